@@ -14,6 +14,12 @@ if(HTTPLIB_INCLUDE_DIR)
   add_library(httplib_header INTERFACE)
   target_include_directories(httplib_header INTERFACE ${HTTPLIB_INCLUDE_DIR})
   target_link_libraries(httplib_header INTERFACE Threads::Threads OpenSSL::SSL OpenSSL::Crypto)
+  # Debian ships the split build: declarations in the header, the code in libcpp-httplib, whose
+  # feature switches (OpenSSL, zlib, brotli) the header must see exactly as the library was built.
+  pkg_check_modules(HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
+  if(TARGET PkgConfig::HTTPLIB)
+    target_link_libraries(httplib_header INTERFACE PkgConfig::HTTPLIB)
+  endif()
 endif()
 if(VORPIX_BUILD_TESTS)
   find_package(GTest REQUIRED)
