@@ -1,0 +1,97 @@
+// HttpRequest.h - what one HTTP exchange sends and what comes back, and the ways it can fail.
+//
+// These are plain values; HttpClient (HttpClient.h) carries them out. Header, cookie and
+// credential texts are checked before anything is sent: a CR or LF in any of them, or a ";"
+// or "=" in a cookie name, refuses the request (NetError::BadRequest), so outside text can never
+// add a header line. Credentials are sent as an Authorization header (Basic) to the address's
+// own origin only, and never appear in an error text.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform::net {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// How an exchange failed. The numbers are stable and are what callers report as the system's
+// error code of a failed transfer (12000 and upward, as the platform's HTTP clients numbered them).
+enum class NetError : std::int32_t {
+    None = 0,
+    Timeout = 12002,         // the total time-out (or the connect time-out) ran out
+    BadUrl = 12005,          // not an absolute http(s) address
+    BadRequest = 12009,      // a header, cookie or credential text would break the request
+    Resolve = 12007,         // the host name does not resolve
+    Cancelled = 12017,       // the progress callback asked to stop
+    Refused = 12029,         // nobody accepts connections at host:port
+    PeerClosed = 12030,      // the peer closed or reset the connection before the reply was whole
+    Tls = 12157,             // the secure channel could not be set up or verified
+    FileWrite = 12158,       // the reply body could not be written to the requested file
+    Other = 12999,           // any other failure of the transfer
+};
+
+struct Credentials {
+    std::string user;
+    std::string password;
+};
+
+// Byte counts so far; a total is 0 while it is not known.
+struct Progress {
+    std::int64_t downloadTotal = 0;
+    std::int64_t downloaded = 0;
+    std::int64_t uploadTotal = 0;
+    std::int64_t uploaded = 0;
+};
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;                           // absolute http(s) address (Url::parse)
+    Headers headers;                           // extra request headers, sent as given
+    std::string body;                          // request body bytes; sent when not empty or method is POST/PUT
+    std::vector<std::pair<std::string, std::string>> cookies;  // sent as one Cookie header
+    std::optional<Credentials> credentials;    // Basic authorization, original origin only
+
+    // Both are always in force; a zero or negative value means the default.
+    std::chrono::milliseconds connectTimeout{30000};  // name lookup and connection
+    std::chrono::milliseconds totalTimeout{120000};   // the whole exchange, redirects included
+
+    // Follow 301/302/303/307/308 up to maxRedirects hops, http(s) only. Cookies and credentials
+    // are dropped as soon as a hop leaves the original origin.
+    bool followRedirects = false;
+    int maxRedirects = 10;
+
+    // When not empty the reply body goes to this file instead of HttpResponse::body. The file is
+    // written whole or not at all: the body is streamed to a temporary file beside it, which
+    // replaces the target only after the exchange succeeded; on any failure the target is left as
+    // it was. A reply with an error status is still a success here (its body is written).
+    std::string bodyFile;
+
+    // Called often while the exchange runs (also while it waits); answering false cancels it
+    // (NetError::Cancelled). Runs on the thread that called HttpClient::send.
+    std::function<bool(const Progress&)> onProgress;
+
+    std::string userAgent = "Vorpix";
+};
+
+struct HttpResponse {
+    NetError error = NetError::None;
+    std::string errorText;      // a clear English sentence; names host:port, never the whole address
+    int status = 0;             // the final reply's status, 0 when none came
+    std::string statusText;     // its reason phrase ("Not Found"), possibly empty
+    Headers headers;            // the final reply's headers in order
+    std::string body;           // the reply body (empty when it went to bodyFile)
+    std::int64_t bodyBytes = 0; // the reply body's length, in memory or in the file
+    std::string finalUrl;       // the address that answered (after redirects)
+
+    bool ok() const { return error == NetError::None; }
+    // The first header of that name (compared without regard to case), or nothing.
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,35 @@
+// Url.h - an absolute http or https address taken apart: scheme, host, port and request target.
+//
+// Parsing is strict: the scheme must be http or https, a host must be present, and a port left
+// out becomes the scheme's own (80, 443). A port written in the address is always kept: callers
+// never send to a port the address did not name. Userinfo ("user:pw@") is refused, so secrets
+// never ride in an address that may be logged; credentials travel in HttpRequest::credentials.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::net {
+
+struct Url {
+    std::string scheme;  // "http" or "https", lower case
+    std::string host;    // as written, IPv6 without brackets
+    int port = 0;        // always set: the written port or the scheme's default
+    std::string target;  // path and query, never empty ("/" at least); no fragment
+
+    // The parsed address, or nothing when it is not an absolute http(s) address.
+    static std::optional<Url> parse(std::string_view text);
+    // A reference (absolute, or relative like a Location header) resolved against a base;
+    // nothing when the result is not an absolute http(s) address.
+    static std::optional<Url> resolve(const Url& base, std::string_view reference);
+
+    // host:port, with brackets around an IPv6 host; safe to show in messages.
+    std::string hostPort() const;
+    // scheme://host:port - two addresses with the same origin reach the same server.
+    std::string origin() const;
+    // The whole address again, port always written.
+    std::string toString() const;
+};
+
+}  // namespace platform::net

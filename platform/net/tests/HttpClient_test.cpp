@@ -1,0 +1,442 @@
+// HttpClient_test.cpp - exchanges with servers started on 127.0.0.1: requests as sent, replies as
+// read, streaming to a file, redirects, cancelling, and each way an exchange can fail.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/Url.h"
+
+using namespace platform::net;
+namespace fs = std::filesystem;
+
+namespace {
+
+// An httplib server on a free loopback port, stopped when the test ends.
+class LocalServer {
+public:
+    httplib::Server http;
+    int port = 0;
+
+    void start() {
+        port = http.bind_to_any_port("127.0.0.1");
+        ASSERT_GT(port, 0);
+        thread_ = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    ~LocalServer() {
+        http.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+// A port on which nobody listens: bound once to learn a free number, then closed.
+int closedPort() {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    int port = ntohs(a.sin_port);
+    close(s);
+    return port;
+}
+
+fs::path scratchDir(const std::string& name) {
+    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "platform_net" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A gate a handler waits at until the test opens it (so no handler outlives its test).
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    void wait() {
+        std::unique_lock l(m);
+        cv.wait_for(l, std::chrono::seconds(10), [&] { return open; });
+    }
+    void release() {
+        std::lock_guard l(m);
+        open = true;
+        cv.notify_all();
+    }
+};
+
+}  // namespace
+
+TEST(Url, ParsesOnlyAbsoluteHttpAddressesAndKeepsTheirPort) {
+    struct Case {
+        const char* text;
+        bool ok;
+        const char* scheme;
+        const char* host;
+        int port;
+        const char* target;
+    } cases[] = {
+        {"http://example.org/a/b?x=1", true, "http", "example.org", 80, "/a/b?x=1"},
+        {"HTTPS://Example.org", true, "https", "Example.org", 443, "/"},
+        {"http://127.0.0.1:8080/up.asp", true, "http", "127.0.0.1", 8080, "/up.asp"},
+        {"https://host:8443/x#frag", true, "https", "host", 8443, "/x"},
+        {"http://[::1]:81/", true, "http", "::1", 81, "/"},
+        {"ftp://example.org/file", false, "", "", 0, ""},
+        {"example.org/path", false, "", "", 0, ""},
+        {"http://user:secret@example.org/", false, "", "", 0, ""},
+        {"http:///nohost", false, "", "", 0, ""},
+        {"http://exa mple.org/", false, "", "", 0, ""},
+        {"http://host:99999/", false, "", "", 0, ""},
+        {"", false, "", "", 0, ""},
+    };
+    for (auto& c : cases) {
+        auto u = Url::parse(c.text);
+        ASSERT_EQ(u.has_value(), c.ok) << c.text;
+        if (!u) continue;
+        EXPECT_EQ(u->scheme, c.scheme) << c.text;
+        EXPECT_EQ(u->host, c.host) << c.text;
+        EXPECT_EQ(u->port, c.port) << c.text;
+        EXPECT_EQ(u->target, c.target) << c.text;
+    }
+    EXPECT_EQ(Url::parse("http://[::1]:81/a")->hostPort(), "[::1]:81");
+    EXPECT_EQ(Url::parse("https://h/a?b")->toString(), "https://h:443/a?b");
+    auto base = *Url::parse("http://h:81/dir/page?q=1");
+    EXPECT_EQ(Url::resolve(base, "/top")->toString(), "http://h:81/top");
+    EXPECT_EQ(Url::resolve(base, "next")->toString(), "http://h:81/dir/next");
+    EXPECT_EQ(Url::resolve(base, "https://other/x")->toString(), "https://other:443/x");
+    EXPECT_FALSE(Url::resolve(base, "ftp://other/x"));
+}
+
+TEST(HttpClient, SendsMethodHeadersCookiesCredentialsAndBinaryBodyToTheAddressesPort) {
+    LocalServer server;
+    httplib::Request seen;
+    server.http.Post("/receive", [&](const httplib::Request& req, httplib::Response& res) {
+        seen = req;
+        res.status = 201;
+        res.set_header("X-Answer", "42");
+        res.set_content(std::string("reply\0with\r\nbytes", 17), "application/octet-stream");
+    });
+    server.start();
+
+    HttpRequest r;
+    r.method = "POST";
+    r.url = server.url("/receive?a=1");
+    r.headers = {{"Content-Type", "application/x-test, variant=xyz"}};
+    r.cookies = {{"VORPIXSESSION", "abc123"}, {"lang", "en"}};
+    r.credentials = Credentials{"editor", "p@ss:word"};
+    r.body = std::string("bin\0ary\r\n\xff", 10);
+    HttpClient client;
+    auto res = client.send(r);
+
+    ASSERT_TRUE(res.ok()) << res.errorText;
+    EXPECT_EQ(res.status, 201);
+    EXPECT_EQ(res.statusText, "Created");
+    EXPECT_EQ(res.header("x-answer").value_or(""), "42");
+    EXPECT_EQ(res.body, std::string("reply\0with\r\nbytes", 17));
+    EXPECT_EQ(res.bodyBytes, 17);
+
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.get_param_value("a"), "1");
+    EXPECT_EQ(seen.body, r.body);
+    EXPECT_EQ(seen.get_header_value("Content-Type"), "application/x-test, variant=xyz");
+    EXPECT_EQ(seen.get_header_value("Cookie"), "VORPIXSESSION=abc123; lang=en");
+    // "editor:p@ss:word" in Base64.
+    EXPECT_EQ(seen.get_header_value("Authorization"), "Basic ZWRpdG9yOnBAc3M6d29yZA==");
+    EXPECT_EQ(seen.get_header_value("Host"), "127.0.0.1:" + std::to_string(server.port));
+    EXPECT_FALSE(seen.has_header("Expect"));
+}
+
+TEST(HttpClient, KeepsOneConnectionForSeveralRequests) {
+    LocalServer server;
+    std::set<int> clientPorts;
+    server.http.Get("/n", [&](const httplib::Request& req, httplib::Response& res) {
+        clientPorts.insert(req.remote_port);
+        res.set_content("ok", "text/plain");
+    });
+    server.start();
+    HttpClient client;
+    for (int i = 0; i < 3; ++i) {
+        HttpRequest r;
+        r.url = server.url("/n");
+        ASSERT_TRUE(client.send(r).ok());
+    }
+    EXPECT_EQ(clientPorts.size(), 1u);
+}
+
+TEST(HttpClient, RefusesTextsThatWouldAddHeaderLinesAndAddressesItCannotUse) {
+    struct Case {
+        const char* what;
+        HttpRequest request;
+        NetError error;
+    };
+    auto base = [] {
+        HttpRequest r;
+        r.url = "http://127.0.0.1:9/";
+        return r;
+    };
+    std::vector<Case> cases;
+    {
+        auto r = base();
+        r.headers = {{"X-A", "ok\r\nInjected: yes"}};
+        cases.push_back({"header value", r, NetError::BadRequest});
+    }
+    {
+        auto r = base();
+        r.headers = {{"X A", "v"}};
+        cases.push_back({"header name", r, NetError::BadRequest});
+    }
+    {
+        auto r = base();
+        r.cookies = {{"s", "v; admin=1"}};
+        cases.push_back({"cookie value", r, NetError::BadRequest});
+    }
+    {
+        auto r = base();
+        r.credentials = Credentials{"a\nb", "c"};
+        cases.push_back({"credentials", r, NetError::BadRequest});
+    }
+    {
+        auto r = base();
+        r.url = "ftp://127.0.0.1/file";
+        cases.push_back({"scheme", r, NetError::BadUrl});
+    }
+    {
+        auto r = base();
+        r.url = "http://admin:secret@127.0.0.1/";
+        cases.push_back({"userinfo", r, NetError::BadUrl});
+    }
+    HttpClient client;
+    for (auto& c : cases) {
+        auto res = client.send(c.request);
+        EXPECT_EQ(res.error, c.error) << c.what;
+        EXPECT_FALSE(res.errorText.empty()) << c.what;
+        EXPECT_EQ(res.errorText.find("secret"), std::string::npos) << c.what;
+    }
+}
+
+TEST(HttpClient, ReportsARefusedConnectionWithHostAndPortButNoSecrets) {
+    int port = closedPort();
+    HttpRequest r;
+    r.url = "http://127.0.0.1:" + std::to_string(port) + "/x?token=secret";
+    r.credentials = Credentials{"u", "hunter2"};
+    r.cookies = {{"s", "cookievalue"}};
+    HttpClient client;
+    auto res = client.send(r);
+    EXPECT_EQ(res.error, NetError::Refused);
+    EXPECT_NE(res.errorText.find("127.0.0.1:" + std::to_string(port)), std::string::npos) << res.errorText;
+    for (const char* secret : {"secret", "hunter2", "cookievalue"})
+        EXPECT_EQ(res.errorText.find(secret), std::string::npos) << res.errorText;
+    try {
+        raiseIfFailed(res);
+        FAIL() << "no error raised";
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(e.number(), 12029);
+        EXPECT_EQ(e.description(), res.errorText);
+    }
+    EXPECT_NO_THROW(raiseIfFailed(HttpResponse{}));
+}
+
+TEST(HttpClient, GivesUpOnASilentServerAtTheTotalTimeout) {
+    LocalServer server;
+    Gate gate;
+    server.http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        gate.wait();
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    HttpRequest r;
+    r.url = server.url("/slow");
+    r.totalTimeout = std::chrono::milliseconds(300);
+    HttpClient client;
+    auto started = std::chrono::steady_clock::now();
+    auto res = client.send(r);
+    auto took = std::chrono::steady_clock::now() - started;
+    gate.release();
+    EXPECT_EQ(res.error, NetError::Timeout);
+    EXPECT_NE(res.errorText.find("did not answer within 300 ms"), std::string::npos) << res.errorText;
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST(HttpClient, ReportsAPeerThatStopsMidWayAndLeavesTheTargetFileAlone) {
+    LocalServer server;
+    server.http.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(100000, "application/octet-stream",
+                                 [](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) return false;  // the peer gives up
+                                     std::string chunk(1000, 'x');
+                                     sink.write(chunk.data(), chunk.size());
+                                     return true;
+                                 });
+    });
+    server.start();
+    auto dir = scratchDir("cut");
+    auto target = dir / "copy.bin";
+    { std::ofstream(target) << "previous content"; }
+
+    HttpRequest r;
+    r.url = server.url("/cut");
+    r.bodyFile = target.string();
+    HttpClient client;
+    auto res = client.send(r);
+    EXPECT_EQ(res.error, NetError::PeerClosed);
+    EXPECT_NE(res.errorText.find("closed the connection"), std::string::npos) << res.errorText;
+    EXPECT_EQ(readFile(target), "previous content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(HttpClient, StreamsTheBodyIntoAFileThatReplacesTheOldOneWhole) {
+    LocalServer server;
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    server.http.Get("/file", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "application/octet-stream");
+    });
+    server.http.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("gone", "text/plain");
+    });
+    server.start();
+    auto dir = scratchDir("stream");
+    auto target = dir / "copy.bin";
+    { std::ofstream(target) << std::string(500000, 'o'); }
+
+    HttpClient client;
+    HttpRequest r;
+    r.url = server.url("/file");
+    r.bodyFile = target.string();
+    auto res = client.send(r);
+    ASSERT_TRUE(res.ok()) << res.errorText;
+    EXPECT_TRUE(res.body.empty());
+    EXPECT_EQ(res.bodyBytes, 300000);
+    EXPECT_EQ(readFile(target), big);
+
+    // An error status is still a reply: its body is what the caller asked to keep.
+    r.url = server.url("/missing");
+    res = client.send(r);
+    ASSERT_TRUE(res.ok());
+    EXPECT_EQ(res.status, 404);
+    EXPECT_EQ(readFile(target), "gone");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+    r.bodyFile = (dir / "no-such-folder" / "x.bin").string();
+    res = client.send(r);
+    EXPECT_EQ(res.error, NetError::FileWrite);
+}
+
+TEST(HttpClient, ProgressCallbackCanCancelAndNothingIsWritten) {
+    LocalServer server;
+    std::string big(8 * 1024 * 1024, 'z');
+    server.http.Get("/big", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(big, "application/octet-stream");
+    });
+    server.start();
+    auto dir = scratchDir("cancel");
+    HttpRequest r;
+    r.url = server.url("/big");
+    r.bodyFile = (dir / "big.bin").string();
+    int calls = 0;
+    r.onProgress = [&](const Progress& p) {
+        ++calls;
+        return p.downloaded == 0;
+    };
+    HttpClient client;
+    auto res = client.send(r);
+    EXPECT_EQ(res.error, NetError::Cancelled);
+    EXPECT_GT(calls, 0);
+    EXPECT_TRUE(fs::is_empty(dir));
+
+    // The same client goes on working after a cancelled exchange.
+    r.onProgress = nullptr;
+    r.bodyFile.clear();
+    res = client.send(r);
+    ASSERT_TRUE(res.ok());
+    EXPECT_EQ(res.body.size(), big.size());
+}
+
+TEST(HttpClient, FollowsRedirectsOnlyWhenAskedAndKeepsSecretsOnTheOriginalOrigin) {
+    LocalServer other;
+    httplib::Request seenElsewhere;
+    other.http.Get("/landing", [&](const httplib::Request& req, httplib::Response& res) {
+        seenElsewhere = req;
+        res.set_content("elsewhere", "text/plain");
+    });
+    other.start();
+    LocalServer server;
+    httplib::Request seenHere;
+    server.http.Post("/post", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/here", 303); });
+    server.http.Get("/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(other.url("/landing"), 302);
+    });
+    server.http.Get("/here", [&](const httplib::Request& req, httplib::Response& res) {
+        seenHere = req;
+        res.set_content("here", "text/plain");
+    });
+    server.start();
+
+    HttpClient client;
+    HttpRequest r;
+    r.method = "POST";
+    r.url = server.url("/post");
+    r.body = "data";
+    r.cookies = {{"s", "1"}};
+    r.credentials = Credentials{"u", "p"};
+    auto res = client.send(r);
+    ASSERT_TRUE(res.ok());
+    EXPECT_EQ(res.status, 303);  // not followed unless asked
+
+    r.followRedirects = true;
+    res = client.send(r);
+    ASSERT_TRUE(res.ok()) << res.errorText;
+    EXPECT_EQ(res.status, 200);
+    EXPECT_EQ(res.body, "here");
+    EXPECT_EQ(seenHere.method, "GET");
+    EXPECT_EQ(seenHere.get_header_value("Cookie"), "s=1");
+    EXPECT_TRUE(seenHere.has_header("Authorization"));
+
+    r.method = "GET";
+    r.body.clear();
+    r.url = server.url("/away");
+    res = client.send(r);
+    ASSERT_TRUE(res.ok()) << res.errorText;
+    EXPECT_EQ(res.body, "elsewhere");
+    EXPECT_EQ(res.finalUrl, other.url("/landing"));
+    EXPECT_FALSE(seenElsewhere.has_header("Cookie"));
+    EXPECT_FALSE(seenElsewhere.has_header("Authorization"));
+}
+
+TEST(HttpClient, ASecureAddressToAPlainServerFailsClearly) {
+    LocalServer server;
+    server.http.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    server.start();
+    HttpRequest r;
+    r.url = "https://127.0.0.1:" + std::to_string(server.port) + "/";
+    r.totalTimeout = std::chrono::milliseconds(5000);
+    HttpClient client;
+    auto res = client.send(r);
+    EXPECT_FALSE(res.ok());
+    EXPECT_EQ(res.error, NetError::Tls) << res.errorText;
+}
