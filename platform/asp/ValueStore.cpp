@@ -1,0 +1,41 @@
+// ValueStore.cpp - ordered, case-insensitive key/value storage.
+#include "platform/asp/ValueStore.h"
+
+namespace platform::asp {
+
+com::Variant ValueStore::get(std::string_view key) const {
+    auto it = index_.find(key);
+    return it == index_.end() ? com::Variant() : entries_[it->second].value;
+}
+
+void ValueStore::set(std::string_view key, com::Variant value) {
+    auto it = index_.find(key);
+    if (it != index_.end()) {
+        entries_[it->second].value = std::move(value);
+        return;
+    }
+    index_.emplace(std::string(key), entries_.size());
+    entries_.push_back({std::string(key), std::move(value)});
+}
+
+void ValueStore::remove(std::string_view key) {
+    auto it = index_.find(key);
+    if (it == index_.end()) return;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].key, i);
+}
+
+void ValueStore::clear() {
+    entries_.clear();
+    index_.clear();
+}
+
+std::vector<std::string> ValueStore::keys() const {
+    std::vector<std::string> out;
+    out.reserve(entries_.size());
+    for (auto& e : entries_) out.push_back(e.key);
+    return out;
+}
+
+}  // namespace platform::asp
