@@ -1,0 +1,46 @@
+// ParseHtmlInternal.h - the tag, attribute and style scans of modParseHtml and modHtml on code
+// points. The UTF-8 routines of ParseHtml.h and Html.h convert once and call these; code that runs
+// many scans over one text can call them directly.
+#pragma once
+
+#include "editor/foundation/TextChars.h"
+
+namespace scrivane::htmlscan {
+
+bool isDelimiter(char32_t c);
+bool isQuote(char32_t c);
+bool isWhite(char32_t c);
+
+long SkipWhiteSpace(CharsView t, long start);
+long FindWhiteSpace(CharsView t, long start);
+
+bool IsTagAt(long position, CharsView t, CharsView name);
+Chars GetTagName(long position, CharsView t);
+Chars GetTagToken(long position, CharsView t);
+long FindStartTag(long start, CharsView t, CharsView name, long limit);
+long FindMatchingEndTag(long position, CharsView t, CharsView name);
+long FindTagEnd(long position, CharsView t);
+long FindTagClose(long position, CharsView t, long& kind);
+long NextTagStart(long position, CharsView t);
+
+long FindAttributeName(long tagPosition, CharsView t, CharsView name);
+bool FindAttributeValue(long tagPosition, CharsView t, CharsView name, long& valueStart, long& valueLength,
+                        bool& quoted);
+void AttributeValueExtent(long& valueStart, CharsView t, long& length, bool& quoted);
+Chars GetAttribute(CharsView t, CharsView name, long tagPosition);
+void SetAttribute(Chars& t, CharsView name, CharsView value, long tagPosition);
+bool RemoveAttribute(Chars& t, CharsView name, long tagPosition);
+Chars QuoteValue(CharsView value);
+Chars FormatAttribute(CharsView name, CharsView value);
+long SkipAttribute(long position, CharsView t);
+
+Chars GetStyleProperty(Chars& style, CharsView name, long start, bool remove);
+Chars MoveStyleSizeToAttribute(Chars& t, Chars& style, bool& moved, CharsView property, CharsView attribute,
+                               bool allowPercent, long tagPosition, bool returnValue);
+
+// The number a text begins with, read as the runtime's Val reads it; the text is a size in pixels
+// written in HTML. Formatted back with "." as the decimal separator, whatever the user's locale.
+double leadingNumber(CharsView t);
+Chars formatNumber(double v);
+
+}  // namespace scrivane::htmlscan

@@ -1,0 +1,363 @@
+// ParseHtmlScan.cpp - the attribute-value scan and the tag and attribute routines on code points.
+#include "editor/foundation/ParseHtmlInternal.h"
+
+#include <algorithm>
+
+#include "editor/foundation/StringFunctions.h"
+#include "platform/com/ComError.h"
+
+namespace scrivane::htmlscan {
+
+using text::at;
+using text::find;
+using text::len;
+using text::mid;
+
+namespace {
+
+void requirePosition(long p) {
+    if (p < 1) platform::com::raise(platform::com::err::InvalidProcedureCall);
+}
+
+// What a scan's test answers for a position outside a value.
+constexpr long kNext = 0;
+constexpr long kStop = -1;
+
+// The attribute-value scan over positions `from` to `last`: `test` sees every position outside a
+// value and answers kNext, kStop or a position to jump to (the scan then stays outside a value).
+// Answers the position where the test stopped (`stopped` set) or the first position not scanned.
+template <typename Test>
+long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
+    enum { Outside, Quoted, Unquoted } state = Outside;
+    char32_t quote = 0;
+    long p = from;
+    stopped = false;
+    while (p <= last) {
+        char32_t c = at(t, p);
+        if (state == Quoted) {
+            if (c == quote) state = Outside;
+            ++p;
+            continue;
+        }
+        if (state == Unquoted) {
+            // "/", ">" or white space ends the value and is looked at as outside it.
+            if (c == '/' || c == '>' || isWhite(c))
+                state = Outside;
+            else {
+                ++p;
+                continue;
+            }
+        }
+        long r = test(p);
+        if (r == kStop) {
+            stopped = true;
+            return p;
+        }
+        if (r > 0) {
+            p = r;
+            continue;
+        }
+        if (c == '=') {
+            long v = SkipWhiteSpace(t, p + 1);
+            char32_t vc = at(t, v);
+            if (isQuote(vc)) {
+                state = Quoted;
+                quote = vc;
+            } else {
+                state = Unquoted;
+            }
+            p = v + 1;  // the value's first character is not looked at again
+            continue;
+        }
+        ++p;
+    }
+    return p;
+}
+
+bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
+    if (p < 1 || static_cast<std::size_t>(p - 1) + name.size() > t.size()) return false;
+    for (std::size_t k = 0; k < name.size(); ++k)
+        if (!text::sameChar(t[static_cast<std::size_t>(p - 1) + k], name[k], mode)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool isDelimiter(char32_t c) { return c == '>' || c == '/' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+bool isQuote(char32_t c) { return c == '"' || c == '\''; }
+bool isWhite(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
+
+long SkipWhiteSpace(CharsView t, long start) {
+    if (start < 1) return 0;
+    long p = start;
+    while (p <= len(t) && isWhite(at(t, p))) ++p;
+    return p;
+}
+
+long FindWhiteSpace(CharsView t, long start) {
+    long p = std::max(1L, start);
+    while (p <= len(t) && !isWhite(at(t, p))) ++p;
+    return p;
+}
+
+bool IsTagAt(long position, CharsView t, CharsView name) {
+    requirePosition(position);
+    if (at(t, position) != '<') return false;
+    if (!equalsAt(t, position + 1, name, CompareMode::Text)) return false;
+    long after = position + 1 + static_cast<long>(name.size());
+    return after > len(t) || isDelimiter(at(t, after));
+}
+
+Chars GetTagName(long position, CharsView t) {
+    requirePosition(position);
+    if (at(t, position) != '<') return Chars();
+    long s = position + 1;
+    if (at(t, s) == '/') ++s;
+    while (s <= len(t) && !isDelimiter(at(t, s))) ++s;
+    return mid(t, position + 1, s - position - 1);
+}
+
+Chars GetTagToken(long position, CharsView t) {
+    requirePosition(position);
+    if (at(t, position) != '<') return Chars();
+    long s = position + 1;
+    while (s <= len(t)) {
+        char32_t c = at(t, s);
+        if (c == '/') {
+            if (at(t, s + 1) == '>') break;
+            ++s;
+            continue;
+        }
+        if (isDelimiter(c)) break;
+        ++s;
+    }
+    return mid(t, position + 1, s - position - 1);
+}
+
+long FindStartTag(long start, CharsView t, CharsView name, long limit) {
+    requirePosition(start);
+    while (start <= limit || limit == 0) {
+        long p = find(t, U"<", start);
+        if (p == 0) return 0;
+        if (IsTagAt(p, t, name)) return p;
+        start = p + 1;
+    }
+    return 0;
+}
+
+long FindMatchingEndTag(long position, CharsView t, CharsView name) {
+    requirePosition(position);
+    Chars endTag = U"</" + Chars(name) + U">";
+    long e = find(t, endTag, position + 1, CompareMode::Text);
+    if (e == 0) return 0;
+    long s = FindStartTag(position + 1, t, name, e);
+    long depth = 1;
+    while (depth > 0) {
+        if (s > 0 && s < e) {
+            ++depth;
+            s = FindStartTag(s + 1, t, name, 0);
+        } else if (e > 0) {
+            --depth;
+            if (depth > 0) e = find(t, endTag, e + 1, CompareMode::Text);
+        } else {
+            return 0;
+        }
+    }
+    return e;
+}
+
+long FindTagEnd(long position, CharsView t) {
+    requirePosition(position);
+    const long L = len(t);
+    if (L < position + 2) return 0;
+    if (L >= position + 7 && equalsAt(t, position, U"<!--", CompareMode::Binary)) {
+        long f = find(t, U"-->", position + 4);
+        return f ? f + 2 : 0;
+    }
+    if (L >= position + 5 && equalsAt(t, position, U"<![", CompareMode::Binary)) {
+        long f = find(t, U"]>", position + 3);
+        return f ? f + 1 : 0;
+    }
+    if (at(t, position) != '<') return 0;
+    bool stopped = false;
+    // The last character is never tested: without a ">" before it the scan ends there anyway.
+    return valueScan(t, position + 1, L - 1, [&](long p) { return at(t, p) == '>' ? kStop : kNext; }, stopped);
+}
+
+long FindTagClose(long position, CharsView t, long& kind) {
+    const long L = len(t);
+    kind = 1;
+    bool stopped = false;
+    long p = valueScan(t, std::max(position + 1, 1L), L - 1,
+                       [&](long q) { return at(t, q) == '>' ? kStop : kNext; }, stopped);
+    if (!stopped) {
+        if (p == L && at(t, L) == '>')
+            stopped = true;
+        else
+            return L + 1;
+    }
+    kind = at(t, p - 1) == '/' ? 2 : 1;
+    return p;
+}
+
+long NextTagStart(long position, CharsView t) {
+    requirePosition(position);
+    if (at(t, position) == '<') {
+        position = FindTagEnd(position, t);
+        if (position == 0) return 0;
+    }
+    bool stopped = false;
+    long p = valueScan(t, position + 1, len(t) - 1, [&](long q) { return at(t, q) == '<' ? kStop : kNext; }, stopped);
+    return stopped ? p : 0;
+}
+
+long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
+    requirePosition(tagPosition);
+    if (name.empty()) return 0;
+    const long n = static_cast<long>(name.size());
+    long found = 0;
+    bool stopped = false;
+    valueScan(
+        t, tagPosition, len(t) - 1,
+        [&](long p) -> long {
+            if (equalsAt(t, p, name, CompareMode::Text)) {
+                char32_t after = at(t, p + n);
+                if (isWhite(at(t, p - 1)) && (after == '=' || isWhite(after))) {
+                    found = p;
+                    return kStop;
+                }
+                return p + n + 1;  // the character after a rejected name is passed over
+            }
+            if (at(t, p) == '>') return kStop;
+            return kNext;
+        },
+        stopped);
+    return found;
+}
+
+void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) {
+    const long L = len(t);
+    start = SkipWhiteSpace(t, start);
+    const char32_t c = at(t, start);
+    long end = 0;
+    quoted = false;
+    if (isQuote(c)) {
+        long close = find(t, Chars(1, c), start + 1);
+        if (close) {
+            quoted = true;
+            end = close;
+        }
+    } else {
+        long w = modStringFunctions::FindFirstOf(start, t, U" \r\n\t");
+        long kind = 1;
+        long tc = FindTagClose(start, t, kind);
+        if (kind == 2) --tc;
+        if (w > 0) end = (tc != 0 ? std::min(w, tc) : w) - 1;
+    }
+    if (end == 0) {
+        long kind = 1;
+        long tc = FindTagClose(start, t, kind);
+        if (!isQuote(c)) {
+            end = tc > L ? L : (kind == 2 ? tc - 2 : tc - 1);
+        } else {
+            // An unclosed quote: the value runs to the ">" and keeps its opening quote.
+            quoted = false;
+            end = std::min(tc, L);
+        }
+    }
+    length = std::max(0L, end - start + 1);
+}
+
+bool FindAttributeValue(long tagPosition, CharsView t, CharsView name, long& valueStart, long& valueLength,
+                        bool& quoted) {
+    valueStart = 0;
+    valueLength = 0;
+    quoted = false;
+    long n = FindAttributeName(tagPosition, t, name);
+    if (n == 0) return false;
+    long kind = 1;
+    long c = FindTagClose(tagPosition, t, kind);
+    if (c > 0 && c < n) return false;
+    long afterName = n + static_cast<long>(name.size());
+    long eq = find(t, U"=", afterName);
+    // A bare attribute (nowrap) has no value: the "=" must be the next thing after the name, not
+    // the "=" of an attribute that follows it.
+    if (eq == 0 || SkipWhiteSpace(t, afterName) != eq) return false;
+    valueStart = eq + 1;
+    AttributeValueExtent(valueStart, t, valueLength, quoted);
+    return true;
+}
+
+Chars GetAttribute(CharsView t, CharsView name, long tagPosition) {
+    long s = 0, l = 0;
+    bool q = false;
+    if (!FindAttributeValue(tagPosition, t, name, s, l, q)) return Chars();
+    Chars v = mid(t, s, l);
+    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : Chars();
+    return v;
+}
+
+Chars QuoteValue(CharsView v) {
+    if (!v.empty() && isQuote(v.front()) && isQuote(v.back())) return Chars(v);
+    if (v.find('"') == CharsView::npos) return U"\"" + Chars(v) + U"\"";
+    if (v.find('\'') != CharsView::npos) {
+        Chars w(v);
+        std::replace(w.begin(), w.end(), U'"', U'\'');
+        return U"\"" + w + U"\"";
+    }
+    return U"'" + Chars(v) + U"'";
+}
+
+Chars FormatAttribute(CharsView name, CharsView value) {
+    Chars v(value);
+    long count = 0;
+    modStringFunctions::ReplaceAll(v, U"&", U"&amp;", false, count, CompareMode::Binary, true);
+    return U" " + text::lower(name) + U"=" + QuoteValue(v);
+}
+
+void SetAttribute(Chars& t, CharsView name, CharsView value, long tagPosition) {
+    Chars q = QuoteValue(value);
+    long s = 0, l = 0;
+    bool quoted = false;
+    if (FindAttributeValue(tagPosition, t, name, s, l, quoted)) {
+        t.replace(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(l), q);
+        return;
+    }
+    long kind = 1;
+    long c = FindTagClose(tagPosition, t, kind);
+    long insertAt = kind == 2 ? c - 1 : c;
+    Chars attr = FormatAttribute(name, q);
+    if (insertAt > len(t) || insertAt < 1)
+        t += attr;
+    else
+        t.insert(static_cast<std::size_t>(insertAt - 1), attr);
+}
+
+bool RemoveAttribute(Chars& t, CharsView name, long tagPosition) {
+    long s = 0, l = 0;
+    bool q = false;
+    if (!FindAttributeValue(tagPosition, t, name, s, l, q)) return false;
+    long n = FindAttributeName(tagPosition, t, name);
+    long last = s + l - 1;
+    t.erase(static_cast<std::size_t>(n - 1), static_cast<std::size_t>(std::max(0L, last - n + 1)));
+    return true;
+}
+
+long SkipAttribute(long position, CharsView t) {
+    const long L = len(t);
+    if (position > L) return position;
+    bool seenEquals = false, stopped = false;
+    long p = valueScan(
+        t, position + 1, L,
+        [&](long q) {
+            char32_t c = at(t, q);
+            if (seenEquals && isWhite(c)) return kStop;
+            if (c == '=') seenEquals = true;
+            return kNext;
+        },
+        stopped);
+    if (stopped) return p;
+    return position == L ? L + 1 : L;
+}
+
+}  // namespace scrivane::htmlscan

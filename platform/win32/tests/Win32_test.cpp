@@ -1,0 +1,111 @@
+// Win32_test.cpp - settings as files, the private temporary folder, processes, the user's LCID.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/win32/Process.h"
+#include "platform/win32/Registry.h"
+#include "platform/win32/TempFiles.h"
+#include "platform/win32/UserLocale.h"
+
+using namespace platform::win32;
+namespace fs = std::filesystem;
+
+namespace {
+struct TempRoot {
+    fs::path path = fs::temp_directory_path() / ("win32_test_" + std::to_string(::getpid()) + "_" + randomHex(4));
+    TempRoot() { fs::create_directories(path); }
+    ~TempRoot() { fs::remove_all(path); }
+};
+}  // namespace
+
+TEST(Registry, ValuesByKeyPathAndNameIgnoringCase) {
+    TempRoot root;
+    Registry reg(root.path);
+    const char* key = "SOFTWARE\\Norvak\\Scrivane 3.0 Client\\aspect";
+    EXPECT_FALSE(reg.queryString(HKEY_LOCAL_MACHINE, key, "showsplash"));
+    ASSERT_TRUE(reg.setString(HKEY_LOCAL_MACHINE, key, "ShowSplash", "yes"));
+    EXPECT_EQ(reg.queryString(HKEY_LOCAL_MACHINE, "software\\norvak\\scrivane 3.0 client\\ASPECT", "showsplash"), "yes");
+    EXPECT_FALSE(reg.queryString(HKEY_CURRENT_USER, key, "ShowSplash"));  // machine and user are apart
+    EXPECT_FALSE(reg.queryString(0x12345, key, "ShowSplash"));
+
+    ASSERT_TRUE(reg.setDword(HKEY_LOCAL_MACHINE, key, "Count", 7));
+    EXPECT_FALSE(reg.queryString(HKEY_LOCAL_MACHINE, key, "Count"));  // not of the text kind
+    EXPECT_EQ(reg.queryDword(HKEY_LOCAL_MACHINE, key, "Count"), 7u);
+    ASSERT_TRUE(reg.setString(HKEY_LOCAL_MACHINE, key, "", "default value"));
+    EXPECT_EQ(reg.queryString(HKEY_LOCAL_MACHINE, key, ""), "default value");
+    EXPECT_TRUE(reg.deleteValue(HKEY_LOCAL_MACHINE, key, "ShowSplash"));
+    EXPECT_FALSE(reg.queryString(HKEY_LOCAL_MACHINE, key, "ShowSplash"));
+
+    // Names never reach outside the settings root.
+    ASSERT_TRUE(reg.setString(HKEY_CURRENT_USER, "..\\..\\..\\etc", "../../passwd", "x"));
+    for (auto& e : fs::recursive_directory_iterator(root.path))
+        EXPECT_EQ(fs::relative(e.path(), root.path).string().rfind("..", 0), std::string::npos) << e.path();
+    EXPECT_EQ(reg.queryString(HKEY_CURRENT_USER, "..\\..\\..\\etc", "../../passwd"), "x");
+
+    EXPECT_EQ(reg.GetSetting("Scrivane", "DHTMLEdit", "Registered", "0"), "0");
+    EXPECT_TRUE(reg.SaveSetting("Scrivane", "DHTMLEdit", "Registered", "1"));
+    EXPECT_EQ(reg.GetSetting("scrivane", "dhtmledit", "registered", "0"), "1");
+}
+
+TEST(TempFiles, PrivatePerUserFolderWithUnpredictableNames) {
+    TempRoot base;
+    auto dir = privateTempFolder(base.path);
+    ASSERT_TRUE(dir);
+    struct stat st {};
+    ASSERT_EQ(lstat(dir->c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(privateTempFolder(base.path), dir);  // the same folder next time
+
+    // An open folder of ours is closed again.
+    chmod(dir->c_str(), 0777);
+    EXPECT_EQ(privateTempFolder(base.path), dir);
+    lstat(dir->c_str(), &st);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+
+    auto a = createTempFile(*dir, "scrv", ".tmp");
+    auto b = createTempFile(*dir, "scrv", ".tmp");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(*a, *b);
+    EXPECT_GE(a->filename().string().size(), std::string("scrv.tmp").size() + 16);
+    lstat(a->c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A link planted under the expected name is not used.
+    TempRoot other;
+    fs::path expected = other.path / ("scrivane-" + std::to_string(geteuid()));
+    fs::create_directory_symlink(base.path, expected);
+    auto fresh = privateTempFolder(other.path);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(*fresh, expected);
+    lstat(fresh->c_str(), &st);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST(Process, StartsDirectlyAndKillsAtTheTimeLimit) {
+    auto r = runAndWait({"sh", "-c", "exit 3"}, std::chrono::seconds(10));
+    EXPECT_EQ(r.startError, 0);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(runAndWait({"/no/such/program"}, std::chrono::seconds(1)).startError, ENOENT);
+    auto slow = runAndWait({"sleep", "30"}, std::chrono::milliseconds(50));
+    EXPECT_TRUE(slow.timedOut);
+    EXPECT_EQ(slow.exitCode, -1);
+}
+
+TEST(UserLocale, LcidsFromLocaleNames) {
+    struct Case {
+        const char* name;
+        std::int32_t lcid;
+    } cases[] = {{"de_DE.UTF-8", 0x0407}, {"de_CH.UTF-8", 0x0807}, {"en_US.UTF-8", 0x0409}, {"en_GB", 0x0809},
+                 {"fr_CA", 0x0C0C},       {"nl", 0x0413},          {"C", 0x0409},           {"POSIX", 0x0409},
+                 {"xx_YY", 0x0409},       {"pt_BR.utf8@x", 0x0416}};
+    for (const auto& c : cases) EXPECT_EQ(lcidFromLocaleName(c.name), c.lcid) << c.name;
+}
