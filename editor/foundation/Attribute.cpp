@@ -2,7 +2,7 @@
 #include "editor/foundation/Attribute.h"
 
 #include "editor/foundation/ParseHtml.h"
-#include "editor/foundation/TextChars.h"
+#include "platform/vb/Strings.h"
 
 namespace scrivane {
 
@@ -15,7 +15,7 @@ std::string CAttribute::toHtml() const {
 std::string CAttribute::toXhtml() const {
     if (name_.empty() || (hasHtmlValue_ && value_.empty())) return "";
     if (hasHtmlValue_) return modParseHtml::FormatAttribute(name_, value_);
-    std::string lower = text::lowerUtf8(name_);
+    std::string lower = platform::vb::LCase(name_);
     return modParseHtml::FormatAttribute(lower, lower);
 }
 

@@ -4,6 +4,7 @@
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/vb/Strings.h"
 
 namespace scrivane {
 
@@ -158,8 +159,8 @@ void CAttributeCollection::UpdateHTMLElement(IHTMLElement& element) const {
             auto a = Item(i);
             if (!a) continue;
             const std::string& name = a->NodeName();
-            const bool isStyle = text::equals(name, "style", CompareMode::Text);
-            const bool isClass = text::equals(name, "class", CompareMode::Text);
+            const bool isStyle = platform::vb::StrComp(name, "style", CompareMode::Text) == 0;
+            const bool isClass = platform::vb::StrComp(name, "class", CompareMode::Text) == 0;
             if (!a->HasHtmlValue()) {
                 if (a->nodeValue() == "True")
                     element.setBooleanAttribute(name, true);
@@ -191,7 +192,7 @@ void CAttributeCollection::Intersect(const CAttributeCollection& other, bool mat
                 auto theirs = other.Item(i);
                 if (!theirs) continue;
                 auto mine = Item(theirs->NodeName());
-                if (mine && text::lowerUtf8(mine->nodeValue()) != text::lowerUtf8(theirs->nodeValue()))
+                if (mine && platform::vb::StrComp(mine->nodeValue(), theirs->nodeValue(), CompareMode::Text) != 0)
                     Remove(std::string_view(theirs->NodeName()));
             }
         }

@@ -1,6 +1,7 @@
 // FileFunctions.cpp - modFileFunctions.
 #include "editor/foundation/FileFunctions.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
@@ -102,8 +103,8 @@ bool IsRootRelativeURL(std::string_view path) { return !IsAbsoluteURL(path) && !
 bool FileExists(std::string_view localPath) {
     if (localPath.empty()) return false;
     std::error_code ec;
-    std::filesystem::file_size(std::filesystem::path(std::string(localPath)), ec);
-    return !ec;
+    auto size = std::filesystem::file_size(std::filesystem::path(std::string(localPath)), ec);
+    return !ec && size != static_cast<std::uintmax_t>(-1);
 }
 
 }  // namespace scrivane::modFileFunctions

@@ -5,6 +5,7 @@
 
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "platform/com/ComError.h"
+#include "platform/vb/Strings.h"
 
 namespace scrivane::modFilterHtml {
 
@@ -63,7 +64,7 @@ const std::string& KnownTagList() {
 }
 
 bool IsUnknownTag(std::string_view tagText) {
-    if (KnownTagList().find(text::upperUtf8(tagText)) != std::string::npos) return false;
+    if (KnownTagList().find(platform::vb::UCase(tagText)) != std::string::npos) return false;
     Chars t = toChars(tagText);
     if (t.size() >= 2 && (t[1] == '!' || t[1] == '?' || t[1] == '/')) return false;
     return true;

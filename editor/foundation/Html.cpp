@@ -2,9 +2,12 @@
 #include "editor/foundation/Html.h"
 
 #include <cmath>
+#include <cstdint>
+#include <stdexcept>
 
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/vb/Strings.h"
 
 namespace scrivane::modHtml {
 
@@ -56,6 +59,23 @@ bool IsEmptyBlock(std::string_view textIn) {
     return false;
 }
 
+namespace {
+// Hexadecimal digits read as a 32-bit number (FFFFFFFF is -1), up to the first other character;
+// more than eight digits do not fit.
+double hexNumber(CharsView digits) {
+    std::uint64_t v = 0;
+    int count = 0;
+    for (char32_t c : digits) {
+        int d = (c >= '0' && c <= '9') ? int(c - '0') : (c >= 'a' && c <= 'f') ? int(c - 'a' + 10)
+                : (c >= 'A' && c <= 'F') ? int(c - 'A' + 10) : -1;
+        if (d < 0) break;
+        if (++count > 8) throw std::out_of_range("hexadecimal number beyond 32 bits");
+        v = v * 16 + static_cast<std::uint64_t>(d);
+    }
+    return static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(v)));
+}
+}  // namespace
+
 std::int32_t ParseNumericValue(std::string_view textIn) {
     try {
         Chars t = toChars(textIn);
@@ -83,7 +103,7 @@ std::int32_t ParseNumericValue(std::string_view textIn) {
         if (c() == 'x' || c() == 'X') ++start, --n, hex = true;
         if (n <= 0) return 0;
         Chars digits = text::mid(t, start, n);
-        double v = htmlscan::leadingNumber(hex ? U"&H" + digits : digits);
+        double v = hex ? hexNumber(digits) : htmlscan::leadingNumber(digits);
         double r = std::nearbyint(v);
         if (!(r >= -2147483648.0 && r <= 2147483647.0)) return 0;
         return static_cast<std::int32_t>(r);
@@ -103,7 +123,7 @@ int PointSizeToFontSize(int pt) {
 }
 
 std::string JoinCollection(const std::vector<std::string>* items, std::string& separator) {
-    if (separator.empty()) separator = "|";
+    if (separator.empty()) separator.assign(1, '|');
     if (!items) return "";
     std::string out;
     bool first = true;
@@ -122,7 +142,7 @@ std::string normalPath(std::string_view p) {
     if (!s.empty() && (s.back() == '/' || s.back() == '\\')) s.pop_back();
     for (auto& c : s)
         if (c == '/') c = '\\';
-    return text::lowerUtf8(s);
+    return platform::vb::LCase(s);
 }
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/vb/CodePage.h"
+
 namespace scrivane::modStringFunctions {
 
 
@@ -59,13 +61,7 @@ int CompareIgnoringCrLf(std::string_view a, std::string_view b, CompareMode mode
     std::string x(a), y(b);
     RemoveCrLf(x);
     RemoveCrLf(y);
-    Chars cx = toChars(x), cy = toChars(y);
-    if (mode == CompareMode::Text) {
-        cx = text::lower(cx);
-        cy = text::lower(cy);
-    }
-    int c = cx.compare(cy);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return platform::vb::StrComp(x, y, mode);
 }
 
 void ReplaceAll(Chars& t, CharsView search, CharsView replacement, bool firstOnly, long& count, CompareMode mode,
@@ -110,24 +106,6 @@ void ReplaceRange(std::string& text, long start, long length, std::string_view r
 
 namespace {
 
-// windows-1252 bytes 0x80-0x9F; 0 marks the five bytes the code page leaves undefined.
-constexpr char32_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-int toAnsi(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == c && c != 0) return 0x80 + i;
-    return '?';
-}
-
-char32_t fromAnsi(int b) {
-    if (b >= 0x80 && b <= 0x9F) return kCp1252High[b - 0x80] ? kCp1252High[b - 0x80] : static_cast<char32_t>(b);
-    return static_cast<char32_t>(b);
-}
-
 int hexDigit(char32_t c) {
     if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
     if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
@@ -146,7 +124,8 @@ std::string URLEncode(std::string_view textIn) {
             (c < 0x80 && keep.find(static_cast<char>(c)) != std::string_view::npos)) {
             out += static_cast<char>(c);
         } else {
-            int b = toAnsi(c) & 0xFF;
+            int code = platform::vb::ansiCodeOf(c);
+            int b = code < 0 ? '?' : code & 0xFF;
             out += '%';
             out += hex[b >> 4];
             out += hex[b & 15];
@@ -167,7 +146,7 @@ std::string URLDecode(std::string_view textIn) {
         int hi = hexDigit(t[i + 1]), lo = hexDigit(t[i + 2]);
         int v = 0;
         if (hi >= 0) v = lo >= 0 ? hi * 16 + lo : hi;
-        out += fromAnsi(v);
+        out += platform::vb::ansiChar(static_cast<unsigned char>(v));
         i += 2;
     }
     return toUtf8(out);

@@ -48,6 +48,7 @@ std::string ToIdentifier(std::string_view text);
 bool IsQuoteChar(std::string_view text);
 // True when the text is a non-empty contiguous part of space, CR, LF, TAB, form feed, U+200B.
 bool IsWhiteSpace(std::string_view text);
+// One character of that set.
 bool IsWhiteSpaceChar(char32_t c);
 // The first position at or after `start` holding one of the characters of `set`; 0 when none.
 long FindFirstOf(long start, std::string_view text, std::string_view set);
@@ -56,7 +57,6 @@ long FindFirstOf(long start, std::string_view text, std::string_view set);
 void RemoveMarkerPairs(std::string& text, std::string_view startMarker, std::string_view endMarker);
 
 // The same operations on code points, for callers that scan a text many times.
-bool IsWhiteSpaceChar(char32_t c);
 long FindFirstOf(long start, CharsView text, CharsView set);
 void ReplaceAll(Chars& text, CharsView search, CharsView replacement, bool firstOnly, long& count,
                 CompareMode mode, bool guard);

@@ -11,7 +11,7 @@
 #include "editor/foundation/EncryptString.h"
 #include "editor/foundation/ExecAndWait.h"
 #include "editor/foundation/MsgBox.h"
-#include "editor/foundation/TextChars.h"
+#include "platform/vb/Strings.h"
 #include "platform/win32/Registry.h"
 
 using namespace scrivane;
@@ -21,7 +21,7 @@ TEST(EncryptString, RoundTripsAndKeepsOtherCharacters) {
     for (const char* text : {"admin", "P4ssw0rd!", "a b-c_d", "\xC3\xA9t\xC3\xA9 caf\xC3\xA9", "\xF0\x9F\x98\x80x", ""}) {
         std::string s = modEncryptString::EncryptString(true, text);
         EXPECT_EQ(modEncryptString::EncryptString(false, s), text);
-        EXPECT_EQ(scrivane::text::length(s), scrivane::text::length(text));
+        EXPECT_EQ(platform::vb::Len(s), platform::vb::Len(text));
     }
     std::string s = modEncryptString::EncryptString(true, "a -!\xC3\xA9");
     EXPECT_NE(s.substr(0, 1), "a");
