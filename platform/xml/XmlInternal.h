@@ -1,0 +1,180 @@
+// XmlInternal.h - what the XML layer's own sources share: the libxml2 handles behind the public
+// classes, the resource policy in force on this thread, and error collection.
+//
+// Only platform/xml's .cpp files include this header; business code never sees libxml2.
+#pragma once
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/xml/Access.h"
+#include "platform/xml/Node.h"
+#include "platform/xml/XmlError.h"
+
+namespace platform::xml {
+
+class Node;
+class Document;
+class SchemaCache;
+
+namespace detail {
+
+// Installs the process-wide hooks once: the external entity loader (which serves only what the
+// thread's ResourceScope allows), the style sheet loader and the error sinks.
+void ensureInit();
+
+// One parsed tree. Nodes hold it alive; nodes taken out of the tree are kept until the tree
+// goes, so that no handle ever points at freed memory.
+struct Tree {
+    xmlDocPtr doc = nullptr;
+    // Nodes unlinked from the tree (removed, replaced, or created and not yet inserted).
+    std::unordered_set<xmlNodePtr> detached;
+    // Prefixes usable in XPath expressions on this tree.
+    std::map<std::string, std::string> selectionNamespaces;
+    std::vector<ParseError> errors;
+    std::string url;
+    // The source text when it was UTF-8 (for the offending line of a validation error).
+    std::string source;
+
+    Tree();
+    explicit Tree(xmlDocPtr d);
+    ~Tree();
+    Tree(const Tree&) = delete;
+    Tree& operator=(const Tree&) = delete;
+
+    void keepDetached(xmlNodePtr n) { if (n) detached.insert(n); }
+};
+
+using TreeRef = std::shared_ptr<Tree>;
+
+// Handles from raw nodes and back (the classes' protected parts are reachable through this).
+struct NodeAccess {
+    static Node make(const TreeRef& tree, xmlNodePtr node);
+    static Element makeElement(const TreeRef& tree, xmlNodePtr node);
+    static Attribute makeAttribute(const TreeRef& tree, xmlNodePtr node);
+    static Document makeDocument(const TreeRef& tree);
+    static xmlNodePtr raw(const Node& node) { return static_cast<xmlNodePtr>(node.node_); }
+    static const TreeRef& tree(const Node& node) { return node.tree_; }
+    static void reset(Document& doc, TreeRef tree);
+    static NodeList liveChildren(const Node& parent);
+    static NodeList selection(std::vector<Node> nodes);
+};
+
+// The policy of the reads made on this thread while the scope lives; scopes nest.
+class ResourceScope {
+public:
+    explicit ResourceScope(Access access);
+    ~ResourceScope();
+    ResourceScope(const ResourceScope&) = delete;
+    ResourceScope& operator=(const ResourceScope&) = delete;
+
+    static ResourceScope* current();
+
+    // Files the caller named itself (always readable while the scope lives).
+    void allowFile(const std::string& normalizedPath) { allowedFiles_.insert(normalizedPath); }
+    // Resources already read: served from memory, never read again.
+    void preload(const std::map<std::string, std::string>& sources) {
+        for (auto& [k, v] : sources) preloaded_[k] = v;
+    }
+    // Only preloaded resources may be read (used while libxml2 compiles what we read ourselves).
+    void preloadedOnly() { preloadedOnly_ = true; }
+    const std::map<std::string, std::string>& read() const { return read_; }
+    const std::vector<std::string>& refusals() const { return refusals_; }
+    void refuse(std::string why) { refusals_.push_back(std::move(why)); }
+
+    // Reads a resource by normalized location under the policy; on refusal or failure answers
+    // nothing and sets `number` and `error`.
+    std::optional<std::string> fetch(const std::string& normalized, std::int32_t& number, std::string& error);
+    // Whether the policy lets that resource be read (nothing is read).
+    bool allows(const std::string& normalized) const;
+
+private:
+    std::unique_ptr<std::list<std::string>> keep_;
+    Access access_;
+    std::set<std::string> allowedFiles_;
+    std::map<std::string, std::string> preloaded_;
+    std::map<std::string, std::string> read_;
+    std::vector<std::string> refusals_;
+    bool preloadedOnly_ = false;
+    ResourceScope* previous_ = nullptr;
+};
+
+// Collects libxml2's structured errors on this thread while it lives.
+class ErrorSink {
+public:
+    ErrorSink();
+    ~ErrorSink();
+    ErrorSink(const ErrorSink&) = delete;
+    ErrorSink& operator=(const ErrorSink&) = delete;
+
+    struct Entry {
+        int domain = 0;
+        int code = 0;
+        int level = 0;
+        int line = 0;
+        int column = 0;
+        std::string message;
+        std::string file;
+        // The text of the offending line, as the parser saw it (decoded), when known.
+        std::string lineText;
+        bool hasLineText = false;
+    };
+    static void handler(void* sink, xmlErrorPtr error);
+    // libxslt's generic messages (compile and transformation).
+    static void genericHandler(void* sink, const char* fmt, ...);
+
+    std::vector<Entry> entries;
+    std::string generic;
+    // All messages of level error and above, one per line.
+    std::string messages() const;
+    bool hasErrors() const;
+
+private:
+    ErrorSink* previousSink_ = nullptr;
+    xmlStructuredErrorFunc previousHandler_ = nullptr;
+    void* previousContext_ = nullptr;
+};
+
+// The style sheet security preferences of the layer: reads as the thread's scope allows,
+// writing files, creating folders and writing to the network always forbidden.
+xsltSecurityPrefsPtr securityPrefs();
+
+// Parses bytes into a tree with the layer's fixed safety options; validation against `schemas`
+// when given. Never throws for bad input: the tree then has no document element and its errors
+// say why.
+struct ParseRequest {
+    std::string_view bytes;
+    std::string url;
+    bool forceUtf8 = false;
+    bool keepBlanks = false;
+    const SchemaCache* schemas = nullptr;
+};
+TreeRef parse(const ParseRequest& request);
+
+// The parse options every document of the layer is read with: no network, no entity
+// substitution, no DTD loading, no XInclude.
+int safeParseOptions(bool keepBlanks);
+
+// Text helpers.
+std::string fromXml(const xmlChar* s);
+inline const xmlChar* toXml(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
+bool isUtf8(std::string_view s);
+long utf8Length(std::string_view s);
+
+// A parse error entry turned into the report the document keeps.
+ParseError makeParseError(const ErrorSink::Entry& e, const std::string& source, const std::string& url);
+
+}  // namespace detail
+}  // namespace platform::xml

@@ -1,0 +1,164 @@
+// XslTemplate_test.cpp - transformations, parameters, output methods, and what a style sheet
+// may not do: write files, create folders, read outside its folder or from the network.
+#include "platform/xml/XslTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestFiles.h"
+#include "platform/com/ComError.h"
+
+using namespace platform::xml;
+using platform::com::ComError;
+using xmltest::ScratchDir;
+
+namespace {
+
+const char* kXsl = "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>";
+
+Document loadText(const std::string& text, const std::string& url = {}) {
+    Document d;
+    ParseOptions at;
+    at.url = url;
+    EXPECT_TRUE(d.loadXml(text, at)) << d.parseError().reason;
+    return d;
+}
+
+std::string describe(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ComError& e) {
+        return e.description();
+    }
+    return "no error";
+}
+
+}  // namespace
+
+TEST(XslTemplate, TransformsWithIncludesAndParameters) {
+    Document style;
+    ASSERT_TRUE(style.loadFile(xmltest::dataPath("xsl/feed.xsl")));
+    Document data = loadText("<?xml version='1.0'?><feed><item>one</item><item>t&amp;o</item></feed>");
+    XslTemplate t;
+    t.compile(style);
+    // Values are literal text, never XPath; the last value of a repeated name counts.
+    std::string out = t.transform(data, {{"lang", "en"}, {"q", "a'b \"c\""}, {"lang", "fr"}, {"", "ignored"}});
+    EXPECT_NE(out.find("<div lang=\"fr\" q=\"a'b &quot;c&quot;\"><p>one</p><p>t&amp;o</p></div>"), std::string::npos) << out;
+    // The compiled template runs again, with its defaults.
+    EXPECT_NE(t.transform(data).find("lang=\"none\""), std::string::npos);
+    EXPECT_NE(transformNode(data, style).find("<p>one</p>"), std::string::npos);
+    EXPECT_EQ(data.firstChild().nodeName(), "xml") << "the input keeps its declaration node";
+}
+
+TEST(XslTemplate, OutputMethods) {
+    Document data = loadText("<a>\xC3\xA9</a>");
+    struct Case {
+        std::string output;
+        std::string expected;
+    } cases[] = {
+        {"<xsl:output method='text'/>", "\xC3\xA9!"},
+        {"<xsl:output method='xml' omit-xml-declaration='yes'/>", "<b>\xC3\xA9!</b>"},
+        {"<xsl:output method='xml' encoding='ISO-8859-1'/>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<b>\xC3\xA9!</b>"},
+    };
+    for (const auto& c : cases) {
+        bool text = c.output.find("text") != std::string::npos;
+        Document style = loadText(std::string(kXsl) + c.output + "<xsl:template match='/a'>" +
+                                  (text ? "<xsl:value-of select='.'/>!" : "<b><xsl:value-of select='.'/>!</b>") +
+                                  "</xsl:template></xsl:stylesheet>");
+        XslTemplate t;
+        t.compile(style);
+        std::string out = t.transform(data);
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        EXPECT_EQ(out, c.expected) << c.output;
+    }
+}
+
+TEST(XslTemplate, FailuresRaiseWithTheProcessorsMessages) {
+    Document data = loadText("<a/>");
+    Document notXsl = loadText("<not-a-stylesheet/>");
+    XslTemplate t;
+    EXPECT_NE(describe([&] { t.compile(notXsl); }), "no error");
+    EXPECT_FALSE(t.isCompiled());
+    EXPECT_NE(describe([&] { t.transform(data); }), "no error");
+
+    Document badXPath = loadText(std::string(kXsl) + "<xsl:template match='/'><xsl:value-of select='count(('/>"
+                                                   "</xsl:template></xsl:stylesheet>");
+    EXPECT_NE(describe([&] { XslTemplate x; x.compile(badXPath); }).find("does not compile"), std::string::npos);
+
+    Document stop = loadText(std::string(kXsl) + "<xsl:template match='/'><xsl:message terminate='yes'>halt here"
+                                               "</xsl:message></xsl:template></xsl:stylesheet>");
+    XslTemplate s;
+    s.compile(stop);
+    EXPECT_NE(describe([&] { s.transform(data); }).find("halt here"), std::string::npos);
+    EXPECT_NE(describe([&] { s.transform(Document()); }), "no error") << "an empty input";
+}
+
+TEST(XslTemplate, NeverWritesFilesOrCreatesFolders) {
+    ScratchDir dir;
+    std::string target = dir.path("made/out.txt");
+    Document style = loadText(std::string(kXsl) + "<xsl:template match='/'><xsl:document href='" + target +
+                                  "' method='text'>pwned</xsl:document>done</xsl:template></xsl:stylesheet>",
+                              dir.path("style.xsl"));
+    XslTemplate t;
+    t.compile(style);
+    std::string why = describe([&] { t.transform(loadText("<a/>")); });
+    EXPECT_NE(why, "no error");
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(dir.path("made")));
+}
+
+TEST(XslTemplate, ReadsOnlyTheAllowedSource) {
+    ScratchDir dir;
+    dir.write("outside/secret.xml", "<secret>TOP-SECRET</secret>");
+    dir.write("outside/evil.xsl", std::string(kXsl) + "<xsl:template match='/'>EVIL</xsl:template></xsl:stylesheet>");
+    dir.write("site/data.xml", "<d>inside</d>");
+    std::string base = dir.path("site/style.xsl");
+    auto styleWith = [&](const std::string& body) {
+        return loadText(std::string(kXsl) + body + "</xsl:stylesheet>", base);
+    };
+    Document data = loadText("<a/>");
+
+    // document() inside the style sheet's folder is read; outside it is refused.
+    {
+        XslTemplate t;
+        t.compile(styleWith("<xsl:template match='/'><xsl:value-of select=\"document('data.xml')/d\"/></xsl:template>"));
+        EXPECT_NE(t.transform(data).find("inside"), std::string::npos);
+    }
+    for (const char* href : {"../outside/secret.xml", "file:///etc/passwd", "http://127.0.0.1:1/x.xml"}) {
+        XslTemplate t;
+        t.compile(styleWith(std::string("<xsl:template match='/'>[<xsl:value-of select=\"document('") + href +
+                            "')\"/>]</xsl:template>"));
+        std::string out;
+        try {
+            out = t.transform(data);
+        } catch (const ComError&) {
+            out = "refused";
+        }
+        EXPECT_EQ(out.find("TOP-SECRET"), std::string::npos) << href;
+        EXPECT_EQ(out.find("root:"), std::string::npos) << href;
+    }
+    // xsl:import from outside the folder does not compile.
+    EXPECT_NE(describe([&] { XslTemplate t; t.compile(styleWith("<xsl:import href='../outside/evil.xsl'/>")); }),
+              "no error");
+
+    // A caller that allows one network source reads from it through its fetcher, and only there.
+    Access access;
+    access.urlRoot = "http://feeds.test/xsl/";
+    std::vector<std::string> fetched;
+    access.fetch = [&](const std::string& url, std::string&) -> std::optional<std::string> {
+        fetched.push_back(url);
+        return std::string(kXsl) + "<xsl:template match='a'>FROM-NET</xsl:template></xsl:stylesheet>";
+    };
+    Document remote = loadText(std::string(kXsl) + "<xsl:import href='part.xsl'/></xsl:stylesheet>",
+                               "http://feeds.test/xsl/main.xsl");
+    XslTemplate net;
+    net.compile(remote, access);
+    EXPECT_NE(net.transform(data).find("FROM-NET"), std::string::npos);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0], "http://feeds.test/xsl/part.xsl");
+    Document elsewhere = loadText(std::string(kXsl) + "<xsl:import href='http://other.test/x.xsl'/></xsl:stylesheet>",
+                                  "http://feeds.test/xsl/main.xsl");
+    EXPECT_NE(describe([&] { XslTemplate t; t.compile(elsewhere, access); }), "no error");
+    EXPECT_EQ(fetched.size(), 1u);
+}
