@@ -1,0 +1,97 @@
+// ErrorPages.cpp - the status and error-word pages.
+#include "webhost/ErrorPages.h"
+
+#include <array>
+
+#include "platform/com/NoCase.h"
+
+namespace webhost {
+
+std::string_view reasonPhrase(int status) {
+    switch (status) {
+    case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 416: return "Range Not Satisfiable";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Error";
+    }
+}
+
+std::string htmlEscape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+namespace {
+std::string page(int status, std::string_view title, std::string_view body) {
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
+    html += std::to_string(status) + " " + htmlEscape(title);
+    html += "</title></head>\n<body>\n<h1>" + htmlEscape(title) + "</h1>\n";
+    html += body;
+    html += "</body></html>\n";
+    return html;
+}
+
+struct WordEntry {
+    std::string_view word;
+    ErrorWord meaning;
+};
+constexpr std::array<WordEntry, 6> words{{
+    {"page_not_found", {404, "Page not found", "The page you asked for does not exist or has not been published."}},
+    {"page_offline", {404, "Page offline", "The page you asked for is not online."}},
+    {"no_login", {403, "Access refused", "You may not see this page."}},
+    {"no_template", {500, "Page unavailable", "The page cannot be shown: its content template is missing."}},
+    {"no_base_template", {500, "Page unavailable", "The page cannot be shown: its base template is missing."}},
+    {"no_application", {500, "Page unavailable", "The page cannot be shown: its application has no public address."}},
+}};
+}  // namespace
+
+std::string errorPage(int status, std::string_view detail) {
+    std::string body;
+    if (!detail.empty()) body = "<p>" + htmlEscape(detail) + "</p>\n";
+    return page(status, reasonPhrase(status), body);
+}
+
+ErrorWord errorWord(std::string_view word) {
+    for (const auto& entry : words)
+        if (platform::com::iequals(entry.word, word)) return entry.meaning;
+    return {400, "Bad Request", "The error page was asked for without a known error."};
+}
+
+std::string errorWordPage(std::string_view word, std::string_view onlineFrom) {
+    ErrorWord meaning = errorWord(word);
+    std::string body = "<p>" + htmlEscape(meaning.text) + "</p>\n";
+    bool isDay = onlineFrom.size() == 8;
+    for (char c : onlineFrom) isDay = isDay && c >= '0' && c <= '9';
+    if (platform::com::iequals(word, "page_offline") && isDay) {
+        std::string day = std::string(onlineFrom.substr(0, 4)) + "-" + std::string(onlineFrom.substr(4, 2)) + "-" +
+                          std::string(onlineFrom.substr(6, 2));
+        body += "<p>It will be online from " + htmlEscape(day) + ".</p>\n";
+    }
+    body += "<p class=\"vorpix_error\">" + htmlEscape(word) + "</p>\n";
+    return page(meaning.status, meaning.title, body);
+}
+
+}  // namespace webhost

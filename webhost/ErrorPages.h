@@ -1,0 +1,37 @@
+// ErrorPages.h - the one place that turns an HTTP status, or an error word of the public error
+// page, into what the visitor sees.
+//
+// Handlers answer a status and never write error bodies themselves; the host calls errorPage for
+// every status of 400 and above that reaches the response without a body of its own (its own
+// refusals, a handler's status, and the errors the HTTP layer raises). The error words are those
+// the page server writes into "/error.asp?pageId=...&error=WORD".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace webhost {
+
+// "Not Found" for 404 and so on; "Error" for a status without a phrase of its own.
+std::string_view reasonPhrase(int status);
+
+// A small complete HTML page for `status`; `detail` (plain text, encoded here) says more.
+std::string errorPage(int status, std::string_view detail = {});
+
+struct ErrorWord {
+    int status;               // the HTTP status the error page answers with
+    std::string_view title;   // heading of the page
+    std::string_view text;    // sentence for the visitor
+};
+
+// The meaning of an error word of the public error page; unknown words read as 400.
+ErrorWord errorWord(std::string_view word);
+
+// The public error page for an error word: its status's page, carrying the word itself and, for
+// an offline page that comes online later, that day ("yyyymmdd").
+std::string errorWordPage(std::string_view word, std::string_view onlineFrom);
+
+// Text made safe for HTML element content and attribute values.
+std::string htmlEscape(std::string_view text);
+
+}  // namespace webhost

@@ -1,0 +1,42 @@
+// HostOptions.h - the command line of vorpix-web.
+//
+//   vorpix-web --install <folder> [--listen 127.0.0.1:8080] [--session-timeout MINUTES]
+//              [--threads N] [--public-host NAME[:PORT]]
+//
+// --listen takes an address and a port; port 0 asks for any free port (the host then names the
+// port it got on stderr, which is how the tests find it). --public-host is the configured host
+// name: when set, the request's "HTTP_HOST" answers it instead of the client's Host header, so
+// every absolute address the library builds (the protocol switch, the login and search
+// addresses) names the configured site and never a host a client made up.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace webhost {
+
+struct HostOptions {
+    std::filesystem::path install;
+    std::string listenAddress = "127.0.0.1";
+    int listenPort = 8080;
+    std::chrono::minutes sessionTimeout{20};
+    std::size_t threads = 64;
+    std::string publicHost;
+    std::size_t maxBodyBytes = 8 * 1024 * 1024;
+};
+
+struct ParsedOptions {
+    HostOptions options;
+    std::string error;  // empty when the command line was understood
+    bool help = false;
+};
+
+ParsedOptions parseHostOptions(const std::vector<std::string>& args);
+
+// The usage text printed for --help and after a command-line error.
+std::string hostUsage();
+
+}  // namespace webhost

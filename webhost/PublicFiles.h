@@ -1,0 +1,34 @@
+// PublicFiles.h - finding a file of the installation's public web root for a URL path.
+//
+// The lookup is confined to the root: segments are walked one by one below it ("." dropped,
+// ".." never accepted), a segment missing in its exact letter case is looked up again without
+// regard to case (the installation's links were written for a case-blind file system), and the
+// file finally reached is resolved through every symbolic link and refused unless it still lies
+// inside the root. The start-up file and every other ".asa" file are refused wherever they lie,
+// as is anything whose resolved name is one: global.asa holds the database password.
+// A refused file is answered like a missing one, so nothing about it leaks.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace webhost {
+
+enum class FileState { Found, Missing, Refused };
+
+struct PublicFile {
+    FileState state = FileState::Missing;
+    std::filesystem::path file;  // resolved path, set when found
+    bool directory = false;
+};
+
+// `root` must be the canonical path of the web root (PublicRoot makes one).
+PublicFile findPublicFile(const std::filesystem::path& root, std::string_view decodedPath);
+
+// True for names the host never serves ("global.asa" and every "*.asa", any letter case).
+bool isNeverServed(std::string_view fileName);
+
+// True when `path` (canonical) is `root` (canonical) or lies below it.
+bool liesWithin(const std::filesystem::path& path, const std::filesystem::path& root);
+
+}  // namespace webhost

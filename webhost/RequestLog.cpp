@@ -1,0 +1,82 @@
+// RequestLog.cpp - log line formatting and writing.
+#include "webhost/RequestLog.h"
+
+#include "platform/com/NoCase.h"
+
+namespace webhost {
+
+namespace {
+void appendSafe(std::string& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u > 0x20 && u < 0x7F && u != '\\' && u != '"') {
+            out.push_back(c);
+        } else {
+            out += "\\x";
+            out.push_back(hex[u >> 4]);
+            out.push_back(hex[u & 15]);
+        }
+    }
+}
+
+// The target with the values of password-like query items replaced by "***".
+std::string masked(std::string_view target) {
+    std::size_t mark = target.find('?');
+    if (mark == std::string_view::npos) return std::string(target);
+    std::string out(target.substr(0, mark + 1));
+    std::string_view query = target.substr(mark + 1);
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= query.size()) {
+        std::size_t amp = query.find('&', start);
+        if (amp == std::string_view::npos) amp = query.size();
+        std::string_view item = query.substr(start, amp - start);
+        if (!first) out.push_back('&');
+        first = false;
+        std::size_t eq = item.find('=');
+        std::string name = platform::com::asciiLowerCopy(item.substr(0, eq));
+        if (eq != std::string_view::npos && (name.find("password") != std::string::npos || name.find("passwd") != std::string::npos))
+            out += std::string(item.substr(0, eq + 1)) + "***";
+        else
+            out += item;
+        start = amp + 1;
+    }
+    return out;
+}
+}  // namespace
+
+std::string formatLogLine(const LoggedRequest& r) {
+    std::string line;
+    line.reserve(64 + r.target.size());
+    appendSafe(line, r.remoteAddr.empty() ? std::string_view("-") : r.remoteAddr);
+    line += " \"";
+    appendSafe(line, r.method);
+    line.push_back(' ');
+    appendSafe(line, masked(r.target));
+    line += "\" " + std::to_string(r.status) + " " + std::to_string(r.bytes) + " ";
+    auto ms = r.took.count() / 1000.0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1fms", ms);
+    line += buf;
+    return line;
+}
+
+void RequestLog::write(const LoggedRequest& request) {
+    std::string line = formatLogLine(request);
+    line.push_back('\n');
+    std::lock_guard lock(mutex_);
+    std::fwrite(line.data(), 1, line.size(), sink_);
+    std::fflush(sink_);
+}
+
+void RequestLog::note(std::string_view text) {
+    std::string line = "vorpix-web: ";
+    line += text;
+    line.push_back('\n');
+    std::lock_guard lock(mutex_);
+    std::fwrite(line.data(), 1, line.size(), sink_);
+    std::fflush(sink_);
+}
+
+}  // namespace webhost

@@ -1,0 +1,57 @@
+// UrlEncodedText.cpp - strict reading of url-encoded text.
+#include "webhost/UrlEncodedText.h"
+
+#include "webhost/Utf8.h"
+
+namespace webhost {
+
+namespace {
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+std::optional<std::string> percentDecode(std::string_view text, bool plusIsBlank) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size()) return std::nullopt;
+            int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+            if (hi < 0 || lo < 0) return std::nullopt;
+            out.push_back(static_cast<char>(hi * 16 + lo));
+            i += 2;
+        } else if (c == '+' && plusIsBlank) {
+            out.push_back(' ');
+        } else {
+            out.push_back(c);
+        }
+    }
+    if (!isCleanUtf8(out)) return std::nullopt;
+    return out;
+}
+
+std::optional<NameValues> readUrlEncoded(std::string_view text) {
+    NameValues pairs;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t amp = text.find('&', start);
+        if (amp == std::string_view::npos) amp = text.size();
+        std::string_view item = text.substr(start, amp - start);
+        if (!item.empty()) {
+            std::size_t eq = item.find('=');
+            auto name = percentDecode(item.substr(0, eq), true);
+            auto value = percentDecode(eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1), true);
+            if (!name || !value) return std::nullopt;
+            pairs.emplace_back(std::move(*name), std::move(*value));
+        }
+        start = amp + 1;
+    }
+    return pairs;
+}
+
+}  // namespace webhost

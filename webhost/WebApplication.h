@@ -1,0 +1,37 @@
+// WebApplication.h - what every request of one running installation shares.
+//
+// Made once at start-up (Startup.h) and then read by all request threads. The Application store
+// is the only part whose values change afterwards, and only between its Lock and UnLock; the
+// session store locks itself; everything else is fixed once the host listens.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "webhost/HandlerTable.h"
+#include "webhost/HostOptions.h"
+#include "webhost/RequestLog.h"
+#include "webhost/SessionStore.h"
+
+namespace platform::asp {
+class Application;
+}
+
+namespace webhost {
+
+struct WebApplication {
+    WebApplication(HostOptions o, RequestLog& l) : options(std::move(o)), log(l), sessions(options.sessionTimeout) {}
+
+    HostOptions options;
+    RequestLog& log;
+    SessionStore sessions;
+    HandlerTable handlers;
+    std::shared_ptr<platform::asp::Application> application;
+    // The public web root: canonical for confinement, and as the library writes it
+    // (Application "vorpix_root_path") for the physical paths handed to the library.
+    std::filesystem::path webRoot;
+    std::string webRootText;
+};
+
+}  // namespace webhost

@@ -1,0 +1,100 @@
+// HostParts_test.cpp - command line, route lookup, log lines and error pages of the host.
+#include <gtest/gtest.h>
+
+#include "webhost/ErrorPages.h"
+#include "webhost/HandlerTable.h"
+#include "webhost/HostOptions.h"
+#include "webhost/RequestLog.h"
+
+using namespace webhost;
+
+TEST(HostOptions, ReadsTheCommandLine) {
+    auto p = parseHostOptions({"--install", "/srv/site", "--listen", "127.0.0.1:0", "--session-timeout", "5",
+                               "--public-host", "www.example.org"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.options.install, "/srv/site");
+    EXPECT_EQ(p.options.listenAddress, "127.0.0.1");
+    EXPECT_EQ(p.options.listenPort, 0);
+    EXPECT_EQ(p.options.sessionTimeout, std::chrono::minutes(5));
+    EXPECT_EQ(p.options.publicHost, "www.example.org");
+
+    auto d = parseHostOptions({"--install", "x"});
+    EXPECT_EQ(d.error, "");
+    EXPECT_EQ(d.options.listenPort, 8080);
+    EXPECT_EQ(d.options.sessionTimeout, std::chrono::minutes(20));
+
+    for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
+             {},
+             {"--listen", "127.0.0.1:8080"},
+             {"--install"},
+             {"--install", "x", "--listen", "127.0.0.1"},
+             {"--install", "x", "--listen", "127.0.0.1:70000"},
+             {"--install", "x", "--session-timeout", "0"},
+             {"--install", "x", "--public-host", "evil.org/\r\nX: y"},
+             {"--install", "x", "--bogus", "1"}})
+        EXPECT_NE(parseHostOptions(bad).error, "");
+    EXPECT_TRUE(parseHostOptions({"--help"}).help);
+}
+
+namespace {
+struct Named : Handler {
+    explicit Named(std::string n) : n_(std::move(n)) {}
+    std::string_view name() const override { return n_; }
+    Answer handle(Exchange&) override { return Answer::declined(); }
+    std::string n_;
+};
+std::vector<std::string> names(const Routing& r) {
+    std::vector<std::string> out;
+    for (auto* h : r.handlers) out.emplace_back(h->name());
+    return out;
+}
+}  // namespace
+
+TEST(HandlerTable, OrderOfRoutesAndMethods) {
+    HandlerTable t;
+    t.mount(Route::any(), std::make_unique<Named>("static"));
+    t.mount(Route::folder("/vorpix_search/"), std::make_unique<Named>("search"));
+    t.mount(Route::folder("/vorpix_search/deep/"), std::make_unique<Named>("deep"));
+    t.mount(Route::exact("/vrx.asp", getAndPost), std::make_unique<Named>("page"));
+    t.mount(Route::exact("/vrxLogin.asp", static_cast<Methods>(Method::Post)), std::make_unique<Named>("login"));
+
+    EXPECT_EQ(names(t.route("/VRX.ASP", Method::Get)), (std::vector<std::string>{"page", "static"}));
+    EXPECT_EQ(names(t.route("/vrx.asp", Method::Post)), (std::vector<std::string>{"page"}));
+    EXPECT_EQ(names(t.route("/vorpix_search/deep/x", Method::Get)),
+              (std::vector<std::string>{"deep", "search", "static"}));
+    EXPECT_EQ(names(t.route("/style.css", Method::Get)), (std::vector<std::string>{"static"}));
+    Routing refused = t.route("/style.css", Method::Post);
+    EXPECT_TRUE(refused.handlers.empty());
+    EXPECT_TRUE(refused.methodRefused);
+}
+
+TEST(RequestLog, OneSafeLineWithoutSecrets) {
+    LoggedRequest r;
+    r.remoteAddr = "127.0.0.1";
+    r.method = "GET";
+    r.target = "/vrxLogin.asp?vorpix_username=ann&vorpix_password=s3cret&x=\r\nforged";
+    r.status = 302;
+    r.bytes = 0;
+    r.took = std::chrono::microseconds(1500);
+    std::string line = formatLogLine(r);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.find("s3cret"), std::string::npos);
+    EXPECT_NE(line.find("vorpix_password=***"), std::string::npos);
+    EXPECT_NE(line.find("\\x0d\\x0aforged"), std::string::npos);
+    EXPECT_NE(line.find("\" 302 0 1.5ms"), std::string::npos);
+}
+
+TEST(ErrorPages, StatusAndWordPagesAreEncoded) {
+    EXPECT_EQ(reasonPhrase(404), "Not Found");
+    EXPECT_NE(errorPage(400, "<bad>").find("&lt;bad&gt;"), std::string::npos);
+    EXPECT_EQ(errorWord("page_not_found").status, 404);
+    EXPECT_EQ(errorWord("PAGE_OFFLINE").status, 404);
+    EXPECT_EQ(errorWord("no_login").status, 403);
+    EXPECT_EQ(errorWord("no_template").status, 500);
+    EXPECT_EQ(errorWord("<script>").status, 400);
+    std::string offline = errorWordPage("page_offline", "20300101");
+    EXPECT_NE(offline.find("2030-01-01"), std::string::npos);
+    EXPECT_NE(offline.find("page_offline"), std::string::npos);
+    EXPECT_EQ(errorWordPage("page_offline", "<b>").find("<b>"), std::string::npos);
+    EXPECT_EQ(errorWordPage("<script>", "").find("<script>"), std::string::npos);
+}
