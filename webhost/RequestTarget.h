@@ -1,7 +1,7 @@
 // RequestTarget.h - the read phase's view of the request line: the decoded path and the raw
 // query text, refused when either could mislead a later phase.
 //
-// The path must be absolute, decode to clean UTF-8 (Utf8.h) and hold no ".." segment ("\" counts
+// The path must be absolute, decode to well-formed UTF-8 without NUL and hold no ".." segment ("\" counts
 // as a separator, as the installation's Windows-born links may use it); the query text is kept
 // undecoded (Request.QueryString answers it whole) but must read as url-encoded pairs. A target
 // that fails is answered 400 before any handler sees it.

@@ -1,7 +1,7 @@
 // UrlEncodedText.cpp - strict reading of url-encoded text.
 #include "webhost/UrlEncodedText.h"
 
-#include "webhost/Utf8.h"
+#include "platform/vb/Utf8.h"
 
 namespace webhost {
 
@@ -31,7 +31,7 @@ std::optional<std::string> percentDecode(std::string_view text, bool plusIsBlank
             out.push_back(c);
         }
     }
-    if (!isCleanUtf8(out)) return std::nullopt;
+    if (!platform::vb::utf8::isValid(out) || out.find('\0') != std::string::npos) return std::nullopt;
     return out;
 }
 

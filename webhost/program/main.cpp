@@ -1,2 +1,78 @@
 // main.cpp - vorpix-web: serves one installation over HTTP until SIGINT or SIGTERM.
-int main() { return 0; }
+//
+// Exit codes: 0 after a clean stop, 2 for a command-line error, 3 when the installation cannot
+// start (missing or broken global.asa, no database, no web root), 4 when the address cannot be
+// bound. Every failure is one clear line on stderr.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "webhost/HostOptions.h"
+#include "webhost/RequestLog.h"
+#include "webhost/Startup.h"
+#include "webhost/WebApplication.h"
+#include "webhost/WebHost.h"
+#include "webhost/handlers/SiteHandlers.h"
+
+int main(int argc, char** argv) {
+    using namespace webhost;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    ParsedOptions parsed = parseHostOptions(args);
+    if (parsed.help) {
+        std::fputs(hostUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "vorpix-web: %s\n%s", parsed.error.c_str(), hostUsage().c_str());
+        return 2;
+    }
+
+    // Signals are taken by one thread with sigwait; every other thread (the pool included, which
+    // inherits this mask) never sees them. A peer closing its connection must not end the process.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1);  // wakes the stopper when serving ends by itself
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    RequestLog log;
+    WebApplication app(parsed.options, log);
+    std::string failure = startWebApplication(app);
+    if (!failure.empty()) {
+        log.note("cannot start the installation: " + failure);
+        return 3;
+    }
+    registerSiteHandlers(app.handlers);
+
+    WebHost host(app);
+    int port = host.bind();
+    if (port < 0) {
+        log.note("cannot listen on " + app.options.listenAddress + ":" + std::to_string(app.options.listenPort));
+        return 4;
+    }
+    app.options.listenPort = port;
+    log.note("serving " + app.options.install.string() + " on http://" + app.options.listenAddress + ":" +
+             std::to_string(port) + "/");
+
+    std::thread stopper([&] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        if (sig == SIGINT || sig == SIGTERM) log.note(sig == SIGINT ? "SIGINT: stopping" : "SIGTERM: stopping");
+        host.stop();
+    });
+    bool served = host.serve();
+    if (!host.stopRequested()) pthread_kill(stopper.native_handle(), SIGUSR1);
+    stopper.join();
+    if (!served && !host.stopRequested()) {
+        log.note("serving failed");
+        return 4;
+    }
+    log.note("stopped");
+    return 0;
+}

@@ -4,7 +4,6 @@
 #include "webhost/CookieHeader.h"
 #include "webhost/RequestTarget.h"
 #include "webhost/UrlEncodedText.h"
-#include "webhost/Utf8.h"
 
 using namespace webhost;
 
@@ -53,13 +52,10 @@ TEST(UrlEncodedText, PairsInOrderWithBlanksAndEmptyItems) {
     EXPECT_TRUE(readUrlEncoded("")->empty());
 }
 
-TEST(Utf8, RefusesOverlongSurrogatesAndTruncation) {
-    EXPECT_TRUE(isCleanUtf8("plain \xC3\xA9 \xF0\x9F\x98\x80"));
-    EXPECT_FALSE(isCleanUtf8("\xC0\xAF"));          // overlong "/"
-    EXPECT_FALSE(isCleanUtf8("\xED\xA0\x80"));      // surrogate
-    EXPECT_FALSE(isCleanUtf8("\xE2\x82"));          // cut short
-    EXPECT_FALSE(isCleanUtf8("\xF4\x90\x80\x80"));  // above U+10FFFF
-    EXPECT_FALSE(isCleanUtf8(std::string_view("a\0b", 3)));
+TEST(UrlEncodedText, RefusesMalformedUtf8) {
+    for (const char* bad : {"a=%C0%AF", "a=%ED%A0%80", "a=%E2%82", "a=%F4%90%80%80", "a=%00", "a=\xC3"})
+        EXPECT_FALSE(readUrlEncoded(bad)) << bad;
+    EXPECT_TRUE(readUrlEncoded("a=%F0%9F%98%80"));
 }
 
 TEST(CookieHeader, SplitsAndRefusesHugeOrBinary) {

@@ -1,0 +1,160 @@
+// WebHostServing_test.cpp - the real vorpix-web over HTTP: static files and their confinement,
+// the read phase's refusals, the log line, and a clean stop; the server keeps serving after
+// every bad request.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "ServerProcess.h"
+
+using namespace webhost::testing;
+namespace fs = std::filesystem;
+
+namespace {
+const fs::path fixture = fs::path(VORPIX_TEST_DATA) / "site";
+
+class Serving : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        install = new TempInstall(fixture);
+        // Links that try to lead out of the web root, made here since the fixture cannot hold them.
+        fs::create_symlink(install->path() / "global.asa", install->path() / "wwwroot/docs/config.txt");
+        fs::create_symlink(install->path(), install->path() / "wwwroot/up");
+        server = new ServerProcess(install->path());
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        delete install;
+    }
+    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
+    static httplib::Client client() {
+        httplib::Client c("127.0.0.1", server->port());
+        c.set_read_timeout(10, 0);
+        return c;
+    }
+    static void expectStillServing() {
+        auto res = client().Get("/index.html");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+
+    static TempInstall* install;
+    static ServerProcess* server;
+};
+TempInstall* Serving::install = nullptr;
+ServerProcess* Serving::server = nullptr;
+}  // namespace
+
+TEST_F(Serving, StaticFilesWithTheirTypes) {
+    struct Case {
+        const char* path;
+        int status;
+        const char* type;
+        const char* body;
+    } cases[] = {
+        {"/index.html", 200, "text/html; charset=utf-8", "home of the test site"},
+        {"/", 200, "text/html; charset=utf-8", "home of the test site"},
+        {"/stylesheets/01/EN/site.css", 200, "text/css; charset=utf-8", "color: black"},
+        {"/images/dot.gif", 200, "image/gif", "GIF89a"},
+        {"/vorpix_search/", 200, "text/html; charset=utf-8", "search"},
+        {"/missing.html", 404, "text/html; charset=utf-8", "Not Found"},
+        {"/docs/", 404, "text/html; charset=utf-8", "Not Found"},  // no listing
+    };
+    for (const auto& c : cases) {
+        auto res = client().Get(c.path);
+        ASSERT_TRUE(res) << c.path;
+        EXPECT_EQ(res->status, c.status) << c.path;
+        EXPECT_EQ(res->get_header_value("Content-Type"), c.type) << c.path;
+        EXPECT_NE(res->body.find(c.body), std::string::npos) << c.path << ": " << res->body;
+    }
+    auto folder = client().Get("/vorpix_search?q=1");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->status, 302);
+    EXPECT_EQ(folder->get_header_value("Location"), "/vorpix_search/?q=1");
+    auto head = client().Head("/index.html");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_TRUE(head->body.empty());
+}
+
+TEST_F(Serving, TheStartUpFileAndPathsOutOfTheRootAreNeverServed) {
+    const char* targets[] = {
+        "/global.asa", "/GLOBAL.ASA", "/docs/config.txt", "/up/global.asa", "/up/outside", "/images/x.asa",
+        "/%67lobal.asa",
+    };
+    for (const char* t : targets) {
+        auto res = client().Get(t);
+        ASSERT_TRUE(res) << t;
+        EXPECT_EQ(res->status, 404) << t;
+        EXPECT_EQ(res->body.find("never-served-secret"), std::string::npos) << t;
+    }
+    for (const char* t : {"/../global.asa", "/images/..%2f..%2fglobal.asa", "/%2e%2e/global.asa", "/images\\..\\..\\global.asa"}) {
+        std::string reply = rawExchange(server->port(), std::string("GET ") + t + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << t << ": " << reply;
+        EXPECT_EQ(reply.find("never-served-secret"), std::string::npos) << t;
+    }
+    expectStillServing();
+}
+
+TEST_F(Serving, MalformedRequestsGetClearErrorsAndServingGoesOn) {
+    struct Case {
+        std::string request;
+        const char* statusLine;
+    } cases[] = {
+        {"GET /index.html?pageId=%zz HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /index.html?pageId=%C3%28 HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /index.html?a=%00 HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /index.html HTTP/1.1\r\nHost: x\r\nCookie: vorpix_session=" + std::string(5000, 'a') + "\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /index.html HTTP/1.1\r\nHost: x\r\nCookie: a=\x01\x02\xff\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /index.html HTTP/1.1\r\nHost: evil.org/x\r\n\r\n", "HTTP/1.1 400"},
+        {"PUT /index.html HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"DELETE /index.html HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 405"},
+        {"POST /index.html HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"GET /" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 414"},
+        {"POST /" + std::string(8000, 'a') + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 405"},
+        {"POST /vrx.asp HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: 20000\r\n\r\n" +
+             std::string(20000, 'a'),
+         "HTTP/1.1 413"},
+        {"GARBAGE\r\n\r\n", "HTTP/1.1 400"},
+    };
+    for (auto& c : cases) {
+        std::string request = c.request;
+        request.insert(request.find("\r\n\r\n"), "\r\nConnection: close");
+        std::string reply = rawExchange(server->port(), request);
+        EXPECT_EQ(reply.rfind(c.statusLine, 0), 0u) << request.substr(0, 80) << "\n=> " << reply.substr(0, 200);
+        expectStillServing();
+    }
+}
+
+TEST_F(Serving, OneLogLinePerRequest) {
+    auto res = client().Get("/index.html?marker=log-line-check");
+    ASSERT_TRUE(res);
+    EXPECT_TRUE(server->waitForLog("\"GET /index.html?marker=log-line-check\" 200 "));
+    auto missing = client().Get("/missing.html?marker=log-404");
+    EXPECT_TRUE(server->waitForLog("\"GET /missing.html?marker=log-404\" 404 "));
+}
+
+TEST(StopAndStart, SignalsStopCleanly) {
+    TempInstall install(fixture);
+    for (int sig : {SIGTERM, SIGINT}) {
+        ServerProcess server(install.path());
+        ASSERT_TRUE(server.started()) << server.log();
+        httplib::Client c("127.0.0.1", server.port());
+        ASSERT_TRUE(c.Get("/index.html"));
+        EXPECT_EQ(server.stop(sig), 0) << server.log();
+        EXPECT_NE(server.log().find("stopped"), std::string::npos) << server.log();
+    }
+}
+
+TEST(StopAndStart, CommandLineAndInstallationFaultsExitWithAMessage) {
+    auto [usage, usageLog] = ServerProcess::run({"--listen", "127.0.0.1:0"});
+    EXPECT_EQ(usage, 2);
+    EXPECT_NE(usageLog.find("--install"), std::string::npos);
+
+    auto [missing, missingLog] = ServerProcess::run({"--install", "/nonexistent/vorpix", "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(missing, 3);
+    EXPECT_NE(missingLog.find("does not exist"), std::string::npos) << missingLog;
+}
