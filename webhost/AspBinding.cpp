@@ -1,8 +1,68 @@
 // AspBinding.cpp - intrinsic objects over the HTTP request.
 #include "webhost/AspBinding.h"
 
+#include <httplib.h>
+
+#include "platform/com/NoCase.h"
+#include "platform/vb/CodePage.h"
+#include "webhost/Exchange.h"
+#include "webhost/SiteLibrary.h"
+
 namespace webhost {
 
-void startSession(Exchange&, VisitorSession&) {}
+namespace asp = platform::asp;
+
+AspContext::AspContext(Exchange& ex) {
+    VisitorSession& visitor = ex.session();
+
+    asp::RequestData data;
+    data.method = ex.http.method;
+    data.path = ex.target.path;
+    data.query = ex.target.query;
+    for (const auto& [name, value] : ex.http.headers) data.headers.emplace_back(name, value);
+    data.body = ex.http.body;
+    data.remoteAddress = ex.http.remote_addr;
+    data.https = false;
+    data.serverPort = ex.app.options.listenPort;
+    data.codePage = visitor.values->CodePage();
+    data.serverVariables = {{"HTTP_HOST", ex.host}, {"HTTPS", "off"}};
+
+    request_ = std::make_shared<asp::MemoryRequest>(std::move(data));
+    response_ = std::make_shared<asp::MemoryResponse>(visitor.values);
+    server_ = std::make_shared<asp::MemoryServer>(ex.app.webRoot, ex.target.path);
+    context_ = std::make_shared<asp::ObjectContext>(visitor.values, ex.app.application, request_, response_, server_);
+    scope_ = std::make_unique<asp::ObjectContext::Scope>(context_);
+
+    if (ex.sessionIsNew() && !visitor.started) {
+        try {
+            startVisitorSession();
+        } catch (...) {
+            // A session whose start failed is not kept: the visitor's next request starts anew.
+            ex.dropNewSession();
+            throw;
+        }
+        visitor.started = true;
+    }
+}
+
+AspContext::~AspContext() { finish(); }
+
+void AspContext::finish() {
+    if (auto* app = dynamic_cast<asp::MemoryApplication*>(context_->application().get())) app->ReleaseLocks();
+}
+
+void AspContext::writeTo(httplib::Response& out) const {
+    out.status = response_->StatusCode();
+    for (const auto& [name, value] : response_->Headers()) out.headers.emplace(name, value);
+    for (const auto& cookie : response_->CookiesToSet()) out.headers.emplace("Set-Cookie", asp::setCookieHeader(cookie));
+    std::string type = response_->ContentTypeHeader();
+    if (response_->CharSet().empty() && platform::com::asciiLowerCopy(type).rfind("text/", 0) == 0) {
+        int codePage = response_->CodePage();
+        std::string charset = codePage == platform::vb::kUtf8CodePage ? "utf-8" : platform::vb::charsetOfCodePage(codePage);
+        if (!charset.empty()) type += "; charset=" + platform::com::asciiLowerCopy(charset);
+    }
+    out.body = response_->Body();
+    out.set_header("Content-Type", type);
+}
 
 }  // namespace webhost

@@ -6,6 +6,8 @@
 #include "webhost/AspBinding.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/SessionId.h"
+#include "platform/asp/Session.h"
+#include "platform/vb/CodePage.h"
 
 namespace webhost {
 
@@ -23,23 +25,31 @@ VisitorSession& Exchange::session() {
         return *session_;
     }
     auto fresh = app.sessions.create();
+    fresh->values = std::make_shared<platform::asp::MemorySession>(
+        fresh->id, platform::vb::kUtf8CodePage, static_cast<int>(app.sessions.idleTimeout().count()));
     turn_ = std::unique_lock(fresh->turn);
     session_ = fresh;
     newSession_ = true;
-    try {
-        startSession(*this, *fresh);
-    } catch (...) {
-        // A session whose start failed is not kept: the visitor's next request starts anew.
-        app.sessions.remove(fresh->id);
-        newSession_ = false;
-        throw;
-    }
     return *session_;
+}
+
+void Exchange::dropNewSession() {
+    if (!newSession_) return;
+    app.sessions.remove(session_->id);
+    newSession_ = false;
 }
 
 AspContext& Exchange::asp() {
     if (!asp_) asp_ = std::make_unique<AspContext>(*this);
     return *asp_;
+}
+
+void Exchange::finish() {
+    if (asp_) asp_->finish();
+    if (session_ && session_->values && session_->values->IsAbandoned()) {
+        app.sessions.remove(session_->id);
+        newSession_ = false;
+    }
 }
 
 void Exchange::redirect(const std::string& url) {

@@ -39,22 +39,29 @@ public:
 
     // Set by the read phase.
     RequestTarget target;
-    NameValues form;     // posted url-encoded fields, in order
     NameValues cookies;
     std::string host;    // what "HTTP_HOST" answers: the configured public host, else the Host header
 
     bool isPost() const;
 
-    // The visitor's session: the one its cookie names, or a new one (Setup.initSession runs for
-    // it, and the response will carry its cookie). Throws when the session cannot be started.
+    // The visitor's session: the one its cookie names, or a new one whose cookie the response
+    // will carry. A handler reaches it through asp(), which also runs Setup.initSession for a
+    // new session; from then on the request holds the session's turn.
     VisitorSession& session();
     bool hasSession() const { return session_ != nullptr; }
     bool sessionIsNew() const { return newSession_; }
+    // Forgets a new session whose start failed: it is dropped and no cookie names it.
+    void dropNewSession();
 
     // The intrinsic objects (Request, Response, Session, Application, Server) bound to this
-    // request; made on first use (this starts the session).
+    // request and to its thread's object context; made on first use, which starts the session.
+    // Throws when the session cannot be started.
     AspContext& asp();
     bool hasAsp() const { return asp_ != nullptr; }
+
+    // End of the request, on its thread: releases what the request held of the Application
+    // lock, and drops a session the page abandoned.
+    void finish();
 
     // Response helpers for handlers that do not go through the intrinsic Response.
     void redirect(const std::string& url);

@@ -30,13 +30,11 @@ std::optional<RequestTarget> readRequestTarget(std::string_view target) {
     if (!path) return std::nullopt;
     for (const auto& segment : pathSegments(*path))
         if (segment == "..") return std::nullopt;
-    auto pairs = readUrlEncoded(rawQuery);
-    if (!pairs) return std::nullopt;
+    if (!isWellFormedUrlEncoded(rawQuery)) return std::nullopt;
 
     RequestTarget out;
     out.path = std::move(*path);
     out.query = std::string(rawQuery);
-    out.queryPairs = std::move(*pairs);
     return out;
 }
 

@@ -1,10 +1,11 @@
 // RequestTarget.h - the read phase's view of the request line: the decoded path and the raw
 // query text, refused when either could mislead a later phase.
 //
-// The path must be absolute, decode to well-formed UTF-8 without NUL and hold no ".." segment ("\" counts
-// as a separator, as the installation's Windows-born links may use it); the query text is kept
-// undecoded (Request.QueryString answers it whole) but must read as url-encoded pairs. A target
-// that fails is answered 400 before any handler sees it.
+// The path must be absolute, decode to well-formed UTF-8 without NUL and hold no ".." segment
+// ("\" counts as a separator, as the installation's Windows-born links may use it); the query
+// text is kept undecoded (Request.QueryString answers it whole and decodes its values) but must
+// be well-formed (UrlEncodedText.h). A target that fails is answered 400 before any handler
+// sees it.
 #pragma once
 
 #include <optional>
@@ -18,8 +19,7 @@ namespace webhost {
 
 struct RequestTarget {
     std::string path;       // decoded, as the client wrote it otherwise ("/vrx.asp")
-    std::string query;      // raw text after "?", without the "?"
-    NameValues queryPairs;  // decoded pairs of `query`
+    std::string query;  // raw text after "?", without the "?"
 };
 
 std::optional<RequestTarget> readRequestTarget(std::string_view target);

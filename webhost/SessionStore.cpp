@@ -1,12 +1,18 @@
 // SessionStore.cpp - session lookup, creation and expiry.
 #include "webhost/SessionStore.h"
 
+#include "platform/asp/Session.h"
 #include "webhost/SessionId.h"
 
 namespace webhost {
 
 SessionStore::SessionStore(std::chrono::minutes idleTimeout, Clock clock) : idle_(idleTimeout), clock_(std::move(clock)) {
     lastSweep_ = clock_();
+}
+
+bool SessionStore::expired(const Entry& e, std::chrono::steady_clock::time_point now) const {
+    auto idle = e.session->values ? std::chrono::minutes(e.session->values->Timeout()) : idle_;
+    return now - e.lastUse > idle;
 }
 
 std::shared_ptr<VisitorSession> SessionStore::find(std::string_view id) {

@@ -1,7 +1,7 @@
 // SessionStore.h - the visitors' sessions, kept in memory with an idle time-out.
 //
-// A session is found by the id its cookie carries; one that was idle longer than the time-out is
-// gone (dropped at its next lookup or by the periodic sweep) and the visitor starts a new one.
+// A session is found by the id its cookie carries; one that was idle longer than its time-out
+// (the store's, or the one the page set on the Session object) is gone (dropped at its next lookup or by the periodic sweep) and the visitor starts a new one.
 // Each session carries a mutex that the host holds for the whole of a request, so the requests of
 // one session run one after the other, as the library expects of the web server; requests of
 // different sessions run in parallel. The clock is injectable, so tests never wait.
@@ -50,7 +50,7 @@ private:
         std::shared_ptr<VisitorSession> session;
         std::chrono::steady_clock::time_point lastUse;
     };
-    bool expired(const Entry& e, std::chrono::steady_clock::time_point now) const { return now - e.lastUse > idle_; }
+    bool expired(const Entry& e, std::chrono::steady_clock::time_point now) const;
     std::size_t sweepLocked(std::chrono::steady_clock::time_point now);
 
     std::chrono::minutes idle_;

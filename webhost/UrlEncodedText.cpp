@@ -1,4 +1,4 @@
-// UrlEncodedText.cpp - strict reading of url-encoded text.
+// UrlEncodedText.cpp - strict checks of url-encoded text.
 #include "webhost/UrlEncodedText.h"
 
 #include "platform/vb/Utf8.h"
@@ -13,6 +13,18 @@ int hexValue(char c) {
     return -1;
 }
 }  // namespace
+
+bool isWellFormedUrlEncoded(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\0') return false;
+        if (text[i] != '%') continue;
+        if (i + 2 >= text.size()) return false;
+        int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+        if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return false;
+        i += 2;
+    }
+    return true;
+}
 
 std::optional<std::string> percentDecode(std::string_view text, bool plusIsBlank) {
     std::string out;
@@ -33,25 +45,6 @@ std::optional<std::string> percentDecode(std::string_view text, bool plusIsBlank
     }
     if (!platform::vb::utf8::isValid(out) || out.find('\0') != std::string::npos) return std::nullopt;
     return out;
-}
-
-std::optional<NameValues> readUrlEncoded(std::string_view text) {
-    NameValues pairs;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t amp = text.find('&', start);
-        if (amp == std::string_view::npos) amp = text.size();
-        std::string_view item = text.substr(start, amp - start);
-        if (!item.empty()) {
-            std::size_t eq = item.find('=');
-            auto name = percentDecode(item.substr(0, eq), true);
-            auto value = percentDecode(eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1), true);
-            if (!name || !value) return std::nullopt;
-            pairs.emplace_back(std::move(*name), std::move(*value));
-        }
-        start = amp + 1;
-    }
-    return pairs;
 }
 
 }  // namespace webhost

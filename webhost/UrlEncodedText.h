@@ -1,10 +1,10 @@
-// UrlEncodedText.h - query strings and posted forms ("a=1&b=x+y") read into name/value pairs.
+// UrlEncodedText.h - the read phase's checks of url-encoded text: query strings, posted forms
+// and the request path.
 //
-// The reader is strict about what would otherwise be guessed at: a "%" not followed by two hex
-// digits, or a name or value that does not decode to well-formed UTF-8 without NUL characters, makes the whole
-// text malformed, and the request is answered 400. Empty items ("a=1&&b=2") are skipped, an item
-// without "=" is a name with the empty value, "+" stands for a blank. Pairs keep their order and
-// repeated names stay separate; how repeats combine is the Request object's business.
+// Query and form text is decoded later by the Request object, in the session's code page (so
+// a site written in windows-1252 receives its visitors' bytes as they were sent); here it is
+// only refused when it cannot be read at all: a "%" not followed by two hex digits, or an escape
+// that stands for a NUL byte. The path names files and must decode to well-formed UTF-8.
 #pragma once
 
 #include <optional>
@@ -17,8 +17,8 @@ namespace webhost {
 
 using NameValues = std::vector<std::pair<std::string, std::string>>;
 
-// The pairs of `text`, or nothing when it is malformed.
-std::optional<NameValues> readUrlEncoded(std::string_view text);
+// True when every "%" of `text` starts a two-hex-digit escape and none stands for NUL.
+bool isWellFormedUrlEncoded(std::string_view text);
 
 // Decodes %XX escapes (and "+" as a blank when `plusIsBlank`); nothing when an escape is broken
 // or the result is not well-formed UTF-8 or holds a NUL.

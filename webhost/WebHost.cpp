@@ -11,6 +11,7 @@
 #include "platform/com/NoCase.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/ErrorPages.h"
+#include "webhost/AspBinding.h"
 #include "webhost/Exchange.h"
 
 namespace webhost {
@@ -60,11 +61,7 @@ bool readRequest(Exchange& ex) {
     if (host.empty()) host = ex.app.options.listenAddress + ":" + std::to_string(ex.app.options.listenPort);
     ex.host = std::move(host);
 
-    if (ex.isPost() && isFormPost(ex.http)) {
-        auto form = readUrlEncoded(ex.http.body);
-        if (!form) return false;
-        ex.form = std::move(*form);
-    }
+    if (ex.isPost() && isFormPost(ex.http) && !isWellFormedUrlEncoded(ex.http.body)) return false;
     return true;
 }
 
@@ -176,6 +173,9 @@ void WebHost::handle(const httplib::Request& req, httplib::Response& res) {
         Exchange ex(app_, req, res);
         try {
             answer = runPhases(app_, ex);
+            // A page that wrote through the intrinsic Response has it sent now.
+            if (answer.kind() == Answer::Kind::Handled && ex.hasAsp() && res.status == -1 && res.body.empty())
+                ex.asp().writeTo(res);
         } catch (const platform::com::ComError& e) {
             app_.log.note("request failed: " + e.description());
             answer = Answer::status(500);
@@ -185,6 +185,11 @@ void WebHost::handle(const httplib::Request& req, httplib::Response& res) {
         } catch (...) {
             app_.log.note("request failed");
             answer = Answer::status(500);
+        }
+        try {
+            ex.finish();
+        } catch (...) {
+            app_.log.note("request could not be finished");
         }
         if (answer.kind() == Answer::Kind::Status) {
             // A refusal replaces whatever a handler may have begun to write.

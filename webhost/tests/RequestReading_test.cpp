@@ -31,7 +31,7 @@ TEST(RequestTarget, AcceptsAndRefuses) {
         {"relative", false, "", ""},
         {"", false, "", ""},
         {"/vrx.asp?pageId=%", false, "", ""},
-        {"/vrx.asp?pageId=%e9", false, "", ""},
+        {"/vrx.asp?pageId=%e9", true, "/vrx.asp", "pageId=%e9"},  // a windows-1252 site's bytes
         {"/vrx.asp?a=%00", false, "", ""},
     };
     for (const auto& c : cases) {
@@ -44,18 +44,15 @@ TEST(RequestTarget, AcceptsAndRefuses) {
     }
 }
 
-TEST(UrlEncodedText, PairsInOrderWithBlanksAndEmptyItems) {
-    auto pairs = readUrlEncoded("pageId=12&&x=a+b%2Bc&flag&x=2&caf%C3%A9=%E2%82%AC");
-    ASSERT_TRUE(pairs);
-    NameValues expected{{"pageId", "12"}, {"x", "a b+c"}, {"flag", ""}, {"x", "2"}, {"café", "€"}};
-    EXPECT_EQ(*pairs, expected);
-    EXPECT_TRUE(readUrlEncoded("")->empty());
-}
-
-TEST(UrlEncodedText, RefusesMalformedUtf8) {
-    for (const char* bad : {"a=%C0%AF", "a=%ED%A0%80", "a=%E2%82", "a=%F4%90%80%80", "a=%00", "a=\xC3"})
-        EXPECT_FALSE(readUrlEncoded(bad)) << bad;
-    EXPECT_TRUE(readUrlEncoded("a=%F0%9F%98%80"));
+TEST(UrlEncodedText, EscapesMustBeWhole) {
+    for (const char* good : {"", "pageId=12&&x=a+b%2Bc&flag", "caf%C3%A9=%E9", "a=%E2%82"})
+        EXPECT_TRUE(isWellFormedUrlEncoded(good)) << good;
+    for (const char* bad : {"a=%", "a=%4", "a=%zz", "a=%00", "%g1=2"}) EXPECT_FALSE(isWellFormedUrlEncoded(bad)) << bad;
+    EXPECT_FALSE(isWellFormedUrlEncoded(std::string_view("a=\0", 3)));
+    EXPECT_EQ(percentDecode("a+b%2F%C3%A9", true), "a b/\xC3\xA9");
+    EXPECT_EQ(percentDecode("a+b", false), "a+b");
+    for (const char* bad : {"%C0%AF", "%ED%A0%80", "%E2%82", "%F4%90%80%80", "%00", "%"})
+        EXPECT_FALSE(percentDecode(bad, false)) << bad;
 }
 
 TEST(CookieHeader, SplitsAndRefusesHugeOrBinary) {

@@ -105,7 +105,8 @@ TEST_F(Serving, MalformedRequestsGetClearErrorsAndServingGoesOn) {
         const char* statusLine;
     } cases[] = {
         {"GET /index.html?pageId=%zz HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
-        {"GET /index.html?pageId=%C3%28 HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /index.html?pageId=%4 HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /%C3%28.html HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
         {"GET /index.html?a=%00 HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 400"},
         {"GET /index.html HTTP/1.1\r\nHost: x\r\nCookie: vorpix_session=" + std::string(5000, 'a') + "\r\n\r\n", "HTTP/1.1 400"},
         {"GET /index.html HTTP/1.1\r\nHost: x\r\nCookie: a=\x01\x02\xff\r\n\r\n", "HTTP/1.1 400"},

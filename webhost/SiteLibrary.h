@@ -1,0 +1,14 @@
+// SiteLibrary.h - what the start-up file's two events do, done by the host: the library's
+// Setup.initApplication when the web application starts, Setup.initSession when a visitor's
+// session starts.
+//
+// Both run with the object context bound to the calling thread (at application start a context
+// holding only the Application and a Server); failures are raised as the library raises them.
+#pragma once
+
+namespace webhost {
+
+void startApplication();
+void startVisitorSession();
+
+}  // namespace webhost
