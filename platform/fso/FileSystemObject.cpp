@@ -1,0 +1,428 @@
+// FileSystemObject.cpp - name resolution, confinement and the file operations.
+#include "platform/fso/FileSystemObject.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/fso/FsoInternal.h"
+#include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
+
+namespace platform::fso {
+
+namespace fs = std::filesystem;
+using internal::fail;
+
+namespace {
+
+std::string withSlashes(std::string_view path) {
+    std::string p(path);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    return p;
+}
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool hasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// "*" and "?" over characters, without regard to case; "*.*" matches every name.
+bool globMatch(std::string_view name, std::string_view pattern) {
+    if (pattern == "*.*") pattern = "*";
+    auto n = vb::utf8::decode(name), p = vb::utf8::decode(pattern);
+    for (auto& c : n) c = vb::foldCase(c);
+    for (auto& c : p) c = vb::foldCase(c);
+    std::size_t i = 0, j = 0, star = std::string::npos, mark = 0;
+    while (i < n.size()) {
+        if (j < p.size() && (p[j] == U'?' || p[j] == n[i])) {
+            ++i, ++j;
+        } else if (j < p.size() && p[j] == U'*') {
+            star = j++, mark = i;
+        } else if (star != std::string::npos) {
+            j = star + 1, i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < p.size() && p[j] == U'*') ++j;
+    return j == p.size();
+}
+
+bool sameNameNoCase(const fs::path& a, const fs::path& b) {
+    return vb::StrComp(a.filename().string(), b.string(), vb::CompareMode::Text) == 0;
+}
+
+bool isDirectory(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+bool isFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec);
+}
+
+bool present(const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(p, ec);
+}
+
+bool readOnly(const fs::path& p) {
+    std::error_code ec;
+    auto perms = fs::status(p, ec).permissions();
+    return !ec && (perms & fs::perms::owner_write) == fs::perms::none;
+}
+
+// The parent must be an existing folder, else 76.
+void requireParent(const fs::path& p) {
+    if (!isDirectory(p.parent_path())) fail(internal::kPathNotFound);
+}
+
+std::vector<fs::path> sortedEntries(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        entries.push_back(it->path());
+    std::sort(entries.begin(), entries.end(), [](const fs::path& a, const fs::path& b) {
+        return vb::StrComp(a.filename().string(), b.filename().string(), vb::CompareMode::Text) < 0;
+    });
+    return entries;
+}
+
+}  // namespace
+
+// ---- File and Folder ----
+
+std::string File::Name() const { return FileSystemObject::GetFileName(path_); }
+std::string File::ParentFolder() const { return FileSystemObject::GetParentFolderName(path_); }
+std::string Folder::Name() const { return FileSystemObject::GetFileName(path_); }
+std::string Folder::ParentFolder() const { return FileSystemObject::GetParentFolderName(path_); }
+
+std::vector<File> Folder::Files() const {
+    std::vector<File> files;
+    for (auto& entry : sortedEntries(path_)) {
+        if (!isFile(entry) || (fso_->root_ && !fso_->insideRoot(entry))) continue;
+        files.push_back(fso_->fileAt(entry));
+    }
+    return files;
+}
+
+std::vector<Folder> Folder::SubFolders() const {
+    std::vector<Folder> folders;
+    for (auto& entry : sortedEntries(path_)) {
+        if (!isDirectory(entry) || (fso_->root_ && !fso_->insideRoot(entry))) continue;
+        folders.push_back(fso_->folderAt(entry));
+    }
+    return folders;
+}
+
+// ---- resolution and confinement ----
+
+FileSystemObject::FileSystemObject(const fs::path& root) {
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(fs::absolute(root, ec), ec);
+    root_ = (ec ? fs::absolute(root) : canonical).lexically_normal();
+}
+
+bool FileSystemObject::insideRoot(const fs::path& resolved) const {
+    if (!root_) return true;
+    std::error_code ec;
+    fs::path real = fs::weakly_canonical(resolved, ec);
+    if (ec) return false;
+    return internal::isWithin(real.lexically_normal(), *root_);
+}
+
+fs::path FileSystemObject::resolve(std::string_view path) const {
+    std::string text = withSlashes(path);
+    if (text.empty()) fail(internal::kPathNotFound);
+    fs::path p(text);
+    if (p.is_relative()) p = (root_ ? *root_ : fs::current_path()) / p;
+    p = p.lexically_normal();
+    // Refuse what leaves the root on its face before looking at any folder outside it.
+    if (root_ && !internal::isWithin(p, *root_)) fail(internal::kPermissionDenied);
+
+    // Segment by segment: the exact name when it exists, else a name equal without regard to case.
+    fs::path out = p.root_path();
+    bool found = true;
+    for (auto& part : p.relative_path()) {
+        if (part.empty()) continue;
+        if (!found) {
+            out /= part;
+            continue;
+        }
+        fs::path exact = out / part;
+        std::error_code ec;
+        if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) {
+            out = exact;
+            continue;
+        }
+        fs::path match;
+        for (auto it = fs::directory_iterator(out, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (sameNameNoCase(it->path(), part)) {
+                match = it->path();
+                break;
+            }
+        if (match.empty()) {
+            found = false;
+            out = exact;
+        } else {
+            out = match;
+        }
+    }
+    if (root_ && !insideRoot(out)) fail(internal::kPermissionDenied);
+    return out;
+}
+
+std::vector<fs::path> FileSystemObject::expand(std::string_view pattern, bool folders) const {
+    std::string text = withSlashes(pattern);
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
+    std::size_t slash = text.rfind('/');
+    std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    std::vector<fs::path> found;
+    if (!hasWildcard(name)) {
+        fs::path p = resolve(text);
+        if (folders ? isDirectory(p) : isFile(p)) found.push_back(p);
+        return found;
+    }
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+    fs::path folder = resolve(dir);
+    if (!isDirectory(folder)) fail(internal::kPathNotFound);
+    for (auto& entry : sortedEntries(folder)) {
+        if (!(folders ? isDirectory(entry) : isFile(entry))) continue;
+        if (!globMatch(entry.filename().string(), name)) continue;
+        if (root_ && !insideRoot(entry)) continue;
+        found.push_back(entry);
+    }
+    return found;
+}
+
+File FileSystemObject::fileAt(const fs::path& p) const {
+    File f;
+    f.path_ = p.generic_string();
+    struct statx stx {};
+    if (::statx(AT_FDCWD, p.c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME, &stx) != 0)
+        fail(internal::kPermissionDenied);
+    f.size_ = stx.stx_size;
+    f.modified_ = internal::serialOf(stx.stx_mtime.tv_sec);
+    f.accessed_ = internal::serialOf(stx.stx_atime.tv_sec);
+    f.created_ = (stx.stx_mask & STATX_BTIME) ? internal::serialOf(stx.stx_btime.tv_sec) : f.modified_;
+    return f;
+}
+
+Folder FileSystemObject::folderAt(const fs::path& p) const {
+    File info = fileAt(p);
+    Folder f;
+    f.fso_ = this;
+    f.path_ = p.generic_string();
+    f.created_ = info.DateCreated();
+    f.modified_ = info.DateLastModified();
+    return f;
+}
+
+// ---- operations ----
+
+bool FileSystemObject::FileExists(std::string_view path) const {
+    if (withSlashes(path).empty()) return false;
+    return isFile(resolve(path));
+}
+
+bool FileSystemObject::FolderExists(std::string_view path) const {
+    if (withSlashes(path).empty()) return false;
+    return isDirectory(resolve(path));
+}
+
+std::string FileSystemObject::CreateFolder(std::string_view path) const {
+    fs::path p = resolve(path);
+    if (present(p)) fail(internal::kFileAlreadyExists);
+    requireParent(p);
+    std::error_code ec;
+    fs::create_directory(p, ec);
+    if (ec) fail(internal::kPermissionDenied);
+    return p.generic_string();
+}
+
+void FileSystemObject::DeleteFile(std::string_view pathOrPattern, bool force) const {
+    auto targets = expand(pathOrPattern, false);
+    if (targets.empty()) fail(internal::kFileNotFound);
+    for (auto& t : targets) {
+        if (!force && readOnly(t)) fail(internal::kPermissionDenied);
+        std::error_code ec;
+        fs::remove(t, ec);
+        if (ec) fail(internal::kPermissionDenied);
+    }
+}
+
+void FileSystemObject::DeleteFolder(std::string_view pathOrPattern, bool force) const {
+    auto targets = expand(pathOrPattern, true);
+    if (targets.empty()) fail(internal::kPathNotFound);
+    for (auto& t : targets) {
+        if (!force && readOnly(t)) fail(internal::kPermissionDenied);
+        std::error_code ec;
+        fs::remove_all(t, ec);
+        if (ec) fail(internal::kPermissionDenied);
+    }
+}
+
+void FileSystemObject::CopyFile(std::string_view source, std::string_view destination, bool overwrite) const {
+    auto sources = expand(source, false);
+    if (sources.empty()) fail(internal::kFileNotFound);
+    std::string dest = withSlashes(destination);
+    bool intoFolder = (!dest.empty() && dest.back() == '/') || hasWildcard(GetFileName(source)) ||
+                      isDirectory(resolve(dest));
+    fs::path folder = intoFolder ? resolve(dest) : fs::path();
+    if (intoFolder && !isDirectory(folder)) fail(internal::kPathNotFound);
+    for (auto& src : sources) {
+        fs::path target = intoFolder ? resolve((folder / src.filename()).string()) : resolve(dest);
+        if (!intoFolder) requireParent(target);
+        std::error_code ec;
+        if (present(target)) {
+            if (!overwrite) fail(internal::kFileAlreadyExists);
+            if (isDirectory(target) || readOnly(target) || fs::equivalent(src, target, ec))
+                fail(internal::kPermissionDenied);
+        }
+        fs::copy_file(src, target, fs::copy_options::overwrite_existing, ec);
+        if (ec) fail(internal::kPermissionDenied);
+    }
+}
+
+void FileSystemObject::MoveFile(std::string_view source, std::string_view destination) const {
+    auto sources = expand(source, false);
+    if (sources.empty()) fail(internal::kFileNotFound);
+    std::string dest = withSlashes(destination);
+    bool intoFolder = (!dest.empty() && dest.back() == '/') || hasWildcard(GetFileName(source)) ||
+                      isDirectory(resolve(dest));
+    fs::path folder = intoFolder ? resolve(dest) : fs::path();
+    if (intoFolder && !isDirectory(folder)) fail(internal::kPathNotFound);
+    for (auto& src : sources) {
+        fs::path target = intoFolder ? resolve((folder / src.filename()).string()) : resolve(dest);
+        if (!intoFolder) requireParent(target);
+        if (present(target)) fail(internal::kFileAlreadyExists);
+        std::error_code ec;
+        fs::rename(src, target, ec);
+        if (ec == std::errc::cross_device_link) {
+            // Another file system: copy, then remove the original.
+            ec.clear();
+            fs::copy_file(src, target, ec);
+            if (!ec) fs::remove(src, ec);
+        }
+        if (ec) fail(internal::kPermissionDenied);
+    }
+}
+
+void FileSystemObject::CopyFolder(std::string_view source, std::string_view destination, bool overwrite) const {
+    auto sources = expand(source, true);
+    if (sources.empty()) fail(internal::kPathNotFound);
+    std::string dest = withSlashes(destination);
+    bool intoFolder = (!dest.empty() && dest.back() == '/') || hasWildcard(GetFileName(source));
+    for (auto& src : sources) {
+        fs::path target = intoFolder ? resolve((resolve(dest) / src.filename()).string()) : resolve(dest);
+        std::error_code ec;
+        fs::path realSrc = fs::weakly_canonical(src, ec), realTarget = fs::weakly_canonical(target, ec);
+        if (internal::isWithin(realTarget, realSrc)) fail(internal::kPermissionDenied);
+        // Depth first; each level made before its contents, links that lead outside left out.
+        auto copyTree = [&](auto& self, const fs::path& from, const fs::path& to) -> void {
+            if (!present(to)) {
+                requireParent(to);
+                std::error_code e;
+                fs::create_directory(to, e);
+                if (e) fail(internal::kPermissionDenied);
+            } else if (!isDirectory(to)) {
+                fail(internal::kFileAlreadyExists);
+            }
+            for (auto& entry : sortedEntries(from)) {
+                if (root_ && !insideRoot(entry)) continue;
+                fs::path out = to / entry.filename();
+                if (isDirectory(entry)) {
+                    self(self, entry, out);
+                } else if (isFile(entry)) {
+                    if (present(out)) {
+                        if (!overwrite) fail(internal::kFileAlreadyExists);
+                        if (isDirectory(out) || readOnly(out)) fail(internal::kPermissionDenied);
+                    }
+                    std::error_code e;
+                    fs::copy_file(entry, out, fs::copy_options::overwrite_existing, e);
+                    if (e) fail(internal::kPermissionDenied);
+                }
+            }
+        };
+        copyTree(copyTree, src, target);
+    }
+}
+
+File FileSystemObject::GetFile(std::string_view path) const {
+    fs::path p = resolve(path);
+    if (!isFile(p)) fail(internal::kFileNotFound);
+    return fileAt(p);
+}
+
+Folder FileSystemObject::GetFolder(std::string_view path) const {
+    fs::path p = resolve(path);
+    if (!isDirectory(p)) fail(internal::kPathNotFound);
+    return folderAt(p);
+}
+
+TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bool create, int codePage) const {
+    fs::path p = resolve(path);
+    if (isDirectory(p)) fail(internal::kPermissionDenied);
+    if (!present(p)) {
+        requireParent(p);
+        if (!create) fail(internal::kFileNotFound);
+        if (mode == IOMode::ForReading) {
+            TextStream made = TextStream::forWriting(p, IOMode::ForAppending, codePage);
+            made.Close();
+        }
+    }
+    if (mode == IOMode::ForReading) return TextStream::forReading(p, codePage);
+    return TextStream::forWriting(p, mode, codePage);
+}
+
+TextStream FileSystemObject::CreateTextFile(std::string_view path, bool overwrite, bool unicode) const {
+    fs::path p = resolve(path);
+    if (isDirectory(p)) fail(internal::kPermissionDenied);
+    if (present(p) && !overwrite) fail(internal::kFileAlreadyExists);
+    requireParent(p);
+    return TextStream::forWriting(p, IOMode::ForWriting, unicode ? kUnicode : kSystemDefault);
+}
+
+// ---- path names ----
+
+std::string FileSystemObject::BuildPath(std::string_view path, std::string_view name) {
+    if (path.empty()) return std::string(name);
+    if (name.empty()) return std::string(path);
+    bool pathEnds = isSeparator(path.back()), nameStarts = isSeparator(name.front());
+    if (pathEnds && nameStarts) return std::string(path) + std::string(name.substr(1));
+    if (pathEnds || nameStarts) return std::string(path) + std::string(name);
+    bool backslashes = path.find('\\') != std::string_view::npos && path.find('/') == std::string_view::npos;
+    return std::string(path) + (backslashes ? "\\" : "/") + std::string(name);
+}
+
+std::string FileSystemObject::GetFileName(std::string_view path) {
+    while (!path.empty() && isSeparator(path.back())) path.remove_suffix(1);
+    std::size_t sep = path.find_last_of("/\\");
+    return std::string(sep == std::string_view::npos ? path : path.substr(sep + 1));
+}
+
+std::string FileSystemObject::GetBaseName(std::string_view path) {
+    std::string name = GetFileName(path);
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string FileSystemObject::GetExtensionName(std::string_view path) {
+    std::string name = GetFileName(path);
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string FileSystemObject::GetParentFolderName(std::string_view path) {
+    while (path.size() > 1 && isSeparator(path.back())) path.remove_suffix(1);
+    std::size_t sep = path.find_last_of("/\\");
+    if (sep == std::string_view::npos || path.size() == 1) return "";
+    std::string_view parent = path.substr(0, sep);
+    while (parent.size() > 1 && isSeparator(parent.back())) parent.remove_suffix(1);
+    if (parent.empty()) return std::string(path.substr(0, 1));
+    return std::string(parent);
+}
+
+}  // namespace platform::fso

@@ -1,0 +1,29 @@
+// FsoInternal.h - the file layer's error raising and time conversion, shared by its files.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "platform/com/ComError.h"
+#include "platform/com/Variant.h"
+
+namespace platform::fso::internal {
+
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kBadFileMode = 54;
+inline constexpr int kFileAlreadyExists = 58;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathNotFound = 76;
+
+// Raises the runtime's error of that number with its standard text.
+[[noreturn]] void fail(int number);
+
+// A file time as a local date serial.
+com::DateValue serialOf(std::time_t t);
+
+// True when `p` equals `root` or lies below it (both already resolved and normal).
+bool isWithin(const std::filesystem::path& p, const std::filesystem::path& root);
+
+}  // namespace platform::fso::internal

@@ -1,0 +1,230 @@
+// TextStream.cpp - reading whole files in their code page, and storing written text in one step.
+#include "platform/fso/TextStream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <exception>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "platform/fso/FsoInternal.h"
+#include "platform/vb/CodePage.h"
+#include "platform/vb/Utf8.h"
+
+namespace platform::fso {
+
+namespace fs = std::filesystem;
+using internal::fail;
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+std::string decodeFile(std::string_view bytes, int codePage) {
+    if (codePage == kUnicode || (codePage == kSystemDefault && startsWith(bytes, "\xFF\xFE"))) {
+        if (startsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
+        return vb::fromCodePage(bytes, 1200);
+    }
+    if (codePage == kSystemDefault || codePage == 0) {
+        if (startsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+        return vb::utf8::isValid(bytes) ? std::string(bytes) : vb::fromCodePage(bytes, vb::kAnsiCodePage);
+    }
+    if (codePage == vb::kUtf8CodePage && startsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    return vb::fromCodePage(bytes, codePage);
+}
+
+std::string encodeFile(const std::string& text, int codePage, bool withMark) {
+    if (codePage == kUnicode) return (withMark ? std::string("\xFF\xFE") : std::string()) + vb::toCodePage(text, 1200);
+    if (codePage == kSystemDefault || codePage == 0) return vb::utf8::sanitize(text);
+    return vb::toCodePage(text, codePage);
+}
+
+int errorOf(int err) {
+    if (err == ENOENT || err == ENOTDIR) return internal::kPathNotFound;
+    return internal::kPermissionDenied;
+}
+
+}  // namespace
+
+TextStream::TextStream(TextStream&& other) noexcept
+    : mode_(other.mode_), codePage_(other.codePage_), path_(std::move(other.path_)), temp_(std::move(other.temp_)),
+      text_(std::move(other.text_)), pos_(other.pos_), line_(other.line_), open_(other.open_), fresh_(other.fresh_),
+      unwinding_(other.unwinding_) {
+    other.open_ = false;
+    other.temp_.clear();
+}
+
+TextStream::~TextStream() {
+    if (!open_ || mode_ == IOMode::ForReading) return;
+    if (std::uncaught_exceptions() > unwinding_) {
+        discard();
+        return;
+    }
+    try {
+        Close();
+    } catch (...) {
+        discard();
+    }
+}
+
+TextStream TextStream::forReading(const fs::path& path, int codePage) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(errno == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) fail(internal::kPermissionDenied);
+    TextStream s;
+    s.mode_ = IOMode::ForReading;
+    s.codePage_ = codePage;
+    s.path_ = path;
+    s.text_ = decodeFile(bytes.str(), codePage);
+    s.open_ = true;
+    return s;
+}
+
+TextStream TextStream::forWriting(const fs::path& path, IOMode mode, int codePage) {
+    if (codePage != kSystemDefault && codePage != kUnicode && codePage != 0 && vb::charsetOfCodePage(codePage).empty())
+        throw com::ComError(com::err::InvalidProcedureCall, "Unknown code page " + std::to_string(codePage));
+    TextStream s;
+    s.mode_ = mode;
+    s.codePage_ = codePage;
+    s.path_ = path;
+    s.unwinding_ = std::uncaught_exceptions();
+    if (mode == IOMode::ForAppending) {
+        // Creates the file now, as the original did, and learns whether it is empty.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (fd < 0) fail(errorOf(errno));
+        s.fresh_ = ::lseek(fd, 0, SEEK_END) == 0;
+        ::close(fd);
+    } else {
+        // The temporary file beside the target is made now, so refusals surface at once.
+        std::random_device rd;
+        for (int attempt = 0;; ++attempt) {
+            fs::path temp = path.parent_path() / ("." + path.filename().string() + "." + std::to_string(rd()) + ".tmp");
+            int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                s.temp_ = temp;
+                break;
+            }
+            if (errno != EEXIST || attempt > 8) fail(errorOf(errno));
+        }
+    }
+    s.open_ = true;
+    return s;
+}
+
+void TextStream::requireReading() const {
+    if (!open_ || mode_ != IOMode::ForReading) fail(internal::kBadFileMode);
+}
+
+void TextStream::requireWriting() const {
+    if (!open_ || mode_ == IOMode::ForReading) fail(internal::kBadFileMode);
+}
+
+bool TextStream::AtEndOfStream() const {
+    requireReading();
+    return pos_ >= text_.size();
+}
+
+std::string TextStream::ReadAll() {
+    requireReading();
+    std::string rest = text_.substr(pos_);
+    for (char c : rest) line_ += c == '\n';
+    pos_ = text_.size();
+    return rest;
+}
+
+std::string TextStream::ReadLine() {
+    requireReading();
+    if (pos_ >= text_.size()) fail(internal::kInputPastEnd);
+    std::size_t end = text_.find_first_of("\r\n", pos_);
+    std::string line = text_.substr(pos_, end == std::string::npos ? std::string::npos : end - pos_);
+    if (end == std::string::npos) {
+        pos_ = text_.size();
+    } else {
+        pos_ = end + 1;
+        if (text_[end] == '\r' && pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
+    }
+    ++line_;
+    return line;
+}
+
+std::string TextStream::Read(long characters) {
+    requireReading();
+    if (characters < 0) com::raise(com::err::InvalidProcedureCall);
+    if (characters > 0 && pos_ >= text_.size()) fail(internal::kInputPastEnd);
+    std::string_view rest = std::string_view(text_).substr(pos_);
+    std::size_t n = vb::utf8::offsetOf(rest, static_cast<std::size_t>(characters));
+    std::string out(rest.substr(0, n));
+    for (char c : out) line_ += c == '\n';
+    pos_ += n;
+    return out;
+}
+
+void TextStream::SkipLine() { ReadLine(); }
+
+void TextStream::Write(std::string_view text) {
+    requireWriting();
+    text_.append(text);
+}
+
+void TextStream::WriteLine(std::string_view text) {
+    requireWriting();
+    text_.append(text);
+    text_.append("\r\n");
+}
+
+void TextStream::WriteBlankLines(long lines) {
+    requireWriting();
+    for (long i = 0; i < lines; ++i) text_.append("\r\n");
+}
+
+void TextStream::Close() {
+    if (!open_) return;
+    if (mode_ == IOMode::ForReading) {
+        open_ = false;
+        text_.clear();
+        return;
+    }
+    std::string bytes = encodeFile(text_, codePage_, mode_ == IOMode::ForWriting || fresh_);
+    if (mode_ == IOMode::ForAppending) {
+        open_ = false;
+        std::ofstream out(path_, std::ios::binary | std::ios::app);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) fail(internal::kPermissionDenied);
+        return;
+    }
+    {
+        std::ofstream out(temp_, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            discard();
+            fail(internal::kPermissionDenied);
+        }
+    }
+    std::error_code ec;
+    if (fs::exists(path_, ec)) fs::permissions(temp_, fs::status(path_, ec).permissions(), ec);
+    fs::rename(temp_, path_, ec);
+    if (ec) {
+        discard();
+        fail(internal::kPermissionDenied);
+    }
+    temp_.clear();
+    open_ = false;
+}
+
+void TextStream::discard() noexcept {
+    open_ = false;
+    if (!temp_.empty()) {
+        std::error_code ec;
+        fs::remove(temp_, ec);
+        temp_.clear();
+    }
+}
+
+}  // namespace platform::fso

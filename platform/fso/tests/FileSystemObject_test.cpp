@@ -1,0 +1,244 @@
+// FileSystemObject_test.cpp - confinement with ".." and links, case fallback, errors, text files.
+#include "platform/fso/FileSystemObject.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/com/ComError.h"
+
+using namespace platform::fso;
+namespace fs = std::filesystem;
+using platform::com::ComError;
+
+namespace {
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ComError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class Fso : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        base_ = fs::path(VORPIX_BINARY_DIR) / "fso_test" / name;
+        fs::remove_all(base_);
+        root_ = base_ / "root";
+        writeBytes(root_ / "a.txt", "alpha");
+        writeBytes(root_ / "sub" / "b.txt", "beta");
+        writeBytes(root_ / "Templates" / "Home.HTML", "<html>");
+        writeBytes(base_ / "outside" / "secret.txt", "secret");
+        fs::create_directory_symlink(base_ / "outside", root_ / "link");
+        fs::create_directory_symlink(root_ / "sub", root_ / "inlink");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(root_ / "sub" / "b.txt", fs::perms::owner_all, ec);
+        fs::remove_all(base_, ec);
+    }
+    fs::path base_, root_;
+};
+
+}  // namespace
+
+TEST_F(Fso, ConfinementRefusesDotDotAndLinksThatLeaveTheRoot) {
+    FileSystemObject fso(root_);
+    struct Case {
+        std::string path;
+        int error;  // 0: allowed
+    } cases[] = {
+        {"a.txt", 0},
+        {(root_ / "a.txt").string(), 0},
+        {"sub\\..\\a.txt", 0},
+        {"inlink/b.txt", 0},
+        {"../outside/secret.txt", 70},
+        {"sub/../../outside/secret.txt", 70},
+        {"..\\outside\\secret.txt", 70},
+        {"link/secret.txt", 70},
+        {"link", 70},
+        {"/etc/passwd", 70},
+        {(base_ / "root2").string(), 70},  // a sibling whose name starts like the root
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(errorOf([&] { fso.FileExists(c.path); }), c.error) << c.path;
+        if (c.error) EXPECT_EQ(errorOf([&] { fso.OpenTextFile(c.path); }), c.error) << c.path;
+    }
+    EXPECT_EQ(fso.OpenTextFile("inlink/b.txt").ReadAll(), "beta");
+    EXPECT_EQ(errorOf([&] { fso.CreateTextFile("../escaped.txt"); }), 70);
+    EXPECT_FALSE(fs::exists(base_ / "escaped.txt"));
+    EXPECT_EQ(errorOf([&] { fso.CopyFile("a.txt", "link/copied.txt"); }), 70);
+    EXPECT_EQ(errorOf([&] { fso.DeleteFolder("link"); }), 70);
+    EXPECT_TRUE(fs::exists(base_ / "outside" / "secret.txt"));
+
+    std::vector<std::string> names;
+    for (auto& f : fso.GetFolder(".").SubFolders()) names.push_back(f.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"inlink", "sub", "Templates"}));
+
+    // Unconfined, the same object reaches everything.
+    EXPECT_TRUE(FileSystemObject().FileExists((root_ / "link" / "secret.txt").string()));
+}
+
+TEST_F(Fso, FindsNamesWithoutRegardToCase) {
+    FileSystemObject fso(root_);
+    EXPECT_TRUE(fso.FileExists("templates/home.html"));
+    EXPECT_TRUE(fso.FolderExists("TEMPLATES"));
+    EXPECT_EQ(fso.OpenTextFile("TEMPLATES\\HOME.html").ReadAll(), "<html>");
+    EXPECT_EQ(fso.GetFile("templates/HOME.HTML").Name(), "Home.HTML");
+    // Writing through another case replaces the existing file instead of adding a second one.
+    auto out = fso.CreateTextFile("templates/home.html");
+    out.Write("new");
+    out.Close();
+    EXPECT_EQ(readBytes(root_ / "Templates" / "Home.HTML"), "new");
+    EXPECT_EQ(fso.GetFolder("templates").Files().size(), 1u);
+}
+
+TEST_F(Fso, RaisesTheRuntimesErrors) {
+    FileSystemObject fso(root_);
+    EXPECT_EQ(errorOf([&] { fso.GetFile("missing.txt"); }), 53);
+    EXPECT_EQ(errorOf([&] { fso.GetFolder("missing"); }), 76);
+    EXPECT_EQ(errorOf([&] { fso.CreateFolder("sub"); }), 58);
+    EXPECT_EQ(errorOf([&] { fso.CreateFolder("x/y"); }), 76);
+    EXPECT_EQ(errorOf([&] { fso.DeleteFile("sub/*.gif"); }), 53);
+    EXPECT_EQ(errorOf([&] { fso.DeleteFile("sub"); }), 53);
+    EXPECT_EQ(errorOf([&] { fso.DeleteFolder("nothing"); }), 76);
+    EXPECT_EQ(errorOf([&] { fso.CopyFile("a.txt", "sub/b.txt", false); }), 58);
+    EXPECT_EQ(errorOf([&] { fso.CopyFile("a.txt", "nowhere/b.txt"); }), 76);
+    EXPECT_EQ(errorOf([&] { fso.MoveFile("a.txt", "sub/b.txt"); }), 58);
+    EXPECT_EQ(errorOf([&] { fso.OpenTextFile("missing.txt"); }), 53);
+    EXPECT_EQ(errorOf([&] { fso.OpenTextFile("nowhere/missing.txt", IOMode::ForWriting, true); }), 76);
+    EXPECT_EQ(errorOf([&] { fso.CreateTextFile("a.txt", false); }), 58);
+    EXPECT_EQ(errorOf([&] { fso.OpenTextFile("sub"); }), 70);
+    fs::permissions(root_ / "sub" / "b.txt", fs::perms::owner_read);
+    EXPECT_EQ(errorOf([&] { fso.DeleteFile("sub/b.txt"); }), 70);
+    fso.DeleteFile("sub/b.txt", true);
+    EXPECT_FALSE(fs::exists(root_ / "sub" / "b.txt"));
+    EXPECT_FALSE(fso.FileExists(""));
+}
+
+TEST_F(Fso, CopiesMovesAndDeletesWithPatterns) {
+    FileSystemObject fso(root_);
+    writeBytes(root_ / "docs" / "x.TXT", "x");
+    writeBytes(root_ / "docs" / "y.txt", "y");
+    writeBytes(root_ / "docs" / "z.gif", "z");
+    fso.CreateFolder("copies");
+    fso.CopyFile("docs/*.txt", "copies/");
+    EXPECT_EQ(fso.GetFolder("copies").Files().size(), 2u);
+    fso.CopyFile("docs/z.gif", "copies");  // an existing folder receives the file by name
+    EXPECT_TRUE(fso.FileExists("copies/z.gif"));
+    fso.MoveFile("copies/z.gif", "moved.gif");
+    EXPECT_FALSE(fso.FileExists("copies/z.gif"));
+    EXPECT_TRUE(fso.FileExists("moved.gif"));
+    fso.DeleteFile("copies/*.*");
+    EXPECT_TRUE(fso.GetFolder("copies").Files().empty());
+    fso.CopyFolder("docs", "docs2");
+    EXPECT_EQ(readBytes(root_ / "docs2" / "y.txt"), "y");
+    EXPECT_EQ(errorOf([&] { fso.CopyFolder("docs", "docs/inner"); }), 70);
+    fso.DeleteFolder("docs*");
+    EXPECT_FALSE(fso.FolderExists("docs"));
+    EXPECT_FALSE(fso.FolderExists("docs2"));
+    auto f = fso.GetFile("a.txt");
+    EXPECT_EQ(f.Size(), 5u);
+    EXPECT_GT(f.DateLastModified().serial, 40000);
+    EXPECT_EQ(f.ParentFolder(), root_.generic_string());
+}
+
+TEST_F(Fso, TextFilesInCodePages) {
+    FileSystemObject fso(root_);
+    {
+        auto out = fso.CreateTextFile("t.txt");
+        out.WriteLine("caf\u00E9");
+        out.Write("\u65E5\U0001F600");
+    }
+    EXPECT_EQ(readBytes(root_ / "t.txt"), "caf\xC3\xA9\r\n\xE6\x97\xA5\xF0\x9F\x98\x80");
+    {
+        auto app = fso.OpenTextFile("t.txt", IOMode::ForAppending);
+        app.Write("\nend");
+        app.Close();
+    }
+    auto in = fso.OpenTextFile("t.txt");
+    EXPECT_EQ(in.ReadLine(), "caf\u00E9");
+    EXPECT_EQ(in.Read(1), "\u65E5");
+    EXPECT_EQ(in.ReadLine(), "\U0001F600");
+    EXPECT_EQ(in.Line(), 3);
+    EXPECT_EQ(in.ReadLine(), "end");
+    EXPECT_TRUE(in.AtEndOfStream());
+    EXPECT_EQ(errorOf([&] { in.ReadLine(); }), 62);
+    EXPECT_EQ(errorOf([&] { in.Write("x"); }), 54);
+
+    writeBytes(root_ / "ansi.txt", "caf\xE9\r\n\x80");
+    EXPECT_EQ(fso.OpenTextFile("ansi.txt", IOMode::ForReading, false, 1252).ReadAll(), "caf\u00E9\r\n\u20AC");
+    EXPECT_EQ(fso.OpenTextFile("ansi.txt").ReadAll(), "caf\u00E9\r\n\u20AC");  // not UTF-8: read as ANSI
+    writeBytes(root_ / "bom.txt", "\xEF\xBB\xBFx");
+    EXPECT_EQ(fso.OpenTextFile("bom.txt").ReadAll(), "x");
+    {
+        auto u = fso.CreateTextFile("u16.txt", true, true);
+        u.Write("\u00E9");
+    }
+    EXPECT_EQ(readBytes(root_ / "u16.txt"), std::string("\xFF\xFE\xE9\x00", 4));
+    EXPECT_EQ(fso.OpenTextFile("u16.txt").ReadAll(), "\u00E9");
+    {
+        auto w = fso.OpenTextFile("latin.txt", IOMode::ForWriting, true, 28591);
+        w.Write("\u00E9\u65E5");
+    }
+    EXPECT_EQ(readBytes(root_ / "latin.txt"), "\xE9?");
+    EXPECT_EQ(fso.OpenTextFile("empty.txt", IOMode::ForReading, true).ReadAll(), "");
+}
+
+TEST_F(Fso, AnInterruptedWriteLeavesTheOldFile) {
+    FileSystemObject fso(root_);
+    try {
+        auto out = fso.CreateTextFile("a.txt");
+        out.Write("half of the new");
+        throw std::runtime_error("failure while writing");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(readBytes(root_ / "a.txt"), "alpha");
+    for (auto& e : fs::directory_iterator(root_)) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
+TEST(FsoNames, PathNameFunctions) {
+    struct Case {
+        const char* path;
+        const char* fileName;
+        const char* baseName;
+        const char* extension;
+        const char* parent;
+    } cases[] = {
+        {"C:\\site\\wwwroot\\index.html", "index.html", "index", "html", "C:\\site\\wwwroot"},
+        {"/srv/site/docs/", "docs", "docs", "", "/srv/site"},
+        {"/a.tar.gz", "a.tar.gz", "a.tar", "gz", "/"},
+        {"name", "name", "name", "", ""},
+        {"", "", "", "", ""},
+        {"dir/sub\\file.TXT", "file.TXT", "file", "TXT", "dir/sub"},
+    };
+    for (auto& c : cases) {
+        EXPECT_EQ(FileSystemObject::GetFileName(c.path), c.fileName) << c.path;
+        EXPECT_EQ(FileSystemObject::GetBaseName(c.path), c.baseName) << c.path;
+        EXPECT_EQ(FileSystemObject::GetExtensionName(c.path), c.extension) << c.path;
+        EXPECT_EQ(FileSystemObject::GetParentFolderName(c.path), c.parent) << c.path;
+    }
+    EXPECT_EQ(FileSystemObject::BuildPath("/srv/site", "a.txt"), "/srv/site/a.txt");
+    EXPECT_EQ(FileSystemObject::BuildPath("/srv/site/", "/a.txt"), "/srv/site/a.txt");
+    EXPECT_EQ(FileSystemObject::BuildPath("C:\\site", "a.txt"), "C:\\site\\a.txt");
+    EXPECT_EQ(FileSystemObject::BuildPath("", "a.txt"), "a.txt");
+}
