@@ -81,7 +81,9 @@ TEST_F(Fso, ConfinementRefusesDotDotAndLinksThatLeaveTheRoot) {
     };
     for (auto& c : cases) {
         EXPECT_EQ(errorOf([&] { fso.FileExists(c.path); }), c.error) << c.path;
-        if (c.error) EXPECT_EQ(errorOf([&] { fso.OpenTextFile(c.path); }), c.error) << c.path;
+        if (c.error) {
+            EXPECT_EQ(errorOf([&] { fso.OpenTextFile(c.path); }), c.error) << c.path;
+        }
     }
     EXPECT_EQ(fso.OpenTextFile("inlink/b.txt").ReadAll(), "beta");
     EXPECT_EQ(errorOf([&] { fso.CreateTextFile("../escaped.txt"); }), 70);
