@@ -1,0 +1,169 @@
+// Connection.cpp - opening by connection text, statements and transactions.
+#include "platform/ado/Connection.h"
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/Driver.h"
+#include "platform/ado/SqlRewrite.h"
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
+
+namespace platform::ado {
+
+using com::iequals;
+
+namespace {
+constexpr std::string_view kSource = "ado.Connection";
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+    return s;
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
+}
+
+// "key=value" pairs of libpq's keyword form name at least one of these.
+bool hasKeyword(std::string_view s, std::string_view key) {
+    std::string lower = com::asciiLowerCopy(s);
+    std::size_t pos = 0;
+    while ((pos = lower.find(key, pos)) != std::string::npos) {
+        bool atStart = pos == 0 || lower[pos - 1] == ' ' || lower[pos - 1] == '\t';
+        std::size_t after = pos + key.size();
+        while (after < lower.size() && lower[after] == ' ') ++after;
+        if (atStart && after < lower.size() && lower[after] == '=') return true;
+        pos += key.size();
+    }
+    return false;
+}
+
+void requireOpen(const Connection& c) {
+    if (!c.IsOpen()) raiseAdoError(adoerr::kObjectClosed, kSource);
+}
+}  // namespace
+
+ConnectionTarget parseConnectionText(std::string_view text) {
+    std::string_view t = trim(text);
+    if (startsWithNoCase(t, "sqlite:")) {
+        std::string_view path = t.substr(7);
+        if (path.substr(0, 2) == "//") path.remove_prefix(2);  // sqlite:///abs/path
+        if (!path.empty()) return {Engine::SQLite, std::string(path)};
+    } else if (startsWithNoCase(t, "postgresql://") || startsWithNoCase(t, "postgres://") || hasKeyword(t, "dbname") ||
+               hasKeyword(t, "host")) {
+        return {Engine::PostgreSQL, std::string(t)};
+    } else if (t.size() > 3 && iequals(t.substr(t.size() - 3), ".db") && t.find('=') == std::string_view::npos) {
+        return {Engine::SQLite, std::string(t)};
+    }
+    throw com::ComError(adoerr::kProviderError, std::string(kSource),
+                        "The connection text names no known database driver (expected sqlite:<path>, a path ending "
+                        "in .db, postgresql://... or host=... dbname=...)");
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection() {
+    try {
+        Close();
+    } catch (...) {
+        // A failing rollback at destruction leaves the engine to discard the transaction.
+    }
+}
+
+void Connection::Open(std::string_view connectionText, std::string_view user, std::string_view password, OpenMode mode) {
+    if (driver_) raiseAdoError(adoerr::kObjectOpen, kSource);
+    ConnectionTarget target = parseConnectionText(connectionText);
+    if (target.engine == Engine::SQLite)
+        driver_ = detail::openSqlite(target.target, mode == OpenMode::CreateIfMissing);
+    else
+        driver_ = detail::openPostgres(target.target, std::string(user), std::string(password));
+}
+
+void Connection::Close() {
+    if (!driver_) return;
+    auto driver = std::move(driver_);
+    driver_.reset();
+    if (driver->inTransaction()) driver->rollback();
+}
+
+Engine Connection::engine() const {
+    requireOpen(*this);
+    return driver_->engine();
+}
+
+const std::shared_ptr<detail::Driver>& Connection::driver() const {
+    requireOpen(*this);
+    return driver_;
+}
+
+std::int64_t Connection::Execute(std::string_view sql) {
+    requireOpen(*this);
+    std::int64_t changed = 0;
+    for (const auto& st : detail::rewrite(sql, driver_->engine())) {
+        if (st.kind == detail::Statement::Kind::IdentityInsert)
+            driver_->identityInsert(st.table, st.on);
+        else
+            changed += driver_->execute(st.text);
+    }
+    return changed;
+}
+
+void Connection::BeginTrans() {
+    requireOpen(*this);
+    if (driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "a transaction is already open");
+    driver_->begin();
+}
+
+void Connection::CommitTrans() {
+    requireOpen(*this);
+    if (!driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "no transaction is open");
+    driver_->commit();
+}
+
+void Connection::RollbackTrans() {
+    requireOpen(*this);
+    if (!driver_->inTransaction()) raiseAdoError(adoerr::kNotSupported, kSource, "no transaction is open");
+    driver_->rollback();
+}
+
+bool Connection::InTransaction() const { return driver_ && driver_->inTransaction(); }
+
+com::Variant Connection::get(std::string_view name) {
+    if (iequals(name, "State")) return com::Variant(static_cast<std::int32_t>(IsOpen() ? 1 : 0));
+    return Dispatch::get(name);
+}
+
+com::Variant Connection::call(std::string_view name, std::vector<com::Variant>& args) {
+    auto text = [&](std::size_t i) -> std::string {
+        if (i >= args.size() || args[i].isEmpty()) return {};
+        if (!args[i].isString()) raiseAdoError(adoerr::kInvalidArgument, kSource);
+        return args[i].asString();
+    };
+    if (iequals(name, "Open")) {
+        Open(text(0), text(1), text(2));
+        return {};
+    }
+    if (iequals(name, "Execute")) return com::Variant(Execute(text(0)));
+    if (iequals(name, "Close")) return Close(), com::Variant();
+    if (iequals(name, "BeginTrans")) return BeginTrans(), com::Variant();
+    if (iequals(name, "CommitTrans")) return CommitTrans(), com::Variant();
+    if (iequals(name, "RollbackTrans")) return RollbackTrans(), com::Variant();
+    return Dispatch::call(name, args);
+}
+
+std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection) {
+    if (activeConnection.isObject()) {
+        auto conn = std::dynamic_pointer_cast<Connection>(activeConnection.asObject());
+        if (!conn) raiseAdoError(adoerr::kInvalidArgument, kSource, "the object is no connection");
+        if (!conn->IsOpen()) raiseAdoError(adoerr::kObjectClosed, kSource);
+        return conn;
+    }
+    if (activeConnection.isString()) {
+        auto conn = std::make_shared<Connection>();
+        conn->Open(activeConnection.asString());
+        return conn;
+    }
+    raiseAdoError(adoerr::kInvalidArgument, kSource, "an open connection or a connection text is needed");
+}
+
+}  // namespace platform::ado

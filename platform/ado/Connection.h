@@ -1,0 +1,83 @@
+// Connection.h - a connection to the installation's database, opened from a connection text.
+//
+// The connection text selects the engine: "sqlite:<path>" or a bare path ending in ".db" opens
+// SQLite (WAL mode, a busy time-out, and the attached file "<path less .db>-audit.db" holding the
+// tables kept apart, see Engine.h); "postgresql://..." or "host=... dbname=..." opens PostgreSQL
+// through libpq, with user and password given apart overriding the text's. Any other text raises
+// kProviderError without repeating the text (it may hold a password).
+//
+// Statements are written once in the system's dialect and adjusted for the engine (SqlRewrite.h).
+// A Connection is an automation object, so it can travel in a Variant to the connect(conn)
+// members that accept an open connection or a connection text (connectionFrom). Create it with
+// std::make_shared. Closing, or destroying, a connection rolls back a transaction left open;
+// recordsets still open on it keep the engine alive until they close.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ado/Engine.h"
+#include "platform/com/Dispatch.h"
+
+namespace platform::ado {
+
+namespace detail {
+class Driver;
+}
+
+enum class OpenMode {
+    Existing,         // a missing SQLite file is an error (a read never creates an empty database)
+    CreateIfMissing,  // SQLite creates the file; PostgreSQL databases must exist either way
+};
+
+class Connection : public com::Dispatch {
+public:
+    Connection();
+    ~Connection() override;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Raises kObjectOpen when already open; engine failures as kProviderError.
+    void Open(std::string_view connectionText, std::string_view user = {}, std::string_view password = {},
+              OpenMode mode = OpenMode::Existing);
+    void Close();
+    bool IsOpen() const { return driver_ != nullptr; }
+    Engine engine() const;
+
+    // Runs the statements of the text (separated by ";") and answers the rows they changed.
+    std::int64_t Execute(std::string_view sql);
+
+    // One transaction at a time; beginning a second, or committing or rolling back none, raises.
+    // On SQLite the write lock of the main file is taken at BeginTrans.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
+    std::string typeName() const override { return "Connection"; }
+    // Late-bound: State; Open, Close, Execute, BeginTrans, CommitTrans, RollbackTrans.
+    com::Variant get(std::string_view name) override;
+    com::Variant call(std::string_view name, std::vector<com::Variant>& args) override;
+
+    // The engine behind the open connection, for the layer's recordsets; raises when closed.
+    const std::shared_ptr<detail::Driver>& driver() const;
+
+private:
+    std::shared_ptr<detail::Driver> driver_;
+};
+
+// The engine a connection text selects and the text the engine takes (the path for SQLite).
+struct ConnectionTarget {
+    Engine engine;
+    std::string target;
+};
+ConnectionTarget parseConnectionText(std::string_view text);
+
+// What a connect(conn) member was given: the same open Connection, or a new one opened from a
+// connection text. Anything else raises kInvalidArgument; a closed connection kObjectClosed.
+std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection);
+
+}  // namespace platform::ado

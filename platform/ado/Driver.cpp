@@ -1,0 +1,17 @@
+// Driver.cpp - the value kinds both drivers share.
+#include "platform/ado/Driver.h"
+
+namespace platform::ado::detail {
+
+com::Variant integerValue(std::int64_t v, ColumnKind kind) {
+    switch (kind) {
+    case ColumnKind::Boolean: return com::Variant(v != 0);
+    case ColumnKind::Short:
+        // A short column holding a wider value gives it whole; the reader's conversion decides.
+        if (v >= -32768 && v <= 32767) return com::Variant(static_cast<std::int16_t>(v));
+        return com::Variant(v);
+    default: return com::Variant(v);
+    }
+}
+
+}  // namespace platform::ado::detail

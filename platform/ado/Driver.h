@@ -1,0 +1,70 @@
+// Driver.h - what the data layer asks of an engine; internal to platform/ado.
+//
+// Connection and Recordset speak to an engine only through this face. A driver takes statements
+// already adjusted for its engine (SqlRewrite), one statement per call; parameters, where a call
+// takes them, are numbered placeholders written with placeholder(). Every failure is a ComError
+// carrying the engine's own message (AdoError.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ado/Engine.h"
+#include "platform/com/Variant.h"
+
+namespace platform::ado::detail {
+
+// What a result column holds, as far as its declared type tells; values are made from it.
+enum class ColumnKind : std::uint8_t { Unknown, Boolean, Short, Long, Wide, Double, Text, DateTime, Blob };
+
+struct ColumnInfo {
+    std::string name;
+    ColumnKind kind = ColumnKind::Unknown;
+};
+
+// The rows of one query, walked forward once. Values of the current row only.
+class Rows {
+public:
+    virtual ~Rows() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // Moves to the next row (the first on the first call); false past the last.
+    virtual bool next() = 0;
+    virtual com::Variant value(std::size_t column) const = 0;
+};
+
+using Params = std::vector<com::Variant>;
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual Engine engine() const = 0;
+    // Runs one statement and answers the rows it changed (0 for other statements).
+    virtual std::int64_t execute(const std::string& sql, const Params& params = {}) = 0;
+    virtual std::unique_ptr<Rows> query(const std::string& sql, const Params& params = {}) = 0;
+    // Runs one insert statement and answers the row key of the new row.
+    virtual com::Variant insertReturningKey(const std::string& sql, const Params& params) = 0;
+    virtual void identityInsert(const std::string& table, bool on) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    // The column that identifies a row of any table for an update in place.
+    virtual std::string_view rowKey() const = 0;
+    // The n-th (from 1) parameter placeholder.
+    virtual std::string placeholder(int n) const = 0;
+};
+
+// Drivers by engine; `target` is the connection text without its driver prefix.
+std::unique_ptr<Driver> openSqlite(const std::string& path, bool createIfMissing);
+std::unique_ptr<Driver> openPostgres(const std::string& conninfo, const std::string& user,
+                                     const std::string& password);
+
+// The kind a value of a column takes, from the declared type: integers by their width, text,
+// date and time, binary. Shared by the drivers so that both read the same kinds.
+com::Variant integerValue(std::int64_t v, ColumnKind kind);
+
+}  // namespace platform::ado::detail

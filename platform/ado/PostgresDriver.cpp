@@ -1,0 +1,263 @@
+// PostgresDriver.cpp - the PostgreSQL engine over libpq: text results, typed by column type.
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/DateText.h"
+#include "platform/ado/Driver.h"
+
+namespace platform::ado::detail {
+
+namespace {
+
+constexpr std::string_view kEngine = "PostgreSQL";
+
+// Type numbers of the built-in types the layer reads (pg_type.oid).
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
+              kNumeric = 1700, kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184;
+
+ColumnKind kindFromType(Oid t) {
+    switch (t) {
+    case kBool: return ColumnKind::Boolean;
+    case kBytea: return ColumnKind::Blob;
+    case kInt8: return ColumnKind::Wide;
+    case kInt2: return ColumnKind::Short;
+    case kInt4:
+    case kOid: return ColumnKind::Long;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return ColumnKind::Double;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: return ColumnKind::DateTime;
+    default: return ColumnKind::Text;  // text, citext and whatever else prints as text
+    }
+}
+
+struct ResultCloser {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultCloser>;
+
+[[noreturn]] void fail(PGconn* conn, const PGresult* r) {
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    raiseEngineError(kEngine, primary ? primary : PQerrorMessage(conn));
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Parameters as libpq takes them: texts, except binary data.
+struct BoundParams {
+    explicit BoundParams(const Params& params) {
+        std::size_t n = params.size();
+        texts.resize(n);
+        values.resize(n, nullptr);
+        lengths.resize(n, 0);
+        formats.resize(n, 0);
+        types.resize(n, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            const com::Variant& v = params[i];
+            switch (v.type()) {
+            case com::VarType::Empty:
+            case com::VarType::Null: continue;
+            case com::VarType::Boolean: texts[i] = v.asBool() ? "1" : "0"; break;
+            case com::VarType::Integer: texts[i] = std::to_string(v.asInteger()); break;
+            case com::VarType::Long: texts[i] = std::to_string(v.asLong()); break;
+            case com::VarType::Double: {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.17g", v.asDouble());
+                texts[i] = buf;
+                break;
+            }
+            case com::VarType::Date: texts[i] = dateToText(v.asDate()); break;
+            case com::VarType::String:
+                // Text parameters end at a NUL; refuse rather than store a shortened text.
+                if (v.asString().find('\0') != std::string::npos)
+                    raiseAdoError(adoerr::kDataConversion, "ado.Field", "a text holds a NUL character");
+                values[i] = v.asString().c_str();
+                continue;
+            case com::VarType::Bytes:
+                values[i] = reinterpret_cast<const char*>(v.asBytes().data());
+                lengths[i] = static_cast<int>(v.asBytes().size());
+                formats[i] = 1;
+                types[i] = kBytea;
+                if (!values[i]) values[i] = "";
+                continue;
+            default: raiseAdoError(adoerr::kDataConversion, "ado.Field", v.typeName() + " cannot be stored in a column");
+            }
+            values[i] = texts[i].c_str();
+        }
+    }
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    std::vector<Oid> types;
+};
+
+class PostgresRows final : public Rows {
+public:
+    explicit PostgresRows(ResultPtr r) : r_(std::move(r)) {
+        int n = PQnfields(r_.get());
+        for (int i = 0; i < n; ++i) columns_.push_back({PQfname(r_.get(), i), kindFromType(PQftype(r_.get(), i))});
+        rows_ = PQntuples(r_.get());
+    }
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    bool next() override {
+        if (row_ < rows_) ++row_;
+        return row_ < rows_;
+    }
+    com::Variant value(std::size_t column) const override {
+        int c = static_cast<int>(column);
+        if (PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
+        const char* p = PQgetvalue(r_.get(), row_, c);
+        std::string_view text(p, static_cast<std::size_t>(PQgetlength(r_.get(), row_, c)));
+        ColumnKind kind = columns_[column].kind;
+        switch (kind) {
+        case ColumnKind::Boolean: return com::Variant(text == "t");
+        case ColumnKind::Short:
+        case ColumnKind::Long:
+        case ColumnKind::Wide: {
+            std::int64_t v = 0;
+            auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (res.ec == std::errc()) return integerValue(v, kind);
+            return com::Variant(text);
+        }
+        case ColumnKind::Double: return com::Variant(std::strtod(p, nullptr));
+        case ColumnKind::DateTime:
+            if (auto d = textToDate(text)) return com::Variant(*d);
+            return com::Variant(text);
+        case ColumnKind::Blob: {
+            // bytea prints as "\x" followed by two hex digits per byte.
+            com::Bytes out;
+            if (text.size() >= 2 && text[0] == '\\' && text[1] == 'x') {
+                out.reserve((text.size() - 2) / 2);
+                for (std::size_t i = 2; i + 1 < text.size(); i += 2)
+                    out.push_back(static_cast<std::uint8_t>(hexDigit(text[i]) * 16 + hexDigit(text[i + 1])));
+            }
+            return com::Variant(std::move(out));
+        }
+        default: return com::Variant(text);
+        }
+    }
+
+private:
+    ResultPtr r_;
+    std::vector<ColumnInfo> columns_;
+    int rows_ = 0;
+    int row_ = -1;
+};
+
+class PostgresDriver final : public Driver {
+public:
+    PostgresDriver(const std::string& conninfo, const std::string& user, const std::string& password) {
+        // The connection text is expanded in place of dbname; user and password given apart
+        // override what it says.
+        std::vector<const char*> keys{"dbname"}, values{conninfo.c_str()};
+        if (!user.empty()) keys.push_back("user"), values.push_back(user.c_str());
+        if (!password.empty()) keys.push_back("password"), values.push_back(password.c_str());
+        keys.push_back(nullptr);
+        values.push_back(nullptr);
+        conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
+            PQfinish(conn_);
+            conn_ = nullptr;
+            raiseEngineError(kEngine, msg);
+        }
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        try {
+            if (PQsetClientEncoding(conn_, "UTF8") != 0) fail(conn_, nullptr);
+            // Dates print as ISO text, and a backslash in a literal is an ordinary character, as
+            // it is on SQLite and was on the original database.
+            ResultPtr r(PQexec(conn_, "SET datestyle TO ISO, YMD; SET standard_conforming_strings TO on; "
+                                      "SET client_min_messages TO warning"));
+            if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(conn_, r.get());
+        } catch (...) {
+            PQfinish(conn_);
+            conn_ = nullptr;
+            throw;
+        }
+    }
+    ~PostgresDriver() override {
+        if (conn_) PQfinish(conn_);
+    }
+
+    Engine engine() const override { return Engine::PostgreSQL; }
+
+    std::int64_t execute(const std::string& sql, const Params& params) override {
+        ResultPtr r = run(sql, params);
+        // Reads change nothing, although libpq counts their rows as well.
+        if (std::strncmp(PQcmdStatus(r.get()), "SELECT", 6) == 0) return 0;
+        const char* n = PQcmdTuples(r.get());
+        return n && *n ? std::strtoll(n, nullptr, 10) : 0;
+    }
+
+    std::unique_ptr<Rows> query(const std::string& sql, const Params& params) override {
+        return std::make_unique<PostgresRows>(run(sql, params));
+    }
+
+    com::Variant insertReturningKey(const std::string& sql, const Params& params) override {
+        PostgresRows rows(run(sql + " RETURNING " + std::string(kRowKeyColumn), params));
+        if (!rows.next()) raiseEngineError(kEngine, "the insert returned no row");
+        return rows.value(0);
+    }
+
+    void identityInsert(const std::string& table, bool on) override {
+        PostgresRows col(run("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 "
+                             "AND NOT a.attisdropped AND a.attidentity <> '' AND a.attname <> $2",
+                             {com::Variant(table), com::Variant(kRowKeyColumn)}));
+        if (!col.next())
+            raiseEngineError(kEngine, "Table '" + table + "' does not have the identity property. Cannot perform SET operation.");
+        if (on) return;  // identity columns take supplied values at any time
+        // Switched off: the next numbered row follows the highest id now in the table.
+        std::string column = col.value(0).asString();
+        std::string quoted = "\"" + column + "\"";
+        PostgresRows max(run("SELECT max(" + quoted + ") FROM " + table, {}));
+        max.next();
+        com::Variant top = max.value(0);
+        if (top.isNull())
+            run("SELECT setval(pg_get_serial_sequence($1, $2), 1, false)", {com::Variant(table), com::Variant(column)});
+        else
+            run("SELECT setval(pg_get_serial_sequence($1, $2), $3, true)", {com::Variant(table), com::Variant(column), top});
+    }
+
+    void begin() override { run("BEGIN", {}); }
+    void commit() override {
+        // A transaction that met an error answers COMMIT with a rollback: that is a failure.
+        ResultPtr r = run("COMMIT", {});
+        if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
+            raiseEngineError(kEngine, "the transaction was rolled back because a statement in it failed");
+    }
+    void rollback() override { run("ROLLBACK", {}); }
+    bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+    std::string_view rowKey() const override { return kRowKeyColumn; }
+    std::string placeholder(int n) const override { return "$" + std::to_string(n); }
+
+private:
+    ResultPtr run(const std::string& sql, const Params& params) {
+        BoundParams b(params);
+        ResultPtr r(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.types.data(), b.values.data(),
+                                 b.lengths.data(), b.formats.data(), 0));
+        auto status = PQresultStatus(r.get());
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r.get());
+        return r;
+    }
+    PGconn* conn_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> openPostgres(const std::string& conninfo, const std::string& user, const std::string& password) {
+    return std::make_unique<PostgresDriver>(conninfo, user, password);
+}
+
+}  // namespace platform::ado::detail

@@ -1,0 +1,328 @@
+// Recordset.cpp - rows read forward from the engine or held in memory, and writes by row key.
+#include "platform/ado/Recordset.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/Driver.h"
+#include "platform/ado/SqlRewrite.h"
+#include "platform/com/NoCase.h"
+
+namespace platform::ado {
+
+using com::Variant;
+
+namespace {
+constexpr std::string_view kSource = "ado.Recordset";
+
+std::string quoteName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+}  // namespace
+
+struct Recordset::Impl {
+    enum class Mode { Forward, Dynamic, Update, Append };
+
+    std::shared_ptr<Connection> ownConnection;  // opened from a connection text
+    std::shared_ptr<detail::Driver> driver;
+    Mode mode = Mode::Forward;
+
+    std::vector<detail::ColumnInfo> columns;  // every result column, hidden ones included
+    std::vector<std::size_t> visible;         // field index -> column index
+    std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byName;
+    std::optional<std::size_t> keyColumn;
+    detail::SelectShape shape;
+
+    // Forward-only: the engine's cursor and the values of the current row read so far.
+    std::unique_ptr<detail::Rows> rows;
+    bool atEnd = false;
+    std::uint64_t rowNumber = 0;  // 1 on the first row
+    mutable std::vector<Variant> cache;
+    mutable std::vector<std::uint64_t> cachedAt;
+
+    // The other modes: every row in memory.
+    std::vector<std::vector<Variant>> data;
+    long pos = 0;
+
+    // A row being added or changed.
+    bool adding = false, editing = false;
+    std::vector<Variant> edit;
+    std::vector<bool> changed;
+
+    bool materialised() const { return mode != Mode::Forward; }
+    bool updatable() const { return mode == Mode::Update || mode == Mode::Append; }
+    bool pending() const { return adding || editing; }
+    bool onRow() const {
+        if (adding) return true;
+        if (!materialised()) return !atEnd && rowNumber > 0;
+        return pos >= 0 && pos < static_cast<long>(data.size());
+    }
+
+    void setColumns(const std::vector<detail::ColumnInfo>& cols) {
+        columns = cols;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (com::iequals(columns[i].name, kRowKeyColumn)) {
+                keyColumn = i;  // the last one is the key this recordset added
+                continue;
+            }
+            byName.emplace(columns[i].name, visible.size());  // the first of equal names wins
+            visible.push_back(i);
+        }
+        cache.assign(columns.size(), Variant());
+        cachedAt.assign(columns.size(), 0);
+    }
+
+    void advance() {
+        atEnd = !rows->next();
+        ++rowNumber;
+    }
+
+    std::vector<Variant> currentRow(detail::Rows& r) const {
+        std::vector<Variant> row;
+        row.reserve(columns.size());
+        for (std::size_t c = 0; c < columns.size(); ++c) row.push_back(r.value(c));
+        return row;
+    }
+
+    std::size_t fieldIndex(std::string_view name) const {
+        auto it = byName.find(name);
+        if (it == byName.end()) raiseAdoError(adoerr::kItemNotFound, kSource, name);
+        return it->second;
+    }
+
+    const Variant& value(std::size_t field) const {
+        std::size_t c = visible[field];
+        if (pending()) return edit[c];
+        if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+        if (materialised()) return data[static_cast<std::size_t>(pos)][c];
+        if (cachedAt[c] != rowNumber) {
+            cache[c] = rows->value(c);
+            cachedAt[c] = rowNumber;
+        }
+        return cache[c];
+    }
+
+    void setValue(std::size_t field, const Variant& v) {
+        if (!updatable()) raiseAdoError(adoerr::kNotSupported, kSource, "the recordset is read-only");
+        if (v.isArray() || v.isObject())
+            raiseAdoError(adoerr::kDataConversion, "ado.Field", v.typeName() + " cannot be stored in a column");
+        if (!pending()) {
+            if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+            edit = data[static_cast<std::size_t>(pos)];
+            changed.assign(columns.size(), false);
+            editing = true;
+        }
+        std::size_t c = visible[field];
+        edit[c] = v.isEmpty() ? Variant(com::Null) : v;
+        changed[c] = true;
+    }
+
+    // The row with this key, read again through the recordset's own select list.
+    std::vector<Variant> reread(const Variant& key) {
+        std::string k = shape.qualifier + "." + std::string(driver->rowKey());
+        std::string sql = "SELECT " + shape.selectList + ", " + k + " AS " + std::string(kRowKeyColumn) + " FROM " +
+                          shape.fromItem + " WHERE " + k + " = " + driver->placeholder(1);
+        auto r = driver->query(sql, {key});
+        if (!r->next() || r->columns().size() != columns.size())
+            raiseEngineError(engineName(driver->engine()), "the row written could not be read back");
+        return currentRow(*r);
+    }
+
+    void update() {
+        if (!pending()) return;
+        if (!shape.keyed || !keyColumn)
+            raiseAdoError(adoerr::kNotSupported, kSource, "only a read of one table can be updated");
+        detail::Params params;
+        std::string sql;
+        if (adding) {
+            std::string names, marks;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                if (!changed[c]) continue;
+                params.push_back(edit[c]);
+                names += (names.empty() ? "" : ", ") + quoteName(columns[c].name);
+                marks += (marks.empty() ? "" : ", ") + driver->placeholder(static_cast<int>(params.size()));
+            }
+            sql = "INSERT INTO " + shape.table +
+                  (params.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
+            Variant key = driver->insertReturningKey(sql, params);
+            data.push_back(reread(key));
+            pos = static_cast<long>(data.size()) - 1;
+        } else {
+            std::string sets;
+            for (std::size_t c = 0; c < columns.size(); ++c) {
+                if (!changed[c]) continue;
+                params.push_back(edit[c]);
+                sets += (sets.empty() ? "" : ", ") + quoteName(columns[c].name) + " = " +
+                        driver->placeholder(static_cast<int>(params.size()));
+            }
+            if (!params.empty()) {
+                Variant key = data[static_cast<std::size_t>(pos)][*keyColumn];
+                params.push_back(key);
+                sql = "UPDATE " + shape.table + " SET " + sets + " WHERE " + std::string(driver->rowKey()) + " = " +
+                      driver->placeholder(static_cast<int>(params.size()));
+                driver->execute(sql, params);
+                data[static_cast<std::size_t>(pos)] = reread(key);
+            }
+        }
+        cancel();
+    }
+
+    void cancel() {
+        adding = editing = false;
+        edit.clear();
+        changed.clear();
+    }
+};
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+Recordset::Impl& Recordset::impl() const {
+    if (!impl_) raiseAdoError(adoerr::kObjectClosed, kSource);
+    return *impl_;
+}
+
+void Recordset::Open(std::string_view source, const com::Variant& activeConnection, CursorType cursor, LockType lock,
+                     CommandType command) {
+    if (impl_) raiseAdoError(adoerr::kObjectOpen, kSource);
+    auto conn = connectionFrom(activeConnection);
+    Open(source, conn, cursor, lock, command);
+    if (activeConnection.isString()) impl_->ownConnection = std::move(conn);
+}
+
+void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>& connection, CursorType cursor,
+                     LockType lock, CommandType command) {
+    if (impl_) raiseAdoError(adoerr::kObjectOpen, kSource);
+    if (!connection) raiseAdoError(adoerr::kInvalidArgument, kSource, "no connection");
+    auto rs = std::make_unique<Impl>();
+    rs->driver = connection->driver();
+    std::string sql;
+    if (command == CommandType::Table) {
+        // A table name is pasted into SQL text, so it must be a plain name.
+        if (!detail::isPlainName(source)) raiseAdoError(adoerr::kInvalidArgument, kSource, "not a table name");
+        sql = "SELECT * FROM " + std::string(source);
+    } else {
+        auto statements = detail::rewrite(source, rs->driver->engine());
+        if (statements.size() != 1 || statements[0].kind != detail::Statement::Kind::Sql)
+            raiseAdoError(adoerr::kInvalidArgument, kSource, "a recordset reads one query");
+        sql = std::move(statements[0].text);
+    }
+    if (lock == LockType::Pessimistic) {
+        rs->shape = detail::analyseSelect(sql);
+        if (rs->shape.keyed) sql = detail::withRowKey(sql, rs->shape, rs->driver->rowKey());
+        rs->mode = command == CommandType::Table ? Impl::Mode::Append : Impl::Mode::Update;
+        if (rs->mode == Impl::Mode::Append) sql += " WHERE 1 = 0";
+    } else {
+        rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
+    }
+    rs->rows = rs->driver->query(sql);
+    rs->setColumns(rs->rows->columns());
+    if (rs->mode == Impl::Mode::Forward) {
+        rs->advance();
+    } else {
+        while (rs->rows->next()) rs->data.push_back(rs->currentRow(*rs->rows));
+        rs->rows.reset();
+    }
+    impl_ = std::move(rs);
+}
+
+void Recordset::Close() { impl_.reset(); }
+
+bool Recordset::Eof() const {
+    auto& rs = impl();
+    if (rs.adding) return false;
+    if (!rs.materialised()) return rs.atEnd;
+    return rs.data.empty() || rs.pos >= static_cast<long>(rs.data.size());
+}
+
+bool Recordset::Bof() const {
+    auto& rs = impl();
+    if (rs.adding) return false;
+    if (!rs.materialised()) return rs.atEnd && rs.rowNumber <= 1;
+    return rs.data.empty() || rs.pos < 0;
+}
+
+std::int32_t Recordset::RecordCount() const {
+    auto& rs = impl();
+    return rs.materialised() ? static_cast<std::int32_t>(rs.data.size()) : -1;
+}
+
+void Recordset::MoveFirst() {
+    auto& rs = impl();
+    rs.update();
+    if (!rs.materialised()) {
+        if (rs.rowNumber > 1) raiseAdoError(adoerr::kNotSupported, kSource, "a forward-only read cannot move back");
+        return;
+    }
+    rs.pos = 0;
+}
+
+void Recordset::MoveNext() {
+    auto& rs = impl();
+    rs.update();
+    if (!rs.materialised()) {
+        if (rs.atEnd) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+        rs.advance();
+        return;
+    }
+    if (rs.pos >= static_cast<long>(rs.data.size())) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+    ++rs.pos;
+}
+
+void Recordset::MovePrevious() {
+    auto& rs = impl();
+    if (!rs.materialised()) raiseAdoError(adoerr::kNotSupported, kSource, "a forward-only read cannot move back");
+    rs.update();
+    if (rs.pos < 0 || rs.data.empty()) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+    --rs.pos;
+}
+
+void Recordset::MoveLast() {
+    auto& rs = impl();
+    if (!rs.materialised()) raiseAdoError(adoerr::kNotSupported, kSource, "a forward-only read cannot move last");
+    rs.update();
+    rs.pos = rs.data.empty() ? 0 : static_cast<long>(rs.data.size()) - 1;
+}
+
+Field Recordset::operator[](std::string_view name) const { return Fields(name); }
+
+Field Recordset::Fields(std::string_view name) const {
+    auto& rs = impl();
+    return Field(&rs, rs.fieldIndex(name));
+}
+
+Field Recordset::Fields(std::size_t index) const {
+    auto& rs = impl();
+    if (index >= rs.visible.size()) raiseAdoError(adoerr::kItemNotFound, kSource, std::to_string(index));
+    return Field(&rs, index);
+}
+
+std::size_t Recordset::FieldCount() const { return impl().visible.size(); }
+
+void Recordset::AddNew() {
+    auto& rs = impl();
+    if (!rs.updatable()) raiseAdoError(adoerr::kNotSupported, kSource, "the recordset is read-only");
+    rs.update();
+    rs.edit.assign(rs.columns.size(), Variant());
+    rs.changed.assign(rs.columns.size(), false);
+    rs.adding = true;
+}
+
+void Recordset::Update() { impl().update(); }
+
+void Recordset::CancelUpdate() { impl().cancel(); }
+
+const std::string& Field::Name() const { return rs_->columns[rs_->visible[index_]].name; }
+const com::Variant& Field::Value() const { return rs_->value(index_); }
+void Field::SetValue(const com::Variant& value) { rs_->setValue(index_, value); }
+
+}  // namespace platform::ado

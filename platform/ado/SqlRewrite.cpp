@@ -1,0 +1,276 @@
+// SqlRewrite.cpp - tokenizer and the per-engine adjustments of the system's SQL.
+#include "platform/ado/SqlRewrite.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/com/NoCase.h"
+
+namespace platform::ado::detail {
+
+using com::iequals;
+
+namespace {
+
+bool isWordStart(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '@' || c == '#' || c >= 0x80;
+}
+bool isWordChar(unsigned char c) { return isWordStart(c) || (c >= '0' && c <= '9') || c == '$'; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+// End of a literal quoted by q starting at i (the opening quote); a doubled quote stays inside.
+std::size_t quotedEnd(std::string_view s, std::size_t i, char q) {
+    for (std::size_t j = i + 1; j < s.size(); ++j) {
+        if (s[j] != q) continue;
+        if (j + 1 < s.size() && s[j + 1] == q) {
+            ++j;
+            continue;
+        }
+        return j + 1;
+    }
+    return s.size();
+}
+
+bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
+bool isWord(const Token& t, std::string_view w) { return t.kind == TokenKind::Word && iequals(t.text, w); }
+bool isSymbol(const Token& t, std::string_view s) { return t.kind == TokenKind::Symbol && t.text == s; }
+bool isText(const Token& t) { return t.kind == TokenKind::String || t.kind == TokenKind::UnicodeString; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isSpace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && isSpace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view localNow(Engine engine) {
+    // The original's GetDate() is the server's local time of the statement.
+    return engine == Engine::SQLite ? "datetime('now','localtime')" : "CAST(statement_timestamp() AS timestamp(3))";
+}
+
+// "set identity_insert <name> on|off": fills st and answers true.
+bool identityInsert(const std::vector<const Token*>& sig, Statement& st) {
+    if (sig.size() < 4 || !isWord(*sig[0], "set") || !isWord(*sig[1], "identity_insert")) return false;
+    const Token& last = *sig.back();
+    if (!isWord(last, "on") && !isWord(last, "off")) return false;
+    std::string name;
+    for (std::size_t i = 2; i + 1 < sig.size(); ++i) {
+        bool wantWord = (i - 2) % 2 == 0;
+        if (wantWord ? sig[i]->kind != TokenKind::Word : !isSymbol(*sig[i], ".")) return false;
+        name += sig[i]->text;
+    }
+    if (name.empty() || name.back() == '.') return false;
+    st.kind = Statement::Kind::IdentityInsert;
+    st.table = name;
+    st.on = isWord(last, "on");
+    return true;
+}
+
+Statement adjust(const std::vector<Token>& toks, std::size_t begin, std::size_t end, Engine engine) {
+    Statement st;
+    std::vector<const Token*> sig;
+    for (std::size_t i = begin; i < end; ++i)
+        if (significant(toks[i])) sig.push_back(&toks[i]);
+    if (identityInsert(sig, st)) return st;
+
+    auto prevSig = [&](std::size_t i) -> const Token* {
+        while (i > begin) {
+            --i;
+            if (significant(toks[i])) return &toks[i];
+        }
+        return nullptr;
+    };
+    auto nextSig = [&](std::size_t i) -> std::size_t {
+        for (++i; i < end; ++i)
+            if (significant(toks[i])) return i;
+        return end;
+    };
+
+    std::string out;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Token& t = toks[i];
+        if (t.kind == TokenKind::UnicodeString) {
+            out.append(t.text.substr(1));
+        } else if (isSymbol(t, "+")) {
+            const Token* p = prevSig(i);
+            std::size_t n = nextSig(i);
+            bool text = (p && isText(*p)) || (n < end && isText(toks[n]));
+            out.append(text ? "||" : "+");
+        } else if (isWord(t, "getdate")) {
+            std::size_t open = nextSig(i);
+            std::size_t close = open < end && isSymbol(toks[open], "(") ? nextSig(open) : end;
+            if (close < end && isSymbol(toks[close], ")")) {
+                out.append(localNow(engine));
+                i = close;
+            } else {
+                out.append(t.text);
+            }
+        } else {
+            out.append(t.text);
+        }
+    }
+    st.text = std::string(trimmed(out));
+    return st;
+}
+
+bool isClauseWord(const Token& t) {
+    static constexpr std::array<std::string_view, 21> words = {
+        "where", "order", "group",  "having",    "limit", "offset", "for",   "union",   "except", "intersect", "inner",
+        "left",  "right", "full",   "cross",     "join",  "natural", "window", "on",    "fetch",  "using"};
+    if (t.kind != TokenKind::Word) return false;
+    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return iequals(t.text, w); });
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view s) {
+    std::vector<Token> out;
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        std::size_t j = i + 1;
+        TokenKind kind = TokenKind::Symbol;
+        if (isSpace(c)) {
+            while (j < s.size() && isSpace(static_cast<unsigned char>(s[j]))) ++j;
+            kind = TokenKind::Space;
+        } else if (c == '-' && j < s.size() && s[j] == '-') {
+            j = s.find('\n', i);
+            j = j == std::string_view::npos ? s.size() : j;
+            kind = TokenKind::Comment;
+        } else if (c == '/' && j < s.size() && s[j] == '*') {
+            j = s.find("*/", i + 2);
+            j = j == std::string_view::npos ? s.size() : j + 2;
+            kind = TokenKind::Comment;
+        } else if (c == '\'') {
+            j = quotedEnd(s, i, '\'');
+            kind = TokenKind::String;
+        } else if ((c == 'N' || c == 'n') && j < s.size() && s[j] == '\'') {
+            j = quotedEnd(s, j, '\'');
+            kind = TokenKind::UnicodeString;
+        } else if (c == '"') {
+            j = quotedEnd(s, i, '"');
+            kind = TokenKind::QuotedName;
+        } else if (isDigit(c) || (c == '.' && j < s.size() && isDigit(static_cast<unsigned char>(s[j])))) {
+            while (j < s.size() && (isDigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+            if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+                std::size_t k = j + 1;
+                if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+                if (k < s.size() && isDigit(static_cast<unsigned char>(s[k]))) {
+                    j = k;
+                    while (j < s.size() && isDigit(static_cast<unsigned char>(s[j]))) ++j;
+                }
+            }
+            kind = TokenKind::Number;
+        } else if (isWordStart(c)) {
+            while (j < s.size() && isWordChar(static_cast<unsigned char>(s[j]))) ++j;
+            kind = TokenKind::Word;
+        } else if (j < s.size()) {
+            std::string_view two = s.substr(i, 2);
+            if (two == "||" || two == "<>" || two == "<=" || two == ">=" || two == "!=" || two == "::") j = i + 2;
+        }
+        if (kind == TokenKind::Symbol && c == ')') --depth;
+        out.push_back(Token{kind, s.substr(i, j - i), depth});
+        if (kind == TokenKind::Symbol && c == '(') ++depth;
+        i = j;
+    }
+    return out;
+}
+
+std::vector<Statement> rewrite(std::string_view sql, Engine engine) {
+    std::vector<Token> toks = tokenize(sql);
+    std::vector<Statement> out;
+    std::size_t begin = 0;
+    auto flush = [&](std::size_t end) {
+        bool any = std::any_of(toks.begin() + static_cast<std::ptrdiff_t>(begin),
+                               toks.begin() + static_cast<std::ptrdiff_t>(end), significant);
+        if (any) out.push_back(adjust(toks, begin, end, engine));
+        begin = end + 1;
+    };
+    for (std::size_t i = 0; i < toks.size(); ++i)
+        if (isSymbol(toks[i], ";") && toks[i].depth <= 0) flush(i);
+    flush(toks.size());
+    return out;
+}
+
+SelectShape analyseSelect(std::string_view statement) {
+    SelectShape shape;
+    std::vector<Token> toks = tokenize(statement);
+    std::vector<std::size_t> sig;
+    for (std::size_t i = 0; i < toks.size(); ++i)
+        if (significant(toks[i])) sig.push_back(i);
+    if (sig.empty() || !isWord(toks[sig[0]], "select")) return shape;
+
+    std::size_t k = 1;  // index into sig
+    for (; k < sig.size(); ++k) {
+        const Token& t = toks[sig[k]];
+        if (t.depth != 0) continue;
+        if (isWord(t, "distinct") || isWord(t, "top")) return shape;
+        if (isWord(t, "from")) break;
+    }
+    if (k >= sig.size() || k == 1) return shape;
+    const Token& from = toks[sig[k]];
+    shape.fromOffset = static_cast<std::size_t>(from.text.data() - statement.data());
+    std::size_t listBegin = static_cast<std::size_t>(toks[sig[0]].text.data() - statement.data()) + toks[sig[0]].text.size();
+    shape.selectList = std::string(trimmed(statement.substr(listBegin, shape.fromOffset - listBegin)));
+
+    // The table: a plain or dotted name.
+    std::size_t t = k + 1;
+    if (t >= sig.size() || toks[sig[t]].kind != TokenKind::Word || isClauseWord(toks[sig[t]])) return shape;
+    std::size_t itemBegin = sig[t], itemEnd = sig[t];
+    shape.table = std::string(toks[sig[t]].text);
+    while (t + 2 < sig.size() && isSymbol(toks[sig[t + 1]], ".") && toks[sig[t + 2]].kind == TokenKind::Word) {
+        shape.table += "." + std::string(toks[sig[t + 2]].text);
+        t += 2;
+        itemEnd = sig[t];
+    }
+    ++t;
+    shape.qualifier = shape.table;
+    // An alias, with or without AS.
+    if (t < sig.size() && isWord(toks[sig[t]], "as")) ++t;
+    if (t < sig.size() && toks[sig[t]].kind == TokenKind::Word && !isClauseWord(toks[sig[t]])) {
+        shape.qualifier = std::string(toks[sig[t]].text);
+        itemEnd = sig[t];
+        ++t;
+    }
+    // What follows must be one of the clauses of a single-table read, and nothing at the top level
+    // may join, group or combine.
+    if (t < sig.size()) {
+        const Token& next = toks[sig[t]];
+        if (!(isWord(next, "where") || isWord(next, "order") || isWord(next, "limit") || isWord(next, "offset") ||
+              isWord(next, "for") || isWord(next, "fetch")))
+            return shape;
+    }
+    for (std::size_t r = t; r < sig.size(); ++r) {
+        const Token& x = toks[sig[r]];
+        if (x.depth != 0) continue;
+        if (isWord(x, "group") || isWord(x, "having") || isWord(x, "union") || isWord(x, "except") ||
+            isWord(x, "intersect") || isWord(x, "join"))
+            return shape;
+    }
+    std::size_t a = static_cast<std::size_t>(toks[itemBegin].text.data() - statement.data());
+    std::size_t b = static_cast<std::size_t>(toks[itemEnd].text.data() - statement.data()) + toks[itemEnd].text.size();
+    shape.fromItem = std::string(statement.substr(a, b - a));
+    shape.keyed = true;
+    return shape;
+}
+
+std::string withRowKey(std::string_view statement, const SelectShape& shape, std::string_view keyColumn) {
+    std::string out(trimmed(statement.substr(0, shape.fromOffset)));
+    out += ", " + shape.qualifier + "." + std::string(keyColumn) + " AS " + std::string(kRowKeyColumn) + " ";
+    out += statement.substr(shape.fromOffset);
+    return out;
+}
+
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name.front() == '.' || name.back() == '.') return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        auto c = static_cast<unsigned char>(name[i]);
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (i > 0 && isDigit(c)) ||
+                  (c == '.' && name[i - 1] != '.');
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace platform::ado::detail

@@ -1,0 +1,64 @@
+// UnitOfWork.h - own connections and units of work in one transaction.
+//
+// An operation that must not depend on the caller's connection (the start-up, the audit trail,
+// every operation that writes several rows as one unit) opens a connection of its own from the
+// configured data source, user and password, and closes it before returning. A unit of work
+// begins a transaction right after opening and commits at the end; any failure inside rolls it
+// back, closes the connection and passes the failure on unchanged.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "platform/ado/Connection.h"
+
+namespace platform::ado {
+
+// An open connection of the caller's own; closed when the last reference goes.
+std::shared_ptr<Connection> openOwnConnection(std::string_view dataSource, std::string_view user,
+                                              std::string_view password);
+
+// Rolls back at destruction unless committed: for units whose refusal is a normal answer, not
+// an error (return early, and the transaction is undone).
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool done_ = false;
+};
+
+// Opens an own connection, runs work(connection) in one transaction and commits; the connection is
+// closed on every path. Answers what work answers.
+template <typename Work>
+auto runUnitOfWork(std::string_view dataSource, std::string_view user, std::string_view password, Work&& work)
+    -> std::invoke_result_t<Work, Connection&> {
+    auto connection = openOwnConnection(dataSource, user, password);
+    struct Closer {
+        Connection& c;
+        ~Closer() {
+            try {
+                c.Close();
+            } catch (...) {
+            }
+        }
+    } closer{*connection};
+    Transaction tx(*connection);
+    if constexpr (std::is_void_v<std::invoke_result_t<Work, Connection&>>) {
+        std::forward<Work>(work)(*connection);
+        tx.commit();
+    } else {
+        auto result = std::forward<Work>(work)(*connection);
+        tx.commit();
+        return result;
+    }
+}
+
+}  // namespace platform::ado

@@ -1,0 +1,179 @@
+// Connection_test.cpp - connection texts, statements, transactions and the SQLite file layout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/ado/AdoError.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
+#include "platform/com/ComError.h"
+#include "Scratch.h"
+
+using namespace platform::ado;
+using platform::com::ComError;
+using platform::com::Variant;
+
+namespace {
+
+ComError errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ComError& e) {
+        return e;
+    }
+    return ComError(0, "no error");
+}
+
+std::int32_t count(Connection& c, const std::string& sql) {
+    Recordset rs;
+    rs.Open(sql, Variant(c.shared_from_this()));
+    return rs.Fields(std::size_t(0)).Value().asLong();
+}
+
+}  // namespace
+
+TEST(ConnectionText, SelectsTheDriver) {
+    struct Case {
+        const char* text;
+        Engine engine;
+        const char* target;
+    } cases[] = {
+        {"sqlite:/var/lib/vorpix/site.db", Engine::SQLite, "/var/lib/vorpix/site.db"},
+        {"SQLite:relative/x.sqlite", Engine::SQLite, "relative/x.sqlite"},
+        {"sqlite:///abs/x", Engine::SQLite, "/abs/x"},
+        {" /data/site.DB ", Engine::SQLite, "/data/site.DB"},
+        {"postgresql://vorpix@db.local/site", Engine::PostgreSQL, "postgresql://vorpix@db.local/site"},
+        {"postgres://h/d", Engine::PostgreSQL, "postgres://h/d"},
+        {"host=127.0.0.1 dbname=site", Engine::PostgreSQL, "host=127.0.0.1 dbname=site"},
+        {"dbname = site", Engine::PostgreSQL, "dbname = site"},
+    };
+    for (const auto& c : cases) {
+        auto t = parseConnectionText(c.text);
+        EXPECT_EQ(t.engine, c.engine) << c.text;
+        EXPECT_EQ(t.target, c.target) << c.text;
+    }
+}
+
+TEST(ConnectionText, UnknownDriverIsAClearErrorThatKeepsSecretsOut) {
+    for (const char* text : {"DSN=vorpix;UID=sa;PWD=secret", "odbc:vorpix", "sqlite:", "", "mysql://u:secret@h/d"}) {
+        Connection c;
+        ComError e = errorOf([&] { c.Open(text); });
+        EXPECT_EQ(e.number(), adoerr::kProviderError) << text;
+        EXPECT_NE(e.description().find("no known database driver"), std::string::npos) << text;
+        EXPECT_EQ(e.description().find("secret"), std::string::npos) << text;
+        EXPECT_FALSE(c.IsOpen());
+    }
+}
+
+TEST(SqliteFile, AMissingFileIsNotCreatedForARead) {
+    auto dir = std::filesystem::temp_directory_path() / ("vorpix-missing-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "none.db").string();
+    Connection c;
+    ComError e = errorOf([&] { c.Open("sqlite:" + path); });
+    EXPECT_EQ(e.number(), adoerr::kProviderError);
+    EXPECT_NE(e.description().find("unable to open database file"), std::string::npos) << e.description();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    Recordset rs;
+    EXPECT_EQ(errorOf([&] { rs.Open("select 1", Variant("sqlite:" + path)); }).number(), adoerr::kProviderError);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(SqliteFile, RunsInWalModeWithTheAuditFileBeside) {
+    scratch::Database db(Engine::SQLite);
+    auto c = db.connect();
+    Recordset rs;
+    rs.Open("PRAGMA journal_mode", c);
+    EXPECT_EQ(rs.Fields(std::size_t(0)).Value(), Variant("wal"));
+    EXPECT_TRUE(std::filesystem::exists(db.folder() + "/scratch-audit.db"));
+    c->Execute(std::string("create table ") + std::string(kApartSchema) + ".apart_t (x integer)");
+    c->Execute("insert into apart_t (x) values (1)");  // named unqualified
+    EXPECT_EQ(count(*c, "select count(*) from apart_t"), 1);
+}
+
+TEST(SqliteFile, ANonDatabaseFileIsRefused) {
+    scratch::Database db(Engine::SQLite);
+    std::string path = db.folder() + "/garbage.db";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("this is not a database file, just some text that fills the header page", f);
+        std::fclose(f);
+    }
+    Connection c;
+    ComError e = errorOf([&] { c.Open(path); });
+    EXPECT_EQ(e.number(), adoerr::kProviderError);
+    EXPECT_NE(e.description().find("SQLite: "), std::string::npos);
+}
+
+class ConnectionTest : public scratch::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (IsSkipped()) return;
+        conn().Execute("create table t (id integer, name text)");
+    }
+};
+
+TEST_P(ConnectionTest, ExecuteAnswersTheRowsChanged) {
+    EXPECT_EQ(conn().Execute("insert into t (id, name) values (1, N'a'); insert into t (id, name) values (2, 'b')"), 2);
+    EXPECT_EQ(conn().Execute("update t set name = name + '!' where id > 0"), 2);
+    EXPECT_EQ(conn().Execute("select * from t"), 0);
+    EXPECT_EQ(count(conn(), "select count(*) from t where name = 'a!'"), 1);
+    std::vector<Variant> args{Variant("delete from t where id = 1")};
+    EXPECT_EQ(conn().call("Execute", args), Variant(1));
+    EXPECT_EQ(conn().get("state"), Variant(1));
+}
+
+TEST_P(ConnectionTest, TransactionsCommitAndRollBack) {
+    conn().BeginTrans();
+    EXPECT_TRUE(conn().InTransaction());
+    EXPECT_EQ(errorOf([&] { conn().BeginTrans(); }).number(), adoerr::kNotSupported);
+    conn().Execute("insert into t (id) values (1)");
+    conn().RollbackTrans();
+    EXPECT_EQ(count(conn(), "select count(*) from t"), 0);
+    conn().BeginTrans();
+    conn().Execute("insert into t (id) values (2)");
+    conn().CommitTrans();
+    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    EXPECT_EQ(errorOf([&] { conn().CommitTrans(); }).number(), adoerr::kNotSupported);
+    // Closing with a transaction open undoes it.
+    auto other = db().connect();
+    other->BeginTrans();
+    other->Execute("insert into t (id) values (3)");
+    other->Close();
+    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    EXPECT_EQ(errorOf([&] { other->Execute("select 1"); }).number(), adoerr::kObjectClosed);
+}
+
+TEST_P(ConnectionTest, AUnitOfWorkIsAllOrNothing) {
+    runUnitOfWork(db().text(), "", "", [](Connection& c) { c.Execute("insert into t (id) values (1)"); });
+    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    ComError e = errorOf([&] {
+        runUnitOfWork(db().text(), "", "", [](Connection& c) {
+            c.Execute("insert into t (id) values (2)");
+            c.Execute("insert into nosuchtable (id) values (3)");
+        });
+    });
+    EXPECT_EQ(e.number(), adoerr::kProviderError);
+    EXPECT_NE(e.description().find("nosuchtable"), std::string::npos) << e.description();
+    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    // A refusal returns early; the guard undoes what was written.
+    {
+        auto own = openOwnConnection(db().text(), "", "");
+        Transaction tx(*own);
+        own->Execute("insert into t (id) values (4)");
+    }
+    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+}
+
+TEST_P(ConnectionTest, AnUnknownDatabaseIsTheEnginesError) {
+    if (!pg()) GTEST_SKIP() << "PostgreSQL only";
+    Connection c;
+    ComError e = errorOf([&] { c.Open(std::string(scratch::pgBase()) + " dbname=vorpix_no_such_db"); });
+    EXPECT_EQ(e.number(), adoerr::kProviderError);
+    EXPECT_NE(e.description().find("vorpix_no_such_db"), std::string::npos) << e.description();
+    ComError id = errorOf([&] { conn().Execute("set identity_insert t on"); });
+    EXPECT_NE(id.description().find("does not have the identity property"), std::string::npos) << id.description();
+}
+
+SCRATCH_ON_BOTH_ENGINES(ConnectionTest);

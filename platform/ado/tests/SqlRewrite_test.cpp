@@ -1,0 +1,123 @@
+// SqlRewrite_test.cpp - the literal-aware adjustments of the system's SQL for each engine.
+#include <gtest/gtest.h>
+
+#include "platform/ado/SqlRewrite.h"
+
+using namespace platform::ado;
+using namespace platform::ado::detail;
+
+namespace {
+std::string one(std::string_view sql, Engine e = Engine::PostgreSQL) {
+    auto st = rewrite(sql, e);
+    EXPECT_EQ(st.size(), 1u) << sql;
+    return st.empty() ? "" : st[0].text;
+}
+}  // namespace
+
+TEST(SqlRewrite, AdjustsOutsideLiteralsOnly) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"select * from t where a = N'x'", "select * from t where a = 'x'"},
+        {"update t set a=n'Editor''s choice'", "update t set a='Editor''s choice'"},
+        // N' inside a literal, a doubled apostrophe before N
+        {"select 'it''s N''x' from t", "select 'it''s N''x' from t"},
+        {"select N'a N''b'' c' from t", "select 'a N''b'' c' from t"},
+        {"select 'N''abc', N'' from t", "select 'N''abc', '' from t"},
+        // concatenation next to a text literal; addition elsewhere
+        {"b.fld_id like a.fld_id + '%'", "b.fld_id like a.fld_id || '%'"},
+        {"select site + '.' + lang from t", "select site || '.' || lang from t"},
+        {"select N'[' +title+ N']' from t", "select '[' ||title|| ']' from t"},
+        {"select orderId + 1, a + b from t", "select orderId + 1, a + b from t"},
+        {"select 'a+b', 'x' from t", "select 'a+b', 'x' from t"},
+        // comments and quoted names pass untouched
+        {"select 1 -- N'x' + 'y'\n from t", "select 1 -- N'x' + 'y'\n from t"},
+        {"select /* GetDate() + N'x' */ 1", "select /* GetDate() + N'x' */ 1"},
+        {"select \"a+N'b'\" from t", "select \"a+N'b'\" from t"},
+        // a word ending in N is no Unicode prefix
+        {"select 'x' from t where TN = 'y'", "select 'x' from t where TN = 'y'"},
+        // backslashes are ordinary characters in literals
+        {"select 'a\\' + 'b' from t", "select 'a\\' || 'b' from t"},
+        // an unterminated literal is left for the engine to refuse
+        {"select 'abc", "select 'abc"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(one(c.in, Engine::SQLite), c.out) << c.in;
+        EXPECT_EQ(one(c.in, Engine::PostgreSQL), c.out) << c.in;
+    }
+}
+
+TEST(SqlRewrite, GetDateBecomesTheEnginesLocalTime) {
+    EXPECT_EQ(one("update t set d = GetDate() where x = 'GetDate()'", Engine::SQLite),
+              "update t set d = datetime('now','localtime') where x = 'GetDate()'");
+    EXPECT_EQ(one("update t set d = getdate ( )", Engine::PostgreSQL),
+              "update t set d = CAST(statement_timestamp() AS timestamp(3))");
+    EXPECT_EQ(one("select getdate from t"), "select getdate from t");
+}
+
+TEST(SqlRewrite, SplitsStatementsAtTopLevelSemicolons) {
+    auto st = rewrite("insert into t values ('a;b', N';'); ;  delete from t where x = ';' ;\n-- done\n", Engine::SQLite);
+    ASSERT_EQ(st.size(), 2u);
+    EXPECT_EQ(st[0].text, "insert into t values ('a;b', ';')");
+    EXPECT_EQ(st[1].text, "delete from t where x = ';'");
+    EXPECT_TRUE(rewrite("  ; -- nothing\n", Engine::SQLite).empty());
+}
+
+TEST(SqlRewrite, IdentityInsertIsAStatementOfItsOwn) {
+    auto st = rewrite("set identity_insert VORPIX_ROLES on; insert into VORPIX_ROLES (roleId) values (5);"
+                      "SET IDENTITY_INSERT dbo.VORPIX_ROLES OFF",
+                      Engine::PostgreSQL);
+    ASSERT_EQ(st.size(), 3u);
+    EXPECT_EQ(st[0].kind, Statement::Kind::IdentityInsert);
+    EXPECT_EQ(st[0].table, "VORPIX_ROLES");
+    EXPECT_TRUE(st[0].on);
+    EXPECT_EQ(st[1].kind, Statement::Kind::Sql);
+    EXPECT_EQ(st[2].kind, Statement::Kind::IdentityInsert);
+    EXPECT_EQ(st[2].table, "dbo.VORPIX_ROLES");
+    EXPECT_FALSE(st[2].on);
+    // Not the statement form: passed on for the engine to judge.
+    auto odd = rewrite("set identity_insert 'x' on", Engine::PostgreSQL);
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].kind, Statement::Kind::Sql);
+}
+
+TEST(SqlRewrite, AnalysesSingleTableReads) {
+    struct Case {
+        const char* sql;
+        bool keyed;
+        const char* table;
+        const char* qualifier;
+        const char* list;
+    } cases[] = {
+        {"select * from VORPIX_PAGES_DESIGN where pageId = 5", true, "VORPIX_PAGES_DESIGN", "VORPIX_PAGES_DESIGN", "*"},
+        {"SELECT a.Title, a.nodeId FROM VORPIX_PAGES_DESIGN a WHERE a.pageId = 1", true, "VORPIX_PAGES_DESIGN", "a",
+         "a.Title, a.nodeId"},
+        {"select x from t as y order by x", true, "t", "y", "x"},
+        {"select hits from VORPIX_LOGGING", true, "VORPIX_LOGGING", "VORPIX_LOGGING", "hits"},
+        {"select * from t where id in (select id from u join v on u.a = v.a)", true, "t", "t", "*"},
+        {"select * from a, b", false, "", "", ""},
+        {"select * from a join b on a.x = b.x", false, "", "", ""},
+        {"select * from a inner join b on a.x = b.x", false, "", "", ""},
+        {"select count(*) from t group by x", false, "", "", ""},
+        {"select distinct x from t", false, "", "", ""},
+        {"select x from (select 1 as x) s", false, "", "", ""},
+        {"select 1 union select 2", false, "", "", ""},
+        {"update t set x = 1", false, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SelectShape s = analyseSelect(c.sql);
+        EXPECT_EQ(s.keyed, c.keyed) << c.sql;
+        if (!c.keyed) continue;
+        EXPECT_EQ(s.table, c.table) << c.sql;
+        EXPECT_EQ(s.qualifier, c.qualifier) << c.sql;
+        EXPECT_EQ(s.selectList, c.list) << c.sql;
+    }
+    std::string sql = "select * from t x where a = 'from'";
+    EXPECT_EQ(withRowKey(sql, analyseSelect(sql), "rowid"), "select *, x.rowid AS vorpix_rowid from t x where a = 'from'");
+}
+
+TEST(SqlRewrite, PlainNames) {
+    for (const char* ok : {"VORPIX_PAGES_DESIGN", "dbo.t1", "_x"}) EXPECT_TRUE(isPlainName(ok)) << ok;
+    for (const char* bad : {"", "t;drop", "t t", "1t", "a..b", "t'", ".t", "t."}) EXPECT_FALSE(isPlainName(bad)) << bad;
+}
