@@ -1,0 +1,145 @@
+// Schema_test.cpp - the tables made from the one description, on both engines.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cms/core/Schema.h"
+#include "cms/testsupport/TestDatabase.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
+
+using namespace platform::ado;
+using platform::com::ComError;
+using platform::com::Variant;
+using platform::com::VarType;
+using vorpix::ColumnKind;
+using vorpix::Schema;
+
+namespace {
+
+class SchemaTest : public vorpix::testsupport::DatabaseTest {};
+
+std::string lower(std::string s) { return platform::com::asciiLowerCopy(s); }
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return s;
+}
+
+TEST(SchemaDescription, HoldsEveryTableOnceWithItsIdentity) {
+    const auto& tables = Schema::tables();
+    EXPECT_EQ(tables.size(), 58u);
+    std::set<std::string> names;
+    for (const auto& t : tables) {
+        EXPECT_TRUE(names.insert(lower(t.name)).second) << t.name;
+        EXPECT_EQ(t.name.rfind("VORPIX_", 0), 0u) << t.name;
+        int identities = 0;
+        std::set<std::string> columns;
+        for (const auto& c : t.columns) {
+            identities += c.identity;
+            EXPECT_TRUE(columns.insert(lower(c.name)).second) << t.name << "." << c.name;
+        }
+        EXPECT_LE(identities, 1) << t.name;
+        // Only a table's first column is numbered by the database.
+        if (identities) {
+            EXPECT_TRUE(t.columns.front().identity) << t.name;
+        }
+    }
+    struct Case {
+        const char* table;
+        std::size_t columns;
+        const char* identity;
+    } cases[] = {
+        {"VORPIX_PAGES_DESIGN", 37, "pageId"}, {"vorpix_pages_live", 29, nullptr},
+        {"VORPIX_LOGINS", 16, "loginId"},      {"VORPIX_AUDIT_TRAIL", 11, "trailId"},
+        {"VORPIX_NEWSFLASH_DESIGN", 15, "nf_id"}, {"VORPIX_NEWSFLASH_LIVE", 15, nullptr},
+        {"VORPIX_MSGB_ITEMS_DESIGN", 17, "msgB_itemId"}, {"VORPIX_MSGB_ITEMS_LIVE", 15, nullptr},
+        {"VORPIX_FORUM_LIVE", 14, nullptr},    {"VORPIX_TEMPLATES", 8, "tpl_id"},
+        {"VORPIX_STYLESHEETS", 7, "ss_id"},    {"VORPIX_SEARCH", 19, nullptr},
+        {"VORPIX_INTERFACE_VOCAB", 2 + Schema::kVocabularyColumns, nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto* t = Schema::table(c.table);
+        ASSERT_NE(t, nullptr) << c.table;
+        EXPECT_EQ(t->columns.size(), c.columns) << c.table;
+        const auto* id = t->identityColumn();
+        EXPECT_EQ(id ? id->name : std::string("-"), c.identity ? c.identity : "-") << c.table;
+    }
+    const auto* pages = Schema::table("VORPIX_PAGES_DESIGN");
+    EXPECT_EQ(pages->column("title")->kind, ColumnKind::UnicodeText);
+    EXPECT_EQ(pages->column("TYPE")->kind, ColumnKind::Code);
+    EXPECT_EQ(pages->column("lockedBy")->kind, ColumnKind::LoginId);
+    EXPECT_EQ(pages->column("online"), nullptr);
+    EXPECT_TRUE(Schema::table("VORPIX_AUDIT_TRAIL")->apart);
+    EXPECT_EQ(Schema::table("VORPIX_NO_SUCH"), nullptr);
+}
+
+TEST(SchemaDescription, ScriptsCreateEveryTable) {
+    for (Engine e : {Engine::SQLite, Engine::PostgreSQL}) {
+        std::string script = Schema::script(e);
+        for (const auto& t : Schema::tables())
+            EXPECT_TRUE(script.find("CREATE TABLE " + t.name + " (") != std::string::npos ||
+                        script.find("CREATE TABLE vorpix_audit." + t.name + " (") != std::string::npos)
+                << t.name;
+    }
+    EXPECT_EQ(Schema::script(Engine::PostgreSQL).find("CREATE EXTENSION IF NOT EXISTS citext;"),
+              Schema::script(Engine::PostgreSQL).find('\n') + 1);
+    EXPECT_NE(Schema::script(Engine::SQLite).find("CREATE TABLE vorpix_audit.VORPIX_AUDIT_TRAIL"), std::string::npos);
+}
+
+TEST_P(SchemaTest, EveryColumnIsThereInAnyLetterCase) {
+    for (const auto& t : Schema::tables()) {
+        std::string cols;
+        for (std::size_t i = 0; i < t.columns.size(); ++i)
+            cols += (i ? ", " : "") + (i % 2 ? upper(t.columns[i].name) : lower(t.columns[i].name));
+        Recordset rs;
+        rs.Open("select " + cols + " from " + lower(t.name), connection());
+        ASSERT_EQ(rs.FieldCount(), t.columns.size()) << t.name;
+        EXPECT_TRUE(rs.Eof()) << t.name;
+        // select * shows the columns in their order and nothing of the layer's own.
+        Recordset all;
+        all.Open("select * from " + t.name, connection());
+        ASSERT_EQ(all.FieldCount(), t.columns.size()) << t.name;
+        for (std::size_t i = 0; i < t.columns.size(); ++i)
+            EXPECT_TRUE(platform::com::iequals(all.Fields(i).Name(), t.columns[i].name)) << t.name << " " << i;
+    }
+}
+
+TEST_P(SchemaTest, ValuesReadInTheKindOfTheirColumn) {
+    conn().Execute("insert into VORPIX_PAGES_DESIGN (nodeId, orderId, Title, editingDate, lockStatus) "
+                   "values ('01.en', 3, N'Home', GetDate(), 1)");
+    Recordset rs;
+    rs.Open("select pageId, orderId, Title, editingDate, lockStatus, lockingDate from VORPIX_PAGES_DESIGN", connection());
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs["orderId"].Value().type(), VarType::Integer);
+    EXPECT_EQ(rs["lockStatus"].Value(), Variant(std::int16_t(1)));
+    EXPECT_EQ(rs["Title"].Value(), Variant("Home"));
+    EXPECT_EQ(rs["editingDate"].Value().type(), VarType::Date);
+    EXPECT_GT(rs["editingDate"].Value().asDate().serial, 40000);  // after 2009
+    EXPECT_TRUE(rs["lockingDate"].IsNull());
+    EXPECT_EQ(rs["pageId"].Value().type(), VarType::Long);
+}
+
+TEST_P(SchemaTest, ValuesOutsideTheColumnsTypeAreRefusedAlike) {
+    const char* bad[] = {
+        "insert into VORPIX_PAGES_DESIGN (orderId) values (40000)",
+        "insert into VORPIX_PAGES_DESIGN (orderId) values ('abc')",
+        "insert into VORPIX_LOGGING (hits) values (3000000000)",
+        "insert into VORPIX_PAGES_DESIGN (editingDate) values ('not a date')",
+    };
+    for (const char* sql : bad) {
+        try {
+            conn().Execute(sql);
+            ADD_FAILURE() << "accepted: " << sql;
+        } catch (const ComError& e) {
+            EXPECT_FALSE(e.description().empty());
+        }
+    }
+    Recordset rs;
+    rs.Open("select count(*) from VORPIX_PAGES_DESIGN", connection());
+    EXPECT_EQ(rs.Fields(std::size_t(0)).Value(), Variant(0));
+}
+
+VORPIX_DATABASE_TEST_SUITE(SchemaTest);
+
+}  // namespace

@@ -1,0 +1,111 @@
+// TestDatabase.cpp - temporary SQLite files and PostgreSQL schemas for the database tests.
+#include "cms/testsupport/TestDatabase.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+#include "cms/core/Schema.h"
+
+namespace vorpix::testsupport {
+
+namespace fs = std::filesystem;
+using platform::ado::Connection;
+
+namespace {
+
+const char* pgBase() {
+    const char* base = std::getenv("VORPIX_PG_CONN");
+    return base && *base ? base : nullptr;
+}
+
+std::string uniqueSuffix() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%d_%u_%08x", static_cast<int>(getpid()), counter++, rd());
+    return buf;
+}
+
+// The server's connection text with the test schema first on the search path.
+std::string withSearchPath(const std::string& base, const std::string& schema) {
+    if (base.rfind("postgres://", 0) == 0 || base.rfind("postgresql://", 0) == 0)
+        return base + (base.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema +
+               "%2Cpublic";
+    return base + " options='-csearch_path=" + schema + ",public'";
+}
+
+void onServer(const std::string& sql) {
+    Connection admin;
+    admin.Open(pgBase());
+    admin.Execute(sql);
+}
+
+}  // namespace
+
+bool engineAvailable(Engine engine) { return engine == Engine::SQLite || pgBase() != nullptr; }
+
+TestDatabase::TestDatabase(Engine engine, bool withSchema) : engine_(engine) {
+    if (engine == Engine::SQLite) {
+        std::string pattern = (fs::temp_directory_path() / "vorpix-db-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+        folder_ = pattern;
+        path_ = folder_ + "/vorpix.db";
+        connectionText_ = "sqlite:" + path_;
+        Connection c;
+        c.Open(connectionText_, "", "", platform::ado::OpenMode::CreateIfMissing);
+        if (withSchema) Schema::create(c);
+        return;
+    }
+    if (!pgBase()) throw std::runtime_error("VORPIX_PG_CONN is not set");
+    schema_ = "vtest_" + uniqueSuffix();
+    // Parallel tests would race to create the extension; one at a time, and once per database.
+    onServer("SELECT pg_advisory_lock(727001); CREATE EXTENSION IF NOT EXISTS citext SCHEMA public; "
+             "SELECT pg_advisory_unlock(727001)");
+    onServer("CREATE SCHEMA " + schema_);
+    connectionText_ = withSearchPath(pgBase(), schema_);
+    if (withSchema) {
+        Connection c;
+        c.Open(connectionText_);
+        Schema::create(c);
+    }
+}
+
+TestDatabase::~TestDatabase() {
+    try {
+        if (engine_ == Engine::SQLite) {
+            std::error_code ec;
+            if (!folder_.empty()) fs::remove_all(folder_, ec);
+        } else if (!schema_.empty()) {
+            onServer("DROP SCHEMA " + schema_ + " CASCADE");
+        }
+    } catch (...) {
+        // A schema left behind is dropped with the throw-away server.
+    }
+}
+
+std::shared_ptr<Connection> TestDatabase::connect() const {
+    auto c = std::make_shared<Connection>();
+    c->Open(connectionText_);
+    return c;
+}
+
+void DatabaseTest::SetUp() {
+    if (!engineAvailable(GetParam())) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+    db_ = std::make_unique<TestDatabase>(GetParam());
+    conn_ = db_->connect();
+}
+
+void DatabaseTest::TearDown() {
+    conn_.reset();
+    db_.reset();
+}
+
+std::string engineParamName(const ::testing::TestParamInfo<Engine>& info) {
+    return std::string(platform::ado::engineName(info.param));
+}
+
+}  // namespace vorpix::testsupport
