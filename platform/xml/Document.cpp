@@ -102,6 +102,7 @@ bool Document::loadXml(std::string_view text, const ParseOptions& options) {
     r.url = options.url;
     r.forceUtf8 = true;
     r.keepBlanks = options.whiteSpace == WhiteSpace::Preserve;
+    r.schemas = options.schemas;
     NodeAccess::reset(*this, detail::parse(r));
     return parseError().code == 0;
 }
@@ -111,6 +112,7 @@ bool Document::loadBytes(std::string_view bytes, const ParseOptions& options) {
     r.bytes = bytes;
     r.url = options.url;
     r.keepBlanks = options.whiteSpace == WhiteSpace::Preserve;
+    r.schemas = options.schemas;
     NodeAccess::reset(*this, detail::parse(r));
     return parseError().code == 0;
 }

@@ -2,12 +2,16 @@
 // error collection and the one parser entry that every load goes through.
 #include "platform/xml/XmlInternal.h"
 
+#include "platform/xml/SchemaCacheInternal.h"
+
 #include <libxml/parserInternals.h>
 #include <libxml/xmlIO.h>
+#include <libxml/xmlschemas.h>
 #include <libxslt/documents.h>
 #include <libxslt/security.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
@@ -278,10 +282,18 @@ void ErrorSink::handler(void* data, xmlErrorPtr error) {
             e.message.pop_back();
     }
     if (error->file) e.file = error->file;
-    if ((error->domain == XML_FROM_PARSER || error->domain == XML_FROM_NAMESPACE) && error->ctxt) {
-        auto* pctxt = static_cast<xmlParserCtxtPtr>(error->ctxt);
+    xmlParserCtxtPtr pctxt = nullptr;
+    if ((error->domain == XML_FROM_PARSER || error->domain == XML_FROM_NAMESPACE) && error->ctxt)
+        pctxt = static_cast<xmlParserCtxtPtr>(error->ctxt);
+    else if (e.line == 0 && sink->parser)
+        pctxt = sink->parser;
+    if (pctxt && pctxt->input) {
         xmlParserInputPtr in = pctxt->input;
-        if (in && in->base && in->cur && in->end && in->cur >= in->base && in->cur <= in->end) {
+        if (e.line == 0) {
+            e.line = in->line;
+            e.column = in->col;
+        }
+        if (in->base && in->cur && in->end && in->cur >= in->base && in->cur <= in->end) {
             const xmlChar* start = in->cur;
             if (start == in->end && start > in->base) --start;
             while (start > in->base && *(start - 1) != '\n' && *(start - 1) != '\r') --start;
@@ -487,16 +499,52 @@ TreeRef parse(const ParseRequest& request) {
             if (!request.url.empty()) in->filename = reinterpret_cast<const char*>(xmlStrdup(toXml(request.url)));
             inputPush(ctxt, in);
             if (request.forceUtf8) xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
+            sink.parser = ctxt;
 
-            {
+            // Validation runs inside the parse, so its errors carry the parser's line and column.
+            xmlSchemaValidCtxtPtr vctxt = nullptr;
+            xmlSchemaSAXPlugPtr plug = nullptr;
+            std::string compileError;
+            if (request.schemas) {
+                if (xmlSchemaPtr schema = SchemaCacheAccess::compiled(*request.schemas, compileError)) {
+                    vctxt = xmlSchemaNewValidCtxt(schema);
+                    if (vctxt) {
+                        xmlSchemaSetValidStructuredErrors(vctxt, &ErrorSink::handler, &sink);
+                        plug = xmlSchemaSAXPlug(vctxt, &ctxt->sax, &ctxt->userData);
+                    }
+                    if (!plug) compileError = "The schemas could not be prepared for validation.";
+                }
+            }
+            if (compileError.empty()) {
                 // Documents are read by us; the library itself loads nothing while parsing.
                 ResourceScope scope(Access{});
                 scope.preloadedOnly();
                 xmlParseDocument(ctxt);
             }
+            bool valid = true;
+            if (plug) {
+                xmlSchemaSAXUnplug(plug);
+                valid = xmlSchemaIsValid(vctxt) == 1;
+            }
+            if (vctxt) xmlSchemaFreeValidCtxt(vctxt);
+            if (!compileError.empty()) {
+                valid = false;
+                ErrorSink::Entry e;
+                e.level = XML_ERR_FATAL;
+                e.message = compileError;
+                sink.entries.insert(sink.entries.begin(), e);
+            }
+            sink.parser = nullptr;
             doc = ctxt->myDoc;
             ctxt->myDoc = nullptr;
-            ok = doc && ctxt->wellFormed && ctxt->nsWellFormed;
+            ok = doc && ctxt->wellFormed && ctxt->nsWellFormed && valid;
+            if (!ctxt->wellFormed || !ctxt->nsWellFormed) {
+                // A document that is not well formed reports that first, before what validation
+                // noticed on the way.
+                std::stable_partition(sink.entries.begin(), sink.entries.end(), [](const ErrorSink::Entry& e) {
+                    return e.domain == XML_FROM_PARSER || e.domain == XML_FROM_NAMESPACE;
+                });
+            }
         }
         xmlFreeParserCtxt(ctxt);
     }

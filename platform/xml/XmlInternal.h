@@ -137,6 +137,9 @@ public:
 
     std::vector<Entry> entries;
     std::string generic;
+    // The parser whose position locates errors that arrive without one (validation errors
+    // raised while the parser streams the document).
+    xmlParserCtxtPtr parser = nullptr;
     // All messages of level error and above, one per line.
     std::string messages() const;
     bool hasErrors() const;
