@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "cms/core/Quoting.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
@@ -21,12 +22,7 @@ using platform::com::Variant;
 
 namespace {
 
-// Apostrophes doubled, as the library's quoting does.
-std::string q(std::string_view s) {
-    std::string out;
-    for (char c : s) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out;
-}
+std::string q(std::string_view s) { return vorpix::sqlQuote(s); }
 
 // A whole number of any width, as the readers convert it.
 long num(const Variant& v) {
