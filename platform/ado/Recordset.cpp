@@ -1,6 +1,10 @@
 // Recordset.cpp - rows read forward from the engine or held in memory, and writes by row key.
 #include "platform/ado/Recordset.h"
 
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -91,9 +95,35 @@ struct Recordset::Impl {
         return row;
     }
 
+    // Code names its fields with the same literals row after row: the names asked recently,
+    // found by where they lie, answer without hashing. A hit still compares the spelling itself,
+    // so a buffer reused for another name can never find the wrong field.
+    struct Recent {
+        const char* at = nullptr;
+        std::string spelling;
+        std::size_t field = 0;
+    };
+    mutable std::array<Recent, 16> recent;
+    mutable std::size_t nextRecent = 0;
+    mutable std::size_t lastRecent = 0;
+
     std::size_t fieldIndex(std::string_view name) const {
+        // Fields are asked in the same order on every row: start after the last one found.
+        for (std::size_t k = 1; k <= recent.size(); ++k) {
+            std::size_t i = (lastRecent + k) % recent.size();
+            const Recent& r = recent[i];
+            if (r.at == name.data() && std::string_view(r.spelling) == name) {
+                lastRecent = i;
+                return r.field;
+            }
+        }
         auto it = byName.find(name);
         if (it == byName.end()) raiseAdoError(adoerr::kItemNotFound, kSource, name);
+        lastRecent = nextRecent++ % recent.size();
+        Recent& r = recent[lastRecent];
+        r.at = name.data();
+        r.spelling.assign(name);
+        r.field = it->second;
         return it->second;
     }
 
@@ -103,7 +133,14 @@ struct Recordset::Impl {
         if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
         if (cachedAt[c] != rowNumber) {
-            cache[c] = rows->value(c);
+            // The value is made in its place: no temporary to move and destroy on every row.
+            std::destroy_at(&cache[c]);
+            try {
+                ::new (&cache[c]) Variant(rows->value(c));
+            } catch (...) {
+                ::new (&cache[c]) Variant();
+                throw;
+            }
             cachedAt[c] = rowNumber;
         }
         return cache[c];

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <new>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
@@ -101,6 +102,14 @@ public:
         sqlite3_stmt* s = st_.get();
         int i = static_cast<int>(column);
         ColumnKind kind = columns_[column].kind;
+        if (kind == ColumnKind::Text) {
+            // A text column holds text or NULL (its affinity turns numbers into text): one call
+            // less for the commonest value.
+            auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+            if (p) return com::Variant(std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))));
+            if (sqlite3_errcode(db_) == SQLITE_NOMEM) throw std::bad_alloc();
+            return com::Variant(com::Null);
+        }
         switch (sqlite3_column_type(s, i)) {
         case SQLITE_NULL: return com::Variant(com::Null);
         case SQLITE_INTEGER: {
