@@ -142,6 +142,21 @@ TEST_P(RecordsetTest, UnknownFieldIsAClearError) {
     EXPECT_EQ(errorOf([&] { (void)upd["vorpix_rowid"]; }), adoerr::kItemNotFound);
 }
 
+TEST_P(RecordsetTest, ANameBufferReusedForAnotherNameFindsThatField) {
+    Recordset rs;
+    rs.Open("select id, name from n where id = 2", connection());
+    std::string asked = "id";
+    EXPECT_EQ(rs[asked].Value(), Variant(2));
+    asked = "ID";  // same buffer, other spelling of the same field
+    EXPECT_EQ(rs[asked].Value(), Variant(2));
+    asked = "name";
+    EXPECT_EQ(rs[asked].Value(), Variant("two"));
+    asked = "nope";
+    EXPECT_EQ(errorOf([&] { (void)rs[asked]; }), adoerr::kItemNotFound);
+    asked = "id";
+    EXPECT_EQ(rs[asked].Value(), Variant(2));
+}
+
 TEST_P(RecordsetTest, AQueryTheEngineRefusesRaisesItsMessage) {
     Recordset rs;
     try {
