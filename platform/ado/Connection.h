@@ -51,7 +51,10 @@ public:
     std::int64_t Execute(std::string_view sql);
 
     // One transaction at a time; beginning a second, or committing or rolling back none, raises.
-    // On SQLite the write lock of the main file is taken at BeginTrans.
+    // On SQLite the write lock of the main file is taken at BeginTrans (waiting up to the busy
+    // time-out), so a unit of work never fails between its first read and its first write; the
+    // attached file stays free. An audit entry is therefore written on its own connection
+    // without BeginTrans, never inside a unit of work.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
