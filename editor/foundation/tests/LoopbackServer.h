@@ -79,6 +79,7 @@ private:
             std::string path;
             if (auto sp = request.find(' '); sp != std::string::npos)
                 path = request.substr(sp + 1, request.find(' ', sp + 1) - sp - 1);
+            path = path.substr(0, path.find('?'));
             auto it = routes_.find(path);
             std::string out = it != routes_.end() ? it->second : reply(404, "not here", "Not Found");
             send(c, out.data(), out.size(), MSG_NOSIGNAL);
