@@ -10,7 +10,8 @@
 // A Connection is an automation object, so it can travel in a Variant to the connect(conn)
 // members that accept an open connection or a connection text (connectionFrom). Create it with
 // std::make_shared. Closing, or destroying, a connection rolls back a transaction left open;
-// recordsets still open on it keep the engine alive until they close.
+// recordsets still open on it keep the engine alive until they close. A connection and its
+// recordsets are used by one thread at a time (one request's objects).
 #pragma once
 
 #include <cstdint>

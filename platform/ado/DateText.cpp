@@ -71,6 +71,22 @@ std::string dateToText(com::DateValue date) {
 }
 
 std::optional<com::DateValue> textToDate(std::string_view s) {
+    // The form both engines store, read without the general walk: "yyyy-mm-dd hh:mm:ss".
+    if (s.size() == 19 && s[4] == '-' && s[7] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':') {
+        auto two = [&](std::size_t i) {
+            unsigned a = static_cast<unsigned char>(s[i]) - '0', b = static_cast<unsigned char>(s[i + 1]) - '0';
+            return a < 10 && b < 10 ? static_cast<int>(a * 10 + b) : -1;
+        };
+        int c = two(0), yy = two(2), mo = two(5), d = two(8), h = two(11), mi = two(14), sec = two(17);
+        if (c >= 0 && yy >= 0 && mo >= 1 && mo <= 12 && d >= 1 && d <= 31 && h >= 0 && h <= 23 && mi >= 0 && mi <= 59 &&
+            sec >= 0 && sec <= 60) {
+            double days = static_cast<double>(
+                daysFromCivil(c * 100 + yy, static_cast<unsigned>(mo), static_cast<unsigned>(d)) - kSerialEpoch);
+            double time = (h * 3600.0 + mi * 60.0 + sec) / 86400.0;
+            return com::DateValue{days < 0 ? days - time : days + time};
+        }
+        return std::nullopt;
+    }
     int y, mo, d, h = 0, mi = 0, sec = 0;
     if (!digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' ||
         !digits(s, 8, 2, d))

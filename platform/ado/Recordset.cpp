@@ -21,6 +21,14 @@ using com::Variant;
 namespace {
 constexpr std::string_view kSource = "ado.Recordset";
 
+// Field names are short: a plain loop beats a call to memcmp.
+inline bool sameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 std::string quoteName(std::string_view name) {
     std::string out = "\"";
     for (char c : name) {
@@ -112,7 +120,7 @@ struct Recordset::Impl {
         for (std::size_t k = 1; k <= recent.size(); ++k) {
             std::size_t i = (lastRecent + k) % recent.size();
             const Recent& r = recent[i];
-            if (r.at == name.data() && std::string_view(r.spelling) == name) {
+            if (r.at == name.data() && sameBytes(r.spelling, name)) {
                 lastRecent = i;
                 return r.field;
             }
