@@ -6,7 +6,12 @@
 #include "webhost/AspBinding.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/SessionId.h"
+#include "platform/asp/Application.h"
 #include "platform/asp/Session.h"
+#include "platform/asp/UrlCoding.h"
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
+#include "platform/vb/Conversions.h"
 #include "platform/vb/CodePage.h"
 
 namespace webhost {
@@ -16,6 +21,30 @@ Exchange::Exchange(WebApplication& a, const httplib::Request& h, httplib::Respon
 Exchange::~Exchange() = default;
 
 bool Exchange::isPost() const { return http.method == "POST"; }
+
+std::string Exchange::queryValue(std::string_view key) const {
+    for (const auto& [name, value] : platform::asp::parseQuery(target.query))
+        if (platform::com::iequals(name, key)) return value;
+    return "";
+}
+
+std::string Exchange::applicationText(std::string_view key) const {
+    if (!app.application) return "";
+    try {
+        return platform::vb::TextOf(app.application->Value(key));
+    } catch (const platform::com::ComError&) {
+        return "";  // an object or array where text was expected
+    }
+}
+
+bool Exchange::applicationFlag(std::string_view key) const {
+    if (!app.application) return false;
+    try {
+        return platform::vb::CBool(app.application->Value(key));
+    } catch (const platform::com::ComError&) {
+        return false;
+    }
+}
 
 VisitorSession& Exchange::session() {
     if (session_) return *session_;

@@ -43,6 +43,13 @@ public:
     std::string host;    // what "HTTP_HOST" answers: the configured public host, else the Host header
 
     bool isPost() const;
+    // The first value of a query key (matched without regard to case), decoded as UTF-8; empty
+    // when absent. For the host's own pages, which need no session to read their query.
+    std::string queryValue(std::string_view key) const;
+    // An Application value as text ("" when unset, Null or not text-like), and as a switch
+    // (false when unset or not readable as one).
+    std::string applicationText(std::string_view key) const;
+    bool applicationFlag(std::string_view key) const;
 
     // The visitor's session: the one its cookie names, or a new one whose cookie the response
     // will carry. A handler reaches it through asp(), which also runs Setup.initSession for a

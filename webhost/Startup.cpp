@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/asp/Application.h"
+
 namespace webhost {
 
 namespace fs = std::filesystem;
@@ -16,6 +18,7 @@ std::string startWebApplication(WebApplication& app) {
     if (ec || !fs::is_directory(install)) return "the installation folder " + app.options.install.string() + " does not exist";
     if (::chdir(install.c_str()) != 0) return "cannot enter the installation folder " + install.string();
     app.options.install = install;
+    app.application = std::make_shared<platform::asp::MemoryApplication>();
 
     fs::path root = install / "wwwroot";
     app.webRoot = fs::canonical(root, ec);
