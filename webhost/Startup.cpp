@@ -19,6 +19,7 @@ std::string startWebApplication(WebApplication& app) {
     if (::chdir(install.c_str()) != 0) return "cannot enter the installation folder " + install.string();
     app.options.install = install;
     app.application = std::make_shared<platform::asp::MemoryApplication>();
+    app.connections = std::make_unique<ConnectionPool>(app.application, app.options.threads);
 
     fs::path root = install / "wwwroot";
     app.webRoot = fs::canonical(root, ec);

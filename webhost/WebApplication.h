@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "webhost/ConnectionPool.h"
 #include "webhost/HandlerTable.h"
 #include "webhost/HostOptions.h"
 #include "webhost/RequestLog.h"
@@ -28,6 +29,8 @@ struct WebApplication {
     SessionStore sessions;
     HandlerTable handlers;
     std::shared_ptr<platform::asp::Application> application;
+    // Made once the Application store holds the data source.
+    std::unique_ptr<ConnectionPool> connections;
     // The public web root: canonical for confinement, and as the library writes it
     // (Application "vorpix_root_path") for the physical paths handed to the library.
     std::filesystem::path webRoot;

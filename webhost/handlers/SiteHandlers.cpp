@@ -4,6 +4,9 @@
 #include "webhost/handlers/ErrorPage.h"
 #include "webhost/handlers/FrameSet.h"
 #include "webhost/handlers/NeverServed.h"
+#include "webhost/handlers/PublicPage.h"
+#include "webhost/handlers/SecuredDownload.h"
+#include "webhost/handlers/VisitorLogin.h"
 #include "webhost/handlers/RedirectPage.h"
 #include "webhost/handlers/SiteRoot.h"
 #include "webhost/handlers/StaticFiles.h"
@@ -16,6 +19,9 @@ void registerSiteHandlers(HandlerTable& table) {
     registerFrameSet(table);
     registerRedirectPage(table);
     registerErrorPage(table);
+    registerPublicPage(table);
+    registerVisitorLogin(table);
+    registerSecuredDownload(table);  // before the static files: both take any path
     registerStaticFiles(table);
 }
 

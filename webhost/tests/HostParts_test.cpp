@@ -5,6 +5,7 @@
 #include "webhost/HandlerTable.h"
 #include "webhost/HostOptions.h"
 #include "webhost/RequestLog.h"
+#include "webhost/handlers/VisitorLogin.h"
 
 using namespace webhost;
 
@@ -97,4 +98,27 @@ TEST(ErrorPages, StatusAndWordPagesAreEncoded) {
     EXPECT_NE(offline.find("page_offline"), std::string::npos);
     EXPECT_EQ(errorWordPage("page_offline", "<b>").find("<b>"), std::string::npos);
     EXPECT_EQ(errorWordPage("<script>", "").find("<script>"), std::string::npos);
+}
+
+TEST(VisitorLogin, OnlyAddressesOfThisSiteAreFollowed) {
+    struct Case {
+        const char* address;
+        bool stays;
+    } cases[] = {
+        {"/vrx.asp?pageId=3", true},
+        {"/", true},
+        {"http://www.site.org/vrx.asp?pageId=3", true},
+        {"HTTPS://WWW.SITE.ORG", true},
+        {"http://www.site.org?x=1", true},
+        {"//evil.org/x", false},
+        {"/\\evil.org/x", false},
+        {"http://www.site.org.evil.org/", false},
+        {"http://www.site.org@evil.org/", false},
+        {"http://evil.org/?www.site.org", false},
+        {"javascript:alert(1)", false},
+        {"vrx.asp?pageId=3", false},
+        {"", false},
+        {"/a\r\nSet-Cookie: x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(staysOnSite(c.address, "www.site.org"), c.stays) << c.address;
 }

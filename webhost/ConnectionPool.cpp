@@ -1,0 +1,48 @@
+// ConnectionPool.cpp - borrowing and returning connections.
+#include "webhost/ConnectionPool.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/asp/Application.h"
+#include "platform/vb/Conversions.h"
+
+namespace webhost {
+
+ConnectionPool::Lease::~Lease() {
+    if (pool_ && connection_) pool_->giveBack(std::move(connection_));
+}
+
+ConnectionPool::Lease ConnectionPool::borrow() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return Lease(*this, std::move(connection));
+        }
+    }
+    using platform::vb::TextOf;
+    auto connection = std::make_shared<platform::ado::Connection>();
+    connection->Open(TextOf(application_->Value("vorpix_odbc")), TextOf(application_->Value("vorpix_odbc_user")),
+                     TextOf(application_->Value("vorpix_odbc_password")));
+    return Lease(*this, std::move(connection));
+}
+
+void ConnectionPool::giveBack(std::shared_ptr<platform::ado::Connection> connection) {
+    try {
+        if (!connection->IsOpen()) return;
+        if (connection->InTransaction()) connection->RollbackTrans();
+    } catch (...) {
+        return;  // a connection in doubt is not lent again
+    }
+    // A connection someone else still holds (a library object kept it) is not shared.
+    if (connection.use_count() > 1) return;
+    std::lock_guard lock(mutex_);
+    if (idle_.size() < keep_) idle_.push_back(std::move(connection));
+}
+
+std::size_t ConnectionPool::idle() const {
+    std::lock_guard lock(mutex_);
+    return idle_.size();
+}
+
+}  // namespace webhost

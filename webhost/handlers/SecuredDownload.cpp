@@ -1,0 +1,49 @@
+// SecuredDownload.cpp - image and document files through the page server's folder checks.
+#include "webhost/handlers/SecuredDownload.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/com/NoCase.h"
+#include "webhost/AspBinding.h"
+#include "webhost/Exchange.h"
+#include "webhost/PageServer.h"
+#include "webhost/PublicFiles.h"
+
+namespace webhost {
+
+namespace {
+bool below(std::string_view path, std::string_view folderUrl) {
+    if (folderUrl.empty() || folderUrl == "/") return false;
+    std::string folder(folderUrl);
+    if (folder.back() != '/') folder.push_back('/');
+    return path.size() > folder.size() && platform::com::iequals(path.substr(0, folder.size()), folder);
+}
+
+class SecuredDownload : public Handler {
+public:
+    std::string_view name() const override { return "secured download"; }
+
+    Answer handle(Exchange& ex) override {
+        const std::string& path = ex.target.path;
+        if (!below(path, ex.applicationText("vorpix_image_url")) && !below(path, ex.applicationText("vorpix_doc_url")))
+            return Answer::declined();
+        PublicFile found = findPublicFile(ex.app.webRoot, path);
+        if (found.state != FileState::Found) return Answer::status(404);
+        if (found.directory) return Answer::declined();
+
+        std::string physical = ex.app.webRootText + found.file.lexically_relative(ex.app.webRoot).generic_string();
+        ex.asp();
+        auto lease = ex.app.connections->borrow();
+        PageServer server;
+        server.connect(platform::com::Variant(lease.connection()));
+        std::string code = server.sendBinaryFile(physical);
+        if (code == "0") return Answer::handled();
+        return Answer::status(code == "-99" ? 404 : 403);
+    }
+};
+}  // namespace
+
+void registerSecuredDownload(HandlerTable& table) {
+    table.mount(Route::any(getOnly), std::make_unique<SecuredDownload>());
+}
+
+}  // namespace webhost

@@ -1,0 +1,68 @@
+// VisitorLogin.cpp - the visitor login and logout posts.
+#include "webhost/handlers/VisitorLogin.h"
+
+#include "platform/ado/Connection.h"
+#include "platform/asp/Request.h"
+#include "platform/asp/Response.h"
+#include "platform/com/NoCase.h"
+#include "webhost/AspBinding.h"
+#include "webhost/Exchange.h"
+#include "webhost/PageServer.h"
+#include "webhost/handlers/SiteRoot.h"
+
+namespace webhost {
+
+using platform::com::iequals;
+
+bool staysOnSite(std::string_view address, std::string_view host) {
+    for (char c : address)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '\\') return false;
+    if (!address.empty() && address.front() == '/') return address.size() == 1 || address[1] != '/';
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (address.size() < scheme.size() || !iequals(address.substr(0, scheme.size()), scheme)) continue;
+        std::string_view rest = address.substr(scheme.size());
+        if (rest.size() < host.size() || !iequals(rest.substr(0, host.size()), host)) return false;
+        rest = rest.substr(host.size());
+        return rest.empty() || rest.front() == '/' || rest.front() == '?';
+    }
+    return false;
+}
+
+namespace {
+bool hasField(const std::vector<std::string>& keys, std::string_view name) {
+    for (const auto& k : keys)
+        if (iequals(k, name)) return true;
+    return false;
+}
+
+class VisitorLogin : public Handler {
+public:
+    std::string_view name() const override { return "visitor login"; }
+
+    Answer handle(Exchange& ex) override {
+        if (!ex.isPost()) return Answer::status(405);
+        AspContext& asp = ex.asp();
+        auto fields = asp.request().FormKeys();
+        bool logout = hasField(fields, "vorpix_logoutTarget") || hasField(fields, "vorpix_logoutLocation");
+
+        auto lease = ex.app.connections->borrow();
+        PageServer server;
+        server.connect(platform::com::Variant(lease.connection()));
+        std::string next = logout ? server.getLogoutURL() : server.getLoginURL();
+        if (next.empty()) return Answer::status(400);
+        if (!staysOnSite(next, ex.host)) {
+            ex.app.log.note("login answer leads off the site; sent to the default page");
+            next = defaultPageAddress(ex);
+            if (next.empty()) next.assign(1, '/');  // (a plain "/" trips a false -Wrestrict in g++ 12)
+        }
+        asp.response().Redirect(next);  // ends the page
+        return Answer::handled();
+    }
+};
+}  // namespace
+
+void registerVisitorLogin(HandlerTable& table) {
+    table.mount(Route::exact("/vrxLogin.asp", getAndPost), std::make_unique<VisitorLogin>());
+}
+
+}  // namespace webhost
