@@ -1,0 +1,269 @@
+// DemoInstallation.cpp - files and database rows of the demo installation.
+#include "webhost/demo/DemoInstallation.h"
+
+#include <fstream>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "cms/core/Schema.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
+
+namespace webhost::demo {
+
+namespace fs = std::filesystem;
+namespace ado = platform::ado;
+using platform::com::Variant;
+
+fs::path demoFiles() { return VORPIX_DEMO_FILES; }
+
+namespace {
+constexpr const char* demoMarker = ".vorpix-demo";
+}
+
+namespace {
+using Fields = std::initializer_list<std::pair<const char*, Variant>>;
+
+// One row appended through the table's recordset, so no value is ever written into SQL text.
+void addRow(const std::shared_ptr<ado::Connection>& c, const char* table, Fields fields) {
+    ado::Recordset rs;
+    rs.Open(table, c, ado::CursorType::Dynamic, ado::LockType::Pessimistic, ado::CommandType::Table);
+    rs.AddNew();
+    for (const auto& [name, value] : fields) rs[name] = value;
+    rs.Update();
+    rs.Close();
+}
+
+Variant s16(int v) { return Variant(static_cast<std::int16_t>(v)); }
+
+struct Page {
+    int id;
+    const char* nodeId;
+    int orderId;
+    const char* type;
+    const char* title;
+    int baseTemplate, contentTemplate, stylesheet;
+    int loginPage;
+    int group;  // the page's group row: 0 inherit, 1 everybody, 2 Members
+    const char* onlineFrom;
+    int online;
+    bool published;
+    int breadcrumb;
+    int application;
+    const char* appParams;
+};
+
+const Page pages[] = {
+    {1, "01.en", 1, "P", "Home", 1, 1, 1, -1, 1, "", 1, true, 0, -1, ""},
+    {2, "01.en.01", 1, "P", "About", 0, 0, 0, -1, 0, "", 1, true, 0, -1, ""},
+    {3, "01.en.02", 2, "F", "News", 0, 0, 0, -1, 0, "", 1, true, 1, -1, ""},
+    {4, "01.en.02.01", 1, "P", "First news", 0, 0, 0, -1, 0, "", 1, true, 0, -1, ""},
+    {5, "01.en.03", 3, "P", "Members", 0, 0, 0, 6, 2, "", 1, true, 0, -1, ""},
+    {6, "01.en.04", 4, "P", "Log in", 0, 2, 0, -1, 1, "", 1, true, 0, -1, ""},
+    {7, "01.en.05", 5, "P", "Coming soon", 0, 0, 0, -1, 0, "20991231", 1, true, 0, -1, ""},
+    {8, "01.en.06", 6, "A", "Guest book", 0, 0, 0, -1, 0, "", 1, true, 0, 1, "view=all"},
+    {9, "01.en.07", 7, "P", "Switched off", 0, 0, 0, -1, 0, "", 0, true, 0, -1, ""},
+    {10, "01.en.08", 8, "P", "Draft", 0, 0, 0, -1, 0, "", 1, false, 0, -1, ""},
+};
+
+struct Body {
+    int pageId, bodyId;
+    const char* html;
+};
+
+const Body bodies[] = {
+    {1, 1,
+     "<h1>Welcome to the Vorpix demo</h1>\n"
+     "<p>This page was assembled from its base template, its content template and its bodies, "
+     "read from the database and the template files on this very request.</p>\n"
+     "<ul>\n<li><a href=\"page(01.en.01)\">About this site</a></li>\n"
+     "<li><a href=\"page(01.en.02)\">News</a></li>\n"
+     "<li><a href=\"page(01.en.03)\">Members' page</a> (log in as ann, password demo)</li>\n"
+     "<li><a href=\"page(01.en.06)\">Guest book</a></li>\n"
+     "<li><a href=\"file(welcome.txt)\" target=\"_blank\">A public document</a></li>\n"
+     "<li><a href=\"file(001/members.txt)\" target=\"_blank\">A members' document</a></li>\n</ul>"},
+    {1, 2, "<p>Pages of this demo: home, about, news, members, log in, guest book.</p>"},
+    {2, 1, "<h1>About</h1>\n<p>The demo installation lives in build/demo; scripts/run makes it anew.</p>\n"
+           "<p><a href=\"page(01.en)\">Back home</a></p>"},
+    {4, 1, "<h1>First news</h1>\n<p>The news folder shows its first page.</p>"},
+    {5, 1, "<h1>Members</h1>\n<p>Only members of the group Members see this page.</p>"},
+    {6, 1, "<h1>Log in</h1>\n<p>Members log in here.</p>"},
+    {7, 1, "<h1>Coming soon</h1>"},
+    {9, 1, "<h1>Switched off</h1>"},
+    {10, 1, "<h1>Draft</h1>"},
+};
+
+void addPages(const std::shared_ptr<ado::Connection>& c) {
+    for (const auto& p : pages) {
+        std::string nodeId = p.nodeId;
+        std::string parent = nodeId.size() > 5 ? nodeId.substr(0, nodeId.size() - 3) : nodeId.substr(0, 2);
+        for (bool design : {true, false}) {
+            if (!design && !p.published) continue;
+            const char* table = design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
+            addRow(c, table,
+                   {{"pageId", Variant(p.id)},
+                    {"site", Variant("01")},
+                    {"lang", Variant("en")},
+                    {"nodeId", Variant(nodeId)},
+                    {"Parent", Variant(parent)},
+                    {"orderId", s16(p.orderId)},
+                    {"Type", Variant(p.type)},
+                    {"Title", Variant(p.title)},
+                    {"baseTemplate", s16(p.baseTemplate)},
+                    {"template", s16(p.contentTemplate)},
+                    {"stylesheet", s16(p.stylesheet)},
+                    {"application", s16(p.application)},
+                    {"app_param_public", Variant(p.appParams)},
+                    {"app_param_admin", Variant("")},
+                    {"app_system_folder", Variant(-1)},
+                    {"navigation", Variant(std::string(p.type) == "P" ? "A" : "")},
+                    {"previous", Variant(-1)},
+                    {"Next", Variant(-1)},
+                    {"up", Variant(-1)},
+                    {"onlineFrom", Variant(p.onlineFrom)},
+                    {"onlineTo", Variant("")},
+                    {"breadcrumb", s16(p.breadcrumb)},
+                    {"dynMenu", s16(0)},
+                    {"loginPage", Variant(p.loginPage)}});
+            // The copy's own columns.
+            ado::Recordset rs;
+            rs.Open(std::string("select * from ") + table + " where pageId = " + std::to_string(p.id), c,
+                    ado::CursorType::Dynamic, ado::LockType::Pessimistic);
+            if (design) {
+                rs["editStatus"] = Variant(p.published ? "P" : "M");
+                rs["lockStatus"] = s16(0);
+                rs["deleteStatus"] = s16(0);
+                rs["approveStatus"] = s16(0);
+                rs["Heraldon"] = s16(0);
+            } else {
+                rs["online"] = s16(p.online);
+                rs["author"] = s16(1);
+                rs["publisher"] = s16(1);
+            }
+            rs.Update();
+            rs.Close();
+            addRow(c, design ? "VORPIX_PAGES_GROUPS_DESIGN" : "VORPIX_PAGES_GROUPS_LIVE",
+                   {{"pageId", Variant(p.id)}, {"groupId", s16(p.group)}});
+        }
+    }
+    for (const auto& b : bodies) {
+        bool published = true;
+        for (const auto& p : pages)
+            if (p.id == b.pageId) published = p.published;
+        for (bool design : {true, false}) {
+            if (!design && !published) continue;
+            addRow(c, design ? "VORPIX_BODIES_DESIGN" : "VORPIX_BODIES_LIVE",
+                   {{"pageId", Variant(b.pageId)},
+                    {"bodyId", s16(b.bodyId)},
+                    {"bodyType", s16(1)},
+                    {"feedId", s16(0)},
+                    {"bodyText", Variant(b.html)}});
+        }
+    }
+}
+
+void addSiteAndDesign(const std::shared_ptr<ado::Connection>& c) {
+    addRow(c, "VORPIX_SITES", {{"site_id", s16(1)}, {"site", Variant("01")}, {"name", Variant("Demo")}, {"description", Variant("")}});
+    addRow(c, "VORPIX_CHARSETS", {{"charset_id", s16(1)}, {"charset_name", Variant("Unicode (UTF-8)")},
+                                  {"charset_label", Variant("utf-8")}, {"charset_codepage", Variant(65001)}});
+    addRow(c, "VORPIX_LANGUAGES", {{"lang_id", s16(1)}, {"lang", Variant("en")}, {"name", Variant("English")}, {"charset_id", s16(1)}});
+    addRow(c, "VORPIX_SITES_LANGUAGES", {{"site", Variant("01")}, {"lang", Variant("en")}, {"title", Variant("Vorpix demo")}});
+    addRow(c, "VORPIX_INTERFACE_LANGUAGES", {{"id", s16(1)}, {"lang_id", Variant("en")}, {"lang_name", Variant("English")},
+                                             {"lang_enabled", s16(1)}, {"lang_default", s16(1)}});
+    addRow(c, "VORPIX_INTERFACE_VOCAB", {{"id", Variant(1)}, {"lang_label", Variant(2597)}, {"lang_vocab1", Variant("no title")}});
+    addRow(c, "VORPIX_INTERFACE_VOCAB",
+           {{"id", Variant(2)}, {"lang_label", Variant(2584)}, {"lang_vocab1", Variant("This content is not available.")}});
+
+    addRow(c, "VORPIX_BASETEMPLATES", {{"btpl_id", s16(1)}, {"btpl_site", Variant("01")}, {"btpl_lang", Variant("en")},
+                                       {"btpl_name", Variant("Demo")}, {"btpl_description", Variant("")},
+                                       {"btpl_filename", Variant("demo.html")}});
+    addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(1)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
+                                   {"tpl_name", Variant("Page")}, {"tpl_description", Variant("")},
+                                   {"tpl_filename", Variant("page.html")}, {"tpl_system", s16(0)}});
+    addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(2)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
+                                   {"tpl_name", Variant("Login")}, {"tpl_description", Variant("")},
+                                   {"tpl_filename", Variant("login.html")}, {"tpl_system", s16(0)}});
+    addRow(c, "VORPIX_STYLESHEETS", {{"ss_id", s16(1)}, {"ss_site", Variant("01")}, {"ss_lang", Variant("en")},
+                                     {"ss_name", Variant("Demo")}, {"ss_description", Variant("")},
+                                     {"ss_filename", Variant("demo.css")}});
+    addRow(c, "VORPIX_APPLICATIONS", {{"app_id", s16(1)}, {"app_name", Variant("Guest book")}, {"app_description", Variant("")},
+                                      {"app_href_public", Variant("/apps/guestbook.html")}, {"app_href_admin", Variant("")},
+                                      {"app_href_publish", Variant("")}, {"app_system", s16(0)}});
+    addRow(c, "VORPIX_METADATA", {{"metaData_id", s16(1)}, {"metaData_site", Variant("01")},
+                                  {"metaData_name", Variant("description")}, {"metaData_description", Variant("")}});
+    for (const char* copy : {"VORPIX_PAGES_METADATA_DESIGN", "VORPIX_PAGES_METADATA_LIVE"})
+        addRow(c, copy, {{"metaData_pageId", Variant(1)}, {"metaData_id", s16(1)}, {"metaData_inherited", s16(0)},
+                         {"metaData_value", Variant("The Vorpix demo site")}});
+    addRow(c, "VORPIX_MIMETYPES", {{"filetype", Variant("txt")}, {"mimetype", Variant("text/plain")}});
+    addRow(c, "VORPIX_DOCUMENTS", {{"docId", Variant(1)}, {"doc_site", Variant("01")}, {"doc_type", Variant("txt")},
+                                   {"doc_title", Variant("Welcome")}, {"doc_filename", Variant("welcome.txt")},
+                                   {"doc_size", Variant(57)}, {"doc_fldId", Variant("")}});
+}
+
+void addVisitorsAndSettings(const std::shared_ptr<ado::Connection>& c) {
+    // Groups 0 and 1 are rows too: the login-page walk reads page groups joined to this table.
+    addRow(c, "VORPIX_USERGROUPS", {{"groupId", s16(0)}, {"name", Variant("Inherit")}, {"description", Variant("")},
+                                    {"entryPage", Variant(-1)}, {"exitPage", Variant(-1)}});
+    addRow(c, "VORPIX_USERGROUPS", {{"groupId", s16(1)}, {"name", Variant("Everybody")}, {"description", Variant("")},
+                                    {"entryPage", Variant(-1)}, {"exitPage", Variant(-1)}});
+    addRow(c, "VORPIX_USERGROUPS", {{"groupId", s16(2)}, {"name", Variant("Members")}, {"description", Variant("")},
+                                    {"entryPage", Variant(page::members)}, {"exitPage", Variant(page::home)}});
+    addRow(c, "VORPIX_USERS", {{"userId", Variant(1)}, {"username", Variant("ann")}, {"password", Variant("demo")},
+                               {"lastname", Variant("Member")}, {"firstname", Variant("Ann")},
+                               {"validFrom", Variant("")}, {"validTo", Variant("")}});
+    addRow(c, "VORPIX_GROUPS_USERS", {{"groupId", s16(2)}, {"userId", Variant(1)}});
+    addRow(c, "VORPIX_FOLDERS_GROUPS", {{"fld_type", Variant("doc")}, {"fld_site", Variant("01")}, {"fld_id", Variant("")}, {"groupId", s16(1)}});
+    addRow(c, "VORPIX_FOLDERS_GROUPS",
+           {{"fld_type", Variant("doc")}, {"fld_site", Variant("01")}, {"fld_id", Variant("001")}, {"groupId", s16(2)}});
+
+    struct Setting {
+        const char* parameter;
+        const char* value;
+        const char* type;
+    } settings[] = {
+        {"vorpix_extranet", "1", "B"},     {"vorpix_doc_security", "1", "B"}, {"vorpix_img_security", "0", "B"},
+        {"vorpix_hyperlink_check", "1", "B"}, {"vorpix_feeds", "0", "B"},   {"vrx_default_pageId", "1", "N"},
+    };
+    for (const auto& s : settings)
+        addRow(c, "VORPIX_SETUP", {{"parameter", Variant(s.parameter)}, {"value", Variant(s.value)},
+                                   {"dataType", Variant(s.type)}, {"loginId", s16(0)}});
+}
+
+void removeDatabase(const fs::path& folder) {
+    for (const char* name : {"vorpix.db", "vorpix.db-wal", "vorpix.db-shm", "vorpix-audit.db", "vorpix-audit.db-wal",
+                             "vorpix-audit.db-shm"})
+        fs::remove(folder / name);
+}
+}  // namespace
+
+void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
+    if (!fs::is_directory(files)) throw std::runtime_error("the demo's files are missing: " + files.string());
+    // Only a demo is ever refreshed: a folder holding anything else keeps its database.
+    if (fs::exists(folder) && !fs::is_empty(folder) && !fs::exists(folder / demoMarker))
+        throw std::runtime_error(folder.string() + " holds something other than a demo installation; it is left alone");
+    fs::create_directories(folder);
+    std::ofstream(folder / demoMarker) << "made by vorpix-demo; scripts/run may replace everything here\n";
+    fs::copy(files, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    removeDatabase(folder);
+
+    fs::path database = folder / "vorpix.db";
+    try {
+        auto connection = std::make_shared<ado::Connection>();
+        connection->Open("sqlite:" + database.string(), "", "", ado::OpenMode::CreateIfMissing);
+        vorpix::Schema::create(*connection);
+        ado::Transaction rows(*connection);
+        addSiteAndDesign(connection);
+        addPages(connection);
+        addVisitorsAndSettings(connection);
+        rows.commit();
+        connection->Close();
+    } catch (...) {
+        removeDatabase(folder);
+        throw;
+    }
+}
+
+}  // namespace webhost::demo

@@ -1,0 +1,44 @@
+// DemoInstallation.h - the small demo installation that scripts/run serves and the end-to-end
+// tests run against.
+//
+// prepareDemoInstallation copies the demo's files (start-up file, base and content templates,
+// style sheet, documents, the application's public page) over `folder` and makes its SQLite
+// database anew from the schema description, with the rows of one website (site 01, English):
+//
+//   id  tree path    page
+//    1  01.en        Home, public; links to other pages and to a document; metadata
+//    2  01.en.01     About (inherits public access)
+//    3  01.en.02     News, a folder shown as its first child
+//    4  01.en.02.01  First news
+//    5  01.en.03     Members, secured for the visitor group "Members" (login page 6)
+//    6  01.en.04     Log in, the visitor login form
+//    7  01.en.05     Coming soon, online only from 2099-12-31 (offline today)
+//    8  01.en.06     Guest book, an application page (public address /apps/guestbook.html)
+//    9  01.en.07     Switched off, published but off line
+//   10  01.en.08     Draft, in the design copy only (never published)
+//
+// Visitor "ann" with password "demo" belongs to "Members". The document folder 001 of the site
+// is secured for "Members" as well; its top folder is public. Visitor access control and
+// document security are on; the default page is 1. Everything made before is replaced: the
+// database files are removed first, and files of the demo overwrite their copies. A folder that
+// is neither empty nor marked as a demo (the file ".vorpix-demo") is refused, so a real
+// installation is never overwritten. A failure
+// raises (ComError from the data layer, std::runtime_error for files) and leaves no database.
+#pragma once
+
+#include <filesystem>
+
+namespace webhost::demo {
+
+// Where the demo's files lie in the source tree.
+std::filesystem::path demoFiles();
+
+void prepareDemoInstallation(const std::filesystem::path& folder, const std::filesystem::path& files = demoFiles());
+
+// Page ids of the demo, for the tests and the benchmark.
+namespace page {
+inline constexpr int home = 1, about = 2, news = 3, firstNews = 4, members = 5, login = 6, comingSoon = 7,
+                     guestbook = 8, switchedOff = 9, draft = 10;
+}
+
+}  // namespace webhost::demo
