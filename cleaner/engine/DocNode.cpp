@@ -1,0 +1,147 @@
+// DocNode.cpp - allocating, copying and releasing nodes and attributes.
+#include "cleaner/engine/DocNode.h"
+
+#include "cleaner/engine/AttrDictionary.h"
+
+namespace scrivane::cleaner {
+
+NodeStore::~NodeStore() {
+    for (DocNode* n : nodes_) delete n;
+    for (NodeAttribute* a : attributes_) delete a;
+}
+
+DocNode* NodeStore::newNode() {
+    nodes_.reserve(nodes_.size() + 1);
+    auto* n = new DocNode;
+    n->store = this;
+    n->storeSlot = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back(n);
+    return n;
+}
+
+NodeAttribute* NodeStore::newAttribute() {
+    attributes_.reserve(attributes_.size() + 1);
+    auto* a = new NodeAttribute;
+    a->store = this;
+    a->storeSlot = static_cast<std::uint32_t>(attributes_.size());
+    attributes_.push_back(a);
+    return a;
+}
+
+void NodeStore::release(DocNode* node) {
+    std::uint32_t slot = node->storeSlot;
+    DocNode* last = nodes_.back();
+    nodes_[slot] = last;
+    last->storeSlot = slot;
+    nodes_.pop_back();
+    delete node;
+}
+
+void NodeStore::release(NodeAttribute* attribute) {
+    std::uint32_t slot = attribute->storeSlot;
+    NodeAttribute* last = attributes_.back();
+    attributes_[slot] = last;
+    last->storeSlot = slot;
+    attributes_.pop_back();
+    delete attribute;
+}
+
+DocNode* CreateNode(NodeStore& store) { return store.newNode(); }
+NodeAttribute* CreateAttribute(NodeStore& store) { return store.newAttribute(); }
+
+bool TakesContent(const DocNode* node) {
+    return node && node->kind == NodeKind::StartTag && (!node->tag || !node->tag->has(ContentEmpty));
+}
+
+NodeAttribute* AttributeByName(const DocNode* node, std::string_view name) {
+    for (NodeAttribute* a = node->attributes; a; a = a->next)
+        if (!a->isServerEntry() && a->name == name) return a;
+    return nullptr;
+}
+
+NodeAttribute* AppendAttribute(DocNode* node, std::string_view name, std::optional<std::string_view> value) {
+    NodeAttribute* a = node->store->newAttribute();
+    a->name = std::string(name);
+    if (value) a->value = std::string(*value);
+    a->quote = '"';
+    a->def = AttrDefByName(a->name);
+    NodeAttribute** link = &node->attributes;
+    while (*link) link = &(*link)->next;
+    *link = a;
+    return a;
+}
+
+void DeleteAttribute(NodeAttribute* attribute) {
+    if (attribute) attribute->store->release(attribute);
+}
+
+void DeleteAttributeList(NodeAttribute* list) {
+    while (list) {
+        NodeAttribute* next = list->next;
+        DeleteAttribute(list);
+        list = next;
+    }
+}
+
+void DeleteAttributes(DocNode* node) {
+    DeleteAttributeList(node->attributes);
+    node->attributes = nullptr;
+}
+
+void DetachAttribute(DocNode* node, NodeAttribute* attribute) {
+    for (NodeAttribute** link = &node->attributes; *link; link = &(*link)->next) {
+        if (*link == attribute) {
+            *link = attribute->next;
+            DeleteAttribute(attribute);
+            return;
+        }
+    }
+}
+
+NodeAttribute* CopyAttributes(NodeStore& store, const NodeAttribute* list) {
+    NodeAttribute* head = nullptr;
+    NodeAttribute** tail = &head;
+    for (const NodeAttribute* a = list; a; a = a->next) {
+        NodeAttribute* c = store.newAttribute();
+        c->name = a->name;
+        c->value = a->value;
+        c->quote = a->quote;
+        c->aspNode = a->aspNode;
+        c->phpNode = a->phpNode;
+        c->def = a->isServerEntry() ? nullptr : AttrDefByName(c->name);
+        *tail = c;
+        tail = &c->next;
+    }
+    return head;
+}
+
+void DeleteTree(DocNode* node) {
+    if (!node) return;
+    // Descend to a leaf, release it, go on with its next sibling or climb. The walk writes each
+    // node's parent as it goes, so climbing never depends on links it has not seen.
+    DocNode* top = node->parent;
+    DocNode* n = node;
+    for (;;) {
+        if (n->firstChild) {
+            DocNode* child = n->firstChild;
+            n->firstChild = nullptr;
+            n->lastChild = nullptr;
+            child->parent = n;
+            n = child;
+            continue;
+        }
+        DocNode* next = n->next;
+        DocNode* up = n->parent;
+        DeleteAttributes(n);
+        n->store->release(n);
+        if (next) {
+            next->parent = up;
+            n = next;
+            continue;
+        }
+        if (up == top) break;
+        n = up;
+    }
+}
+
+}  // namespace scrivane::cleaner

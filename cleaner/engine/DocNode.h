@@ -1,0 +1,124 @@
+// DocNode.h - the document tree: nodes, their attributes and the store that owns them.
+//
+// A node's literal text is a range of its lexer's text buffer (see Lexer.h); element names and
+// attribute names and values are owned copies. Every node and attribute is allocated from one
+// NodeStore (the lexer's), which releases whatever is left when it goes: the tree lives as long as
+// the LexerState that read it. Nodes refer to their TagDef in the run's TagDictionary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cleaner/engine/TagDef.h"
+
+namespace scrivane::cleaner {
+
+struct AttrDef;
+class NodeStore;
+
+enum class NodeKind : std::uint8_t {
+    Root = 0,
+    DocType = 1,
+    Comment = 2,
+    ProcessingInstruction = 3,
+    Text = 4,
+    StartTag = 5,
+    EndTag = 6,
+    EmptyTag = 7,
+    CData = 8,
+    Section = 9,
+    Asp = 10,
+    Jste = 11,
+    Php = 12,
+};
+
+struct DocNode;
+
+struct NodeAttribute {
+    NodeAttribute* next = nullptr;
+    const AttrDef* def = nullptr;   // null when the name is unknown
+    DocNode* aspNode = nullptr;     // an ASP block that stood between attributes (entry has no name)
+    DocNode* phpNode = nullptr;     // a PHP block likewise
+    int quote = '"';                // 34 or 39; 34 for unquoted and missing values
+    std::string name;
+    std::optional<std::string> value;  // none when the attribute had no value
+
+    bool isServerEntry() const { return aspNode != nullptr || phpNode != nullptr; }
+
+    NodeStore* store = nullptr;
+    std::uint32_t storeSlot = 0;
+};
+
+struct DocNode {
+    DocNode* parent = nullptr;
+    DocNode* prev = nullptr;
+    DocNode* next = nullptr;
+    DocNode* firstChild = nullptr;
+    DocNode* lastChild = nullptr;
+    NodeAttribute* attributes = nullptr;  // singly linked, in reverse source order as read
+    std::string name;                     // empty for nodes that are not elements
+    std::uint32_t textStart = 0;          // half-open range in the lexer's text buffer
+    std::uint32_t textEnd = 0;
+    NodeKind kind = NodeKind::Text;
+    bool closed = false;                  // the element's end has been seen
+    bool implicit = false;                // inferred by the cleaner, no start tag in the source
+    bool newlineAfter = false;            // a line break followed this comment in the source
+    const TagDef* formerTag = nullptr;    // the tag before the parser replaced it
+    const TagDef* tag = nullptr;          // null when the element is unknown
+
+    bool hasName() const { return !name.empty(); }
+    bool isElement() const { return kind == NodeKind::StartTag || kind == NodeKind::EndTag || kind == NodeKind::EmptyTag; }
+    bool has(std::uint32_t bits) const { return tag && tag->has(bits); }
+
+    NodeStore* store = nullptr;
+    std::uint32_t storeSlot = 0;
+};
+
+// Owns every node and attribute of one run; releases the survivors when it goes.
+class NodeStore {
+public:
+    NodeStore() = default;
+    NodeStore(const NodeStore&) = delete;
+    NodeStore& operator=(const NodeStore&) = delete;
+    ~NodeStore();
+
+    DocNode* newNode();                // kind Text, everything else null, zero or false
+    NodeAttribute* newAttribute();     // every field null or zero
+    void release(DocNode* node);       // one node only: name and record, not its links
+    void release(NodeAttribute* attribute);
+
+    std::size_t liveNodes() const { return nodes_.size(); }
+    std::size_t liveAttributes() const { return attributes_.size(); }
+
+private:
+    std::vector<DocNode*> nodes_;
+    std::vector<NodeAttribute*> attributes_;
+};
+
+// Node makers (the lexer-bound ones are in Lexer.h).
+DocNode* CreateNode(NodeStore& store);
+NodeAttribute* CreateAttribute(NodeStore& store);
+
+// True for a StartTag whose tag is unknown or lacks ContentEmpty.
+bool TakesContent(const DocNode* node);
+
+// Attributes. AttributeByName matches exactly and skips the nameless ASP and PHP entries.
+NodeAttribute* AttributeByName(const DocNode* node, std::string_view name);
+// A new attribute (copies, quote 34, def looked up) at the end of the list.
+NodeAttribute* AppendAttribute(DocNode* node, std::string_view name, std::optional<std::string_view> value);
+void DeleteAttributes(DocNode* node);
+void DeleteAttribute(NodeAttribute* attribute);
+void DetachAttribute(DocNode* node, NodeAttribute* attribute);
+// A deep copy of an attribute list: names and values copied, AttrDef looked up again, ASP and PHP
+// node references shared.
+NodeAttribute* CopyAttributes(NodeStore& store, const NodeAttribute* list);
+// Releases a whole attribute list.
+void DeleteAttributeList(NodeAttribute* list);
+
+// Releases node, all its descendants and every sibling after it. Iterative: depth costs no stack.
+void DeleteTree(DocNode* node);
+
+}  // namespace scrivane::cleaner
