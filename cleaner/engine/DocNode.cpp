@@ -10,8 +10,18 @@ NodeStore::~NodeStore() {
     for (NodeAttribute* a : attributes_) delete a;
 }
 
+namespace {
+
+// Room for one more entry before the record is made, so that a failed allocation leaks nothing.
+template <typename T>
+void roomForOne(std::vector<T>& v) {
+    if (v.size() == v.capacity()) v.reserve(v.capacity() * 2 + 64);
+}
+
+}  // namespace
+
 DocNode* NodeStore::newNode() {
-    nodes_.reserve(nodes_.size() + 1);
+    roomForOne(nodes_);
     auto* n = new DocNode;
     n->store = this;
     n->storeSlot = static_cast<std::uint32_t>(nodes_.size());
@@ -20,7 +30,7 @@ DocNode* NodeStore::newNode() {
 }
 
 NodeAttribute* NodeStore::newAttribute() {
-    attributes_.reserve(attributes_.size() + 1);
+    roomForOne(attributes_);
     auto* a = new NodeAttribute;
     a->store = this;
     a->storeSlot = static_cast<std::uint32_t>(attributes_.size());

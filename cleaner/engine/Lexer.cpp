@@ -297,6 +297,7 @@ DocNode* NextToken(LexerState& lexer, int mode) {
 
     InputStream& in = *lexer.input;
     const Options& opt = lexer.opts();
+    const int callerMode = mode;  // `mode` turns mixed after the first character; trimming asks the caller's
     lexer.line = in.line;
     lexer.column = in.column;
     lexer.lastWasWhite = false;
@@ -360,7 +361,7 @@ DocNode* NextToken(LexerState& lexer, int mode) {
                     in.column -= 2;
                     lexer.state = ScanState::EndTag;
                     if (hasPendingText(lexer)) {
-                        if (mode == ContentModeSkipSpace) dropTrailingSpace(lexer);
+                        if (callerMode == ContentModeSkipSpace) dropTrailingSpace(lexer);
                         return returnToken(lexer, TextNodeFromToken(lexer));
                     }
                     continue;

@@ -329,12 +329,9 @@ void ParseBodyElement(LexerState& lexer, DocNode* body, int) {
                 } else if (Has(node, ContentField)) {
                     Discard(node);
                     continue;
-                } else if (IsStart(node) && Is(node, t.frameset)) {
-                    // The html element takes the frameset in; the body ends here.
-                    PushBackToken(lexer);
-                    return;
                 } else {
-                    // A frame, or an end tag of something no body holds: nothing can take it.
+                    // A frame, or a tag of some other kind no body holds (told above): handing it
+                    // back would end the body and leave the rest of the document unread.
                     Discard(node);
                     continue;
                 }

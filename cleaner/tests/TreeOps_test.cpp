@@ -1,0 +1,186 @@
+// TreeOps_test.cpp - linking nodes, the integrity check, the inline stack and parallel runs.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "TestSupport.h"
+#include "cleaner/engine/InlineStack.h"
+#include "cleaner/engine/TreeOps.h"
+
+using namespace scrivane::cleaner;
+
+namespace {
+
+struct Fixture {
+    CleanerCore core;
+    std::unique_ptr<LexerState> lexer;
+    Fixture() {
+        core.InitCore();
+        lexer = std::make_unique<LexerState>(core, nullptr, nullptr);
+    }
+    DocNode* element(const char* name) {
+        DocNode* n = CreateNode(lexer->store);
+        n->kind = NodeKind::StartTag;
+        n->name = name;
+        core.tags.BindTag(*n);
+        return n;
+    }
+    std::string names(const DocNode* parent) const {
+        std::string s;
+        for (const DocNode* c = parent->firstChild; c; c = c->next) s += c->name + " ";
+        return s;
+    }
+    std::string stack() const {
+        std::string s;
+        for (const InlineEntry& e : lexer->inlineStack) s += e.name + " ";
+        return s;
+    }
+};
+
+}  // namespace
+
+TEST(TreeOps, InsertionsAndRemovalsKeepTheLinks) {
+    Fixture f;
+    DocNode* root = f.element("div");
+    DocNode* b = f.element("b");
+    InsertAtStart(root, b);
+    EXPECT_EQ(root->firstChild, b);
+    EXPECT_EQ(root->lastChild, b);
+    DocNode* a = f.element("a");
+    InsertAtStart(root, a);
+    EXPECT_EQ(b->prev, a);
+    InsertAfter(b, f.element("i"));
+    InsertBefore(b, f.element("em"));
+    InsertAtEnd(root, f.element("u"));
+    EXPECT_EQ(f.names(root), "a em b i u ");
+    DocNode* span = f.element("span");
+    InsertAsParent(b, span);
+    EXPECT_EQ(f.names(root), "a em span i u ");
+    EXPECT_EQ(span->firstChild, b);
+    EXPECT_EQ(b->parent, span);
+    EXPECT_TRUE(VerifyTreeLinks(root));
+
+    EXPECT_EQ(RemoveAndDelete(nullptr), nullptr);
+    DocNode* i = span->next;
+    EXPECT_EQ(RemoveAndDelete(root->lastChild), nullptr);  // the last child: no next
+    EXPECT_EQ(root->lastChild, i);
+    EXPECT_EQ(RemoveAndDelete(span), i);
+    EXPECT_EQ(f.names(root), "a em i ");
+    EXPECT_TRUE(VerifyTreeLinks(root));
+
+    i->prev = nullptr;  // broken on purpose
+    EXPECT_FALSE(VerifyTreeLinks(root));
+    i->prev = root->firstChild->next;
+
+    std::size_t before = f.lexer->store.liveNodes();
+    DocNode* first = root->firstChild;
+    root->firstChild = root->lastChild = nullptr;
+    DeleteTree(first);  // the first child and every sibling after it
+    EXPECT_EQ(f.lexer->store.liveNodes(), before - 3);
+}
+
+TEST(TreeOps, DeepTreesCostNoStack) {
+    Fixture f;
+    DocNode* root = f.element("div");
+    DocNode* at = root;
+    for (int n = 0; n < 200000; ++n) {
+        DocNode* c = f.element("div");
+        InsertAtEnd(at, c);
+        at = c;
+    }
+    EXPECT_TRUE(VerifyTreeLinks(root));
+    DeleteTree(root);
+    EXPECT_EQ(f.lexer->store.liveNodes(), 0u);
+}
+
+TEST(InlineStack, RecordDropAndReopen) {
+    Fixture f;
+    LexerState& l = *f.lexer;
+    DocNode* b = f.element("b");
+    DocNode* a = f.element("a");
+    DocNode* i = f.element("i");
+    RecordOpenInline(l, b);
+    RecordOpenInline(l, b);  // already there
+    EXPECT_EQ(f.stack(), "b ");
+    DocNode* font = f.element("font");
+    RecordOpenInline(l, font);
+    RecordOpenInline(l, font);  // fonts stack up
+    EXPECT_EQ(f.stack(), "b font font ");
+    DropOpenInline(l, nullptr);
+    DropOpenInline(l, nullptr);
+    RecordOpenInline(l, a);
+    RecordOpenInline(l, i);
+    EXPECT_EQ(f.stack(), "b a i ");
+    DropOpenInline(l, a);  // up to and including the a
+    EXPECT_EQ(f.stack(), "b ");
+    RecordOpenInline(l, i);
+    DropOpenInline(l, a);  // no a: everything goes
+    EXPECT_EQ(f.stack(), "");
+
+    RecordOpenInline(l, b);
+    RecordOpenInline(l, i);
+    EXPECT_TRUE(IsOpenInline(l, i));
+    l.inlineStackBase = 2;
+    EXPECT_EQ(ReopenInlines(l, nullptr), 0u);
+    l.inlineStackBase = 0;
+    DocNode* text = CreateNode(l.store);
+    EXPECT_EQ(ReopenInlines(l, text), 2u);
+    DocNode* c1 = NextToken(l, ContentModeMixed);
+    DocNode* c2 = NextToken(l, ContentModeMixed);
+    EXPECT_EQ(c1->name, "b");
+    EXPECT_TRUE(c1->implicit);
+    EXPECT_EQ(c2->name, "i");
+    EXPECT_EQ(NextToken(l, ContentModeMixed), text);
+    EXPECT_EQ(NextToken(l, ContentModeMixed), nullptr);
+
+    DocNode* implied = f.element("u");
+    implied->implicit = true;
+    RecordOpenInline(l, implied);
+    EXPECT_FALSE(IsOpenInline(l, implied));
+}
+
+TEST(ElementChecks, JavaScriptAndNameId) {
+    CleanerCore core;
+    core.InitCore();
+    std::string html = "<script type=\"text/vbscript\"><script><script LANGUAGE=JavaScript>";
+    auto in = OpenInputBytes(html, "t", 4);
+    LexerState lexer(core, in.get(), nullptr);
+    EXPECT_FALSE(HasJavaScriptType(NextToken(lexer, 0)));
+    DocNode* bare = NextToken(lexer, 0);
+    EXPECT_TRUE(HasJavaScriptType(bare));  // the type the checker added says javascript
+    EXPECT_TRUE(HasJavaScriptType(NextToken(lexer, 0)));
+
+    ParseRequest xml;
+    xml.options.outputXml = true;
+    auto r = cleaner_test::parse("<a name=\"x\">t</a>", xml);
+    EXPECT_NE(r.tree.find("<a id=\"x\" name=\"x\">"), std::string::npos);  // an appended attribute comes first
+}
+
+TEST(ParseSession, ParallelRunsDoNotShareState) {
+    // Different settings and custom tags in each thread; every result equals the serial one.
+    std::string doc = "<p>a<mytag>b</mytag><x-pre>  c  </x-pre><img src=a></p>";
+    auto request = [](int k) {
+        ParseRequest r;
+        r.options.altText = "alt" + std::to_string(k);
+        if (k % 2) r.newPreTags = "x-pre";
+        r.options.showWarnings = k % 3 != 0;
+        return r;
+    };
+    std::vector<std::string> serial;
+    for (int k = 0; k < 4; ++k) {
+        auto p = cleaner_test::parse(doc, request(k));
+        serial.push_back(p.tree + cleaner_test::joinLines(p.messages));
+    }
+    std::vector<std::string> parallel(4);
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k)
+        threads.emplace_back([&, k] {
+            for (int n = 0; n < 50; ++n) {
+                auto p = cleaner_test::parse(doc, request(k));
+                std::string got = p.tree + cleaner_test::joinLines(p.messages);
+                if (n == 0 || got != parallel[k]) parallel[k] = got;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(parallel, serial);
+}
