@@ -1,0 +1,139 @@
+// GlobalAsa.cpp - reading the Application("key") = "value" lines of the start-up file.
+#include "cms/core/GlobalAsa.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
+
+namespace vorpix {
+
+using platform::com::Variant;
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+void skipBlanks(std::string_view s, std::size_t& i) {
+    while (i < s.size() && isBlank(s[i])) ++i;
+}
+
+// A double-quoted literal starting at s[i] == '"'; "" inside stands for one quote.
+std::optional<std::string> quoted(std::string_view s, std::size_t& i) {
+    if (i >= s.size() || s[i] != '"') return std::nullopt;
+    std::string out;
+    for (++i; i < s.size(); ++i) {
+        if (s[i] == '"') {
+            if (i + 1 < s.size() && s[i + 1] == '"') {
+                out += '"';
+                ++i;
+                continue;
+            }
+            ++i;
+            return out;
+        }
+        out += s[i];
+    }
+    return std::nullopt;  // unterminated
+}
+
+// A bare literal: True, False or a whole number, typed as the script language types literals.
+std::optional<Variant> bare(std::string_view s, std::size_t& i) {
+    std::size_t start = i;
+    while (i < s.size() && !isBlank(s[i]) && s[i] != '\'') ++i;
+    std::string_view word = s.substr(start, i - start);
+    if (platform::com::iequals(word, "true")) return Variant(true);
+    if (platform::com::iequals(word, "false")) return Variant(false);
+    std::size_t k = (!word.empty() && (word[0] == '-' || word[0] == '+')) ? 1 : 0;
+    if (k == word.size() || word.size() - k > 18) return std::nullopt;
+    for (std::size_t j = k; j < word.size(); ++j)
+        if (word[j] < '0' || word[j] > '9') return std::nullopt;
+    std::int64_t n = std::stoll(std::string(word));
+    if (n >= std::numeric_limits<std::int16_t>::min() && n <= std::numeric_limits<std::int16_t>::max())
+        return Variant(static_cast<std::int16_t>(n));
+    return Variant(n);
+}
+
+bool restIsComment(std::string_view s, std::size_t i) {
+    skipBlanks(s, i);
+    if (i == s.size() || s[i] == '\'') return true;
+    if (s.size() - i >= 3 && platform::com::iequals(s.substr(i, 3), "rem") &&
+        (s.size() - i == 3 || isBlank(s[i + 3])))
+        return true;
+    return false;
+}
+
+}  // namespace
+
+std::optional<StartupSetting> parseStartupLine(std::string_view line) {
+    std::size_t i = 0;
+    skipBlanks(line, i);
+    constexpr std::string_view word = "application";
+    if (line.size() - i < word.size() || !platform::com::iequals(line.substr(i, word.size()), word))
+        return std::nullopt;
+    i += word.size();
+    skipBlanks(line, i);
+    if (i >= line.size() || line[i] != '(') return std::nullopt;
+    ++i;
+    skipBlanks(line, i);
+    auto key = quoted(line, i);
+    if (!key || key->empty()) return std::nullopt;
+    skipBlanks(line, i);
+    if (i >= line.size() || line[i] != ')') return std::nullopt;
+    ++i;
+    skipBlanks(line, i);
+    if (i >= line.size() || line[i] != '=') return std::nullopt;
+    ++i;
+    skipBlanks(line, i);
+    Variant value;
+    if (i < line.size() && line[i] == '"') {
+        auto text = quoted(line, i);
+        if (!text) return std::nullopt;
+        value = Variant(*text);
+    } else {
+        auto literal = bare(line, i);
+        if (!literal) return std::nullopt;
+        value = *literal;
+    }
+    if (!restIsComment(line, i)) return std::nullopt;
+    return StartupSetting{*key, value};
+}
+
+std::vector<StartupSetting> parseGlobalAsa(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<StartupSetting> out;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        if (auto setting = parseStartupLine(text.substr(pos, end - pos))) out.push_back(std::move(*setting));
+        pos = end + 1;
+    }
+    return out;
+}
+
+std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw platform::com::ComError(platform::com::err::FileNotFound, file.string(),
+                                      platform::com::standardText(platform::com::err::FileNotFound));
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad())
+        throw platform::com::ComError(platform::com::err::FileNotFound, file.string(),
+                                      platform::com::standardText(platform::com::err::FileNotFound));
+    return parseGlobalAsa(buffer.str());
+}
+
+Variant startupValue(const std::vector<StartupSetting>& settings, std::string_view key) {
+    Variant found;
+    for (const auto& s : settings)
+        if (platform::com::iequals(s.key, key)) found = s.value;
+    return found;
+}
+
+}  // namespace vorpix

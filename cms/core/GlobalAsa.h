@@ -1,0 +1,47 @@
+// GlobalAsa.h - the reader of an installation's start-up file, global.asa.
+//
+// The installation wizard writes the values that only the installation knows (data source, user,
+// password, installation folder, frames switch) into global.asa, one per line:
+//     Application("vorpix_odbc") = "sqlite:/srv/site/vorpix.db"
+// The web host loads them into the Application store before Setup.initApplication runs; the
+// mailing job and the upgrade program read the same file to find the database. This is the one
+// reader all of them share.
+//
+// A value line is: optional blanks, the word Application (any case), "(", the key in double quotes,
+// ")", "=", then the value in double quotes (a doubled quote inside stands for one quote), and
+// nothing after it but blanks or a comment ("'" or REM). A bare True/False or whole number is
+// accepted as well, as the script language would read it. Every other line (script tags, Sub ... End
+// Sub, comments, statements of any other form) is not a value line and is passed over.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/Variant.h"
+
+namespace vorpix {
+
+struct StartupSetting {
+    std::string key;
+    platform::com::Variant value;  // String for quoted values; Boolean or a number for bare ones
+};
+
+// One line of the file; nullopt when it is not a value line.
+std::optional<StartupSetting> parseStartupLine(std::string_view line);
+
+// Every value line of a whole file text, in file order. A leading UTF-8 byte order mark is skipped;
+// lines may end in LF or CR LF.
+std::vector<StartupSetting> parseGlobalAsa(std::string_view text);
+
+// Reads and parses the file. A file that does not exist or cannot be read raises ComError 53
+// "File not found" with the path in the source.
+std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file);
+
+// The value of key (matched without regard to case; a later line wins over an earlier one), or an
+// Empty variant when the file does not set it.
+platform::com::Variant startupValue(const std::vector<StartupSetting>& settings, std::string_view key);
+
+}  // namespace vorpix

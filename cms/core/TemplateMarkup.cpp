@@ -1,0 +1,176 @@
+// TemplateMarkup.cpp - finding and replacing tags and blocks of template markup.
+#include "cms/core/TemplateMarkup.h"
+
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
+
+namespace vorpix::markup {
+
+std::string tagMarker(std::string_view name) { return "<!--!" + std::string(name) + "!-->"; }
+std::string startMarker(std::string_view name) { return "<!--!" + std::string(name) + "_start!-->"; }
+std::string endMarker(std::string_view name) { return "<!--!" + std::string(name) + "_end!-->"; }
+
+std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from, std::size_t* length) {
+    namespace utf8 = platform::vb::utf8;
+    if (from > text.size()) return std::string_view::npos;
+    if (needle.empty()) {
+        if (length) *length = 0;
+        return from;
+    }
+    // Character by character with the runtime's case folding; the start offsets stay on character
+    // boundaries because `from` always is one (0 or the end of an earlier match).
+    for (std::size_t i = from; i < text.size();) {
+        std::size_t t = i, n = 0;
+        bool match = true;
+        while (n < needle.size()) {
+            if (t >= text.size()) return std::string_view::npos;
+            char32_t a = utf8::next(text, t), b = utf8::next(needle, n);
+            if (a != b && platform::vb::foldCase(a) != platform::vb::foldCase(b)) {
+                match = false;
+                break;
+            }
+        }
+        if (match) {
+            if (length) *length = t - i;
+            return i;
+        }
+        utf8::next(text, i);
+    }
+    return std::string_view::npos;
+}
+
+namespace {
+
+// A span between the first `open` at or after `from` and the first `close` found from the character
+// after the opener's first character.
+std::optional<Span> between(std::string_view text, const std::string& open, const std::string& close,
+                            std::size_t from) {
+    std::size_t openLength = 0, closeLength = 0;
+    std::size_t b = findNoCase(text, open, from, &openLength);
+    if (b == std::string_view::npos) return std::nullopt;
+    std::size_t e = findNoCase(text, close, b + 1, &closeLength);
+    if (e == std::string_view::npos) return std::nullopt;
+    // An end marker can only stand before the opener's end when the two overlap, which the
+    // marker forms rule out; keep the inner span well formed anyway.
+    std::size_t innerBegin = b + openLength;
+    if (e < innerBegin) return std::nullopt;
+    return Span{b, innerBegin, e, e + closeLength};
+}
+
+}  // namespace
+
+std::optional<Span> findBlock(std::string_view text, std::string_view name, std::size_t from) {
+    return between(text, startMarker(name), endMarker(name), from);
+}
+
+std::optional<Span> findCustomBlock(std::string_view text, std::string_view beginTag, std::string_view endTag) {
+    return between(text, tagMarker(beginTag), tagMarker(endTag), 0);
+}
+
+bool tagExists(std::string_view text, std::string_view name) {
+    return findNoCase(text, tagMarker(name)) != std::string_view::npos;
+}
+
+bool blockExists(std::string_view text, std::string_view name) { return findBlock(text, name).has_value(); }
+
+int iTagExists(std::string_view text, std::string_view name) {
+    const std::string open = "<!--!" + std::string(name) + "_";
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t length = 0;
+        std::size_t at = findNoCase(text, open, pos, &length);
+        if (at == std::string_view::npos) return 0;
+        std::size_t close = text.find("!-->", at + length);
+        if (close == std::string_view::npos) return 0;
+        platform::com::Variant suffix(std::string(text.substr(at + length, close - at - length)));
+        if (platform::vb::IsNumeric(suffix)) {
+            int n = platform::vb::CInt(suffix);
+            if (tagExists(text, std::string(name) + "_" + std::to_string(n))) return n;
+        }
+        pos = close;
+    }
+}
+
+void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count) {
+    if (count == 0) return;
+    const std::string marker = tagMarker(name);
+    std::string out;
+    std::size_t pos = 0;
+    int done = 0;
+    while (count < 0 || done < count) {
+        std::size_t length = 0;
+        std::size_t at = findNoCase(text, marker, pos, &length);
+        if (at == std::string::npos) break;
+        out.append(text, pos, at - pos);
+        out.append(replacement);
+        pos = at + length;
+        ++done;
+    }
+    if (done == 0) return;
+    out.append(text, pos, std::string::npos);
+    text = std::move(out);
+}
+
+bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement) {
+    auto span = findBlock(text, name);
+    if (!span) return false;
+    text.replace(span->begin, span->end - span->begin, replacement);
+    return true;
+}
+
+bool replaceCustomBlock(std::string& text, std::string_view beginTag, std::string_view endTag,
+                        std::string_view replacement) {
+    auto span = findCustomBlock(text, beginTag, endTag);
+    if (!span) return false;
+    text.replace(span->begin, span->end - span->begin, replacement);
+    return true;
+}
+
+int replaceBlocksOnce(std::string& text, std::string_view name, std::string_view replacement) {
+    std::string out;
+    std::size_t pos = 0;
+    int done = 0;
+    while (auto span = findBlock(text, name, pos)) {
+        out.append(text, pos, span->begin - pos);
+        out.append(replacement);
+        pos = span->end;
+        ++done;
+    }
+    if (done == 0) return 0;
+    out.append(text, pos, std::string::npos);
+    text = std::move(out);
+    return done;
+}
+
+void replaceAllBlocks(std::string& text, std::string_view name, std::string_view replacement) {
+    std::size_t suffix = findNoCase(name, "_i");
+    if (suffix == std::string_view::npos || suffix + 2 != name.size()) {
+        replaceBlocksOnce(text, name, replacement);
+        return;
+    }
+    std::string base(name.substr(0, suffix));
+    replaceBlocksOnce(text, base, replacement);
+    for (int n = 1;; ++n)
+        if (replaceBlocksOnce(text, base + "_" + std::to_string(n), replacement) == 0) break;
+}
+
+void removeTags(std::string& text) {
+    static constexpr std::string_view open = "<!--!";
+    static constexpr std::string_view close = "!-->";
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t b = text.find(open, pos);
+        if (b == std::string::npos) break;
+        std::size_t e = text.find(close, b + open.size());
+        if (e == std::string::npos) break;
+        out.append(text, pos, b - pos);
+        pos = e + close.size();
+    }
+    if (pos == 0) return;
+    out.append(text, pos, std::string::npos);
+    text = std::move(out);
+}
+
+}  // namespace vorpix::markup

@@ -1,0 +1,77 @@
+// TemplateMarkup.h - the template markup of the installation's template files, over plain text.
+//
+// A tag is "<!--!" + name + "!-->"; a block runs from "<!--!" + name + "_start!-->" to
+// "<!--!" + name + "_end!-->"; a custom block runs between any two tags. Markers are found without
+// regard to case. A block starts at the first start marker and ends at the first end marker after
+// it, so blocks of one name do not nest. Replacement texts are inserted unchanged and are not
+// searched again by the same operation.
+//
+// These functions hold no state and never fail (but iTagExists, below); HTMLTemplate adds the error pages, the files and
+// the member error texts on top of them. Positions are byte offsets into UTF-8 text and always fall
+// on marker boundaries, never inside a character.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorpix::markup {
+
+std::string tagMarker(std::string_view name);
+std::string startMarker(std::string_view name);
+std::string endMarker(std::string_view name);
+
+// Where a marker is, without regard to case (the runtime's text compare); npos when it is not
+// there. `length` receives the matched length in bytes, which case folding may make differ from
+// the needle's.
+std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from = 0,
+                       std::size_t* length = nullptr);
+
+// A block or custom block found in a text: [begin, end) takes the markers with it,
+// [innerBegin, innerEnd) is the text between them.
+struct Span {
+    std::size_t begin = 0;
+    std::size_t innerBegin = 0;
+    std::size_t innerEnd = 0;
+    std::size_t end = 0;
+};
+
+// The first block of the name starting at or after `from`.
+std::optional<Span> findBlock(std::string_view text, std::string_view name, std::size_t from = 0);
+// The first begin tag and the first end tag after it.
+std::optional<Span> findCustomBlock(std::string_view text, std::string_view beginTag, std::string_view endTag);
+
+bool tagExists(std::string_view text, std::string_view name);
+bool blockExists(std::string_view text, std::string_view name);
+
+// The number N of the first numbered tag name_N that exists, or 0: scans "<!--!" + name + "_" ...
+// "!-->" and takes numeric suffixes ("01" counts as 1, and only when name_1 itself exists); block
+// markers such as name_1_start are passed over. A numeric suffix outside the 16-bit range raises
+// 6 "Overflow".
+int iTagExists(std::string_view text, std::string_view name);
+
+// Replaces every occurrence of the tag (count < 0) or only the first `count` ones.
+void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count = -1);
+
+// Replaces the first block, markers included; false (text unchanged) when there is none.
+bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement);
+bool replaceCustomBlock(std::string& text, std::string_view beginTag, std::string_view endTag,
+                        std::string_view replacement);
+
+// One pass over the text replacing every block of exactly this name; the number replaced. The pass
+// stops at a start marker that has no end marker after it.
+int replaceBlocksOnce(std::string& text, std::string_view name, std::string_view replacement);
+
+// replaceBlocksOnce, and for a name whose first "_i" is its very end: the plain blocks of the
+// shortened name, then every name_1, name_2, ... until a number with no block replaced.
+void replaceAllBlocks(std::string& text, std::string_view name, std::string_view replacement);
+
+// Removes every marker of any kind ("<!--!" through the next "!-->"); text between a block's
+// markers stays. A "<!--!" with no "!-->" after it and everything behind it stay.
+void removeTags(std::string& text);
+
+// Every e-mail address of the text wrapped in a mailto link (markup is not recognised).
+std::string emailToLinks(std::string_view text);
+
+}  // namespace vorpix::markup

@@ -1,0 +1,79 @@
+// GlobalAsa_test.cpp - the start-up file's value lines, read the way the web host, the mailing job
+// and the upgrade program read them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cms/core/GlobalAsa.h"
+#include "platform/com/ComError.h"
+
+using namespace vorpix;
+using platform::com::Variant;
+
+TEST(GlobalAsa, ValueLines) {
+    struct Case {
+        const char* line;
+        const char* key;  // nullptr: not a value line
+        Variant value;
+    } cases[] = {
+        {R"(Application("vorpix_odbc") = "sqlite:/srv/x.db")", "vorpix_odbc", Variant("sqlite:/srv/x.db")},
+        {R"(  application ( "vorpix_install_path" )="C:\web\site\")", "vorpix_install_path", Variant("C:\\web\\site\\")},
+        {"\tAPPLICATION(\"k\") = \"\"\r", "k", Variant("")},
+        {R"(Application("k") = "say ""hi""")", "k", Variant("say \"hi\"")},
+        {R"(Application("k") = "v" ' the value)", "k", Variant("v")},
+        {R"(Application("k") = "v" REM note)", "k", Variant("v")},
+        {R"(Application("vorpix_frames") = False)", "vorpix_frames", Variant(false)},
+        {R"(Application("vorpix_frames") = true)", "vorpix_frames", Variant(true)},
+        {R"(Application("n") = 42)", "n", Variant(std::int16_t(42))},
+        {R"(Application("n") = 70000)", "n", Variant(std::int32_t(70000))},
+        {R"(Application("pw") = "a'b=c")", "pw", Variant("a'b=c")},
+        {R"(' Application("k") = "v")", nullptr, {}},
+        {R"(Application("k") = "unterminated)", nullptr, {}},
+        {R"(Application("k") = "v" & "w")", nullptr, {}},
+        {R"(Application("") = "v")", nullptr, {}},
+        {R"(Application("k") = someVariable)", nullptr, {}},
+        {R"(Session("k") = "v")", nullptr, {}},
+        {"Sub Application_OnStart", nullptr, {}},
+        {"", nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        auto got = parseStartupLine(c.line);
+        if (!c.key) {
+            EXPECT_FALSE(got.has_value()) << c.line;
+            continue;
+        }
+        ASSERT_TRUE(got.has_value()) << c.line;
+        EXPECT_EQ(got->key, c.key) << c.line;
+        EXPECT_EQ(got->value, c.value) << c.line;
+    }
+}
+
+TEST(GlobalAsa, WholeFileInOrderAndLookupIgnoresCase) {
+    std::string text =
+        "\xEF\xBB\xBF<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\n"
+        "Sub Application_OnStart\r\n"
+        "  Application(\"vorpix_dll\") = \"vorpix_3_1\"\r\n"
+        "  Application(\"vorpix_odbc\") = \"first\"\r\n"
+        "  Application(\"VORPIX_ODBC\") = \"second\"\r\n"
+        "  Set s = Server.CreateObject(\"vorpix_3_1.Setup\")\r\n"
+        "  s.initApplication\r\n"
+        "End Sub\r\n"
+        "</SCRIPT>";
+    auto settings = parseGlobalAsa(text);
+    ASSERT_EQ(settings.size(), 3u);
+    EXPECT_EQ(settings[0].key, "vorpix_dll");
+    EXPECT_EQ(startupValue(settings, "Vorpix_Odbc"), Variant("second"));
+    EXPECT_TRUE(startupValue(settings, "vorpix_odbc_user").isEmpty());
+}
+
+TEST(GlobalAsa, ReadsTheSharedTestInstallationAndRefusesAMissingFile) {
+    auto settings = readGlobalAsa(std::string(VORPIX_SOURCE_DIR) + "/testdata/global.asa");
+    EXPECT_EQ(startupValue(settings, "vorpix_dll"), Variant("vorpix_3_1"));
+    EXPECT_FALSE(startupValue(settings, "vorpix_odbc").isEmpty());
+    try {
+        readGlobalAsa("/nonexistent/global.asa");
+        FAIL();
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(e.number(), 53);
+    }
+}
