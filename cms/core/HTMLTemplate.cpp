@@ -1,0 +1,260 @@
+// HTMLTemplate.cpp - the template engine's members, its files and its error page.
+//
+// Error texts of the members with a handler of their own:
+//   blockExists       "Error in function blockExists (HTMLTemplate) !"
+//   emailToLinks      "Error in function emailtoLinks (HTMLTemplate) !" (+ " step = 0")
+//   creation          "Error in function getBrowser (HTMLTemplate) !"
+//   iTagExists        "Error in function iTagExists !"
+//   load              "Error in function Load (HTMLTemplate) !"
+//   loadAppTpl        "Error in function loadAppTpl !"
+//   removeTags        "Error in function removeTags (HTMLTemplate) !"
+//   replaceAllBlocks  "Error in function ReplaceAllBlocks (HTMLTemplate) !"
+//   replaceTag        "Error in function replaceTag (HTMLTemplate) !"
+//   tagExists         "Error in function tagExists (HTMLTemplate) !"
+#include "cms/core/HTMLTemplate.h"
+
+#include "cms/core/PageIdentity.h"
+#include "cms/core/Quoting.h"
+#include "cms/core/TemplateMarkup.h"
+#include "cms/core/TreePath.h"
+#include "cms/sites/Template.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/SqlText.h"
+#include "platform/com/ComError.h"
+#include "platform/fso/FileSystemObject.h"
+#include "platform/vb/CodePage.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using platform::com::ComError;
+using platform::com::guarded;
+using platform::com::Variant;
+
+HTMLTemplate::HTMLTemplate() : HTMLTemplate(platform::asp::GetObjectContext()) {}
+
+HTMLTemplate::HTMLTemplate(std::shared_ptr<platform::asp::ObjectContext> context) : context_(std::move(context)) {
+    if (!context_) platform::com::raise(platform::com::err::CannotCreateObject);
+    session_ = context_->session();
+    application_ = context_->application();
+    browser_ = vb::UCase(guarded("Error in function getBrowser (HTMLTemplate) !", [&] { return getBrowser(); }));
+}
+
+std::string HTMLTemplate::getBrowser() const {
+    const auto& request = context_->request();
+    std::string agent = request ? vb::LCase(request->ServerVariables("HTTP_USER_AGENT")) : std::string();
+    if (agent.find("msie") != std::string::npos) return "IE";
+    if (agent.find("mozilla") != std::string::npos) return "NS";
+    return "IE";
+}
+
+void HTMLTemplate::writeErrorPage(const std::string& what) {
+    const auto& response = context_->response();
+    if (!response) throw ComError(platform::com::err::Application, what + " !");
+    std::string charset = application_ ? vb::TextOf(application_->Value("vorpix_interface_charset")) : std::string();
+    response->SetContentType("text/html");
+    response->SetCharSet(charset);
+    response->Write("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset +
+                    "\"></head><body><div align=center><font size=2 color=#ff0000 face=Arial><br><br><br><b>" +
+                    what + " !</b></font></div></body></html>");
+    response->End();
+    throw platform::com::ResponseEnd{};  // End never returns; this keeps the promise if it did
+}
+
+bool HTMLTemplate::blockExists(std::string_view tag) {
+    return guarded("Error in function blockExists (HTMLTemplate) !", [&] { return markup::blockExists(strVal_, tag); });
+}
+
+bool HTMLTemplate::tagExists(std::string_view tag) {
+    return guarded("Error in function tagExists (HTMLTemplate) !", [&] { return markup::tagExists(strVal_, tag); });
+}
+
+std::int16_t HTMLTemplate::iTagExists(std::string_view tag) {
+    return guarded("Error in function iTagExists !",
+                   [&] { return static_cast<std::int16_t>(markup::iTagExists(strVal_, tag)); });
+}
+
+void HTMLTemplate::emailToLinks() {
+    try {
+        strVal_ = markup::emailToLinks(strVal_);
+    } catch (...) {
+        try {
+            platform::com::rethrowAs("Error in function emailtoLinks (HTMLTemplate) !");
+        } catch (const ComError& e) {
+            throw ComError(e.number(), e.description() + " step = 0");
+        }
+    }
+}
+
+std::string HTMLTemplate::extractBlock(std::string_view tag) {
+    const std::string what = "Block \"" + std::string(tag) + "\" not found";
+    std::optional<markup::Span> span;
+    try {
+        span = markup::findBlock(strVal_, tag);
+    } catch (...) {
+        writeErrorPage(what);
+    }
+    if (!span) writeErrorPage(what);
+    return strVal_.substr(span->innerBegin, span->innerEnd - span->innerBegin);
+}
+
+std::string HTMLTemplate::extractCustomBlock(std::string_view beginTag, std::string_view endTag) {
+    const std::string what = "Custom block \"" + std::string(beginTag) + "..." + std::string(endTag) + "\" not found";
+    std::optional<markup::Span> span;
+    try {
+        span = markup::findCustomBlock(strVal_, beginTag, endTag);
+    } catch (...) {
+        writeErrorPage(what);
+    }
+    if (!span) writeErrorPage(what);
+    return strVal_.substr(span->innerBegin, span->innerEnd - span->innerBegin);
+}
+
+void HTMLTemplate::replaceBlock(std::string_view tag, std::string_view text) {
+    bool found = false;
+    try {
+        found = markup::replaceBlock(strVal_, tag, text);
+    } catch (...) {
+    }
+    if (!found) writeErrorPage("Block \"" + std::string(tag) + "\" not found");
+}
+
+void HTMLTemplate::replaceCustomBlock(std::string_view beginTag, std::string_view endTag, std::string_view text) {
+    bool found = false;
+    try {
+        found = markup::replaceCustomBlock(strVal_, beginTag, endTag, text);
+    } catch (...) {
+    }
+    if (!found)
+        writeErrorPage("Custom block \"" + std::string(beginTag) + "..." + std::string(endTag) + "\" not found");
+}
+
+void HTMLTemplate::replaceAllBlocks(std::string_view tag, std::string_view text) {
+    guarded("Error in function ReplaceAllBlocks (HTMLTemplate) !", [&] { markup::replaceAllBlocks(strVal_, tag, text); });
+}
+
+void HTMLTemplate::replaceTag(std::string_view tag, std::string_view text, std::string_view letterCase,
+                              std::int16_t count) {
+    guarded("Error in function replaceTag (HTMLTemplate) !", [&] {
+        std::string kase = vb::UCase(letterCase);
+        std::string replacement = kase == "U" ? vb::UCase(text) : kase == "L" ? vb::LCase(text) : std::string(text);
+        markup::replaceTag(strVal_, tag, replacement, count);
+    });
+}
+
+void HTMLTemplate::removeTags() {
+    guarded("Error in function removeTags (HTMLTemplate) !", [&] { markup::removeTags(strVal_); });
+}
+
+std::string HTMLTemplate::jsEncode(std::string_view str) const { return jsQuote(str); }
+
+bool HTMLTemplate::load(std::string_view filename, std::int16_t tristate) {
+    return guarded("Error in function Load (HTMLTemplate) !", [&] {
+        strVal_.clear();
+        platform::fso::FileSystemObject fso;
+        if (!fso.FileExists(filename)) return false;
+        // 0 is the single-byte text of the ANSI code page; -1 and -2 are the file object's own.
+        int codePage = tristate == 0 ? vb::kAnsiCodePage : tristate == -1 ? platform::fso::kUnicode
+                                                                          : platform::fso::kSystemDefault;
+        auto stream = fso.OpenTextFile(filename, platform::fso::IOMode::ForReading, false, codePage);
+        strVal_ = stream.ReadAll();
+        stream.Close();
+        markup::replaceAllBlocks(strVal_, browser_ == "NS" ? "IE" : "NS", "");
+        return true;
+    });
+}
+
+bool HTMLTemplate::save(std::string_view filename, bool unicode) {
+    const std::string path = vb::Replace(filename, "\\", "/");
+    platform::fso::FileSystemObject fso;
+    auto write = [&](bool asUnicode) {
+        try {
+            auto stream = fso.CreateTextFile(path, true, asUnicode);
+            stream.Write(strVal_ + "\r\n");
+            stream.Close();
+            return true;
+        } catch (const platform::com::ResponseEnd&) {
+            throw;
+        } catch (...) {
+            return false;
+        }
+    };
+    return write(unicode) || write(true);
+}
+
+std::string HTMLTemplate::getNodeId(double pageId) { return identity::getNodeId(conn_, pageId); }
+
+double HTMLTemplate::getPageId(std::string_view nodeId) { return identity::getPageId(conn_, nodeId); }
+
+void HTMLTemplate::resolve(std::string_view pageIdent, double& pageId, std::string& nodeId) {
+    auto page = identity::resolve(conn_, pageIdent);
+    pageId = page.pageId;
+    nodeId = page.nodeId;
+}
+
+double HTMLTemplate::loadAppTpl(std::string_view pageIdent, std::string_view tplTitle, std::string_view mode) {
+    return guarded("Error in function loadAppTpl !", [&]() -> double {
+        strVal_.clear();
+        const std::string title = vb::Trim(tplTitle);
+        const std::string m = vb::UCase(vb::Trim(mode)) == "D" ? "D" : "L";
+        double pageId = -1;
+        std::string nodeId;
+        resolve(pageIdent, pageId, nodeId);
+        if (!tree::namesPage(pageId, nodeId)) return -1;
+        const std::string site = tree::siteOf(nodeId);
+        const std::string lang = tree::langOf(nodeId);
+        const std::string pages = m == "D" ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
+
+        double systemFolder = -1;
+        {
+            platform::ado::Recordset rs;
+            rs.Open("select app_system_folder from " + pages + " where pageId = " + tree::idText(pageId), conn_);
+            if (rs.Eof()) return -1;
+            systemFolder = vb::CDbl(vb::Trim(vb::TextOf(rs.Fields("app_system_folder").Value())));
+        }
+        if (systemFolder < 0) return -1;
+        std::string branch = systemFolder == 0 ? nodeId + ".99" : getNodeId(systemFolder);
+
+        double subPageId = -1;
+        std::int16_t templateId = -1;
+        std::string fileName;
+        {
+            platform::ado::Recordset rs;
+            rs.Open("select a.pageId, a.template, b.tpl_filename from " + pages +
+                        " a left outer join VORPIX_TEMPLATES b on a.template = b.tpl_id where a.nodeId like " +
+                        platform::ado::likePrefix(branch + ".") + " and a.title = N'" + sqlQuote(title) +
+                        "' and a.type = 'P' order by a.nodeId",
+                    conn_);
+            if (rs.Eof()) return -1;
+            subPageId = vb::CDbl(rs.Fields("pageId").Value());
+            templateId = vb::CInt(rs.Fields("template").Value());
+            fileName = vb::Trim(vb::TextOf(rs.Fields("tpl_filename").Value()));
+        }
+        if (templateId < 0) return -1;
+        if (templateId == 0) {
+            Template registry(context_);
+            registry.connect(conn_);
+            fileName = registry.getTemplateFile(tree::idText(subPageId), m);
+        }
+        if (fileName.empty()) return -1;
+        std::string path = vb::TextOf(application_->Value("vorpix_contentTemplates_dir")) + site + "/" + lang + "/" +
+                           fileName;
+        if (!load(path, -2)) return -1;
+        return subPageId;
+    });
+}
+
+void HTMLTemplate::syncFrames(std::string_view pageIdent) {
+    double pageId = -1;
+    std::string nodeId;
+    resolve(pageIdent, pageId, nodeId);
+    if (pageId <= 0 || tree::length(nodeId) < 5) return;
+    if (!vb::CBool(application_->Value("vorpix_frames"))) return;
+    std::string script = "<script language=\"JavaScript\">if (window.top.navigation) {window.top.navigation('" +
+                         tree::idText(pageId) + "','" + nodeId + "')}</script></body>";
+    strVal_ = vb::Replace(strVal_, "</body>", script, 1, -1, vb::CompareMode::Text);
+}
+
+}  // namespace vorpix

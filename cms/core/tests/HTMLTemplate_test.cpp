@@ -1,0 +1,197 @@
+// HTMLTemplate_test.cpp - the template engine over a fixture file, its browser blocks, files and
+// error page, and its page lookups over the test installation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cms/core/HTMLTemplate.h"
+#include "cms/testsupport/TestInstallation.h"
+#include "platform/com/ComError.h"
+
+using namespace vorpix;
+using platform::com::Variant;
+namespace asp = platform::asp;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::shared_ptr<asp::ObjectContext> contextFor(const std::string& userAgent,
+                                               std::shared_ptr<asp::MemoryResponse>* response = nullptr) {
+    asp::RequestData data;
+    data.headers = {{"User-Agent", userAgent}};
+    auto session = std::make_shared<asp::MemorySession>("S");
+    auto app = std::make_shared<asp::MemoryApplication>();
+    app->SetValue("vorpix_interface_charset", Variant("iso-8859-1"));
+    auto out = std::make_shared<asp::MemoryResponse>(session);
+    if (response) *response = out;
+    return std::make_shared<asp::ObjectContext>(session, app, std::make_shared<asp::MemoryRequest>(data), out,
+                                                std::make_shared<asp::MemoryServer>());
+}
+
+const std::string kData = VORPIX_TEST_DATA;
+
+}  // namespace
+
+TEST(HTMLTemplate, FillsTheFixtureTemplate) {
+    HTMLTemplate t(contextFor("Mozilla/4.0 (compatible; MSIE 6.0)"));
+    ASSERT_TRUE(t.load(kData + "/markup.html"));
+    t.replaceTag("title", "welcome &amp; more", "u");
+    t.replaceAllBlocks("nav_i", "<b>nav</b>");
+    std::string item = t.extractBlock("item");
+    std::string list;
+    for (const char* name : {"A", "B"}) {
+        HTMLTemplate row(contextFor(""));
+        row.setStrVal(item);
+        row.replaceTag("name", name);
+        list += row.strVal();
+    }
+    t.replaceBlock("item", list);
+    t.replaceCustomBlock("from", "to", "[" + t.extractCustomBlock("from", "to") + "]");
+    t.emailToLinks();
+    EXPECT_EQ(t.strVal(), readFile(kData + "/markup.expected.html"));
+    EXPECT_EQ(t.browser(), "IE");
+}
+
+TEST(HTMLTemplate, BrowserFamilyFromTheUserAgent) {
+    struct Case {
+        const char* agent;
+        const char* family;
+        bool keepsIE;
+    } cases[] = {
+        {"Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)", "IE", true},
+        {"Mozilla/5.0 (X11; Linux x86_64) Firefox/115.0", "NS", false},
+        {"", "IE", true},
+        {"curl/8.0", "IE", true},
+    };
+    for (const auto& c : cases) {
+        HTMLTemplate t(contextFor(c.agent));
+        EXPECT_EQ(t.browser(), c.family) << c.agent;
+        ASSERT_TRUE(t.load(kData + "/markup.html"));
+        EXPECT_EQ(t.strVal().find("IE only") != std::string::npos, c.keepsIE) << c.agent;
+        EXPECT_EQ(t.strVal().find("NS only") != std::string::npos, !c.keepsIE) << c.agent;
+        EXPECT_EQ(t.blockExists(c.keepsIE ? "IE" : "NS"), true) << "the kept family's markers stay";
+    }
+}
+
+TEST(HTMLTemplate, AMissingBlockWritesTheErrorPageAndEndsTheResponse) {
+    struct Case {
+        std::function<void(HTMLTemplate&)> call;
+        const char* what;
+    } cases[] = {
+        {[](HTMLTemplate& t) { t.extractBlock("missing"); }, "Block \"missing\" not found"},
+        {[](HTMLTemplate& t) { t.replaceBlock("missing", "x"); }, "Block \"missing\" not found"},
+        {[](HTMLTemplate& t) { t.extractCustomBlock("a", "b"); }, "Custom block \"a...b\" not found"},
+        {[](HTMLTemplate& t) { t.replaceCustomBlock("a", "b", "x"); }, "Custom block \"a...b\" not found"},
+    };
+    for (const auto& c : cases) {
+        std::shared_ptr<asp::MemoryResponse> response;
+        HTMLTemplate t(contextFor("", &response));
+        t.setStrVal("<!--!a!--> no end");
+        EXPECT_THROW(c.call(t), platform::com::ResponseEnd);
+        EXPECT_EQ(response->Body(),
+                  std::string("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+                              "</head><body><div align=center><font size=2 color=#ff0000 face=Arial><br><br><br><b>") +
+                      c.what + " !</b></font></div></body></html>");
+        EXPECT_EQ(response->ContentType(), "text/html");
+        EXPECT_EQ(response->CharSet(), "iso-8859-1");
+        EXPECT_EQ(t.strVal(), "<!--!a!--> no end");
+    }
+}
+
+TEST(HTMLTemplate, FilesMissingSavedAndLoadedAgain) {
+    HTMLTemplate t(contextFor(""));
+    t.setStrVal("left over");
+    EXPECT_FALSE(t.load(kData + "/no-such-template.html"));
+    EXPECT_EQ(t.strVal(), "");
+
+    auto folder = std::filesystem::temp_directory_path() / ("vorpix-tpl-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    for (bool unicode : {false, true}) {
+        t.setStrVal("caf\xC3\xA9 \xE2\x82\xAC <!--!x!-->");
+        std::string name = (folder / (unicode ? "u.html" : "a.html")).string();
+        ASSERT_TRUE(t.save(name, unicode));
+        ASSERT_TRUE(t.load(name, unicode ? -1 : -2));
+        EXPECT_EQ(t.strVal(), "caf\xC3\xA9 \xE2\x82\xAC <!--!x!-->\r\n");
+    }
+    EXPECT_FALSE(t.save((folder / "no" / "such" / "folder.html").string()));
+    std::filesystem::remove_all(folder);
+}
+
+TEST(HTMLTemplate, MemberErrorTextsAndNoContext) {
+    HTMLTemplate t(contextFor(""));
+    t.setStrVal("<!--!n_70000!-->");
+    try {
+        t.iTagExists("n");
+        FAIL();
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(e.number(), 40000);
+        EXPECT_EQ(e.description(), "Error in function iTagExists !\r\nOverflow");
+    }
+    EXPECT_EQ(t.jsEncode("a\\'b\""), "a\\\\\\'b\\\"");
+    asp::ObjectContext::Scope none(nullptr);
+    EXPECT_THROW(HTMLTemplate{}, platform::com::ComError);
+}
+
+class HTMLTemplateDb : public testsupport::InstallationTest {};
+
+TEST_P(HTMLTemplateDb, ApplicationSubPageTemplates) {
+    struct Case {
+        const char* ident;
+        const char* title;
+        const char* mode;
+        double want;
+        const char* marker;  // text of the template loaded
+    } cases[] = {
+        {"7", "Detail", "L", 10, "class=\"detail\""},
+        {"01.EN.03", " detail ", "d", 10, "class=\"detail\""},
+        {"7", "Summary", "L", 11, "class=\"content\""},  // template inherited from the root
+        {"7", "Nothing", "L", -1, nullptr},
+        {"1", "Detail", "L", -1, nullptr},  // the root has no system folder
+        {"0", "Detail", "L", -1, nullptr},
+        {"01.en.77", "Detail", "L", -1, nullptr},
+    };
+    HTMLTemplate t(context());
+    t.connect(connVar());
+    for (const auto& c : cases) {
+        EXPECT_EQ(t.loadAppTpl(c.ident, c.title, c.mode), c.want) << c.ident << " " << c.title;
+        if (c.marker)
+            EXPECT_NE(t.strVal().find(c.marker), std::string::npos) << c.title;
+        else
+            EXPECT_EQ(t.strVal(), "");
+    }
+    exec("update VORPIX_PAGES_LIVE set template = -1 where pageId = 10");
+    EXPECT_EQ(t.loadAppTpl("7", "Detail"), -1);
+    exec("update VORPIX_PAGES_LIVE set template = 2 where pageId = 10");
+    exec("update VORPIX_TEMPLATES set tpl_filename = N'gone.html' where tpl_id = 2");
+    EXPECT_EQ(t.loadAppTpl("7", "Detail"), -1);
+    EXPECT_EQ(t.strVal(), "");
+}
+
+TEST_P(HTMLTemplateDb, SyncFramesAndPageIdentity) {
+    HTMLTemplate t(context());
+    t.connect(connVar());
+    EXPECT_EQ(t.getNodeId(3), "01.en.01.01");
+    EXPECT_EQ(t.getPageId("01.en.01.01"), 3);
+    const std::string page = "<body>a</body><BODY>b</BODY>";
+    t.setStrVal(page);
+    t.syncFrames("3");
+    EXPECT_EQ(t.strVal(), page);  // frames are off in the test installation
+    application().SetValue("vorpix_frames", Variant(true));
+    t.syncFrames("01.en.99.01.77");
+    EXPECT_EQ(t.strVal(), page);
+    t.syncFrames(" 01.EN.01.01 ");
+    const std::string script =
+        "<script language=\"JavaScript\">if (window.top.navigation) {window.top.navigation('3','01.en.01.01')}</script>"
+        "</body>";
+    EXPECT_EQ(t.strVal(), "<body>a" + script + "<BODY>b" + script);
+}
+
+VORPIX_DATABASE_TEST_SUITE(HTMLTemplateDb);

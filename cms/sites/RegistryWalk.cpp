@@ -1,0 +1,43 @@
+// RegistryWalk.cpp - walking up the page tree to the template, style sheet or base template.
+#include "cms/sites/RegistryWalk.h"
+
+#include "cms/core/PageIdentity.h"
+#include "cms/core/Quoting.h"
+#include "cms/core/TreePath.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using platform::ado::Recordset;
+
+std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,
+                                  std::string_view pageIdent, std::string_view mode, RegistryAnswer answer) {
+    std::string path = identity::nodeIdOf(conn, pageIdent);
+    if (tree::length(path) < 5) return "";
+    const std::string pages = identity::pagesTable(vb::UCase(mode));
+    std::int16_t id = 0;
+    while (tree::length(path) >= 5) {
+        Recordset rs;
+        rs.Open(std::string("select ") + columns.pageColumn + " from " + pages + " where nodeId = '" + sqlQuote(path) +
+                    "'",
+                conn);
+        if (rs.Eof()) return "";
+        id = vb::CInt(rs.Fields(columns.pageColumn).Value());
+        if (id == -1) return "";
+        if (id != 0) break;
+        path = tree::parentPath(path);
+    }
+    if (id == 0) return "";
+    const char* column = answer == RegistryAnswer::File ? columns.fileColumn : columns.nameColumn;
+    Recordset rs;
+    rs.Open(std::string("select ") + column + " from " + columns.table + " where " + columns.idColumn + " = " +
+                std::to_string(id),
+            conn);
+    if (rs.Eof()) return "";
+    return vb::Trim(vb::TextOf(rs.Fields(column).Value()));
+}
+
+}  // namespace vorpix

@@ -1,0 +1,40 @@
+// RegistryWalk.h - the inheritance walk of a page's content template, style sheet and base
+// template: one walk over three column sets.
+//
+// From the page, up its tree path: the page row's column holds 0 (inherit: go on with the parent),
+// -1 (none) or the id of a registry row. No page row on the way, -1, or 0 all the way up to the
+// website root answer the empty text; so does an id without a registry row. The registry classes
+// (Template, StyleSheet, BaseTemplate) answer with it; the manager's design file lookups ask them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/com/Variant.h"
+
+namespace vorpix {
+
+struct RegistryColumns {
+    const char* pageColumn;  // column of the page tables: template, stylesheet, baseTemplate
+    const char* table;       // the registry table
+    const char* idColumn;
+    const char* fileColumn;
+    const char* nameColumn;
+};
+
+inline constexpr RegistryColumns kTemplateColumns{"template", "VORPIX_TEMPLATES", "tpl_id", "tpl_filename", "tpl_name"};
+inline constexpr RegistryColumns kStylesheetColumns{"stylesheet", "VORPIX_STYLESHEETS", "ss_id", "ss_filename",
+                                                    "ss_name"};
+inline constexpr RegistryColumns kBaseTemplateColumns{"baseTemplate", "VORPIX_BASETEMPLATES", "btpl_id",
+                                                      "btpl_filename", "btpl_name"};
+
+enum class RegistryAnswer { File, Name };
+
+// The trimmed file name or name of the registry row that applies to the page. pageIdent: a page id
+// (turned into its tree path through the design copy) or a tree path; mode "D" (upper-cased, not
+// trimmed) walks the design copy, anything else the live copy. Raises what the queries raise; the
+// registry members add their own error text.
+std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,
+                                  std::string_view pageIdent, std::string_view mode, RegistryAnswer answer);
+
+}  // namespace vorpix

@@ -1,0 +1,97 @@
+// TestInstallation.cpp - the shared test installation in memory.
+#include "cms/testsupport/TestInstallation.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "cms/core/GlobalAsa.h"
+#include "cms/core/Setup.h"
+#include "platform/ado/Recordset.h"
+
+namespace vorpix::testsupport {
+
+using platform::com::Variant;
+namespace asp = platform::asp;
+
+std::string testInstallationFolder() { return std::string(VORPIX_TESTDATA_DIR) + "/"; }
+
+void loadSeedRows(platform::ado::Connection& connection) {
+    std::ifstream in(testInstallationFolder() + "seed.sql", std::ios::binary);
+    if (!in) throw std::runtime_error("testdata/seed.sql is missing");
+    std::ostringstream text;
+    text << in.rdbuf();
+    connection.Execute(text.str());
+}
+
+void InstallationTest::SetUp() {
+    DatabaseTest::SetUp();
+    if (IsSkipped()) return;
+    loadSeedRows(DatabaseTest::conn());
+
+    application_ = std::make_shared<asp::MemoryApplication>();
+    for (const auto& setting : readGlobalAsa(testInstallationFolder() + "global.asa"))
+        application_->SetValue(setting.key, setting.value);
+    application_->SetValue("vorpix_odbc", Variant(db().connectionText()));
+    application_->SetValue("vorpix_install_path", Variant(testInstallationFolder()));
+    session_ = std::make_shared<asp::MemorySession>("SESSION-A");
+    server_ = std::make_shared<asp::MemoryServer>(testInstallationFolder() + "wwwroot");
+    setRequest("");
+
+    if (runInitApplication_) vorpix::Setup(context_).initApplication();
+    if (runInitSession_) vorpix::Setup(context_).initSession();
+}
+
+void InstallationTest::setRequest(const std::string& query, const std::string& host) {
+    asp::RequestData data;
+    data.path = "/vorpix/admin.asp";
+    data.query = query;
+    data.headers = {{"Host", host}, {"User-Agent", userAgent_}};
+    response_ = std::make_shared<asp::MemoryResponse>(session_);
+    context_ = std::make_shared<asp::ObjectContext>(session_, application_, std::make_shared<asp::MemoryRequest>(data),
+                                                    response_, server_);
+    scope_.reset();
+    scope_ = std::make_unique<asp::ObjectContext::Scope>(context_);
+}
+
+void InstallationTest::TearDown() {
+    scope_.reset();
+    context_.reset();
+    DatabaseTest::TearDown();
+}
+
+std::shared_ptr<asp::ObjectContext> InstallationTest::otherVisitor(const std::string& sessionId,
+                                                                   std::shared_ptr<asp::MemorySession>* session) {
+    auto other = std::make_shared<asp::MemorySession>(sessionId);
+    if (session) *session = other;
+    asp::RequestData data;
+    data.headers = {{"Host", "www.example.com"}, {"User-Agent", userAgent_}};
+    return std::make_shared<asp::ObjectContext>(other, application_, std::make_shared<asp::MemoryRequest>(data),
+                                                std::make_shared<asp::MemoryResponse>(other), server_);
+}
+
+void InstallationTest::logIn(std::int16_t loginId, asp::Session& session) {
+    platform::ado::Recordset rs;
+    rs.Open("select username, password, Name from VORPIX_LOGINS where loginId = " + std::to_string(loginId),
+            Variant(connection()));
+    ASSERT_FALSE(rs.Eof()) << "no login " << loginId;
+    session.SetValue("vorpix_loginId", Variant(loginId));
+    session.SetValue("vorpix_username", rs.Fields("username").Value());
+    session.SetValue("vorpix_password", rs.Fields("password").Value());
+    session.SetValue("vorpix_fullname", rs.Fields("Name").Value());
+    session.SetValue("vorpix_ssl", application_->Value("vorpix_ssl"));
+    rs.Close();
+    exec("update VORPIX_LOGINS set sessionId = '" + session.SessionID() + "' where loginId = " + std::to_string(loginId));
+}
+
+Variant InstallationTest::connVar() { return Variant(connection()); }
+
+void InstallationTest::exec(const std::string& sql) { DatabaseTest::conn().Execute(sql); }
+
+Variant InstallationTest::scalar(const std::string& sql) {
+    platform::ado::Recordset rs;
+    rs.Open(sql, Variant(connection()));
+    if (rs.Eof()) return Variant();
+    return rs.Fields(std::size_t{0}).Value();
+}
+
+}  // namespace vorpix::testsupport
