@@ -1,0 +1,86 @@
+// cManager_audit.cpp - the audit trail: one row per administrative change, on a connection of its
+// own so that it stays whatever becomes of the caller's unit of work.
+//
+// Who is charged: loginId 0 charges the session's administrator. A positive loginId is not taken
+// on the caller's word either: the row records the administrator logged in to this session, so no
+// page can put its change in another login's name. -99 marks the refused logins (no login, no
+// page, no function); any other negative id writes nothing.
+#include "cms/core/cManager.h"
+
+#include "cms/core/DayTime.h"
+#include "cms/core/OwnConnection.h"
+#include "cms/core/PageIdentity.h"
+#include "cms/core/Quoting.h"
+#include "cms/core/TreePath.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using platform::ado::Recordset;
+using platform::com::Variant;
+
+void cManager::addAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
+                             std::string_view description, std::int16_t loginId) {
+    platform::com::guarded("Error in function addAuditTrail !", [&] {
+        auto own = openOwnConnection(*application_);
+        const Variant ownConn(own);
+
+        std::int16_t chargedId = loginId_;
+        std::string chargedName = fullname_;
+        std::string pageText = tree::normalizeIdent(pageIdent);
+        std::string advText = vb::Trim(advIdent);
+        if (loginId == -99) {
+            chargedId = -99;
+            chargedName.clear();
+            pageText.clear();
+            advText.clear();
+        } else if (loginId < 0) {
+            return;
+        }
+
+        double pageId = -1;
+        std::string nodeId, pageTitle;
+        if (!pageText.empty()) {
+            auto page = identity::resolve(conn_, pageText);
+            if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return;
+            pageId = page.pageId;
+            nodeId = page.nodeId;
+            pageTitle = getPageTitle(tree::idText(pageId), "D");
+        }
+
+        double advId = -1;
+        if (pageText.empty() && !advText.empty()) {
+            if (tree::isNumericIdent(advText)) {
+                advId = vb::CDbl(Variant(advText));
+            } else {
+                Recordset rs;
+                rs.Open("select advId from VORPIX_ADVANCED where advReference = '" + sqlQuote(advText) + "'", ownConn);
+                if (!rs.Eof()) advId = vb::CDbl(rs.Fields("advId").Value());
+            }
+            if (advId <= 0) return;
+        }
+
+        Recordset rs;
+        rs.Open("VORPIX_AUDIT_TRAIL", ownConn, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic,
+                platform::ado::CommandType::Table);
+        rs.AddNew();
+        rs.Fields("loginId") = Variant(chargedId);
+        rs.Fields("loginName") = Variant(chargedName);
+        rs.Fields("pageId") = Variant(pageId);
+        rs.Fields("pageTitle") = Variant(pageTitle);
+        rs.Fields("nodeId") = Variant(nodeId);
+        rs.Fields("advId") = Variant(advId);
+        rs.Fields("action") = Variant(vb::Left(vb::Trim(action), 50));
+        rs.Fields("description") = Variant(vb::Left(vb::Trim(description), 2000));
+        rs.Fields("date") = Variant(vorpix::today());
+        rs.Fields("time") = Variant(vorpix::timeNow());
+        rs.Update();
+        rs.Close();
+    });
+}
+
+}  // namespace vorpix
