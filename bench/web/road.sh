@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# road.sh - the public road under load: wrk with 32 connections for 10 s against
+# "/vrx.asp?pageId=N" of a demo page served by vorpix-web, then against nginx serving the same
+# rendered HTML as a static file on another loopback port; prints both rates and their ratio.
+# Not a test: it installs wrk and nginx itself (apt-get) and never runs in ctest.
+#   bench/web/road.sh [PAGE_ID]        (default 1, the demo's home page)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${VORPIX_BUILD_DIR:-$root/build}
+page=${1:-1}
+duration=${ROAD_DURATION:-10s}
+connections=32
+threads=${ROAD_THREADS:-4}
+
+need=()
+command -v wrk >/dev/null || need+=(wrk)
+command -v nginx >/dev/null || [ -x /usr/sbin/nginx ] || need+=(nginx)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  $sudo apt-get install -y -q --no-install-recommends "${need[@]}" curl
+fi
+nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
+
+"$root/scripts/build" >/dev/null
+work=$(mktemp -d /tmp/vorpix-road.XXXXXX)
+chmod 755 "$work"  # nginx workers run as another user
+web_pid=""
+nginx_pid=""
+cleanup() {
+  [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null && wait "$web_pid" 2>/dev/null || true
+  [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$build/bin/vorpix-demo" "$work/demo" >/dev/null
+"$build/bin/vorpix-web" --install "$work/demo" --listen 127.0.0.1:0 2>"$work/web.log" &
+web_pid=$!
+for _ in $(seq 1 100); do
+  grep -q "on http://127.0.0.1:" "$work/web.log" && break
+  sleep 0.1
+done
+web_port=$(sed -n 's|.*on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/web.log" | head -n 1)
+[ -n "$web_port" ] || { echo "road: vorpix-web did not start:" >&2; cat "$work/web.log" >&2; exit 1; }
+url="http://127.0.0.1:$web_port/vrx.asp?pageId=$page"
+
+mkdir -p "$work/static"
+status=$(curl -s -o "$work/static/page.html" -w '%{http_code}' "$url")
+[ "$status" = "200" ] || { echo "road: $url answered $status" >&2; exit 1; }
+
+nginx_port=$(( web_port + 1 ))
+cat > "$work/nginx.conf" <<CONF
+worker_processes auto;
+daemon off;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  default_type text/html;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $work/static;
+  }
+}
+CONF
+"$nginx_bin" -c "$work/nginx.conf" -p "$work" &
+nginx_pid=$!
+for _ in $(seq 1 50); do
+  curl -s -o /dev/null "http://127.0.0.1:$nginx_port/page.html" && break
+  sleep 0.1
+done
+
+rate() {
+  wrk -t"$threads" -c"$connections" -d"$duration" "$1" | tee -a "$work/wrk.txt" | awk '/^Requests\/sec:/ {print $2}'
+}
+echo "road: $(wc -c <"$work/static/page.html") bytes of page $page, $connections connections, $duration each"
+road=$(rate "$url")
+static=$(rate "http://127.0.0.1:$nginx_port/page.html")
+errors=$(grep -c "Non-2xx\|Socket errors" "$work/wrk.txt" || true)
+echo "vorpix-web /vrx.asp?pageId=$page: $road req/s"
+echo "nginx static copy:          $static req/s"
+awk -v a="$road" -v b="$static" 'BEGIN { printf "ratio: %.2f\n", a / b }'
+[ "$errors" -eq 0 ] || { echo "road: wrk reported errors:" >&2; cat "$work/wrk.txt" >&2; }
