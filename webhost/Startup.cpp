@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cms/core/GlobalAsa.h"
 #include "platform/asp/Application.h"
+#include "platform/asp/ObjectContext.h"
+#include "platform/com/ComError.h"
+#include "platform/vb/Conversions.h"
+#include "webhost/SiteLibrary.h"
 
 namespace webhost {
 
@@ -18,13 +23,41 @@ std::string startWebApplication(WebApplication& app) {
     if (ec || !fs::is_directory(install)) return "the installation folder " + app.options.install.string() + " does not exist";
     if (::chdir(install.c_str()) != 0) return "cannot enter the installation folder " + install.string();
     app.options.install = install;
-    app.application = std::make_shared<platform::asp::MemoryApplication>();
-    app.connections = std::make_unique<ConnectionPool>(app.application, app.options.threads);
 
-    fs::path root = install / "wwwroot";
-    app.webRoot = fs::canonical(root, ec);
-    if (ec || !fs::is_directory(app.webRoot)) return "the public web root " + root.string() + " does not exist";
-    app.webRootText = root.string() + "/";
+    // The start-up file's Application lines, as its application start event sets them.
+    fs::path startupFile = install / "global.asa";
+    if (!fs::is_regular_file(startupFile, ec)) return "there is no start-up file " + startupFile.string();
+    std::vector<vorpix::StartupSetting> settings;
+    try {
+        settings = vorpix::readGlobalAsa(startupFile);
+    } catch (const platform::com::ComError&) {
+        return "the start-up file " + startupFile.string() + " cannot be read";
+    }
+    if (settings.empty()) return "the start-up file " + startupFile.string() + " sets no Application value";
+    auto application = std::make_shared<platform::asp::MemoryApplication>();
+    for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
+    app.application = application;
+
+    // Its call of Setup.initApplication, with a context that holds the Application alone.
+    try {
+        auto context = std::make_shared<platform::asp::ObjectContext>(
+            nullptr, application, nullptr, nullptr, std::make_shared<platform::asp::MemoryServer>(install / "wwwroot"));
+        platform::asp::ObjectContext::Scope scope(context);
+        startApplication();
+    } catch (const platform::com::ComError& e) {
+        return "the web application did not start: " + e.description();
+    } catch (const std::exception& e) {
+        return std::string("the web application did not start: ") + e.what();
+    }
+
+    // The public web root as the library names it, and its canonical form for confinement.
+    app.webRootText = platform::vb::TextOf(application->Value("vorpix_root_path"));
+    if (app.webRootText.empty()) return "the start-up left no public web root (vorpix_root_path)";
+    app.webRoot = fs::canonical(app.webRootText, ec);
+    if (ec || !fs::is_directory(app.webRoot)) return "the public web root " + app.webRootText + " does not exist";
+    if (app.webRootText.back() != '/') app.webRootText.push_back('/');
+
+    app.connections = std::make_unique<ConnectionPool>(app.application, app.options.threads);
     return "";
 }
 

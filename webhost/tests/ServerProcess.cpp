@@ -14,6 +14,9 @@
 #include <chrono>
 #include <regex>
 
+#include "cms/core/Schema.h"
+#include "platform/ado/Connection.h"
+
 extern char** environ;
 
 namespace webhost::testing {
@@ -119,12 +122,18 @@ std::pair<int, std::string> ServerProcess::run(const std::vector<std::string>& a
     return {exitStatusOf(status), p.log_};
 }
 
-TempInstall::TempInstall(const fs::path& fixture) {
+TempInstall::TempInstall(const fs::path& fixture, bool emptyDatabase) {
     static std::atomic<int> counter{0};
     path_ = fs::temp_directory_path() /
             ("vorpix-web-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(path_);
     fs::copy(fixture, path_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    if (emptyDatabase) {
+        platform::ado::Connection database;
+        database.Open("sqlite:" + (path_ / "vorpix.db").string(), "", "", platform::ado::OpenMode::CreateIfMissing);
+        vorpix::Schema::create(database);
+        database.Close();
+    }
 }
 
 TempInstall::~TempInstall() {

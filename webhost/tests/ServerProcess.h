@@ -51,10 +51,11 @@ private:
     bool eof_ = false;
 };
 
-// A copy of a fixture installation in a fresh temporary folder, removed afterwards.
+// A copy of a fixture installation in a fresh temporary folder, removed afterwards; with
+// `emptyDatabase`, it gets the file vorpix.db holding the schema and no rows.
 class TempInstall {
 public:
-    explicit TempInstall(const std::filesystem::path& fixture);
+    explicit TempInstall(const std::filesystem::path& fixture, bool emptyDatabase = true);
     ~TempInstall();
     const std::filesystem::path& path() const { return path_; }
 

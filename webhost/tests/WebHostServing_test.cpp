@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "ServerProcess.h"
 
@@ -58,7 +59,7 @@ TEST_F(Serving, StaticFilesWithTheirTypes) {
         {"/index.html", 200, "text/html; charset=utf-8", "home of the test site"},
         {"/", 200, "text/html; charset=utf-8", "home of the test site"},
         {"/stylesheets/01/EN/site.css", 200, "text/css; charset=utf-8", "color: black"},
-        {"/images/dot.gif", 200, "image/gif", "GIF89a"},
+        {"/design/dot.gif", 200, "image/gif", "GIF89a"},
         {"/vorpix_search/", 200, "text/html; charset=utf-8", "search"},
         {"/missing.html", 404, "text/html; charset=utf-8", "Not Found"},
         {"/docs/", 404, "text/html; charset=utf-8", "Not Found"},  // no listing
@@ -158,4 +159,32 @@ TEST(StopAndStart, CommandLineAndInstallationFaultsExitWithAMessage) {
     auto [missing, missingLog] = ServerProcess::run({"--install", "/nonexistent/vorpix", "--listen", "127.0.0.1:0"});
     EXPECT_EQ(missing, 3);
     EXPECT_NE(missingLog.find("does not exist"), std::string::npos) << missingLog;
+
+    // Broken installations: each fails at start-up with a line saying why, never a crash, and
+    // never with a value of the start-up file in the message.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> breakIt;
+        const char* message;
+    } cases[] = {
+        {"no start-up file", [](const fs::path& p) { fs::remove(p / "global.asa"); }, "no start-up file"},
+        {"a binary start-up file",
+         [](const fs::path& p) { std::ofstream(p / "global.asa", std::ios::binary) << std::string("\x00\xff\xfe\x01garbage\x00", 12); },
+         "sets no Application value"},
+        {"an unreadable start-up file", [](const fs::path& p) { fs::remove(p / "global.asa"); fs::create_directory(p / "global.asa"); },
+         "no start-up file"},
+        {"no database", [](const fs::path& p) { fs::remove(p / "vorpix.db"); }, "did not start"},
+        {"a database that is no database", [](const fs::path& p) { std::ofstream(p / "vorpix.db") << "not a database"; },
+         "did not start"},
+        {"no public web root", [](const fs::path& p) { fs::remove_all(p / "wwwroot"); }, "public web root"},
+    };
+    for (const auto& c : cases) {
+        TempInstall broken(fixture);
+        c.breakIt(broken.path());
+        auto [code, log] = ServerProcess::run({"--install", broken.path().string(), "--listen", "127.0.0.1:0"});
+        EXPECT_EQ(code, 3) << c.what << "\n" << log;
+        EXPECT_NE(log.find("cannot start the installation: "), std::string::npos) << c.what << "\n" << log;
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.what << "\n" << log;
+        EXPECT_EQ(log.find("never-served-secret"), std::string::npos) << c.what;
+    }
 }
