@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cms/core/Schema.h"
+#include "cms/rights/VisitorPassword.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/UnitOfWork.h"
@@ -211,7 +212,7 @@ void addVisitorsAndSettings(const std::shared_ptr<ado::Connection>& c) {
                                     {"entryPage", Variant(-1)}, {"exitPage", Variant(-1)}});
     addRow(c, "VORPIX_USERGROUPS", {{"groupId", s16(2)}, {"name", Variant("Members")}, {"description", Variant("")},
                                     {"entryPage", Variant(page::members)}, {"exitPage", Variant(page::home)}});
-    addRow(c, "VORPIX_USERS", {{"userId", Variant(1)}, {"username", Variant("ann")}, {"password", Variant("demo")},
+    addRow(c, "VORPIX_USERS", {{"userId", Variant(1)}, {"username", Variant("ann")}, {"password", Variant(vorpix::rights::visitorPasswordHash("demo"))},
                                {"lastname", Variant("Member")}, {"firstname", Variant("Ann")},
                                {"validFrom", Variant("")}, {"validTo", Variant("")}});
     addRow(c, "VORPIX_GROUPS_USERS", {{"groupId", s16(2)}, {"userId", Variant(1)}});
