@@ -1,6 +1,7 @@
 // PageServer.cpp - late-bound calls of the page server's members.
 #include "webhost/PageServer.h"
 
+#include "platform/com/ComError.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/vb/Conversions.h"
@@ -9,7 +10,19 @@ namespace webhost {
 
 using platform::com::Variant;
 
-PageServer::PageServer() : object_(platform::com::ObjectRegistry::instance().create(pageServerProgId)) {}
+namespace {
+platform::com::ObjectRef createPageServer() {
+    try {
+        return platform::com::ObjectRegistry::instance().create(pageServerProgId);
+    } catch (const platform::com::ComError& e) {
+        // Say which object could not be made: the runtime's text names none.
+        throw platform::com::ComError(e.number(), std::string(pageServerProgId),
+                                      e.description() + " (" + std::string(pageServerProgId) + ")");
+    }
+}
+}  // namespace
+
+PageServer::PageServer() : object_(createPageServer()) {}
 
 Variant PageServer::call(std::string_view member, std::vector<Variant> args) { return object_->call(member, args); }
 

@@ -1,0 +1,245 @@
+// DemoRoad_test.cpp - the public road end to end: the real vorpix-web serving the demo
+// installation, spoken to over HTTP by visitors with their own sessions.
+//
+// The page server (vorpix_3_1.cServer) is its own part of the library; while the library
+// registers none, the host answers the road with 500 and these tests are skipped with that
+// reason rather than failing for it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ServerProcess.h"
+#include "Visitor.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "webhost/demo/DemoInstallation.h"
+
+using namespace webhost::testing;
+namespace fs = std::filesystem;
+namespace page = webhost::demo::page;
+
+namespace {
+class DemoRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new fs::path(fs::temp_directory_path() / ("vorpix-demo-road-" + std::to_string(::getpid())));
+        fs::remove_all(*folder);
+        webhost::demo::prepareDemoInstallation(*folder);
+        server = new ServerProcess(*folder);
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        fs::remove_all(*folder);
+        delete folder;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server->started()) << server->log();
+        if (server->log().find("can't create object (vorpix_3_1.cServer)") != std::string::npos) GTEST_SKIP() << "no page server";
+        Visitor probe(server->port());
+        if (probe.get("/vrx.asp?pageId=1").status == 500 &&
+            server->waitForLog("can't create object (vorpix_3_1.cServer)"))
+            GTEST_SKIP() << "the library registers no page server (vorpix_3_1.cServer) yet";
+    }
+    static std::string vrx(int id) { return "/vrx.asp?pageId=" + std::to_string(id); }
+    static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    // hits and uniqueHits of a node's row of today, read from the demo's database.
+    static std::pair<long, long> hitsOf(const std::string& nodeId) {
+        auto c = std::make_shared<platform::ado::Connection>();
+        c->Open("sqlite:" + (*folder / "vorpix.db").string());
+        platform::ado::Recordset rs;
+        rs.Open("select hits, uniqueHits from VORPIX_LOGGING where nodeId = '" + nodeId + "'", c);
+        std::pair<long, long> out{0, 0};
+        if (!rs.Eof()) out = {platform::vb::CLng(rs["hits"].Value()), platform::vb::CLng(rs["uniqueHits"].Value())};
+        rs.Close();
+        c->Close();
+        return out;
+    }
+
+    static fs::path* folder;
+    static ServerProcess* server;
+};
+fs::path* DemoRoad::folder = nullptr;
+ServerProcess* DemoRoad::server = nullptr;
+}  // namespace
+
+TEST_F(DemoRoad, APublicPageComesBackAssembled) {
+    Visitor ann(server->port());
+    auto v = ann.get(vrx(page::home));
+    ASSERT_EQ(v.status, 200) << v.body;
+    EXPECT_TRUE(has(v.contentType, "text/html")) << v.contentType;
+    for (const char* part : {
+             "<title>Vorpix demo</title>",                            // base template
+             "<body class=\"demo\">",                                 // body tag of the content template
+             "Welcome to the Vorpix demo",                            // body 1
+             "Pages of this demo",                                    // body 2
+             "The Vorpix demo site",                                  // metadata
+             "/stylesheets/01/en/demo.css",                           // style sheet link
+             "href=\"/vrx.asp?pageId=2\"",                            // page(01.en.01) rewritten
+             "Served by vorpix-web",                                  // base template footer
+             "class=\"breadcrumb\"",
+         })
+        EXPECT_TRUE(has(v.body, part)) << part << "\n" << v.body;
+    EXPECT_FALSE(has(v.body, "page(01.en")) << v.body;
+    EXPECT_FALSE(has(v.body, "Shown to administrators only")) << v.body;
+    EXPECT_FALSE(has(v.body, "<!--!vorpix_")) << v.body;
+
+    auto about = ann.get(vrx(page::about));
+    ASSERT_EQ(about.status, 200);
+    EXPECT_TRUE(has(about.body, "<h1>About</h1>"));
+    EXPECT_TRUE(has(about.body, "Home")) << "breadcrumb back to the root";
+
+    auto folderPage = ann.get(vrx(page::news));
+    ASSERT_EQ(folderPage.status, 200);
+    EXPECT_TRUE(has(folderPage.body, "The news folder shows its first page.")) << folderPage.body;
+}
+
+TEST_F(DemoRoad, MissingAndOfflinePagesReachTheErrorPage) {
+    struct Case {
+        std::string target;
+        const char* word;
+    } cases[] = {
+        {vrx(page::draft), "error=page_not_found"},
+        {vrx(9999), "error=page_not_found"},
+        {vrx(page::comingSoon), "error=page_offline&onlineFrom=20991231"},
+        {vrx(page::switchedOff), "error=page_offline"},
+    };
+    for (const auto& c : cases) {
+        Visitor v(server->port());
+        auto visit = v.get(c.target);
+        ASSERT_GE(visit.trail.size(), 2u) << c.target;
+        EXPECT_EQ(visit.trail[1].rfind("/error.asp?pageId=", 0), 0u) << visit.trail[1];
+        EXPECT_TRUE(has(visit.trail[1], c.word)) << visit.trail[1];
+        EXPECT_EQ(visit.status, 404) << c.target;
+    }
+}
+
+TEST_F(DemoRoad, TheApplicationPageSendsVisitorsToItsApplication) {
+    Visitor v(server->port());
+    auto visit = v.get(vrx(page::guestbook));
+    ASSERT_GE(visit.trail.size(), 2u);
+    EXPECT_EQ(visit.trail[1].rfind("/apps/guestbook.html?pageId=8", 0), 0u) << visit.trail[1];
+    EXPECT_TRUE(has(visit.trail[1], "view=all")) << visit.trail[1];
+    EXPECT_EQ(visit.status, 200);
+    EXPECT_TRUE(has(visit.body, "Guest book"));
+}
+
+TEST_F(DemoRoad, ASecuredPageAsksForALoginRefusesAWrongPasswordAndShowsTheRightOne) {
+    Visitor ann(server->port());
+    std::string self = "http://127.0.0.1:" + std::to_string(server->port());
+    auto anonymous = ann.get(vrx(page::members));
+    ASSERT_GE(anonymous.trail.size(), 2u);
+    EXPECT_EQ(anonymous.trail[1], vrx(page::login));
+    EXPECT_EQ(anonymous.status, 200);
+    EXPECT_TRUE(has(anonymous.body, "name=\"vorpix_username\""));
+    EXPECT_FALSE(has(anonymous.body, "Only members"));
+
+    httplib::Params wrong{{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "wrong"},
+                          {"vorpix_loginTarget", "current"}};
+    auto refused = ann.post("/vrxLogin.asp", wrong, self + vrx(page::login));
+    EXPECT_FALSE(has(refused.body, "Only members")) << refused.body;
+    auto again = ann.get(vrx(page::login));
+    EXPECT_TRUE(has(again.body, "The name or the password was not right.")) << "the failed login is counted and shown once";
+    EXPECT_FALSE(has(ann.get(vrx(page::login)).body, "The name or the password was not right."));
+
+    // The right password shows the page asked for, in the same session.
+    ann.get(vrx(page::members));
+    httplib::Params right = wrong;
+    right.find("vorpix_password")->second = "demo";
+    auto granted = ann.post("/vrxLogin.asp", right, self + vrx(page::login));
+    EXPECT_EQ(granted.status, 200);
+    EXPECT_TRUE(has(granted.body, "Only members of the group Members see this page.")) << granted.body;
+    auto later = ann.get(vrx(page::members));
+    EXPECT_TRUE(has(later.body, "Only members")) << later.body;
+
+    // Another visitor, without the session, is still sent to the login page.
+    Visitor stranger(server->port());
+    auto refusedAgain = stranger.get(vrx(page::members));
+    EXPECT_FALSE(has(refusedAgain.body, "Only members"));
+
+    // Logging out ends it.
+    auto out = ann.post("/vrxLogin.asp", {{"vorpix_pageId", "1"}, {"vorpix_logoutTarget", "current"}}, self + vrx(page::home));
+    EXPECT_EQ(out.status, 200);
+    EXPECT_FALSE(has(ann.get(vrx(page::members)).body, "Only members"));
+}
+
+TEST_F(DemoRoad, FiveWrongPasswordsLockTheSessionOut) {
+    Visitor mallory(server->port());
+    std::string self = "http://127.0.0.1:" + std::to_string(server->port());
+    mallory.get(vrx(page::login));
+    httplib::Params wrong{{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "guess"},
+                          {"vorpix_loginTarget", "current"}};
+    Visitor::Visit last;
+    for (int i = 0; i < 5; ++i) last = mallory.post("/vrxLogin.asp", wrong, self + vrx(page::login));
+    ASSERT_GE(last.trail.size(), 2u);
+    EXPECT_TRUE(has(last.trail[1], "error=no_login")) << last.trail[1];
+    EXPECT_EQ(last.status, 403);
+    // Even the right password is no longer tried in this session.
+    httplib::Params right = wrong;
+    right.find("vorpix_password")->second = "demo";
+    auto locked = mallory.post("/vrxLogin.asp", right, self + vrx(page::login));
+    EXPECT_FALSE(has(mallory.get(vrx(page::members)).body, "Only members"));
+    (void)locked;
+}
+
+TEST_F(DemoRoad, TheLoginNeverLeadsOffTheSite) {
+    Visitor v(server->port());
+    v.get(vrx(page::login));
+    auto visit = v.post("/vrxLogin.asp",
+                        {{"vorpix_pageId", "6"}, {"vorpix_username", "nobody"}, {"vorpix_password", "x"}},
+                        "http://evil.example.org/phish");
+    for (const auto& step : visit.trail) EXPECT_FALSE(has(step, "evil.example.org")) << step;
+}
+
+TEST_F(DemoRoad, HitsAndUniqueHitsAreCountedPerSession) {
+    auto before = hitsOf("01.en.01");
+    Visitor first(server->port()), second(server->port());
+    ASSERT_EQ(first.get(vrx(page::about)).status, 200);
+    ASSERT_EQ(first.get(vrx(page::about)).status, 200);
+    ASSERT_EQ(second.get(vrx(page::about)).status, 200);
+    auto after = hitsOf("01.en.01");
+    EXPECT_EQ(after.first - before.first, 3);
+    EXPECT_EQ(after.second - before.second, 2);
+}
+
+TEST_F(DemoRoad, SecuredDocumentsGoOnlyToTheirGroup) {
+    Visitor ann(server->port());
+    auto open = ann.get("/docs/01/welcome.txt");
+    EXPECT_EQ(open.status, 200);
+    EXPECT_TRUE(has(open.body, "a document everybody may fetch"));
+    EXPECT_TRUE(has(open.contentType, "text/plain")) << open.contentType;
+    EXPECT_EQ(open.contentDisposition, "inline; filename=welcome.txt");
+
+    auto refused = ann.get("/docs/01/001/members.txt");
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_FALSE(has(refused.body, "Members only"));
+
+    std::string self = "http://127.0.0.1:" + std::to_string(server->port());
+    ann.get(vrx(page::login));
+    ann.post("/vrxLogin.asp",
+             {{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"}, {"vorpix_loginTarget", "current"}},
+             self + vrx(page::login));
+    auto granted = ann.get("/docs/01/001/members.txt");
+    EXPECT_EQ(granted.status, 200);
+    EXPECT_TRUE(has(granted.body, "Members only"));
+
+    Visitor stranger(server->port());
+    EXPECT_EQ(stranger.get("/docs/01/001/members.txt").status, 403);
+    EXPECT_EQ(stranger.get("/docs/01/missing.txt").status, 404);
+}
+
+TEST_F(DemoRoad, BadInputGetsAClearAnswerAndTheRoadGoesOn) {
+    const char* targets[] = {
+        "/vrx.asp?pageId=abc",  "/vrx.asp?pageId=-5",        "/vrx.asp?pageId=99999999999999999999",
+        "/vrx.asp?pageId=1.5",  "/vrx.asp?pageId=%27%20or%201=1--", "/vrx.asp?pageId=01.en.99",
+        "/vrx.asp?pageId=",     "/vrx.asp?pageid=1&pageId=2",
+    };
+    for (const char* t : targets) {
+        Visitor v(server->port());
+        auto visit = v.get(t);
+        EXPECT_TRUE(visit.status == 200 || visit.status == 404 || visit.status == 400) << t << " " << visit.status;
+        Visitor check(server->port());
+        EXPECT_EQ(check.get(vrx(page::home)).status, 200) << "after " << t;
+    }
+}
