@@ -13,6 +13,7 @@
 #include "webhost/ErrorPages.h"
 #include "webhost/AspBinding.h"
 #include "webhost/Exchange.h"
+#include "webhost/RawMultipartBody.h"
 
 namespace webhost {
 
@@ -113,12 +114,19 @@ WebHost::WebHost(WebApplication& app) : app_(app), server_(std::make_unique<http
             handle(req, res);
             return httplib::Server::HandlerResponse::Handled;
         }
-        if (req.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
+        if (req.method == "POST") {
+            // The HTTP layer hands its own request object as const; it is ours to adjust.
+            holdBackMultipartType(const_cast<httplib::Request&>(req));
+            return httplib::Server::HandlerResponse::Unhandled;
+        }
         res.set_header("Allow", "GET, HEAD, POST");
         writeErrorPage(res, 405);
         return httplib::Server::HandlerResponse::Handled;
     });
-    s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
+    s.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
+        restoreMultipartType(const_cast<httplib::Request&>(req));
+        handle(req, res);
+    });
 
     // Statuses the HTTP layer answers itself (a broken request line, a body over the limit, an
     // overlong target) get the same error pages as the phases' own.
