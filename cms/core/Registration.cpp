@@ -6,6 +6,8 @@
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Setup.h"
 #include "cms/core/cManager.h"
+#include "cms/modules/DynMenu.h"
+#include "cms/modules/Newsflash.h"
 #include "cms/sites/BaseTemplate.h"
 #include "cms/sites/StyleSheet.h"
 #include "cms/sites/Template.h"
@@ -28,6 +30,8 @@ void registerClasses(platform::com::ObjectRegistry& registry) {
     add<Template>(registry, "Template");
     add<StyleSheet>(registry, "StyleSheet");
     add<BaseTemplate>(registry, "BaseTemplate");
+    add<DynMenu>(registry, "DynMenu");
+    add<Newsflash>(registry, "Newsflash");
 }
 
 }  // namespace vorpix

@@ -1,0 +1,316 @@
+// DynMenu.cpp - finding a page's menu, collecting its entries and rendering them.
+#include "cms/modules/DynMenu.h"
+
+#include <set>
+
+#include "cms/core/DayTime.h"
+#include "cms/core/HTMLTemplate.h"
+#include "cms/core/PageIdentity.h"
+#include "cms/core/Quoting.h"
+#include "cms/core/TreePath.h"
+#include "cms/rights/VisitorPassword.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using platform::ado::CursorType;
+using platform::ado::Recordset;
+using platform::com::guarded;
+using platform::com::Variant;
+
+DynMenu::DynMenu() : DynMenu(platform::asp::GetObjectContext()) {}
+
+DynMenu::DynMenu(std::shared_ptr<platform::asp::ObjectContext> context) : ModuleFrame(std::move(context)) {}
+
+bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
+    return guarded("Error in function load (dynMenu) !", [&]() -> bool {
+        template_.clear();
+        header_.clear();
+        content_.clear();
+        mode_ = vb::UCase(vb::Trim(mode));
+        // The page lookups answer the same on the design and the live side (PageIdentity.h).
+        auto page = identity::resolve(conn_, pageIdent);
+        if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return false;
+        current_ = page.nodeId;
+        const std::string site = tree::siteOf(current_), lang = tree::langOf(current_);
+
+        std::string node = current_;
+        double id = page.pageId;
+        std::int16_t templateId = 0;
+        double rootId = -1;
+        bool found = false;
+        while (tree::length(node) >= 5) {
+            Recordset rs;
+            rs.Open(mode_ == "D" ? "select * from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(id) +
+                                       " and deleted = 0"
+                                 : "select * from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(id),
+                    conn_);
+            if (!rs.Eof()) {
+                templateId = vb::CInt(rs.Fields("templateId").Value());
+                minLevels_ = vb::CInt(rs.Fields("minLevels").Value());
+                maxLevels_ = vb::CInt(rs.Fields("maxLevels").Value());
+                display_ = vb::CInt(rs.Fields("display").Value());
+                extranet_ = vb::CInt(rs.Fields("extranet").Value());
+                rootId = vb::CDbl(rs.Fields("pageId").Value());
+                found = true;
+                break;
+            }
+            node = tree::parentPath(node);
+            id = identity::getPageId(conn_, node);
+        }
+        if (!found) return false;
+        root_ = identity::getNodeId(conn_, rootId);
+
+        auto text = loadModuleTemplate(templateId, site, lang, mode_.empty());
+        if (!text) return false;
+        HTMLTemplate tpl(context_);
+        tpl.setStrVal(*text);
+        template_ = *text;
+        header_ = tpl.extractBlock("vorpix_head");
+        content_ = tpl.extractBlock("vorpix_content");
+        fillItems();
+        return true;
+    });
+}
+
+void DynMenu::addItems(const std::string& parent) {
+    guarded("Error in function addItems (dynMenu) !", [&] {
+        struct Row {
+            std::string pageId, nodeId, title;
+            std::int16_t dynMenu;
+        };
+        std::vector<Row> rows;
+        {
+            Recordset rs;
+            rs.Open("select pageId, nodeId, title, dynMenu from " + identity::pagesTable(mode_ == "D" ? "D" : "L") +
+                        " where parent = '" + sqlQuote(parent) + "' order by orderId",
+                    conn_, CursorType::Dynamic);
+            for (; !rs.Eof(); rs.MoveNext())
+                rows.push_back({vb::TextOf(rs.Fields("pageId").Value()), vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())),
+                                vb::Trim(vb::TextOf(rs.Fields("title").Value())), vb::CInt(rs.Fields("dynMenu").Value())});
+        }
+        const long maxLen = tree::length(root_) + 3L * maxLevels_;
+        for (const auto& row : rows) {
+            if (row.nodeId.find("99") != std::string::npos || row.dynMenu == 0) continue;
+            if (mode_ != "D" && !isPage(row.nodeId, "L")) continue;
+            if (mode_.empty() && extranet_ == 0 && !hasAccess(row.nodeId)) continue;
+            entries_.push_back({row.pageId, row.nodeId, row.title});
+            // A child path is always longer than its parent's; a damaged row that is not cannot loop.
+            if (tree::length(row.nodeId) < maxLen && tree::length(row.nodeId) > tree::length(parent))
+                addItems(row.nodeId);
+        }
+    });
+}
+
+void DynMenu::fillItems() {
+    guarded("Error in function fillItems (dynMenu) !", [&] {
+        HTMLTemplate menu(context_);
+        HTMLTemplate entry(context_);
+        menu.setStrVal(content_);
+        const long rootLen = tree::length(root_);
+        const long minLen = rootLen + 3L * minLevels_;
+        const long maxLen = rootLen + 3L * maxLevels_;
+
+        std::string active;
+        if (display_ == 0) {
+            active = tree::length(current_) > maxLen ? vb::Left(current_, std::max(0L, maxLen)) : current_;
+            while (!active.empty() && tree::length(active) >= minLen && !isDynMenuItem(active, mode_))
+                active = tree::length(active) > 3 ? vb::Left(active, tree::length(active) - 3) : std::string();
+        }
+
+        std::vector<std::string> levels;
+        levels.push_back(menu.blockExists("dynMenu_level") ? menu.extractBlock("dynMenu_level") : std::string());
+        for (int n = 1; n <= std::max(maxLevels_, 1); ++n) {
+            std::string name = "dynMenu_level" + std::to_string(n);
+            levels.push_back(menu.blockExists(name) ? menu.extractBlock(name) : levels.back());
+        }
+        auto finish = [&] { content_ = menu.strVal(); };
+        if (levels[1].empty()) {
+            if (menu.blockExists("dynMenu")) menu.replaceBlock("dynMenu", "");
+            return finish();
+        }
+        if (!menu.blockExists("dynMenu")) return finish();
+
+        entries_.clear();
+        addItems(root_);
+        if (entries_.empty()) {
+            menu.replaceBlock("dynMenu", "");
+            return finish();
+        }
+        if (menu.blockExists("dynMenu_empty")) menu.replaceBlock("dynMenu_empty", "");
+
+        std::string result, separator;
+        bool separate = false;
+        long previous = 0;
+        for (const auto& e : entries_) {
+            const long len = tree::length(e.nodeId);
+            const long n = (len - rootLen) / 3;
+            const std::string parent = tree::parentPath(e.nodeId);
+            entry.setStrVal(levels[std::min<std::size_t>(static_cast<std::size_t>(std::max(0L, n)), levels.size() - 1)]);
+            if (len != previous) {
+                if (len > previous) separate = false;
+                separator = entry.blockExists("dynMenu_spacer") ? entry.extractBlock("dynMenu_spacer") : std::string();
+            }
+            previous = len;
+
+            enum class State { On, Off, Hidden, Whole } state;
+            if (current_.rfind(e.nodeId, 0) == 0) {
+                state = (display_ == 1 || e.nodeId == active) ? State::On : State::Off;
+            } else if (len <= minLen) {
+                state = State::Off;
+            } else if (len <= maxLen) {
+                state = current_.rfind(parent, 0) == 0 ? State::Off : State::Hidden;
+            } else {
+                state = State::Whole;
+            }
+            std::string text;
+            switch (state) {
+            case State::On: text = entry.extractBlock("dynMenu_itemOn"); break;
+            case State::Off: text = entry.extractBlock("dynMenu_itemOff"); break;
+            case State::Hidden: separate = false; break;
+            case State::Whole: text = entry.strVal(); break;
+            }
+            const std::string title = htmlEncode(e.title);
+            const std::string spacer = "<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"" +
+                                       std::to_string((n - 1) * 7) + "\" height=\"1\" border=\"0\">";
+            entry.setStrVal(text);
+            entry.replaceTag("dynMenu_Id", vb::Replace(e.nodeId, ".", ""));
+            entry.replaceTag("dynMenu_pageId", e.pageId);
+            entry.replaceTag("dynMenu_pageTitle", title);
+            entry.replaceTag("UCase(dynMenu_pageTitle)", vb::UCase(title));
+            entry.replaceTag("LCase(dynMenu_pageTitle)", vb::LCase(title));
+            entry.replaceTag("space", spacer);
+            entry.replaceTag("spacer", spacer);
+            if (separate)
+                result += "\r" + separator;
+            else
+                separate = true;
+            result += "\r" + entry.strVal();
+        }
+        if (result.empty())
+            menu.replaceBlock("dynMenu", "");
+        else
+            menu.replaceBlock("dynMenu_levels", result);
+        finish();
+    });
+}
+
+bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
+    return guarded("Error in function isPage !", [&]() -> bool {
+        std::string path = identity::nodeIdOf(conn_, pageIdent);
+        if (tree::length(path) < 5) return false;
+        const bool design = vb::UCase(mode) == "D";
+        const std::string columns = design ? "nodeId, type, onlineFrom, onlineTo" : "nodeId, type, online, onlineFrom, onlineTo";
+        const std::string table = design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
+        std::string sql = "select " + columns + " from " + table + " where nodeId = '" + sqlQuote(path) + "'";
+        const std::string today = vorpix::today();
+        std::set<std::string> passed;
+        for (;;) {
+            Recordset rs;
+            rs.Open(sql, conn_);
+            if (rs.Eof()) return false;
+            if (platform::com::iequals(vb::Trim(vb::TextOf(rs.Fields("type").Value())), "F")) {
+                std::string folder = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
+                if (!passed.insert(vb::LCase(folder)).second) return false;
+                sql = "select " + columns + " from " + table + " where parent = '" + sqlQuote(folder) +
+                      "' order by orderId";
+                continue;
+            }
+            std::string from = vb::TextOf(rs.Fields("onlineFrom").Value());
+            std::string to = vb::TextOf(rs.Fields("onlineTo").Value());
+            if (from.empty()) from = today;
+            if (to.empty()) to = today;
+            if (today > to || today < from) return false;
+            if (!design && vb::CInt(rs.Fields("online").Value()) != 1) return false;
+            return true;
+        }
+    });
+}
+
+bool DynMenu::hasAccess(std::string_view pageIdent) {
+    return guarded("Error in function hasAccess !", [&]() -> bool {
+        auto page = identity::resolve(conn_, pageIdent);
+        if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return false;
+        const std::string user = session_ ? vb::TextOf(session_->Value("vrx_username")) : std::string();
+        const std::string password = session_ ? vb::TextOf(session_->Value("vrx_password")) : std::string();
+        const bool extranet = vb::CBool(application_->Value("vorpix_extranet"));
+        const std::string today = vorpix::today();
+        std::string sql = "select pageId, nodeId, type from VORPIX_PAGES_LIVE where pageId = " + tree::idText(page.pageId);
+        std::set<std::string> passed;
+        for (;;) {
+            double rowId = -1;
+            std::string rowPath, rowType;
+            {
+                Recordset rs;
+                rs.Open(sql, conn_);
+                if (rs.Eof()) return false;
+                rowId = vb::CDbl(rs.Fields("pageId").Value());
+                rowPath = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
+                rowType = vb::UCase(vb::Trim(vb::TextOf(rs.Fields("type").Value())));
+            }
+            if (extranet) {
+                std::string node = rowPath;
+                double id = rowId;
+                std::int16_t smallest = 0;
+                while (tree::length(node) > 4) {
+                    Recordset rs;
+                    rs.Open("select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + tree::idText(id) +
+                                " order by groupId",
+                            conn_);
+                    if (rs.Eof()) return false;
+                    smallest = vb::CInt(rs.Fields("groupId").Value());
+                    if (smallest != 0) break;
+                    node = tree::parentPath(node);
+                    id = identity::getPageId(conn_, node);
+                }
+                if (smallest > 1) {
+                    if (user.empty() || password.empty()) return false;
+                    Recordset rs;
+                    rs.Open("select u.userId, u.password, u.validFrom, u.validTo from VORPIX_USERS u "
+                            "inner join VORPIX_GROUPS_USERS g on g.userId = u.userId "
+                            "inner join VORPIX_PAGES_GROUPS_LIVE p on p.groupId = g.groupId "
+                            "where u.username = '" +
+                                sqlQuote(user) + "' and p.pageId = " + tree::idText(id),
+                            conn_, CursorType::Dynamic);
+                    bool member = false;
+                    for (; !rs.Eof() && !member; rs.MoveNext()) {
+                        double userId = vb::CDbl(rs.Fields("userId").Value());
+                        if (!rights::checkVisitorPassword(conn_, userId, vb::TextOf(rs.Fields("password").Value()),
+                                                          password))
+                            continue;
+                        member = true;
+                        std::string from = vb::TextOf(rs.Fields("validFrom").Value());
+                        std::string to = vb::TextOf(rs.Fields("validTo").Value());
+                        if (from.empty()) from = today;
+                        if (to.empty()) to = today;
+                        if (today < from || today > to) return false;
+                    }
+                    if (!member) return false;
+                }
+            }
+            if (rowType != "F") return true;
+            if (!passed.insert(vb::LCase(rowPath)).second) return false;
+            sql = "select pageId, nodeId, type from VORPIX_PAGES_LIVE where parent = '" + sqlQuote(rowPath) +
+                  "' order by orderId";
+        }
+    });
+}
+
+bool DynMenu::isDynMenuItem(std::string_view pageIdent, std::string_view mode) {
+    return guarded("Error in function isDynMenuItem !", [&]() -> bool {
+        double pageId = identity::pageIdOf(conn_, pageIdent);
+        if (pageId <= 0) return false;
+        Recordset rs;
+        rs.Open("select dynMenu from " + identity::pagesTable(vb::UCase(mode)) + " where pageId = " +
+                    tree::idText(pageId),
+                conn_);
+        return !rs.Eof() && vb::CInt(rs.Fields("dynMenu").Value()) == 1;
+    });
+}
+
+}  // namespace vorpix

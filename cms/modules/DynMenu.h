@@ -1,0 +1,65 @@
+// DynMenu.h - the dynamic menu module (vorpix_3_1.DynMenu): the navigation menu of one page.
+//
+// load finds the menu settings row of the page or its nearest ancestor, loads the menu's module
+// template, collects the pages below the menu root down to the configured depth and renders them
+// through the template's level blocks. The page assemblies put dmHeader into the page head and
+// dmContent in place of their "vorpix_dynMenu" tag. mode "D" reads the design tables (an
+// administration view), any other non-empty mode the live tables (administration view), the empty
+// mode (the public assembly's) the live tables under the visitors' rules.
+//
+// load answers false with empty texts when the page, its settings row, the module template row or
+// its file is missing; any other failure raises 40000 "Error in function load (dynMenu) !". A
+// template without a vorpix_head or vorpix_content block, or a level template without the item
+// block an entry needs, ends the request with the template engine's block error page. Menu
+// publishing and clean-up come with the content modules.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cms/modules/ModuleFrame.h"
+
+namespace vorpix {
+
+class DynMenu : public ModuleFrame {
+public:
+    DynMenu();
+    explicit DynMenu(std::shared_ptr<platform::asp::ObjectContext> context);
+
+    std::string typeName() const override { return "DynMenu"; }
+
+    bool load(std::string_view pageIdent, std::string_view mode = "");
+    // The page exists in the chosen copy and is on line today; a folder stands for its first child.
+    bool isPage(std::string_view pageIdent, std::string_view mode = "L");
+
+    const std::string& dmTemplate() const { return template_; }
+    const std::string& dmHeader() const { return header_; }
+    const std::string& dmContent() const { return content_; }
+    void setDmTemplate(std::string text) { template_ = std::move(text); }
+    void setDmHeader(std::string text) { header_ = std::move(text); }
+    void setDmContent(std::string text) { content_ = std::move(text); }
+
+private:
+    struct Entry {
+        std::string pageId;
+        std::string nodeId;
+        std::string title;
+    };
+    void addItems(const std::string& parent);
+    void fillItems();
+    // The visitor of this session may open the page (the public page server's access rule).
+    bool hasAccess(std::string_view pageIdent);
+    bool isDynMenuItem(std::string_view pageIdent, std::string_view mode);
+
+    std::string template_, header_, content_;
+    // state of one load
+    std::string mode_;
+    std::string current_;
+    std::string root_;
+    int minLevels_ = 0, maxLevels_ = 0, display_ = 0, extranet_ = 0;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace vorpix

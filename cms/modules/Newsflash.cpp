@@ -1,0 +1,281 @@
+// Newsflash.cpp - loading a newsflash definition and filling its digest with message-board items.
+#include "cms/modules/Newsflash.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "cms/core/DayTime.h"
+#include "cms/core/HTMLTemplate.h"
+#include "cms/core/Quoting.h"
+#include "cms/core/TreePath.h"
+#include "cms/core/cManager.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using platform::ado::Recordset;
+using platform::com::ComError;
+using platform::com::guarded;
+using platform::com::Variant;
+
+namespace {
+
+std::string replaceText(std::string_view text, std::string_view find, std::string_view with) {
+    return vb::Replace(text, find, with, 1, -1, vb::CompareMode::Text);
+}
+
+const char* orderClause(int itemOrder) {
+    switch (itemOrder) {
+    case 1: return "i.msgB_itemDate desc";
+    case 2: return "i.msgB_itemDate";
+    case 3: return "i.msgB_itemTitle";
+    case 4: return "i.msgB_itemTitle desc";
+    case 5: return "i.msgB_itemId desc";
+    case 6: return "i.msgB_itemId";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+Newsflash::Newsflash() : Newsflash(platform::asp::GetObjectContext()) {}
+
+Newsflash::Newsflash(std::shared_ptr<platform::asp::ObjectContext> context) : ModuleFrame(std::move(context)) {}
+
+bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t newsflashId, std::string_view mode) {
+    return guarded("Error in function Load (newsflash) !", [&]() -> bool {
+        template_.clear();
+        header_.clear();
+        content_.clear();
+        site_ = vb::LCase(vb::Trim(site));
+        lang_ = vb::LCase(vb::Trim(lang));
+        viewMode_ = vb::UCase(vb::Trim(mode));
+        std::int16_t templateId = 0;
+        {
+            const std::string where = " where site = '" + sqlQuote(site_) + "' and lang = '" + sqlQuote(lang_) +
+                                      "' and id = " + std::to_string(newsflashId);
+            Recordset rs;
+            rs.Open(viewMode_ == "D" ? "select * from VORPIX_NEWSFLASH_DESIGN" + where + " and deleted = 0"
+                                     : "select * from VORPIX_NEWSFLASH_LIVE" + where,
+                    conn_);
+            if (rs.Eof()) return false;
+            nfId_ = vb::CDbl(rs.Fields("nf_id").Value());
+            itemOrder_ = vb::CInt(rs.Fields("itemOrder").Value());
+            itemLength_ = vb::CInt(rs.Fields("itemLength").Value());
+            numberOfItems_ = vb::CInt(rs.Fields("numberOfItems").Value());
+            itemMode_ = vb::Trim(vb::TextOf(rs.Fields("mode").Value()));
+            templateId = vb::CInt(rs.Fields("templateId").Value());
+            imageAlignment_ = vb::CInt(rs.Fields("imageAlignment").Value());
+            imageWidth_ = vb::CInt(rs.Fields("imageWidth").Value());
+            imageHeight_ = vb::CInt(rs.Fields("imageHeight").Value());
+        }
+        auto text = loadModuleTemplate(templateId, site_, lang_, viewMode_.empty());
+        if (!text) return false;
+        template_ = *text;
+        HTMLTemplate tpl(context_);
+        tpl.setStrVal(*text);
+        if (tpl.blockExists("vorpix_head")) header_ = tpl.extractBlock("vorpix_head");
+        if (tpl.blockExists("vorpix_content")) content_ = tpl.extractBlock("vorpix_content");
+        fillItems();
+        return true;
+    });
+}
+
+void Newsflash::fillItems() {
+    guarded("Error in function fillItems (newsflash) !", [&] {
+        const std::string today = vorpix::today();
+        HTMLTemplate digest(context_);
+        HTMLTemplate item(context_);
+        digest.setStrVal(content_);
+
+        std::string spacer;
+        if (digest.blockExists("nfSpacer")) {
+            spacer = digest.extractBlock("nfSpacer");
+            digest.replaceAllBlocks("nfSpacer", "");
+        }
+        auto blockOr = [&](const char* name, const std::string& fallback) {
+            return digest.blockExists(name) ? digest.extractBlock(name) : fallback;
+        };
+        const std::string defaultLayout = blockOr("nfDefault", "");
+        const std::string noImage = blockOr("nfNoImage", defaultLayout);
+        std::string left, right, top, bottom;
+        if (imageAlignment_ == 1 || imageAlignment_ == 3) left = blockOr("nfImageLeft", defaultLayout);
+        if (imageAlignment_ == 2 || imageAlignment_ == 3) right = blockOr("nfImageRight", defaultLayout);
+        if (imageAlignment_ == 5) top = blockOr("nfImageTop", defaultLayout);
+        if (imageAlignment_ == 6) bottom = blockOr("nfImageBottom", defaultLayout);
+
+        if (digest.blockExists("nfItem")) {
+            const bool design = viewMode_ == "D";
+            const char* order = orderClause(itemOrder_);
+            const bool manual = platform::com::iequals(itemMode_, "M");
+            if (!order || (!manual && !platform::com::iequals(itemMode_, "A")))
+                throw ComError(platform::com::err::Application, "The newsflash has no valid item order or mode.");
+            const std::string copy = design ? "DESIGN" : "LIVE";
+            std::string flag = manual ? "i.msgB_itemNewsflash" : "i.msgB_itemOnline";
+            std::string sql = "select i.msgB_itemImage, i.msgB_itemTitle, i.msgB_itemDesc, i.msgB_itemDate, "
+                              "i.msgB_itemLink, i.msgB_itemLinkText from VORPIX_MSGB_ITEMS_" +
+                              copy + " i inner join VORPIX_MSGB_CATEGORIES_" + copy +
+                              " c on c.msgB_id = i.msgB_id where i.msgB_site = '" + sqlQuote(site_) +
+                              "' and i.msgB_lang = '" + sqlQuote(lang_) + "' and " + flag + (design ? " <> 0" : " = 1") +
+                              " and i.msgB_archiveDate > '" + today + "' and i.msgB_onlineDate <= '" + today + "'" +
+                              (design ? " and i.msgB_deleted = 0 and c.msgB_deleted = 0" : "") +
+                              " and i.msgB_id in (select msgB_id from VORPIX_NEWSFLASH_CATEGORIES_" + copy +
+                              " where nf_Id = " + tree::idText(nfId_) + ") order by " + order;
+            struct Row {
+                std::string image, title, desc, date, link, linkText;
+            };
+            std::vector<Row> rows;
+            {
+                Recordset rs;
+                rs.Open(sql, conn_);
+                auto t = [&](const char* c) { return vb::TextOf(rs.Fields(c).Value()); };
+                for (; !rs.Eof(); rs.MoveNext())
+                    rows.push_back({t("msgB_itemImage"), t("msgB_itemTitle"), t("msgB_itemDesc"), t("msgB_itemDate"),
+                                    t("msgB_itemLink"), t("msgB_itemLinkText")});
+            }
+            if (rows.empty()) {
+                digest.replaceBlock("nfItem", "");
+            } else {
+                if (digest.blockExists("nfEmpty")) digest.replaceBlock("nfEmpty", "");
+                std::string list;
+                bool leftTurn = true;
+                const std::size_t count = std::min<std::size_t>(rows.size(), std::max<std::int16_t>(numberOfItems_, 0));
+                for (std::size_t k = 0; k < count; ++k) {
+                    const Row& r = rows[k];
+                    const bool picture = !vb::Trim(r.image).empty() && imageAlignment_ != 4;
+                    std::string layout = noImage;
+                    bool pictureTags = false;
+                    if (picture) {
+                        pictureTags = true;
+                        switch (imageAlignment_) {
+                        case 1: layout = left; break;
+                        case 2: layout = right; break;
+                        case 3:
+                            layout = leftTurn ? left : right;
+                            leftTurn = !leftTurn;
+                            break;
+                        case 5: layout = top; break;
+                        case 6: layout = bottom; break;
+                        default: pictureTags = false; break;  // no layout of its own: shown without picture
+                        }
+                    }
+                    item.setStrVal(layout);
+                    if (pictureTags) {
+                        getImageDim(r.image);
+                        item.replaceTag("nfImage",
+                                        displayColWidth_ != 0
+                                            ? vb::TextOf(application_->Value("vorpix_image_url")) + site_ + "/" + r.image
+                                            : std::string());
+                        item.replaceTag("nfImageColWidth", std::to_string(displayColWidth_));
+                        item.replaceTag("nfImageWidth", std::to_string(displayWidth_));
+                        item.replaceTag("nfImageHeight", std::to_string(displayHeight_));
+                    }
+                    item.replaceTag("nfTitle", htmlEncode(r.title));
+                    item.replaceTag("nfText", transformDesc(r.desc));
+                    item.replaceTag("nfDD", vb::Right(r.date, 2));
+                    item.replaceTag("nfMM", vb::Mid(r.date, 5, 2));
+                    item.replaceTag("nfYY", vb::Mid(r.date, 3, 2));
+                    item.replaceTag("nfYYYY", vb::Left(r.date, 4));
+                    item.replaceTag("nfMMM", htmlEncode(getLabel(lang_, vb::CInt(Variant(vb::Mid(r.date, 5, 2))))));
+                    const std::string link = vb::LCase(vb::Trim(r.link));
+                    if (!link.empty()) {
+                        item.replaceAllBlocks("nfTitle", "");
+                        item.replaceTag("nfLink", tree::isNumericIdent(link)  ? "page(" + link + ")"
+                                                  : vb::Left(link, 4) == "http" ? link
+                                                                                : "file(" + link + ")");
+                        const std::string more = vb::Trim(r.linkText);
+                        if (!more.empty())
+                            item.replaceTag("nfMore", transformLinkText(more));
+                        else
+                            item.replaceAllBlocks("nfMore", "");
+                    } else {
+                        item.replaceAllBlocks("nfTitleLink", "");
+                        item.replaceAllBlocks("nfMore", "");
+                    }
+                    list += item.strVal();
+                    if (k + 1 < count) list += "\r" + spacer;
+                }
+                digest.replaceBlock("nfItem", list);
+            }
+        }
+        digest.emailToLinks();
+        content_ = digest.strVal();
+    });
+}
+
+void Newsflash::getImageDim(std::string_view file) {
+    guarded("Error in function getImageDim (newsflash) !", [&] {
+        Recordset rs;
+        rs.Open("select img_width, img_height from VORPIX_IMAGES where img_site = '" + sqlQuote(site_) +
+                    "' and img_filename = N'" + sqlQuote(file) + "'",
+                conn_);
+        if (rs.Eof()) {
+            displayColWidth_ = displayWidth_ = displayHeight_ = 0;
+            return;
+        }
+        const double width = vb::CDbl(rs.Fields("img_width").Value());
+        const double height = vb::CDbl(rs.Fields("img_height").Value());
+        double widthFactor = 1, heightFactor = 1;
+        if (imageWidth_ > 0) {
+            displayColWidth_ = imageWidth_;
+            if (imageWidth_ < width) widthFactor = imageWidth_ / width;
+        } else {
+            displayColWidth_ = vb::CInt(Variant(width));
+        }
+        if (imageHeight_ > 0 && imageHeight_ < height) heightFactor = imageHeight_ / height;
+        const double factor = std::min(widthFactor, heightFactor);
+        displayWidth_ = vb::CInt(Variant(std::floor(factor * width)));
+        displayHeight_ = vb::CInt(Variant(std::floor(factor * height)));
+    });
+}
+
+std::string Newsflash::getLabel(std::string_view lang, std::int16_t month) {
+    // The visitors' vocabulary lookup: no fallback of its own, so English is asked for here.
+    cManager vocabulary(context_);
+    vocabulary.connect(conn_);
+    const double label = vb::CInt(Variant(std::int32_t(2820) + month));
+    std::string text = vb::TextOf(vocabulary.getVocab(lang, label, 0));
+    if (text.empty()) text = vb::TextOf(vocabulary.getVocab("en", label, 0));
+    return text;
+}
+
+std::string Newsflash::transformDesc(std::string_view description) {
+    return guarded("Error in function transformDesc (newsflash) !", [&]() -> std::string {
+        std::string text(description);
+        if (itemLength_ == 0) {
+            text.clear();
+        } else if (itemLength_ > 0) {
+            long space = vb::InStr(itemLength_, text, " ");
+            if (space > 0) text = vb::Trim(vb::Left(text, space)) + "...";
+        }
+        if (!vb::CBool(application_->Value("vorpix_msgBoard_html_allowed"))) {
+            static const std::pair<const char*, const char*> protect[] = {
+                {"<br>", "|br|"}, {"<b>", "|b|"}, {"</b>", "|/b|"}, {"<u>", "|u|"},
+                {"</u>", "|/u|"}, {"<i>", "|i|"}, {"</i>", "|/i|"}};
+            for (const auto& [tag, mark] : protect) text = replaceText(text, tag, mark);
+            text = htmlEncode(text);
+            static const std::pair<const char*, const char*> restore[] = {
+                {"|b|", "<b>"}, {"|/b|", "</b>"}, {"|u|", "<u>"}, {"|/u|", "</u>"},
+                {"|i|", "<i>"}, {"|/i|", "</i>"}, {"|br|", "<br>"}};
+            for (const auto& [mark, tag] : restore) text = replaceText(text, mark, tag);
+            text = vb::Replace(text, "  ", "&nbsp; ");
+        }
+        text = vb::Replace(text, "\r\n", "<br>");
+        if (!text.empty()) text += "&nbsp;";
+        return text;
+    });
+}
+
+std::string Newsflash::transformLinkText(std::string_view text) {
+    return guarded("Error in function transformLinkText (newsflash) !", [&]() -> std::string {
+        if (vb::CBool(application_->Value("vorpix_msgBoard_html_allowed"))) return std::string(text);
+        return vb::Replace(htmlEncode(replaceText(text, "<br>", "|br|")), "|br|", "<br>");
+    });
+}
+
+}  // namespace vorpix

@@ -1,0 +1,58 @@
+// Newsflash.h - the newsflash module (vorpix_3_1.Newsflash): a digest of current message-board
+// items for one website.
+//
+// load renders newsflash number `newsflashId` of a website from its definition, its module
+// template and the items of its linked categories. The page assemblies put nfContent in place of
+// their "vorpix_newsflash_" + N tag and nfHeader into the page head. The empty mode is the public
+// view (live rows, vorpix_admin blocks removed); "D" the design rows and any other text the live
+// rows in an administration view (vorpix_public blocks removed).
+//
+// load answers false with empty texts when the definition, its template row or its file is
+// missing; any other failure raises 40000 "Error in function Load (newsflash) !" with the failing
+// step's own text below it, and the texts keep what was set before. The definitions' editing and
+// publishing members come with the content modules.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cms/modules/ModuleFrame.h"
+
+namespace vorpix {
+
+class Newsflash : public ModuleFrame {
+public:
+    Newsflash();
+    explicit Newsflash(std::shared_ptr<platform::asp::ObjectContext> context);
+
+    std::string typeName() const override { return "Newsflash"; }
+
+    bool load(std::string_view site, std::string_view lang, std::int16_t newsflashId, std::string_view mode = "");
+
+    const std::string& nfTemplate() const { return template_; }
+    const std::string& nfHeader() const { return header_; }
+    const std::string& nfContent() const { return content_; }
+    void setNfTemplate(std::string text) { template_ = std::move(text); }
+    void setNfHeader(std::string text) { header_ = std::move(text); }
+    void setNfContent(std::string text) { content_ = std::move(text); }
+
+private:
+    void fillItems();
+    void getImageDim(std::string_view file);
+    std::string getLabel(std::string_view lang, std::int16_t month);
+    std::string transformDesc(std::string_view description);
+    std::string transformLinkText(std::string_view text);
+
+    std::string template_, header_, content_;
+    // the definition of the last load
+    double nfId_ = 0;
+    std::string site_, lang_, itemMode_, viewMode_;
+    std::int16_t itemOrder_ = 0, itemLength_ = 0, numberOfItems_ = 0;
+    std::int16_t imageAlignment_ = 0, imageWidth_ = 0, imageHeight_ = 0;
+    // the picture of the current item
+    std::int16_t displayColWidth_ = 0, displayWidth_ = 0, displayHeight_ = 0;
+};
+
+}  // namespace vorpix

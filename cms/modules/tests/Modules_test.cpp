@@ -1,0 +1,164 @@
+// Modules_test.cpp - the dynamic menu and the newsflash of the test installation, rendered from
+// their module templates.
+#include <gtest/gtest.h>
+
+#include "cms/modules/DynMenu.h"
+#include "cms/modules/Newsflash.h"
+#include "cms/testsupport/TestInstallation.h"
+#include "platform/com/ComError.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Dates.h"
+
+using namespace vorpix;
+using platform::com::Variant;
+
+namespace {
+
+const std::string kOn1 = "<li class=\"on\" id=\"m01en01\">About us</li>";
+const std::string kTeamOn = "<li class=\"on sub\"><img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"7\" "
+                            "height=\"1\" border=\"0\">TEAM</li>";
+const std::string kShopOff = "<li id=\"m01en03\"><a href=\"page(7)\">Shop</a></li>";
+const std::string kSep = "<li class=\"sep\"></li>";
+
+}  // namespace
+
+class ModulesTest : public testsupport::InstallationTest {
+protected:
+    void SetUp() override {
+        InstallationTest::SetUp();
+        clock_ = std::make_unique<platform::vb::ScopedClock>(platform::vb::DateSerial(2024, 3, 15));
+    }
+    void TearDown() override {
+        clock_.reset();
+        InstallationTest::TearDown();
+    }
+    std::unique_ptr<DynMenu> menu() {
+        auto m = std::make_unique<DynMenu>(context());
+        m->connect(connVar());
+        return m;
+    }
+    std::unique_ptr<Newsflash> news() {
+        auto n = std::make_unique<Newsflash>(context());
+        n->connect(connVar());
+        return n;
+    }
+    std::unique_ptr<platform::vb::ScopedClock> clock_;
+};
+
+TEST_P(ModulesTest, MenuOfAPageBelowTheMenuRoot) {
+    auto m = menu();
+    ASSERT_TRUE(m->load("3"));  // the root's menu applies: Team has no row of its own
+    EXPECT_EQ(m->dmHeader(), "<style type=\"text/css\">ul.menu li.on { font-weight: bold }</style>");
+    EXPECT_EQ(m->dmContent(), "<!--!dynMenu_start!--><ul class=\"menu\">\r" + kOn1 + "\r" + kTeamOn + "\r" + kSep +
+                                  "\r" + kShopOff + "</ul><!--!dynMenu_end!-->");
+    EXPECT_EQ(m->dmTemplate().find("menu preview"), std::string::npos);  // vorpix_admin blocks go in public view
+
+    // display 0: only the nearest menu item on the path is on; Team is hidden from menus.
+    exec("update VORPIX_DYNMENU_LIVE set display = 0");
+    exec("update VORPIX_PAGES_LIVE set dynMenu = 0 where pageId = 3");
+    ASSERT_TRUE(m->load("01.en.01.01", ""));
+    EXPECT_EQ(m->dmContent(), "<!--!dynMenu_start!--><ul class=\"menu\">\r" + kOn1 + "\r" + kSep + "\r" + kShopOff +
+                                  "</ul><!--!dynMenu_end!-->");
+
+    // An administration view of the design copy, from the shop: the Products folder is listed (its
+    // page's online state does not count there), the pages below About are hidden off the path.
+    ASSERT_TRUE(m->load("7", " d "));
+    EXPECT_NE(m->dmTemplate().find("menu preview"), std::string::npos);
+    EXPECT_EQ(m->dmContent(), "<!--!dynMenu_start!--><ul class=\"menu\">\r<li id=\"m01en01\"><a href=\"page(2)\">About</a>"
+                              "</li>\r\r\r" + kSep + "\r<li id=\"m01en02\"><a href=\"page(5)\">Products</a></li>\r\r" + kSep +
+                                  "\r<li class=\"on\" id=\"m01en03\">Shop</li></ul><!--!dynMenu_end!-->");
+    // From History: About and History lie on the path, Team beside it shows off, in small letters.
+    ASSERT_TRUE(m->load("01.en.01.02", "D"));
+    EXPECT_NE(m->dmContent().find("<a href=\"page(3)\">team</a>"), std::string::npos) << m->dmContent();
+    EXPECT_NE(m->dmContent().find("border=\"0\">HISTORY</li>"), std::string::npos) << m->dmContent();
+}
+
+TEST_P(ModulesTest, MenuThatDoesNotApply) {
+    auto m = menu();
+    m->setDmContent("left over");
+    EXPECT_FALSE(m->load("01.en.77"));
+    EXPECT_EQ(m->dmContent(), "");
+    EXPECT_FALSE(m->load("0"));
+    exec("update VORPIX_DYNMENU_DESIGN set deleted = 1");
+    EXPECT_FALSE(m->load("3", "D"));  // the design row is marked deleted
+    exec("update VORPIX_TEMPLATES set tpl_system = 0 where tpl_id = 3");
+    EXPECT_FALSE(m->load("3"));  // not a module template
+    EXPECT_EQ(m->dmHeader(), "");
+    exec("update VORPIX_TEMPLATES set tpl_system = 1, tpl_filename = N'gone.html' where tpl_id = 3");
+    EXPECT_FALSE(m->load("3"));
+    exec("delete from VORPIX_DYNMENU_LIVE");
+    EXPECT_FALSE(m->load("3"));
+}
+
+TEST_P(ModulesTest, MenuEntriesUnderTheVisitorsRules) {
+    exec("update VORPIX_DYNMENU_LIVE set extranet = 0");
+    exec("update VORPIX_PAGES_GROUPS_LIVE set groupId = 2 where pageId = 7");  // the shop is for Staff
+    exec("insert into VORPIX_USERS (userId, username, password, validFrom, validTo, lock) values "
+         "(1, 'mia', 'secret', '', '', '')");
+    exec("insert into VORPIX_GROUPS_USERS (groupId, userId) values (2, 1)");
+    auto m = menu();
+    ASSERT_TRUE(m->load("2"));
+    EXPECT_EQ(m->dmContent().find("m01en03"), std::string::npos);  // nobody logged in
+    session().SetValue("vrx_username", Variant("mia"));
+    session().SetValue("vrx_password", Variant("secret"));
+    ASSERT_TRUE(m->load("2"));
+    EXPECT_NE(m->dmContent().find("m01en03"), std::string::npos);
+    exec("update VORPIX_USERS set validTo = '20240301'");
+    ASSERT_TRUE(m->load("2"));
+    EXPECT_EQ(m->dmContent().find("m01en03"), std::string::npos);  // her access has ended
+    EXPECT_TRUE(m->isPage("01.en.03"));
+    EXPECT_FALSE(m->isPage("5"));  // a folder whose first page is off line
+    exec("update VORPIX_PAGES_LIVE set online = 0 where pageId = 2");
+    EXPECT_FALSE(m->isPage("2"));
+    EXPECT_TRUE(m->isPage("2", "D"));  // the design copy has no online switch
+}
+
+TEST_P(ModulesTest, NewsflashDigest) {
+    auto n = news();
+    ASSERT_TRUE(n->load(" 01 ", "EN", 1));
+    EXPECT_EQ(n->nfHeader(), "<style type=\"text/css\">div.news p { margin: 0 }</style>");
+    EXPECT_EQ(n->nfContent(),
+              "<div class=\"news\"><p>05.03.2024 Mar <!--!nfTitleLink_start!--><a href=\"page(7)\">Shop &amp; more</a>"
+              "<!--!nfTitleLink_end!--> The shop is open for...&nbsp;<!--!nfMore_start!--> <a href=\"page(7)\">Read more"
+              "</a><!--!nfMore_end!--></p>\r<hr><p>01.02.2024 Feb <!--!nfTitle_start!--><b>Old news</b><!--!nfTitle_end!"
+              "--> Short.&nbsp;</p></div>");
+    EXPECT_NE(n->nfTemplate().find("<!-- public view -->"), std::string::npos);
+
+    ASSERT_TRUE(n->load("01", "en", 1, "L"));  // an administration view drops the public blocks
+    EXPECT_EQ(n->nfTemplate().find("<!-- public view -->"), std::string::npos);
+
+    exec("update VORPIX_NEWSFLASH_LIVE set numberOfItems = 0");
+    ASSERT_TRUE(n->load("01", "en", 1));
+    EXPECT_EQ(n->nfContent(), "<div class=\"news\"></div>");
+
+    exec("update VORPIX_MSGB_ITEMS_LIVE set msgB_itemOnline = 0");
+    ASSERT_TRUE(n->load("01", "en", 1));
+    EXPECT_EQ(n->nfContent(), "<div class=\"news\"><!--!nfEmpty_start!--><p>No news today.</p><!--!nfEmpty_end!--></div>");
+
+    exec("update VORPIX_NEWSFLASH_DESIGN set itemLength = -1, mode = 'm'");
+    ASSERT_TRUE(n->load("01", "en", 1, "d"));
+    EXPECT_NE(n->nfContent().find("likes widgets.&nbsp;"), std::string::npos) << n->nfContent();
+    EXPECT_EQ(n->nfContent().find("Old news"), std::string::npos);  // not marked for the newsflash
+}
+
+TEST_P(ModulesTest, NewsflashThatDoesNotLoad) {
+    auto n = news();
+    EXPECT_FALSE(n->load("01", "en", 2));
+    exec("update VORPIX_NEWSFLASH_DESIGN set deleted = 1");
+    EXPECT_FALSE(n->load("01", "en", 1, "D"));
+    EXPECT_EQ(n->nfContent(), "");
+    exec("update VORPIX_TEMPLATES set tpl_filename = N'gone.html' where tpl_id = 4");
+    EXPECT_FALSE(n->load("01", "en", 1));
+    exec("update VORPIX_TEMPLATES set tpl_filename = N'newsflash.html' where tpl_id = 4");
+    exec("update VORPIX_NEWSFLASH_LIVE set itemOrder = 9");
+    try {
+        n->load("01", "en", 1);
+        FAIL();
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(e.description().rfind("Error in function Load (newsflash) !\r\nError in function fillItems (newsflash) !",
+                                        0),
+                  0u);
+    }
+}
+
+VORPIX_DATABASE_TEST_SUITE(ModulesTest);
