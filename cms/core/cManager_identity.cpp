@@ -1,6 +1,7 @@
 // cManager_identity.cpp - the manager's page identity and tree-path members (PageIdentity.h).
-#include "cms/core/PageIdentity.h"
 #include "cms/core/cManager.h"
+
+#include "cms/core/PageIdentity.h"
 
 namespace vorpix {
 
