@@ -280,9 +280,12 @@ DocNode* NextToken(LexerState& lexer, int mode) {
         if (!lexer.pushedToken || lexer.pushedToken->kind != NodeKind::Text || !waiting) {
             lexer.tokenPushed = false;
             DocNode* token = lexer.pushedToken;
+            // A token already linked into the tree is never delivered twice: that would make a cycle.
+            if (token && (token->parent || token->prev || token->next)) token = nullptr;
             if (token && lexer.parseDepth >= lexer.redeliveryDepth) ++lexer.pushbackClimbs;
             lexer.redeliveryDepth = lexer.parseDepth;
-            if (!token || lexer.pushbackClimbs <= kMaxPushbackClimbs) return token;
+            if (token && lexer.pushbackClimbs <= kMaxPushbackClimbs) return token;
+            if (!token) goto read;
             // No routine can place this token: it goes, and reading goes on behind it.
             ReportTagWarning(lexer, nullptr, token, TagMessage::UnexpectedDiscarded);
             if (!token->parent && !token->prev && !token->next) DeleteTree(token);
@@ -290,8 +293,11 @@ DocNode* NextToken(LexerState& lexer, int mode) {
             lexer.pushbackClimbs = 0;
         }
     }
+read:
     if (lexer.inlineInsertPoint != NoInlineEntry || lexer.inlineInsertNode) {
-        if (DocNode* n = NextReopenedInline(lexer)) return n;
+        // A copy (or the token held behind the copies) is the last token returned as well, so
+        // that giving it back gives back this one.
+        if (DocNode* n = NextReopenedInline(lexer)) return returnToken(lexer, n);
     }
     if (!lexer.input) return nullptr;
 

@@ -1,6 +1,9 @@
 // Parser_test.cpp - tree dumps and messages of the repairs the parser makes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "TestSupport.h"
 
 using namespace scrivane::cleaner;
@@ -291,5 +294,17 @@ TEST(Parser, HostileInputStaysBounded) {
     for (const char* stuck : {"<ul><frame></ul>", "<frameset></frameset><frame><frame>", "<ul><option>x</ul>"}) {
         auto s = parse(stuck);
         EXPECT_EQ(s.tree.rfind("FAILED", 0), std::string::npos) << stuck;
+    }
+}
+
+TEST(Parser, InputsTheFuzzerFoundEndInATree) {
+    // A re-opened inline copy given back must come back itself, not the token read before it.
+    for (const char* name : {"fuzz-pushback-cycle.html"}) {
+        std::ifstream f(std::string(VORPIX_TEST_DATA) + "/" + name, std::ios::binary);
+        std::stringstream bytes;
+        bytes << f.rdbuf();
+        auto r = parse(bytes.str());
+        EXPECT_EQ(r.tree.rfind("FAILED", 0), std::string::npos) << name;
+        EXPECT_FALSE(r.tree.empty()) << name;
     }
 }
