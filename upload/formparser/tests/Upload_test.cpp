@@ -16,7 +16,8 @@ namespace {
 
 const std::string kBoundary = "----WebKitFormBoundary7MA4YWxkTrZu0gW";
 // File bytes with CR LF pairs, a NUL, high bytes and a line that starts like a delimiter.
-const std::string kJpeg = std::string("\xff\xd8\xff\xe0\r\n\r\n\0JFIF\r\n--not-the-boundary\r\n\xff\xd9", 36);
+const char kJpegBytes[] = "\xff\xd8\xff\xe0\r\n\r\n\0JFIF\r\n--not-the-boundary\r\n\xff\xd9";
+const std::string kJpeg(kJpegBytes, sizeof kJpegBytes - 1);
 
 std::string part(const std::string& headers, const std::string& content) {
     return "--" + kBoundary + "\r\n" + headers + "\r\n" + content + "\r\n";
@@ -88,7 +89,7 @@ TEST(Upload, ParsesABrowserShapedForm) {
     EXPECT_EQ(prop(*photo, "SourcePath"), "C:\\Docs\\");
     EXPECT_EQ(prop(*photo, "SourceFileName"), "photo.jpg");
     EXPECT_EQ(prop(*photo, "FileType"), "image/jpeg");
-    EXPECT_EQ(prop(*photo, "FileSize"), "36");
+    EXPECT_EQ(prop(*photo, "FileSize"), "37");
     EXPECT_EQ(prop(*photo, "FileExtension"), "jpg");
     std::vector<std::string> names;
     for (auto& p : photo->properties().items()) names.push_back(p->Name());

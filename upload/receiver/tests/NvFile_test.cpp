@@ -111,7 +111,8 @@ struct Save {
     std::string text() const { return result.isString() ? result.asString() : std::string("<not text>"); }
 };
 
-const std::string kPhoto = std::string("GIF89a\r\n\0\x01\x02\r\n---binary", 24);
+const char kPhotoBytes[] = "GIF89a\r\n\0\x01\x02\r\n---binary";
+const std::string kPhoto(kPhotoBytes, sizeof kPhotoBytes - 1);
 
 }  // namespace
 
@@ -128,7 +129,7 @@ TEST(NvFile, StoresTheFileAndAnswersTheExactUploadReply) {
     record->FileID("77");
     record->Fragment("<img src=\"/upload/photo.gif\">");
     EXPECT_EQ(s.file.ResponseData(),
-              expectedReply({s.id, "C:\\Docs\\photo.gif", "/upload/photo.gif", "77", 24, "A photo", "", "", "image/gif",
+              expectedReply({s.id, "C:\\Docs\\photo.gif", "/upload/photo.gif", "77", static_cast<int>(kPhoto.size()), "A photo", "", "", "image/gif",
                              200, 100, 1, "<img src=\"/upload/photo.gif\">", 0, ""}));
     // The reply is built once; afterwards the raw result.
     EXPECT_EQ(s.file.ResponseData(), "photo.gif");
