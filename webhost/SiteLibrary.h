@@ -8,6 +8,9 @@
 
 namespace webhost {
 
+// Makes the library's classes known by ProgID ("vorpix_3_1.cServer", ...), once, before anything
+// creates them.
+void registerLibrary();
 void startApplication();
 void startVisitorSession();
 

@@ -40,6 +40,7 @@ std::string startWebApplication(WebApplication& app) {
 
     // Its call of Setup.initApplication, with a context that holds the Application alone.
     try {
+        registerLibrary();
         auto context = std::make_shared<platform::asp::ObjectContext>(
             nullptr, application, nullptr, nullptr, std::make_shared<platform::asp::MemoryServer>(install / "wwwroot"));
         platform::asp::ObjectContext::Scope scope(context);

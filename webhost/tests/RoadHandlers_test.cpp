@@ -87,8 +87,6 @@ public:
 class RoadHandlers : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        platform::com::ObjectRegistry::instance().add(std::string(pageServerProgId),
-                                                      [] { return std::make_shared<ScriptedPageServer>(); });
         install = new TempInstall(fs::path(VORPIX_TEST_DATA) / "site");
         std::ofstream(install->path() / "wwwroot/docs/x.txt") << "x";
         logFile = std::tmpfile();
@@ -100,6 +98,9 @@ protected:
         app = new WebApplication(options, *log);
         startFailure = startWebApplication(*app);
         if (!startFailure.empty()) return;
+        // After the start-up, which registers the library's own classes: the script replaces them.
+        platform::com::ObjectRegistry::instance().add(std::string(pageServerProgId),
+                                                      [] { return std::make_shared<ScriptedPageServer>(); });
         app->application->SetValue("vrx_default_pageId", Variant(1));
         registerSiteHandlers(app->handlers);
         host = new WebHost(*app);
