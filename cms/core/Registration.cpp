@@ -8,6 +8,7 @@
 #include "cms/core/cManager.h"
 #include "cms/modules/DynMenu.h"
 #include "cms/modules/Newsflash.h"
+#include "cms/pageserver/cServer.h"
 #include "cms/sites/BaseTemplate.h"
 #include "cms/sites/StyleSheet.h"
 #include "cms/sites/Template.h"
@@ -32,6 +33,7 @@ void registerClasses(platform::com::ObjectRegistry& registry) {
     add<BaseTemplate>(registry, "BaseTemplate");
     add<DynMenu>(registry, "DynMenu");
     add<Newsflash>(registry, "Newsflash");
+    add<cServer>(registry, "cServer");
 }
 
 }  // namespace vorpix

@@ -1,0 +1,64 @@
+// PageServerInternal.h - small helpers shared by the page server's topic files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "cms/core/TreePath.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/Variant.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix::pageserver {
+
+// A forward-only, read-only recordset of a query on the caller's connection.
+inline platform::ado::Recordset read(const platform::com::Variant& conn, const std::string& sql) {
+    platform::ado::Recordset rs;
+    rs.Open(sql, conn);
+    return rs;
+}
+
+// A field as text (Null reads as empty), and the same trimmed.
+inline std::string textOf(const platform::ado::Recordset& rs, std::string_view name) {
+    return platform::vb::TextOf(rs[name].Value());
+}
+inline std::string trimmedOf(const platform::ado::Recordset& rs, std::string_view name) {
+    return platform::vb::Trim(platform::vb::TextOf(rs[name].Value()));
+}
+// A number field; Null reads as `whenNull`.
+inline double numberOf(const platform::ado::Recordset& rs, std::string_view name, double whenNull) {
+    const auto& v = rs[name].Value();
+    return v.isNull() ? whenNull : platform::vb::CDbl(v);
+}
+
+// Case-insensitive search for ASCII markers ("<head", "href="): only ASCII letters are folded,
+// so every position found is a byte position of the text itself.
+inline std::size_t ifind(std::string_view text, std::string_view find, std::size_t from = 0) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    if (find.empty()) return from <= text.size() ? from : std::string::npos;
+    for (std::size_t i = from; i + find.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < find.size() && lower(text[i + k]) == lower(find[k])) ++k;
+        if (k == find.size()) return i;
+    }
+    return std::string::npos;
+}
+
+// Ids in SQL text and addresses: the shortest decimal text.
+inline std::string idText(double id) { return tree::idText(id); }
+
+// A session counter read as a number (unset reads as 0).
+inline std::int32_t counterOf(const platform::com::Variant& v) {
+    return v.isEmpty() || v.isNull() ? 0 : platform::vb::CLng(v);
+}
+
+// Window bounds: an empty bound (or NULL) counts as today.
+inline bool withinWindow(const std::string& today, const std::string& from, const std::string& to) {
+    if (!from.empty() && today < from) return false;
+    if (!to.empty() && today > to) return false;
+    return true;
+}
+
+}  // namespace vorpix::pageserver

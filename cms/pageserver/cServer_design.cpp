@@ -1,0 +1,179 @@
+// cServer_design.cpp - breadcrumb, META lines and metadata definitions, the design files that apply
+// to a live page, and one parameter of a query string.
+#include "cms/core/PageIdentity.h"
+#include "cms/core/Quoting.h"
+#include "cms/pageserver/PageServerInternal.h"
+#include "cms/pageserver/VisitorInternal.h"
+#include "cms/sites/BaseTemplate.h"
+#include "cms/sites/StyleSheet.h"
+#include "cms/sites/Template.h"
+#include "platform/com/ComError.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using pageserver::idText;
+using pageserver::numberOf;
+using pageserver::read;
+using pageserver::textOf;
+using pageserver::trimmedOf;
+using platform::com::guarded;
+using platform::com::Variant;
+using platform::com::VariantArray;
+
+std::string cServer::getBreadcrumb(std::string_view pageIdent) {
+    return guarded("Error in function getBreadcrumb !", [&]() -> std::string {
+        const std::string path = identity::nodeIdOf(conn_, pageIdent);
+        const long length = tree::length(path);
+        if (length < 5) return "";
+        const bool frames = appBool("vorpix_frames");
+        const long levels = (length + 1) / 3 - 1;
+        static const std::string separator = "<span class=\"breadcrumb\">&nbsp;&gt; </span>";
+        std::string out, prefix;
+        for (long i = 1; i <= levels; ++i) {
+            std::string level = vb::Left(path, 3 * i + 2);
+            auto rs = read(conn_, "select pageId, nodeId, title, type, online, breadcrumb from VORPIX_PAGES_LIVE where "
+                                  "nodeId = '" + sqlQuote(level) + "'");
+            if (rs.Eof()) continue;
+            std::string title = htmlEncode(textOf(rs, "title"));
+            if (vb::UCase(trimmedOf(rs, "type")) == "F") {
+                if (numberOf(rs, "breadcrumb", 0) == 1) prefix += title + "&nbsp;-&nbsp;";
+                continue;
+            }
+            std::string text = prefix + title;
+            if (vb::StrComp(level, path, vb::CompareMode::Text) == 0) {
+                out += "<span class=\"breadcrumbActive\">" + text + "</span>" + separator;
+            } else if (numberOf(rs, "online", 0) == 1) {
+                std::string id = idText(vb::CDbl(rs["pageId"].Value()));
+                std::string href = frames ? "javascript:top.page('" + id + "','" + textOf(rs, "nodeId") + "')"
+                                          : "/vrx.asp?pageId=" + id;
+                out += "<a class=\"breadcrumb\" href=\"" + href + "\">" + text + "</a>" + separator;
+            } else {
+                out += "<span class=\"breadcrumb\">" + text + "&nbsp;&gt; </span>";
+            }
+            prefix.clear();
+        }
+        if (out.empty()) return out;
+        return vb::Trim(vb::Left(out, vb::Len(out) - 18));
+    });
+}
+
+std::string cServer::getMetaDataHTML(std::string_view pageIdent) {
+    return guarded("Error in function getMetaDataHTML  !", [&]() -> std::string {
+        identity::PageRef ref = identity::resolve(conn_, pageIdent);
+        const std::string& path = ref.nodeId;
+        if (path.find(".99") != std::string::npos || tree::length(path) < 5 || ref.pageId <= 0) return "";
+        const std::string lang = tree::langOf(path);
+        std::string out;
+        std::string label = getCharsetLabel(lang);
+        if (!label.empty())
+            out = "<META HTTP-EQUIV=\"Content-Type\" content=\"text/html; charset=" + htmlEncode(label) + "\">\r\n";
+
+        struct Row {
+            double id;
+            std::string name, value;
+            bool inherited;
+        };
+        std::vector<Row> rows;
+        for (auto rs = read(conn_,
+                            "select a.metaData_id, b.metaData_name, a.metaData_value, a.metaData_inherited from "
+                            "VORPIX_PAGES_METADATA_LIVE a left outer join VORPIX_METADATA b on a.metaData_id = "
+                            "b.metaData_id where a.metaData_pageId = " +
+                                idText(ref.pageId));
+             !rs.Eof(); rs.MoveNext())
+            rows.push_back({vb::CDbl(rs["metaData_id"].Value()), textOf(rs, "metaData_name"),
+                            textOf(rs, "metaData_value"), numberOf(rs, "metaData_inherited", 1) != 0});
+
+        for (auto& row : rows) {
+            std::string value = row.inherited ? std::string() : row.value;
+            if (row.inherited) {
+                for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up)) {
+                    auto rs = read(conn_, "select metaData_value, metaData_inherited from VORPIX_PAGES_METADATA_LIVE "
+                                          "where metaData_pageId = " +
+                                              idText(getPageId(up)) + " and metaData_id = " + idText(row.id));
+                    if (rs.Eof()) break;
+                    if (numberOf(rs, "metaData_inherited", 1) == 0) {
+                        value = textOf(rs, "metaData_value");
+                        break;
+                    }
+                }
+            }
+            if (value.empty()) continue;
+            out += "<META NAME=\"" + htmlEncode(row.name) + "\" LANG=\"" + vb::UCase(lang) + "\" CONTENT=\"" +
+                   htmlEncode(vb::Replace(value, "\r", " ")) + "\">\r\n";
+        }
+        return out;
+    });
+}
+
+Variant cServer::getMetaTags(std::string_view site) {
+    return guarded("Error in function getMetaTags  !", [&]() -> Variant {
+        VariantArray ids, names, descriptions;
+        for (auto rs = read(conn_, "select metaData_id, metaData_name, metaData_description from VORPIX_METADATA where "
+                                   "metaData_site = '" + sqlQuote(vb::LCase(vb::Trim(site))) +
+                                       "' order by metaData_name");
+             !rs.Eof(); rs.MoveNext()) {
+            ids.push_back(rs["metaData_id"].Value());
+            names.emplace_back(vb::LCase(trimmedOf(rs, "metaData_name")));
+            descriptions.emplace_back(trimmedOf(rs, "metaData_description"));
+        }
+        if (ids.empty()) return Variant("");
+        VariantArray empties(ids.size());
+        VariantArray columns;
+        columns.reserve(4);
+        columns.emplace_back(std::move(ids));
+        columns.emplace_back(std::move(names));
+        columns.emplace_back(std::move(descriptions));
+        columns.emplace_back(std::move(empties));
+        return Variant(std::move(columns));
+    });
+}
+
+std::string cServer::getTemplateFile(std::string_view pageIdent, std::string_view) {
+    return guarded("Error in function getTemplateFile !", [&]() -> std::string {
+        double id = identity::pageIdOf(conn_, pageIdent);
+        if (id <= 0) return "";
+        Template registry(context_);
+        registry.connect(conn_);
+        return registry.getTemplateFile(idText(id), "L");
+    });
+}
+
+std::string cServer::getStylesheetFile(std::string_view pageIdent, std::string_view) {
+    return guarded("Error in function getStylesheetFile !", [&]() -> std::string {
+        double id = identity::pageIdOf(conn_, pageIdent);
+        if (id <= 0) return "";
+        StyleSheet registry(context_);
+        registry.connect(conn_);
+        return registry.getStylesheetFile(idText(id), "L");
+    });
+}
+
+std::string cServer::getBaseTemplateFile(std::string_view pageIdent, std::string_view) {
+    return guarded("Error in function getBaseTemplateFile !", [&]() -> std::string {
+        double id = identity::pageIdOf(conn_, pageIdent);
+        if (id <= 0) return "";
+        BaseTemplate registry(context_);
+        registry.connect(conn_);
+        return registry.getBaseTemplateFile(idText(id), "L");
+    });
+}
+
+std::string cServer::getParameterValue(std::string_view parameter, std::string_view queryString) {
+    return guarded("Error in function getParameterValue !", [&]() -> std::string {
+        std::string name = vb::LCase(vb::Trim(parameter));
+        std::string q = vb::Replace(vb::Replace(vb::LCase(queryString), " ", ""), ",", "&");
+        std::size_t question = q.find('?');
+        if (question != std::string::npos) q = q.substr(question + 1);
+        q = "&" + q;
+        const std::string find = "&" + name + "=";
+        std::size_t p = q.find(find);
+        if (p == std::string::npos) return "";
+        std::size_t start = p + find.size();
+        std::size_t end = q.find('&', p + 1);
+        if (end == std::string::npos) return q.substr(start);
+        return end >= start ? q.substr(start, end - start) : std::string();
+    });
+}
+
+}  // namespace vorpix

@@ -1,0 +1,141 @@
+// cServer_download.cpp - files of the image and document folders streamed to the visitor after
+// their folder check, and the MIME type and document lookups behind it.
+//
+// The path a caller gives is confined to the configured image and document folders: ".." and
+// symbolic links are resolved first (FileSystemObject with a root), anything that ends up
+// elsewhere is refused as not servable, and a start-up file (global.asa, which holds the database
+// password) is never served from anywhere.
+#include <filesystem>
+
+#include "cms/core/Quoting.h"
+#include "cms/pageserver/PageServerInternal.h"
+#include "cms/pageserver/VisitorInternal.h"
+#include "platform/ado/Stream.h"
+#include "platform/com/ComError.h"
+#include "platform/fso/FileSystemObject.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+namespace fs = std::filesystem;
+using pageserver::read;
+using pageserver::trimmedOf;
+using platform::com::guarded;
+using platform::com::Variant;
+
+namespace {
+
+struct Confined {
+    std::string path;    // the file's real path
+    std::string folder;  // its folder written under the configured folder, with a final "/"
+};
+
+// The file inside one configured folder, or nothing when it lies outside.
+std::optional<Confined> confine(const std::string& spec, const std::string& configured) {
+    if (configured.empty()) return std::nullopt;
+    try {
+        platform::fso::FileSystemObject fso{fs::path(configured)};
+        fs::path resolved = fso.resolve(spec);
+        std::error_code ec;
+        fs::path real = fs::weakly_canonical(resolved, ec);
+        fs::path root = fs::weakly_canonical(fs::absolute(fs::path(configured)), ec);
+        if (ec) return std::nullopt;
+        fs::path relative = real.lexically_relative(root);
+        if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+        std::string base = configured;
+        if (base.back() != '/') base.push_back('/');
+        std::string parent = relative.parent_path().generic_string();
+        return Confined{real.string(), base + (parent.empty() ? "" : parent + "/")};
+    } catch (const platform::com::ComError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityCheck) {
+    return guarded("Error in function SendBinaryFile !", [&]() -> std::string {
+        std::string spec = vb::Replace(vb::Trim(fileSpec), "\\", "/");
+        std::size_t slash = spec.rfind('/');
+        if (spec.empty() || slash == std::string::npos) return "-99";
+        std::string name = spec.substr(slash + 1);
+        std::size_t dot = name.rfind('.');
+        std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+        if (name.empty() || extension.empty()) return "-99";
+        if (vb::LCase(name) == "global.asa") return "-99";
+
+        std::optional<Confined> file = confine(spec, appText("vorpix_image_dir"));
+        if (!file) file = confine(spec, appText("vorpix_doc_dir"));
+        if (!file) return "-99";
+        std::string path = file->path;
+
+        if (securityCheck) {
+            std::int16_t rc = checkFolderAccess(file->folder);
+            if (rc == 100) {
+                // A refused image shows as the spacer.
+                path = appText("vorpix_install_path") + "wwwroot/vorpix/images/spacer.gif";
+                name = "spacer.gif";
+                extension = "gif";
+            } else if (rc < 0) {
+                return std::to_string(rc);
+            } else {
+                const std::string docDir = appText("vorpix_doc_dir");
+                if (!docDir.empty() &&
+                    vb::StrComp(vb::Left(file->folder, vb::Len(docDir)), docDir, vb::CompareMode::Text) == 0) {
+                    bool need = !sesText("vorpix_username").empty()
+                                    ? sesBool("vorpix_ssl")
+                                    : appBool("vrx_website_ssl") || (appBool("vrx_extranet_ssl") && rc == 1);
+                    if (need && vb::LCase(serverVariable("https")) == "off") return "-10";
+                }
+            }
+        }
+
+        std::string type = getMimeType(extension);
+        platform::com::Bytes bytes = readBinaryFile(path);
+        if (bytes.empty()) return "-99";
+        const auto& response = context_->response();
+        if (!response) throw platform::com::ComError(platform::com::err::Application, "there is no response to write");
+        response->SetContentType(type);
+        response->AddHeader("Content-Disposition", "inline; filename=" + name);
+        response->BinaryWrite(bytes);
+        return "0";
+    });
+}
+
+platform::com::Bytes cServer::readBinaryFile(const std::string& path) {
+    try {
+        platform::ado::Stream stream;
+        stream.SetType(platform::ado::StreamType::Binary);
+        stream.Open();
+        stream.LoadFromFile(path);
+        platform::com::Bytes bytes = stream.Read();
+        stream.Close();
+        return bytes;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string cServer::getMimeType(std::string_view extensionArg) {
+    std::string extension = vb::LCase(vb::Trim(extensionArg));
+    static const std::pair<const char*, const char*> builtIn[] = {
+        {"gif", "image/gif"},           {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},
+        {"bmp", "image/bmp"},           {"doc", "application/msword"},
+        {"xls", "application/vnd.ms-excel"}, {"pdf", "application/pdf"},
+    };
+    for (const auto& [ext, type] : builtIn)
+        if (extension == ext) return type;
+    auto rs = read(conn_, "select mimetype from VORPIX_MIMETYPES where filetype = '" + sqlQuote(extension) + "'");
+    if (rs.Eof()) return "application/octet-stream";
+    return trimmedOf(rs, "mimetype");
+}
+
+std::string cServer::getDocFile(std::string_view site, std::string_view title) {
+    return guarded("Error in function getDocFile !", [&]() -> std::string {
+        auto rs = read(conn_, "select doc_filename from VORPIX_DOCUMENTS where doc_site = '" +
+                                  sqlQuote(vb::LCase(vb::Trim(site))) + "' and doc_title = N'" + sqlQuote(title) + "'");
+        return rs.Eof() ? std::string() : trimmedOf(rs, "doc_filename");
+    });
+}
+
+}  // namespace vorpix

@@ -1,0 +1,306 @@
+// cServer_links.cpp - the public link rewriting: site-neutral "page(" and "file(" links and
+// "vrx.asp" / "frameset.asp" addresses become the addresses the visitor's browser needs.
+//
+// All searches and replacements ignore letter case. The markers they look for are ASCII, so the
+// comparison folds ASCII letters only, which keeps every position a byte position.
+#include "cms/core/PageIdentity.h"
+#include "cms/core/Quoting.h"
+#include "cms/pageserver/PageServerInternal.h"
+#include "cms/pageserver/VisitorInternal.h"
+#include "platform/com/ComError.h"
+#include "platform/fso/FileSystemObject.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using pageserver::idText;
+using platform::com::guarded;
+using platform::com::Variant;
+
+namespace {
+
+constexpr std::size_t npos = std::string::npos;
+
+using pageserver::ifind;
+
+bool icontains(std::string_view text, std::string_view find) { return ifind(text, find) != npos; }
+
+// Every occurrence, left to right; the replacement is not searched again.
+std::string ireplace(std::string_view text, std::string_view find, std::string_view with) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = ifind(text, find, pos)) != npos; pos = hit + find.size()) {
+        out.append(text.substr(pos, hit - pos));
+        out.append(with);
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view find, std::string_view with) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(find, pos)) != npos; pos = hit + find.size()) {
+        out.append(text.substr(pos, hit - pos));
+        out.append(with);
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+
+// A reference's value without the quotation marks around it.
+std::string unquoted(std::string value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+struct ScriptCall {
+    const char* page;
+    const char* popup;
+    const char* separator;
+    const char* closing;
+};
+
+// By script-string marker, then quote style (1 double, 2 single).
+const ScriptCall& scriptCall(bool scriptString, int quote) {
+    static const ScriptCall calls[2][2] = {
+        {{"href=\"javascript:top.page('", "href=\"javascript:top.popup('", "','", "')"},
+         {"href='javascript:top.page(\"", "href='javascript:top.popup(\"", "\",\"", "\")"}},
+        {{"href=\"javascript:top.page(\\'", "href=\"javascript:top.popup(\\'", "\\',\\'", "\\')"},
+         {"href='javascript:top.page(\\\"", "href='javascript:top.popup(\\\"", "\\\",\\\"", "\\\")"}},
+    };
+    return calls[scriptString ? 1 : 0][quote == 1 ? 0 : 1];
+}
+
+std::string removeStatus(const std::string& tag, int quote) {
+    return guarded("Error in function RemoveStatus !", [&]() -> std::string {
+        if (tag.empty() || icontains(tag, "onmouseover")) return tag;
+        return replaceAll(tag, ">",
+                          quote == 1 ? " onmouseover=\"window.status=top.vorpix_empty;return true;\" >"
+                                     : " onmouseover='window.status=top.vorpix_empty;return true;' >");
+    });
+}
+
+// Links to a frame-set address leave the frames.
+std::string frameSetTarget(std::string tag) {
+    if (!icontains(tag, "target=")) {
+        std::size_t last = tag.rfind('>');
+        if (last != npos) tag.replace(last, 1, " target=_top>");
+        return tag;
+    }
+    return ireplace(ireplace(tag, "_self", "_top"), "_parent", "_top");
+}
+
+bool docFileExists(const std::string& docDir, const std::string& path) {
+    if (docDir.empty()) return false;
+    try {
+        // Confined to the document folder: a reference that climbs out of it names no document.
+        return platform::fso::FileSystemObject(docDir).FileExists(path);
+    } catch (const platform::com::ComError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string cServer::makeLink(std::string_view site, std::string tag, std::string_view tagName) {
+    return guarded("Error in function makeLink !", [&]() -> std::string {
+        const bool isArea = tagName == "area";
+        const bool check = appBool("vorpix_hyperlink_check");
+        const bool frames = appBool("vorpix_frames");
+        bool scriptString = false;
+        if (icontains(tag, "{href}")) {
+            scriptString = true;
+            tag = ireplace(tag, "{href}", "href");
+        }
+        tag = ireplace(tag, "[href]", "href");
+        tag = ireplace(tag, "href =", "href=");
+        tag = ireplace(tag, "href= ", "href=");
+
+        for (int pass = 0;; ++pass) {
+            const int quote = icontains(tag, "href=\"") ? 1 : 2;
+            auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
+                if (!isArea) return "";
+                std::string t = tag.substr(0, s + 6) + rest;
+                t = ireplace(ireplace(t, "href=''", ""), "href=\"\"", "");
+                return removeStatus(t, quote);
+            };
+
+            // --- a page reference
+            if (icontains(tag, "href='page(") || icontains(tag, "href=\"page(")) {
+                if (icontains(tag, "_parent")) {
+                    tag = ireplace(tag, "target=_parent", "target=_top");
+                    tag = ireplace(tag, "target=\"_parent\"", "target=_top");
+                    tag = ireplace(tag, "target='_parent'", "target=_top");
+                }
+                const bool target = icontains(tag, "_parent") || icontains(tag, "_top") || icontains(tag, "_blank");
+                std::size_t s = ifind(tag, "href=\"page(");
+                if (s == npos) s = ifind(tag, "href='page(");
+                std::size_t c = tag.find(')', s);
+                if (c == npos) return removeStatus(tag, quote);
+                std::string id = unquoted(vb::LCase(tag.substr(s + 11, c - s - 11)));
+                std::string rest = tag.substr(c + 1);
+                if (check) {
+                    if (id.find("<!--!") != npos) return removeStatus(tag, quote);
+                    if (!isPage(id)) return dead(s, rest);
+                }
+                const bool numeric = tree::isNumericIdent(id);
+                if (!frames || target) {
+                    std::string n = numeric ? id : idText(getPageId(id));
+                    return removeStatus(
+                        tag.substr(0, s + 6) + (frames ? "/frameset.asp?pageId=" : "/vrx.asp?pageId=") + n + rest,
+                        quote);
+                }
+                std::string pageId = numeric ? id : idText(getPageId(id));
+                std::string nodeId = numeric ? getNodeId(vb::CDbl(Variant(id))) : id;
+                const ScriptCall& call = scriptCall(scriptString, quote);
+                return removeStatus(tag.substr(0, s) + call.page + pageId + call.separator + nodeId + call.closing + rest,
+                                    quote);
+            }
+
+            // --- a public page address, or a frame-set address
+            const bool vrx = icontains(tag, "href='vrx.asp") || icontains(tag, "href=\"vrx.asp") ||
+                             icontains(tag, "href=\"/vrx.asp") || icontains(tag, "href='/vrx.asp");
+            const bool frameset = !vrx && (icontains(tag, "href='frameset.asp") || icontains(tag, "href=\"frameset.asp") ||
+                                           icontains(tag, "href=\"/frameset.asp") || icontains(tag, "href='/frameset.asp"));
+            if (vrx || frameset) {
+                const std::string script = vrx ? "vrx.asp" : "frameset.asp";
+                const std::string slashed = "/" + script;
+                tag = ireplace(tag, "href=\"" + script, "href=\"" + slashed);
+                tag = ireplace(tag, "href='" + script, "href='" + slashed);
+                if (frameset) tag = frameSetTarget(tag);
+                std::size_t s = ifind(tag, "href=\"" + slashed);
+                std::size_t closing = npos;
+                if (s != npos) {
+                    closing = tag.find('"', s + 6);
+                } else {
+                    s = ifind(tag, "href='" + slashed);
+                    if (s != npos) closing = tag.find('\'', s + 6);
+                }
+                if (check && closing != npos) {
+                    std::string address = tag.substr(s + 6, closing - s - 6);
+                    if (!icontains(address, "?pageId=") && !icontains(address, "&pageId=")) {
+                        const std::string d = appText("vrx_default_pageId");
+                        if (icontains(tag, slashed + "?"))
+                            tag = ireplace(tag, slashed + "?", slashed + "?pageId=" + d + "&");
+                        else
+                            tag = ireplace(tag, slashed, slashed + "?pageId=" + d);
+                        if (pass == 0) continue;  // classified again, now with its page id
+                    } else {
+                        std::size_t v = ifind(address, "pageId=") + 7;
+                        std::size_t amp = address.find('&', v);
+                        std::string value = address.substr(v, amp == npos ? npos : amp - v);
+                        if (value.find("<!--!") == npos) {
+                            if (isPage(value)) {
+                                if (!tree::isNumericIdent(value))
+                                    tag = ireplace(tag, "pageId=" + value, "pageId=" + idText(getPageId(value)));
+                            } else {
+                                if (!isArea) return "";
+                                tag = tag.substr(0, s) + tag.substr(closing + 1);
+                            }
+                        }
+                    }
+                }
+                if (vrx && frames && !tag.empty()) tag = frameSetTarget(ireplace(tag, "/vrx.asp", "/frameset.asp"));
+                if (frameset && !frames) tag = ireplace(tag, "/frameset.asp", "/vrx.asp");
+                return removeStatus(tag, quote);
+            }
+
+            // --- a document reference
+            if (icontains(tag, "href='file(") || icontains(tag, "href=\"file(")) {
+                const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
+                if (icontains(tag, "_parent")) tag = ireplace(tag, "_parent", "_top");
+                if (icontains(tag, "_blank")) {
+                    tag = ireplace(tag, "target=_blank", "");
+                    tag = ireplace(tag, "target=\"_blank\"", "");
+                    tag = ireplace(tag, "target='_blank'", "");
+                }
+                std::size_t s = ifind(tag, "href=\"file(");
+                if (s == npos) s = ifind(tag, "href='file(");
+                std::size_t c = tag.find(')', s);
+                if (c == npos) return removeStatus(tag, quote);
+                std::string f = unquoted(vb::Trim(tag.substr(s + 11, c - s - 11)));
+                f = replaceAll(ireplace(f, "%20", " "), "\\", "/");
+                std::string rest = tag.substr(c + 1);
+                std::string docSite(site);
+                if (vb::Mid(f, 3, 1) == "/") {
+                    docSite = vb::Left(f, 2);
+                    f = vb::Mid(f, 4);
+                }
+                if (f.find("<!--!") != npos) return removeStatus(tag, quote);
+                const std::string docDir = appText("vorpix_doc_dir");
+                if (!docFileExists(docDir, docDir + docSite + "/" + f)) {
+                    f = getDocFile(docSite, f);
+                    if (f.empty() || (check && !docFileExists(docDir, docDir + docSite + "/" + f))) return dead(s, rest);
+                }
+                if (!target) {
+                    const ScriptCall& call = scriptCall(scriptString, quote);
+                    return removeStatus(tag.substr(0, s) + call.popup + docSite + call.separator + jsQuote(f) +
+                                            call.closing + rest,
+                                        quote);
+                }
+                return removeStatus(tag.substr(0, s + 6) + appText("vorpix_doc_url") + docSite + "/" + f + rest, quote);
+            }
+
+            // --- an external address, or anything else
+            bool external = false;
+            for (const char* q : {"href=\"", "href='"})
+                for (const char* scheme : {"http://", "https://", "ftp://", "file://", "gopher://", "wais://"})
+                    external = external || icontains(tag, std::string(q) + scheme);
+            if (external) return removeStatus(ireplace(ireplace(tag, "_parent", "_top"), "_self", "_top"), quote);
+            return removeStatus(ireplace(tag, "_parent", "_top"), quote);
+        }
+    });
+}
+
+std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
+    return guarded("Error in function buildLinks !", [&]() -> std::string {
+        std::string_view head;
+        std::string_view rest = html;
+        std::size_t body = ifind(html, "<body");
+        if (body != npos) {
+            head = html.substr(0, body);
+            rest = html.substr(body);
+        }
+        // A template tag inside an attribute must not end the tag text.
+        const std::string text = replaceAll(rest, "-->", "|-§§-|");
+
+        std::string links;
+        links.reserve(text.size() + text.size() / 8);
+        std::size_t pos = 0;
+        for (;;) {
+            std::size_t p = ifind(text, "<a ", pos);
+            if (p == npos) break;
+            std::size_t g = text.find('>', p);
+            if (g == npos) break;
+            std::size_t e = ifind(text, "</a>", g);
+            if (e == npos) break;
+            std::string made = makeLink(site, text.substr(p, g - p + 1), "a");
+            links.append(text, pos, p - pos);
+            if (!made.empty()) links += made;
+            links.append(text, g + 1, e - g - 1);
+            if (!made.empty()) links += "</a>";
+            pos = e + 4;
+        }
+        links.append(text, pos);
+
+        std::string out;
+        out.reserve(links.size() + links.size() / 8);
+        pos = 0;
+        for (;;) {
+            std::size_t p = ifind(links, "<area ", pos);
+            if (p == npos) break;
+            std::size_t g = links.find('>', p);
+            if (g == npos) break;
+            out.append(links, pos, p - pos);
+            out += makeLink(site, links.substr(p, g - p + 1), "area");
+            pos = g + 1;
+        }
+        out.append(links, pos);
+        return std::string(head) + replaceAll(out, "|-§§-|", "-->");
+    });
+}
+
+}  // namespace vorpix

@@ -1,0 +1,254 @@
+// cServer_page.cpp - the page lookup of a visitor request: access state, page fields, navigation,
+// and the small questions about live pages.
+#include "cms/pageserver/cServer.h"
+
+#include "cms/core/DayTime.h"
+#include "cms/core/PageIdentity.h"
+#include "cms/core/Quoting.h"
+#include "cms/pageserver/PageServerInternal.h"
+#include "cms/pageserver/VisitorInternal.h"
+#include "platform/com/ComError.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using pageserver::idText;
+using pageserver::numberOf;
+using pageserver::read;
+using pageserver::textOf;
+using pageserver::trimmedOf;
+using platform::com::guarded;
+using platform::com::Variant;
+
+namespace {
+
+// The live row with the registry rows it names; only the columns the page state needs, so that
+// the joined tables' own columns of the same names (lock) do not stand in the way.
+const std::string kPageSelect =
+    "select a.pageId, a.nodeId, a.orderId, a.Type, a.Title, a.navigation, a.previous, a.Next, a.up, a.online, "
+    "a.onlineFrom, a.onlineTo, a.breadcrumb, a.dynMenu, a.application, a.app_param_public, b.tpl_filename, "
+    "c.ss_filename, e.btpl_filename, d.app_href_public from VORPIX_PAGES_LIVE a "
+    "left outer join VORPIX_TEMPLATES b on a.template = b.tpl_id "
+    "left outer join VORPIX_STYLESHEETS c on a.stylesheet = c.ss_id "
+    "left outer join VORPIX_APPLICATIONS d on a.application = d.app_id "
+    "left outer join VORPIX_BASETEMPLATES e on a.baseTemplate = e.btpl_id ";
+
+bool isFolder(const std::string& type) { return vb::UCase(vb::Trim(type)) == "F"; }
+
+// A flag column as the page state keeps it: its number as text, "-1" when NULL.
+std::string flagText(const platform::ado::Recordset& rs, std::string_view name) {
+    const Variant& v = rs[name].Value();
+    return v.isNull() ? std::string("-1") : vb::CStr(v);
+}
+
+}  // namespace
+
+std::string cServer::getNodeId(double pageId) { return identity::getNodeId(conn_, pageId); }
+
+double cServer::getPageId(std::string_view nodeId) { return identity::getPageId(conn_, nodeId); }
+
+bool cServer::onlineToday(const Variant& online, const Variant& from, const Variant& to,
+                          const std::string& today) const {
+    if (online.isNull() || online.isEmpty() || vb::CDbl(online) != 1) return false;
+    return pageserver::withinWindow(today, vb::Trim(vb::TextOf(from)), vb::Trim(vb::TextOf(to)));
+}
+
+cServer::GroupDecision cServer::pageGroupWalk(double pageId, std::string nodeId) {
+    while (tree::length(nodeId) >= 5) {
+        auto rs = read(conn_, "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + idText(pageId) +
+                                  " order by groupId limit 1");
+        if (rs.Eof()) return GroupDecision{true, pageId, 0};
+        auto group = static_cast<std::int16_t>(vb::CInt(rs["groupId"].Value()));
+        if (group != 0) return GroupDecision{false, pageId, group};
+        nodeId = tree::parentPath(nodeId);
+        pageId = getPageId(nodeId);
+    }
+    return GroupDecision{false, -1, 0};
+}
+
+void cServer::getPage(std::string_view pageIdent, std::string_view username, std::string_view password) {
+    guarded("Error in function getPage!", [&] {
+        initPage();
+        identity::PageRef ref = identity::resolve(conn_, pageIdent);
+        if (!ref.namesPage()) return;
+        page_.pageId = ref.pageId;
+        page_.nodeId = ref.nodeId;
+        const std::string today = vorpix::today();
+        const bool extranet = appBool("vorpix_extranet");
+        std::optional<Visitor> visitor;
+
+        std::string sql = kPageSelect + "where a.pageId = " + idText(ref.pageId);
+        platform::ado::Recordset rs;
+        for (;;) {
+            rs.Close();
+            rs.Open(sql, conn_);
+            if (rs.Eof()) {
+                page_.access = -1;
+                return;
+            }
+            page_.pageId = vb::CDbl(rs["pageId"].Value());
+            page_.nodeId = textOf(rs, "nodeId");
+            if (!extranet) {
+                page_.access = 0;
+            } else {
+                GroupDecision d = pageGroupWalk(page_.pageId, page_.nodeId);
+                if (d.noGroups) {
+                    page_.access = -3;
+                    return;
+                }
+                if (d.group <= 1) {
+                    page_.access = 0;
+                } else if (username.empty() || password.empty()) {
+                    page_.access = -4;
+                    return;
+                } else {
+                    if (!visitor) visitor = visitorFrom(username, password);
+                    if (!membershipCheck(*visitor, d.pageId, today)) {
+                        page_.access = -5;
+                        return;
+                    }
+                    page_.access = 1;
+                }
+            }
+            if (!isFolder(textOf(rs, "Type"))) break;
+            // A folder is served as its first child by sort position.
+            sql = kPageSelect + "where a.Parent = '" + sqlQuote(page_.nodeId) + "' order by a.orderId";
+        }
+
+        const Variant& online = rs["online"].Value();
+        std::string from = vb::Trim(textOf(rs, "onlineFrom"));
+        std::string to = vb::Trim(textOf(rs, "onlineTo"));
+        if (!onlineToday(online, Variant(from), Variant(to), today)) {
+            page_.access = -2;
+            if (!from.empty() && today < from) page_.onlineFrom = textOf(rs, "onlineFrom");
+            return;
+        }
+
+        // NULL columns read as the reset values: an open window is empty, a missing flag -1.
+        page_.orderId = static_cast<std::int16_t>(vb::CInt(Variant(numberOf(rs, "orderId", -1))));
+        page_.type = vb::UCase(trimmedOf(rs, "Type"));
+        page_.title = trimmedOf(rs, "Title");
+        page_.navigation = trimmedOf(rs, "navigation");
+        page_.online = static_cast<std::int16_t>(vb::CInt(online));
+        page_.onlineFrom = textOf(rs, "onlineFrom");
+        page_.onlineTo = textOf(rs, "onlineTo");
+        page_.breadcrumb = flagText(rs, "breadcrumb");
+        page_.dynMenu = flagText(rs, "dynMenu");
+        page_.templateFile = trimmedOf(rs, "tpl_filename");
+        page_.stylesheetFile = trimmedOf(rs, "ss_filename");
+        page_.baseTemplateFile = trimmedOf(rs, "btpl_filename");
+        page_.appURL.clear();
+        if (page_.type == "A") {
+            double application = numberOf(rs, "application", -1);
+            page_.appParamPublic = trimmedOf(rs, "app_param_public");
+            page_.appURL = trimmedOf(rs, "app_href_public");
+            if (!composeAppURL(application, page_.appURL)) {
+                page_.appURLpublic.clear();
+                page_.access = -7;
+                return;
+            }
+        }
+        if (vb::UCase(page_.navigation) == "M") {
+            page_.previous = numberOf(rs, "previous", -1);
+            page_.next = numberOf(rs, "Next", -1);
+            page_.up = numberOf(rs, "up", -1);
+        } else {
+            rs.Close();
+            fillNavigation();
+        }
+    });
+}
+
+bool cServer::composeAppURL(double application, const std::string& hrefPublic) {
+    std::string u = hrefPublic;
+    if (u.empty() || application == -1) return false;
+    u += u.find('?') == std::string::npos ? "?" : "&";
+    std::string query = request_ ? request_->QueryString() : std::string();
+    if (vb::InStr(query, "pageId", vb::CompareMode::Text) == 0) u += "pageId=" + idText(page_.pageId) + "&";
+    u += query;
+    if (!page_.appParamPublic.empty()) u += "&" + urlencode(vb::Replace(page_.appParamPublic, ",", "&"));
+    page_.appURLpublic = std::move(u);
+    return true;
+}
+
+void cServer::fillNavigation() {
+    // Up: the nearest ancestor that is not a folder (an ancestor without a live row counts).
+    std::string path = page_.nodeId;
+    while (tree::length(path) >= 8) {
+        path = tree::parentPath(path);
+        if (getPageType(path) != "F") {
+            page_.up = getPageId(path);
+            break;
+        }
+    }
+    if (tree::length(page_.nodeId) < 8) return;
+    const std::string parent = sqlQuote(tree::parentPath(page_.nodeId));
+    const std::string order = std::to_string(page_.orderId);
+    {
+        auto rs = read(conn_, "select pageId from VORPIX_PAGES_LIVE where Parent = '" + parent + "' and orderId < " +
+                                  order + " and online = 1 order by orderId desc limit 1");
+        if (!rs.Eof()) page_.previous = vb::CDbl(rs["pageId"].Value());
+    }
+    // The ".99" bound keeps the website's system branch out.
+    auto rs = read(conn_, "select pageId from VORPIX_PAGES_LIVE where Parent = '" + parent + "' and orderId > " + order +
+                              " and nodeId < '" + parent + ".99' and online = 1 order by orderId limit 1");
+    if (!rs.Eof()) page_.next = vb::CDbl(rs["pageId"].Value());
+}
+
+std::string cServer::getPageType(std::string_view pageIdent) {
+    return guarded("Error in function getPageType !", [&]() -> std::string {
+        double id = identity::pageIdOf(conn_, pageIdent);
+        if (id <= 0) return "";
+        auto rs = read(conn_, "select Type from VORPIX_PAGES_LIVE where pageId = " + idText(id));
+        if (rs.Eof()) return "";
+        return vb::UCase(trimmedOf(rs, "Type"));
+    });
+}
+
+bool cServer::isPage(std::string_view pageIdent) {
+    return guarded("Error in function isPage !", [&]() -> bool {
+        std::string path = identity::nodeIdOf(conn_, pageIdent);
+        if (tree::length(path) < 5) return false;
+        const std::string columns = "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where ";
+        auto rs = read(conn_, columns + "nodeId = '" + sqlQuote(path) + "'");
+        while (!rs.Eof() && isFolder(textOf(rs, "Type"))) {
+            std::string folder = textOf(rs, "nodeId");
+            rs.Close();
+            rs = read(conn_, columns + "Parent = '" + sqlQuote(folder) + "' order by orderId limit 1");
+        }
+        if (rs.Eof()) return false;
+        return onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(), rs["onlineTo"].Value(), vorpix::today());
+    });
+}
+
+bool cServer::isSecuredPage(std::string_view pageIdent) {
+    return guarded("Error in function isSecuredPage !", [&]() -> bool {
+        if (!appBool("vorpix_extranet")) return false;
+        std::string path = identity::nodeIdOf(conn_, pageIdent);
+        if (tree::length(path) < 5) return false;
+        while (tree::length(path) >= 5) {
+            auto rs = read(conn_, "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " +
+                                      idText(getPageId(path)) + " order by groupId limit 1");
+            if (rs.Eof()) return true;
+            int group = vb::CInt(rs["groupId"].Value());
+            if (group == 1) return false;
+            if (group != 0) return true;
+            path = tree::parentPath(path);
+        }
+        return false;
+    });
+}
+
+std::string cServer::getPageTitle(std::string_view pageIdent) {
+    return guarded("Error in function getPageTitle !", [&]() -> std::string {
+        identity::PageRef ref = identity::resolve(conn_, pageIdent);
+        if (!ref.namesPage()) return "";
+        auto rs = read(conn_, "select Title from VORPIX_PAGES_LIVE where pageId = " + idText(ref.pageId));
+        if (rs.Eof()) return "";
+        std::string title = trimmedOf(rs, "Title");
+        if (!title.empty()) return title;
+        return "[" + vb::TextOf(getVocab(tree::langOf(ref.nodeId), 2597)) + "]";
+    });
+}
+
+}  // namespace vorpix
