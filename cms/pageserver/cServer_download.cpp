@@ -35,7 +35,8 @@ std::optional<Confined> confine(const std::string& spec, const std::string& conf
     if (configured.empty()) return std::nullopt;
     try {
         platform::fso::FileSystemObject fso{fs::path(configured)};
-        fs::path resolved = fso.resolve(spec);
+        // A relative path is the process's, as the caller wrote it, not the folder's.
+        fs::path resolved = fso.resolve(fs::absolute(fs::path(spec)).string());
         std::error_code ec;
         fs::path real = fs::weakly_canonical(resolved, ec);
         fs::path root = fs::weakly_canonical(fs::absolute(fs::path(configured)), ec);

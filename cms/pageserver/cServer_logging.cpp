@@ -2,8 +2,7 @@
 // and unique hits, the session's memory of pages already counted, and the address filter.
 //
 // The day's row is changed by one statement that adds to its counters, so views counted by
-// concurrent requests are never lost; the first view of a day inserts the row unless another
-// request did so meanwhile.
+// concurrent requests are never lost, and the row is made by one request only.
 #include "cms/core/DayTime.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -41,13 +40,28 @@ void cServer::logPage(std::string_view pageIdent) {
                                        (unique ? ", uniqueHits = uniqueHits + 1" : "") + where);
         };
         if (addToRow() == 0) {
+            // The first view of the day makes the row. Two requests may get here at once: the
+            // insertion runs alone (SQLite's write lock, PostgreSQL's table lock), so only one
+            // of them inserts and the other adds to that row.
             const std::string yyyy = day.substr(0, 4), mm = day.substr(4, 2), dd = day.substr(6, 2);
-            std::int64_t added = connection->Execute(
-                "insert into VORPIX_LOGGING (site, lang, nodeId, yyyymmdd, yyyy, mm, dd, hits, uniqueHits) select '" +
-                sqlQuote(tree::siteOf(path)) + "', '" + sqlQuote(tree::langOf(path)) + "', '" + sqlQuote(path) +
-                "', '" + day + "', " + std::to_string(std::stoi(yyyy)) + ", " + std::to_string(std::stoi(mm)) + ", " +
-                std::to_string(std::stoi(dd)) + ", 1, 1 where not exists (select 1 from VORPIX_LOGGING" + where + ")");
-            if (added == 0) addToRow();  // another request made the row first
+            const bool own = !connection->InTransaction();
+            if (own) connection->BeginTrans();
+            try {
+                if (connection->engine() == platform::ado::Engine::PostgreSQL)
+                    connection->Execute("lock table VORPIX_LOGGING in share row exclusive mode");
+                std::int64_t added = connection->Execute(
+                    "insert into VORPIX_LOGGING (site, lang, nodeId, yyyymmdd, yyyy, mm, dd, hits, uniqueHits) "
+                    "select '" +
+                    sqlQuote(tree::siteOf(path)) + "', '" + sqlQuote(tree::langOf(path)) + "', '" + sqlQuote(path) +
+                    "', '" + day + "', " + std::to_string(std::stoi(yyyy)) + ", " + std::to_string(std::stoi(mm)) +
+                    ", " + std::to_string(std::stoi(dd)) + ", 1, 1 where not exists (select 1 from VORPIX_LOGGING" +
+                    where + ")");
+                if (added == 0) addToRow();  // another request made the row first
+                if (own) connection->CommitTrans();
+            } catch (...) {
+                if (own && connection->InTransaction()) connection->RollbackTrans();
+                throw;
+            }
         }
         if (unique) setSes("vorpix_visited_pages", Variant(visited + mark));
     });
