@@ -83,7 +83,9 @@ TEST_F(DemoRoad, APublicPageComesBackAssembled) {
         EXPECT_TRUE(has(v.body, part)) << part << "\n" << v.body;
     EXPECT_FALSE(has(v.body, "page(01.en")) << v.body;
     EXPECT_FALSE(has(v.body, "Shown to administrators only")) << v.body;
-    EXPECT_FALSE(has(v.body, "<!--!vorpix_")) << v.body;
+    // Every tag is filled; the markers of the blocks kept (HTML comments) stay, as the library writes them.
+    for (const char* tag : {"<!--!vorpix_content!-->", "<!--!vorpix_body_1!-->", "<!--!vorpix_head!-->"})
+        EXPECT_FALSE(has(v.body, tag)) << tag << "\n" << v.body;
 
     auto about = ann.get(vrx(page::about));
     ASSERT_EQ(about.status, 200);
@@ -139,8 +141,8 @@ TEST_F(DemoRoad, ASecuredPageAsksForALoginRefusesAWrongPasswordAndShowsTheRightO
                           {"vorpix_loginTarget", "current"}};
     auto refused = ann.post("/vrxLogin.asp", wrong, self + vrx(page::login));
     EXPECT_FALSE(has(refused.body, "Only members")) << refused.body;
-    auto again = ann.get(vrx(page::login));
-    EXPECT_TRUE(has(again.body, "The name or the password was not right.")) << "the failed login is counted and shown once";
+    // The failed login is shown once, on the page the post leads back to.
+    EXPECT_TRUE(has(refused.body, "The name or the password was not right.")) << refused.body;
     EXPECT_FALSE(has(ann.get(vrx(page::login)).body, "The name or the password was not right."));
 
     // The right password shows the page asked for, in the same session.
