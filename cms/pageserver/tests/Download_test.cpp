@@ -1,0 +1,125 @@
+// Download_test.cpp - files of the image and document folders streamed with their headers to the
+// visitors allowed to have them, and nothing else ever served.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cms/pageserver/tests/PageServerFixture.h"
+
+namespace vorpix::pageserver::tests {
+namespace {
+
+using platform::com::Variant;
+namespace fs = std::filesystem;
+
+class Download : public PageServerTest {
+protected:
+    void SetUp() override {
+        PageServerTest::SetUp();
+        if (IsSkipped()) return;
+        root_ = fs::temp_directory_path() / ("vorpix-download-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(root_ / "wwwroot/docs/01/001");
+        fs::create_directories(root_ / "wwwroot/images/01");
+        fs::create_directories(root_ / "wwwroot/vorpix/images");
+        write("global.asa", "Application(\"vorpix_odbc_password\") = \"secret\"");
+        write("wwwroot/docs/01/open.txt", "open to all");
+        write("wwwroot/docs/01/001/members.pdf", "%PDF members");
+        write("wwwroot/docs/01/global.asa", "secret");
+        write("wwwroot/docs/01/empty.txt", "");
+        write("wwwroot/docs/01/noextension", "x");
+        write("wwwroot/images/01/photo.JPG", "JPEG");
+        write("wwwroot/vorpix/images/spacer.gif", "GIF89a");
+        write("private.txt", "private");
+        fs::create_symlink(root_ / "private.txt", root_ / "wwwroot/docs/01/link.txt");
+        const std::string base = root_.string() + "/";
+        setApp("vorpix_install_path", Variant(base));
+        setApp("vorpix_doc_dir", Variant(base + "wwwroot/docs/"));
+        setApp("vorpix_image_dir", Variant(base + "wwwroot/images/"));
+        exec("insert into VORPIX_MIMETYPES (filetype, mimetype) values ('txt', ' text/plain ')");
+        exec("insert into VORPIX_FOLDERS_GROUPS (fld_type, fld_site, fld_id, groupId) values "
+             "('doc', '01', '', 1), ('doc', '01', '001', 2)");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        PageServerTest::TearDown();
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(root_ / name, std::ios::binary) << text; }
+    std::string send(const std::string& spec, bool check = true) {
+        get("");
+        return server()->sendBinaryFile(spec, check);
+    }
+    std::string header(const char* name) {
+        for (const auto& [k, v] : lastResponse().Headers())
+            if (k == name) return v;
+        return "";
+    }
+    std::string docs() { return root_.string() + "/wwwroot/docs/01/"; }
+    fs::path root_;
+};
+
+TEST_P(Download, AFileIsStreamedWithItsHeaders) {
+    EXPECT_EQ(send(docs() + "open.txt"), "0");
+    EXPECT_EQ(lastResponse().Body(), "open to all");
+    EXPECT_EQ(lastResponse().ContentType(), "text/plain");
+    EXPECT_EQ(header("Content-Disposition"), "inline; filename=open.txt");
+    std::string backslashed = docs() + "open.txt";
+    for (auto& c : backslashed)
+        if (c == '/') c = '\\';
+    EXPECT_EQ(send(backslashed), "0");
+    EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/photo.JPG"), "0");
+    EXPECT_EQ(lastResponse().ContentType(), "image/jpeg");
+    EXPECT_EQ(send(docs() + "001/members.pdf", false), "0");  // no folder check asked
+    EXPECT_EQ(lastResponse().ContentType(), "application/pdf");
+}
+
+TEST_P(Download, NothingOutsideTheFoldersAndNoStartUpFile) {
+    for (const std::string& spec : {
+             root_.string() + "/global.asa",
+             docs() + "../../../global.asa",
+             docs() + "global.asa",
+             docs() + "GLOBAL.ASA",
+             docs() + "link.txt",  // a link that leads out of the folder
+             root_.string() + "/private.txt",
+             docs() + "missing.txt",
+             docs() + "empty.txt",
+             docs() + "noextension",
+             std::string("open.txt"),
+             std::string(""),
+         }) {
+        EXPECT_EQ(send(spec), "-99") << spec;
+        EXPECT_EQ(send(spec, false), "-99") << spec;
+        EXPECT_EQ(lastResponse().Body(), "") << spec;
+    }
+}
+
+TEST_P(Download, FolderRightsDecide) {
+    setApp("vorpix_doc_security", Variant(true));
+    EXPECT_EQ(send(docs() + "open.txt"), "0");          // the site's folder is open to everybody
+    EXPECT_EQ(send(docs() + "001/members.pdf"), "-2");  // a group's folder, nobody logged in
+    EXPECT_EQ(lastResponse().Body(), "");
+    EXPECT_EQ(header("Content-Disposition"), "");
+    session().SetValue("vrx_username", Variant("bert"));  // Board, not Staff
+    session().SetValue("vrx_password", Variant("token"));
+    EXPECT_EQ(send(docs() + "001/members.pdf"), "-2");
+    session().SetValue("vrx_username", Variant("anna"));
+    EXPECT_EQ(send(docs() + "001/members.pdf"), "0");
+    EXPECT_EQ(lastResponse().Body(), "%PDF members");
+    // Secured documents over plain http are refused when the extranet asks for https.
+    setApp("vrx_extranet_ssl", Variant(true));
+    EXPECT_EQ(send(docs() + "001/members.pdf"), "-10");
+    EXPECT_EQ(send(docs() + "open.txt"), "0");
+    // A refused image is answered with the spacer.
+    setApp("vorpix_img_security", Variant(true));
+    EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/photo.JPG"), "0");
+    EXPECT_EQ(lastResponse().Body(), "GIF89a");
+    EXPECT_EQ(lastResponse().ContentType(), "image/gif");
+    EXPECT_EQ(header("Content-Disposition"), "inline; filename=spacer.gif");
+}
+
+VORPIX_DATABASE_TEST_SUITE(Download);
+
+}  // namespace
+}  // namespace vorpix::pageserver::tests

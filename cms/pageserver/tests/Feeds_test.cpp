@@ -1,0 +1,210 @@
+// Feeds_test.cpp - HTML and XML feed bodies fetched from a server the test starts on 127.0.0.1
+// and from files: parameters passed on encoded, the retries of a failing address, style sheets
+// confined to the feed's own sources, and failures shown encoded.
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "cms/pageserver/tests/PageServerFixture.h"
+
+namespace vorpix::pageserver::tests {
+namespace {
+
+using platform::com::Variant;
+namespace fs = std::filesystem;
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(VORPIX_TEST_DATA) + "/feeds/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class FeedServer {
+public:
+    httplib::Server http;
+    int port = 0;
+    std::atomic<int> hits{0}, failing{0}, flaky{0}, secret{0};
+
+    FeedServer() {
+        http.Get("/echo.asp", [this](const httplib::Request& req, httplib::Response& res) {
+            ++hits;
+            std::string query;
+            for (const auto& [k, v] : req.params) query += "[" + k + "=" + v + "]";
+            std::string raw = req.target.substr(req.target.find('?') == std::string::npos ? req.target.size()
+                                                                                           : req.target.find('?') + 1);
+            res.set_content("<p>raw " + raw + " params " + query + "</p>", "text/html");
+        });
+        http.Get("/static.html", [this](const httplib::Request& req, httplib::Response& res) {
+            ++hits;
+            res.set_content("<p>static " + std::to_string(req.params.size()) + "</p>", "text/html");
+        });
+        http.Get("/fail", [this](const httplib::Request&, httplib::Response& res) {
+            ++failing;
+            res.status = 500;
+            res.set_content("broken", "text/plain");
+        });
+        http.Get("/flaky", [this](const httplib::Request&, httplib::Response& res) {
+            if (flaky++ == 0) {
+                res.status = 503;
+                return;
+            }
+            res.set_content("<p>second time lucky</p>", "text/html");
+        });
+        http.Get("/secret/data.xml", [this](const httplib::Request&, httplib::Response& res) {
+            ++secret;
+            res.set_content("<s>the secret</s>", "text/xml");
+        });
+        http.Get(R"(/feeds/([a-z.-]+))", [](const httplib::Request& req, httplib::Response& res) {
+            std::string body = fixture(req.matches[1]);
+            if (body.empty()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(body, "text/xml");
+        });
+        port = http.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { http.listen_after_bind(); });
+        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~FeedServer() {
+        http.stop();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+
+private:
+    std::thread thread_;
+};
+
+class Feeds : public PageServerTest {
+protected:
+    void SetUp() override {
+        PageServerTest::SetUp();
+        if (IsSkipped()) return;
+        docs_ = fs::temp_directory_path() / ("vorpix-feeds-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(docs_ / "01");
+        for (const char* f : {"items.xml", "list.xsl", "local.html", "writes.xsl", "entity.xml"})
+            fs::copy_file(fs::path(VORPIX_TEST_DATA) / "feeds" / f, docs_ / "01" / f);
+        setApp("vorpix_doc_dir", Variant(docs_.string() + "/"));
+        setApp("vorpix_feeds", Variant(true));
+        session().SetValue("vrx_default_language", Variant("en"));
+        exec("insert into VORPIX_INTERFACE_VOCAB (id, lang_label, lang_vocab1) values (90, 2584, N'No <feed> file')");
+        feed_ = std::make_unique<FeedServer>();
+        get("pageId=2&q=a%20b&x=%3Cy%3E");
+    }
+    void TearDown() override {
+        feed_.reset();
+        std::error_code ec;
+        fs::remove_all(docs_, ec);
+        PageServerTest::TearDown();
+    }
+    void htmlFeed(int id, const std::string& file, const std::string& url, const std::string& params = "") {
+        exec("set identity_insert VORPIX_FEEDS_HTML on");
+        exec("insert into VORPIX_FEEDS_HTML (feedId, feedSite, feedLang, feedName, feedURL, feedFile, feedParameters) "
+             "values (" + std::to_string(id) + ", '01', 'en', N'f', N'" + url + "', N'" + file + "', N'" + params + "')");
+        exec("set identity_insert VORPIX_FEEDS_HTML off");
+        exec("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values (2, " +
+             std::to_string(id) + ", 2, " + std::to_string(id) + ", N'')");
+    }
+    void xmlFeed(int id, const std::string& xmlFile, const std::string& xslFile, const std::string& xmlUrl,
+                 const std::string& xslUrl, const std::string& params = "") {
+        exec("set identity_insert VORPIX_FEEDS_XML on");
+        exec("insert into VORPIX_FEEDS_XML (feedId, feedSite, feedLang, feedName, feedURL_XML, feedURL_XSL, feedFile_XML, "
+             "feedFile_XSL, feedParameters, feedPreserveWhiteSpace) values (" +
+             std::to_string(id) + ", '01', 'en', N'x', N'" + xmlUrl + "', N'" + xslUrl + "', N'" + xmlFile + "', N'" +
+             xslFile + "', N'" + params + "', 0)");
+        exec("set identity_insert VORPIX_FEEDS_XML off");
+        exec("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values (2, " +
+             std::to_string(id) + ", 3, " + std::to_string(id) + ", N'')");
+    }
+    std::string body(int id) { return server()->getBody("2", static_cast<std::int16_t>(id)); }
+
+    std::unique_ptr<FeedServer> feed_;
+    fs::path docs_;
+};
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_P(Feeds, HtmlFeeds) {
+    htmlFeed(1, "local.html", feed_->url("/echo.asp"));
+    htmlFeed(2, "", feed_->url("/echo.asp"), "mode=full view, flag=a&b");
+    htmlFeed(3, "", feed_->url("/static.html"));
+    htmlFeed(4, "missing.html", "");
+    htmlFeed(5, "missing.html", feed_->url("/echo.asp"));
+    EXPECT_EQ(body(1), "<p>a feed from a file</p>\n");
+    EXPECT_EQ(feed_->hits, 0) << "a feed with a file never asks its address";
+    // The visitor's query, then the feed's parameters, each encoded whole.
+    EXPECT_EQ(body(2), "<p>raw pageId=2&q=a+b&x=%3Cy%3E&mode=full+view&flag=a%26b params [flag=a&b][mode=full view]"
+                       "[pageId=2][q=a b][x=<y>]</p>");
+    EXPECT_EQ(body(3), "<p>static 0</p>");  // a static page gets no parameters
+    EXPECT_EQ(body(4), "No &lt;feed&gt; file");
+    EXPECT_TRUE(has(body(5), "<p>raw pageId=2"));
+    // Through the page: feeds on, so the bodies are fetched.
+    EXPECT_EQ(server()->fillBodies("2", "<!--!vorpix_body_1!-->"), "<p>a feed from a file</p>\n");
+    setApp("vorpix_feeds", Variant(false));
+    EXPECT_EQ(server()->fillBodies("2", "<!--!vorpix_body_1!-->"), "&nbsp;");
+}
+
+TEST_P(Feeds, FailingAddressesAreTriedThreeTimes) {
+    htmlFeed(1, "", feed_->url("/fail"));
+    htmlFeed(2, "", feed_->url("/flaky"));
+    htmlFeed(3, "", "http://127.0.0.1:1/nobody");
+    htmlFeed(4, "", "not an address <b>");
+    EXPECT_EQ(body(1), "<div align=\"center\"><font size=\"2\" color=\"#fc5a5a\">HTTP 500 - Internal Server Error"
+                       "</font></div>");
+    EXPECT_EQ(feed_->failing, 3);
+    EXPECT_EQ(body(2), "<p>second time lucky</p>");
+    EXPECT_EQ(feed_->flaky, 2);
+    std::string refused = body(3);
+    EXPECT_EQ(refused.rfind("<div align=\"center\"><font size=\"2\" color=\"#fc5a5a\">HTTP error - ", 0), 0u) << refused;
+    std::string bad = body(4);
+    EXPECT_TRUE(has(bad, "HTTP error - ")) << bad;
+    EXPECT_FALSE(has(bad, "<b>")) << "failure texts are encoded";
+}
+
+TEST_P(Feeds, XmlFeedsWithTheirStyleSheets) {
+    xmlFeed(1, "", "", feed_->url("/feeds/items.xml"), feed_->url("/feeds/list.xsl"), "mode=full");
+    xmlFeed(2, "items.xml", "list.xsl", "", "", "mode=file");
+    xmlFeed(3, "items.xml", "missing.xsl", "", "");
+    xmlFeed(4, "", "", feed_->url("/feeds/missing.xml"), feed_->url("/feeds/list.xsl"));
+    EXPECT_EQ(body(1), "<ul title=\"a b|full\">\n<li>Widgets &amp; more</li>\n<li>Gadgets</li>\n</ul>\n");
+    EXPECT_EQ(body(2), "<ul title=\"a b|file\">\n<li>Widgets &amp; more</li>\n<li>Gadgets</li>\n</ul>\n");
+    EXPECT_EQ(body(3), "");  // no style sheet at all
+    EXPECT_EQ(body(99), "");
+    std::string missing = body(4);  // the data could not be read: the transformation's failure, shown encoded
+    EXPECT_FALSE(has(missing, "<li>")) << missing;
+    EXPECT_FALSE(has(missing, "<")) << missing;
+}
+
+TEST_P(Feeds, StyleSheetsReadOnlyTheFeedsOwnSources) {
+    get("secret=" + feed_->url("/secret/data.xml") + "&target=" + (docs_ / "written.xml").string());
+    xmlFeed(1, "", "", feed_->url("/feeds/items.xml"), feed_->url("/feeds/reads-elsewhere.xsl"));
+    xmlFeed(2, "items.xml", "writes.xsl", "", "");
+    xmlFeed(3, "entity.xml", "list.xsl", "", "");
+    std::string read = body(1);
+    EXPECT_FALSE(has(read, "the secret")) << read;
+    EXPECT_EQ(feed_->secret, 0);
+    std::string wrote = body(2);
+    EXPECT_FALSE(fs::exists(docs_ / "written.xml")) << wrote;
+    EXPECT_FALSE(has(wrote, "<p>done</p>")) << wrote;
+    std::string entity = body(3);
+    std::ifstream host("/etc/hostname");
+    std::string name;
+    std::getline(host, name);
+    if (!name.empty()) {
+        EXPECT_FALSE(has(entity, name)) << entity;
+    }
+}
+
+VORPIX_DATABASE_TEST_SUITE(Feeds);
+
+}  // namespace
+}  // namespace vorpix::pageserver::tests

@@ -1,0 +1,147 @@
+// Links_test.cpp - the public link rewriting: "page(" and "file(" references, vrx.asp and
+// frameset.asp addresses, targets, the hyperlink check and the status handler.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cms/pageserver/tests/PageServerFixture.h"
+
+namespace vorpix::pageserver::tests {
+namespace {
+
+using platform::com::Variant;
+namespace fs = std::filesystem;
+
+const std::string kStatus1 = " onmouseover=\"window.status=top.vorpix_empty;return true;\" >";
+const std::string kStatus2 = " onmouseover='window.status=top.vorpix_empty;return true;' >";
+
+class Links : public PageServerTest {
+protected:
+    void SetUp() override {
+        PageServerTest::SetUp();
+        if (IsSkipped()) return;
+        docs_ = fs::temp_directory_path() / ("vorpix-links-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(docs_ / "01");
+        fs::create_directories(docs_ / "02");
+        std::ofstream(docs_ / "01" / "price list.pdf") << "pdf";
+        std::ofstream(docs_ / "02" / "other.pdf") << "pdf";
+        setApp("vorpix_doc_dir", Variant(docs_.string() + "/"));
+        setApp("vorpix_doc_url", Variant("/docs/"));
+        exec("insert into VORPIX_DOCUMENTS (doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId) values "
+             "('01', 'pdf', N'Prices', N'price list.pdf', 3, ''), ('01', 'pdf', N'Gone', N'gone.pdf', 3, '')");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(docs_, ec);
+        PageServerTest::TearDown();
+    }
+    std::string links(const std::string& html) { return server()->buildLinks(html, "01"); }
+    fs::path docs_;
+};
+
+TEST_P(Links, PageReferences) {
+    struct Case {
+        bool frames;
+        bool check;
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {false, false, "<a href=\"page(01.en.01)\">x</a>", "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {false, false, "<A HREF='PAGE(2)#top'>x</A>", "<A HREF='/vrx.asp?pageId=2#top'" + kStatus2 + "x</a>"},
+        {false, false, "<a href=\"page('2')\">x</a>", "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {true, false, "<a href=\"page(2)\">x</a>", "<a href=\"javascript:top.page('2','01.en.01')\"" + kStatus1 + "x</a>"},
+        {true, false, "<a href='page(01.en.01)'>x</a>", "<a href='javascript:top.page(\"2\",\"01.en.01\")'" + kStatus2 + "x</a>"},
+        {true, false, "<a {href}=\"page(2)\">x</a>",
+         "<a href=\"javascript:top.page(\\'2\\',\\'01.en.01\\')\"" + kStatus1 + "x</a>"},
+        {true, false, "<a href=\"page(2)\" target=\"_blank\">x</a>",
+         "<a href=\"/frameset.asp?pageId=2\" target=\"_blank\"" + kStatus1 + "x</a>"},
+        {true, false, "<a href=\"page(2)\" target=\"_parent\">x</a>",
+         "<a href=\"/frameset.asp?pageId=2\" target=_top" + kStatus1 + "x</a>"},
+        // The check removes links to missing or off-line pages (the text stays) and leaves areas
+        // without an address; a template tag is left alone.
+        {false, true, "<a href=\"page(6)\">off</a> and <a href=\"page(99)\">gone</a>", "off and gone"},
+        {false, true, "<area shape=\"rect\" href=\"page(6)\">", "<area shape=\"rect\" " + kStatus1},
+        {false, true, "<a href=\"page(<!--!id!-->)\">t</a>", "<a href=\"page(<!--!id!-->)\"" + kStatus1 + "t</a>"},
+        {false, false, "<a href=\"page(99)\">kept</a>", "<a href=\"/vrx.asp?pageId=99\"" + kStatus1 + "kept</a>"},
+    };
+    for (const auto& c : cases) {
+        setApp("vorpix_frames", Variant(c.frames));
+        setApp("vorpix_hyperlink_check", Variant(c.check));
+        EXPECT_EQ(links(c.in), c.out) << c.in;
+    }
+}
+
+TEST_P(Links, PublicAndFrameSetAddresses) {
+    setApp("vrx_default_pageId", Variant(std::int16_t(1)));
+    struct Case {
+        bool frames;
+        bool check;
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {false, false, "<a href=\"vrx.asp\">x</a>", "<a href=\"/vrx.asp\"" + kStatus1 + "x</a>"},
+        {false, true, "<a href=\"vrx.asp\">x</a>", "<a href=\"/vrx.asp?pageId=1\"" + kStatus1 + "x</a>"},
+        {false, true, "<a href=\"/vrx.asp?lang=en\">x</a>", "<a href=\"/vrx.asp?pageId=1&lang=en\"" + kStatus1 + "x</a>"},
+        {false, true, "<a href=\"/vrx.asp?pageId=01.en.01\">x</a>", "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {false, true, "<a href=\"/vrx.asp?pageId=6\">off</a>", "off"},
+        {true, false, "<a href=\"/vrx.asp?pageId=2\">x</a>",
+         "<a href=\"/frameset.asp?pageId=2\" target=_top" + kStatus1 + "x</a>"},
+        {true, false, "<a href=\"/vrx.asp?pageId=2\" target=_self>x</a>",
+         "<a href=\"/frameset.asp?pageId=2\" target=_top" + kStatus1 + "x</a>"},
+        {false, false, "<a href=\"frameset.asp?pageId=2\">x</a>",
+         "<a href=\"/vrx.asp?pageId=2\" target=_top" + kStatus1 + "x</a>"},
+    };
+    for (const auto& c : cases) {
+        setApp("vorpix_frames", Variant(c.frames));
+        setApp("vorpix_hyperlink_check", Variant(c.check));
+        EXPECT_EQ(links(c.in), c.out) << c.in;
+    }
+}
+
+TEST_P(Links, DocumentReferences) {
+    struct Case {
+        bool check;
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {false, "<a href=\"file(price%20list.pdf)\">p</a>",
+         "<a href=\"javascript:top.popup('01','price list.pdf')\"" + kStatus1 + "p</a>"},
+        {false, "<a href=\"file(Prices)\" target=\"_blank\">p</a>",  // by title; _blank pops up
+         "<a href=\"javascript:top.popup('01','price list.pdf')\" " + kStatus1 + "p</a>"},
+        {false, "<a href=\"file(02/other.pdf)\" target=_self>o</a>",
+         "<a href=\"/docs/02/other.pdf\" target=_self" + kStatus1 + "o</a>"},
+        {false, "<a href=\"file(nothing.pdf)\">n</a>", "n"},            // neither a file nor a title
+        {true, "<a href=\"file(Gone)\">g</a>", "g"},                    // a title whose file is missing
+        {false, "<a href=\"file(Gone)\">g</a>",
+         "<a href=\"javascript:top.popup('01','gone.pdf')\"" + kStatus1 + "g</a>"},
+        {false, "<a href=\"file(../../etc/passwd)\">x</a>", "x"},      // outside the folder: no document
+    };
+    for (const auto& c : cases) {
+        setApp("vorpix_hyperlink_check", Variant(c.check));
+        EXPECT_EQ(links(c.in), c.out) << c.in;
+    }
+}
+
+TEST_P(Links, TheWalkOverTheText) {
+    // The head is left alone; template tags inside attributes do not end a tag; a link without
+    // its end tag ends the link walk while areas are still rewritten.
+    std::string head = "<head><a href=\"page(2)\">h</a></head>";
+    EXPECT_EQ(links(head + "<body>"), head + "<body>");
+    EXPECT_EQ(links("<a href=\"page(2)\" title=\"<!--!t!-->\">x</a>"),
+              "<a href=\"/vrx.asp?pageId=2\" title=\"<!--!t!-->\"" + kStatus1 + "x</a>");
+    EXPECT_EQ(links("<a href=\"page(2)\">open <area href=\"mailto:x@y\">"),
+              "<a href=\"page(2)\">open <area href=\"mailto:x@y\"" + kStatus1);
+    EXPECT_EQ(links("<a\nhref=\"page(2)\">x</a>"), "<a\nhref=\"page(2)\">x</a>");
+    EXPECT_EQ(links("<a href=\"http://x/\" target=_parent onmouseover=\"f()\">x</a>"),
+              "<a href=\"http://x/\" target=_top onmouseover=\"f()\">x</a>");
+    EXPECT_EQ(links("<a href=\"mailto:a@b\" target=\"_parent\">m</a>"),
+              "<a href=\"mailto:a@b\" target=\"_top\"" + kStatus1 + "m</a>");
+    EXPECT_EQ(links(""), "");
+}
+
+VORPIX_DATABASE_TEST_SUITE(Links);
+
+}  // namespace
+}  // namespace vorpix::pageserver::tests
