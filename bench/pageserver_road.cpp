@@ -1,0 +1,128 @@
+// pageserver_road.cpp - the library's share of the public road: getPage, securityCheck,
+// vorpix_preparePage, buildLinks and logPage for one page of the shared test installation
+// (testdata/), on SQLite, one request after another, each step also on its own.
+//
+// Every request reads its rows and template files again, as the system demands; the numbers show
+// where a request's time goes (bench/web/road.sh measures the whole host under load).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cms/core/GlobalAsa.h"
+#include "cms/core/Schema.h"
+#include "cms/core/Setup.h"
+#include "cms/pageserver/cServer.h"
+#include "platform/ado/Connection.h"
+#include "platform/asp/ObjectContext.h"
+
+namespace {
+
+namespace asp = platform::asp;
+namespace fs = std::filesystem;
+using platform::com::Variant;
+
+struct Installation {
+    fs::path folder;
+    std::shared_ptr<platform::ado::Connection> conn;
+    std::shared_ptr<asp::MemoryApplication> app = std::make_shared<asp::MemoryApplication>();
+    std::shared_ptr<asp::MemoryServer> server;
+
+    Installation() {
+        folder = fs::temp_directory_path() / ("vorpix-road-bench-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::copy(fs::path(VORPIX_SOURCE_DIR) / "testdata", folder, fs::copy_options::recursive);
+        const std::string db = "sqlite:" + (folder / "bench.db").string();
+        conn = std::make_shared<platform::ado::Connection>();
+        conn->Open(db, "", "", platform::ado::OpenMode::CreateIfMissing);
+        vorpix::Schema::create(*conn);
+        std::ifstream in(folder / "seed.sql");
+        std::ostringstream seed;
+        seed << in.rdbuf();
+        conn->Execute(seed.str());
+        conn->Execute("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values "
+                      "(2, 1, 1, 0, N'<p>About us: <a href=\"page(01.en.03)\">the shop</a>, "
+                      "<a href=\"page(01.en.01.01)\">the team</a>.</p>')");
+        for (const auto& s : vorpix::readGlobalAsa((folder / "global.asa").string())) app->SetValue(s.key, s.value);
+        app->SetValue("vorpix_odbc", Variant(db));
+        app->SetValue("vorpix_install_path", Variant(folder.string() + "/"));
+        server = std::make_shared<asp::MemoryServer>(folder / "wwwroot");
+        auto ctx = context(std::make_shared<asp::MemorySession>("setup"));
+        asp::ObjectContext::Scope scope(ctx);
+        vorpix::Setup(ctx).initApplication();
+    }
+    ~Installation() {
+        conn->Close();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    std::shared_ptr<asp::ObjectContext> context(std::shared_ptr<asp::MemorySession> session) {
+        asp::RequestData data;
+        data.path = "/vrx.asp";
+        data.query = "pageId=2";
+        data.headers = {{"Host", "www.example.com"}, {"User-Agent", "Mozilla/5.0"}};
+        return std::make_shared<asp::ObjectContext>(session, app, std::make_shared<asp::MemoryRequest>(data),
+                                                    std::make_shared<asp::MemoryResponse>(session), server);
+    }
+};
+
+Installation& installation() {
+    static Installation one;
+    return one;
+}
+
+void BM_Road(benchmark::State& state) {
+    auto& inst = installation();
+    auto session = std::make_shared<asp::MemorySession>("visitor");
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto ctx = inst.context(session);
+        asp::ObjectContext::Scope scope(ctx);
+        vorpix::cServer s(ctx);
+        s.connect(Variant(inst.conn));
+        s.setCodePage();
+        s.getPage("2");
+        if (!s.securityCheck().empty()) state.SkipWithError("redirected");
+        std::string html = s.buildLinks(s.vorpix_preparePage(), "01");
+        s.logPage("2");
+        bytes += html.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_Road)->Unit(benchmark::kMicrosecond);
+
+template <typename Step>
+void step(benchmark::State& state, Step&& run) {
+    auto& inst = installation();
+    auto session = std::make_shared<asp::MemorySession>("visitor");
+    auto ctx = inst.context(session);
+    asp::ObjectContext::Scope scope(ctx);
+    vorpix::cServer s(ctx);
+    s.connect(Variant(inst.conn));
+    s.getPage("2");
+    std::string html = s.vorpix_preparePage();
+    for (auto _ : state) run(s, html);
+}
+
+void BM_GetPage(benchmark::State& state) {
+    step(state, [](vorpix::cServer& s, const std::string&) { s.getPage("2"); });
+}
+void BM_PreparePage(benchmark::State& state) {
+    step(state, [](vorpix::cServer& s, const std::string&) { benchmark::DoNotOptimize(s.vorpix_preparePage()); });
+}
+void BM_BuildLinks(benchmark::State& state) {
+    step(state, [](vorpix::cServer& s, const std::string& html) { benchmark::DoNotOptimize(s.buildLinks(html, "01")); });
+}
+void BM_LogPage(benchmark::State& state) {
+    step(state, [](vorpix::cServer& s, const std::string&) { s.logPage("2"); });
+}
+BENCHMARK(BM_GetPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreparePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildLinks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
