@@ -233,6 +233,53 @@ void addVisitorsAndSettings(const std::shared_ptr<ado::Connection>& c) {
                                    {"dataType", Variant(s.type)}, {"loginId", s16(0)}});
 }
 
+// A value of the start-up file, in double quotes with inner quotes doubled.
+std::string quoted(const std::string& value) {
+    std::string out = "\"";
+    for (char ch : value) {
+        out.push_back(ch);
+        if (ch == '"') out.push_back('"');
+    }
+    return out + "\"";
+}
+
+// The start-up file as the installation wizard writes it: the installation folder and the
+// database by their absolute paths (the folder with "/" separators and a final "/").
+void writeStartupFile(const fs::path& folder) {
+    std::string install = fs::absolute(folder).lexically_normal().generic_string();
+    if (install.empty() || install.back() != '/') install.push_back('/');
+    struct Value {
+        const char* key;
+        std::string value;
+    } values[] = {
+        {"vorpix_dll", "vorpix_3_1"},
+        {"vorpix_odbc", "sqlite:" + install + "vorpix.db"},
+        {"vorpix_odbc_user", ""},
+        {"vorpix_odbc_password", ""},
+        {"vorpix_install_path", install},
+        {"vorpix_imgDir", "images"},
+        {"vorpix_docDir", "docs"},
+        {"vorpix_frames", "false"},
+        {"vorpix_interface_charset", "utf-8"},
+    };
+    std::ofstream out(folder / "global.asa", std::ios::binary | std::ios::trunc);
+    out << "<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\n"
+           "' Start-up file of the demo installation, written by vorpix-demo (scripts/run).\r\n"
+           "Sub Application_OnStart\r\n";
+    for (const auto& v : values) out << "\tApplication(\"" << v.key << "\") = " << quoted(v.value) << "\r\n";
+    out << "\tSet vorpixSetup = Server.CreateObject(\"vorpix_3_1.Setup\")\r\n"
+           "\tvorpixSetup.initApplication\r\n"
+           "\tSet vorpixSetup = Nothing\r\n"
+           "End Sub\r\n\r\n"
+           "Sub Session_OnStart\r\n"
+           "\tSet vorpixSetup = Server.CreateObject(\"vorpix_3_1.Setup\")\r\n"
+           "\tvorpixSetup.initSession\r\n"
+           "\tSet vorpixSetup = Nothing\r\n"
+           "End Sub\r\n"
+           "</SCRIPT>\r\n";
+    if (!out) throw std::runtime_error("cannot write " + (folder / "global.asa").string());
+}
+
 void removeDatabase(const fs::path& folder) {
     for (const char* name : {"vorpix.db", "vorpix.db-wal", "vorpix.db-shm", "vorpix-audit.db", "vorpix-audit.db-wal",
                              "vorpix-audit.db-shm"})
@@ -249,6 +296,7 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
     std::ofstream(folder / demoMarker) << "made by vorpix-demo; scripts/run may replace everything here\n";
     fs::copy(files, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     removeDatabase(folder);
+    writeStartupFile(folder);
 
     fs::path database = folder / "vorpix.db";
     try {

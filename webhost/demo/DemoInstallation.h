@@ -1,8 +1,9 @@
 // DemoInstallation.h - the small demo installation that scripts/run serves and the end-to-end
 // tests run against.
 //
-// prepareDemoInstallation copies the demo's files (start-up file, base and content templates,
-// style sheet, documents, the application's public page) over `folder` and makes its SQLite
+// prepareDemoInstallation copies the demo's files (base and content templates, style sheet,
+// documents, the application's public page) over `folder`, writes its start-up file as the
+// installation wizard does (the folder and the database by absolute paths), and makes its SQLite
 // database anew from the schema description, with the rows of one website (site 01, English):
 //
 //   id  tree path    page

@@ -84,8 +84,9 @@ TEST_F(DemoRoad, APublicPageComesBackAssembled) {
     EXPECT_FALSE(has(v.body, "page(01.en")) << v.body;
     EXPECT_FALSE(has(v.body, "Shown to administrators only")) << v.body;
     // Every tag is filled; the markers of the blocks kept (HTML comments) stay, as the library writes them.
-    for (const char* tag : {"<!--!vorpix_content!-->", "<!--!vorpix_body_1!-->", "<!--!vorpix_head!-->"})
-        EXPECT_FALSE(has(v.body, tag)) << tag << "\n" << v.body;
+    for (const char* tag : {"<!--!vorpix_head!-->", "<!--!vorpix_bodyTag!-->", "<!--!vorpix_content!-->",
+                            "<!--!vorpix_body_1!-->", "<!--!vorpix_breadcrumb!-->", "<!--!vorpix_loginURL!-->"})
+        EXPECT_FALSE(has(v.body, tag)) << tag;
 
     auto about = ann.get(vrx(page::about));
     ASSERT_EQ(about.status, 200);
