@@ -140,9 +140,11 @@ TEST_F(DemoRoad, ASecuredPageAsksForALoginRefusesAWrongPasswordAndShowsTheRightO
 
     httplib::Params wrong{{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "wrong"},
                           {"vorpix_loginTarget", "current"}};
+    // Refused: the visitor is back on the login page, which says so once.
     auto refused = ann.post("/vrxLogin.asp", wrong, self + vrx(page::login));
     EXPECT_FALSE(has(refused.body, "Only members")) << refused.body;
-    // The failed login is shown once, on the page the post leads back to.
+    ASSERT_FALSE(refused.trail.empty());
+    EXPECT_EQ(refused.trail.back(), vrx(page::login));
     EXPECT_TRUE(has(refused.body, "The name or the password was not right.")) << refused.body;
     EXPECT_FALSE(has(ann.get(vrx(page::login)).body, "The name or the password was not right."));
 
