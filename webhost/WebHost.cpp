@@ -100,6 +100,9 @@ WebHost::WebHost(WebApplication& app) : app_(app), server_(std::make_unique<http
     auto& s = *server_;
     std::size_t threads = app_.options.threads;
     s.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    // Headers and body leave in separate writes; without this a page waits for the client's
+    // delayed acknowledgement (some 40 ms) on every keep-alive request.
+    s.set_tcp_nodelay(true);
     s.set_keep_alive_max_count(1000);
     s.set_keep_alive_timeout(5);
     s.set_read_timeout(10);
