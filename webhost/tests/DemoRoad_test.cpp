@@ -1,9 +1,6 @@
 // DemoRoad_test.cpp - the public road end to end: the real vorpix-web serving the demo
 // installation, spoken to over HTTP by visitors with their own sessions.
-//
-// The page server (vorpix_3_1.cServer) is its own part of the library; while the library
-// registers none, the host answers the road with 500 and these tests are skipped with that
-// reason rather than failing for it.
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,14 +30,7 @@ protected:
         fs::remove_all(*folder);
         delete folder;
     }
-    void SetUp() override {
-        ASSERT_TRUE(server->started()) << server->log();
-        if (server->log().find("can't create object (vorpix_3_1.cServer)") != std::string::npos) GTEST_SKIP() << "no page server";
-        Visitor probe(server->port());
-        if (probe.get("/vrx.asp?pageId=1").status == 500 &&
-            server->waitForLog("can't create object (vorpix_3_1.cServer)"))
-            GTEST_SKIP() << "the library registers no page server (vorpix_3_1.cServer) yet";
-    }
+    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
     static std::string vrx(int id) { return "/vrx.asp?pageId=" + std::to_string(id); }
     static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
