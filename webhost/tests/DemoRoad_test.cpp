@@ -1,6 +1,5 @@
 // DemoRoad_test.cpp - the public road end to end: the real vorpix-web serving the demo
 // installation, spoken to over HTTP by visitors with their own sessions.
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
