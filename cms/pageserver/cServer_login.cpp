@@ -3,12 +3,11 @@
 // Both answer the address the site's page redirects to. The way back ("referer") is followed only
 // when the Referer is an address of this site; anything else leads to the default page, so a
 // posted form can never send a visitor to another site.
-#include <openssl/rand.h>
-
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
+#include "cms/rights/VisitorPassword.h"
 #include "platform/com/ComError.h"
 
 namespace vorpix {
@@ -48,18 +47,7 @@ std::string cServer::loginLocation(bool current, bool group, bool sitemap) const
     return "";
 }
 
-std::string cServer::newLoginToken() const {
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1)
-        throw ComError(platform::com::err::Application, "no random login token could be drawn");
-    static const char hex[] = "0123456789abcdef";
-    std::string token;
-    for (unsigned char b : bytes) {
-        token.push_back(hex[b >> 4]);
-        token.push_back(hex[b & 15]);
-    }
-    return token;
-}
+std::string cServer::newLoginToken() const { return rights::newVisitorLoginToken(); }
 
 bool cServer::visitorInGroups(const Visitor& visitor) {
     double userId = visitorUserId(visitor);

@@ -55,6 +55,7 @@ bool cServer::isSessionVisitor(std::string_view username, std::string_view passw
     return !user.empty() && !token.empty() && username == user && sameSecret(password, token);
 }
 
+
 cServer::Visitor cServer::visitorFrom(std::string_view username, std::string_view password) {
     return Visitor{std::string(username), std::string(password), isSessionVisitor(username, password)};
 }

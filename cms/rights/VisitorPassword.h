@@ -9,6 +9,11 @@
 // password is lower-cased, and the database compared case-insensitively), so a hash is taken of
 // the lower-cased password and plain rows are compared without regard to case. Blanks are kept:
 // callers trim where their own rules say so. An empty password never matches anything.
+//
+// A successful visitor login keeps a random login token in the session (vrx_password) instead of
+// the password. The token stands for the password of the visitor logged in to that session
+// (vrx_username) and for nobody else's: checkVisitorPassword accepts it for that visitor's rows,
+// by name, without hashing, so a page that checks the session's visitor costs no key derivation.
 #pragma once
 
 #include <string>
@@ -35,7 +40,16 @@ std::string visitorPasswordHash(std::string_view password);
 // connection or a connection text), and only while it still holds that same text, so a password
 // changed meanwhile is never overwritten. The rewrite is a best effort: when it fails (a
 // read-only database, a busy one) the check still answers true and the next login tries again.
+// The session's own login token (of the request bound to the calling thread) is accepted for the
+// rows of the session's visitor only.
 bool checkVisitorPassword(const platform::com::Variant& conn, double userId, std::string_view stored,
                           std::string_view given);
+
+// A new login token: 32 random hexadecimal digits. Raises 40000 when no random bytes are had.
+std::string newVisitorLoginToken();
+
+// True when `given` is the login token of the session of the request bound to the calling thread
+// (compared in constant time) and a visitor is logged in to it.
+bool isSessionLoginToken(std::string_view given);
 
 }  // namespace vorpix::rights

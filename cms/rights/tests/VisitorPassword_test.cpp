@@ -6,6 +6,7 @@
 #include "cms/rights/PasswordHash.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Recordset.h"
+#include "platform/asp/ObjectContext.h"
 #include "platform/vb/Conversions.h"
 
 namespace vorpix::rights {
@@ -109,6 +110,30 @@ TEST_P(VisitorPasswordDb, PlainRowIsReplacedByAHashOnce) {
     // A hashed row is not written again.
     EXPECT_TRUE(checkVisitorPassword(c, 1, now, "oldpass"));
     EXPECT_EQ(storedOf(1), now);
+}
+
+TEST_P(VisitorPasswordDb, TheSessionsLoginTokenStandsForItsVisitorOnly) {
+    conn().Execute("insert into VORPIX_USERS (username, password) values ('anna', 'annas')");
+    conn().Execute("insert into VORPIX_USERS (username, password) values ('bert', 'berts')");
+    platform::com::Variant c(connection());
+    std::string token = newVisitorLoginToken();
+    EXPECT_EQ(token.size(), 32u);
+    EXPECT_NE(token, newVisitorLoginToken());
+    EXPECT_FALSE(checkVisitorPassword(c, 1, "annas", token));  // no request, no session
+
+    auto session = std::make_shared<platform::asp::MemorySession>("S");
+    session->SetValue("vrx_username", platform::com::Variant("Anna"));
+    session->SetValue("vrx_password", platform::com::Variant(token));
+    auto context = std::make_shared<platform::asp::ObjectContext>(session, nullptr, nullptr, nullptr, nullptr);
+    platform::asp::ObjectContext::Scope scope(context);
+    EXPECT_TRUE(isSessionLoginToken(token));
+    EXPECT_FALSE(isSessionLoginToken(token.substr(1)));
+    EXPECT_TRUE(checkVisitorPassword(c, 1, "annas", token));
+    EXPECT_FALSE(checkVisitorPassword(c, 2, "berts", token));
+    EXPECT_EQ(storedOf(1), "annas");  // nothing to upgrade: the password itself was not given
+    EXPECT_TRUE(checkVisitorPassword(c, 1, "annas", "annas"));
+    session->SetValue("vrx_username", platform::com::Variant(""));
+    EXPECT_FALSE(isSessionLoginToken(token));
 }
 
 VORPIX_DATABASE_TEST_SUITE(VisitorPasswordDb);
