@@ -8,21 +8,12 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Stream.h"
 #include "platform/com/ComError.h"
+#include "platform/com/tests/ErrorOf.h"
 
 using namespace platform::ado;
+using platform::com::test_support::errorOf;
 using platform::com::Bytes;
 using platform::com::ComError;
-
-namespace {
-std::int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
-}  // namespace
 
 TEST(Stream, ReadsAWholeBinaryFile) {
     auto path = std::filesystem::temp_directory_path() / ("vorpix-stream-" + std::to_string(getpid()) + ".bin");

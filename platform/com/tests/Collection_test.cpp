@@ -4,21 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/com/ComError.h"
+#include "platform/com/tests/ErrorOf.h"
 
 using namespace platform::com;
-
-namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-}  // namespace
+using platform::com::test_support::errorOf;
 
 TEST(Collection, ItemsCountFromOneAndKeysIgnoreCase) {
     Collection c;

@@ -9,21 +9,15 @@
 #include <stdexcept>
 
 #include "platform/com/ComError.h"
+#include "platform/com/tests/ErrorOf.h"
 
 using namespace platform::fso;
+using platform::com::test_support::errorOf;
 namespace fs = std::filesystem;
 using platform::com::ComError;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 void writeBytes(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());

@@ -7,24 +7,13 @@
 #include <functional>
 
 #include "platform/com/ComError.h"
+#include "platform/com/tests/ErrorOf.h"
 #include "platform/vb/Compare.h"
 
 using namespace platform::vb;
+using platform::com::test_support::errorOf;
 using platform::com::ComError;
 using platform::com::Null;
-
-namespace {
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-}  // namespace
 
 TEST(Conversions, CIntRoundsHalvesToEvenAndRaisesOverflowAndMismatch) {
     struct Case {

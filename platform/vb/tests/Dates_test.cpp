@@ -6,21 +6,15 @@
 #include <functional>
 
 #include "platform/com/ComError.h"
+#include "platform/com/tests/ErrorOf.h"
 #include "platform/vb/Clock.h"
 
 using namespace platform::vb;
+using platform::com::test_support::errorOf;
 using platform::com::ComError;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 DateValue at(long y, long m, long d, long h = 0, long n = 0, long s = 0) {
     DateValue day = DateSerial(y, m, d);

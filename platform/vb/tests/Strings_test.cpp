@@ -6,21 +6,15 @@
 #include <functional>
 
 #include "platform/com/ComError.h"
+#include "platform/com/tests/ErrorOf.h"
 #include "platform/vb/Utf8.h"
 
 using namespace platform::vb;
+using platform::com::test_support::errorOf;
 using platform::com::ComError;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ComError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // "Grüße 😀 日本": one astral character, two CJK, two Latin-1.
 const std::string kMixed = "Gr\u00FC\u00DFe \U0001F600 \u65E5\u672C";
