@@ -23,6 +23,10 @@
 
 namespace vorpix {
 
+namespace rights {
+enum class AdminTask;  // cms/rights/AdminTasks.h
+}
+
 class cManager : public platform::com::Dispatch {
 public:
     // --- object core, session state and small services (cms/core/cManager.cpp)
@@ -208,27 +212,139 @@ public:
     // --- page editing and editorial workflow (cms/workflow): comes with that topic
 
     // --- administrator logins and sessions (cms/rights/cManager_login.cpp)
+    // 0 logged in (session values, login row and an audit entry written); 1 no such login, wrong
+    // password, outside its validity window, or (without arguments) this web session no longer
+    // holds its login; 2 the address filter refuses the client; 3 held by another web session
+    // from another address. Passwords are checked through AdminPassword.h. Raises 40000.
+    std::int16_t login(std::string_view username = "", std::string_view password = "");
+    // Frees the login row held by this web session, writes the audit entry and abandons the web
+    // session. Raises 40000.
+    void logout();
+    // Frees the login row of loginId: the caller's own always, another only with the edit right
+    // over logins; otherwise, or with nobody logged in, nothing happens. Raises 40000.
+    void endLogin(std::int16_t loginId);
+    // With an id: the login row is held by some web session (true when the look-up fails).
+    // Without: this web session still holds its login ("sa" always; false when the look-up fails).
+    bool getLoginState(std::int16_t loginId = 0);
     // The trimmed full name of the login, or "[" + interface text 2582 + "]". Raises 40000.
     std::string getLoginName(std::int16_t loginId);
 
     // --- login records and per-login settings (cms/rights/cManager_logins.cpp)
+    // Saves login loginId (0 = new): its id as text, or "-1" no such login, "-2" user name taken,
+    // "-3"/"-4"/"-5" a new login without user name/password/full name, "-10" nobody logged in or
+    // no edit right over logins. validFrom/validTo "-1" = not given, "" = open. Raises 40000.
+    std::string saveLogin(std::int16_t advId, std::int16_t loginId, std::string_view username,
+                          std::string_view password, std::string_view name, std::string_view job,
+                          std::string_view email = "", std::int16_t Heraldon = -1,
+                          std::string_view validFrom = "-1", std::string_view validTo = "-1");
+    // "" deleted (with its roles and settings); "-1" no such login, "-2" "sa", "-3" locked by
+    // another administrator or no edit right over logins, "-10" nobody logged in, "-99" rolled
+    // back. Raises 40000 outside the transaction.
+    std::string deleteLogin(std::int16_t loginId, std::int16_t advId = 0);
+    // Fills the admin* properties (adminLoginId -1 when there is no such login). Raises 40000.
+    void getLoginDetails(std::int16_t loginId);
+    std::int16_t adminLoginId() const { return adminLoginId_; }
+    const std::string& adminUsername() const { return adminUsername_; }
+    const std::string& adminFullname() const { return adminFullname_; }
+    const std::string& adminJob() const { return adminJob_; }
+    const std::string& adminEmail() const { return adminEmail_; }
+    std::int16_t adminHeraldon() const { return adminHeraldon_; }
+    const std::string& adminValidFrom() const { return adminValidFrom_; }
+    const std::string& adminValidTo() const { return adminValidTo_; }
+    // A table of loginId, user name, full name, (empty); by name for sortId 1, else by user name;
+    // "" when there is no login. Raises 40000.
+    platform::com::Variant getLoginList(std::int16_t sortId = 1);
     // The login id of a user name ("" means the session's); -1 when none. Raises 40000.
     std::int16_t getLoginId(std::string_view username = "");
-    // Stores a setting live (Application for login id 0, Session otherwise) and in VORPIX_SETUP.
-    // Needs a logged-in administrator; refuses the data source, address filter and folder keys
-    // (see the .cpp). Raises 40000.
+    // A table of roleId, role name, 1/0 held by the login, (empty); "" when there is no role.
+    platform::com::Variant getLoginRoles(std::int16_t loginId);
+    // Stores a setting in VORPIX_SETUP and live: in the Application for login id 0, in this web
+    // session for the session's own login id, nowhere live for another login. Needs a logged-in
+    // administrator, and the edit right over the configuration (login id 0) or over logins
+    // (another login); refuses the data source, address filter and folder keys (see the .cpp).
+    // Raises 40000.
     void updateParam(std::int16_t loginId, std::string_view parameter, std::string_view value,
                      std::string_view dataType = "C");
 
-    // --- page edit rights and roles (cms/rights): come with that topic
+    // --- page edit rights and scopes (cms/rights/cManager_editRights.cpp); see Scope.h
+    // Five characters "1"/"0": on/off, move, publish, approve, edit, of the login's roles on the
+    // website, limited to their scopes for the page ("" = the website root). "sa": "11111".
+    std::string getLoginEditRights(std::string_view site, std::string_view lang, std::string_view pageIdent = "",
+                                   std::string_view username = "");
+    // action "onoff", "move", "publish", "approve" or "edit"; any other word is false.
+    bool checkEditRights(std::string_view action, std::string_view site, std::string_view lang,
+                         std::string_view pageIdent = "", std::string_view username = "");
+    // The scope of the task on the website: the root path for the whole website, the roles'
+    // scopes joined by commas, or "" for nowhere.
+    std::string getLoginScope(std::string_view site, std::string_view lang, std::string_view task,
+                              std::string_view username = "");
+    bool isMemberOfScope(std::string_view nodeId, std::string_view scope);
+
+    // --- roles (cms/rights/cManager_roles.cpp)
+    std::string getRoleName(std::int16_t roleId);
+    std::string getRoleDescription(std::int16_t roleId);
+    std::int16_t getRoleId(std::string_view roleName);
+    // The role's rights text on the website (first row); "00000" when it has none there.
+    std::string getRoleEditRights(std::int16_t roleId, std::string_view site, std::string_view lang);
+    std::string getRoleScope(std::string_view site, std::string_view lang, std::int16_t roleId);
+    // "" deleted with its rows in every rights table, in one transaction; "-10" nobody logged in;
+    // "-3" lock refused, no such role or no edit right over roles; "-99" rolled back.
+    std::string deleteRole(std::int16_t roleId, std::int16_t advId = 0);
 
     // --- administration function rights (cms/rights/cManager_advancedRights.cpp)
+    // flag "view", "edit" or "" (either). "sa" in this web session: true. An empty username is
+    // the session's own login, which holds no rights once its web session lost the login.
     bool checkAdvRights(std::string_view flag, std::int16_t advId, std::string_view site = "",
                         std::string_view lang = "", std::string_view username = "");
+    // A table per function: advId, level, reference, title, icon, program, hasChildren, view
+    // state, edit state (-1 the function lacks it, 0 not held, 1 held); "" for an empty tree.
+    platform::com::Variant getRoleAdvancedRights(std::int16_t roleId, std::string_view site, std::string_view lang,
+                                                 std::int16_t order = 0);
+    // A table per function: advId, level, reference, title, icon, program, advEdit, advView,
+    // advAudit (level 2 first); "" for an empty tree.
+    platform::com::Variant getAdvList();
+    std::string getAdvTitle(std::int16_t advId);
+
+    // --- administration menu map (cms/rights/cManager_menuMap.cpp)
+    // The "#"/"###" menu map of the website for the session's administrator; "-1" when a
+    // logged-in administrator holds the website locked; "" for an empty tree. Records the
+    // website as the administrator's current one. Raises 40000 (also with nobody logged in).
+    std::string getAdvancedMap(std::string_view site, std::string_view lang, std::int16_t order = 0);
+
+    // --- visitor users and groups (cms/rights/cManager_visitors.cpp)
+    std::string getGroupName(std::int16_t groupId);
+    std::string getGroupDescription(std::int16_t groupId);
+    double getGroupEntryPage(std::int16_t groupId);  // -1 when none
+    double getGroupExitPage(std::int16_t groupId);   // -1 when none
+    std::int16_t getGroupId(std::string_view groupName);  // -1 when none
+    // "lastname firstname", or "[" + interface text 2582 + "]".
+    std::string getUserFullname(double userId);
+    // A table of the ordinary groups (ids above 1) in name order: groupId, name, 1/0 member;
+    // "" when there is none.
+    platform::com::Variant getUserGroups(double userId);
+    // "0" deleted with its page, folder and member rows; "1" nobody logged in; "2" lock refused,
+    // no such group, a built-in group (0, 1) or no edit right over groups; "99" rolled back.
+    std::string deleteGroup(std::int16_t groupId, std::int16_t advId = 0);
+    // "" deleted with its memberships; "-10" nobody logged in; "-1" no such user; "-3" lock
+    // refused or no edit right over users; "-99" rolled back.
+    std::string deleteUser(double userId, std::int16_t advId = 0);
 
     // --- page and folder access (cms/rights/cManager_access.cpp)
+    // A table of every group in name order: groupId, name, 1/0 named by the page; "" when there
+    // is no group. Raises 40000.
+    platform::com::Variant getPageGroups(std::string_view pageIdent, std::string_view mode = "L");
+    // The page is restricted: its lowest group id decides (none: yes, 1: no, 0: ask the parent).
+    bool isSecuredPage(std::string_view pageIdent, std::string_view mode = "L");
     // The login page that guards the page; -1 when none. Raises 40000.
     double getLoginPage(std::string_view pageIdent, std::string_view mode = "L");
+    // As getPageGroups for an image ("pictures", "images") or document folder (any other word).
+    platform::com::Variant getFolderGroups(std::string_view folderType, std::string_view site, std::string_view folder);
+    // Grants or revokes a group on a folder in one transaction (a reserved group alone, or
+    // ordinary groups only); a folder that no longer exists loses its rows and those below it.
+    // Raises 40000 with nobody logged in, without the edit right over that kind of folder, or
+    // when the transaction fails (rolled back).
+    void setFolderGroup(std::string_view folderType, std::string_view site, std::string_view folder,
+                        std::int16_t groupId, bool accessFlag);
 
     // --- page bodies, administration rendering, feeds and metadata (cms/render): come with that topic
 
@@ -249,6 +365,14 @@ public:
 private:
     // core
     void loadSession();
+    // logins and rights (cms/rights): the old digest's member name, now the salted hash of
+    // AdminPassword.h; whether this web session still holds its login (cached; a session that
+    // lost it is treated as nobody from then on); the edit right over one administration task
+    // (AdminTasks.h); the lowest id of a visitor group name.
+    std::string encryptPassword(std::string_view password);
+    bool sessionHoldsLogin();
+    bool mayDo(rights::AdminTask task, std::string_view site = "");
+    std::int16_t getExtranetGroupId(std::string_view groupName);
     // page and folder access: the visitor group names of a page, ", "-joined, in name order.
     std::string getGroups(std::string_view pageIdent, std::string_view mode);
     // page record
@@ -281,6 +405,18 @@ private:
     std::string adminTemplatesDir_;
 
     PageRecord page_;
+
+    // logins and rights
+    enum class SessionLogin { Unknown, Held, Lost };
+    SessionLogin sessionLogin_ = SessionLogin::Unknown;
+    std::int16_t adminLoginId_ = -1;
+    std::string adminUsername_;
+    std::string adminFullname_;
+    std::string adminJob_;
+    std::string adminEmail_;
+    std::int16_t adminHeraldon_ = 0;
+    std::string adminValidFrom_;
+    std::string adminValidTo_;
 };
 
 }  // namespace vorpix

@@ -1,18 +1,30 @@
-// cManager_logins.cpp - login records and per-login settings: the id of a user name and the
-// setting update.
+// cManager_logins.cpp - login records and per-login settings: saving, deleting, reading and
+// listing logins, their roles, and the setting update.
 //
-// updateParam writes a setting live and into VORPIX_SETUP. It asks for a logged-in administrator,
-// and it refuses the settings that only the installation may set (data source, user and password,
-// the administration's address filter, the installation folder and the folders derived from it)
-// and the session values that hold the login itself and the configuration lock: through them a
-// page could point the library at another database, open the administration to every address, or
-// make its administrator someone else.
+// Changing logins takes the edit right over logins (AdminTasks.h), not only a logged-in
+// administrator. A new password is stored as the salted hash of AdminPassword.h, whole (the old
+// digest was cut to 20 digits; the hash is longer and is never cut). A new login and its copy of
+// the default settings are written in one transaction, so a failure leaves neither behind.
+//
+// updateParam writes a setting live and into VORPIX_SETUP. It asks for a logged-in administrator
+// with the edit right over the configuration (site-wide settings, login id 0) or over logins
+// (another login's settings); the live value goes into this web session only for the session's
+// own login, never into the caller's session for somebody else's. It refuses the settings that
+// only the installation may set (data source, user and password, the administration's address
+// filter, the installation folder and the folders derived from it) and the session values that
+// hold the login itself and the configuration lock: through them a page could point the library
+// at another database, open the administration to every address, or make its administrator
+// someone else.
 #include "cms/core/cManager.h"
 
 #include <array>
+#include <vector>
 
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
+#include "cms/core/VariantTable.h"
+#include "cms/rights/AdminPassword.h"
+#include "cms/rights/AdminTasks.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -22,8 +34,13 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
+using platform::ado::CommandType;
+using platform::ado::CursorType;
+using platform::ado::LockType;
 using platform::ado::Recordset;
 using platform::com::ComError;
+using platform::com::guarded;
+using platform::com::iequals;
 using platform::com::Variant;
 
 namespace {
@@ -40,14 +57,227 @@ bool refusedSetting(std::string_view parameter) {
     };
     if (vb::LCase(vb::Left(parameter, 11)) == "vorpix_odbc") return true;
     for (auto key : refused)
-        if (platform::com::iequals(parameter, key)) return true;
+        if (iequals(parameter, key)) return true;
     return false;
 }
 
+bool isDay(const std::string& text) {
+    if (text.size() != 8) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    const int year = std::stoi(text.substr(0, 4));
+    const int month = std::stoi(text.substr(4, 2));
+    const int day = std::stoi(text.substr(6, 2));
+    if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+    static constexpr int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= (month == 2 && !leap ? 28 : days[month - 1]);
+}
+
+// A validity window side as given: a day "yyyymmdd" stays, "" opens the side, anything else
+// is "-1" (not given).
+std::string windowSide(std::string_view given) {
+    const std::string text = vb::Trim(given);
+    if (text.empty()) return "";
+    return isDay(text) ? text : "-1";
+}
+
+std::string trimmedText(const Recordset& rs, std::string_view field) { return vb::Trim(vb::TextOf(rs[field].Value())); }
+
 }  // namespace
 
+std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::string_view username,
+                                std::string_view password, std::string_view name, std::string_view job,
+                                std::string_view email, std::int16_t Heraldon, std::string_view validFrom,
+                                std::string_view validTo) {
+    return guarded("Error in function saveLogin !", [&]() -> std::string {
+        if (loginId_ <= 0 || !mayDo(rights::AdminTask::Logins)) return "-10";
+        std::string user = vb::Trim(username);
+        if (!user.empty()) user = vb::Left(user, 20);
+        const std::string fullName = vb::Left(vb::Trim(name), 30);
+        const std::string jobText = vb::Left(vb::Trim(job), 50);
+        const std::string mail = vb::Left(vb::Trim(email), 50);
+        const bool passwordGiven = rights::adminPasswordGiven(password);
+        const std::string from = windowSide(validFrom);
+        const std::string to = windowSide(validTo);
+
+        if (loginId == 0) {
+            if (user.empty()) return "-3";
+            if (!passwordGiven) return "-4";
+            if (fullName.empty()) return "-5";
+        }
+        if (!user.empty()) {
+            Recordset rs;
+            rs.Open("select loginId from VORPIX_LOGINS where username = N'" + sqlQuote(user) + "' " +
+                        (loginId != 0 ? " and loginId <> " + std::to_string(loginId) : std::string()),
+                    conn_);
+            if (!rs.Eof()) return "-2";
+        }
+
+        if (loginId != 0) {
+            Recordset rs;
+            rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId), conn_,
+                    CursorType::Dynamic, LockType::Pessimistic);
+            if (rs.Eof()) return "-1";
+            const bool builtIn = iequals(trimmedText(rs, "username"), "sa");
+            if (builtIn)
+                rs["username"] = Variant("sa");
+            else if (!user.empty())
+                rs["username"] = Variant(user);
+            if (!fullName.empty()) rs["name"] = Variant(fullName);
+            if (passwordGiven) rs["password"] = Variant(rights::adminPasswordHash(password));
+            if (!jobText.empty()) rs["job"] = Variant(jobText);
+            if (!mail.empty()) rs["email"] = Variant(mail);
+            if (Heraldon >= 0) rs["Heraldon"] = Variant(Heraldon);
+            if (builtIn) {
+                rs["validFrom"] = Variant("");
+                rs["validTo"] = Variant("");
+            } else {
+                if (from != "-1") rs["validFrom"] = Variant(from);
+                if (to != "-1") rs["validTo"] = Variant(to);
+            }
+            rs["lock"] = Variant("");
+            rs.Update();
+            rs.Close();
+            if (advId > 0)
+                addAuditTrail("", std::to_string(advId), "save",
+                              "Login \"" + (fullName.empty() ? getLoginName(loginId) : fullName) + "\" has been updated");
+            return std::to_string(loginId);
+        }
+
+        const std::string hash = rights::adminPasswordHash(password);
+        std::int16_t newId = 0;
+        {
+            auto own = openOwnConnection(*application_);
+            platform::ado::Transaction tx(*own);
+            Recordset rs;
+            rs.Open("select * from VORPIX_LOGINS where username = N'" + sqlQuote(user) + "'", own, CursorType::Dynamic,
+                    LockType::Pessimistic);
+            if (!rs.Eof()) return "-2";
+            rs.AddNew();
+            rs["username"] = Variant(user);
+            rs["name"] = Variant(fullName);
+            rs["password"] = Variant(hash);
+            rs["job"] = Variant(jobText);
+            rs["email"] = Variant(mail);
+            rs["Heraldon"] = Variant(Heraldon >= 0 ? Heraldon : std::int16_t(0));
+            // A window side not given stays open: the reading members expect texts.
+            rs["validFrom"] = Variant(from == "-1" ? std::string() : from);
+            rs["validTo"] = Variant(to == "-1" ? std::string() : to);
+            for (const char* column : {"lock", "sessionId", "ipAddress", "currentSite", "siteLock", "time"})
+                rs[column] = Variant("");
+            rs.Update();
+            newId = vb::CInt(rs["loginId"].Value());
+            rs.Close();
+
+            struct Setting {
+                Variant parameter, value, dataType;
+            };
+            std::vector<Setting> defaults;
+            {
+                Recordset d;
+                d.Open("select * from VORPIX_SETUP where loginId = 1", own);
+                for (; !d.Eof(); d.MoveNext())
+                    defaults.push_back({d["parameter"].Value(), d["value"].Value(), d["dataType"].Value()});
+            }
+            Recordset setup;
+            setup.Open("VORPIX_SETUP", own, CursorType::Dynamic, LockType::Pessimistic, CommandType::Table);
+            for (const auto& s : defaults) {
+                setup.AddNew();
+                setup["parameter"] = s.parameter;
+                setup["value"] = s.value;
+                setup["dataType"] = s.dataType;
+                setup["loginId"] = Variant(newId);
+                setup.Update();
+            }
+            setup.Close();
+            tx.commit();
+            own->Close();
+        }
+        if (advId > 0) addAuditTrail("", std::to_string(advId), "new", "New login \"" + fullName + "\"");
+        return std::to_string(newId);
+    });
+}
+
+std::string cManager::deleteLogin(std::int16_t loginId, std::int16_t advId) {
+    return guarded("Error in function deleteLogin !", [&]() -> std::string {
+        if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
+        if (!mayDo(rights::AdminTask::Logins)) return "-3";
+        auto own = openOwnConnection(*application_);
+        std::string user;
+        {
+            Recordset rs;
+            rs.Open("select username from VORPIX_LOGINS where loginId = " + std::to_string(loginId), own);
+            if (!rs.Eof()) user = trimmedText(rs, "username");
+        }
+        if (user.empty()) return "-1";
+        if (iequals(user, "sa")) return "-2";
+        if (!lockItem("login", std::to_string(loginId))) return "-3";
+        const std::string fullName = getLoginName(loginId);
+        try {
+            platform::ado::Transaction tx(*own);
+            const std::string id = std::to_string(loginId);
+            own->Execute("delete from VORPIX_LOGINS where loginId = " + id);
+            own->Execute("delete from VORPIX_ROLES_LOGINS where loginId = " + id);
+            own->Execute("delete from VORPIX_SETUP where loginId = " + id);
+            tx.commit();
+        } catch (const platform::com::ResponseEnd&) {
+            throw;
+        } catch (...) {
+            return "-99";
+        }
+        own->Close();
+        if (advId > 0)
+            addAuditTrail("", std::to_string(advId), "delete", "Login \"" + fullName + "\" has been removed");
+        return "";
+    });
+}
+
+void cManager::getLoginDetails(std::int16_t loginId) {
+    guarded("Error in function getLoginDetails !", [&] {
+        adminLoginId_ = -1;
+        adminUsername_.clear();
+        adminFullname_.clear();
+        adminJob_.clear();
+        adminEmail_.clear();
+        adminHeraldon_ = 0;
+        adminValidFrom_.clear();
+        adminValidTo_.clear();
+        Recordset rs;
+        rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId), conn_);
+        if (rs.Eof()) return;
+        adminLoginId_ = loginId;
+        adminUsername_ = trimmedText(rs, "username");
+        adminFullname_ = trimmedText(rs, "name");
+        adminJob_ = trimmedText(rs, "job");
+        adminEmail_ = trimmedText(rs, "email");
+        const Variant& heraldon = rs["Heraldon"].Value();
+        adminHeraldon_ = heraldon.isNull() ? std::int16_t(0) : vb::CInt(heraldon);
+        // A NULL window side (rows of other tools) reads as open, never as a failure.
+        adminValidFrom_ = vb::TextOf(rs["validFrom"].Value());
+        adminValidTo_ = vb::TextOf(rs["validTo"].Value());
+    });
+}
+
+Variant cManager::getLoginList(std::int16_t sortId) {
+    return guarded("Error in function getLoginList !", [&]() -> Variant {
+        Recordset rs;
+        rs.Open(std::string("select loginId, username, name from VORPIX_LOGINS order by ") +
+                    (sortId == 1 ? "name" : "username"),
+                conn_);
+        VariantTable table(4);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            auto row = table.addRow();
+            table.at(0, row) = rs["loginId"].Value();
+            table.at(1, row) = Variant(trimmedText(rs, "username"));
+            table.at(2, row) = Variant(trimmedText(rs, "name"));
+        }
+        return table.rows() == 0 ? Variant("") : table.toVariant();
+    });
+}
+
 std::int16_t cManager::getLoginId(std::string_view username) {
-    return platform::com::guarded("Error in function getLoginId !", [&]() -> std::int16_t {
+    return guarded("Error in function getLoginId !", [&]() -> std::int16_t {
         std::string name = username.empty() ? username_ : std::string(username);
         Recordset rs;
         rs.Open("select loginId from VORPIX_LOGINS where username = N'" + sqlQuote(name) + "'", conn_);
@@ -55,10 +285,43 @@ std::int16_t cManager::getLoginId(std::string_view username) {
     });
 }
 
+Variant cManager::getLoginRoles(std::int16_t loginId) {
+    return guarded("Error in function getLoginRoles !", [&]() -> Variant {
+        VariantTable table(4);
+        std::vector<std::string> ids;
+        {
+            Recordset rs;
+            rs.Open("select roleId, roleName from VORPIX_ROLES order by roleName", conn_);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                auto row = table.addRow();
+                table.at(0, row) = rs["roleId"].Value();
+                table.at(1, row) = rs["roleName"].Value();
+                table.at(2, row) = Variant(std::int16_t(0));
+                ids.push_back(vb::TextOf(rs["roleId"].Value()));
+            }
+        }
+        if (table.rows() == 0) return Variant("");
+        std::string held;
+        Recordset rs;
+        rs.Open("select roleId from VORPIX_ROLES_LOGINS where loginId = " + std::to_string(loginId) + " order by roleId",
+                conn_);
+        for (; !rs.Eof(); rs.MoveNext()) held += "*" + vb::TextOf(rs["roleId"].Value()) + "*";
+        for (std::size_t row = 0; row < ids.size(); ++row)
+            if (held.find("*" + ids[row] + "*") != std::string::npos) table.at(2, row) = Variant(std::int16_t(1));
+        return table.toVariant();
+    });
+}
+
 void cManager::updateParam(std::int16_t loginId, std::string_view parameter, std::string_view value,
                            std::string_view dataType) {
-    platform::com::guarded("Error in function updateParam !", [&] {
-        if (loginId_ <= 0) throw ComError(platform::com::err::Application, "No administrator is logged in.");
+    guarded("Error in function updateParam !", [&] {
+        if (loginId_ <= 0 || !sessionHoldsLogin())
+            throw ComError(platform::com::err::Application, "No administrator is logged in.");
+        const bool allowed = loginId == 0          ? mayDo(rights::AdminTask::Configuration)
+                             : loginId == loginId_ ? true
+                                                   : mayDo(rights::AdminTask::Logins);
+        if (!allowed)
+            throw ComError(platform::com::err::Application, "The administrator may not change these settings.");
         const std::string name = vb::Trim(parameter);
         if (name.empty() || refusedSetting(name))
             throw ComError(platform::com::err::Application, "The setting \"" + name + "\" cannot be changed here.");
@@ -76,14 +339,15 @@ void cManager::updateParam(std::int16_t loginId, std::string_view parameter, std
             if (loginId == 0) {
                 platform::asp::ApplicationLock hold(*application_);
                 application_->SetValue(name, live);
-            } else if (session_) {
+            } else if (loginId == loginId_ && session_) {
+                // Another login's value takes effect in its own sessions, at their next start.
                 session_->SetValue(name, live);
             }
         }
         Recordset rs;
         rs.Open("select * from VORPIX_SETUP where parameter = '" + sqlQuote(name) +
                     "' and loginId = " + std::to_string(loginId),
-                Variant(own), platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+                Variant(own), CursorType::Dynamic, LockType::Pessimistic);
         if (rs.Eof()) {
             rs.AddNew();
             rs.Fields("parameter") = Variant(name);

@@ -2,24 +2,15 @@
 // a page, over the test installation.
 #include <gtest/gtest.h>
 
-#include "cms/core/cManager.h"
-#include "cms/testsupport/TestInstallation.h"
-#include "platform/com/ComError.h"
-#include "platform/vb/Conversions.h"
+#include "cms/core/VariantTable.h"
+#include "cms/rights/tests/RightsFixture.h"
 
 using namespace vorpix;
+using namespace vorpix::testing;
 using platform::com::ComError;
 using platform::com::Variant;
 
-class RightsTest : public testsupport::InstallationTest {
-protected:
-    std::unique_ptr<cManager> managerOf(std::int16_t loginId) {
-        if (loginId > 0) logIn(loginId);
-        auto m = std::make_unique<cManager>(context());
-        m->connect(connVar());
-        return m;
-    }
-};
+class RightsTest : public RightsFixture {};
 
 TEST_P(RightsTest, FunctionRightsByLevelAndFlag) {
     exec("insert into VORPIX_ADVANCED_RIGHTS (advId, roleId, site, lang, viewAccess, editAccess) values "
@@ -75,21 +66,17 @@ TEST_P(RightsTest, LoginNamesAndIds) {
 
 TEST_P(RightsTest, UpdateParamStoresLiveAndInTheSetupTable) {
     auto nobody = managerOf(0);
-    try {
-        nobody->updateParam(0, "vorpix_feeds", "1", "B");
-        FAIL();
-    } catch (const ComError& e) {
-        EXPECT_EQ(e.description(), "Error in function updateParam !\r\nNo administrator is logged in.");
-    }
+    EXPECT_EQ(raised([&] { nobody->updateParam(0, "vorpix_feeds", "1", "B"); }),
+              "Error in function updateParam !\r\nNo administrator is logged in.");
     EXPECT_EQ(application().Value("vorpix_feeds"), Variant(false));
 
-    auto m = managerOf(2);
+    auto m = managerOf(2);  // ann: the configuration function, not the logins
     m->updateParam(0, " vorpix_feeds ", "1", "b");
     EXPECT_EQ(application().Value("vorpix_feeds"), Variant(true));
     EXPECT_EQ(scalar("select value from VORPIX_SETUP where parameter = 'vorpix_feeds' and loginId = 0"), Variant("1"));
-    m->updateParam(5, "vorpix_editor_width", " 700 ", "n");
+    m->updateParam(2, "vorpix_editor_width", " 700 ", "n");  // her own setting goes live in her session
     EXPECT_EQ(session().Value("vorpix_editor_width"), Variant(std::int16_t(700)));
-    EXPECT_EQ(scalar("select dataType from VORPIX_SETUP where parameter = 'vorpix_editor_width' and loginId = 5"),
+    EXPECT_EQ(scalar("select dataType from VORPIX_SETUP where parameter = 'vorpix_editor_width' and loginId = 2"),
               Variant("N"));
     m->updateParam(0, "vorpix_email_from", std::string(2100, 'x'));
     EXPECT_EQ(platform::vb::TextOf(application().Value("vorpix_email_from")), std::string(2000, 'x'));
@@ -99,6 +86,20 @@ TEST_P(RightsTest, UpdateParamStoresLiveAndInTheSetupTable) {
 
     EXPECT_THROW(m->updateParam(0, "vorpix_Heraldon", "70000", "N"), ComError);  // not 16-bit: nothing changes
     EXPECT_EQ(application().Value("vorpix_Heraldon"), Variant(std::int16_t(1)));
+
+    // Another login's settings take the right over logins, and never go into this session.
+    EXPECT_EQ(raised([&] { m->updateParam(5, "vorpix_editor_width", "800", "N"); }),
+              "Error in function updateParam !\r\nThe administrator may not change these settings.");
+    EXPECT_EQ(count("select count(*) from VORPIX_SETUP where loginId = 5"), 0);
+    grant(1, 20);
+    managerOf(2)->updateParam(5, "vorpix_editor_width", "800", "N");
+    EXPECT_EQ(scalar("select value from VORPIX_SETUP where parameter = 'vorpix_editor_width' and loginId = 5"),
+              Variant("800"));
+    EXPECT_EQ(session().Value("vorpix_editor_width"), Variant(std::int16_t(700)));
+    // Site-wide settings take the right over the configuration: bob's Editors lack it.
+    EXPECT_NE(raised([&] { managerOf(3)->updateParam(0, "vorpix_feeds", "0", "B"); }), "");
+    EXPECT_EQ(application().Value("vorpix_feeds"), Variant(true));
+    m = managerOf(2);
 
     const std::string odbc = platform::vb::TextOf(application().Value("vorpix_odbc"));
     for (const char* key : {"vorpix_odbc", "VORPIX_ODBC_PASSWORD", "vorpix_odbc_user", "vorpix_access_IP_filter",
@@ -113,6 +114,54 @@ TEST_P(RightsTest, UpdateParamStoresLiveAndInTheSetupTable) {
     }
     EXPECT_EQ(platform::vb::TextOf(application().Value("vorpix_odbc")), odbc);
     EXPECT_EQ(session().Value("vorpix_loginId"), Variant(std::int16_t(2)));
+}
+
+TEST_P(RightsTest, TheFunctionTreeWithARolesRights) {
+    exec("delete from VORPIX_ADVANCED where advId >= 20");
+    exec("update VORPIX_ADVANCED set advReference = '01.01', advIcon = N' cog.gif ' where advId = 13");
+    exec("insert into VORPIX_INTERFACE_VOCAB (id, lang_label, lang_vocab1, lang_vocab3) values "
+         "(101, 3001, N'Configuration', N'Konfiguration'), (102, 3003, N'Menus', N'')");
+    exec("insert into VORPIX_ADVANCED_RIGHTS (advId, roleId, site, lang, viewAccess, editAccess) values "
+         "(12, 1, '01', '', 0, 1), (13, 2, '', '', 1, 1)");
+    auto m = managerOf(0);
+    session().SetValue("vorpix_current_interface", Variant("de"));
+    EXPECT_EQ(m->getAdvTitle(10), "Konfiguration");
+    EXPECT_EQ(m->getAdvTitle(12), "Menus");  // falls back to English
+    EXPECT_EQ(m->getAdvTitle(11), "");       // no text
+    EXPECT_EQ(m->getAdvTitle(99), "");
+
+    Variant list = m->getAdvList();
+    ASSERT_EQ(tableRows(list), 4u);
+    EXPECT_EQ(tableColumns(list), 9u);
+    EXPECT_EQ(platform::vb::CInt(tableAt(list, 0, 0)), 12);  // level 2 first
+    EXPECT_EQ(tableAt(list, 3, 0), Variant("Menus"));
+    EXPECT_EQ(tableAt(list, 5, 0), Variant("menus.asp"));
+    EXPECT_EQ(platform::vb::CInt(tableAt(list, 0, 3)), 13);
+    EXPECT_EQ(tableAt(list, 2, 3), Variant("01.01"));
+    EXPECT_EQ(tableAt(list, 4, 3), Variant("cog.gif"));
+    EXPECT_EQ(platform::vb::CInt(tableAt(list, 6, 3)), 1);  // advEdit before advView
+    EXPECT_EQ(platform::vb::CInt(tableAt(list, 7, 3)), 0);
+    EXPECT_EQ(platform::vb::CInt(tableAt(list, 8, 3)), 1);
+
+    // Webmasters (1) on website 01.en: rows 10 view+edit, 12 edit (level 2, for site 01, any language).
+    Variant rights = m->getRoleAdvancedRights(1, " 01 ", " EN ");
+    ASSERT_EQ(tableRows(rights), 4u);
+    struct Row {
+        int advId, hasChildren, view, edit;
+    } want[] = {{10, 1, 1, 1}, {13, 0, -1, 0}, {11, 0, 0, -1}, {12, 0, 0, 1}};
+    for (std::size_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(platform::vb::CInt(tableAt(rights, 0, r)), want[r].advId) << r;
+        EXPECT_EQ(platform::vb::CInt(tableAt(rights, 6, r)), want[r].hasChildren) << r;
+        EXPECT_EQ(platform::vb::CInt(tableAt(rights, 7, r)), want[r].view) << r;
+        EXPECT_EQ(platform::vb::CInt(tableAt(rights, 8, r)), want[r].edit) << r;
+    }
+    EXPECT_EQ(platform::vb::CInt(tableAt(m->getRoleAdvancedRights(2, "01", "en", 1), 0, 0)), 12);
+    EXPECT_EQ(platform::vb::CInt(tableAt(m->getRoleAdvancedRights(2, "01", "en"), 7, 1)), -1);  // 13 has no view
+    EXPECT_EQ(platform::vb::CInt(tableAt(m->getRoleAdvancedRights(2, "01", "en"), 8, 1)), 1);
+
+    exec("delete from VORPIX_ADVANCED");
+    EXPECT_EQ(m->getAdvList(), Variant(""));
+    EXPECT_EQ(m->getRoleAdvancedRights(1, "01", "en"), Variant(""));
 }
 
 TEST_P(RightsTest, TheLoginPageThatGuardsAPage) {

@@ -1,0 +1,105 @@
+// cManager_roles.cpp - roles: their names, descriptions, page rights and scopes, and the deletion
+// of a role with every row that hangs on it.
+//
+// The administration pages write roles and their rights rows directly; the library reads them,
+// and deletes a role in one transaction on a connection of its own, only for an administrator
+// who holds the edit right over roles (AdminTasks.h).
+#include "cms/core/cManager.h"
+
+#include "cms/core/OwnConnection.h"
+#include "cms/core/Quoting.h"
+#include "cms/rights/AdminTasks.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using platform::ado::Recordset;
+using platform::com::guarded;
+using platform::com::Variant;
+
+namespace {
+
+// The first column of the first row as text; "" without a row.
+std::string firstText(const Variant& conn, const std::string& sql) {
+    Recordset rs;
+    rs.Open(sql, conn);
+    return rs.Eof() ? std::string() : vb::TextOf(rs.Fields(std::size_t{0}).Value());
+}
+
+std::string siteCondition(std::string_view site, std::string_view lang) {
+    return " and site = '" + sqlQuote(site) + "' and lang = '" + sqlQuote(lang) + "'";
+}
+
+}  // namespace
+
+std::string cManager::getRoleName(std::int16_t roleId) {
+    return guarded("Error in function getRoleName !", [&]() -> std::string {
+        return firstText(conn_, "select roleName from VORPIX_ROLES where roleId = " + std::to_string(roleId));
+    });
+}
+
+std::string cManager::getRoleDescription(std::int16_t roleId) {
+    return guarded("Error in function getRoleDescription !", [&]() -> std::string {
+        return firstText(conn_, "select roleDesc from VORPIX_ROLES where roleId = " + std::to_string(roleId));
+    });
+}
+
+std::int16_t cManager::getRoleId(std::string_view roleName) {
+    return guarded("Error in function getRoleId !", [&]() -> std::int16_t {
+        Recordset rs;
+        rs.Open("select roleId from VORPIX_ROLES where roleName = N'" + sqlQuote(vb::Trim(roleName)) + "'", conn_);
+        return rs.Eof() ? std::int16_t(-1) : vb::CInt(rs["roleId"].Value());
+    });
+}
+
+std::string cManager::getRoleEditRights(std::int16_t roleId, std::string_view site, std::string_view lang) {
+    return guarded("Error in function getRoleEditRights  !", [&]() -> std::string {
+        Recordset rs;
+        rs.Open("select * from VORPIX_EDIT_RIGHTS where roleId = " + std::to_string(roleId) + siteCondition(site, lang),
+                conn_);
+        if (rs.Eof()) return "00000";
+        std::string text;
+        for (const char* column : {"onOff", "move", "publish", "approve", "edit"}) {
+            const Variant& v = rs[column].Value();
+            text += !v.isNull() && vb::CDbl(v) == 1 ? '1' : '0';
+        }
+        return text;
+    });
+}
+
+std::string cManager::getRoleScope(std::string_view site, std::string_view lang, std::int16_t roleId) {
+    return guarded("Error in function getRoleScope !", [&]() -> std::string {
+        return firstText(conn_, "select scope from VORPIX_EDIT_RIGHTS where roleId = " + std::to_string(roleId) +
+                                    siteCondition(site, lang));
+    });
+}
+
+std::string cManager::deleteRole(std::int16_t roleId, std::int16_t advId) {
+    return guarded("Error in function deleteRole !", [&]() -> std::string {
+        if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
+        if (!mayDo(rights::AdminTask::Roles)) return "-3";
+        const std::string id = std::to_string(roleId);
+        if (!lockItem("role", id)) return "-3";
+        const std::string name = getRoleName(roleId);
+        auto own = openOwnConnection(*application_);
+        try {
+            platform::ado::Transaction tx(*own);
+            for (const char* table : {"VORPIX_ROLES_LOGINS", "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS", "VORPIX_ROLES"})
+                own->Execute(std::string("delete from ") + table + " where roleId = " + id);
+            tx.commit();
+        } catch (const platform::com::ResponseEnd&) {
+            throw;
+        } catch (...) {
+            return "-99";
+        }
+        own->Close();
+        if (advId > 0) addAuditTrail("", std::to_string(advId), "delete", "Role \"" + name + "\" has been removed");
+        return "";
+    });
+}
+
+}  // namespace vorpix

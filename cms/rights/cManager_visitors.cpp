@@ -1,0 +1,181 @@
+// cManager_visitors.cpp - visitor users and groups: names, pages and memberships, and the
+// deletion of a group or a user with everything that hangs on it.
+//
+// Deletions need the edit right over visitor groups or users (AdminTasks.h) besides a logged-in
+// administrator, and never touch the built-in groups 0 ("inherited") and 1 ("everybody"), which
+// every page and folder relies on. Each deletion is one transaction on a connection of its own.
+#include "cms/core/cManager.h"
+
+#include <vector>
+
+#include "cms/core/OwnConnection.h"
+#include "cms/core/Quoting.h"
+#include "cms/core/TreePath.h"
+#include "cms/core/VariantTable.h"
+#include "cms/rights/AdminTasks.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+using platform::ado::Recordset;
+using platform::com::guarded;
+using platform::com::Variant;
+
+namespace {
+
+// The first column of the first row; Empty without a row.
+Variant firstValue(const Variant& conn, const std::string& sql) {
+    Recordset rs;
+    rs.Open(sql, conn);
+    return rs.Eof() ? Variant() : rs.Fields(std::size_t{0}).Value();
+}
+
+double pageOrNone(const Variant& v) { return v.isEmpty() || v.isNull() ? -1.0 : vb::CDbl(v); }
+
+std::string groupSql(const char* column, std::int16_t groupId) {
+    return std::string("select ") + column + " from VORPIX_USERGROUPS where groupId = " + std::to_string(groupId);
+}
+
+}  // namespace
+
+std::string cManager::getGroupName(std::int16_t groupId) {
+    return guarded("Error in function getGroupName !",
+                   [&]() -> std::string { return vb::TextOf(firstValue(conn_, groupSql("name", groupId))); });
+}
+
+std::string cManager::getGroupDescription(std::int16_t groupId) {
+    return guarded("Error in function getGroupDescription !",
+                   [&]() -> std::string { return vb::TextOf(firstValue(conn_, groupSql("description", groupId))); });
+}
+
+double cManager::getGroupEntryPage(std::int16_t groupId) {
+    return guarded("Error in function getGroupEntryPage !",
+                   [&]() -> double { return pageOrNone(firstValue(conn_, groupSql("entryPage", groupId))); });
+}
+
+double cManager::getGroupExitPage(std::int16_t groupId) {
+    return guarded("Error in function getGroupExitPage !",
+                   [&]() -> double { return pageOrNone(firstValue(conn_, groupSql("exitPage", groupId))); });
+}
+
+std::int16_t cManager::getGroupId(std::string_view groupName) {
+    return guarded("Error in function getGroupId !", [&]() -> std::int16_t {
+        Variant id = firstValue(conn_, "select groupId from VORPIX_USERGROUPS where name = N'" +
+                                           sqlQuote(vb::Trim(groupName)) + "'");
+        return id.isEmpty() ? std::int16_t(-1) : vb::CInt(id);
+    });
+}
+
+std::int16_t cManager::getExtranetGroupId(std::string_view groupName) {
+    return guarded("Error in function getExtranetGroupId !", [&]() -> std::int16_t {
+        Variant id = firstValue(conn_, "select groupId from VORPIX_USERGROUPS where name = N'" +
+                                           sqlQuote(vb::Trim(groupName)) + "' order by groupId");
+        return id.isEmpty() ? std::int16_t(-1) : vb::CInt(id);
+    });
+}
+
+std::string cManager::getUserFullname(double userId) {
+    return guarded("Error in function getUserFullname !", [&]() -> std::string {
+        std::string name;
+        {
+            Recordset rs;
+            rs.Open("select lastname, firstname from VORPIX_USERS where userId = " + tree::idText(userId), conn_);
+            if (!rs.Eof())
+                name = vb::Trim(vb::TextOf(rs["lastname"].Value()) + " " + vb::TextOf(rs["firstname"].Value()));
+        }
+        if (!name.empty()) return name;
+        std::string language = session_ ? vb::TextOf(session_->Value("vorpix_current_interface")) : std::string();
+        return "[" + vb::TextOf(getVocab(language, 2582, 1)) + "]";
+    });
+}
+
+Variant cManager::getUserGroups(double userId) {
+    return guarded("Error in function getUserGroups !", [&]() -> Variant {
+        VariantTable table(3);
+        std::vector<std::string> ids;
+        {
+            Recordset rs;
+            rs.Open("select groupId, name from VORPIX_USERGROUPS where groupId > 1 and name <> N'everybody' and "
+                    "name <> N'inherited' order by name",
+                    conn_);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                auto row = table.addRow();
+                table.at(0, row) = rs["groupId"].Value();
+                table.at(1, row) = rs["name"].Value();
+                table.at(2, row) = Variant(std::int16_t(0));
+                ids.push_back(vb::TextOf(rs["groupId"].Value()));
+            }
+        }
+        if (table.rows() == 0) return Variant("");
+        std::string member;
+        Recordset rs;
+        rs.Open("select groupId from VORPIX_GROUPS_USERS where userId = " + tree::idText(userId) + " order by groupId",
+                conn_);
+        for (; !rs.Eof(); rs.MoveNext()) member += "*" + vb::TextOf(rs["groupId"].Value()) + "*";
+        for (std::size_t row = 0; row < ids.size(); ++row)
+            if (member.find("*" + ids[row] + "*") != std::string::npos) table.at(2, row) = Variant(std::int16_t(1));
+        return table.toVariant();
+    });
+}
+
+std::string cManager::deleteGroup(std::int16_t groupId, std::int16_t advId) {
+    return guarded("Error in function deleteGroup !", [&]() -> std::string {
+        if (loginId_ <= 0 || !sessionHoldsLogin()) return "1";
+        // The built-in groups carry the meaning of every page and folder that names them.
+        if (groupId == 0 || groupId == 1) return "2";
+        if (!mayDo(rights::AdminTask::VisitorGroups)) return "2";
+        const std::string id = std::to_string(groupId);
+        if (!lockItem("group", id)) return "2";
+        const std::string name = getGroupName(groupId);
+        auto own = openOwnConnection(*application_);
+        try {
+            platform::ado::Transaction tx(*own);
+            for (const char* table : {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_FOLDERS_GROUPS",
+                                      "VORPIX_GROUPS_USERS", "VORPIX_USERGROUPS"})
+                own->Execute(std::string("delete from ") + table + " where groupId = " + id);
+            tx.commit();
+        } catch (const platform::com::ResponseEnd&) {
+            throw;
+        } catch (...) {
+            return "99";
+        }
+        own->Close();
+        if (advId > 0)
+            addAuditTrail("", std::to_string(advId), "delete",
+                          "Intranet/extranet group \"" + name + "\" has been removed");
+        return "0";
+    });
+}
+
+std::string cManager::deleteUser(double userId, std::int16_t advId) {
+    return guarded("Error in function deleteUser !", [&]() -> std::string {
+        if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
+        if (!mayDo(rights::AdminTask::VisitorUsers)) return "-3";
+        const std::string id = tree::idText(userId);
+        if (firstValue(conn_, "select userId from VORPIX_USERS where userId = " + id).isEmpty()) return "-1";
+        const std::string name = getUserFullname(userId);
+        if (!lockItem("user", id)) return "-3";
+        auto own = openOwnConnection(*application_);
+        try {
+            platform::ado::Transaction tx(*own);
+            own->Execute("delete from VORPIX_GROUPS_USERS where userId = " + id);
+            own->Execute("delete from VORPIX_USERS where userId = " + id);
+            tx.commit();
+        } catch (const platform::com::ResponseEnd&) {
+            throw;
+        } catch (...) {
+            return "-99";
+        }
+        own->Close();
+        if (advId > 0)
+            addAuditTrail("", std::to_string(advId), "delete",
+                          "Intranet/extranet user \"" + name + "\" has been removed");
+        return "";
+    });
+}
+
+}  // namespace vorpix
