@@ -4,6 +4,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Driver.h"
 #include "platform/ado/SqlRewrite.h"
+#include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 
@@ -74,9 +75,9 @@ void Connection::Open(std::string_view connectionText, std::string_view user, st
     if (driver_) raiseAdoError(adoerr::kObjectOpen, kSource);
     ConnectionTarget target = parseConnectionText(connectionText);
     if (target.engine == Engine::SQLite)
-        driver_ = detail::openSqlite(target.target, mode == OpenMode::CreateIfMissing);
+        driver_ = detail::observed(detail::openSqlite(target.target, mode == OpenMode::CreateIfMissing));
     else
-        driver_ = detail::openPostgres(target.target, std::string(user), std::string(password));
+        driver_ = detail::observed(detail::openPostgres(target.target, std::string(user), std::string(password)));
 }
 
 void Connection::Close() {

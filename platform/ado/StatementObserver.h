@@ -1,0 +1,46 @@
+// StatementObserver.h - a test's view of the statements that reach the database engines.
+//
+// Tests and benchmarks install an observer to count the statements an operation sends, or to make
+// one of them fail (fault injection: throw from the observer and the statement is not run). Only
+// connections opened while an observer is installed report to it; connections opened before keep
+// running unobserved, so a test's own connection is never disturbed. Rollbacks are not reported
+// and cannot be failed: undoing must always be possible. Nothing in the system installs an
+// observer; without one, connections pay nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace platform::ado {
+
+struct StatementEvent {
+    enum class Kind { Statement, Begin, Commit };
+    Kind kind = Kind::Statement;
+    std::string_view sql;         // the statement as the engine gets it; empty for Begin and Commit
+    bool inTransaction = false;   // a transaction is open on the connection
+};
+
+using StatementObserver = std::function<void(const StatementEvent&)>;
+
+// Installs the observer for its lifetime (for connections opened meanwhile) and puts the previous
+// one back afterwards.
+class ScopedStatementObserver {
+public:
+    explicit ScopedStatementObserver(StatementObserver observer);
+    ~ScopedStatementObserver();
+    ScopedStatementObserver(const ScopedStatementObserver&) = delete;
+    ScopedStatementObserver& operator=(const ScopedStatementObserver&) = delete;
+
+private:
+    std::shared_ptr<const StatementObserver> previous_;
+};
+
+namespace detail {
+class Driver;
+// The driver itself without an observer, else the driver wrapped so that the observer sees every
+// statement first.
+std::unique_ptr<Driver> observed(std::unique_ptr<Driver> driver);
+}  // namespace detail
+
+}  // namespace platform::ado
