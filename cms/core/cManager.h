@@ -209,7 +209,50 @@ public:
     bool isStylesheet(std::int16_t stylesheetId);
     bool isTemplate(std::int16_t templateId);
 
-    // --- page editing and editorial workflow (cms/workflow): comes with that topic
+    // --- page editing and editorial workflow (cms/workflow)
+    // Every member needs a logged-in administrator ("-10", false or the whole list otherwise) and
+    // the edit right of its action on the page (checkEditRights); a refused right answers "-99"
+    // (moveNode "-1", setOnOff false) and changes nothing. Result codes are given per member in
+    // its file; "raises 40000" as above.
+    //
+    // Editorial states (cManager_states.cpp). checkOut, checkIn and approvePage answer the status
+    // text (editStatus, lockStatus, deleteStatus, approveStatus: "M100") or a code; they refresh
+    // the workflow fields of the page record. approvePage accepts the states 0 and 1 only.
+    std::string checkOut(std::string_view pageIdent);
+    std::string checkIn(std::string_view pageIdent);
+    std::string approvePage(std::string_view pageIdent, std::int16_t state);
+    // The items of the page list that were not approved / stay locked, ","-joined.
+    std::string approvePages(std::string_view pageList);
+    std::string unlockPages(std::string_view pageList);
+    // "" when no page of the website is locked, else a table (column, row) of pageId, nodeId,
+    // title, holder's name, lockingDate and an empty column; "-10" when nobody is logged in.
+    platform::com::Variant getLockList(std::string_view site, std::string_view lang);
+    // Deletion marks (cManager_deletion.cpp): any state but 0 marks, 0 unmarks; the status text.
+    std::string deletePage(std::string_view pageIdent, std::int16_t state);
+    // Publishing (cManager_publish.cpp, cManager_cascade.cpp), each in one transaction on a
+    // connection of its own; static search copies change only after the commit. publishPage
+    // answers "3" folder, "4" system branch, "2" outside the online window, the live online flag,
+    // "0" removed, or "-10", "-3", "-2", "-1", "-4"; publishPages the entries not published;
+    // publishPageCascading the number of pages published or removed.
+    std::string publishPage(std::string_view pageIdent);
+    std::string publishPages(std::string_view pageList);
+    std::string publishPageCascading(std::string_view pageIdent);
+    // Reset from live (cManager_reset.cpp): the type letter and the status text ("PP000").
+    std::string resetPage(std::string_view pageIdent);
+    // Online switching (cManager_online.cpp): true when a live row was found.
+    bool setOnOff(std::string_view pageIdent, std::string_view onOff, bool cascading = false);
+    // Page setup from the page record (cManager_setup.cpp): the new tree path or a code; "0", a
+    // code, or "" after an unexpected failure.
+    std::string saveNewPageSetup(std::string_view site, std::string_view lang, std::string_view parentIdent,
+                                 std::string_view insertIdent = "");
+    std::string savePageSetup(std::string_view pageIdent);
+    // Moving (cManager_move.cpp): moveNode exchanges two siblings' positions ("" when done or
+    // nothing to do); movePage moves a subtree under a new parent and answers its new path.
+    std::string moveNode(std::string_view nodeIdentFrom, std::string_view nodeIdentTo, std::string_view direction);
+    std::string movePage(std::string_view pageIdentFrom, std::string_view pageIdentTo);
+    // Copy and paste (cManager_paste.cpp): the new path of the copy of the source page.
+    std::string pastePage(std::string_view modeFrom, std::string_view pageIdentFrom, std::string_view pageIdentTo,
+                          std::int16_t flag);
 
     // --- administrator logins and sessions (cms/rights/cManager_login.cpp)
     // 0 logged in (session values, login row and an audit entry written); 1 no such login, wrong
@@ -346,7 +389,17 @@ public:
     void setFolderGroup(std::string_view folderType, std::string_view site, std::string_view folder,
                         std::int16_t groupId, bool accessFlag);
 
-    // --- page bodies, administration rendering, feeds and metadata (cms/render): come with that topic
+    // --- page bodies (cms/render/cManager_bodies.cpp): the design copy's body writers, each of
+    // which marks the page modified ("M"); "0" or a refusal code; raise 40000.
+    std::string saveBody(std::string_view pageIdent, std::int16_t bodyId, std::string_view bodyContent);
+    std::string saveBodySetup(std::string_view pageIdent, std::int16_t bodyId, std::int16_t bodyType,
+                              std::int16_t feedId);
+    std::string clearBody(std::string_view pageIdent, std::int16_t bodyId);
+    std::string pasteBody(std::string_view pageIdentFrom, std::string_view pageIdentTo, std::int16_t bodyIdFrom,
+                          std::int16_t bodyIdTo, std::string_view modeFrom = "D");
+    // The body placeholders 1..n of a content template's file; -1 without row, name or file.
+    std::int16_t getNumberOfBodies(std::int16_t templateId);
+    // --- administration rendering, feeds and metadata (cms/render): come with that topic
 
     // --- interface languages and vocabulary (cms/sites/cManager_vocab.cpp)
     // The trimmed text of a label: langId is a language code, or the number of a vocabulary column
@@ -359,8 +412,15 @@ public:
     // deleteLanguage run it after changing the languages.
     void refreshDefaultCharset();
 
-    // --- sites, folders and the design registry (cms/sites), files and replication (cms/files):
-    //     come with those topics
+    // --- site and language codes (cms/sites/cManager_siteCodes.cpp): exactly two characters and a
+    // registered row; raise 40000.
+    bool isSite(std::string_view site);
+    bool isLang(std::string_view lang);
+    // --- files (cms/files/cManager_files.cpp): on this server (replication comes later); never
+    // raise. "\" counts as "/"; a name with "*" or "?" deletes the matching files of its folder.
+    bool deleteFile(std::string_view file);
+    // --- sites, folders and the design registry (cms/sites), other files and replication
+    //     (cms/files): come with those topics
 
 private:
     // core
@@ -389,6 +449,13 @@ private:
     std::string askRegistry(std::string_view pageIdent, std::string_view mode, Ask ask);
     // the empty-title text "[" + interface text 2597 + "]"
     std::string noTitleText();
+    // workflow: the caller may perform the action ("edit", "publish", ...) on the page (its
+    // website taken from the path); moveFile and unlockSite serve movePage.
+    bool mayEdit(std::string_view action, const std::string& nodeId);
+    bool moveFile(std::string_view from, std::string_view to);
+    void unlockSite();
+    // files: copies a file here (a target without folder stays in the source's folder).
+    bool copyFileReplicated(std::string_view source, std::string_view target, bool overwrite);
 
     platform::com::Variant conn_;
     std::shared_ptr<platform::asp::ObjectContext> context_;

@@ -1,0 +1,37 @@
+// cManager_siteCodes.cpp - whether a site code or a content language code is registered.
+//
+// Both take the code exactly as given: a code that is not two characters long is no code, and
+// answers false without asking the database.
+#include "cms/core/cManager.h"
+
+#include "cms/core/Quoting.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace {
+
+bool hasRow(const platform::com::Variant& conn, const std::string& table, const std::string& column,
+            std::string_view code) {
+    platform::ado::Recordset rs;
+    rs.Open("select " + column + " from " + table + " where " + column + " = '" + sqlQuote(code) + "'", conn);
+    return !rs.Eof();
+}
+
+}  // namespace
+
+bool cManager::isSite(std::string_view site) {
+    return platform::com::guarded("Error in function isSite !", [&] {
+        return platform::vb::Len(site) == 2 && hasRow(conn_, "VORPIX_SITES", "site", site);
+    });
+}
+
+bool cManager::isLang(std::string_view lang) {
+    return platform::com::guarded("Error in function isLang !", [&] {
+        return platform::vb::Len(lang) == 2 && hasRow(conn_, "VORPIX_LANGUAGES", "lang", lang);
+    });
+}
+
+}  // namespace vorpix

@@ -1,0 +1,86 @@
+// WorkflowInternal.cpp - settings, dates, status texts and page lists of the workflow.
+#include "cms/workflow/WorkflowInternal.h"
+
+#include <cstdio>
+
+#include "cms/core/DayTime.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Dates.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix::workflow {
+
+namespace vb = platform::vb;
+using platform::com::Variant;
+
+bool autoApprove(const platform::asp::Application& application) {
+    const Variant value = application.Value("vorpix_autoApprove");
+    if (value.isEmpty() || value.isNull()) return false;
+    try {
+        return vb::CBool(value);
+    } catch (...) {
+        return false;  // a setting that is no truth value leaves the pages to be approved by hand
+    }
+}
+
+bool notificationsOn(const platform::asp::Application& application) {
+    const Variant value = application.Value("vorpix_Heraldon");
+    if (value.isEmpty() || value.isNull()) return false;
+    auto number = vb::parseNumber(vb::Trim(vb::TextOf(value)));
+    return number && *number > 0;
+}
+
+platform::com::DateValue now() { return vb::Now(); }
+
+std::string sqlDateTime(platform::com::DateValue date) {
+    char text[32];
+    std::snprintf(text, sizeof text, "'%04d-%02d-%02d %02d:%02d:%02d'", vb::Year(date), vb::Month(date), vb::Day(date),
+                  vb::Hour(date), vb::Minute(date), vb::Second(date));
+    return text;
+}
+
+std::string todayText() { return vorpix::today(); }
+
+std::string statusText(const platform::ado::Recordset& row) {
+    return vb::Trim(vb::TextOf(row.Fields("editStatus").Value())) + vb::CStr(row.Fields("lockStatus").Value()) +
+           vb::CStr(row.Fields("deleteStatus").Value()) + vb::CStr(row.Fields("approveStatus").Value());
+}
+
+bool modified(const platform::ado::Recordset& row) {
+    return vb::UCase(vb::Trim(vb::TextOf(row.Fields("editStatus").Value()))) == "M";
+}
+
+std::int16_t holderOf(const platform::ado::Recordset& row) {
+    const Variant& holder = row.Fields("lockedBy").Value();
+    return holder.isNull() || holder.isEmpty() ? std::int16_t(0) : vb::CInt(holder);
+}
+
+bool heldByAnother(const platform::ado::Recordset& row, std::int16_t loginId) {
+    if (vb::CInt(row.Fields("lockStatus").Value()) != 1) return false;
+    const std::int16_t holder = holderOf(row);
+    return holder != 0 && holder != loginId;
+}
+
+std::vector<std::string> listItems(std::string_view pageList) {
+    std::string text = vb::LCase(vb::Trim(pageList));
+    text = vb::Replace(text, " ", "");
+    text = vb::Replace(text, "-", ",");
+    std::vector<std::string> items;
+    for (auto& item : vb::Split(text, ",")) items.push_back(vb::Trim(item));
+    return items;
+}
+
+std::string remainingItems(const std::vector<std::string>& items) {
+    std::string answer;
+    for (const auto& item : items) {
+        if (item.empty()) continue;
+        if (!answer.empty()) answer += ",";
+        answer += item;
+    }
+    return answer;
+}
+
+bool isNumber(std::string_view answer) { return vb::IsNumeric(Variant(std::string(answer))); }
+
+}  // namespace vorpix::workflow

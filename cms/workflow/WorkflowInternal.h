@@ -1,0 +1,48 @@
+// WorkflowInternal.h - what the workflow members share inside cms/workflow: the settings they
+// read, the server's present moment, status texts, page lists and page locks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ado/Recordset.h"
+#include "platform/asp/Application.h"
+#include "platform/com/Variant.h"
+
+namespace vorpix::workflow {
+
+// The code a member answers when the caller lacks the edit right of its action.
+inline constexpr const char* kNoRight = "-99";
+
+// vorpix_autoApprove: check-in and unlocking approve a modified page (absent or unreadable: off).
+bool autoApprove(const platform::asp::Application& application);
+// vorpix_Heraldon greater than 0: the notification flag of pages is kept.
+bool notificationsOn(const platform::asp::Application& application);
+
+// The server clock's present moment to the second, as the workflow stores it.
+platform::com::DateValue now();
+// A date and time as an SQL literal both engines store: 'yyyy-mm-dd hh:mm:ss'.
+std::string sqlDateTime(platform::com::DateValue date);
+// Today as yyyymmdd.
+std::string todayText();
+
+// editStatus, lockStatus, deleteStatus and approveStatus of the current row, joined ("M100").
+std::string statusText(const platform::ado::Recordset& row);
+// editStatus "M", in any letter case.
+bool modified(const platform::ado::Recordset& row);
+// lockStatus 1 held by another login than `loginId`; a row without holder is held by nobody.
+bool heldByAnother(const platform::ado::Recordset& row, std::int16_t loginId);
+// The row's lockedBy as a login id; 0 when null.
+std::int16_t holderOf(const platform::ado::Recordset& row);
+
+// A page list ("1 - 2,01.en.03"): lower-cased, blanks removed, "-" read as ","; items in order,
+// empty ones included (callers skip them).
+std::vector<std::string> listItems(std::string_view pageList);
+// The non-empty items left, ","-joined.
+std::string remainingItems(const std::vector<std::string>& items);
+// An answer that is a number (a result code, or a publishing result) rather than a status text.
+bool isNumber(std::string_view answer);
+
+}  // namespace vorpix::workflow
