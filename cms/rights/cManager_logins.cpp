@@ -125,7 +125,7 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
             else if (!user.empty())
                 rs["username"] = Variant(user);
             if (!fullName.empty()) rs["name"] = Variant(fullName);
-            if (passwordGiven) rs["password"] = Variant(rights::adminPasswordHash(password));
+            if (passwordGiven) rs["password"] = Variant(encryptPassword(password));
             if (!jobText.empty()) rs["job"] = Variant(jobText);
             if (!mail.empty()) rs["email"] = Variant(mail);
             if (Heraldon >= 0) rs["Heraldon"] = Variant(Heraldon);
@@ -145,7 +145,7 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
             return std::to_string(loginId);
         }
 
-        const std::string hash = rights::adminPasswordHash(password);
+        const std::string hash = encryptPassword(password);
         std::int16_t newId = 0;
         {
             auto own = openOwnConnection(*application_);

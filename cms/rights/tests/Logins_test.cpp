@@ -64,6 +64,30 @@ TEST_P(LoginsTest, ANewLoginGetsAHashTheDefaultSettingsAndAnAuditEntry) {
     EXPECT_EQ(count("select count(*) from VORPIX_LOGINS"), 4);
     EXPECT_EQ(count("select count(*) from VORPIX_SETUP where loginId > 4"), 0);
     EXPECT_EQ(m->saveLogin(20, 77, "", "", "Nobody", ""), "-1");
+
+    // Quotes, wildcards and non-Latin letters are stored as given and log in.
+    EXPECT_EQ(m->saveLogin(20, 0, "o'k_%[x]", "p'w %_[", "Zoë O'Neill 日本", "a'b"), "5");
+    EXPECT_EQ(text("select Name from VORPIX_LOGINS where loginId = 5"), "Zoë O'Neill 日本");
+    EXPECT_EQ(m->saveLogin(20, 0, "o'k__[x]", "pw", "Other", ""), "6");  // "_" matched nothing else
+    EXPECT_EQ(at(browser("S-OK"), "10.0.0.1")->login("O'K_%[X]", "p'w %_["), 0);
+}
+
+TEST_P(LoginsTest, ANewLoginWhoseSettingsCannotBeCopiedIsNotLeftBehind) {
+    if (engine() == platform::ado::Engine::SQLite) {
+        // Rows cannot be added through a view.
+        exec("alter table VORPIX_SETUP rename to SETUP_ROWS");
+        exec("create view VORPIX_SETUP as select * from SETUP_ROWS");
+    } else {
+        exec("create function refuse_setup_insert() returns trigger language plpgsql as "
+             "'begin raise exception ''refused''; end'");
+        exec("create trigger refuse_setup_insert before insert on VORPIX_SETUP for each row execute function "
+             "refuse_setup_insert()");
+    }
+    auto m = manager();
+    EXPECT_NE(raised([&] { m->saveLogin(20, 0, "carl", "carl-pw", "Carl", ""); }).find("Error in function saveLogin !"),
+              std::string::npos);
+    EXPECT_EQ(count("select count(*) from VORPIX_LOGINS where username = 'carl'"), 0);
+    EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where action = 'new'"), 0);
 }
 
 TEST_P(LoginsTest, SavingAnExistingLoginKeepsWhatIsNotGiven) {
