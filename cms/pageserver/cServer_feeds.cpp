@@ -13,6 +13,7 @@
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/net/HttpClient.h"
+#include "platform/vb/CodePage.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/XslTemplate.h"
 
@@ -46,6 +47,23 @@ platform::net::HttpRequest feedRequest(const std::string& url) {
 
 bool endsWithI(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && vb::LCase(text.substr(text.size() - end.size())) == end;
+}
+
+// The response's text in UTF-8: its body read in the charset its Content-Type names (as the
+// request object's ResponseText did), UTF-8 when it names none or one this system cannot read.
+std::string responseText(platform::net::HttpResponse& response) {
+    std::string type = vb::LCase(response.header("Content-Type").value_or(""));
+    std::size_t at = type.find("charset=");
+    if (at == std::string::npos) return std::move(response.body);
+    std::string charset = type.substr(at + 8);
+    charset = charset.substr(0, charset.find_first_of("; "));
+    if (!charset.empty() && charset.front() == '"') charset = charset.substr(1, charset.find('"', 1) - 1);
+    if (charset.empty() || charset == "utf-8" || charset == "utf8") return std::move(response.body);
+    try {
+        return vb::fromCharset(response.body, charset);
+    } catch (const ComError&) {
+        return std::move(response.body);
+    }
 }
 
 std::string failureBox(const std::string& encoded) {
@@ -103,7 +121,7 @@ std::string cServer::getBodyHTML(std::int16_t feedId) {
         for (int sends = 0; sends < 3; ++sends) {
             response = client.send(feedRequest(url));
             platform::net::raiseIfFailed(response);
-            if (response.status >= 200 && response.status < 400) return response.body;
+            if (response.status >= 200 && response.status < 400) return responseText(response);
         }
         return failureBox("HTTP " + std::to_string(response.status) + " - " + htmlEncode(response.statusText));
     } catch (const platform::com::ResponseEnd&) {

@@ -1,7 +1,5 @@
 // cServer_visitors.cpp - extranet visitors: who they are, their groups, and their access to pages
 // and to image and document folders.
-#include <openssl/crypto.h>
-
 #include <vector>
 
 #include "cms/core/DayTime.h"
@@ -26,8 +24,12 @@ namespace {
 
 std::string normalized(std::string_view text) { return vb::LCase(vb::Trim(text)); }
 
+// Compared in constant time: a login token is a secret.
 bool sameSecret(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
 }
 
 struct UserRow {

@@ -45,6 +45,9 @@ public:
             ++hits;
             res.set_content("<p>static " + std::to_string(req.params.size()) + "</p>", "text/html");
         });
+        http.Get("/latin1", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string("<p>caf\xE9</p>"), "text/html; charset=ISO-8859-1");
+        });
         http.Get("/fail", [this](const httplib::Request&, httplib::Response& res) {
             ++failing;
             res.status = 500;
@@ -139,6 +142,7 @@ TEST_P(Feeds, HtmlFeeds) {
     htmlFeed(3, "", feed_->url("/static.html"));
     htmlFeed(4, "missing.html", "");
     htmlFeed(5, "missing.html", feed_->url("/echo.asp"));
+    htmlFeed(6, "", feed_->url("/latin1"));
     EXPECT_EQ(body(1), "<p>a feed from a file</p>\n");
     EXPECT_EQ(feed_->hits, 0) << "a feed with a file never asks its address";
     // The visitor's query, then the feed's parameters, each encoded whole.
@@ -147,6 +151,7 @@ TEST_P(Feeds, HtmlFeeds) {
     EXPECT_EQ(body(3), "<p>static 0</p>");  // a static page gets no parameters
     EXPECT_EQ(body(4), "No &lt;feed&gt; file");
     EXPECT_TRUE(has(body(5), "<p>raw pageId=2"));
+    EXPECT_EQ(body(6), "<p>caf\xC3\xA9</p>");  // read in the charset the feed names
     // Through the page: feeds on, so the bodies are fetched.
     EXPECT_EQ(server()->fillBodies("2", "<!--!vorpix_body_1!-->"), "<p>a feed from a file</p>\n");
     setApp("vorpix_feeds", Variant(false));
