@@ -84,4 +84,4 @@ errors=$(grep -c "Non-2xx\|Socket errors" "$work/wrk.txt" || true)
 echo "vorpix-web /vrx.asp?pageId=$page: $road req/s"
 echo "nginx static copy:          $static req/s"
 awk -v a="$road" -v b="$static" 'BEGIN { printf "ratio: %.2f\n", a / b }'
-[ "$errors" -eq 0 ] || { echo "road: wrk reported errors:" >&2; cat "$work/wrk.txt" >&2; }
+[ "$errors" -eq 0 ] || { echo "road: wrk reported:" >&2; grep "Non-2xx\|Socket errors" "$work/wrk.txt" >&2; }

@@ -237,3 +237,17 @@ TEST_F(DemoRoad, BadInputGetsAClearAnswerAndTheRoadGoesOn) {
         EXPECT_EQ(check.get(vrx(page::home)).status, 200) << "after " << t;
     }
 }
+
+TEST_F(DemoRoad, AbsoluteAddressesNameTheConfiguredHostNotTheClientsHostHeader) {
+    ServerProcess configured(*folder, {"--public-host", "www.example.org"});
+    ASSERT_TRUE(configured.started()) << configured.log();
+    httplib::Client client("127.0.0.1", configured.port());
+    auto login = client.Get(vrx(page::login), {{"Host", "evil.example.net"}});
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->status, 200);
+    EXPECT_TRUE(has(login->body, "action=\"http://www.example.org/vrxLogin.asp\"")) << login->body;
+    EXPECT_FALSE(has(login->body, "evil.example.net"));
+    // Without the setting the page names the host it was asked for.
+    auto plain = Visitor(server->port()).get(vrx(page::login));
+    EXPECT_TRUE(has(plain.body, "action=\"http://127.0.0.1:" + std::to_string(server->port()) + "/vrxLogin.asp\"")) << plain.body;
+}
