@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace scrivane::cleaner {
 
@@ -31,5 +32,29 @@ bool DoctypeWordsUpperCase(const LexerState& lexer, const DocNode* doctype);
 // Under XML output: a first child of the root that is an "xml" processing instruction is kept;
 // otherwise one with the text xml version="1.0" is inserted.
 void AddXmlDeclaration(LexerState& lexer, DocNode* root);
+
+// The XHTML 1.0 namespace, the system identifier of one of its DTDs ("strict", "transitional" or
+// "frameset"), and the generator mark's product text and maker's address.
+inline constexpr const char* kXhtmlNamespace = "http://www.w3.org/1999/xhtml";
+const char* XhtmlDtdIdentifier(const char* dtd);
+inline constexpr const char* kGeneratorProduct = "Scrivane 2.0";
+inline constexpr const char* kGeneratorMakerAddress = "https://www.vorpix.example/scrivane/";
+
+// The lowest of the versions 1, 2, 4, 8, 16 still possible for the content, 0 when none.
+std::uint32_t LowestCandidateVersion(const LexerState& lexer);
+// The version the content fits; a declared version the content does not fit reports
+// DoctypeMismatch and gives the lowest candidate.
+std::uint32_t InferredVersion(LexerState& lexer);
+// The name of the inferred version (its XHTML name when html carried xmlns), or null.
+const char* HtmlVersionName(LexerState& lexer);
+
+// Rewrites the DOCTYPE for HTML output by the doctype mode (omit, auto, strict, loose, user).
+bool FixDoctype(LexerState& lexer, DocNode* root);
+// The XHTML 1.0 DOCTYPE and namespace for XHTML output.
+bool SetXhtmlDoctype(LexerState& lexer, DocNode* root);
+// The html element's xmlns becomes `value` (NamespaceMismatch when it held another value).
+void SetXhtmlNamespace(LexerState& lexer, DocNode* root, std::string_view value);
+// Under nvclean-mark: a generator meta naming the product, unless the head already has one.
+void AddGeneratorMeta(LexerState& lexer, DocNode* root);
 
 }  // namespace scrivane::cleaner

@@ -94,7 +94,7 @@ void AppendTextChar(LexerState& lexer, std::uint32_t code) {
 }
 
 void AppendTextString(LexerState& lexer, std::string_view s) {
-    for (char c : s) AppendTextChar(lexer, static_cast<unsigned char>(c));
+    for (char c : s) AppendTextByte(lexer, static_cast<unsigned char>(c));
 }
 
 void ReplaceLastChar(LexerState& lexer, unsigned char byte) {

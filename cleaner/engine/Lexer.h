@@ -117,6 +117,7 @@ public:
 // Text buffer.
 void AppendTextByte(LexerState& lexer, unsigned char byte);
 void AppendTextChar(LexerState& lexer, std::uint32_t code);
+// Appends the bytes of a UTF-8 text as they are.
 void AppendTextString(LexerState& lexer, std::string_view s);
 void ReplaceLastChar(LexerState& lexer, unsigned char byte);
 void SetTextLength(LexerState& lexer, std::uint32_t length);

@@ -1,0 +1,778 @@
+// Printer.cpp - lines, break points, entities, tags and the tree walk of the pretty printer.
+#include "cleaner/engine/Printer.h"
+
+#include <algorithm>
+
+#include "cleaner/engine/AttrDictionary.h"
+#include "cleaner/engine/CharClasses.h"
+#include "cleaner/engine/Entities.h"
+#include "cleaner/engine/Lexer.h"
+#include "cleaner/engine/Parser.h"
+#include "cleaner/engine/Slides.h"
+#include "cleaner/engine/TreeOps.h"
+
+namespace scrivane::cleaner {
+
+namespace {
+
+constexpr std::int64_t kNoWrap = 16777215;
+
+bool isServerValue(std::string_view v) {
+    return v.substr(0, 2) == "<%" || v.substr(0, 2) == "<@" || v.substr(0, 5) == "<?php";
+}
+
+// Decodes the character whose lead byte is at `i` of `text`: a lead byte of 2 to 6 bytes takes the
+// low six bits of the bytes after it whatever they are; any other byte is a code of its own value.
+// The sequence may run past the node's range but never past the buffer.
+std::uint32_t decodeAt(std::string_view text, std::size_t& i) {
+    unsigned c = static_cast<unsigned char>(text[i++]);
+    int more;
+    std::uint32_t value;
+    if ((c & 0xE0) == 0xC0) { more = 1; value = c & 0x1F; }
+    else if ((c & 0xF0) == 0xE0) { more = 2; value = c & 0x0F; }
+    else if ((c & 0xF8) == 0xF0) { more = 3; value = c & 0x07; }
+    else if ((c & 0xFC) == 0xF8) { more = 4; value = c & 0x03; }
+    else if ((c & 0xFE) == 0xFC) { more = 5; value = c & 0x01; }
+    else return c;
+    for (int k = 0; k < more && i < text.size(); ++k) value = (value << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    return value;
+}
+
+}  // namespace
+
+PrettyPrinter::PrettyPrinter(LexerState& lexer, OutputStream& out)
+    : lexer_(lexer), tags_(lexer.core.tags), out_(out), wrap_(lexer.opts().wrap),
+      quoteMarks_(lexer.opts().quoteMarks) {
+    line_.reserve(256);
+}
+
+DocNode* FindBodyElement(DocNode* root, const TagDictionary& tags) {
+    DocNode* html = FindHtmlElement(root, tags);
+    const TagDef* body = tags.well().body;
+    for (DocNode* n = html ? html->firstChild : nullptr; n; n = n->next)
+        if (body && n->tag == body) return n;
+    return nullptr;
+}
+
+// Lines
+
+bool PrettyPrinter::tooLong(int indent) const {
+    return static_cast<std::int64_t>(indent) + static_cast<std::int64_t>(line_.size()) >= wrap_;
+}
+
+void PrettyPrinter::setWrapPointIfRoom(int indent) {
+    if (!tooLong(indent)) wrapPoint_ = line_.size();
+}
+
+void PrettyPrinter::appendAscii(std::string_view text) {
+    for (char c : text) line_.push_back(static_cast<unsigned char>(c));
+}
+
+void PrettyPrinter::EmitLiteral(std::string_view text) { appendAscii(text); }
+
+void PrettyPrinter::appendNumber(const char* prefix, std::uint32_t value, const char* suffix) {
+    appendAscii(prefix);
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (n) line_.push_back(static_cast<unsigned char>(digits[--n]));
+    appendAscii(suffix);
+}
+
+void PrettyPrinter::appendName(std::string_view name, bool upper) {
+    const bool xml = lexer_.opts().inputXml;
+    for (std::size_t i = 0; i < name.size();) {
+        std::uint32_t c = decodeAt(name, i);
+        line_.push_back(c < 128 ? static_cast<std::uint32_t>(FoldNameChar(static_cast<int>(c), upper, xml)) : c);
+    }
+}
+
+void PrettyPrinter::writeIndent(int indent) {
+    for (int i = 0; i < indent; ++i) PutOutputChar(' ', out_);
+}
+
+void PrettyPrinter::writeCodes(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) PutOutputChar(line_[i], out_);
+}
+
+void PrettyPrinter::dropBeforeWrapPoint() {
+    if (wrapPoint_ < line_.size()) {
+        std::size_t from = wrapPoint_;
+        if (line_[from] == ' ') ++from;
+        line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(from));
+    } else {
+        line_.clear();
+    }
+    wrapPoint_ = 0;
+}
+
+void PrettyPrinter::breakLine(int indent) {
+    if (wrapPoint_ == 0) return;
+    writeIndent(indent);
+    writeCodes(0, wrapPoint_);
+    if (inString_) {
+        PutOutputChar(' ', out_);
+        PutOutputChar('\\', out_);
+    }
+    PutOutputChar('\n', out_);
+    dropBeforeWrapPoint();
+}
+
+void PrettyPrinter::breakValueLine(int indent, bool inString) {
+    writeIndent(indent);
+    writeCodes(0, wrapPoint_);
+    PutOutputChar(' ', out_);
+    if (inString) PutOutputChar('\\', out_);
+    PutOutputChar('\n', out_);
+    dropBeforeWrapPoint();
+}
+
+void PrettyPrinter::EndLine(int indent) {
+    if (!line_.empty()) {
+        if (tooLong(indent)) breakLine(indent);
+        writeIndent(indent);
+        writeCodes(0, line_.size());
+    }
+    PutOutputChar('\n', out_);
+    line_.clear();
+    wrapPoint_ = 0;
+}
+
+void PrettyPrinter::EndLineIfPending(int indent) {
+    if (!line_.empty()) EndLine(indent);
+}
+
+// Characters
+
+void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
+    const Options& o = lexer_.opts();
+    if (c < 256 && lexer_.core.preserveChars.Contains(static_cast<int>(c))) {
+        append(c);
+        return;
+    }
+    if (c == ' ' && !(mode & (ModePreformatted | ModeComment | ModeAttributeValue))) {
+        if (mode & ModeNoWrap) {
+            appendAscii(o.numericEntities || o.inputXml ? "&#160;" : "&nbsp;");
+            return;
+        }
+        wrapPoint_ = line_.size();
+    }
+    if (mode & ModeComment) {
+        append(c);
+        return;
+    }
+    if (!(mode & ModeCData)) {
+        switch (c) {
+        case '<': appendAscii("&lt;"); return;
+        case '>': appendAscii("&gt;"); return;
+        case '&':
+            if (o.quoteAmpersand) {
+                appendAscii("&amp;");
+                return;
+            }
+            break;
+        case '"':
+            if (quoteMarks_) {
+                appendAscii("&quot;");
+                return;
+            }
+            break;
+        case '\'':
+            if (quoteMarks_) {
+                appendAscii("&#39;");
+                return;
+            }
+            break;
+        case 160:
+            if (o.charEncoding != CharEncoding::Raw) {
+                if (o.quoteNbsp) appendAscii(o.numericEntities ? "&#160;" : "&nbsp;");
+                else append(c);
+                return;
+            }
+            break;
+        default: break;
+        }
+    }
+    if (o.charEncoding == CharEncoding::Iso2022 || o.charEncoding == CharEncoding::Raw) {
+        append(c);
+        return;
+    }
+    if (c == 160 && (mode & ModePreformatted)) {
+        append(' ');
+        return;
+    }
+    if (o.clean) {
+        if (c == 0x2013 || c == 0x2014) c = '-';
+        else if (c >= 0x2018 && c <= 0x201A) c = '\'';
+        else if (c >= 0x201C && c <= 0x201E) c = '"';
+    }
+    if (o.charEncoding == CharEncoding::Latin1) {
+        if (c > 255) {
+            const char* name = o.numericEntities ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
+            if (name) {
+                append('&');
+                appendAscii(name);
+                append(';');
+            } else {
+                appendNumber("&#", c, ";");
+            }
+        } else if (c >= 127 && c <= 159) {
+            appendNumber("&#", c, ";");
+        } else {
+            append(c);
+        }
+        return;
+    }
+    if (o.charEncoding == CharEncoding::Utf8) {
+        append(c);
+        return;
+    }
+    if (o.inputXml) {
+        if (o.charEncoding == CharEncoding::Ascii && c > 127) appendNumber("&#", c, ";");
+        else append(c);
+        return;
+    }
+    if (c == '\t' || (c >= 32 && c <= 126)) {
+        append(c);
+        return;
+    }
+    const char* name = o.numericEntities ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
+    if (name) {
+        append('&');
+        appendAscii(name);
+        append(';');
+    } else {
+        appendNumber("&#", c, ";");
+    }
+}
+
+void PrettyPrinter::emitTextSpan(int mode, int indent, std::uint32_t start, std::uint32_t end) {
+    std::string_view text(lexer_.text);
+    if (end > text.size()) end = static_cast<std::uint32_t>(text.size());
+    for (std::size_t i = start; i < end;) {
+        if (tooLong(indent)) breakLine(indent);
+        std::uint32_t c = decodeAt(text, i);
+        if (c == '\n') EndLine(indent);
+        else emitChar(c, mode);
+    }
+}
+
+// Tags and attributes
+
+bool PrettyPrinter::followsSpace(const DocNode* node) const {
+    for (const DocNode* n = node; n; n = n->parent) {
+        if (!n->tag || !n->tag->has(ContentInline)) return true;
+        if (const DocNode* prev = n->prev) {
+            if (prev->kind == NodeKind::Text && prev->textEnd > prev->textStart) {
+                unsigned char last = static_cast<unsigned char>(lexer_.text[prev->textEnd - 1]);
+                return last == '\n' || last == ' ' || last == 0xA0;
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PrettyPrinter::indentsContent(const DocNode* node) const {
+    const Options& o = lexer_.opts();
+    if (!o.indent) return false;
+    const WellKnownTags& t = tags_.well();
+    if (o.indentSmart) {
+        if (node->firstChild && node->has(ContentNoIndent)) {
+            for (const DocNode* c = node->firstChild; c; c = c->next)
+                if (c->has(ContentBlock)) return true;
+            return false;
+        }
+        if (node->has(ContentHeading) || node->tag == t.p || node->tag == t.title) return false;
+    }
+    if (node->has(ContentField | ContentObject) || (t.map && node->tag == t.map)) return true;
+    return !node->has(ContentInline);
+}
+
+void PrettyPrinter::emitStartTag(int mode, int indent, const DocNode* node) {
+    const Options& o = lexer_.opts();
+    append('<');
+    if (node->kind == NodeKind::EndTag) append('/');
+    appendName(node->name, o.uppercaseTags);
+    emitAttributes(indent, node);
+    const bool empty = node->kind == NodeKind::EmptyTag || node->has(ContentEmpty);
+    if ((o.outputXml || lexer_.sawXmlns) && empty) appendAscii(" /");
+    append('>');
+    if (node->kind == NodeKind::EmptyTag || (mode & ModePreformatted)) return;
+    if (tooLong(indent)) breakLine(indent);
+    if (tooLong(indent)) {
+        EndLineIfPending(indent);
+        return;
+    }
+    if (!(mode & ModeNoWrap) && followsSpace(node)) {
+        const WellKnownTags& t = tags_.well();
+        bool breakable = !node->has(ContentInline) || node->tag == t.br ||
+                         (empty && !node->next && node->parent && t.a && node->parent->tag == t.a);
+        if (breakable) wrapPoint_ = line_.size();
+    }
+}
+
+void PrettyPrinter::emitEndTag(const DocNode* node) {
+    appendAscii("</");
+    appendName(node->name, lexer_.opts().uppercaseTags);
+    append('>');
+}
+
+void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
+    const Options& o = lexer_.opts();
+    // The list is held in reverse source order; printing it from its end restores that order.
+    const std::size_t base = attributes_.size();
+    for (const NodeAttribute* a = node->attributes; a; a = a->next) attributes_.push_back(a);
+    for (std::size_t i = attributes_.size(); i > base; --i) {
+        const NodeAttribute* a = attributes_[i - 1];
+        if (a->aspNode) {
+            append(' ');
+            emitServerBlock(indent, a->aspNode, "<%", "%>", o.wrapAsp, o.wrapAsp && o.wrapJste);
+        } else if (a->phpNode) {
+            append(' ');
+            emitServerBlock(indent, a->phpNode, "<?", "?>", o.wrapPhp, o.wrapPhp);
+        } else if (!a->name.empty()) {
+            emitAttribute(indent, node, a);
+        }
+    }
+    attributes_.resize(base);
+    if (o.outputXml && o.addXmlSpace && KeepsWhiteSpace(node) && !AttributeByName(node, "xml:space"))
+        appendAscii(" xml:space=\"preserve\"");
+}
+
+void PrettyPrinter::emitAttribute(int indent, const DocNode* node, const NodeAttribute* attribute) {
+    const Options& o = lexer_.opts();
+    if (o.indentAttributes) {
+        EndLine(indent);
+        indent += o.indentSpaces;
+    }
+    if (tooLong(indent)) breakLine(indent);
+    bool wrappable = false;
+    if (!o.inputXml && !o.outputXml && attribute->def) {
+        if (attribute->def->checker == AttrChecker::Mark) wrappable = o.wrapScriptLiterals;
+        else wrappable = o.wrapAttributes && !attribute->def->noWrap;
+    }
+    if (!tooLong(indent)) wrapPoint_ = line_.size();
+    else EndLineIfPending(indent);
+    append(' ');
+    appendName(attribute->name, o.uppercaseAttributes);
+    if (tooLong(indent)) breakLine(indent);
+    if (!attribute->value) {
+        if (o.inputXml || o.outputXml) {
+            emitAttributeValue(indent, attribute->name, '"', wrappable);
+        } else if (HasMarkedDef(*attribute) || IsCustomElement(node)) {
+            if (!tooLong(indent)) wrapPoint_ = line_.size();
+        } else {
+            appendAscii("=\"\"");
+        }
+        return;
+    }
+    emitAttributeValue(indent, *attribute->value, attribute->quote, wrappable);
+}
+
+void PrettyPrinter::emitAttributeValue(int indent, std::string_view value, int quote, bool wrappable) {
+    const Options& o = lexer_.opts();
+    int mode = wrappable ? ModeAttributeValue : ModeAttributeValue | ModePreformatted;
+    if (isServerValue(value)) mode |= ModeCData;
+    if (quote == 0) quote = '"';
+    append('=');
+    if (!o.outputXml) {
+        if (!tooLong(indent)) wrapPoint_ = line_.size();
+        if (tooLong(indent)) breakLine(indent);
+        if (!tooLong(indent)) wrapPoint_ = line_.size();
+        else EndLineIfPending(indent);
+    }
+    append(static_cast<std::uint32_t>(quote));
+    inString_ = false;
+    bool rememberedInString = false;
+    for (std::size_t i = 0; i < value.size();) {
+        unsigned char b = static_cast<unsigned char>(value[i]);
+        if (wrappable) {
+            if (b == ' ' && !tooLong(indent)) {
+                wrapPoint_ = line_.size();
+                rememberedInString = inString_;
+            }
+            if (wrapPoint_ != 0 && tooLong(indent)) breakValueLine(indent, rememberedInString);
+        }
+        if (b == quote) {
+            appendAscii(b == '"' ? "&quot;" : "&#39;");
+            ++i;
+            continue;
+        }
+        if (b == '"' || b == '\'') {
+            if (quoteMarks_) appendAscii(b == '"' ? "&quot;" : "&#39;");
+            else append(b);
+            inString_ = !inString_;
+            ++i;
+            continue;
+        }
+        std::uint32_t c = decodeAt(value, i);
+        if (c == '\n') EndLine(indent);
+        else emitChar(c, mode);
+    }
+    inString_ = false;
+    append(static_cast<std::uint32_t>(quote));
+}
+
+// Other node kinds
+
+void PrettyPrinter::emitComment(int indent, const DocNode* node) {
+    setWrapPointIfRoom(indent);
+    appendAscii("<!--");
+    emitTextSpan(ModeComment, indent, node->textStart, node->textEnd);
+    append('>');
+    if (node->newlineAfter) EndLine(indent);
+}
+
+void PrettyPrinter::emitDoctype(int indent, const DocNode* node) {
+    const bool savedQuoteMarks = quoteMarks_;
+    quoteMarks_ = false;
+    setWrapPointIfRoom(indent);
+    EndLineIfPending(indent);
+    appendAscii("<!DOCTYPE ");
+    setWrapPointIfRoom(indent);
+    emitTextSpan(0, indent, node->textStart, node->textEnd);
+    if (static_cast<std::int64_t>(line_.size()) < wrap_) wrapPoint_ = line_.size();
+    append('>');
+    quoteMarks_ = savedQuoteMarks;
+    EndLineIfPending(indent);
+}
+
+void PrettyPrinter::emitProcessingInstruction(int indent, const DocNode* node) {
+    setWrapPointIfRoom(indent);
+    appendAscii("<?");
+    emitTextSpan(ModeCData, indent, node->textStart, node->textEnd);
+    if (node->textEnd <= node->textStart || lexer_.text[node->textEnd - 1] != '?') append('?');
+    append('>');
+    EndLineIfPending(indent);
+}
+
+void PrettyPrinter::emitCData(int indent, const DocNode* node) {
+    EndLineIfPending(indent);
+    const std::int64_t savedWrap = wrap_;
+    wrap_ = kNoWrap;
+    appendAscii("<![CDATA[");
+    emitTextSpan(ModeComment, indent, node->textStart, node->textEnd);
+    appendAscii("]]>");
+    EndLineIfPending(indent);
+    wrap_ = savedWrap;
+}
+
+void PrettyPrinter::emitSection(int indent, const DocNode* node) {
+    const bool asCData = lexer_.opts().wrapSections;
+    emitServerBlock(indent, node, "<![", "]>", asCData, asCData);
+}
+
+void PrettyPrinter::emitServerBlock(int indent, const DocNode* node, const char* open, const char* close,
+                                    bool asCData, bool wrapping) {
+    const std::int64_t savedWrap = wrap_;
+    if (!wrapping) wrap_ = kNoWrap;
+    appendAscii(open);
+    emitTextSpan(asCData ? ModeCData : ModeComment, indent, node->textStart, node->textEnd);
+    appendAscii(close);
+    wrap_ = savedWrap;
+}
+
+// The tree walk
+
+void PrettyPrinter::EmitTree(int mode, int indent, DocNode* node) { walk(node, mode, indent, false); }
+
+void PrettyPrinter::EmitXmlTree(int mode, int indent, DocNode* node) { walk(node, mode, indent, true); }
+
+void PrettyPrinter::walk(DocNode* node, int mode, int indent, bool xml) {
+    if (!node) return;
+    const std::size_t base = stack_.size();
+    visit(node, mode, indent, xml);
+    while (stack_.size() > base) {
+        Frame& f = stack_.back();
+        DocNode* child = f.next;
+        if (f.kind == FrameKind::Slide) {
+            if (!child) {
+                slides_->content = nullptr;
+            } else if (f.slideStarted && child->tag == tags_.well().h2) {
+                // The next slide begins here.
+                slides_->content = child;
+                f.next = child = nullptr;
+            }
+        }
+        if (!child) {
+            Frame done = f;
+            stack_.pop_back();
+            finish(done);
+            continue;
+        }
+        f.next = child->next;
+        beforeChild(f, child);
+        Frame& top = stack_.back();  // beforeChild never pushes, but keep the reference fresh
+        top.previous = child;
+        const int childMode = top.childMode, childIndent = top.childIndent;
+        visit(child, childMode, childIndent, xml);
+    }
+}
+
+void PrettyPrinter::visit(DocNode* node, int mode, int indent, bool xml) {
+    const Options& o = lexer_.opts();
+    switch (node->kind) {
+    case NodeKind::Root: {
+        Frame f;
+        f.node = node;
+        f.next = node->firstChild;
+        f.mode = f.childMode = mode;
+        f.indent = f.childIndent = indent;
+        stack_.push_back(f);
+        return;
+    }
+    case NodeKind::DocType: emitDoctype(indent, node); return;
+    case NodeKind::Comment:
+        if (xml) {
+            EndLineIfPending(indent);
+            emitComment(0, node);
+            EndLineIfPending(0);
+        } else {
+            emitComment(indent, node);
+        }
+        return;
+    case NodeKind::ProcessingInstruction: emitProcessingInstruction(indent, node); return;
+    case NodeKind::CData: emitCData(indent, node); return;
+    case NodeKind::Section: emitSection(indent, node); return;
+    case NodeKind::Asp: emitServerBlock(indent, node, "<%", "%>", o.wrapAsp, o.wrapAsp && o.wrapJste); return;
+    case NodeKind::Jste: emitServerBlock(indent, node, "<#", "#>", o.wrapJste, o.wrapJste); return;
+    case NodeKind::Php: emitServerBlock(indent, node, "<?", "?>", o.wrapPhp, o.wrapPhp); return;
+    case NodeKind::Text: emitTextSpan(mode, indent, node->textStart, node->textEnd); return;
+    case NodeKind::StartTag:
+    case NodeKind::EndTag:
+    case NodeKind::EmptyTag:
+        if (xml) visitXmlElement(node, mode, indent);
+        else visitHtmlElement(node, mode, indent);
+        return;
+    }
+}
+
+namespace {
+
+bool endsLineAfterStart(const DocNode* node, const WellKnownTags& t) {
+    return node->has(ContentHtml) || (t.noframes && node->tag == t.noframes) ||
+           (node->has(ContentHead) && node->tag != t.title);
+}
+
+}  // namespace
+
+void PrettyPrinter::visitHtmlElement(DocNode* node, int mode, int indent) {
+    const Options& o = lexer_.opts();
+    const WellKnownTags& t = tags_.well();
+    Frame f;
+    f.node = node;
+    f.mode = mode;
+    f.indent = indent;
+    f.next = node->firstChild;
+
+    if (node->kind == NodeKind::EmptyTag || node->has(ContentEmpty)) {
+        if (!node->has(ContentInline)) EndLineIfPending(indent);
+        if (t.br && node->tag == t.br && o.breakBeforeBr && node->prev && node->prev->tag != t.br) EndLine(indent);
+        if (o.clean && t.wbr && node->tag == t.wbr) EmitLiteral(" ");
+        else emitStartTag(mode, indent, node);
+        if ((t.param && node->tag == t.param) || (t.area && node->tag == t.area)) EndLineIfPending(indent);
+        else if ((t.br && node->tag == t.br) || (t.hr && node->tag == t.hr)) EndLine(indent);
+        return;
+    }
+    const bool preLike = node->tag && node->tag->parser == ParserKind::Pre;
+    const bool scriptLike = (t.style && node->tag == t.style) || (t.script && node->tag == t.script);
+    if (preLike || scriptLike) {
+        EndLineIfPending(indent);
+        EndLineIfPending(0);
+        emitStartTag(mode, 0, node);
+        EndLine(0);
+        f.kind = FrameKind::Pre;
+        f.childMode = mode | ModePreformatted | ModeNoWrap | (scriptLike ? ModeCData : 0);
+        f.childIndent = 0;
+        stack_.push_back(f);
+        return;
+    }
+    if (node->has(ContentInline)) {
+        if (o.clean && ((t.font && node->tag == t.font) || (t.nobr && node->tag == t.nobr))) {
+            f.kind = FrameKind::Bare;
+            f.childMode = node->tag == t.nobr ? mode | ModeNoWrap : mode;
+            f.childIndent = indent;
+            stack_.push_back(f);
+            return;
+        }
+        emitStartTag(mode, indent, node);
+        f.kind = FrameKind::Inline;
+        f.indents = indentsContent(node);
+        f.childMode = mode;
+        f.childIndent = f.indents ? indent + o.indentSpaces : indent;
+        if (f.indents) EndLineIfPending(indent);
+        stack_.push_back(f);
+        return;
+    }
+
+    EndLineIfPending(indent);
+    if (o.indentSmart && node->prev) EndLine(indent);
+    f.kind = FrameKind::Block;
+    f.indents = indentsContent(node);
+    f.childMode = mode;
+    f.childIndent = f.indents ? indent + o.indentSpaces : indent;
+    if (!(o.hideEndtags && node->has(ContentOptionalStart))) {
+        emitStartTag(mode, indent, node);
+        if (f.indents) EndLineIfPending(indent);
+        else if (endsLineAfterStart(node, t)) EndLine(indent);
+    }
+    const bool slideBody = slides_ && o.split && t.body && node->tag == t.body;
+    if (slideBody) f.next = nullptr;
+    stack_.push_back(f);
+    if (slideBody) startSlide(mode, o.indent ? indent + o.indentSpaces : indent);
+}
+
+void PrettyPrinter::visitXmlElement(DocNode* node, int mode, int indent) {
+    const Options& o = lexer_.opts();
+    if (node->kind == NodeKind::EmptyTag || node->has(ContentEmpty)) {
+        EndLineIfPending(indent);
+        emitStartTag(mode, indent, node);
+        EndLine(indent);
+        if (node->next) EndLine(indent);
+        return;
+    }
+    Frame f;
+    f.node = node;
+    f.next = node->firstChild;
+    f.kind = FrameKind::XmlElement;
+    f.childMode = f.mode = mode;
+    for (DocNode* c = node->firstChild; c; c = c->next)
+        if (c->kind == NodeKind::Text) {
+            f.mixed = true;
+            break;
+        }
+    EndLineIfPending(indent);
+    if (KeepsWhiteSpace(node)) {
+        indent = 0;
+        f.childIndent = 0;
+        f.mixed = false;
+    } else {
+        f.childIndent = f.mixed ? indent : indent + o.indentSpaces;
+    }
+    f.indent = indent;
+    emitStartTag(mode, indent, node);
+    if (!f.mixed) EndLine(indent);
+    stack_.push_back(f);
+}
+
+void PrettyPrinter::beforeChild(Frame& f, DocNode* child) {
+    const Options& o = lexer_.opts();
+    if (f.kind == FrameKind::Slide && !f.slideStarted) {
+        f.slideStarted = true;
+        if (child->tag == tags_.well().h2) {
+            emitSlideNavigation(f.indent);
+            emitHr();
+            if (o.indent) EndLineIfPending(f.indent);
+            return;
+        }
+    }
+    if ((f.kind == FrameKind::Block || f.kind == FrameKind::Slide) && !o.indent && f.previous &&
+        f.previous->kind == NodeKind::Text && child->has(ContentBlock)) {
+        EndLine(f.indent);
+        EndLine(f.indent);
+    }
+}
+
+void PrettyPrinter::finish(const Frame& f) {
+    const Options& o = lexer_.opts();
+    const DocNode* node = f.node;
+    switch (f.kind) {
+    case FrameKind::Root:
+    case FrameKind::Bare: return;
+    case FrameKind::Pre:
+        EndLineIfPending(0);
+        emitEndTag(node);
+        EndLine(0);
+        if (!o.indent && node->next) EndLine(0);
+        return;
+    case FrameKind::Inline:
+        if (f.indents) {
+            EndLineIfPending(f.childIndent);
+            EndLineIfPending(f.indent);
+        }
+        emitEndTag(node);
+        return;
+    case FrameKind::Slide: finishSlide(f.indent); return;
+    case FrameKind::XmlElement:
+        if (!f.mixed) EndLineIfPending(f.childIndent);
+        emitEndTag(node);
+        EndLineIfPending(f.indent);
+        if (node->next) EndLine(f.indent);
+        return;
+    case FrameKind::Block: break;
+    }
+    const WellKnownTags& t = tags_.well();
+    const int indent = f.indent;
+    const bool showEnd = !(o.hideEndtags && node->has(ContentOptionalEnd));
+    if (f.indents || (endsLineAfterStart(node, t) && !o.hideEndtags)) {
+        EndLineIfPending(o.indent ? indent + o.indentSpaces : indent);
+        if (showEnd) {
+            emitEndTag(node);
+            EndLine(indent);
+        }
+    } else {
+        if (showEnd) emitEndTag(node);
+        EndLine(indent);
+    }
+    if (!o.indent && !o.hideEndtags && node->next &&
+        node->has(ContentBlock | ContentList | ContentDefList | ContentTable))
+        EndLine(indent);
+}
+
+// Slides: the body's content under split
+
+void PrettyPrinter::emitHr() {
+    append('<');
+    append(static_cast<std::uint32_t>(FoldNameChar('h', lexer_.opts().uppercaseTags, false)));
+    append(static_cast<std::uint32_t>(FoldNameChar('r', lexer_.opts().uppercaseTags, false)));
+    appendAscii(lexer_.opts().outputXml ? " />" : ">");
+}
+
+void PrettyPrinter::startSlide(int mode, int indent) {
+    const Options& o = lexer_.opts();
+    const int next = slides_->current < slides_->count ? slides_->current + 1 : 1;
+    appendNumber("<div onclick=\"document.location='slide", static_cast<std::uint32_t>(next), ".html'\">");
+    EndLineIfPending(indent);
+    Frame f;
+    f.kind = FrameKind::Slide;
+    f.mode = f.childMode = mode;
+    f.indent = indent;
+    f.childIndent = o.indent ? indent + o.indentSpaces : indent;
+    f.next = slides_->content;
+    stack_.push_back(f);
+}
+
+void PrettyPrinter::finishSlide(int indent) {
+    const Options& o = lexer_.opts();
+    EndLineIfPending(indent);
+    // Under XML output the br is closed like every other empty element, so the slide stays well-formed.
+    EmitLiteral(o.outputXml ? "<br clear=\"all\" />" : "<br clear=\"all\">");
+    EndLineIfPending(indent);
+    emitHr();
+    if (o.indent) EndLineIfPending(indent);
+    emitSlideNavigation(indent);
+    EmitLiteral("</div>");
+    EndLineIfPending(indent);
+}
+
+void PrettyPrinter::emitSlideNavigation(int indent) {
+    const int current = slides_->current;
+    EndLineIfPending(indent);
+    EmitLiteral("<center><small>");
+    if (current > 1) {
+        appendNumber("<a href=\"slide", static_cast<std::uint32_t>(current - 1), ".html\">previous</a> | ");
+        EndLineIfPending(indent);
+        EmitLiteral(current < slides_->count ? "<a href=\"slide1.html\">start</a> | " : "<a href=\"slide1.html\">start</a>");
+        EndLineIfPending(indent);
+    }
+    if (current < slides_->count)
+        appendNumber("<a href=\"slide", static_cast<std::uint32_t>(current + 1), ".html\">next</a>");
+    EmitLiteral("</small></center>");
+    EndLineIfPending(indent);
+}
+
+}  // namespace scrivane::cleaner
