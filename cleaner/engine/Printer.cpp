@@ -714,8 +714,8 @@ void PrettyPrinter::finish(const Frame& f) {
             emitEndTag(node);
             EndLine(indent);
         }
-    } else {
-        if (showEnd) emitEndTag(node);
+    } else if (showEnd) {
+        emitEndTag(node);
         EndLine(indent);
     }
     if (!o.indent && !o.hideEndtags && node->next &&

@@ -73,9 +73,12 @@ TEST_P(Golden, OutputMatches) {
     }
 
     // Every line ends with CR LF, as text-mode output did.
-    for (std::size_t i = out.raw.find('\n'); i != std::string::npos; i = out.raw.find('\n', i + 1))
+    for (std::size_t i = out.raw.find('\n'); i != std::string::npos; i = out.raw.find('\n', i + 1)) {
         ASSERT_TRUE(i > 0 && out.raw[i - 1] == '\r') << "bare line feed at byte " << i;
-    if (c.xhtml) EXPECT_EQ(xmlErrors(out.output), "") << out.output;
+    }
+    if (c.xhtml) {
+        EXPECT_EQ(xmlErrors(out.output), "") << out.output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, Golden, ::testing::ValuesIn(kCases),

@@ -72,9 +72,11 @@ inline Cleaned clean(const std::string& input, const std::string& config = "") {
 // What stands between the body's start and end tags, without the line ends around it.
 inline std::string bodyOf(const std::string& output) {
     std::size_t open = output.find("<body");
+    if (open == std::string::npos) open = output.find("<BODY");
     if (open == std::string::npos) return output;
     open = output.find('>', open) + 1;
     std::size_t close = output.rfind("</body>");
+    if (close == std::string::npos) close = output.rfind("</BODY>");
     if (close == std::string::npos || close < open) close = output.size();
     std::string body = output.substr(open, close - open);
     while (!body.empty() && body.front() == '\n') body.erase(body.begin());
