@@ -178,17 +178,17 @@ TEST(Run, OutputFileIsWrittenWholeAndNeverOverTheInput) {
 // (RunFailed, no document, the fatal text on the diagnostics stream).
 [[noreturn]] void runOutOfMemory() {
     std::string big;
-    for (int i = 0; i < 3000000; ++i) big += "<p><b>x";
+    for (int i = 0; i < 2000000; ++i) big += "<p><b>x";
     RunRequest request = requestFrom("quiet: yes\n");
     std::ostringstream diagnostics;
     request.diagnostics = &diagnostics;
     request.inputName = "big.html";
     request.inputBytes = std::string_view(big);
     RunState state;
-    // Room for 200 MB more than the process already has mapped.
+    // Room for 150 MB more than the process already has mapped.
     unsigned long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
-    rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (200u << 20);
+    rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (150u << 20);
     rlimit limit{room, room};
     setrlimit(RLIMIT_AS, &limit);
     RunResult r;
