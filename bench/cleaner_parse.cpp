@@ -1,10 +1,14 @@
-// cleaner_parse.cpp - parsing a corpus of real HTML with the cleaner against libxml2's HTML parser.
+// cleaner_parse.cpp - a corpus of real HTML through the cleaner against libxml2's HTML parser.
 //
 // The corpus is every *.html file under $CLEANER_BENCH_CORPUS (bench/cleaner_corpus fetches one
 // from a Debian documentation package) plus the cleaner's test fixtures, read once into memory.
-// Both parsers take the same bytes in the same run; bytes per second are reported for each.
+// Two pairs run on the same bytes in the same run, bytes per second reported for each:
+//   parse only: ParseDocument against htmlReadMemory;
+//   whole run: RunCleaner (parse, repair, clean-up with clean on, XHTML printed into memory with
+//   the editor's settings) against htmlReadMemory followed by htmlDocDumpMemory.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "cleaner/engine/ParseSession.h"
+#include "cleaner/engine/RunDriver.h"
 
 namespace {
 
@@ -84,10 +89,55 @@ void Libxml2HtmlReadMemory(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpusBytes()));
 }
 
+void CleanerWholeRun(benchmark::State& state) {
+    scrivane::cleaner::RunRequest request;
+    scrivane::cleaner::Options& o = request.options;
+    o.showWarnings = false;
+    o.quiet = true;
+    o.clean = true;
+    o.outputXhtml = true;
+    o.wrap = 0;  // as the editor cleans
+    request.inputName = "bench.html";
+    std::size_t out = 0;
+    for (auto _ : state) {
+        for (const auto& doc : corpus()) {
+            request.inputBytes = std::string_view(doc);
+            scrivane::cleaner::RunState run;
+            auto result = scrivane::cleaner::RunCleaner(request, run);
+            if (result.outcome != scrivane::cleaner::RunOutcome::RunCompleted) state.SkipWithError("run failed");
+            out += run.DocumentOutputText.size();
+            benchmark::DoNotOptimize(run.DocumentOutputText.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpusBytes()));
+    state.counters["out_bytes"] = static_cast<double>(out) / static_cast<double>(state.iterations());
+}
+
+void Libxml2ReadAndDump(benchmark::State& state) {
+    const int flags = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET;
+    std::size_t out = 0;
+    for (auto _ : state) {
+        for (const auto& doc : corpus()) {
+            htmlDocPtr d = htmlReadMemory(doc.data(), static_cast<int>(doc.size()), "bench.html", "UTF-8", flags);
+            xmlChar* text = nullptr;
+            int size = 0;
+            if (d) htmlDocDumpMemory(d, &text, &size);
+            out += static_cast<std::size_t>(size);
+            benchmark::DoNotOptimize(text);
+            xmlFree(text);
+            xmlFreeDoc(d);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * corpusBytes()));
+    state.counters["out_bytes"] = static_cast<double>(out) / static_cast<double>(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(CleanerParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(Libxml2HtmlReadMemory)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(CleanerWholeRun)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(Libxml2ReadAndDump)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv) {
     xmlInitParser();

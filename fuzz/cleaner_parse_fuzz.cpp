@@ -1,26 +1,28 @@
-// cleaner_parse_fuzz.cpp - the cleaner's reader, lexer and parser over arbitrary bytes.
+// cleaner_parse_fuzz.cpp - the cleaner over arbitrary bytes: reader, lexer and parser, then the
+// whole run (clean-up, DOCTYPE, printing).
 //
-// The first byte picks settings (XML input, tab size, comment and attribute handling, custom
-// tags); the rest is the document. Every input must end in a tree whose links hold: a failed
-// parse or a broken tree aborts, as do crashes, leaks and hangs that the sanitizers and libFuzzer
+// The first byte picks the parse settings (XML input, tab size, comment and attribute handling,
+// custom tags), the second the run's (clean, drop-font-tags, Word 2000, logical emphasis, XHTML,
+// indentation, wrapping, encoding, slides without a folder); the rest is the document. Every
+// input must end in a tree whose links hold and in a completed run: a failed parse, a broken
+// tree or a failed run aborts, as do crashes, leaks and hangs that the sanitizers and libFuzzer
 // catch on their own.
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string_view>
 
 #include "cleaner/engine/ParseSession.h"
+#include "cleaner/engine/RunDriver.h"
 #include "cleaner/engine/RunState.h"
 #include "cleaner/engine/TreeDump.h"
 #include "cleaner/engine/TreeOps.h"
 
 using namespace scrivane::cleaner;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const std::uint8_t flags = data[0];
-    std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+namespace {
 
-    ParseRequest request;
+void parseOnly(std::uint8_t flags, std::string_view bytes, ParseRequest& request) {
     Options& o = request.options;
     o.inputXml = (flags & 0x01) != 0;
     o.tabSize = (flags & 0x02) ? 0 : 4;
@@ -44,5 +46,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!VerifyTreeLinks(doc.root)) std::abort();
     std::string dump = DumpTree(*doc.lexer, doc.root);
     if (dump.size() > 1u << 30) std::abort();
+}
+
+void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& parsed) {
+    RunRequest request;
+    request.options = parsed.options;
+    request.newEmptyTags = parsed.newEmptyTags;
+    request.newInlineTags = parsed.newInlineTags;
+    request.newBlocklevelTags = parsed.newBlocklevelTags;
+    request.newPreTags = parsed.newPreTags;
+    Options& o = request.options;
+    o.clean = (flags & 0x01) != 0;
+    o.dropFontTags = (flags & 0x02) != 0;
+    o.word2000 = (flags & 0x04) != 0;
+    o.logicalEmphasis = (flags & 0x04) != 0;
+    o.outputXhtml = (flags & 0x08) != 0;
+    o.indent = (flags & 0x10) != 0;
+    o.indentSmart = (flags & 0x20) != 0;
+    o.wrap = (flags & 0x40) ? 0 : 20;
+    o.charEncoding = static_cast<CharEncoding>((flags >> 5) % 6);
+    o.split = (flags & 0xC0) == 0xC0;  // no slide folder: the slides are cut and printed nowhere
+    o.hideEndtags = (flags & 0x80) != 0;
+    o.breakBeforeBr = (flags & 0x80) != 0;
+    if (flags & 0x01) request.preserveChars.Set(std::string_view("<&"));
+    request.inputName = "fuzz.html";
+    request.inputBytes = bytes;
+    std::ostringstream diagnostics;
+    request.diagnostics = &diagnostics;
+    RunState state;
+    RunResult result = RunCleaner(request, state);
+    if (result.outcome != RunOutcome::RunCompleted) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+    ParseRequest request;
+    parseOnly(data[0], bytes, request);
+    wholeRun(data[1], bytes, request);
     return 0;
 }

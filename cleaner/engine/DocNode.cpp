@@ -1,13 +1,30 @@
 // DocNode.cpp - allocating, copying and releasing nodes and attributes.
 #include "cleaner/engine/DocNode.h"
 
+#include <new>
+
 #include "cleaner/engine/AttrDictionary.h"
 
 namespace scrivane::cleaner {
 
 NodeStore::~NodeStore() {
-    for (DocNode* n : nodes_) delete n;
-    for (NodeAttribute* a : attributes_) delete a;
+    for (DocNode* n : nodes_) n->~DocNode();
+    for (NodeAttribute* a : attributes_) a->~NodeAttribute();
+}
+
+template <typename T>
+void* NodeStore::Pool<T>::take() {
+    if (!free_.empty()) {
+        T* record = free_.back();
+        free_.pop_back();
+        return record;
+    }
+    if (used_ == kChunk) {
+        free_.reserve((chunks_.size() + 1) * kChunk);  // giving back never allocates
+        chunks_.push_back(std::make_unique<Room[]>(kChunk));
+        used_ = 0;
+    }
+    return &chunks_.back()[used_++];
 }
 
 namespace {
@@ -22,7 +39,7 @@ void roomForOne(std::vector<T>& v) {
 
 DocNode* NodeStore::newNode() {
     roomForOne(nodes_);
-    auto* n = new DocNode;
+    auto* n = new (nodePool_.take()) DocNode;
     n->store = this;
     n->storeSlot = static_cast<std::uint32_t>(nodes_.size());
     nodes_.push_back(n);
@@ -31,7 +48,7 @@ DocNode* NodeStore::newNode() {
 
 NodeAttribute* NodeStore::newAttribute() {
     roomForOne(attributes_);
-    auto* a = new NodeAttribute;
+    auto* a = new (attributePool_.take()) NodeAttribute;
     a->store = this;
     a->storeSlot = static_cast<std::uint32_t>(attributes_.size());
     attributes_.push_back(a);
@@ -44,7 +61,8 @@ void NodeStore::release(DocNode* node) {
     nodes_[slot] = last;
     last->storeSlot = slot;
     nodes_.pop_back();
-    delete node;
+    node->~DocNode();
+    nodePool_.giveBack(node);
 }
 
 void NodeStore::release(NodeAttribute* attribute) {
@@ -53,7 +71,8 @@ void NodeStore::release(NodeAttribute* attribute) {
     attributes_[slot] = last;
     last->storeSlot = slot;
     attributes_.pop_back();
-    delete attribute;
+    attribute->~NodeAttribute();
+    attributePool_.giveBack(attribute);
 }
 
 DocNode* CreateNode(NodeStore& store) { return store.newNode(); }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,7 +78,9 @@ struct DocNode {
     std::uint32_t storeSlot = 0;
 };
 
-// Owns every node and attribute of one run; releases the survivors when it goes.
+// Owns every node and attribute of one run; releases the survivors when it goes. Records come
+// from chunks of the store's own (a run makes millions of them), and a released record's room is
+// used again.
 class NodeStore {
 public:
     NodeStore() = default;
@@ -94,8 +97,27 @@ public:
     std::size_t liveAttributes() const { return attributes_.size(); }
 
 private:
+    // Room for records of one type, taken a chunk at a time.
+    template <typename T>
+    class Pool {
+    public:
+        void* take();
+        void giveBack(T* record) { free_.push_back(record); }
+
+    private:
+        struct alignas(T) Room {
+            unsigned char bytes[sizeof(T)];
+        };
+        static constexpr std::size_t kChunk = 512;
+        std::vector<std::unique_ptr<Room[]>> chunks_;
+        std::size_t used_ = kChunk;
+        std::vector<T*> free_;
+    };
+
     std::vector<DocNode*> nodes_;
     std::vector<NodeAttribute*> attributes_;
+    Pool<DocNode> nodePool_;
+    Pool<NodeAttribute> attributePool_;
 };
 
 // Node makers (the lexer-bound ones are in Lexer.h).

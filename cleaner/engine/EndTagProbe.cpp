@@ -21,6 +21,8 @@ constexpr std::size_t kMaxCandidate = 255;
 // One quote phase of the walk: collects "<...>" candidates outside quotes.
 struct Collector {
     bool collecting = false;
+    bool slash = false;     // a "/" came before the first letter or digit
+    bool named = false;     // the first letter or digit has come
     std::size_t count = 0;  // characters in the candidate, "<" included
     std::size_t start = 0;  // byte of the "<"
     std::string text;       // UTF-8 of the candidate
@@ -30,6 +32,17 @@ struct Collector {
         if (count + 1 > kMaxCandidate) {
             collecting = false;  // too long: this one is never tested
             return;
+        }
+        if (!named) {
+            if (IsLetterChar(c) || IsDigitChar(c)) {
+                named = true;
+                if (!slash) {
+                    collecting = false;  // no "/" before the name: it can match nothing
+                    return;
+                }
+            } else if (c == '/') {
+                slash = true;
+            }
         }
         ++count;
         if (c < 0x80) {
@@ -41,6 +54,7 @@ struct Collector {
     }
     void open(std::size_t at) {
         collecting = true;
+        slash = named = false;
         count = 1;
         start = at;
         text.assign(1, '<');
@@ -114,6 +128,7 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
             continue;
         }
         if (c == '<') opens_.push_back(static_cast<std::uint32_t>(at));
+        else if (c != '>' && !col[0].collecting && !col[1].collecting) continue;  // nothing to do for either phase
         for (int phase = 0; phase < 2; ++phase) {
             Collector& k = col[phase];
             bool inQuotes = (parity ^ phase) != 0;
@@ -128,10 +143,10 @@ EndTagIndex::EndTagIndex(const InputStream& stream) {
                 if (!whole) continue;
                 std::size_t m = matchStart(k.text);
                 if (m == std::string_view::npos) continue;
-                std::string lowered = LowerAscii(std::string_view(k.text).substr(m));
+                const std::size_t length = k.text.size() - m;
                 found[phase].push_back({static_cast<std::uint32_t>(k.start), static_cast<std::uint32_t>(words_.size()),
-                                        static_cast<std::uint32_t>(lowered.size())});
-                words_ += lowered;
+                                        static_cast<std::uint32_t>(length)});
+                for (std::size_t i = m; i < k.text.size(); ++i) words_.push_back(ToLowerAscii(k.text[i]));
             } else {
                 k.add(c);
             }

@@ -120,17 +120,13 @@ void PreservedChars::Set(const char* text) {
 
 void PreservedChars::Set(std::string_view text) {
     bytes_.fill(0);
+    members_.reset();
     std::size_t n = text.size() < bytes_.size() ? text.size() : bytes_.size();
     std::memcpy(bytes_.data(), text.data(), n);
-}
-
-bool PreservedChars::Contains(int code) const {
-    if (code < 0 || code >= 256) return false;
     for (unsigned char b : bytes_) {
-        if (b == 0) return false;
-        if (b == code) return true;
+        if (b == 0) break;
+        members_.set(b);
     }
-    return false;
 }
 
 const char* EntityNameOfCode(int code, const PreservedChars& preserved) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string_view>
 
@@ -31,10 +32,11 @@ public:
     void Set(const char* text);
     void Set(std::string_view text);
     // The code is below 256 and equals one of the stored bytes (up to the first zero byte).
-    bool Contains(int code) const;
+    bool Contains(int code) const { return code >= 0 && code < 256 && members_[static_cast<std::size_t>(code)]; }
 
 private:
     std::array<unsigned char, 64> bytes_{};
+    std::bitset<256> members_;  // the stored bytes, looked up once per printed character
 };
 
 // The printer's name for a code: the first built-in entry with it, unless the code is preserved.

@@ -27,5 +27,9 @@ struct OutputStream {
 
 void OutputSink(unsigned char byte, OutputTarget& target);
 void PutOutputChar(std::uint32_t code, OutputStream& out);
+// The same for a run of codes, and for `count` spaces; the bytes are exactly those that
+// PutOutputChar would write one by one.
+void PutOutputCodes(const std::uint32_t* codes, std::size_t count, OutputStream& out);
+void PutOutputSpaces(std::size_t count, OutputStream& out);
 
 }  // namespace scrivane::cleaner

@@ -84,6 +84,15 @@ void PrettyPrinter::appendNumber(const char* prefix, std::uint32_t value, const 
 
 void PrettyPrinter::appendName(std::string_view name, bool upper) {
     const bool xml = lexer_.opts().inputXml;
+    if (!upper || xml) {
+        // Names are read lower-cased (or, from XML, as they are): nothing to fold.
+        bool ascii = true;
+        for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z' && !xml);
+        if (ascii) {
+            for (char c : name) line_.push_back(static_cast<unsigned char>(c));
+            return;
+        }
+    }
     for (std::size_t i = 0; i < name.size();) {
         std::uint32_t c = decodeAt(name, i);
         line_.push_back(c < 128 ? static_cast<std::uint32_t>(FoldNameChar(static_cast<int>(c), upper, xml)) : c);
@@ -91,11 +100,11 @@ void PrettyPrinter::appendName(std::string_view name, bool upper) {
 }
 
 void PrettyPrinter::writeIndent(int indent) {
-    for (int i = 0; i < indent; ++i) PutOutputChar(' ', out_);
+    if (indent > 0) PutOutputSpaces(static_cast<std::size_t>(indent), out_);
 }
 
 void PrettyPrinter::writeCodes(std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) PutOutputChar(line_[i], out_);
+    if (to > from) PutOutputCodes(line_.data() + from, to - from, out_);
 }
 
 void PrettyPrinter::dropBeforeWrapPoint() {
