@@ -38,6 +38,14 @@ std::uint32_t decodeAt(std::string_view text, std::size_t& i) {
     return value;
 }
 
+// One level deeper; the indent-spaces setting is taken as it is, so the sum saturates.
+int deeper(int indent, int spaces) {
+    std::int64_t sum = static_cast<std::int64_t>(indent) + spaces;
+    if (sum > INT32_MAX) return INT32_MAX;
+    if (sum < INT32_MIN) return INT32_MIN;
+    return static_cast<int>(sum);
+}
+
 }  // namespace
 
 PrettyPrinter::PrettyPrinter(LexerState& lexer, OutputStream& out)
@@ -356,7 +364,7 @@ void PrettyPrinter::emitAttribute(int indent, const DocNode* node, const NodeAtt
     const Options& o = lexer_.opts();
     if (o.indentAttributes) {
         EndLine(indent);
-        indent += o.indentSpaces;
+        indent = deeper(indent, o.indentSpaces);
     }
     if (tooLong(indent)) breakLine(indent);
     bool wrappable = false;
@@ -612,7 +620,7 @@ void PrettyPrinter::visitHtmlElement(DocNode* node, int mode, int indent) {
         f.kind = FrameKind::Inline;
         f.indents = indentsContent(node);
         f.childMode = mode;
-        f.childIndent = f.indents ? indent + o.indentSpaces : indent;
+        f.childIndent = f.indents ? deeper(indent, o.indentSpaces) : indent;
         if (f.indents) EndLineIfPending(indent);
         stack_.push_back(f);
         return;
@@ -623,7 +631,7 @@ void PrettyPrinter::visitHtmlElement(DocNode* node, int mode, int indent) {
     f.kind = FrameKind::Block;
     f.indents = indentsContent(node);
     f.childMode = mode;
-    f.childIndent = f.indents ? indent + o.indentSpaces : indent;
+    f.childIndent = f.indents ? deeper(indent, o.indentSpaces) : indent;
     if (!(o.hideEndtags && node->has(ContentOptionalStart))) {
         emitStartTag(mode, indent, node);
         if (f.indents) EndLineIfPending(indent);
@@ -632,7 +640,7 @@ void PrettyPrinter::visitHtmlElement(DocNode* node, int mode, int indent) {
     const bool slideBody = slides_ && o.split && t.body && node->tag == t.body;
     if (slideBody) f.next = nullptr;
     stack_.push_back(f);
-    if (slideBody) startSlide(mode, o.indent ? indent + o.indentSpaces : indent);
+    if (slideBody) startSlide(mode, o.indent ? deeper(indent, o.indentSpaces) : indent);
 }
 
 void PrettyPrinter::visitXmlElement(DocNode* node, int mode, int indent) {
@@ -660,7 +668,7 @@ void PrettyPrinter::visitXmlElement(DocNode* node, int mode, int indent) {
         f.childIndent = 0;
         f.mixed = false;
     } else {
-        f.childIndent = f.mixed ? indent : indent + o.indentSpaces;
+        f.childIndent = f.mixed ? indent : deeper(indent, o.indentSpaces);
     }
     f.indent = indent;
     emitStartTag(mode, indent, node);
@@ -718,7 +726,7 @@ void PrettyPrinter::finish(const Frame& f) {
     const int indent = f.indent;
     const bool showEnd = !(o.hideEndtags && node->has(ContentOptionalEnd));
     if (f.indents || (endsLineAfterStart(node, t) && !o.hideEndtags)) {
-        EndLineIfPending(o.indent ? indent + o.indentSpaces : indent);
+        EndLineIfPending(o.indent ? deeper(indent, o.indentSpaces) : indent);
         if (showEnd) {
             emitEndTag(node);
             EndLine(indent);
@@ -750,7 +758,7 @@ void PrettyPrinter::startSlide(int mode, int indent) {
     f.kind = FrameKind::Slide;
     f.mode = f.childMode = mode;
     f.indent = indent;
-    f.childIndent = o.indent ? indent + o.indentSpaces : indent;
+    f.childIndent = o.indent ? deeper(indent, o.indentSpaces) : indent;
     f.next = slides_->content;
     stack_.push_back(f);
 }

@@ -146,6 +146,8 @@ RunResult RunCleaner(const RunRequest& request, RunState& state) {
         diagnostics << "Fatal error: Out of memory!\n";
     } catch (const std::length_error&) {
         diagnostics << "Fatal error: Out of memory!\n";
+    } catch (const std::exception& e) {
+        diagnostics << "Fatal error: " << e.what() << "\n";
     }
     // Nothing of a failed run's document is handed out.
     state.DocumentOutputText.resize(documentMark);

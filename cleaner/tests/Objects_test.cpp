@@ -2,6 +2,7 @@
 // NvCleanOptions properties and Load, registration by ProgID, runs of objects in two threads.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -331,6 +332,23 @@ TEST(Registration, ProgIdsCreateTheClasses) {
     std::vector<Variant> args{Variant("x")};
     EXPECT_TRUE(rules->call("EditRules", args).isEmpty());
     EXPECT_TRUE(rules->get("TagName").isEmpty());
+}
+
+TEST(Registration, TheSharedLibraryRegistersItsClasses) {
+    void* library = ::dlopen(VORPIX_BINARY_DIR "/lib/NVClean3.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_TRUE(library) << ::dlerror();
+    using Entry = void (*)(platform::com::ObjectRegistry*);
+    auto entry = reinterpret_cast<Entry>(::dlsym(library, "NVClean3_registerClasses"));
+    ASSERT_TRUE(entry);
+    platform::com::ObjectRegistry& registry = platform::com::ObjectRegistry::instance();
+    entry(&registry);
+    {
+        auto object = registry.create("nvClean3.NvCleanObject");
+        std::vector<Variant> args{Variant("<p>x</p>")};
+        EXPECT_NE(object->call("NvCleanMemToMem", args).asString().find("<p>x</p>"), std::string::npos);
+    }
+    registerNVClean3(registry);  // the factories of this program again, before the library goes
+    ::dlclose(library);
 }
 
 // Two objects in two threads: each run works on its own copy of the settings and its own state.
