@@ -21,6 +21,10 @@
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/Dispatch.h"
 
+namespace platform::ado {
+class Connection;  // platform/ado/Connection.h
+}
+
 namespace vorpix {
 
 namespace rights {
@@ -452,6 +456,11 @@ private:
     // workflow: the caller may perform the action ("edit", "publish", ...) on the page (its
     // website taken from the path); moveFile and unlockSite serve movePage.
     bool mayEdit(std::string_view action, const std::string& nodeId);
+    // page setup: normalises the page record and checks it rule by rule; "" when every rule holds,
+    // else the first code (cManager_setup.cpp). pageId -1 for a new page.
+    std::string checkPageSetup(const std::string& site, const std::string& lang, const std::string& parent,
+                               double pageId, bool websiteRoot);
+    void replaceDesignGroups(platform::ado::Connection& unit, double pageId);
     bool moveFile(std::string_view from, std::string_view to);
     void unlockSite();
     // files: copies a file here (a target without folder stays in the source's folder).

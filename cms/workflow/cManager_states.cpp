@@ -49,18 +49,6 @@ std::string nodeIdOf(const Recordset& rs) { return vb::Trim(vb::TextOf(rs.Fields
 
 Variant flag(bool on) { return Variant(std::int16_t(on ? 1 : 0)); }
 
-// Whether a login still has a web session (a non-empty sessionId); a failed read counts as yes,
-// so that a lock is never released on a guess.
-bool hasSession(const Variant& conn, std::int16_t loginId) {
-    try {
-        Recordset rs;
-        rs.Open("select sessionId from VORPIX_LOGINS where loginId = " + std::to_string(loginId), conn);
-        return !rs.Eof() && !vb::Trim(vb::TextOf(rs.Fields("sessionId").Value())).empty();
-    } catch (...) {
-        return true;
-    }
-}
-
 }  // namespace
 
 std::string cManager::checkOut(std::string_view pageIdent) {
@@ -207,7 +195,7 @@ std::string cManager::unlockPages(std::string_view pageList) {
             }
             const std::int16_t holder = workflow::holderOf(rs);
             // A lock without holder, the caller's own, or one whose holder has left may go.
-            const bool releasable = holder == 0 || holder == loginId_ || !hasSession(conn_, holder);
+            const bool releasable = holder == 0 || holder == loginId_ || !getLoginState(holder);
             if (!releasable || !mayEdit("edit", nodeIdOf(rs))) continue;
             const bool isModified = workflow::modified(rs);
             if (isModified && workflow::autoApprove(*application_)) {

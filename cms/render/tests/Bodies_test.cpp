@@ -20,6 +20,8 @@ protected:
     void SetUp() override {
         InstallationTest::SetUp();
         if (IsSkipped()) return;
+        exec("insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) "
+             "values (1, '01', 'en', 0, 0, 1, 0, 0, ''), (1, '02', 'en', 0, 0, 1, 0, 0, '')");
         logIn(2);
     }
     std::unique_ptr<cManager> manager() {

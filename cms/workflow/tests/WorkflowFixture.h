@@ -24,6 +24,7 @@
 #include "platform/vb/Clock.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Dates.h"
+#include "platform/vb/Strings.h"
 
 namespace vorpix::testing {
 
@@ -46,6 +47,9 @@ protected:
         // The mirror goes to a folder of the test's own; templates stay those of testdata/.
         application().SetValue("vorpix_install_path", platform::com::Variant(install_.string() + "/"));
         clock_ = std::make_unique<platform::vb::ScopedClock>(at(2024, 3, 5, 10, 0, 0));
+        // Ann's role may do everything on the website's pages.
+        exec("insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) "
+             "values (1, '01', 'en', 1, 1, 1, 1, 1, '')");
         logIn(kAnn);
     }
     void TearDown() override {
@@ -96,7 +100,7 @@ protected:
             std::string row;
             for (std::size_t i = 0; i < rs.FieldCount(); ++i) {
                 const auto& v = rs.Fields(i).Value();
-                row += rs.Fields(i).Name() + "=" + (v.isNull() ? std::string("<null>") : platform::vb::CStr(v)) + "|";
+                row += platform::vb::LCase(rs.Fields(i).Name()) + "=" + (v.isNull() ? std::string("<null>") : platform::vb::CStr(v)) + "|";
             }
             rows.push_back(row);
         }
