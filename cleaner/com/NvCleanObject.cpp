@@ -52,8 +52,10 @@ NvCleanObject::NvCleanObject()
 
 NvCleanObject::Run NvCleanObject::runWithSettings(RunRequest request) {
     Run run;
-    const NvCleanObjectSettings& s = *settings_;
+    // The record is read under the settings' lock, as the options object writes it.
+    NvCleanObjectSettings s;
     SharedSettings::Instance().With([&](ProcessSettings& p) {
+        s = *settings_;
         p.preserveChars.Set(std::string_view(preservedBytes(s.PreserveChars)));
         p.options.keepTime = s.KeepTime;
         p.options.gnuEmacs = s.GnuEmacs;
