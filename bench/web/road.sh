@@ -2,6 +2,8 @@
 # road.sh - the public road under load: wrk with 32 connections for 10 s against
 # "/vrx.asp?pageId=N" of a demo page served by vorpix-web, then against nginx serving the same
 # rendered HTML as a static file on another loopback port; prints both rates and their ratio.
+# The road is measured as a browser walks it: one session cookie, fetched first, goes with every
+# request. A second line gives the cookie-less figure, where every request starts a new session.
 # Not a test: it installs wrk and nginx itself (apt-get) and never runs in ctest.
 #   bench/web/road.sh [PAGE_ID]        (default 1, the demo's home page)
 set -euo pipefail
@@ -48,8 +50,10 @@ web_port=$(sed -n 's|.*on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/web.log
 url="http://127.0.0.1:$web_port/vrx.asp?pageId=$page"
 
 mkdir -p "$work/static"
-status=$(curl -s -o "$work/static/page.html" -w '%{http_code}' "$url")
+status=$(curl -s -D "$work/headers.txt" -o "$work/static/page.html" -w '%{http_code}' "$url")
 [ "$status" = "200" ] || { echo "road: $url answered $status" >&2; exit 1; }
+cookie=$(sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$work/headers.txt" | tr -d '\r' | head -n 1)
+[ -n "$cookie" ] || { echo "road: $url set no session cookie" >&2; exit 1; }
 
 nginx_port=$(( web_port + 1 ))
 cat > "$work/nginx.conf" <<CONF
@@ -75,13 +79,15 @@ for _ in $(seq 1 50); do
 done
 
 rate() {
-  wrk -t"$threads" -c"$connections" -d"$duration" "$1" | tee -a "$work/wrk.txt" | awk '/^Requests\/sec:/ {print $2}'
+  wrk -t"$threads" -c"$connections" -d"$duration" "$@" | tee -a "$work/wrk.txt" | awk '/^Requests\/sec:/ {print $2}'
 }
 echo "road: $(wc -c <"$work/static/page.html") bytes of page $page, $connections connections, $duration each"
-road=$(rate "$url")
+road=$(rate -H "Cookie: $cookie" "$url")
 static=$(rate "http://127.0.0.1:$nginx_port/page.html")
+fresh=$(rate "$url")
 errors=$(grep -c "Non-2xx\|Socket errors" "$work/wrk.txt" || true)
-echo "vorpix-web /vrx.asp?pageId=$page: $road req/s"
+echo "vorpix-web /vrx.asp?pageId=$page: $road req/s (one session)"
 echo "nginx static copy:          $static req/s"
-awk -v a="$road" -v b="$static" 'BEGIN { printf "ratio: %.2f\n", a / b }'
+awk -v a="$road" -v b="$static" 'BEGIN { printf "ratio: %.3f\n", a / b }'
+echo "without a cookie:           $fresh req/s (a new session each; ratio $(awk -v a="$fresh" -v b="$static" 'BEGIN { printf "%.3f", a / b }'))"
 [ "$errors" -eq 0 ] || { echo "road: wrk reported:" >&2; grep "Non-2xx\|Socket errors" "$work/wrk.txt" >&2; }

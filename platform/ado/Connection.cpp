@@ -71,20 +71,46 @@ Connection::~Connection() {
     }
 }
 
+namespace detail {
+std::shared_ptr<Driver> openEngine(std::string_view connectionText, std::string_view user, std::string_view password,
+                                   bool createIfMissing) {
+    ConnectionTarget target = parseConnectionText(connectionText);
+    if (target.engine == Engine::SQLite) return openSqlite(target.target, createIfMissing);
+    return openPostgres(target.target, std::string(user), std::string(password));
+}
+}  // namespace detail
+
 void Connection::Open(std::string_view connectionText, std::string_view user, std::string_view password, OpenMode mode) {
     if (driver_) raiseAdoError(adoerr::kObjectOpen, kSource);
-    ConnectionTarget target = parseConnectionText(connectionText);
-    if (target.engine == Engine::SQLite)
-        driver_ = detail::observed(detail::openSqlite(target.target, mode == OpenMode::CreateIfMissing));
-    else
-        driver_ = detail::observed(detail::openPostgres(target.target, std::string(user), std::string(password)));
+    driver_ = detail::observed(detail::openEngine(connectionText, user, password, mode == OpenMode::CreateIfMissing));
+}
+
+void Connection::adopt(std::shared_ptr<detail::Driver> engine, GiveBack giveBack) {
+    if (driver_) raiseAdoError(adoerr::kObjectOpen, kSource);
+    driver_ = detail::observed(engine);
+    engine_ = std::move(engine);
+    giveBack_ = std::move(giveBack);
 }
 
 void Connection::Close() {
     if (!driver_) return;
     auto driver = std::move(driver_);
+    auto engine = std::move(engine_);
+    auto giveBack = std::move(giveBack_);
     driver_.reset();
-    if (driver->inTransaction()) driver->rollback();
+    engine_.reset();
+    giveBack_ = nullptr;
+    // Only a clean engine goes back: none of our recordsets still reads through it, and no
+    // transaction was left open (that one is undone and the engine closed, in case the rollback
+    // left anything behind).
+    bool clean = engine && giveBack;
+    if (driver->inTransaction()) {
+        clean = false;
+        driver->rollback();
+    }
+    driver.reset();
+    // A recordset still open holds the engine (or the observer's wrapper holding it).
+    if (clean && engine.use_count() == 1) giveBack(std::move(engine));
 }
 
 Engine Connection::engine() const {

@@ -1,8 +1,8 @@
 // Connection.h - a connection to the installation's database, opened from a connection text.
 //
 // The connection text selects the engine: "sqlite:<path>" or a bare path ending in ".db" opens
-// SQLite (WAL mode, a busy time-out, and the attached file "<path less .db>-audit.db" holding the
-// tables kept apart, see Engine.h); "postgresql://..." or "host=... dbname=..." opens PostgreSQL
+// SQLite (WAL mode synchronised at checkpoints, a busy time-out, and the attached file
+// "<path less .db>-audit.db" holding the tables kept apart, see Engine.h); "postgresql://..." or "host=... dbname=..." opens PostgreSQL
 // through libpq, with user and password given apart overriding the text's. Any other text raises
 // kProviderError without repeating the text (it may hold a password).
 //
@@ -11,10 +11,12 @@
 // members that accept an open connection or a connection text (connectionFrom). Create it with
 // std::make_shared. Closing, or destroying, a connection rolls back a transaction left open;
 // recordsets still open on it keep the engine alive until they close. A connection and its
-// recordsets are used by one thread at a time (one request's objects).
+// recordsets are used by one thread at a time (one request's objects). A connection handed out
+// by a ConnectionPool gives its engine back to the pool when it closes (ConnectionPool.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,7 +72,14 @@ public:
     const std::shared_ptr<detail::Driver>& driver() const;
 
 private:
-    std::shared_ptr<detail::Driver> driver_;
+    friend class ConnectionPool;
+    using GiveBack = std::function<void(std::shared_ptr<detail::Driver>)>;
+    // Opens over an engine the pool handed out; Close gives the engine to `giveBack` when clean.
+    void adopt(std::shared_ptr<detail::Driver> engine, GiveBack giveBack);
+
+    std::shared_ptr<detail::Driver> driver_;  // the engine, or an observer's wrapper around it
+    std::shared_ptr<detail::Driver> engine_;  // the engine itself, for a connection of a pool
+    GiveBack giveBack_;
 };
 
 // The engine a connection text selects and the text the engine takes (the path for SQLite).

@@ -56,7 +56,14 @@ public:
     virtual std::string_view rowKey() const = 0;
     // The n-th (from 1) parameter placeholder.
     virtual std::string placeholder(int n) const = 0;
+    // Whether an idle engine may serve a new opening of its connection text: the database it
+    // opened is still the one the text names, and its session is still up.
+    virtual bool reusable() const { return true; }
 };
+
+// The engine a connection text selects, opened (Connection::Open without the connection).
+std::shared_ptr<Driver> openEngine(std::string_view connectionText, std::string_view user, std::string_view password,
+                                   bool createIfMissing);
 
 // Drivers by engine; `target` is the connection text without its driver prefix.
 std::unique_ptr<Driver> openSqlite(const std::string& path, bool createIfMissing);

@@ -241,6 +241,9 @@ public:
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
     std::string_view rowKey() const override { return kRowKeyColumn; }
     std::string placeholder(int n) const override { return "$" + std::to_string(n); }
+    bool reusable() const override {
+        return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+    }
 
 private:
     ResultPtr run(const std::string& sql, const Params& params) {

@@ -1,6 +1,7 @@
-// SqliteDriver.cpp - the SQLite engine: WAL mode, a busy time-out, and the attached file of the
-// tables that are written apart (the audit trail).
+// SqliteDriver.cpp - the SQLite engine: WAL mode synchronised at checkpoints, a busy time-out,
+// and the attached file of the tables that are written apart (the audit trail).
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <new>
@@ -159,6 +160,20 @@ void makeApartFile(const std::string& file) {
     if (rc != SQLITE_OK) raiseEngineError(kEngine, msg + " (" + file + ")");
 }
 
+// Which file a path names now; a file replaced at the same path is another file.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool known = false;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || path == ":memory:" || ::stat(path.c_str(), &st) != 0) return {};
+    return {st.st_dev, st.st_ino, true};
+}
+
 class SqliteDriver final : public Driver {
 public:
     SqliteDriver(const std::string& path, bool create) {
@@ -173,11 +188,19 @@ public:
         try {
             sqlite3_extended_result_codes(db_, 1);
             sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+            // In WAL mode "NORMAL" syncs at checkpoints only, not at every commit: the files stay
+            // sound after a crash or power cut, which may lose only the last transactions.
             execute("PRAGMA journal_mode=WAL");
+            execute("PRAGMA synchronous=NORMAL");
             std::string apart = apartFile(path);
             makeApartFile(apart);
             execute("ATTACH DATABASE ?1 AS " + std::string(kApartSchema), {com::Variant(apart)});
             execute("PRAGMA " + std::string(kApartSchema) + ".journal_mode=WAL");
+            execute("PRAGMA " + std::string(kApartSchema) + ".synchronous=NORMAL");
+            path_ = path;
+            apart_ = apart;
+            mainFile_ = identityOf(path);
+            apartFile_ = identityOf(apart);
         } catch (...) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
@@ -239,10 +262,18 @@ public:
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
     std::string_view rowKey() const override { return "rowid"; }
     std::string placeholder(int n) const override { return "?" + std::to_string(n); }
+    bool reusable() const override {
+        // A database in memory is new at every opening; a file deleted or replaced since is not
+        // the database the path names any more.
+        return !inTransaction() && mainFile_.known && apartFile_.known && identityOf(path_) == mainFile_ &&
+               identityOf(apart_) == apartFile_;
+    }
 
 private:
     std::int64_t execute(const std::string& sql) { return execute(sql, Params{}); }
     sqlite3* db_ = nullptr;
+    std::string path_, apart_;
+    FileIdentity mainFile_, apartFile_;
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ std::shared_ptr<const StatementObserver> exchange(std::shared_ptr<const Statemen
 // Passes every call on to the engine's driver after the observer has seen it.
 class ObservedDriver final : public detail::Driver {
 public:
-    ObservedDriver(std::unique_ptr<detail::Driver> inner, std::shared_ptr<const StatementObserver> observer)
+    ObservedDriver(std::shared_ptr<detail::Driver> inner, std::shared_ptr<const StatementObserver> observer)
         : inner_(std::move(inner)), observer_(std::move(observer)) {}
 
     Engine engine() const override { return inner_->engine(); }
@@ -61,7 +61,7 @@ private:
         (*observer_)(StatementEvent{kind, sql, inner_->inTransaction()});
     }
 
-    std::unique_ptr<detail::Driver> inner_;
+    std::shared_ptr<detail::Driver> inner_;
     std::shared_ptr<const StatementObserver> observer_;
 };
 
@@ -73,10 +73,10 @@ ScopedStatementObserver::ScopedStatementObserver(StatementObserver observer)
 ScopedStatementObserver::~ScopedStatementObserver() { exchange(std::move(previous_)); }
 
 namespace detail {
-std::unique_ptr<Driver> observed(std::unique_ptr<Driver> driver) {
+std::shared_ptr<Driver> observed(std::shared_ptr<Driver> driver) {
     auto observer = current();
     if (!observer || !*observer) return driver;
-    return std::make_unique<ObservedDriver>(std::move(driver), std::move(observer));
+    return std::make_shared<ObservedDriver>(std::move(driver), std::move(observer));
 }
 }  // namespace detail
 

@@ -39,8 +39,8 @@ private:
 namespace detail {
 class Driver;
 // The driver itself without an observer, else the driver wrapped so that the observer sees every
-// statement first.
-std::unique_ptr<Driver> observed(std::unique_ptr<Driver> driver);
+// statement first (the wrapper shares the driver, so that a pool can take it back afterwards).
+std::shared_ptr<Driver> observed(std::shared_ptr<Driver> driver);
 }  // namespace detail
 
 }  // namespace platform::ado

@@ -1,13 +1,13 @@
 // UnitOfWork.cpp - own connections and the transaction guard.
 #include "platform/ado/UnitOfWork.h"
 
+#include "platform/ado/ConnectionPool.h"
+
 namespace platform::ado {
 
 std::shared_ptr<Connection> openOwnConnection(std::string_view dataSource, std::string_view user,
                                               std::string_view password) {
-    auto connection = std::make_shared<Connection>();
-    connection->Open(dataSource, user, password);
-    return connection;
+    return ConnectionPool::own().open(dataSource, user, password);
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.BeginTrans(); }

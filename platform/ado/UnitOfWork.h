@@ -2,9 +2,10 @@
 //
 // An operation that must not depend on the caller's connection (the start-up, the audit trail,
 // every operation that writes several rows as one unit) opens a connection of its own from the
-// configured data source, user and password, and closes it before returning. A unit of work
-// begins a transaction right after opening and commits at the end; any failure inside rolls it
-// back, closes the connection and passes the failure on unchanged.
+// configured data source, user and password, and closes it before returning (which gives it back
+// to the pool of own connections, ConnectionPool.h). A unit of work begins a transaction right
+// after opening and commits at the end; any failure inside rolls it back, closes the connection
+// and passes the failure on unchanged.
 #pragma once
 
 #include <memory>
@@ -16,7 +17,9 @@
 
 namespace platform::ado {
 
-// An open connection of the caller's own; closed when the last reference goes.
+// An open connection of the caller's own, from the process's pool (ConnectionPool::own): an idle
+// one of the same data source, user and password when there is one. Closing it, or the last
+// reference going, gives it back when clean.
 std::shared_ptr<Connection> openOwnConnection(std::string_view dataSource, std::string_view user,
                                               std::string_view password);
 
