@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cms/core/PageRecord.h"
 #include "platform/asp/ObjectContext.h"
@@ -168,6 +169,11 @@ public:
     // Raises 40000; no row is written then.
     void addAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
                        std::string_view description, std::int16_t loginId = 0);
+    // The same entry for each of several pages at once (publishing a subtree), charged to the
+    // session's administrator: one row per page id that names a design page, in tree-path order,
+    // as addAuditTrail writes it; ids without a page write nothing. Raises 40000 "Error in
+    // function addAuditTrail !"; the rows of a failing statement are not written.
+    void addAuditTrails(const std::vector<double>& pageIds, std::string_view action, std::string_view description);
 
     // --- edit locks (cms/core/cManager_locks.cpp)
     // True when the caller now holds the lock of the object (kinds in the .cpp); never raises.

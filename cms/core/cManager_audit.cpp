@@ -83,4 +83,27 @@ void cManager::addAuditTrail(std::string_view pageIdent, std::string_view advIde
     });
 }
 
+void cManager::addAuditTrails(const std::vector<double>& pageIds, std::string_view action,
+                              std::string_view description) {
+    platform::com::guarded("Error in function addAuditTrail !", [&] {
+        if (pageIds.empty()) return;
+        auto own = openOwnConnection(*application_);
+        // The rows as addAuditTrail makes them, the page's tree path and title read with it.
+        const std::string values = std::to_string(loginId_) + ", N'" + sqlQuote(fullname_) + "', pageId, " +
+                                   "case when trim(coalesce(Title, '')) = '' then N'" + sqlQuote(noTitleText()) +
+                                   "' else trim(Title) end, nodeId, -1, N'" + sqlQuote(vb::Left(vb::Trim(action), 50)) +
+                                   "', N'" + sqlQuote(vb::Left(vb::Trim(description), 2000)) + "', '" + vorpix::today() +
+                                   "', '" + vorpix::timeNow() + "'";
+        for (std::size_t from = 0; from < pageIds.size(); from += 500) {
+            std::string ids;
+            for (std::size_t i = from; i < pageIds.size() && i < from + 500; ++i)
+                ids += (i > from ? "," : "") + tree::idText(pageIds[i]);
+            own->Execute("insert into VORPIX_AUDIT_TRAIL (loginId, loginName, pageId, pageTitle, nodeId, advId, action, "
+                         "description, date, time) select " + values + " from VORPIX_PAGES_DESIGN where pageId in (" +
+                         ids + ") and length(nodeId) >= 5 order by nodeId");
+        }
+        own->Close();
+    });
+}
+
 }  // namespace vorpix

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/Dispatch.h"
@@ -36,8 +37,14 @@ public:
     // "0" when done; "-99" for a path of 1 to 4 characters or any failure (never raises; copies
     // written before a failure stay).
     std::string initializePages(std::string_view pageIdent = "");
+    // The copies of several pages (ids of live pages) as initializePages writes each of them, with
+    // the pages' rows read together: publishing a subtree costs a few statements, not a few per
+    // page. Ids of pages that are not live write nothing. "0", or "-99" on any failure.
+    std::string initializePageList(const std::vector<double>& pageIds);
 
 private:
+    void prepareFolders();
+
     platform::com::Variant conn_;
     std::shared_ptr<platform::asp::ObjectContext> context_;
     std::shared_ptr<platform::asp::Application> application_;

@@ -133,7 +133,7 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
 
         const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
         for (const auto& root : removed) deleteFile(workflow::mirrorPattern(install, root));
-        for (double pageId : published) addAuditTrail(tree::idText(pageId), "", "publish", "");
+        addAuditTrails(published, "publish", "");
 
         Search search(context_);
         search.connect(conn_);
@@ -142,7 +142,9 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             // once is enough for all of them, and it rewrites every other page too.
             search.initializePages("");
         } else {
-            for (const auto& page : selection) search.initializePages(tree::idText(page.pageId));
+            std::vector<double> ids;
+            for (const auto& page : selection) ids.push_back(page.pageId);
+            search.initializePageList(ids);
         }
         return std::to_string(vb::CInt(Variant(count)));
     });

@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include "cms/core/cManager.h"
 #include "cms/search/Search.h"
@@ -117,6 +119,35 @@ TEST_P(MirrorTest, WithoutALoginTheBodiesStayOut) {
     exec("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values (2, 1, 1, 0, N'secret')");
     EXPECT_EQ(run("2"), "0");
     EXPECT_EQ(read("01.en.01").find("secret"), std::string::npos);
+}
+
+TEST_P(MirrorTest, AListWritesWhatEachPageWritesAlone) {
+    // Own and inherited metadata over three levels, bodies, an inherited template and a folder.
+    exec("insert into VORPIX_METADATA (metaData_site, metaData_name, metaData_description, lock) values "
+         "('01', N'keywords', N'', ''), ('01', N'author', N'', '')");
+    exec("insert into VORPIX_PAGES_METADATA_LIVE (metaData_pageId, metaData_id, metaData_inherited, metaData_value) values "
+         "(1, 1, 0, N'home words'), (2, 1, 1, N''), (3, 1, 1, N''), (3, 2, 0, N'Ann\r\nEditor'), (2, 2, 0, N'')");
+    exec("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values "
+         "(2, 1, 1, 0, N'about'), (3, 1, 1, 0, N'team'), (3, 2, 2, 4, N'a feed')");
+    const std::vector<double> ids = {1, 2, 3, 5, 6, 7, 10, 999};
+    for (double id : ids) ASSERT_EQ(run(std::to_string(static_cast<int>(id))), "0");
+    std::map<std::string, std::string> alone;
+    for (const auto& entry : fs::recursive_directory_iterator(install_ / "search"))
+        if (entry.is_regular_file()) alone[entry.path().filename().string()] = read(entry.path().stem().string());
+    ASSERT_EQ(alone.size(), 5u);
+    EXPECT_NE(alone["01.en.01.01.html"].find("<META NAME=\"keywords\" LANG=\"EN\" CONTENT=\"home words\">\r\n"
+                                             "<META NAME=\"author\" LANG=\"EN\" CONTENT=\"Ann Editor\">"),
+              std::string::npos)
+        << alone["01.en.01.01.html"];
+    fs::remove_all(install_ / "search");
+    Search s(context());
+    s.connect(connVar());
+    EXPECT_EQ(s.initializePageList(ids), "0");
+    std::map<std::string, std::string> together;
+    for (const auto& entry : fs::recursive_directory_iterator(install_ / "search"))
+        if (entry.is_regular_file()) together[entry.path().filename().string()] = read(entry.path().stem().string());
+    EXPECT_EQ(together, alone);
+    EXPECT_EQ(s.initializePageList({}), "0");
 }
 
 VORPIX_DATABASE_TEST_SUITE(MirrorTest);

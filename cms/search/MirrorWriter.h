@@ -1,0 +1,53 @@
+// MirrorWriter.h - writing the mirror files of a set of live pages; internal to the search.
+//
+// A file holds the page's live title, its language, its metadata as head lines (the character
+// set of its language, then one META line per value, inherited values from the nearest ancestor
+// that has its own), and for a page of type "P" the content blocks of its content template with
+// its live bodies filled in, as the administration renders a page that is not edited. The rows of
+// all pages of the set are read together, one query per kind of row (in chunks of a few hundred
+// pages), so a subtree costs a handful of statements and one file per page. Feed bodies are left
+// empty until feeds can be fetched for the mirror.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/asp/ObjectContext.h"
+#include "platform/com/Variant.h"
+
+namespace vorpix {
+class cManager;
+}
+
+namespace vorpix::mirror {
+
+// A live page row with its own template's file name (empty without a registry row).
+struct LivePage {
+    double pageId = 0;
+    std::string nodeId;
+    std::string type;
+    std::string title;
+    std::int16_t templateId = 0;
+    std::string templateFile;
+};
+
+// Reads the live rows for the query's condition ("where ..." or "order by ..."), in its order.
+std::vector<LivePage> livePages(const platform::com::Variant& conn, const std::string& condition);
+
+class MirrorWriter {
+public:
+    MirrorWriter(const platform::com::Variant& conn, std::shared_ptr<platform::asp::ObjectContext> context,
+                 cManager& manager);
+    // Writes the copy of every page (a folder's copy is deleted; the system branch has none).
+    // Raises what the queries and the file system raise; copies written before stay.
+    void write(const std::vector<LivePage>& pages);
+
+private:
+    platform::com::Variant conn_;
+    std::shared_ptr<platform::asp::ObjectContext> context_;
+    cManager& manager_;
+};
+
+}  // namespace vorpix::mirror
