@@ -118,16 +118,7 @@ void ParseBlockElement(LexerState& lexer, DocNode* element, int) {
                     MoveIntoHead(lexer, element, node);
                     continue;
                 }
-                if (Has(node, ContentList)) {
-                    PushBackToken(lexer);
-                    node = MakeImpliedElement(lexer, "ul");
-                    AppendClassName(node, "noindent");
-                    lexer.noBlockContent = true;
-                } else if (Has(node, ContentDefList)) {
-                    PushBackToken(lexer);
-                    node = MakeImpliedElement(lexer, "dl");
-                    lexer.noBlockContent = true;
-                }
+                if (DocNode* list = ImplyListFor(lexer, node)) node = list;
                 if (!Has(node, ContentBlock)) {
                     PushBackToken(lexer);
                     leaveObject(true);

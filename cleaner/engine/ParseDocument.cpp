@@ -313,15 +313,8 @@ void ParseBodyElement(LexerState& lexer, DocNode* body, int) {
                     MoveIntoHead(lexer, body, node);
                     continue;
                 }
-                if (Has(node, ContentList)) {
-                    PushBackToken(lexer);
-                    node = MakeImpliedElement(lexer, "ul");
-                    AppendClassName(node, "noindent");
-                    lexer.noBlockContent = true;
-                } else if (Has(node, ContentDefList)) {
-                    PushBackToken(lexer);
-                    node = MakeImpliedElement(lexer, "dl");
-                    lexer.noBlockContent = true;
+                if (DocNode* list = ImplyListFor(lexer, node)) {
+                    node = list;
                 } else if (Has(node, ContentTable | ContentRowGroup | ContentRow)) {
                     PushBackToken(lexer);
                     node = MakeImpliedElement(lexer, "table");

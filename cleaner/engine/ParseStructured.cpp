@@ -476,13 +476,8 @@ void ParsePreElement(LexerState& lexer, DocNode* pre, int) {
             // A block splits the pre: pre, the block, and a new pre that goes on.
             Warn(lexer, pre, node, TagMessage::EndTagMissingBefore);
             lexer.noBlockContent = true;
-            if (Has(node, ContentList)) {
-                PushBackToken(lexer);
-                node = MakeImpliedElement(lexer, "ul");
-                AppendClassName(node, "noindent");
-            } else if (Has(node, ContentDefList)) {
-                PushBackToken(lexer);
-                node = MakeImpliedElement(lexer, "dl");
+            if (DocNode* list = ImplyListFor(lexer, node)) {
+                node = list;
             } else if (Has(node, ContentTable | ContentRow)) {
                 PushBackToken(lexer);
                 node = MakeImpliedElement(lexer, "table");

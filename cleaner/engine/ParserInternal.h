@@ -62,6 +62,11 @@ inline bool IsSingleSpace(const LexerState& l, const DocNode* n) {
 // ParseContent does.
 void ParseContentWith(LexerState& l, DocNode* node, int mode, void (*routine)(LexerState&, DocNode*, int));
 
+// A list item or definition part met where only blocks may stand: hands the token back and
+// answers the implied list (ul class="noindent", or dl) that will hold it; nullptr for any other
+// token.
+DocNode* ImplyListFor(LexerState& l, DocNode* node);
+
 // Moves a misplaced DOCTYPE in front of the html element, or drops it when there is none.
 void MoveDoctypeBeforeHtml(LexerState& l, DocNode* from, DocNode* doctype);
 

@@ -81,6 +81,20 @@ void MoveDoctypeBeforeHtml(LexerState& l, DocNode* from, DocNode* doctype) {
     Discard(doctype);
 }
 
+DocNode* ImplyListFor(LexerState& l, DocNode* node) {
+    DocNode* list = nullptr;
+    if (Has(node, ContentList)) {
+        PushBackToken(l);
+        list = MakeImpliedElement(l, "ul");
+        AppendClassName(list, "noindent");
+    } else if (Has(node, ContentDefList)) {
+        PushBackToken(l);
+        list = MakeImpliedElement(l, "dl");
+    }
+    if (list) l.noBlockContent = true;
+    return list;
+}
+
 void ParseContentWith(LexerState& l, DocNode* node, int mode, void (*routine)(LexerState&, DocNode*, int)) {
     if (l.parseDepth >= kMaxParseDepth) {
         Warn(l, node, node, TagMessage::NestingForbidden);
