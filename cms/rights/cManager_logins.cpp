@@ -25,6 +25,7 @@
 #include "cms/core/VariantTable.h"
 #include "cms/rights/AdminPassword.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/MembershipTable.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -287,28 +288,9 @@ std::int16_t cManager::getLoginId(std::string_view username) {
 
 Variant cManager::getLoginRoles(std::int16_t loginId) {
     return guarded("Error in function getLoginRoles !", [&]() -> Variant {
-        VariantTable table(4);
-        std::vector<std::string> ids;
-        {
-            Recordset rs;
-            rs.Open("select roleId, roleName from VORPIX_ROLES order by roleName", conn_);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                auto row = table.addRow();
-                table.at(0, row) = rs["roleId"].Value();
-                table.at(1, row) = rs["roleName"].Value();
-                table.at(2, row) = Variant(std::int16_t(0));
-                ids.push_back(vb::TextOf(rs["roleId"].Value()));
-            }
-        }
-        if (table.rows() == 0) return Variant("");
-        std::string held;
-        Recordset rs;
-        rs.Open("select roleId from VORPIX_ROLES_LOGINS where loginId = " + std::to_string(loginId) + " order by roleId",
-                conn_);
-        for (; !rs.Eof(); rs.MoveNext()) held += "*" + vb::TextOf(rs["roleId"].Value()) + "*";
-        for (std::size_t row = 0; row < ids.size(); ++row)
-            if (held.find("*" + ids[row] + "*") != std::string::npos) table.at(2, row) = Variant(std::int16_t(1));
-        return table.toVariant();
+        return membershipTable(conn_, "select roleId, roleName from VORPIX_ROLES order by roleName",
+                               "select roleId from VORPIX_ROLES_LOGINS where loginId = " + std::to_string(loginId),
+                               4);
     });
 }
 

@@ -6,13 +6,12 @@
 // every page and folder relies on. Each deletion is one transaction on a connection of its own.
 #include "cms/core/cManager.h"
 
-#include <vector>
 
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
-#include "cms/core/VariantTable.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/MembershipTable.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -95,30 +94,10 @@ std::string cManager::getUserFullname(double userId) {
 
 Variant cManager::getUserGroups(double userId) {
     return guarded("Error in function getUserGroups !", [&]() -> Variant {
-        VariantTable table(3);
-        std::vector<std::string> ids;
-        {
-            Recordset rs;
-            rs.Open("select groupId, name from VORPIX_USERGROUPS where groupId > 1 and name <> N'everybody' and "
-                    "name <> N'inherited' order by name",
-                    conn_);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                auto row = table.addRow();
-                table.at(0, row) = rs["groupId"].Value();
-                table.at(1, row) = rs["name"].Value();
-                table.at(2, row) = Variant(std::int16_t(0));
-                ids.push_back(vb::TextOf(rs["groupId"].Value()));
-            }
-        }
-        if (table.rows() == 0) return Variant("");
-        std::string member;
-        Recordset rs;
-        rs.Open("select groupId from VORPIX_GROUPS_USERS where userId = " + tree::idText(userId) + " order by groupId",
-                conn_);
-        for (; !rs.Eof(); rs.MoveNext()) member += "*" + vb::TextOf(rs["groupId"].Value()) + "*";
-        for (std::size_t row = 0; row < ids.size(); ++row)
-            if (member.find("*" + ids[row] + "*") != std::string::npos) table.at(2, row) = Variant(std::int16_t(1));
-        return table.toVariant();
+        return membershipTable(conn_,
+                               "select groupId, name from VORPIX_USERGROUPS where groupId > 1 and "
+                               "name <> N'everybody' and name <> N'inherited' order by name",
+                               "select groupId from VORPIX_GROUPS_USERS where userId = " + tree::idText(userId), 3);
     });
 }
 
