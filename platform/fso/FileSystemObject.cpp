@@ -264,7 +264,8 @@ void FileSystemObject::DeleteFolder(std::string_view pathOrPattern, bool force) 
     }
 }
 
-void FileSystemObject::CopyFile(std::string_view source, std::string_view destination, bool overwrite) const {
+std::vector<std::pair<fs::path, fs::path>> FileSystemObject::fileTransfers(std::string_view source,
+                                                                          std::string_view destination) const {
     auto sources = expand(source, false);
     if (sources.empty()) fail(internal::kFileNotFound);
     std::string dest = withSlashes(destination);
@@ -272,9 +273,17 @@ void FileSystemObject::CopyFile(std::string_view source, std::string_view destin
                       isDirectory(resolve(dest));
     fs::path folder = intoFolder ? resolve(dest) : fs::path();
     if (intoFolder && !isDirectory(folder)) fail(internal::kPathNotFound);
+    std::vector<std::pair<fs::path, fs::path>> pairs;
     for (auto& src : sources) {
         fs::path target = intoFolder ? resolve((folder / src.filename()).string()) : resolve(dest);
         if (!intoFolder) requireParent(target);
+        pairs.emplace_back(std::move(src), std::move(target));
+    }
+    return pairs;
+}
+
+void FileSystemObject::CopyFile(std::string_view source, std::string_view destination, bool overwrite) const {
+    for (const auto& [src, target] : fileTransfers(source, destination)) {
         std::error_code ec;
         if (present(target)) {
             if (!overwrite) fail(internal::kFileAlreadyExists);
@@ -287,16 +296,7 @@ void FileSystemObject::CopyFile(std::string_view source, std::string_view destin
 }
 
 void FileSystemObject::MoveFile(std::string_view source, std::string_view destination) const {
-    auto sources = expand(source, false);
-    if (sources.empty()) fail(internal::kFileNotFound);
-    std::string dest = withSlashes(destination);
-    bool intoFolder = (!dest.empty() && dest.back() == '/') || hasWildcard(GetFileName(source)) ||
-                      isDirectory(resolve(dest));
-    fs::path folder = intoFolder ? resolve(dest) : fs::path();
-    if (intoFolder && !isDirectory(folder)) fail(internal::kPathNotFound);
-    for (auto& src : sources) {
-        fs::path target = intoFolder ? resolve((folder / src.filename()).string()) : resolve(dest);
-        if (!intoFolder) requireParent(target);
+    for (const auto& [src, target] : fileTransfers(source, destination)) {
         if (present(target)) fail(internal::kFileAlreadyExists);
         std::error_code ec;
         fs::rename(src, target, ec);

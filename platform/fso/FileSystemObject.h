@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/com/Variant.h"
@@ -110,6 +111,10 @@ private:
     friend class Folder;
     bool insideRoot(const std::filesystem::path& resolved) const;
     std::vector<std::filesystem::path> expand(std::string_view pattern, bool folders) const;
+    // The (source, target) pairs of a file copy or move: a wildcard source, a destination ending
+    // in a slash or naming a folder put each file into that folder by its own name.
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> fileTransfers(
+        std::string_view source, std::string_view destination) const;
     File fileAt(const std::filesystem::path& p) const;
     Folder folderAt(const std::filesystem::path& p) const;
 
