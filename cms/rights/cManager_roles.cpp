@@ -9,6 +9,7 @@
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/FirstValue.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -24,11 +25,7 @@ using platform::com::Variant;
 namespace {
 
 // The first column of the first row as text; "" without a row.
-std::string firstText(const Variant& conn, const std::string& sql) {
-    Recordset rs;
-    rs.Open(sql, conn);
-    return rs.Eof() ? std::string() : vb::TextOf(rs.Fields(std::size_t{0}).Value());
-}
+std::string firstText(const Variant& conn, const std::string& sql) { return vb::TextOf(firstValue(conn, sql)); }
 
 std::string siteCondition(std::string_view site, std::string_view lang) {
     return " and site = '" + sqlQuote(site) + "' and lang = '" + sqlQuote(lang) + "'";

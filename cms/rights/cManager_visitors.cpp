@@ -11,6 +11,7 @@
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/FirstValue.h"
 #include "cms/rights/MembershipTable.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -25,13 +26,6 @@ using platform::com::guarded;
 using platform::com::Variant;
 
 namespace {
-
-// The first column of the first row; Empty without a row.
-Variant firstValue(const Variant& conn, const std::string& sql) {
-    Recordset rs;
-    rs.Open(sql, conn);
-    return rs.Eof() ? Variant() : rs.Fields(std::size_t{0}).Value();
-}
 
 double pageOrNone(const Variant& v) { return v.isEmpty() || v.isNull() ? -1.0 : vb::CDbl(v); }
 
