@@ -1,6 +1,8 @@
 // TemplateMarkup.cpp - finding and replacing tags and blocks of template markup.
 #include "cms/core/TemplateMarkup.h"
 
+#include <cstring>
+
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "platform/vb/Utf8.h"
@@ -11,6 +13,37 @@ std::string tagMarker(std::string_view name) { return "<!--!" + std::string(name
 std::string startMarker(std::string_view name) { return "<!--!" + std::string(name) + "_start!-->"; }
 std::string endMarker(std::string_view name) { return "<!--!" + std::string(name) + "_end!-->"; }
 
+namespace {
+
+unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// Whether the needle matches at i (a character boundary) with the runtime's case folding; `t`
+// receives the end of the match. A pair of ASCII characters is compared in place (the runtime
+// folds ASCII to ASCII lower case); any other pair goes through the runtime's folding, since a
+// character outside ASCII may fold to an ASCII one. False with t = npos when the text runs out.
+bool matchesAt(std::string_view text, std::string_view needle, std::size_t i, std::size_t& t) {
+    namespace utf8 = platform::vb::utf8;
+    std::size_t n = 0;
+    t = i;
+    while (n < needle.size()) {
+        if (t >= text.size()) {
+            t = std::string_view::npos;
+            return false;
+        }
+        auto a = static_cast<unsigned char>(text[t]), b = static_cast<unsigned char>(needle[n]);
+        if (a < 0x80 && b < 0x80) {
+            if (a != b && asciiLower(a) != asciiLower(b)) return false;
+            ++t, ++n;
+            continue;
+        }
+        char32_t ca = utf8::next(text, t), cb = utf8::next(needle, n);
+        if (ca != cb && platform::vb::foldCase(ca) != platform::vb::foldCase(cb)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from, std::size_t* length) {
     namespace utf8 = platform::vb::utf8;
     if (from > text.size()) return std::string_view::npos;
@@ -18,23 +51,32 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
         if (length) *length = 0;
         return from;
     }
-    // Character by character with the runtime's case folding; the start offsets stay on character
-    // boundaries because `from` always is one (0 or the end of an earlier match).
-    for (std::size_t i = from; i < text.size();) {
-        std::size_t t = i, n = 0;
-        bool match = true;
-        while (n < needle.size()) {
-            if (t >= text.size()) return std::string_view::npos;
-            char32_t a = utf8::next(text, t), b = utf8::next(needle, n);
-            if (a != b && platform::vb::foldCase(a) != platform::vb::foldCase(b)) {
-                match = false;
-                break;
+    // Character by character from `from` (always a boundary: 0 or the end of an earlier match).
+    // Every marker starts with "<": a first character that is no letter folds from nothing but
+    // itself, so only its own bytes can start a match, and a byte of it is never inside another
+    // character. A first ASCII letter can start a match at either case of itself or at any
+    // character outside ASCII.
+    const auto first = static_cast<unsigned char>(needle[0]);
+    const bool letter = asciiLower(first) != first || (first >= 'a' && first <= 'z');
+    const unsigned char lower = asciiLower(first);
+    std::size_t i = from, end = 0;
+    while (i < text.size()) {
+        if (first < 0x80 && !letter) {
+            const void* at = std::memchr(text.data() + i, first, text.size() - i);
+            if (!at) return std::string_view::npos;
+            i = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+        } else if (first < 0x80) {
+            auto c = static_cast<unsigned char>(text[i]);
+            if (c < 0x80 && asciiLower(c) != lower) {
+                ++i;
+                continue;
             }
         }
-        if (match) {
-            if (length) *length = t - i;
+        if (matchesAt(text, needle, i, end)) {
+            if (length) *length = end - i;
             return i;
         }
+        if (end == std::string_view::npos) return std::string_view::npos;  // the text ran out
         utf8::next(text, i);
     }
     return std::string_view::npos;

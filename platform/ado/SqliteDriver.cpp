@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
@@ -33,23 +34,13 @@ ColumnKind kindFromDeclared(const char* declared) {
     return ColumnKind::Unknown;
 }
 
-struct StatementCloser {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementCloser>;
-
 [[noreturn]] void fail(sqlite3* db) { raiseEngineError(kEngine, sqlite3_errmsg(db)); }
 
-StatementPtr prepare(sqlite3* db, const std::string& sql, const Params& params) {
-    sqlite3_stmt* raw = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK) fail(db);
-    StatementPtr st(raw);
-    if (!st) raiseEngineError(kEngine, "the statement is empty");
+void bind(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
     for (std::size_t i = 0; i < params.size(); ++i) {
         const com::Variant& v = params[i];
         int n = static_cast<int>(i) + 1, rc = SQLITE_OK;
-        // Values are bound static: the caller keeps params alive for the statement's life.
+        // Values are bound static: the caller keeps params alive until the statement is reset.
         switch (v.type()) {
         case com::VarType::Empty:
         case com::VarType::Null: rc = sqlite3_bind_null(raw, n); break;
@@ -74,12 +65,97 @@ StatementPtr prepare(sqlite3* db, const std::string& sql, const Params& params) 
         }
         if (rc != SQLITE_OK) fail(db);
     }
-    return st;
 }
+
+// The statements of one connection, kept prepared by their SQL text after a run for the next
+// run of the same text (the library reads with the same few dozen texts on every request).
+// A statement is out while it runs or its rows are read, and comes back reset with its values
+// unbound, so a kept statement holds no read snapshot and no lock. A text run twice at once
+// gets a second statement, which is finalized when it comes back. At most kMaxKept are kept.
+// Used by the connection's one thread at a time, like the connection itself.
+class StatementCache {
+public:
+    static constexpr std::size_t kMaxKept = 128;
+    using Kept = std::unordered_map<std::string, sqlite3_stmt*>;
+
+    explicit StatementCache(sqlite3* db) : db_(db) {}
+    ~StatementCache() { close(); }
+
+    // A statement out of the cache; comes back (or is finalized) when it goes.
+    class Lease {
+    public:
+        Lease() = default;
+        Lease(std::shared_ptr<StatementCache> home, Kept::node_type node)
+            : home_(std::move(home)), node_(std::move(node)) {}
+        Lease(Lease&&) noexcept = default;
+        Lease& operator=(Lease&&) noexcept = default;
+        ~Lease() {
+            if (node_ && home_) home_->giveBack(std::move(node_));
+        }
+        sqlite3_stmt* get() const { return node_ ? node_.mapped() : nullptr; }
+
+    private:
+        std::shared_ptr<StatementCache> home_;
+        Kept::node_type node_;
+    };
+
+    static Lease take(const std::shared_ptr<StatementCache>& cache, const std::string& sql) {
+        auto& kept = cache->kept_;
+        if (auto it = kept.find(sql); it != kept.end()) return Lease(cache, kept.extract(it));
+        sqlite3_stmt* raw = nullptr;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(cache->db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
+            fail(cache->db_);
+        if (!raw) raiseEngineError(kEngine, "the statement is empty");
+        Kept one;
+        one.emplace(sql, raw);
+        return Lease(cache, one.extract(one.begin()));
+    }
+
+    // Finalizes the kept statements; statements still out are finalized when they come back.
+    void close() {
+        for (auto& [sql, st] : kept_) sqlite3_finalize(st);
+        kept_.clear();
+        db_ = nullptr;
+    }
+
+private:
+    void giveBack(Kept::node_type node) {
+        sqlite3_stmt* st = node.mapped();
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        if (!db_) {
+            sqlite3_finalize(st);
+            return;
+        }
+        if (kept_.size() >= kMaxKept) {
+            // Full: make room by dropping one kept statement (the cache rarely fills).
+            auto first = kept_.begin();
+            sqlite3_finalize(first->second);
+            kept_.erase(first);
+        }
+        auto result = kept_.insert(std::move(node));
+        if (!result.inserted) sqlite3_finalize(result.node.mapped());  // the text was run twice at once
+    }
+
+    sqlite3* db_;
+    Kept kept_;
+};
 
 class SqliteRows final : public Rows {
 public:
-    SqliteRows(sqlite3* db, StatementPtr st, Params params) : db_(db), st_(std::move(st)), params_(std::move(params)) {
+    // Reads the first row at once: a kept statement whose tables changed is prepared anew by
+    // its first step, and the columns it answers are known only after that.
+    SqliteRows(sqlite3* db, StatementCache::Lease st, Params params)
+        : db_(db), params_(std::move(params)), st_(std::move(st)) {
+        bind(db_, st_.get(), params_);
+        int rc = sqlite3_step(st_.get());
+        if (rc == SQLITE_ROW) {
+            pending_ = true;
+        } else {
+            done_ = true;
+            if (rc != SQLITE_DONE) fail(db_);
+        }
         int n = sqlite3_column_count(st_.get());
         columns_.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
@@ -91,6 +167,10 @@ public:
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
 
     bool next() override {
+        if (pending_) {
+            pending_ = false;
+            return true;
+        }
         if (done_) return false;
         int rc = sqlite3_step(st_.get());
         if (rc == SQLITE_ROW) return true;
@@ -136,10 +216,10 @@ public:
 
 private:
     sqlite3* db_;
-    StatementPtr st_;
     Params params_;
+    StatementCache::Lease st_;  // goes (reset) before params_: the values are bound static
     std::vector<ColumnInfo> columns_;
-    bool done_ = false;
+    bool pending_ = false, done_ = false;
 };
 
 // The attached file beside the main one: "x.db" keeps its apart tables in "x-audit.db".
@@ -185,6 +265,7 @@ public:
             db_ = nullptr;
             raiseEngineError(kEngine, msg + " (" + path + ")");
         }
+        cache_ = std::make_shared<StatementCache>(db_);
         try {
             sqlite3_extended_result_codes(db_, 1);
             sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -202,19 +283,24 @@ public:
             mainFile_ = identityOf(path);
             apartFile_ = identityOf(apart);
         } catch (...) {
+            cache_->close();
             sqlite3_close_v2(db_);
             db_ = nullptr;
             throw;
         }
     }
     ~SqliteDriver() override {
-        if (db_) sqlite3_close_v2(db_);
+        if (!db_) return;
+        // Rows still open finalize their statements when they go; the handle waits for them.
+        cache_->close();
+        sqlite3_close_v2(db_);
     }
 
     Engine engine() const override { return Engine::SQLite; }
 
     std::int64_t execute(const std::string& sql, const Params& params) override {
-        StatementPtr st = prepare(db_, sql, params);
+        auto st = StatementCache::take(cache_, sql);
+        bind(db_, st.get(), params);
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         }
@@ -224,9 +310,7 @@ public:
 
     std::unique_ptr<Rows> query(const std::string& sql, const Params& params) override {
         // The rows keep their own copy of the values bound to the statement.
-        Params kept = params;
-        StatementPtr st = prepare(db_, sql, kept);
-        return std::make_unique<SqliteRows>(db_, std::move(st), std::move(kept));
+        return std::make_unique<SqliteRows>(db_, StatementCache::take(cache_, sql), params);
     }
 
     com::Variant insertReturningKey(const std::string& sql, const Params& params) override {
@@ -272,6 +356,7 @@ public:
 private:
     std::int64_t execute(const std::string& sql) { return execute(sql, Params{}); }
     sqlite3* db_ = nullptr;
+    std::shared_ptr<StatementCache> cache_;
     std::string path_, apart_;
     FileIdentity mainFile_, apartFile_;
 };
@@ -279,6 +364,11 @@ private:
 }  // namespace
 
 std::unique_ptr<Driver> openSqlite(const std::string& path, bool createIfMissing) {
+    // The engine's count of memory in use takes one process-wide mutex on every allocation,
+    // which every request's threads then wait for; nothing here reads the count. (Settable only
+    // before the engine's first use; later the call fails and changes nothing.)
+    static const bool countless = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)countless;
     return std::make_unique<SqliteDriver>(path, createIfMissing);
 }
 

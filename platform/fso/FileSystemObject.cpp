@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/fso/FsoInternal.h"
 #include "platform/vb/Strings.h"
@@ -127,6 +128,13 @@ FileSystemObject::FileSystemObject(const fs::path& root) {
 
 bool FileSystemObject::insideRoot(const fs::path& resolved) const {
     if (!root_) return true;
+    // An existing path in one call (the library's own walk asks the file system once a part);
+    // a path of which a part is missing the long way.
+    if (char* found = ::realpath(resolved.c_str(), nullptr)) {
+        fs::path real(found);
+        std::free(found);
+        return internal::isWithin(real.lexically_normal(), *root_);
+    }
     std::error_code ec;
     fs::path real = fs::weakly_canonical(resolved, ec);
     if (ec) return false;
@@ -143,6 +151,12 @@ fs::path FileSystemObject::resolve(std::string_view path) const {
     if (root_ && !internal::isWithin(p, *root_)) fail(internal::kPermissionDenied);
 
     // Segment by segment: the exact name when it exists, else a name equal without regard to case.
+    // A whole path that exists as written has every segment exact, so one look answers for all.
+    std::error_code whole;
+    if (p.has_filename() && fs::symlink_status(p, whole).type() != fs::file_type::not_found && !whole) {
+        if (root_ && !insideRoot(p)) fail(internal::kPermissionDenied);
+        return p;
+    }
     fs::path out = p.root_path();
     bool found = true;
     for (auto& part : p.relative_path()) {

@@ -155,3 +155,30 @@ TEST(TemplateMarkup, NumberedTags) {
         EXPECT_EQ(e.number(), 6);
     }
 }
+
+TEST(TemplateMarkup, FindNoCaseFoldsAsTheRuntimeDoes) {
+    struct Case {
+        const char* text;
+        const char* needle;
+        std::size_t from;
+        std::size_t at;      // npos: not found
+        std::size_t length;  // of the match
+    } cases[] = {
+        {"ab<!--!X!-->", "<!--!x!-->", 0, 2, 10},
+        {"<!--!x!--><!--!X!-->", "<!--!x!-->", 1, 10, 10},
+        {"caf\xC3\xA9 <!--!T!-->", "<!--!t!-->", 0, 6, 10},       // after a character outside ASCII
+        {"\xE2\x84\xAA" "ey", "key", 0, 0, 5},                     // the Kelvin sign folds to k
+        {"x\xC3\x84rger", "\xC3\xA4rger", 0, 1, 6},                // a first character outside ASCII
+        {"ARGER", "\xC3\xA4rger", 0, std::string_view::npos, 0},
+        {"\xFF<!--!a!-->", "<!--!A!-->", 0, 1, 10},                // a stray byte passes as itself
+        {"<!--!ab", "<!--!abc!-->", 0, std::string_view::npos, 0}, // the text runs out
+        {"Title", "title", 0, 0, 5},
+        {"x", "", 1, 1, 0},
+        {"x", "x", 2, std::string_view::npos, 0},
+    };
+    for (const auto& c : cases) {
+        std::size_t length = 0;
+        EXPECT_EQ(findNoCase(c.text, c.needle, c.from, &length), c.at) << c.text << " / " << c.needle;
+        if (c.at != std::string_view::npos) EXPECT_EQ(length, c.length) << c.text << " / " << c.needle;
+    }
+}
