@@ -2,8 +2,10 @@
 # road.sh - the public road under load: wrk with 32 connections for 10 s against
 # "/vrx.asp?pageId=N" of a demo page served by vorpix-web, then against nginx serving the same
 # rendered HTML as a static file on another loopback port; prints both rates and their ratio.
-# The road is measured as a browser walks it: one session cookie, fetched first, goes with every
-# request. A second line gives the cookie-less figure, where every request starts a new session.
+# The road is measured as visitors walk it: each with a session cookie of its own, fetched first
+# (a session's requests are served one at a time, as a browser sends them). Two more lines give
+# one session shared by every connection, and no cookie at all, where every request starts a new
+# session.
 # Not a test: it installs wrk and nginx itself (apt-get) and never runs in ctest.
 #   bench/web/road.sh [PAGE_ID]        (default 1, the demo's home page)
 set -euo pipefail
@@ -52,8 +54,38 @@ url="http://127.0.0.1:$web_port/vrx.asp?pageId=$page"
 mkdir -p "$work/static"
 status=$(curl -s -D "$work/headers.txt" -o "$work/static/page.html" -w '%{http_code}' "$url")
 [ "$status" = "200" ] || { echo "road: $url answered $status" >&2; exit 1; }
-cookie=$(sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$work/headers.txt" | tr -d '\r' | head -n 1)
+cookieOf() { sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$1" | tr -d '\r' | head -n 1; }
+cookie=$(cookieOf "$work/headers.txt")
 [ -n "$cookie" ] || { echo "road: $url set no session cookie" >&2; exit 1; }
+
+# Sessions for wrk's threads: each thread takes its requests' cookies in turn from a share of its
+# own, larger than the connections it holds, so that no two requests in flight share a session.
+sessions=$(( threads * 32 ))
+{
+  echo "cookies = {"
+  for _ in $(seq 1 "$sessions"); do
+    curl -s -D "$work/h.txt" -o /dev/null "$url"
+    echo "  \"$(cookieOf "$work/h.txt")\","
+  done
+  echo "}"
+  cat <<'LUA'
+local threads = 0
+function setup(thread)
+  threads = threads + 1
+  thread:set("id", threads)
+end
+function init(args)
+  share = math.floor(#cookies / threads_total)
+  base = (id - 1) * share
+  n = 0
+end
+function request()
+  n = n + 1
+  return wrk.format(nil, nil, { ["Cookie"] = cookies[base + (n % share) + 1] })
+end
+LUA
+  echo "threads_total = $threads"
+} > "$work/sessions.lua"
 
 nginx_port=$(( web_port + 1 ))
 cat > "$work/nginx.conf" <<CONF
@@ -82,12 +114,15 @@ rate() {
   wrk -t"$threads" -c"$connections" -d"$duration" "$@" | tee -a "$work/wrk.txt" | awk '/^Requests\/sec:/ {print $2}'
 }
 echo "road: $(wc -c <"$work/static/page.html") bytes of page $page, $connections connections, $duration each"
-road=$(rate -H "Cookie: $cookie" "$url")
+road=$(rate -s "$work/sessions.lua" "$url")
 static=$(rate "http://127.0.0.1:$nginx_port/page.html")
+shared=$(rate -H "Cookie: $cookie" "$url")
 fresh=$(rate "$url")
 errors=$(grep -c "Non-2xx\|Socket errors" "$work/wrk.txt" || true)
-echo "vorpix-web /vrx.asp?pageId=$page: $road req/s (one session)"
+ratio() { awk -v a="$1" -v b="$static" 'BEGIN { printf "%.3f", a / b }'; }
+echo "vorpix-web /vrx.asp?pageId=$page: $road req/s ($sessions sessions)"
 echo "nginx static copy:          $static req/s"
-awk -v a="$road" -v b="$static" 'BEGIN { printf "ratio: %.3f\n", a / b }'
-echo "without a cookie:           $fresh req/s (a new session each; ratio $(awk -v a="$fresh" -v b="$static" 'BEGIN { printf "%.3f", a / b }'))"
+echo "ratio: $(ratio "$road")"
+echo "one shared session:         $shared req/s (ratio $(ratio "$shared"))"
+echo "without a cookie:           $fresh req/s (a new session each; ratio $(ratio "$fresh"))"
 [ "$errors" -eq 0 ] || { echo "road: wrk reported:" >&2; grep "Non-2xx\|Socket errors" "$work/wrk.txt" >&2; }
