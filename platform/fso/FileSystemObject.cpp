@@ -122,6 +122,13 @@ std::vector<Folder> Folder::SubFolders() const {
 
 FileSystemObject::FileSystemObject(const fs::path& root) {
     std::error_code ec;
+    if (!root.empty()) {
+        if (char* found = ::realpath(fs::absolute(root, ec).c_str(), nullptr)) {
+            root_ = fs::path(found).lexically_normal();  // an existing root in one call
+            std::free(found);
+            return;
+        }
+    }
     fs::path canonical = fs::weakly_canonical(fs::absolute(root, ec), ec);
     root_ = (ec ? fs::absolute(root) : canonical).lexically_normal();
 }
