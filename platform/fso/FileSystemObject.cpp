@@ -3,9 +3,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/fso/FsoInternal.h"
 #include "platform/vb/Strings.h"
@@ -22,6 +25,23 @@ std::string withSlashes(std::string_view path) {
     std::string p(path);
     std::replace(p.begin(), p.end(), '\\', '/');
     return p;
+}
+
+// The path with every link resolved, of a path that exists; nullopt when it does not. The kernel
+// names an opened path in one look; realpath, where /proc is missing, asks once a part.
+std::optional<fs::path> realPathOf(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    char buf[4096];
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+    ::close(fd);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf && buf[0] == '/') return fs::path(std::string(buf, static_cast<std::size_t>(n)));
+    char* found = ::realpath(p.c_str(), nullptr);
+    if (!found) return std::nullopt;
+    fs::path real(found);
+    std::free(found);
+    return real;
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -123,9 +143,8 @@ std::vector<Folder> Folder::SubFolders() const {
 FileSystemObject::FileSystemObject(const fs::path& root) {
     std::error_code ec;
     if (!root.empty()) {
-        if (char* found = ::realpath(fs::absolute(root, ec).c_str(), nullptr)) {
-            root_ = fs::path(found).lexically_normal();  // an existing root in one call
-            std::free(found);
+        if (auto real = realPathOf(fs::absolute(root, ec))) {
+            root_ = real->lexically_normal();  // an existing root in one look
             return;
         }
     }
@@ -135,13 +154,9 @@ FileSystemObject::FileSystemObject(const fs::path& root) {
 
 bool FileSystemObject::insideRoot(const fs::path& resolved) const {
     if (!root_) return true;
-    // An existing path in one call (the library's own walk asks the file system once a part);
+    // An existing path in one look (the library's own walk asks the file system once a part);
     // a path of which a part is missing the long way.
-    if (char* found = ::realpath(resolved.c_str(), nullptr)) {
-        fs::path real(found);
-        std::free(found);
-        return internal::isWithin(real.lexically_normal(), *root_);
-    }
+    if (auto real = realPathOf(resolved)) return internal::isWithin(real->lexically_normal(), *root_);
     std::error_code ec;
     fs::path real = fs::weakly_canonical(resolved, ec);
     if (ec) return false;
