@@ -42,7 +42,20 @@ TEST_P(CascadeTest, PublishesTheApprovedPagesOfTheSubtree) {
     EXPECT_EQ(count("VORPIX_PAGES_LIVE", "pageId between 20 and 23 and online = 1"), 4);
     EXPECT_FALSE(fs::exists(mirrorFile("01.en.04")));
     EXPECT_NE(mirrorText("01.en.04.01.01").find("<TITLE>One one</TITLE>"), std::string::npos);
-    EXPECT_EQ(count("VORPIX_AUDIT_TRAIL", "action = 'publish'"), 4);
+    // One entry per published page, charged to the caller, as a single publish writes it.
+    EXPECT_EQ(table("VORPIX_AUDIT_TRAIL", "loginId, loginName, pageId, pageTitle, nodeId, advId, action, description"),
+              "loginid=2|loginname=Ann Editor|pageid=20|pagetitle=Branch|nodeid=01.en.04|advid=-1|action=publish|description=|\n"
+              "loginid=2|loginname=Ann Editor|pageid=21|pagetitle=One|nodeid=01.en.04.01|advid=-1|action=publish|description=|\n"
+              "loginid=2|loginname=Ann Editor|pageid=22|pagetitle=One one|nodeid=01.en.04.01.01|advid=-1|action=publish|description=|\n"
+              "loginid=2|loginname=Ann Editor|pageid=23|pagetitle=Two|nodeid=01.en.04.02|advid=-1|action=publish|description=|\n");
+    exec("delete from VORPIX_AUDIT_TRAIL");
+    exec("update VORPIX_PAGES_DESIGN set approveStatus = 1, Title = N'' where pageId = 23");
+    ASSERT_EQ(m->publishPage("23"), "1");
+    const std::string single = table("VORPIX_AUDIT_TRAIL", "loginId, loginName, pageId, pageTitle, nodeId, advId, action");
+    exec("delete from VORPIX_AUDIT_TRAIL");
+    exec("update VORPIX_PAGES_DESIGN set approveStatus = 1 where pageId = 23");
+    ASSERT_EQ(m->publishPageCascading("23"), "1");
+    EXPECT_EQ(table("VORPIX_AUDIT_TRAIL", "loginId, loginName, pageId, pageTitle, nodeId, advId, action"), single);
 
     // Nothing approved any more below the start: nothing done.
     EXPECT_EQ(m->publishPageCascading("20"), "0");
