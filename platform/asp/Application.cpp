@@ -1,32 +1,21 @@
 // Application.cpp - the shared application store and its re-entrant lock.
 #include "platform/asp/Application.h"
 
-#include "platform/asp/AspInternal.h"
-#include "platform/vb/Conversions.h"
+#include "platform/com/NoCase.h"
+
 
 namespace platform::asp {
 
 using com::Variant;
 
 Variant Application::call(std::string_view name, std::vector<Variant>& args) {
-    if (internal::isDefaultMember(name)) {
-        std::string key = vb::CStr(internal::arg(args, 0));
-        if (args.size() >= 2) {
-            SetValue(key, args[1]);
-            return Variant();
-        }
-        return Value(key);
-    }
+    if (auto result = callValueMember(name, args)) return *result;
     if (com::iequals(name, "Lock")) {
         Lock();
         return Variant();
     }
     if (com::iequals(name, "UnLock")) {
         UnLock();
-        return Variant();
-    }
-    if (com::iequals(name, "Remove")) {
-        Remove(vb::CStr(internal::arg(args, 0)));
         return Variant();
     }
     return Dispatch::call(name, args);

@@ -20,17 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/asp/KeyedValues.h"
 #include "platform/asp/ValueStore.h"
-#include "platform/com/Dispatch.h"
 
 namespace platform::asp {
 
-class Application : public com::Dispatch {
+class Application : public KeyedValues {
 public:
-    virtual com::Variant Value(std::string_view key) const = 0;
-    virtual void SetValue(std::string_view key, com::Variant value) = 0;
-    virtual void Remove(std::string_view key) = 0;
-    virtual std::vector<std::string> Keys() const = 0;
     virtual void Lock() = 0;
     virtual void UnLock() = 0;
 

@@ -1,7 +1,8 @@
 // Session.cpp - the in-memory visitor session and the late-bound face of every session.
 #include "platform/asp/Session.h"
 
-#include "platform/asp/AspInternal.h"
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Conversions.h"
 
@@ -23,18 +24,7 @@ void Session::put(std::string_view name, const Variant& value) {
 }
 
 Variant Session::call(std::string_view name, std::vector<Variant>& args) {
-    if (internal::isDefaultMember(name)) {
-        std::string key = vb::CStr(internal::arg(args, 0));
-        if (args.size() >= 2) {
-            SetValue(key, args[1]);
-            return Variant();
-        }
-        return Value(key);
-    }
-    if (com::iequals(name, "Remove")) {
-        Remove(vb::CStr(internal::arg(args, 0)));
-        return Variant();
-    }
+    if (auto result = callValueMember(name, args)) return *result;
     if (com::iequals(name, "Abandon")) {
         Abandon();
         return Variant();

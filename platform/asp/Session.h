@@ -13,17 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/asp/KeyedValues.h"
 #include "platform/asp/ValueStore.h"
-#include "platform/com/Dispatch.h"
 
 namespace platform::asp {
 
-class Session : public com::Dispatch {
+class Session : public KeyedValues {
 public:
-    virtual com::Variant Value(std::string_view key) const = 0;
-    virtual void SetValue(std::string_view key, com::Variant value) = 0;
-    virtual void Remove(std::string_view key) = 0;
-    virtual std::vector<std::string> Keys() const = 0;
 
     virtual std::string SessionID() const = 0;
     virtual int CodePage() const = 0;
