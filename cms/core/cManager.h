@@ -164,8 +164,8 @@ public:
     // --- audit trail (cms/core/cManager_audit.cpp)
     // One row of VORPIX_AUDIT_TRAIL on a connection of its own. loginId 0 charges the session's
     // administrator, -99 no login (page and function dropped), any other negative id writes
-    // nothing; a positive id must be the session's administrator (see the .cpp), or the row is
-    // charged to the session's administrator. An unknown page or function writes nothing.
+    // nothing; a positive id given by a caller of this member is charged to the session's
+    // administrator (see the .cpp). An unknown page or function writes nothing.
     // Raises 40000; no row is written then.
     void addAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
                        std::string_view description, std::int16_t loginId = 0);
@@ -435,6 +435,12 @@ public:
 private:
     // core
     void loadSession();
+    // audit trail: who a positive login id charges. A page's call charges the session's
+    // administrator; the library's own callers name the login the entry is about (endLogin
+    // charges the login it ended) and get that login with its name.
+    enum class AuditCharge { SessionLogin, NamedLogin };
+    void writeAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
+                         std::string_view description, std::int16_t loginId, AuditCharge charge);
     // logins and rights (cms/rights): the old digest's member name, now the salted hash of
     // AdminPassword.h; whether this web session still holds its login (cached; a session that
     // lost it is treated as nobody from then on); the edit right over one administration task

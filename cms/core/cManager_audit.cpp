@@ -1,10 +1,12 @@
 // cManager_audit.cpp - the audit trail: one row per administrative change, on a connection of its
 // own so that it stays whatever becomes of the caller's unit of work.
 //
-// Who is charged: loginId 0 charges the session's administrator. A positive loginId is not taken
-// on the caller's word either: the row records the administrator logged in to this session, so no
-// page can put its change in another login's name. -99 marks the refused logins (no login, no
-// page, no function); any other negative id writes nothing.
+// Who is charged: loginId 0 charges the session's administrator. A positive loginId from a page is
+// not taken on the caller's word: the row records the administrator logged in to this session, so
+// no page can put its change in another login's name. The library's own callers may charge the
+// login an entry is about (a forced logout names the login it ended), with that login's name.
+// -99 marks the refused logins (no login, no page, no function); any other negative id writes
+// nothing.
 #include "cms/core/cManager.h"
 
 #include "cms/core/DayTime.h"
@@ -25,10 +27,13 @@ using platform::com::Variant;
 
 void cManager::addAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
                              std::string_view description, std::int16_t loginId) {
-    platform::com::guarded("Error in function addAuditTrail !", [&] {
-        auto own = openOwnConnection(*application_);
-        const Variant ownConn(own);
+    writeAuditTrail(pageIdent, advIdent, action, description, loginId, AuditCharge::SessionLogin);
+}
 
+void cManager::writeAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
+                               std::string_view description, std::int16_t loginId, AuditCharge charge) {
+    platform::com::guarded("Error in function addAuditTrail !", [&] {
+        if (loginId < 0 && loginId != -99) return;
         std::int16_t chargedId = loginId_;
         std::string chargedName = fullname_;
         std::string pageText = tree::normalizeIdent(pageIdent);
@@ -38,9 +43,12 @@ void cManager::addAuditTrail(std::string_view pageIdent, std::string_view advIde
             chargedName.clear();
             pageText.clear();
             advText.clear();
-        } else if (loginId < 0) {
-            return;
+        } else if (loginId > 0 && charge == AuditCharge::NamedLogin) {
+            chargedId = loginId;
+            chargedName = getLoginName(loginId);
         }
+        auto own = openOwnConnection(*application_);
+        const Variant ownConn(own);
 
         double pageId = -1;
         std::string nodeId, pageTitle;

@@ -156,7 +156,7 @@ void cManager::endLogin(std::int16_t loginId) {
         }
         if (loginId == loginId_) sessionLogin_ = SessionLogin::Unknown;
         const std::string by = getLoginName(loginId_);
-        addAuditTrail("", "", "forced logout", ended + " logged out by " + by, loginId);
+        writeAuditTrail("", "", "forced logout", ended + " logged out by " + by, loginId, AuditCharge::NamedLogin);
         addAuditTrail("", "", "forced logout", "Forced end of session of " + ended, 0);
     });
 }

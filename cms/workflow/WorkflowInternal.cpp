@@ -62,6 +62,10 @@ bool heldByAnother(const platform::ado::Recordset& row, std::int16_t loginId) {
     return holder != 0 && holder != loginId;
 }
 
+bool lockedAgainst(const platform::ado::Recordset& row, std::int16_t loginId) {
+    return vb::CInt(row.Fields("lockStatus").Value()) == 1 && holderOf(row) != loginId;
+}
+
 std::vector<std::string> listItems(std::string_view pageList) {
     std::string text = vb::LCase(vb::Trim(pageList));
     text = vb::Replace(text, " ", "");

@@ -34,6 +34,9 @@ std::string statusText(const platform::ado::Recordset& row);
 bool modified(const platform::ado::Recordset& row);
 // lockStatus 1 held by another login than `loginId`; a row without holder is held by nobody.
 bool heldByAnother(const platform::ado::Recordset& row, std::int16_t loginId);
+// lockStatus 1 not held by `loginId` itself: the stricter test of a deletion mark, for which a
+// lock without holder is not the caller's and so stands in the way.
+bool lockedAgainst(const platform::ado::Recordset& row, std::int16_t loginId);
 // The row's lockedBy as a login id; 0 when null.
 std::int16_t holderOf(const platform::ado::Recordset& row);
 

@@ -35,7 +35,7 @@ std::string cManager::deletePage(std::string_view pageIdent, std::int16_t state)
         if (rs.Eof()) return "-99";
         if (!mayEdit("edit", vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())))) return workflow::kNoRight;
         if (vb::CInt(rs.Fields("approveStatus").Value()) == 1) return "-2";
-        if (workflow::heldByAnother(rs, loginId_)) return "-1";
+        if (workflow::lockedAgainst(rs, loginId_)) return "-1";
         const bool notify = workflow::notificationsOn(*application_);
         const Variant zero(std::int16_t(0)), one(std::int16_t(1)), null(NullValue{});
         if (state != 0) {

@@ -91,8 +91,15 @@ TEST_P(Design, Bodies) {
     EXPECT_EQ(s->fillBodies("01.en.01", "[<!--!vorpix_body_1!-->|<!--!vorpix_body_2_start!-->x<!--!vorpix_body_2_end!-->"
                                         "|<!--!vorpix_body_3!-->|<!--!vorpix_body_4!-->]"),
               "[one|&nbsp;|&nbsp;|four]");
-    // A gap ends the walk; with feeds off a feed body shows its stored text.
+    // A gap ends the walk.
     EXPECT_EQ(s->fillBodies("2", "<!--!vorpix_body_1!--><!--!vorpix_body_4!-->"), "one<!--!vorpix_body_4!-->");
+    // With feeds off a feed body (5, an HTML feed) shows its stored text.
+    EXPECT_EQ(s->fillBodies("2", "<!--!vorpix_body_1!-->|<!--!vorpix_body_2!-->|<!--!vorpix_body_3!-->|"
+                                 "<!--!vorpix_body_4!-->|<!--!vorpix_body_5!-->"),
+              "one|&nbsp;|&nbsp;|four|stored");
+    // Both forms of one number: the tag is filled and the block stays as it was.
+    EXPECT_EQ(s->fillBodies("2", "<!--!vorpix_body_1_start!-->old<!--!vorpix_body_1_end!-->|<!--!vorpix_body_1!-->"),
+              "<!--!vorpix_body_1_start!-->old<!--!vorpix_body_1_end!-->|one");
     EXPECT_EQ(s->fillBodies("01.en.77", "<!--!vorpix_body_1!-->"), "&nbsp;");
     EXPECT_EQ(s->getBody("2", 1), " one ");
     EXPECT_EQ(s->getBody("2", 2, 1), "   ");

@@ -182,9 +182,13 @@ TEST_P(LoginTest, AfterEndLoginTheSessionCountsAsLoggedOutEverywhere) {
     at(annSession, "10.0.0.5")->endLogin(3);
     EXPECT_EQ(text("select sessionId from VORPIX_LOGINS where loginId = 3"), "");
     EXPECT_EQ(lastAudit(), "forced logout: Forced end of session of Bob Author");
-    EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where action = 'forced logout' and description = "
-                    "'Bob Author logged out by Ann Editor'"),
-              1);
+    // The first entry is charged to the login that was ended, the second to the one who ended it.
+    EXPECT_EQ(text("select loginId || ' ' || loginName from VORPIX_AUDIT_TRAIL where action = 'forced logout' and "
+                   "description = 'Bob Author logged out by Ann Editor'"),
+              "3 Bob Author");
+    EXPECT_EQ(text("select loginId || ' ' || loginName from VORPIX_AUDIT_TRAIL where action = 'forced logout' and "
+                   "description = 'Forced end of session of Bob Author'"),
+              "2 Ann Editor");
 
     // Bob's web session keeps its values, but nothing takes it for a login any more.
     grant(2, 20);

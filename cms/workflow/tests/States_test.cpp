@@ -52,6 +52,9 @@ const StateCase kCases[] = {
     {"marking the caller's check-out releases it", "M", 1, 2, 0, 0, false, false, Op::Mark, "M010", "M010", 0, "delete"},
     {"marking another's lock", "M", 1, 3, 0, 0, false, false, Op::Mark, "-1", "M100", 3, ""},
     {"marking an approved page", "M", 0, 0, 0, 1, false, false, Op::Mark, "-2", "M001", 0, ""},
+    // A lock without holder counts as taken against a deletion mark, though not against check-out.
+    {"marking a lock without holder", "M", 1, 0, 0, 0, false, false, Op::Mark, "-1", "M100", 0, ""},
+    {"check-out of a lock without holder", "M", 1, 0, 0, 0, false, false, Op::CheckOut, "M100", "M100", 0, "check out"},
     {"any state but 0 marks", "P", 0, 0, 0, 0, false, false, Op::MarkFive, "P010", "P010", 0, "delete"},
     {"unmarking keeps the holder's name", "M", 1, 2, 0, 0, false, false, Op::Unmark, "M000", "M000", 2, "undelete"},
     {"unmarking an approved page", "M", 0, 0, 1, 1, false, false, Op::Unmark, "-2", "M011", 0, ""},
