@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -426,9 +427,29 @@ public:
     // registered row; raise 40000.
     bool isSite(std::string_view site);
     bool isLang(std::string_view lang);
-    // --- files (cms/files/cManager_files.cpp): on this server (replication comes later); never
-    // raise. "\" counts as "/"; a name with "*" or "?" deletes the matching files of its folder.
+    // --- files, folders, replication and explorer trees (cms/files; FilesInternal.h for paths)
+    // Replicated file operations (cManager_files.cpp, cManager_replication.cpp): the change here,
+    // then on every other server of VORPIX_SERVERS through its share. Never raise; false when
+    // refused or when the step here failed. Need a logged-in administrator; every path must lie
+    // in the installation folder once ".." and links are resolved (the folder itself is never
+    // deleted). createDirectory and deleteDirectory store the normalised path (no final "/")
+    // back into `dir`; a name with "*" or "?" deletes the matching files of its folder.
+    bool createDirectory(std::string& dir);
+    bool createDirectory(std::string_view dir);
+    bool deleteDirectory(std::string& dir);
+    bool deleteDirectory(std::string_view dir);
     bool deleteFile(std::string_view file);
+    // Repeat a change made here on the other servers; false when the share setting is empty, the
+    // path is no file (folder) below the installation folder, or the server list cannot be read.
+    bool replicateFile(std::string_view file, bool overwrite = false, bool del = false);
+    bool replicateFolder(std::string_view dir, bool del = false);
+    // Load-balanced servers (cManager_servers.cpp). getServerList: a table of serverId,
+    // serverName, serverDescription, serverIP, (empty), by name; "" without rows; raises 40000.
+    platform::com::Variant getServerList();
+    // True when a file could be written to and deleted from the server's share.
+    bool testServer(std::int16_t serverId);
+    // "" deleted; "-10" nobody logged in; "-1" no such server; "-3" lock refused; "-99" rolled back.
+    std::string deleteServer(std::int16_t serverId, std::int16_t advId = 0);
     // --- sites, folders and the design registry (cms/sites), other files and replication
     //     (cms/files): come with those topics
 
@@ -475,8 +496,11 @@ private:
     void replaceDesignGroups(platform::ado::Connection& unit, double pageId);
     bool moveFile(std::string_view from, std::string_view to);
     void unlockSite();
-    // files: copies a file here (a target without folder stays in the source's folder).
+    // files (cms/files): copies a file here and on the other servers (a target without folder
+    // stays in the source's folder); the work of the replicate members on each other server's
+    // share folder (false when the server list cannot be read).
     bool copyFileReplicated(std::string_view source, std::string_view target, bool overwrite);
+    bool forOtherServers(const std::function<void(const std::string& shareFolder)>& work);
 
     platform::com::Variant conn_;
     std::shared_ptr<platform::asp::ObjectContext> context_;

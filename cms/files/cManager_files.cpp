@@ -1,46 +1,105 @@
-// cManager_files.cpp - the file operations of the server library on this server: deleting a file
-// or the files matching a pattern, and copying a file.
+// cManager_files.cpp - the file operations of the server library: creating and deleting folders,
+// deleting a file or the files matching a pattern, and copying a file, each made here first and
+// then repeated on the other servers of a load-balanced installation.
 //
-// Paths arrive as the callers build them (installation folder + relative path): blanks around
-// them are dropped and "\" counts as "/". Neither member raises: a failure here answers false.
-// Repeating the change on the other servers of a load-balanced installation comes with the
-// replication members; until then these act on this server only.
+// None raises: a refusal or a failed step here answers false, and nothing is replicated then; a
+// failure on another server never changes the answer. The public members need a logged-in
+// administrator (they take any path). Every path is confined to the installation folder: the
+// file system object works with the installation folder as its root, so ".." and symbolic links
+// that lead out are refused before anything is touched, and the folder itself is never deleted.
 #include "cms/core/cManager.h"
 
+#include <filesystem>
 #include <string>
 
+#include "cms/files/FilesInternal.h"
+#include "platform/asp/Application.h"
 #include "platform/fso/FileSystemObject.h"
-#include "platform/vb/Strings.h"
 
 namespace vorpix {
 
-namespace vb = platform::vb;
+namespace fs = std::filesystem;
+using files::normalized;
+using files::splitPath;
 
 namespace {
 
-std::string normalized(std::string_view path) { return vb::Replace(vb::Trim(path), "\\", "/"); }
+// The installation folder's confined file system object; nothing when the folder is not set.
+std::optional<platform::fso::FileSystemObject> confinedTo(const std::string& install) {
+    if (install.empty()) return std::nullopt;
+    return platform::fso::FileSystemObject(fs::path(install));
+}
 
-// Folder part (ending in "/") and name; false when there is no "/" or no name.
-bool splitPath(const std::string& path, std::string& folder, std::string& name) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return false;
-    folder = path.substr(0, slash + 1);
-    name = path.substr(slash + 1);
-    return !name.empty();
+// The folder lies strictly below the installation folder.
+bool strictlyBelow(const std::string& path, const std::string& install) {
+    auto rest = files::below(path, install);
+    return rest && !rest->empty();
 }
 
 }  // namespace
 
+bool cManager::createDirectory(std::string_view dir) {
+    std::string copy(dir);
+    return createDirectory(copy);
+}
+
+bool cManager::createDirectory(std::string& dir) {
+    try {
+        dir = normalized(dir);
+        if (!dir.empty() && dir.back() == '/') dir.pop_back();
+        if (dir.empty() || loginId_ <= 0 || files::hasWildcard(dir)) return false;
+        const std::string install = files::installFolder(*application_);
+        auto fso = confinedTo(install);
+        if (!fso || !files::below(dir, install)) return false;
+        if (!fso->FolderExists(dir)) fso->CreateFolder(dir);
+        replicateFolder(dir, false);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool cManager::deleteDirectory(std::string_view dir) {
+    std::string copy(dir);
+    return deleteDirectory(copy);
+}
+
+bool cManager::deleteDirectory(std::string& dir) {
+    try {
+        dir = normalized(dir);
+        if (!dir.empty() && dir.back() == '/') dir.pop_back();
+        if (dir.empty() || loginId_ <= 0 || files::hasWildcard(dir)) return false;
+        const std::string install = files::installFolder(*application_);
+        auto fso = confinedTo(install);
+        if (!fso || !strictlyBelow(dir, install)) return false;
+        // The folder itself must also resolve below the installation folder (not through a link
+        // to it or to its parent).
+        if (fso->FolderExists(dir)) {
+            fs::path real = fs::weakly_canonical(fso->resolve(dir));
+            if (!strictlyBelow(real.generic_string(), files::lexical(fs::weakly_canonical(install).generic_string(), true)))
+                return false;
+            fso->DeleteFolder(dir, true);
+        }
+        replicateFolder(dir, true);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool cManager::deleteFile(std::string_view file) {
     try {
         std::string path = normalized(file), folder, name;
-        if (!splitPath(path, folder, name)) return false;
-        platform::fso::FileSystemObject fso;
-        if (name.find_first_of("*?") == std::string::npos) {
-            if (fso.FileExists(path)) fso.DeleteFile(path, true);
-        } else if (fso.FolderExists(folder)) {
-            fso.DeleteFile(path, true);  // no match raises: the deletion failed
+        if (!splitPath(path, folder, name) || loginId_ <= 0) return false;
+        const std::string install = files::installFolder(*application_);
+        auto fso = confinedTo(install);
+        if (!fso || !files::below(folder, install)) return false;
+        if (!files::hasWildcard(name)) {
+            if (fso->FileExists(path)) fso->DeleteFile(path, true);
+        } else if (fso->FolderExists(folder)) {
+            fso->DeleteFile(path, true);  // no match raises: the deletion failed
         }
+        replicateFile(path, false, true);
         return true;
     } catch (...) {
         return false;
@@ -53,9 +112,14 @@ bool cManager::copyFileReplicated(std::string_view source, std::string_view targ
         if (!splitPath(from, fromFolder, fromName)) return false;
         std::string to = normalized(target);
         if (to.find('/') == std::string::npos) to = fromFolder + to;
-        platform::fso::FileSystemObject fso;
-        if (!fso.FileExists(from)) return false;
-        fso.CopyFile(from, to, overwrite);
+        std::string toFolder, toName;
+        if (!splitPath(to, toFolder, toName) || files::hasWildcard(fromName) || files::hasWildcard(toName)) return false;
+        const std::string install = files::installFolder(*application_);
+        auto fso = confinedTo(install);
+        if (!fso || !files::below(fromFolder, install) || !files::below(toFolder, install)) return false;
+        if (!fso->FileExists(from)) return false;
+        fso->CopyFile(from, to, overwrite);
+        replicateFile(to, overwrite, false);
         return true;
     } catch (...) {
         return false;

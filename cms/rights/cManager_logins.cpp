@@ -11,8 +11,8 @@
 // (another login's settings); the live value goes into this web session only for the session's
 // own login, never into the caller's session for somebody else's. It refuses the settings that
 // only the installation may set (data source, user and password, the administration's address
-// filter, the installation folder and the folders derived from it) and the session values that
-// hold the login itself and the configuration lock: through them a page could point the library
+// filter, the installation folder, the folders derived from it and the servers' share folders)
+// and the session values that hold the login itself and the configuration lock: through them a page could point the library
 // at another database, open the administration to every address, or make its administrator
 // someone else.
 #include "cms/core/cManager.h"
@@ -47,14 +47,14 @@ using platform::com::Variant;
 namespace {
 
 bool refusedSetting(std::string_view parameter) {
-    static constexpr std::array<std::string_view, 19> refused = {
+    static constexpr std::array<std::string_view, 20> refused = {
         "vorpix_access_IP_filter",  "vorpix_install_path",        "vorpix_root_path",
         "vorpix_imgDir",            "vorpix_image_dir",           "vorpix_image_url",
         "vorpix_docDir",            "vorpix_doc_dir",             "vorpix_doc_url",
         "vorpix_contentTemplates_dir", "vorpix_adminTemplates_dir", "vorpix_system_images",
         "vorpix_baseTemplates_dir", "vorpix_stylesheets_dir",     "vorpix_config_lock",
         "vorpix_loginId",           "vorpix_username",            "vorpix_password",
-        "vorpix_fullname",
+        "vorpix_fullname",          "vorpix_loadBalancing_shareRoot",
     };
     if (vb::LCase(vb::Left(parameter, 11)) == "vorpix_odbc") return true;
     for (auto key : refused)

@@ -1,0 +1,171 @@
+// cManager_replication.cpp - repeating a file or folder change on the other servers of a
+// load-balanced installation, through the share that exposes each server's installation folder.
+//
+// The servers are the rows of VORPIX_SERVERS, read on a connection of the member's own, in name
+// order; the row naming this computer (trimmed, any case) is skipped. Each server's share is a
+// mounted folder (FilesInternal.h); the work on it is confined to that folder, so no name read
+// from the database or a path can lead outside it. A server whose name is no plain name, or
+// whose share cannot be reached, is passed over; failures on a server are never reported.
+#include "cms/core/cManager.h"
+
+#include <filesystem>
+
+#include "cms/core/OwnConnection.h"
+#include "cms/files/FilesInternal.h"
+#include "platform/ado/Recordset.h"
+#include "platform/asp/Application.h"
+#include "platform/asp/Server.h"
+#include "platform/asp/Session.h"
+#include "platform/com/NoCase.h"
+#include "platform/fso/FileSystemObject.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace vorpix {
+
+namespace vb = platform::vb;
+namespace fs = std::filesystem;
+using platform::com::Variant;
+
+namespace {
+
+std::string shareName(const platform::asp::Application& application) {
+    return vb::Trim(vb::TextOf(application.Value("vorpix_loadBalancing_shareName")));
+}
+
+// Sets the request's time-out from a session value when the value is a number.
+void setScriptTimeout(platform::asp::Server* server, platform::asp::Session* session, const char* key) {
+    if (!server || !session) return;
+    Variant value = session->Value(key);
+    if (value.isEmpty() || !vb::IsNumeric(value)) return;
+    server->SetScriptTimeout(vb::CLng(value));
+}
+
+// The folders of each level below the share root: "a", "a/b", "a/b/c" for "a/b/c".
+std::vector<std::string> levels(const std::string& relative) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at <= relative.size() && !relative.empty();) {
+        std::size_t slash = relative.find('/', at);
+        if (slash == std::string::npos) slash = relative.size();
+        out.push_back(relative.substr(0, slash));
+        at = slash + 1;
+    }
+    return out;
+}
+
+// Creates the missing levels on a share; a level that cannot be made is passed over.
+void createLevels(const platform::fso::FileSystemObject& share, const std::string& root, const std::string& relative) {
+    for (const auto& level : levels(relative)) {
+        try {
+            if (!share.FolderExists(root + level)) share.CreateFolder(root + level);
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+bool cManager::forOtherServers(const std::function<void(const std::string& shareFolder)>& work) {
+    std::shared_ptr<platform::ado::Connection> own;
+    std::vector<std::string> names;
+    std::string self, share;
+    try {
+        self = vb::Trim(getServerName());
+        share = shareName(*application_);
+        setScriptTimeout(server_.get(), session_.get(), "vorpix_scriptTimeout_long");
+        own = openOwnConnection(*application_);
+        platform::ado::Recordset rs;
+        rs.Open("select * from VORPIX_SERVERS order by serverName", own);
+        for (; !rs.Eof(); rs.MoveNext()) names.push_back(vb::Trim(vb::TextOf(rs.Fields("serverName").Value())));
+        rs.Close();
+        own->Close();
+    } catch (...) {
+        try {
+            if (own) own->Close();
+        } catch (...) {
+        }
+        return false;
+    }
+    for (const auto& name : names) {
+        if (!self.empty() && platform::com::iequals(name, self)) continue;
+        const std::string root = files::shareRoot(*application_, name, share);
+        if (root.empty()) continue;
+        try {
+            work(root);
+        } catch (...) {
+        }
+    }
+    try {
+        setScriptTimeout(server_.get(), session_.get(), "vorpix_scriptTimeout_normal");
+    } catch (...) {
+    }
+    return true;
+}
+
+bool cManager::replicateFile(std::string_view file, bool overwrite, bool del) {
+    try {
+        if (shareName(*application_).empty()) return false;
+        std::string path = files::normalized(file), folder, name;
+        if (!files::splitPath(path, folder, name)) return false;
+        const std::string install = files::installFolder(*application_);
+        auto relative = install.empty() ? std::nullopt : files::below(folder, install);
+        if (!relative || !files::plainName(name)) return false;
+        const std::string local = install + (relative->empty() ? "" : *relative + "/") + name;
+        return forOtherServers([&](const std::string& root) {
+            platform::fso::FileSystemObject share{fs::path(root)};
+            if (!share.FolderExists(root)) return;  // the share cannot be reached
+            const std::string remoteFolder = root + (relative->empty() ? "" : *relative + "/");
+            if (del) {
+                try {
+                    if (!files::hasWildcard(name)) {
+                        if (share.FileExists(remoteFolder + name)) share.DeleteFile(remoteFolder + name, true);
+                    } else if (share.FolderExists(remoteFolder)) {
+                        share.DeleteFile(remoteFolder + name, true);
+                    }
+                } catch (...) {
+                }
+                return;
+            }
+            if (files::hasWildcard(name)) return;  // a copy always names one file
+            createLevels(share, root, *relative);
+            try {
+                if (!share.FolderExists(remoteFolder)) return;
+                // Both ends resolved by their own confined objects: the source here, the target on
+                // the share.
+                platform::fso::FileSystemObject here{fs::path(install)};
+                fs::copy_file(here.resolve(local), share.resolve(remoteFolder + name),
+                              overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing);
+            } catch (...) {
+            }
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool cManager::replicateFolder(std::string_view dir, bool del) {
+    try {
+        if (shareName(*application_).empty()) return false;
+        std::string path = files::normalized(dir);
+        if (path.empty()) return false;
+        const std::string install = files::installFolder(*application_);
+        auto relative = install.empty() ? std::nullopt : files::below(path, install);
+        if (!relative) return false;
+        return forOtherServers([&](const std::string& root) {
+            platform::fso::FileSystemObject share{fs::path(root)};
+            if (!share.FolderExists(root)) return;
+            if (del) {
+                // Never the share's root: that is the other server's whole installation.
+                if (relative->empty() || files::hasWildcard(*relative)) return;
+                if (share.FolderExists(root + *relative)) share.DeleteFolder(root + *relative, true);
+                return;
+            }
+            for (const auto& level : levels(*relative))
+                if (!share.FolderExists(root + level)) share.CreateFolder(root + level);
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace vorpix
