@@ -12,9 +12,9 @@
 // own login, never into the caller's session for somebody else's. It refuses the settings that
 // only the installation may set (data source, user and password, the administration's address
 // filter, the installation folder, the folders derived from it and the servers' share folders)
-// and the session values that hold the login itself and the configuration lock: through them a page could point the library
-// at another database, open the administration to every address, or make its administrator
-// someone else.
+// and the session values that hold the login itself and the configuration lock: through them a
+// page could point the library at another database, open the administration to every address,
+// or make its administrator someone else.
 #include "cms/core/cManager.h"
 
 #include <array>
