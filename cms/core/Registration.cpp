@@ -6,6 +6,7 @@
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Setup.h"
 #include "cms/core/cManager.h"
+#include "cms/files/Image.h"
 #include "cms/modules/DynMenu.h"
 #include "cms/modules/Newsflash.h"
 #include "cms/pageserver/cServer.h"
@@ -34,6 +35,7 @@ void registerClasses(platform::com::ObjectRegistry& registry) {
     add<DynMenu>(registry, "DynMenu");
     add<Newsflash>(registry, "Newsflash");
     add<cServer>(registry, "cServer");
+    add<Image>(registry, "Image");
 }
 
 }  // namespace vorpix
