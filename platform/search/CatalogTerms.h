@@ -1,0 +1,28 @@
+// CatalogTerms.h - the term and field conventions that the catalog writes and the query side reads.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace platform::search::terms {
+
+// Boolean terms: the entry's own key, its file name, a folder above it, the folder holding it.
+std::string pathKey(std::string_view path);
+std::string fileName(std::string_view name);
+std::string deepFolder(std::string_view folder);
+std::string shallowFolder(std::string_view folder);
+
+// The prefix of the words of a property: "" for the whole text ("all", "contents"), one of the
+// document properties, or a META name of the file.
+std::string propertyPrefix(std::string_view property);
+
+// A folder or file path as the catalog keys it: "/" separators, no trailing "/", lower case.
+std::string normalPath(std::string_view path);
+
+// The fields kept with each entry, and their one-line-each form in the database.
+using Fields = std::map<std::string, std::string>;
+std::string pack(const Fields& fields);
+Fields unpack(std::string_view data);
+
+}  // namespace platform::search::terms

@@ -1,0 +1,327 @@
+// Query.cpp - running a query text over the catalog; rows, sorting and bookmarks.
+#include "platform/search/Query.h"
+
+#include <xapian.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/com/ComError.h"
+#include "platform/search/CatalogTerms.h"
+#include "platform/search/QueryLanguage.h"
+#include "platform/vb/Conversions.h"
+
+namespace platform::search {
+namespace {
+
+[[noreturn]] void fail(const std::string& text) { throw com::ComError(com::err::InvalidProcedureCall, text); }
+
+std::string lower(std::string_view s) { return Xapian::Unicode::tolower(std::string(s)); }
+
+std::string trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    return std::string(s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1));
+}
+
+std::vector<std::string> commaList(std::string_view s) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at <= s.size()) {
+        std::size_t end = s.find(',', at);
+        if (end == std::string_view::npos) end = s.size();
+        std::string item = lower(trim(s.substr(at, end - at)));
+        if (!item.empty()) out.push_back(std::move(item));
+        at = end + 1;
+    }
+    return out;
+}
+
+bool plainName(std::string_view s) {
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (!(std::isalnum(c) || c == '_' || c == '-' || c == '.')) return false;
+    return s.find("..") == std::string_view::npos;
+}
+
+const char* const kFixedColumns[] = {"doctitle",    "dockeywords", "docauthor", "docsubject", "doccomments",
+                                     "doccompany",  "filename",    "path",      "size",       "write",
+                                     "rank",        "characterization"};
+
+bool isFixed(std::string_view c) {
+    return std::any_of(std::begin(kFixedColumns), std::end(kFixedColumns), [&](const char* f) { return c == f; });
+}
+
+// Days since 30 December 1899, the date serial the rest of the system counts in.
+com::DateValue dateOf(const std::string& unixSeconds) {
+    double s = 0;
+    try {
+        s = std::stod(unixSeconds);
+    } catch (...) {
+    }
+    return com::DateValue{s / 86400.0 + 25569.0};
+}
+
+}  // namespace
+
+// ---- ResultSet
+
+ResultSet::ResultSet(std::shared_ptr<Xapian::Database> db, std::vector<Row> rows, std::vector<std::string> columns,
+                     std::map<std::string, std::string> metaColumns)
+    : db_(std::move(db)), rows_(std::move(rows)), columns_(std::move(columns)), metaColumns_(std::move(metaColumns)) {}
+
+void ResultSet::MoveNext() {
+    if (beforeFirst_) {
+        beforeFirst_ = false;
+        return;
+    }
+    if (at_ < rows_.size()) ++at_;
+}
+
+void ResultSet::MoveFirst() {
+    at_ = 0;
+    beforeFirst_ = false;
+}
+
+com::Variant ResultSet::Bookmark() const {
+    if (Eof() || Bof()) fail("No current row for a bookmark");
+    return com::Variant(static_cast<std::int32_t>(at_ + 1));
+}
+
+void ResultSet::setBookmark(const com::Variant& mark) {
+    std::int32_t n = 0;
+    try {
+        n = vb::CLng(mark);
+    } catch (const com::ComError&) {
+        fail("Not a bookmark of this result set");
+    }
+    if (n < 1 || static_cast<std::size_t>(n) > rows_.size()) fail("Not a bookmark of this result set");
+    at_ = static_cast<std::size_t>(n - 1);
+    beforeFirst_ = false;
+}
+
+const std::map<std::string, std::string>& ResultSet::fieldsOf(std::size_t row) {
+    if (loadedRow_ == row) return loaded_;
+    // A catalog updated since the run is read again; an entry removed since has empty columns.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            loaded_ = terms::unpack(db_->get_document(rows_[row].docid).get_data());
+            break;
+        } catch (const Xapian::DatabaseModifiedError&) {
+            db_->reopen();
+        } catch (const Xapian::DocNotFoundError&) {
+            loaded_.clear();
+            break;
+        }
+    }
+    loadedRow_ = row;
+    return loaded_;
+}
+
+com::Variant ResultSet::Field(std::string_view column) {
+    const std::string c = lower(trim(column));
+    if (std::find(columns_.begin(), columns_.end(), c) == columns_.end()) fail("Unknown column " + std::string(column));
+    if (Eof() || Bof()) fail("No current row");
+    if (c == "rank") return com::Variant(rows_[at_].rank);
+    const auto& fields = fieldsOf(at_);
+    auto value = [&](const std::string& key) {
+        auto it = fields.find(key);
+        return it == fields.end() ? std::string() : it->second;
+    };
+    if (c == "path") {
+        std::string p = value("path");
+        std::replace(p.begin(), p.end(), '/', '\\');
+        return com::Variant(p);
+    }
+    if (c == "size") {
+        try {
+            return com::Variant(std::stod(value("size")));
+        } catch (...) {
+            return com::Variant(0.0);
+        }
+    }
+    if (c == "write") return com::Variant(dateOf(value("write")));
+    auto meta = metaColumns_.find(c);
+    if (meta != metaColumns_.end()) return com::Variant(value("meta:" + meta->second));
+    return com::Variant(value(c));
+}
+
+com::Variant ResultSet::get(std::string_view name) {
+    const std::string n = lower(name);
+    if (n == "eof") return com::Variant(Eof());
+    if (n == "bof") return com::Variant(Bof());
+    if (n == "bookmark") return Bookmark();
+    if (n == "recordcount") return com::Variant(static_cast<std::int32_t>(RecordCount()));
+    return Field(name);
+}
+
+void ResultSet::put(std::string_view name, const com::Variant& value) {
+    if (lower(name) == "bookmark") return setBookmark(value);
+    Dispatch::put(name, value);
+}
+
+com::Variant ResultSet::call(std::string_view name, std::vector<com::Variant>& args) {
+    const std::string n = lower(name);
+    if (n == "movenext") return MoveNext(), com::Variant();
+    if (n == "movefirst") return MoveFirst(), com::Variant();
+    if (n == "fields" && args.size() == 1) return Field(vb::TextOf(args[0]));
+    return Dispatch::call(name, args);
+}
+
+// ---- Query
+
+Query::Query(std::string catalogFolder) : catalogFolder_(std::move(catalogFolder)) {}
+
+void Query::DefineColumn(std::string_view definition) {
+    // name (type) = property-set-guid property-name
+    const std::string d = trim(definition);
+    const std::size_t open = d.find('(');
+    const std::size_t eq = d.find('=');
+    if (open == std::string::npos || eq == std::string::npos || eq < open) fail("Bad column definition " + d);
+    const std::string name = lower(trim(d.substr(0, open)));
+    const std::string rest = trim(d.substr(eq + 1));
+    const std::size_t blank = rest.find_last_of(" \t");
+    const std::string property = lower(trim(blank == std::string::npos ? rest : rest.substr(blank + 1)));
+    if (name.empty() || property.empty() || blank == std::string::npos) fail("Bad column definition " + d);
+    metaColumns_[name] = property;
+}
+
+std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
+    const std::string catalog = lower(trim(Catalog));
+    if (catalog.rfind("query://", 0) == 0) fail("The remote catalog " + Catalog + " cannot be reached");
+    if (!plainName(catalog)) fail("Bad catalog name " + Catalog);
+
+    std::vector<std::string> columns = commaList(Columns);
+    for (const auto& c : columns)
+        if (!isFixed(c) && !metaColumns_.count(c)) fail("Unknown column " + c);
+
+    std::shared_ptr<Xapian::Database> db;
+    try {
+        db = std::make_shared<Xapian::Database>(catalogFolder_);
+    } catch (const Xapian::Error& e) {
+        fail("The search catalog " + catalog + " cannot be opened: " + e.get_msg());
+    }
+
+    try {
+        Xapian::Query q = parseQuery(QueryText, *db);
+        if (!scopes_.empty()) {
+            std::vector<Xapian::Query> folders;
+            for (const auto& s : scopes_)
+                folders.emplace_back(s.deep ? terms::deepFolder(s.folder) : terms::shallowFolder(s.folder));
+            q = Xapian::Query(Xapian::Query::OP_FILTER, q, Xapian::Query(Xapian::Query::OP_OR, folders.begin(), folders.end()));
+        }
+        Xapian::Enquire enquire(*db);
+        enquire.set_query(q);
+        const Xapian::doccount all = std::max<Xapian::doccount>(db->get_doccount(), 1);
+        Xapian::MSet matches = enquire.get_mset(0, all);
+        std::vector<ResultSet::Row> rows;
+        rows.reserve(matches.size());
+        for (auto m = matches.begin(); m != matches.end(); ++m)
+            rows.push_back({*m, static_cast<std::int32_t>(std::clamp(m.get_percent(), 0, 100) * 10)});
+
+        // Sort keys after the first that is the rank: the catalog gives the rank order itself.
+        struct Key {
+            std::string column;
+            bool descending;
+        };
+        std::vector<Key> keys;
+        for (std::string k : commaList(SortBy)) {
+            bool desc = false;
+            if (k.size() > 3 && (k.ends_with("[d]") || k.ends_with("[a]"))) {
+                desc = k.ends_with("[d]");
+                k.resize(k.size() - 3);
+            }
+            keys.push_back({trim(k), desc});
+        }
+        const bool rankOrder = keys.empty() || (keys.size() == 1 && keys[0].column == "rank" && keys[0].descending);
+        auto result = std::make_shared<ResultSet>(db, std::move(rows), columns, metaColumns_);
+        if (rankOrder) return result;
+
+        // Any other order: read the sort columns of every row and sort (stable: ties keep rank order).
+        struct Sortable {
+            ResultSet::Row row;
+            std::vector<com::Variant> values;
+        };
+        std::vector<std::string> all_columns = columns;
+        for (const auto& k : keys)
+            if (std::find(all_columns.begin(), all_columns.end(), k.column) == all_columns.end()) all_columns.push_back(k.column);
+        std::vector<ResultSet::Row> sorted;
+        std::vector<Sortable> items;
+        for (auto m = matches.begin(); m != matches.end(); ++m) {
+            ResultSet one(db, {{*m, static_cast<std::int32_t>(std::clamp(m.get_percent(), 0, 100) * 10)}}, all_columns,
+                          metaColumns_);
+            Sortable s{{*m, static_cast<std::int32_t>(std::clamp(m.get_percent(), 0, 100) * 10)}, {}};
+            for (const auto& k : keys) s.values.push_back(one.Field(k.column));
+            items.push_back(std::move(s));
+        }
+        auto compare = [](const com::Variant& a, const com::Variant& b) {
+            if (a.isString() && b.isString()) return lower(a.asString()).compare(lower(b.asString()));
+            const double x = vb::CDbl(a), y = vb::CDbl(b);
+            return x < y ? -1 : x > y ? 1 : 0;
+        };
+        std::stable_sort(items.begin(), items.end(), [&](const Sortable& a, const Sortable& b) {
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                int c = compare(a.values[i], b.values[i]);
+                if (c != 0) return keys[i].descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+        for (auto& s : items) sorted.push_back(s.row);
+        return std::make_shared<ResultSet>(db, std::move(sorted), columns, metaColumns_);
+    } catch (const Xapian::Error& e) {
+        fail("The search catalog " + catalog + " cannot be read: " + e.get_msg());
+    }
+}
+
+com::Variant Query::get(std::string_view name) {
+    const std::string n = lower(name);
+    if (n == "catalog") return com::Variant(Catalog);
+    if (n == "columns") return com::Variant(Columns);
+    if (n == "sortby") return com::Variant(SortBy);
+    if (n == "query") return com::Variant(QueryText);
+    if (n == "localeid") return com::Variant(LocaleID);
+    if (n == "codepage") return com::Variant(CodePage);
+    if (n == "dialect") return com::Variant(Dialect);
+    if (n == "allowenumeration") return com::Variant(AllowEnumeration);
+    return Dispatch::get(name);
+}
+
+void Query::put(std::string_view name, const com::Variant& value) {
+    const std::string n = lower(name);
+    if (n == "catalog") Catalog = vb::TextOf(value);
+    else if (n == "columns") Columns = vb::TextOf(value);
+    else if (n == "sortby") SortBy = vb::TextOf(value);
+    else if (n == "query") QueryText = vb::TextOf(value);
+    else if (n == "localeid") LocaleID = vb::CLng(value);
+    else if (n == "codepage") CodePage = vb::CLng(value);
+    else if (n == "dialect") Dialect = vb::TextOf(value);
+    else if (n == "allowenumeration") AllowEnumeration = vb::CBool(value);
+    else Dispatch::put(name, value);
+}
+
+com::Variant Query::call(std::string_view name, std::vector<com::Variant>& args) {
+    const std::string n = lower(name);
+    if (n == "definecolumn" && args.size() == 1) return DefineColumn(vb::TextOf(args[0])), com::Variant();
+    if (n == "createrecordset") return com::Variant(com::ObjectRef(CreateRecordset(args.empty() ? "" : vb::TextOf(args[0]))));
+    return Dispatch::call(name, args);
+}
+
+// ---- Util
+
+void Util::AddScopeToQuery(Query& query, std::string_view folder, std::string_view depth) {
+    const std::string d = lower(trim(depth));
+    if (d != "deep" && d != "shallow") fail("Bad scope depth " + std::string(depth));
+    query.addScope({std::string(folder), d == "deep"});
+}
+
+std::int32_t Util::ISOToLocaleID(std::string_view iso) {
+    static const std::pair<const char*, std::int32_t> kLocales[] = {
+        {"en", 1033}, {"de", 1031}, {"fr", 1036}, {"nl", 1043}, {"it", 1040}, {"es", 3082},
+        {"pt", 2070}, {"da", 1030}, {"sv", 1053}, {"no", 1044}, {"fi", 1035}, {"pl", 1045}};
+    const std::string code = lower(trim(iso)).substr(0, 2);
+    for (const auto& [c, id] : kLocales)
+        if (code == c) return id;
+    return 1033;
+}
+
+}  // namespace platform::search
