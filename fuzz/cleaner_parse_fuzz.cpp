@@ -1,17 +1,24 @@
 // cleaner_parse_fuzz.cpp - the cleaner over arbitrary bytes: reader, lexer and parser, then the
-// whole run (clean-up, DOCTYPE, printing).
+// whole run (clean-up, DOCTYPE, printing), whose XHTML output must parse as XML.
 //
 // The first byte picks the parse settings (XML input, tab size, comment and attribute handling,
 // custom tags), the second the run's (clean, drop-font-tags, Word 2000, logical emphasis, XHTML,
 // indentation, wrapping, encoding, slides without a folder); the rest is the document. Every
 // input must end in a tree whose links hold and in a completed run: a failed parse, a broken
 // tree or a failed run aborts, as do crashes, leaks and hangs that the sanitizers and libFuzzer
-// catch on their own.
+// catch on their own. XHTML output that libxml2's parser finds not well-formed aborts too, except
+// where the options keep something verbatim: server blocks in the document, preserved characters,
+// and the encodings that write bytes as they are (raw, iso2022).
+#include <libxml/parser.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <string_view>
 
+#include "cleaner/engine/InputStream.h"
 #include "cleaner/engine/ParseSession.h"
 #include "cleaner/engine/RunDriver.h"
 #include "cleaner/engine/RunState.h"
@@ -48,6 +55,47 @@ void parseOnly(std::uint8_t flags, std::string_view bytes, ParseRequest& request
     if (dump.size() > 1u << 30) std::abort();
 }
 
+// The input as the reader hands it to the lexer (control characters gone), ASCII part only.
+std::string asRead(std::string_view bytes) {
+    auto in = OpenInputBytes(bytes, "fuzz.html", 4);
+    std::string chars;
+    for (int c; (c = NextInputChar(*in)) != EndOfInput;) chars.push_back(c < 128 ? static_cast<char>(c) : '?');
+    return chars;
+}
+
+bool keepsServerBlocks(std::string_view bytes) {
+    const std::string chars = asRead(bytes);
+    for (const char* open : {"<%", "<#", "<@", "<?php"})
+        if (chars.find(open) != std::string::npos) return true;
+    return false;
+}
+
+void ignoreXmlMessage(void*, xmlErrorPtr) {}
+
+void checkWellFormed(const std::string& output, CharEncoding encoding) {
+    if (encoding == CharEncoding::Ascii || encoding == CharEncoding::MacRoman) {
+        for (unsigned char b : output)
+            if (b >= 0x80) {
+                std::fprintf(stderr, "XHTML output is not ASCII:\n%s\n", output.c_str());
+                std::abort();
+            }
+    }
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) return;
+    xmlSetStructuredErrorFunc(nullptr, &ignoreXmlMessage);
+    const char* name = encoding == CharEncoding::Latin1 ? "ISO-8859-1" : "UTF-8";
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, output.data(), static_cast<int>(output.size()), "fuzz.xhtml", name,
+                                      XML_PARSE_NONET);
+    const bool wellFormed = doc && ctxt->wellFormed;
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    if (!wellFormed) {
+        std::fprintf(stderr, "XHTML output is not well-formed XML:\n%s\n", output.c_str());
+        std::abort();
+    }
+}
+
 void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& parsed) {
     RunRequest request;
     request.options = parsed.options;
@@ -68,7 +116,9 @@ void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& pa
     o.split = (flags & 0xC0) == 0xC0;  // no slide folder: the slides are cut and printed nowhere
     o.hideEndtags = (flags & 0x80) != 0;
     o.breakBeforeBr = (flags & 0x80) != 0;
-    if (flags & 0x01) request.preserveChars.Set(std::string_view("<&"));
+    // Preserved markup characters are verbatim by request; under XHTML a harmless letter keeps
+    // the path in use.
+    if (flags & 0x01) request.preserveChars.Set(std::string_view(o.outputXhtml ? "q" : "<&"));
     request.inputName = "fuzz.html";
     request.inputBytes = bytes;
     std::ostringstream diagnostics;
@@ -76,6 +126,9 @@ void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& pa
     RunState state;
     RunResult result = RunCleaner(request, state);
     if (result.outcome != RunOutcome::RunCompleted) std::abort();
+    const bool verbatim = o.charEncoding == CharEncoding::Raw || o.charEncoding == CharEncoding::Iso2022;
+    if (o.outputXhtml && !o.split && !verbatim && !state.DocumentOutputText.empty() && !keepsServerBlocks(bytes))
+        checkWellFormed(state.DocumentOutputText, o.charEncoding);
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ void AddXmlDeclaration(LexerState& lexer, DocNode* root) {
     if (first && first->kind == NodeKind::ProcessingInstruction &&
         std::string_view(lexer.text).substr(first->textStart, first->textEnd - first->textStart).substr(0, 3) == "xml")
         return;
+    if (DocNode* existing = FindXmlDeclaration(lexer, root)) {
+        RemoveFromTree(existing);
+        InsertAtStart(root, existing);
+        return;
+    }
     DocNode* pi = CreateNode(lexer.store);
     pi->kind = NodeKind::ProcessingInstruction;
     pi->textStart = lexer.textLength();

@@ -30,8 +30,16 @@ std::uint32_t FindGivenVersion(LexerState& lexer, DocNode* doctype);
 bool DoctypeWordsUpperCase(const LexerState& lexer, const DocNode* doctype);
 
 // Under XML output: a first child of the root that is an "xml" processing instruction is kept;
+// one further down the top level is moved to the front (a second declaration is no XML);
 // otherwise one with the text xml version="1.0" is inserted.
 void AddXmlDeclaration(LexerState& lexer, DocNode* root);
+// A processing instruction whose target is "xml", and the first such child of the root.
+bool IsXmlDeclarationNode(const LexerState& lexer, const DocNode* node);
+DocNode* FindXmlDeclaration(const LexerState& lexer, DocNode* root);
+// Under XML output, just before printing: the root's XML declaration moves to the front and is
+// rewritten when XML could not read it or it names an encoding the output does not write; one
+// DOCTYPE stays, the first at the top before the root element if XML reads it, every other goes.
+void PrepareXmlProlog(LexerState& lexer, DocNode* root);
 
 // The XHTML 1.0 namespace, the system identifier of one of its DTDs ("strict", "transitional" or
 // "frameset"), and the generator mark's product text and maker's address.

@@ -65,19 +65,23 @@ int ReadRawChar(InputStream& in) {
     if (c < 0x80) return c;
     int more;
     int value;
-    if ((c & 0xE0) == 0xC0) { more = 1; value = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { more = 2; value = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { more = 3; value = c & 0x07; }
-    else if ((c & 0xFC) == 0xF8) { more = 4; value = c & 0x03; }
-    else if ((c & 0xFE) == 0xFC) { more = 5; value = c & 0x01; }
-    else return c;  // a stray continuation byte, 0xFE or 0xFF stands for itself
-    for (int i = 0; i < more; ++i) {
-        if (in.position >= in.data.size()) {
-            in.atEnd = true;
-            return EndOfInput;
-        }
-        value = (value << 6) | (static_cast<unsigned char>(in.data[in.position++]) & 0x3F);
+    int least;  // the smallest value the sequence's length may carry
+    if ((c & 0xE0) == 0xC0) { more = 1; value = c & 0x1F; least = 0x80; }
+    else if ((c & 0xF0) == 0xE0) { more = 2; value = c & 0x0F; least = 0x800; }
+    else if ((c & 0xF8) == 0xF0) { more = 3; value = c & 0x07; least = 0x10000; }
+    else return c;  // a stray continuation byte or a lead byte of no character stands for itself
+    // Only a complete, shortest, in-range sequence is a character. Anything else is a byte that
+    // is not UTF-8: it stands for itself, like a stray byte, and reading goes on with the byte
+    // after it, so that a bad byte never takes the good character behind it along.
+    std::size_t p = in.position;
+    for (int i = 0; i < more; ++i, ++p) {
+        if (p >= in.data.size()) return c;
+        int b = static_cast<unsigned char>(in.data[p]);
+        if ((b & 0xC0) != 0x80) return c;
+        value = (value << 6) | (b & 0x3F);
     }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return c;
+    in.position = p;
     return value;
 }
 

@@ -2,7 +2,7 @@
 //
 // An input is read into memory when it is opened (or handed over as bytes), so the second reader
 // that the unknown-tag look-ahead needs is only a second cursor over the same bytes. The reader
-// decodes UTF-8 (whatever the output encoding), keeps the line and column of the next character,
+// decodes UTF-8 (whatever the output encoding; a byte that is not UTF-8 stands for itself), keeps the line and column of the next character,
 // turns tabs into spaces, drops control characters, replaces the codes 128 to 159 by their
 // Windows-1252 meaning (reporting each through the stream's lexer) and takes one character back.
 // End of input is the value -1, which every caller must test.
@@ -46,7 +46,9 @@ std::unique_ptr<InputStream> OpenInputBytes(std::string_view bytes, const std::s
 // column copied, no lexer, end-of-file indicator clear.
 std::unique_ptr<InputStream> CloneInputStream(const InputStream& stream);
 
-// The next decoded code point of the bytes, or EndOfInput; continuation bytes are not validated.
+// The next decoded code point of the bytes, or EndOfInput. A byte that does not begin a complete,
+// shortest UTF-8 sequence of a Unicode scalar value stands for itself (its Latin-1 reading; the
+// reader then gives 128..159 their Windows-1252 meaning) and the byte after it is read next.
 int ReadRawChar(InputStream& in);
 // The next character as the scanners see it (see the file comment), or EndOfInput.
 int NextInputChar(InputStream& in);

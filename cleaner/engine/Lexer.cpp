@@ -206,7 +206,14 @@ void ParseCharReference(LexerState& lexer, int mode) {
         lexer.line = in.line;
         lexer.column = startColumn;
     };
-    if (code > 0) {
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        // A number that names no character: the reader of the page sees the replacement
+        // character, as browsers show it, rather than bytes no encoding defines.
+        atReference();
+        ReportEntityMessage(lexer, EntityMessage::EntityUnknown, reference);
+        SetTextLength(lexer, start);
+        AppendTextChar(lexer, 0xFFFD);
+    } else if (code > 0) {
         if (!semicolon) {
             atReference();
             ReportEntityMessage(lexer, EntityMessage::EntityNoSemicolon, reference);
@@ -270,6 +277,42 @@ DocNode* ReadScriptContent(LexerState& lexer, DocNode* container) {
         last = c;
     }
     if (c == EndOfInput) ReportTagWarning(lexer, container, nullptr, TagMessage::EndTagMissing);
+    if (!hasPendingText(lexer)) return nullptr;
+    return returnToken(lexer, TextNodeFromToken(lexer));
+}
+
+DocNode* ReadTextAreaContent(LexerState& lexer, DocNode* container, bool& closed) {
+    InputStream& in = *lexer.input;
+    lexer.line = in.line;
+    lexer.column = in.column;
+    lexer.lastWasWhite = false;
+    lexer.tokenStart = lexer.tokenEnd = lexer.textLength();
+    closed = false;
+    int last = 0;
+    std::size_t mark = std::string::npos;  // where the name of a possible end tag starts
+    const std::size_t nameLength = container->name.size();
+    int c;
+    while ((c = NextInputChar(in)) != EndOfInput) {
+        if (mark != std::string::npos && lexer.textLength() - mark == nameLength) {
+            std::string_view name(lexer.text.data() + mark, nameLength);
+            if ((IsWhiteChar(c) || c == '>' || c == '/') && TextEqualsNoCase(name, container->name)) {
+                // The end tag: its attributes vanish as those of every end tag do.
+                SetTextLength(lexer, static_cast<std::uint32_t>(mark - 2));
+                lexer.tokenEnd = lexer.textLength();
+                while (c != '>' && c != EndOfInput) c = NextInputChar(in);
+                closed = c == '>';
+                break;
+            }
+            mark = std::string::npos;
+        }
+        AppendTextChar(lexer, static_cast<std::uint32_t>(c));
+        if (c == '/' && last == '<') mark = lexer.textLength();
+        else if (mark != std::string::npos && !IsNameChar(c)) mark = std::string::npos;
+        if (c == '&') ParseCharReference(lexer, ContentModePreformatted);
+        lexer.tokenEnd = lexer.textLength();
+        last = c;
+    }
+    if (!closed) ReportTagWarning(lexer, container, nullptr, TagMessage::EndTagMissing);
     if (!hasPendingText(lexer)) return nullptr;
     return returnToken(lexer, TextNodeFromToken(lexer));
 }

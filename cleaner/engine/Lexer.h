@@ -127,6 +127,10 @@ DocNode* NextToken(LexerState& lexer, int mode);
 void PushBackToken(LexerState& lexer);
 // The content of a script or style element up to its end tag, as one text node (null if empty).
 DocNode* ReadScriptContent(LexerState& lexer, DocNode* container);
+// The content of a text area up to its end tag (name, then white space, "/" or ">"), as one text
+// node (null if empty): markup inside is text, character references are decoded, white space is
+// kept. `closed` tells whether the end tag was found.
+DocNode* ReadTextAreaContent(LexerState& lexer, DocNode* container, bool& closed);
 // Decodes the reference whose "&" was just appended.
 void ParseCharReference(LexerState& lexer, int mode);
 // Reads the rest of a tag name whose first letter is in the text; returns the character that

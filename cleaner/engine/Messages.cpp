@@ -123,6 +123,9 @@ void writeTagText(LexerState& lexer, const DocNode* element, const DocNode* node
         EmitMessage(s, "Warning: too many %s elements", nameOf(node));
         if (element) EmitMessage(s, " in <%s>", element->name.c_str());
         break;
+    case TagMessage::SecondRootElement:
+        EmitMessage(s, "Error: <%s> follows the document element; XML allows one", nameOf(node));
+        break;
     }
 }
 

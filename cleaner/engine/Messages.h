@@ -49,6 +49,7 @@ enum class TagMessage : int {
     EndOfFileUnexpected = 31,
     DoctypeWordsCase = 32,
     TooMany = 33,
+    SecondRootElement = 34,  // error: XML input with more than one element at the top
 };
 
 enum class AttrMessage : int {

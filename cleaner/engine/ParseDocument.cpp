@@ -467,6 +467,7 @@ DocNode* BuildXmlDocumentTree(LexerState& lexer) {
     root->kind = NodeKind::Root;
     lexer.opts().inputXml = true;
     DocNode* doctype = nullptr;
+    const DocNode* documentElement = nullptr;
     while (DocNode* node = NextToken(lexer, ContentModeSkipSpace)) {
         if (IsEnd(node)) {
             Warn(lexer, nullptr, node, TagMessage::EndTagUnexpected);
@@ -483,14 +484,13 @@ DocNode* BuildXmlDocumentTree(LexerState& lexer) {
             }
             continue;
         }
-        if (IsStart(node)) {
-            InsertAtEnd(root, node);
-            ParseXmlContent(lexer, node, ContentModeSkipSpace);
-            continue;
-        }
-        if (node->kind == NodeKind::EmptyTag) {
-            // A document that is one empty element is still that element.
-            InsertAtEnd(root, node);
+        if (IsStart(node) || node->kind == NodeKind::EmptyTag) {
+            // An XML document has one element at the top; with a second one the input is no
+            // document and no output could be one.
+            if (documentElement) ReportTagError(lexer, nullptr, node, TagMessage::SecondRootElement);
+            documentElement = node;
+            InsertAtEnd(root, node);  // a document that is one empty element is still that element
+            if (IsStart(node)) ParseXmlContent(lexer, node, ContentModeSkipSpace);
             continue;
         }
         Discard(node);

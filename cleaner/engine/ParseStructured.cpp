@@ -551,7 +551,15 @@ void ParseOptGroupElement(LexerState& lexer, DocNode* optgroup, int) {
 void ParseTextElement(LexerState& lexer, DocNode* element, int mode) {
     const WellKnownTags& t = lexer.T();
     lexer.inlineInsertPoint = NoInlineEntry;
-    if (Is(element, t.textarea)) mode = ContentModePreformatted;
+    if (Is(element, t.textarea)) {
+        // What a text area holds is its text: tags inside it are characters the user typed,
+        // never elements to move out of it.
+        bool closed = false;
+        if (DocNode* text = ReadTextAreaContent(lexer, element, closed)) InsertAtEnd(element, text);
+        element->closed = closed;
+        TrimEdgeSpaces(lexer, element);
+        return;
+    }
     for (;;) {
         DocNode* node = NextToken(lexer, mode);
         if (!node) {

@@ -5,11 +5,13 @@
 
 #include "cleaner/engine/AttrDictionary.h"
 #include "cleaner/engine/CharClasses.h"
+#include "cleaner/engine/CoreText.h"
 #include "cleaner/engine/Entities.h"
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Parser.h"
 #include "cleaner/engine/Slides.h"
 #include "cleaner/engine/TreeOps.h"
+#include "cleaner/engine/XmlSafety.h"
 
 namespace scrivane::cleaner {
 
@@ -50,7 +52,7 @@ int deeper(int indent, int spaces) {
 
 PrettyPrinter::PrettyPrinter(LexerState& lexer, OutputStream& out)
     : lexer_(lexer), tags_(lexer.core.tags), out_(out), wrap_(lexer.opts().wrap),
-      quoteMarks_(lexer.opts().quoteMarks) {
+      quoteMarks_(lexer.opts().quoteMarks), xmlOut_(lexer.opts().outputXml) {
     line_.reserve(256);
 }
 
@@ -166,19 +168,28 @@ void PrettyPrinter::EndLineIfPending(int indent) {
 
 void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
     const Options& o = lexer_.opts();
+    // XML has no way to write these, not even as references. Under iso2022 the escape belongs to
+    // the encoding's shift sequences and stays.
+    if (xmlOut_ && !XmlAllowsChar(c) && !(c == 27 && o.charEncoding == CharEncoding::Iso2022)) c = 0xFFFD;
     if (c < 256 && lexer_.core.preserveChars.Contains(static_cast<int>(c))) {
         append(c);
         return;
     }
     if (c == ' ' && !(mode & (ModePreformatted | ModeComment | ModeAttributeValue))) {
         if (mode & ModeNoWrap) {
-            appendAscii(o.numericEntities || o.inputXml ? "&#160;" : "&nbsp;");
+            appendAscii(o.numericEntities || o.inputXml || numericOnly_ ? "&#160;" : "&nbsp;");
             return;
         }
         wrapPoint_ = line_.size();
     }
     if (mode & ModeComment) {
-        append(c);
+        // Comments and CDATA sections hold no references, so under XML output a character the
+        // encoding cannot carry is written as the text of one rather than cut to its low byte.
+        const bool carried = o.charEncoding == CharEncoding::Utf8 || o.charEncoding == CharEncoding::Raw ||
+                             o.charEncoding == CharEncoding::Iso2022 || c < 128 ||
+                             (c < 256 && o.charEncoding == CharEncoding::Latin1);
+        if (xmlOut_ && !carried) appendNumber("&#", c, ";");
+        else append(c);
         return;
     }
     if (!(mode & ModeCData)) {
@@ -205,7 +216,7 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
             break;
         case 160:
             if (o.charEncoding != CharEncoding::Raw) {
-                if (o.quoteNbsp) appendAscii(o.numericEntities ? "&#160;" : "&nbsp;");
+                if (o.quoteNbsp) appendAscii(o.numericEntities || numericOnly_ ? "&#160;" : "&nbsp;");
                 else append(c);
                 return;
             }
@@ -228,7 +239,7 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
     }
     if (o.charEncoding == CharEncoding::Latin1) {
         if (c > 255) {
-            const char* name = o.numericEntities ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
+            const char* name = o.numericEntities || numericOnly_ ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
             if (name) {
                 append('&');
                 appendAscii(name);
@@ -256,7 +267,7 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
         append(c);
         return;
     }
-    const char* name = o.numericEntities ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
+    const char* name = o.numericEntities || numericOnly_ ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
     if (name) {
         append('&');
         appendAscii(name);
@@ -269,12 +280,71 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
 void PrettyPrinter::emitTextSpan(int mode, int indent, std::uint32_t start, std::uint32_t end) {
     std::string_view text(lexer_.text);
     if (end > text.size()) end = static_cast<std::uint32_t>(text.size());
-    for (std::size_t i = start; i < end;) {
+    if (start >= end) return;
+    // A sequence may run past the node's range but never past the buffer.
+    std::string_view tail = text.substr(start);
+    for (std::size_t i = 0; i < end - start;) {
+        if (tooLong(indent)) breakLine(indent);
+        std::uint32_t c = decodeAt(tail, i);
+        if (c == '\n') EndLine(indent);
+        else emitChar(c, mode);
+    }
+}
+
+void PrettyPrinter::emitText(int mode, int indent, std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
         if (tooLong(indent)) breakLine(indent);
         std::uint32_t c = decodeAt(text, i);
         if (c == '\n') EndLine(indent);
         else emitChar(c, mode);
     }
+}
+
+// Script and style content under XML output: written as it is when it already reads as XML,
+// otherwise inside a CDATA section whose markers a browser reading the page as HTML takes for
+// comments of the script's own language.
+void PrettyPrinter::emitScriptForXml(const DocNode* node) {
+    std::string content;
+    for (const DocNode* c = node->firstChild; c; c = c->next)
+        if (c->kind == NodeKind::Text && c->textEnd > c->textStart && c->textEnd <= lexer_.text.size())
+            content.append(lexer_.text, c->textStart, c->textEnd - c->textStart);
+    const int mode = ModePreformatted | ModeNoWrap | ModeCData;
+    if (IsXmlSafeScript(content)) {
+        emitText(mode, 0, content);
+        return;
+    }
+    ScriptCommentStyle style = ScriptCommentStyle::SlashStar;
+    if (tags_.well().script && node->tag == tags_.well().script) {
+        const NodeAttribute* type = AttributeByName(node, "type");
+        const NodeAttribute* language = AttributeByName(node, "language");
+        auto names = [](const NodeAttribute* a, std::string_view what) {
+            return a && a->value && TextContainsNoCase(*a->value, what);
+        };
+        if (names(type, "vbscript") || names(language, "vbscript")) style = ScriptCommentStyle::Apostrophe;
+        else if (!type || !type->value || type->value->empty() || names(type, "script") || names(type, "module"))
+            style = ScriptCommentStyle::Slashes;
+        else style = ScriptCommentStyle::None;  // a data block: its readers take the content as it is
+    }
+    emitText(mode, 0, WrapScriptForXml(content, style));
+}
+
+// A comment XML can hold, around a body that may have held anything.
+void PrettyPrinter::emitAsXmlComment(int indent, std::string_view body) {
+    appendAscii("<!--");
+    emitText(ModeComment, indent, MendCommentForXml(body));
+    appendAscii("-->");
+}
+
+bool PrettyPrinter::namesDeclared(const DocNode* root) const {
+    if (!xmlOut_) return true;
+    // Without an external DTD subset an XML reader knows only the five predefined entities; the
+    // prolog step leaves only a DOCTYPE that XML reads, so one with white space has one.
+    for (const DocNode* n = root ? root->firstChild : nullptr; n; n = n->next)
+        if (n->kind == NodeKind::DocType) {
+            std::string_view t = std::string_view(lexer_.text).substr(n->textStart, n->textEnd - n->textStart);
+            return t.find("PUBLIC") != std::string_view::npos || t.find("SYSTEM") != std::string_view::npos;
+        }
+    return false;
 }
 
 // Tags and attributes
@@ -345,6 +415,14 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     for (const NodeAttribute* a = node->attributes; a; a = a->next) attributes_.push_back(a);
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];
+        if (xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode) {
+            // XML allows a name once per tag: the first in source order stands, as browsers read it.
+            bool repeated = false;
+            for (std::size_t k = attributes_.size(); k > i; --k)
+                if (attributes_[k - 1]->name == a->name && !attributes_[k - 1]->aspNode && !attributes_[k - 1]->phpNode)
+                    repeated = true;
+            if (repeated) continue;
+        }
         if (a->aspNode) {
             append(' ');
             emitServerBlock(indent, a->aspNode, "<%", "%>", o.wrapAsp, o.wrapAsp && o.wrapJste);
@@ -438,9 +516,16 @@ void PrettyPrinter::emitAttributeValue(int indent, std::string_view value, int q
 
 void PrettyPrinter::emitComment(int indent, const DocNode* node) {
     setWrapPointIfRoom(indent);
-    appendAscii("<!--");
-    emitTextSpan(ModeComment, indent, node->textStart, node->textEnd);
-    append('>');
+    if (xmlOut_) {
+        // The text ends with the closing hyphens; what stands before them is the body.
+        std::string_view body = std::string_view(lexer_.text).substr(node->textStart, node->textEnd - node->textStart);
+        if (body.size() >= 2 && body.substr(body.size() - 2) == "--") body.remove_suffix(2);
+        emitAsXmlComment(indent, body);
+    } else {
+        appendAscii("<!--");
+        emitTextSpan(ModeComment, indent, node->textStart, node->textEnd);
+        append('>');
+    }
     if (node->newlineAfter) EndLine(indent);
 }
 
@@ -460,6 +545,19 @@ void PrettyPrinter::emitDoctype(int indent, const DocNode* node) {
 
 void PrettyPrinter::emitProcessingInstruction(int indent, const DocNode* node) {
     setWrapPointIfRoom(indent);
+    if (xmlOut_) {
+        std::string_view text = std::string_view(lexer_.text).substr(node->textStart, node->textEnd - node->textStart);
+        if (!text.empty() && text.back() == '?') text.remove_suffix(1);
+        // The declaration is the document's first node (the prolog step put it there and made it
+        // one XML reads); any other instruction XML cannot hold is kept as a comment.
+        const bool declaration = node->parent && node->parent->kind == NodeKind::Root &&
+                                 node->parent->firstChild == node && IsXmlDeclarationText(text);
+        if (!declaration && !IsXmlPiText(text)) {
+            emitAsXmlComment(indent, "?" + std::string(text) + "?");
+            EndLineIfPending(indent);
+            return;
+        }
+    }
     appendAscii("<?");
     emitTextSpan(ModeCData, indent, node->textStart, node->textEnd);
     if (node->textEnd <= node->textStart || lexer_.text[node->textEnd - 1] != '?') append('?');
@@ -479,6 +577,16 @@ void PrettyPrinter::emitCData(int indent, const DocNode* node) {
 }
 
 void PrettyPrinter::emitSection(int indent, const DocNode* node) {
+    if (xmlOut_) {
+        // XML has no marked sections; as a comment a browser ignores it just as it ignored the
+        // section (the form conditional comments take).
+        std::string_view text = std::string_view(lexer_.text).substr(node->textStart, node->textEnd - node->textStart);
+        const std::int64_t savedWrap = wrap_;
+        wrap_ = kNoWrap;
+        emitAsXmlComment(indent, "[" + std::string(text) + "]");
+        wrap_ = savedWrap;
+        return;
+    }
     const bool asCData = lexer_.opts().wrapSections;
     emitServerBlock(indent, node, "<![", "]>", asCData, asCData);
 }
@@ -534,6 +642,7 @@ void PrettyPrinter::visit(DocNode* node, int mode, int indent, bool xml) {
     const Options& o = lexer_.opts();
     switch (node->kind) {
     case NodeKind::Root: {
+        numericOnly_ = !namesDeclared(node);
         Frame f;
         f.node = node;
         f.next = node->firstChild;
@@ -602,6 +711,10 @@ void PrettyPrinter::visitHtmlElement(DocNode* node, int mode, int indent) {
         EndLineIfPending(0);
         emitStartTag(mode, 0, node);
         EndLine(0);
+        if (scriptLike && xmlOut_) {
+            emitScriptForXml(node);
+            f.next = nullptr;
+        }
         f.kind = FrameKind::Pre;
         f.childMode = mode | ModePreformatted | ModeNoWrap | (scriptLike ? ModeCData : 0);
         f.childIndent = 0;

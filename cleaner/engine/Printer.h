@@ -94,6 +94,10 @@ private:
 
     void emitChar(std::uint32_t c, int mode);
     void emitTextSpan(int mode, int indent, std::uint32_t start, std::uint32_t end);
+    void emitText(int mode, int indent, std::string_view text);
+    void emitScriptForXml(const DocNode* node);
+    void emitAsXmlComment(int indent, std::string_view body);
+    bool namesDeclared(const DocNode* root) const;
     void emitStartTag(int mode, int indent, const DocNode* node);
     void emitEndTag(const DocNode* node);
     void emitAttributes(int indent, const DocNode* node);
@@ -119,6 +123,8 @@ private:
     bool inString_ = false;            // inside a quoted string of an attribute value
     std::int64_t wrap_;                // the wrap column, switched off for some constructs
     bool quoteMarks_;                  // quote-marks, switched off while a DOCTYPE prints
+    bool xmlOut_;                      // output-xml: the output must read as well-formed XML
+    bool numericOnly_ = false;         // entity names would be undeclared: references are numeric
     std::vector<Frame> stack_;
     std::vector<const NodeAttribute*> attributes_;
 };

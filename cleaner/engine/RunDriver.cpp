@@ -47,6 +47,7 @@ void writeOutput(const RunRequest& request, LexerState& lexer, DocNode* root, Ru
         RemoveAndDelete(FindDoctypeNode(root));
         lexer.versions |= VersionHtml40Loose;
         fixDoctype(lexer, root);
+        if (o.outputXml) PrepareXmlProlog(lexer, root);
         DocNode* body = FindBodyElement(root, lexer.tags());
         if (!body) {
             ReportNoBodyForSlides(&state);
@@ -56,6 +57,7 @@ void writeOutput(const RunRequest& request, LexerState& lexer, DocNode* root, Ru
         WriteSlides(lexer, root, request.slideFolder);
         return;
     }
+    if (o.outputXml) PrepareXmlProlog(lexer, root);
     std::string fileText;
     OutputStream out;
     out.encoding = o.charEncoding;

@@ -136,4 +136,32 @@ inline std::string xmlErrors(const std::string& original) {
     return errors;
 }
 
+// The well-formedness errors libxml2's XML parser finds in output written in `encoding` (the
+// external encoding information a page's charset gives); empty when the text is well-formed XML.
+// Entity names stay as written, so a name that no DTD could declare is an error; namespace and
+// validity findings are not well-formedness errors and are not reported. ASCII output must hold
+// ASCII bytes only.
+inline std::string xmlWellFormedErrors(const std::string& text, CharEncoding encoding = CharEncoding::Utf8) {
+    if (encoding == CharEncoding::Ascii || encoding == CharEncoding::MacRoman) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (static_cast<unsigned char>(text[i]) >= 0x80) return "byte above 127 at " + std::to_string(i);
+    }
+    struct Sink {
+        static void collect(void* context, xmlErrorPtr error) {
+            if (error->level == XML_ERR_FATAL) {
+                auto* out = static_cast<std::string*>(context);
+                *out += "line " + std::to_string(error->line) + ": " + (error->message ? error->message : "?");
+            }
+        }
+    };
+    std::string errors;
+    xmlSetStructuredErrorFunc(&errors, &Sink::collect);
+    const char* name = encoding == CharEncoding::Latin1 ? "ISO-8859-1" : "UTF-8";
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "out.xhtml", name, XML_PARSE_NONET);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    if (!doc && errors.empty()) errors = "no document";
+    if (doc) xmlFreeDoc(doc);
+    return errors;
+}
+
 }  // namespace cleaner_test
