@@ -157,7 +157,7 @@ std::string CLocale::LocalizeString(std::string_view id, std::string_view defaul
 void CLocale::LocalizeForm(platform::ui::Form& form) {
     usedChars_.clear();
     LocalizeCaption(form);
-    for (const auto& control : form.controls) {
+    for (const auto& control : form.Controls()) {
         if (!control) continue;
         bool allowed = true;
         LocalizeObject(*control, allowed);
@@ -170,12 +170,12 @@ void CLocale::LocalizeCaption(Control& control) {
 }
 
 void CLocale::LocalizeFont(Control& control) {
-    if (!control.font) return;
-    if (IsStandardFont(*control.font)) {
-        if (standardFont_) control.font = standardFont_;  // all such controls share one font
+    if (!control.Font()) return;
+    if (IsStandardFont(*control.Font())) {
+        if (standardFont_) control.Font(standardFont_);  // all such controls share one font
         return;
     }
-    Font& f = *control.font;
+    Font& f = *control.Font();
     if (IsStandardFontName(f)) {
         if (const std::string* c = find("stdCharset")) f.charset = static_cast<int>(platform::vb::Val(*c));
         if (const std::string* n = find("stdFont")) f.name = *n;
@@ -190,30 +190,31 @@ void CLocale::LocalizeObject(Control& control, bool& acceleratorAllowed) {
     try {
         LocalizeFont(control);
         std::string caption;
-        if (control.tag && platform::vb::Len(*control.tag) > 1) {
-            const std::string* text = find(*control.tag);
+        if (platform::vb::Len(control.Tag()) > 1) {
+            const std::string* text = find(control.Tag());
             if (!text) return;  // no default: a key the table lacks leaves the control alone
             caption = *text;
         } else {
-            if (!control.caption) return;
-            caption = *control.caption;
+            if (!control.HasCaption()) return;
+            caption = control.Caption();
         }
         if (caption.empty()) return;
         AcceleratorAllowed(control, acceleratorAllowed);
-        AssignAccelerator(caption, usedChars_, control.caption.value_or(""), acceleratorAllowed);
-        if (control.caption) control.caption = caption;
+        AssignAccelerator(caption, usedChars_, control.HasCaption() ? control.Caption() : std::string(),
+                          acceleratorAllowed);
+        if (control.HasCaption()) control.Caption(caption);
     } catch (...) {
     }
 }
 
 void CLocale::AcceleratorAllowed(const Control& control, bool& flag) {
     if (!flag) return;
-    const std::string tag = control.tag.value_or("");
+    const std::string& tag = control.Tag();
     if (tag.rfind("nhk", 0) == 0 || tag == "stdCancel" || tag == "filWait" || tag == "stdOK") {
         flag = false;
         return;
     }
-    const std::string name = platform::vb::LCase(control.name);
+    const std::string name = platform::vb::LCase(control.Name());
     if (name.rfind("frm", 0) == 0 || name.rfind("frame", 0) == 0) flag = false;
 }
 
@@ -263,7 +264,7 @@ std::string CLocale::AssignAccelerator(std::string& textIn, std::string& usedCha
 
 void CLocale::SetCaptionFromKey(std::string_view key, Control* control) const {
     if (!table_ || !control || platform::vb::Len(key) < 2) return;
-    if (const std::string* text = find(key)) control->caption = *text;
+    if (const std::string* text = find(key)) control->Caption(*text);
 }
 
 }  // namespace scrivane

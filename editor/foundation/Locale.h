@@ -23,7 +23,7 @@
 #include <string_view>
 
 #include "editor/foundation/KeyedStore.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Prompt.h"
 
 namespace scrivane {

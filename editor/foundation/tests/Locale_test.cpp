@@ -27,11 +27,12 @@ struct Loaded {
     }
 };
 
-std::shared_ptr<Control> control(const char* name, std::optional<std::string> caption, std::optional<std::string> tag) {
-    auto c = std::make_shared<Control>();
-    c->name = name;
-    c->caption = std::move(caption);
-    c->tag = std::move(tag);
+// A control with a caption, or without one (a timer) when `caption` is nullopt.
+std::shared_ptr<Control> control(const char* name, std::optional<std::string> caption, std::string tag) {
+    auto c = std::make_shared<Control>(caption ? platform::ui::ControlKind::Generic : platform::ui::ControlKind::Timer,
+                                       name);
+    if (caption) c->Caption(*caption);
+    c->Tag(std::move(tag));
     return c;
 }
 
@@ -159,18 +160,18 @@ TEST(Locale, DialogFontsFollowTheLanguage) {
     EXPECT_EQ(f.charset, 0);
 
     auto plain = control("txt", "x", "x");
-    plain->font = std::make_shared<Font>();
+    plain->Font(std::make_shared<Font>());
     l.locale.LocalizeFont(*plain);
-    EXPECT_EQ(plain->font, l.locale.StandardFont());  // shared by every such control
+    EXPECT_EQ(plain->Font(), l.locale.StandardFont());  // shared by every such control
 
     auto bold = control("b", "x", "x");
-    bold->font = std::make_shared<Font>();
-    bold->font->bold = true;
+    bold->Font(std::make_shared<Font>());
+    bold->Font()->bold = true;
     l.locale.LocalizeFont(*bold);
-    EXPECT_NE(bold->font, l.locale.StandardFont());
-    EXPECT_EQ(bold->font->name, "Tahoma");
-    EXPECT_EQ(bold->font->size, 9);
-    EXPECT_TRUE(bold->font->bold);
+    EXPECT_NE(bold->Font(), l.locale.StandardFont());
+    EXPECT_EQ(bold->Font()->name, "Tahoma");
+    EXPECT_EQ(bold->Font()->size, 9);
+    EXPECT_TRUE(bold->Font()->bold);
 
     Loaded defaults(0x0409, "locales/de/");  // the built-in table has no font entries
     EXPECT_EQ(defaults.locale.StandardFont()->name, "MS Sans Serif");
@@ -191,25 +192,25 @@ TEST(Locale, AcceleratorsStayUniqueInADialog) {
     l.locale.AddEntry("tbrTitle", "Werkzeuge");
     l.locale.AddEntry("frmOnly", "Ig1");
     Form form;
-    form.caption = "Toolbars";
-    form.tag = "tbrTitle";
+    form.Caption("Toolbars");
+    form.Tag("tbrTitle");
     auto close = control("cmdClose", "&Close", "x");
     auto check = control("cmdCheck", "Check", "x");
     auto cancel = control("cmdCancel", "Cancel", "stdCancel");
     auto used = control("cmdUsed", "Ig1", "frmOnly");
-    used->caption = "Zoom";
+    used->Caption("Zoom");
     auto unknown = control("cmdKeep", "Keep", "noSuchKey");
     auto frame = control("frmBox", "Options", "x");
-    auto noCaption = control("tmr", std::nullopt, std::nullopt);
-    form.controls = {close, check, cancel, used, unknown, frame, noCaption};
+    auto noCaption = control("tmr", std::nullopt, "");
+    for (auto& c : {close, check, cancel, used, unknown, frame, noCaption}) form.Adopt(c);
     l.locale.LocalizeForm(form);
-    EXPECT_EQ(form.caption, "Werkzeuge");      // the form gets no new accelerator
-    EXPECT_EQ(close->caption, "&Close");       // records C
-    EXPECT_EQ(check->caption, "C&heck");       // C taken: the next free letter
-    EXPECT_EQ(cancel->caption, "Abbrechen");   // translated, no accelerator for stdCancel
-    EXPECT_EQ(used->caption, "Ig1 (&Z)");      // nothing free in the text: a letter of the old caption
-    EXPECT_EQ(unknown->caption, "Keep");       // a key the table lacks leaves the control alone
-    EXPECT_EQ(frame->caption, "Options");      // frames get none
-    EXPECT_FALSE(noCaption->caption.has_value());
+    EXPECT_EQ(form.Caption(), "Werkzeuge");      // the form gets no new accelerator
+    EXPECT_EQ(close->Caption(), "&Close");       // records C
+    EXPECT_EQ(check->Caption(), "C&heck");       // C taken: the next free letter
+    EXPECT_EQ(cancel->Caption(), "Abbrechen");   // translated, no accelerator for stdCancel
+    EXPECT_EQ(used->Caption(), "Ig1 (&Z)");      // nothing free in the text: a letter of the old caption
+    EXPECT_EQ(unknown->Caption(), "Keep");       // a key the table lacks leaves the control alone
+    EXPECT_EQ(frame->Caption(), "Options");      // frames get none
+    EXPECT_EQ(noCaption->Caption(), "");
     EXPECT_EQ(l.locale.UsedCharacters(), "CHZ");
 }
