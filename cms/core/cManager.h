@@ -412,21 +412,77 @@ public:
     std::int16_t getNumberOfBodies(std::int16_t templateId);
     // --- administration rendering, feeds and metadata (cms/render): come with that topic
 
-    // --- interface languages and vocabulary (cms/sites/cManager_vocab.cpp)
-    // The trimmed text of a label: langId is a language code, or the number of a vocabulary column
-    // (digits only); flag 1 falls back to "en". Raises 40000.
+    // === sites, languages, vocabulary and the site design registry (cms/sites) ===
+    // Every member that changes something needs a logged-in administrator who holds the edit right
+    // of the administration function of its kind (rights::AdminTask, AdminTasks.h): "-10", false
+    // or -10 otherwise, nothing changed. Codes: a site is two digits, a content language two
+    // letters a-z, an interface language two letters or digits; nothing else reaches a folder
+    // path. "raises 40000" as above.
+    //
+    // Interface languages and vocabulary (cManager_vocab.cpp). getVocab: the trimmed text of a
+    // label; langId is a language code, or the number of a vocabulary column (digits only); flag 1
+    // falls back to "en". saveVocab: "" (also for a code without a row: nothing written), "-10",
+    // "-99" on failure. getInterfaceLanguages: a table of code, name, enabled, default; "".
+    // setInterfaceOnOff: 1 on, -1 (switched off) without its template folder, 0 off, state for the
+    // default language or a code without a row, -10.
     platform::com::Variant getVocab(std::string_view langId, double labelId, std::int16_t flag = 1);
+    std::string saveVocab(std::string_view langId, double labelId, std::string_view text, std::int16_t advId = 0);
+    platform::com::Variant getInterfaceLanguages();
+    std::string getInterfaceId(std::string_view languageName);
+    std::string getInterfaceName(std::string_view langId);
+    std::int16_t setInterfaceOnOff(std::string_view langId, std::int16_t state, std::int16_t advId = 0);
+    // Administration templates (cManager_interface.cpp): createInterface translates every template
+    // of "vorpix/templates/gen" (and its first-level folders) into "vorpix/templates/" + code,
+    // written as UTF-16 LE with a byte-order mark: "" or "-99" (bad code, no installation folder,
+    // failure), "-10". deleteInterface: "" removed (row, vocabulary column emptied, folder), "-10",
+    // "-2" the session's own, "-1" no row, "-3" the default, "-4" another administrator logged in,
+    // "-99" rolled back or a bad code.
+    std::string createInterface(std::string_view langId, std::int16_t advId = 0);
+    std::string deleteInterface(std::string_view langId, std::int16_t advId = 0);
 
-    // --- content languages and character sets (cms/sites/cManager_languages.cpp)
-    // Recomputes vorpix_charset and vorpix_codepage from the content languages (CommonCharset.h)
-    // and stores them between the Application's Lock and UnLock; addLanguage, updateLanguage and
-    // deleteLanguage run it after changing the languages.
-    void refreshDefaultCharset();
-
-    // --- site and language codes (cms/sites/cManager_siteCodes.cpp): exactly two characters and a
-    // registered row; raise 40000.
+    // Sites and websites (cManager_sites.cpp). addSite: true when created (rows, folders, the six
+    // meta tag definitions); false for a bad code, an empty name, a name or code in use, or no
+    // right. deleteSite: "" deleted (rows of every site table in one transaction, then folders),
+    // "-10", "-2" another administrator works in it, "-3" it has pages, "-4" the last site, "-99"
+    // a bad code or a failure. Lists: tables ending in an empty column; "" without rows.
+    bool addSite(std::string_view siteId, std::string_view siteName, std::string_view siteDescription,
+                 std::int16_t advId = 0);
+    bool updateSite(std::string_view site, std::string_view name, std::string_view description, std::int16_t advId = 0);
+    std::string deleteSite(std::string_view site, std::int16_t advId = 0);
+    platform::com::Variant getSites(std::int16_t sortId = 1);
+    std::string getSiteName(std::string_view site);
+    std::string getSiteDescription(std::string_view site);
+    std::string getSiteId(std::string_view siteName);
+    platform::com::Variant getWebsites(std::string_view site = "", std::int16_t sortId = 1);
+    std::string getWebsiteTitle(std::string_view site, std::string_view lang);
+    bool saveWebsiteTitle(std::string_view site, std::string_view lang, std::string_view title, std::int16_t advId = 0);
+    // Site and language codes (cManager_siteCodes.cpp): exactly two characters and a row.
     bool isSite(std::string_view site);
     bool isLang(std::string_view lang);
+
+    // Content languages and character sets (cManager_languages.cpp). addLanguage/updateLanguage:
+    // true when saved; deleteLanguage: "" or the codes of deleteSite. getCharsetID -1 without a
+    // language; getCharsets fails for a sortId outside 0-3.
+    bool addLanguage(std::string_view langId, std::string_view langName, std::int16_t charsetID, std::int16_t advId = 0);
+    bool updateLanguage(std::string_view lang, std::string_view name, std::int16_t charsetID, std::int16_t advId = 0);
+    std::string deleteLanguage(std::string_view lang, std::int16_t advId = 0);
+    platform::com::Variant getLanguages(std::int16_t sortId = 1);
+    std::string getLanguageName(std::string_view lang);
+    std::string getLanguageId(std::string_view languageName);
+    std::int16_t getCharsetID(std::string_view lang);
+    std::string getCharsetName(std::string_view lang);
+    std::string getCharsetLabel(std::string_view lang);
+    std::string getCharsetCodepage(std::string_view lang);
+    platform::com::Variant getCharsets(std::int16_t sortId = 1);
+    // Recomputes vorpix_charset and vorpix_codepage from the content languages (CommonCharset.h)
+    // and stores them between the Application's Lock and UnLock.
+    void refreshDefaultCharset();
+
+    // Library-internal: the design registry classes ask whether the session's administrator may
+    // change the registry of a kind (logged in, holding the function's edit right).
+    bool mayChangeDesign(rights::AdminTask task, std::string_view site = "");
+    // === end of sites
+
     // --- files, folders, replication and explorer trees (cms/files; FilesInternal.h for paths)
     // Replicated file operations (cManager_files.cpp, cManager_replication.cpp): the change here,
     // then on every other server of VORPIX_SERVERS through its share. Never raise; false when
@@ -450,8 +506,6 @@ public:
     bool testServer(std::int16_t serverId);
     // "" deleted; "-10" nobody logged in; "-1" no such server; "-3" lock refused; "-99" rolled back.
     std::string deleteServer(std::int16_t serverId, std::int16_t advId = 0);
-    // --- sites, folders and the design registry (cms/sites), other files and replication
-    //     (cms/files): come with those topics
 
 private:
     // core
@@ -496,6 +550,13 @@ private:
     void replaceDesignGroups(platform::ado::Connection& unit, double pageId);
     bool moveFile(std::string_view from, std::string_view to);
     void unlockSite();
+    // sites: the folders of every website (cManager_folders.cpp); the removal walks after a
+    // site's or a language's rows are gone; the interface template generation.
+    void updateDirectoryStructure();
+    void removeSiteFolders(platform::ado::Connection& own, const std::string& site);
+    void removeLanguageFolders(platform::ado::Connection& own, const std::string& lang);
+    void generateInterfaceTemplates(const std::string& source, const std::string& target, const std::string& key);
+    std::string translateLabels(const std::string& text, const std::string& key);
     // files (cms/files): copies a file here and on the other servers (a target without folder
     // stays in the source's folder); the work of the replicate members on each other server's
     // share folder (false when the server list cannot be read).

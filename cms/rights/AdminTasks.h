@@ -1,11 +1,12 @@
 // AdminTasks.h - which administration function governs each task that changes logins, rights,
-// visitors or folder access.
+// visitors, folder access, sites, languages, the vocabulary or the design registry.
 //
 // The members that change these things (saveLogin, deleteLogin, endLogin of another login,
-// updateParam, deleteRole, deleteGroup, deleteUser, setFolderGroup) ask for the edit right of the
-// function whose menu entry opens the task's administration page: the row of VORPIX_ADVANCED
-// whose advProgram is the page named here (several rows: any of them). The answer is
-// checkAdvRights("edit", advId, site) for the session's own login; "sa" always holds it, and
+// updateParam, deleteRole, deleteGroup, deleteUser, setFolderGroup, and the site, language,
+// vocabulary and registry members of cms/sites) ask for the edit right of the function whose
+// menu entry opens the task's administration page: the row of VORPIX_ADVANCED whose advProgram
+// is the page named here (several rows: any of them). The answer is checkAdvRights("edit",
+// advId, site) for the session's own login; "sa" always holds it, and
 // without such a row nobody but "sa" does. An installation's function tree carries these pages
 // as its database scripts seed it.
 #pragma once
@@ -22,6 +23,14 @@ enum class AdminTask {
     VisitorUsers,     // extranet visitor users
     ImageFolders,     // visitor groups of image folders (a function per site)
     DocumentFolders,  // visitor groups of document folders (a function per site)
+    Sites,            // sites and website titles
+    Languages,        // content languages
+    InterfaceLanguages,  // interface languages and their administration templates
+    Vocabulary,       // interface texts
+    ContentTemplates,  // the design registry: content templates
+    StyleSheets,      // style sheets
+    BaseTemplates,    // base templates
+    Applications,     // applications
 };
 
 // The administration page (advProgram) of the task's function.
@@ -34,6 +43,14 @@ constexpr std::string_view taskProgram(AdminTask task) {
         case AdminTask::VisitorUsers: return "users.asp";
         case AdminTask::ImageFolders: return "imageFolders.asp";
         case AdminTask::DocumentFolders: return "documentFolders.asp";
+        case AdminTask::Sites: return "sites.asp";
+        case AdminTask::Languages: return "languages.asp";
+        case AdminTask::InterfaceLanguages: return "interfaces.asp";
+        case AdminTask::Vocabulary: return "vocabulary.asp";
+        case AdminTask::ContentTemplates: return "templates.asp";
+        case AdminTask::StyleSheets: return "stylesheets.asp";
+        case AdminTask::BaseTemplates: return "baseTemplates.asp";
+        case AdminTask::Applications: return "applications.asp";
     }
     return "";
 }

@@ -1,16 +1,246 @@
-// cManager_languages.cpp - content languages: keeping the Application's shared character set in
-// step with the languages.
+// cManager_languages.cpp - content languages and their character sets, and the Application's
+// shared character set that follows them.
+//
+// A new language is one row (then the folders of every website); deleting one removes its rows in
+// every site design and module table in one transaction, then its folders. Changes need the edit
+// right over content languages.
 #include "cms/core/cManager.h"
 
 #include "cms/core/CommonCharset.h"
+#include "cms/core/OwnConnection.h"
+#include "cms/core/Quoting.h"
+#include "cms/rights/AdminTasks.h"
+#include "cms/sites/SitesInternal.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 
 namespace vorpix {
+
+namespace vb = platform::vb;
+using platform::ado::CursorType;
+using platform::ado::LockType;
+using platform::ado::Recordset;
+using platform::com::guarded;
+using platform::com::Variant;
+
+namespace {
+
+// The tables a language's rows are deleted from, with the column that holds the language code.
+constexpr std::pair<const char*, const char*> kLanguageRows[] = {
+    {"VORPIX_ADVANCED_RIGHTS", "lang"},
+    {"VORPIX_BASETEMPLATES", "btpl_lang"},
+    {"VORPIX_EDIT_RIGHTS", "lang"},
+    {"VORPIX_FORUM_DESIGN", "forum_lang"},
+    {"VORPIX_FORUM_LIVE", "forum_lang"},
+    {"VORPIX_LANGUAGES", "lang"},
+    {"VORPIX_MSGB_CATEGORIES_DESIGN", "msgB_lang"},
+    {"VORPIX_MSGB_CATEGORIES_LIVE", "msgB_lang"},
+    {"VORPIX_MSGB_ITEMS_DESIGN", "msgB_lang"},
+    {"VORPIX_MSGB_ITEMS_LIVE", "msgB_lang"},
+    {"VORPIX_NEWSFLASH_DESIGN", "lang"},
+    {"VORPIX_NEWSFLASH_LIVE", "lang"},
+    {"VORPIX_SITES_LANGUAGES", "lang"},
+    {"VORPIX_STYLESHEETS", "ss_lang"},
+    {"VORPIX_TEMPLATES", "tpl_lang"},
+};
+
+std::string langLiteral(std::string_view lang) { return "'" + sqlQuote(lang) + "'"; }
+
+std::string normalizedLang(std::string_view lang) { return vb::LCase(vb::Trim(lang)); }
+
+// A column of the language's character set, trimmed; "" without a language or character set row.
+std::string charsetText(const Variant& conn, const char* column, std::string_view lang) {
+    Recordset rs;
+    rs.Open(std::string("select b.") + column +
+                " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on b.charset_id = a.charset_id where a.lang = " +
+                langLiteral(normalizedLang(lang)),
+            conn);
+    return rs.Eof() ? "" : vb::Trim(vb::TextOf(rs[column].Value()));
+}
+
+}  // namespace
 
 void cManager::refreshDefaultCharset() {
     CommonCharset common = commonCharset(conn_);
     platform::asp::ApplicationLock hold(*application_);
-    application_->SetValue("vorpix_charset", platform::com::Variant(common.label));
-    application_->SetValue("vorpix_codepage", platform::com::Variant(common.codePage));
+    application_->SetValue("vorpix_charset", Variant(common.label));
+    application_->SetValue("vorpix_codepage", Variant(common.codePage));
+}
+
+bool cManager::addLanguage(std::string_view langId, std::string_view langName, std::int16_t charsetID,
+                           std::int16_t advId) {
+    return guarded("Error in function addLanguage !", [&] {
+        const std::string code = normalizedLang(langId);
+        const std::string name = vb::Trim(langName);
+        if (name.empty() || !sites::isLanguageCode(code) || charsetID <= 0) return false;
+        if (!mayChangeDesign(rights::AdminTask::Languages)) return false;
+        sites::installFolder(*application_);  // before anything is written
+        bool added = false;
+        {
+            // Neither a second language of that name nor a second row of that code.
+            Recordset rs;
+            rs.Open("select lang, name, charset_id, lock from VORPIX_LANGUAGES where name = N'" + sqlQuote(name) +
+                        "' or lang = " + langLiteral(code),
+                    conn_, CursorType::Dynamic, LockType::Pessimistic);
+            if (rs.Eof()) {
+                rs.AddNew();
+                rs["lang"] = Variant(code);
+                rs["name"] = Variant(name);
+                rs["charset_id"] = Variant(charsetID);
+                rs["lock"] = Variant("");
+                rs.Update();
+                added = true;
+            }
+        }
+        if (added) {
+            updateDirectoryStructure();
+            if (advId > 0) addAuditTrail("", std::to_string(advId), "new", "New language \"" + name + "\"");
+        }
+        refreshDefaultCharset();
+        return added;
+    });
+}
+
+bool cManager::updateLanguage(std::string_view lang, std::string_view name, std::int16_t charsetID,
+                              std::int16_t advId) {
+    return guarded("Error in function updateLanguage !", [&] {
+        const std::string code = normalizedLang(lang);
+        const std::string newName = vb::Trim(name);
+        if (newName.empty() || vb::Len(code) != 2 || charsetID <= 0) return false;
+        if (!mayChangeDesign(rights::AdminTask::Languages)) return false;
+        bool changedCharset = false;
+        {
+            Recordset rs;
+            rs.Open("select name, charset_id, lock from VORPIX_LANGUAGES where lang = " + langLiteral(code), conn_,
+                    CursorType::Dynamic, LockType::Pessimistic);
+            if (rs.Eof()) return false;
+            const Variant& stored = rs["charset_id"].Value();
+            changedCharset = stored.isNull() || vb::CInt(stored) != charsetID;
+            rs["name"] = Variant(newName);
+            rs["charset_id"] = Variant(charsetID);
+            rs["lock"] = Variant("");
+            rs.Update();
+        }
+        if (advId > 0)
+            addAuditTrail("", std::to_string(advId), "save", "Language \"" + newName + "\" has been updated");
+        if (changedCharset) refreshDefaultCharset();
+        return true;
+    });
+}
+
+std::string cManager::deleteLanguage(std::string_view lang, std::int16_t advId) {
+    try {
+        if (!mayChangeDesign(rights::AdminTask::Languages)) return "-10";
+        const std::string code = normalizedLang(lang);
+        if (!sites::isLanguageCode(code)) return "-99";  // nothing under a malformed code is touched
+        auto own = openOwnConnection(*application_);
+        const Variant ownConn(own);
+        if (sites::otherAdministrator(ownConn, loginId_, [&](const std::string& current) {
+                return platform::com::iequals(vb::Right(current, 2), code);
+            }))
+            return "-2";
+        if (sites::countOf(ownConn, "select count(*) from VORPIX_PAGES_DESIGN where lang = " + langLiteral(code)) > 0)
+            return "-3";
+        if (sites::countOf(ownConn, "select count(*) from VORPIX_LANGUAGES") == 1) return "-4";
+        const std::string name = getLanguageName(code);
+        {
+            platform::ado::Transaction tx(*own);
+            for (const auto& [table, column] : kLanguageRows)
+                own->Execute(std::string("delete from ") + table + " where " + column + " = " + langLiteral(code));
+            sites::deleteModuleOrphans(*own);
+            tx.commit();
+        }
+        // The rows are gone: what follows cannot undo that, so its failures leave the answer a
+        // success.
+        try {
+            removeLanguageFolders(*own, code);
+            own->Close();
+            refreshDefaultCharset();
+            if (advId > 0)
+                addAuditTrail("", std::to_string(advId), "delete", "Language \"" + name + "\" has been removed");
+        } catch (const platform::com::ResponseEnd&) {
+            throw;
+        } catch (...) {
+        }
+        return "";
+    } catch (const platform::com::ResponseEnd&) {
+        throw;
+    } catch (...) {
+        return "-99";
+    }
+}
+
+Variant cManager::getLanguages(std::int16_t sortId) {
+    return guarded("Error in function getLanguages  !", [&] {
+        using sites::Cell;
+        return sites::listOf(conn_,
+                             std::string("select a.lang, a.name, b.charset_name, b.charset_label, b.charset_codepage "
+                                         "from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on b.charset_id = "
+                                         "a.charset_id order by ") +
+                                 (sortId == 1 ? "a.lang" : "a.name"),
+                             {{"lang", Cell::LowerText},
+                              {"name", Cell::Text},
+                              {"charset_name", Cell::Text},
+                              {"charset_label", Cell::Text},
+                              {"charset_codepage", Cell::Text}});
+    });
+}
+
+std::string cManager::getLanguageName(std::string_view lang) {
+    return guarded("Error in function getLanguageName !", [&]() -> std::string {
+        Recordset rs;
+        rs.Open("select name from VORPIX_LANGUAGES where lang = " + langLiteral(normalizedLang(lang)), conn_);
+        return rs.Eof() ? "" : vb::Trim(vb::TextOf(rs["name"].Value()));
+    });
+}
+
+std::string cManager::getLanguageId(std::string_view languageName) {
+    return guarded("Error in function getLanguageId !", [&]() -> std::string {
+        Recordset rs;
+        rs.Open("select lang from VORPIX_LANGUAGES where name = N'" + sqlQuote(vb::Trim(languageName)) + "'", conn_);
+        return rs.Eof() ? "" : vb::Trim(vb::TextOf(rs["lang"].Value()));
+    });
+}
+
+std::int16_t cManager::getCharsetID(std::string_view lang) {
+    return guarded("Error in function getCharsetID !", [&]() -> std::int16_t {
+        Recordset rs;
+        rs.Open("select charset_id from VORPIX_LANGUAGES where lang = " + langLiteral(normalizedLang(lang)), conn_);
+        if (rs.Eof() || rs["charset_id"].IsNull()) return -1;
+        return vb::CInt(rs["charset_id"].Value());
+    });
+}
+
+std::string cManager::getCharsetName(std::string_view lang) {
+    return guarded("Error in function getCharsetName !", [&] { return charsetText(conn_, "charset_name", lang); });
+}
+
+std::string cManager::getCharsetLabel(std::string_view lang) {
+    return guarded("Error in function getCharsetLabel !", [&] { return charsetText(conn_, "charset_label", lang); });
+}
+
+std::string cManager::getCharsetCodepage(std::string_view lang) {
+    return guarded("Error in function getCharsetCodepage !",
+                   [&] { return charsetText(conn_, "charset_codepage", lang); });
+}
+
+Variant cManager::getCharsets(std::int16_t sortId) {
+    return guarded("Error in function getCharsets  !", [&] {
+        static constexpr const char* kOrder[] = {"charset_id", "charset_name", "charset_label", "charset_codepage"};
+        if (sortId < 0 || sortId > 3) platform::com::raise(platform::com::err::InvalidProcedureCall);
+        using sites::Cell;
+        return sites::listOf(conn_,
+                             std::string("select charset_id, charset_name, charset_label, charset_codepage from "
+                                         "VORPIX_CHARSETS order by ") +
+                                 kOrder[sortId],
+                             {{"charset_id", Cell::Raw},
+                              {"charset_name", Cell::Text},
+                              {"charset_label", Cell::Text},
+                              {"charset_codepage", Cell::Text}});
+    });
 }
 
 }  // namespace vorpix

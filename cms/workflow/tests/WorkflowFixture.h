@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cms/core/cManager.h"
+#include "cms/testsupport/FaultInjector.h"
 #include "cms/testsupport/TestInstallation.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/StatementObserver.h"
@@ -172,23 +173,6 @@ protected:
     std::vector<std::shared_ptr<platform::asp::ObjectContext>> others_;
 };
 
-// Counts the statements that units of work send inside their transaction (and their commits), and
-// fails the one numbered `failAt` (from 1); 0 fails none.
-class FaultInjector {
-public:
-    explicit FaultInjector(int failAt)
-        : failAt_(failAt), observer_([this](const platform::ado::StatementEvent& e) {
-              if (e.kind == platform::ado::StatementEvent::Kind::Begin || !e.inTransaction) return;
-              if (++seen_ == failAt_)
-                  throw platform::com::ComError(-2147467259, "test", "forced failure of statement " +
-                                                                         std::to_string(seen_) + ": " + std::string(e.sql));
-          }) {}
-    int seen() const { return seen_; }
-
-private:
-    int failAt_;
-    int seen_ = 0;
-    platform::ado::ScopedStatementObserver observer_;
-};
+using testsupport::FaultInjector;
 
 }  // namespace vorpix::testing

@@ -1,0 +1,64 @@
+// SitesInternal.h - what the site, language, interface and registry members of cms/sites share:
+// the shapes of the codes, the list tables they answer, row counts and the other administrators
+// who block a deletion.
+//
+// Codes are checked before they reach SQL or a folder path: a site code is two digits, a content
+// language code two letters a-z, an interface language code two letters or digits. Nothing else
+// is ever joined to an installation folder.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/ado/Connection.h"
+#include "platform/asp/Application.h"
+#include "platform/com/Variant.h"
+
+namespace vorpix::sites {
+
+bool isSiteCode(std::string_view code);       // two ASCII digits
+bool isLanguageCode(std::string_view code);   // two letters a-z
+bool isInterfaceCode(std::string_view code);  // two ASCII letters or digits, either case
+// A site code as addSite and updateSite take it: trimmed, lower-cased, one character padded
+// with "0" in front.
+std::string normalizeSiteCode(std::string_view code);
+
+// How a list column is written into the table.
+enum class Cell {
+    Raw,        // the value as stored
+    Text,       // as text, blanks removed (Null gives "")
+    LowerText,  // as text, blanks removed, lower-cased
+};
+
+struct ListColumn {
+    const char* name;
+    Cell cell;
+};
+
+// The rows of `sql` as a list table (VariantTable.h) with one empty column after the given ones;
+// "" without a row. More than 32,767 rows raise 6 "Overflow", as the 16-bit row counters of the
+// administration pages would.
+platform::com::Variant listOf(const platform::com::Variant& conn, const std::string& sql,
+                              std::initializer_list<ListColumn> columns);
+
+// The number that `sql` ("select count(*) ...") answers.
+std::int64_t countOf(const platform::com::Variant& conn, const std::string& sql);
+
+// Logged-in administrators other than `loginId` (a non-empty session id) whose current website
+// passes `works` (given the trimmed currentSite text; "" when null).
+bool otherAdministrator(const platform::com::Variant& conn, std::int16_t loginId,
+                        const std::function<bool(const std::string& currentSite)>& works);
+
+// The installation folder (vorpix_install_path, with a final "/"). Raises 76 with a clear text
+// when it is not set or does not exist; members ask before they write anything.
+std::string installFolder(const platform::asp::Application& application);
+
+// Rows of module tables that lose their parent when a site or a language is deleted: forum
+// reactions and topics without a live forum, newsflash category links without their newsflash
+// or message-board category. Run inside the deleting unit, after the parents' rows are gone.
+void deleteModuleOrphans(platform::ado::Connection& unit);
+
+}  // namespace vorpix::sites
