@@ -506,6 +506,42 @@ public:
     bool testServer(std::int16_t serverId);
     // "" deleted; "-10" nobody logged in; "-1" no such server; "-3" lock refused; "-99" rolled back.
     std::string deleteServer(std::int16_t serverId, std::int16_t advId = 0);
+    // Document and image folders (cManager_folders.cpp): folderType "images"/"pictures" is the
+    // image library, any other word the document library (Library.h). addFolder answers the new
+    // folder's id (named "New folder"), or an existing sibling's of that name, "" when refused
+    // (nobody logged in, no site of two digits, a parent that is no folder, no free id); the id is
+    // chosen and the row written in one unit. deleteFolder: true once the rows of the folder and
+    // of everything below it are deleted (then its physical folder on every server); false when
+    // refused or rolled back. Both raise 40000 otherwise.
+    std::string addFolder(std::string_view site, std::string_view parentFolder, std::string_view newFolderName,
+                          std::string_view folderType, std::int16_t advId = 0);
+    bool deleteFolder(std::string_view site, std::string_view folder, std::string_view folderType,
+                      std::int16_t advId = 0);
+    std::string getFolderName(std::string_view folderType, std::string_view site, std::string_view folder);
+    // Document and image records (cManager_records.cpp). saveFile registers a file already in the
+    // folder's physical folder: the lower-cased plain file name, or "-99" (nobody logged in, no
+    // plain name, an image that cannot be read); raises 40000 for a document that cannot be read.
+    std::string saveFile(std::string_view site, std::string_view folder, std::string_view folderType,
+                         std::string_view filename, std::string_view title);
+    // Tables (VariantTable.h) of fldId, title, filename, type, (empty) and of fldId, title,
+    // filename, size, width, height, (empty); "" when no row matches. Raise 40000.
+    platform::com::Variant getDocumentList(std::string_view site, std::string_view folderId = "",
+                                           std::string_view docType = "");
+    platform::com::Variant getImageList(std::string_view site, std::string_view folderId = "", std::int16_t width = -1,
+                                        std::int16_t height = -1);
+    std::string getDocTitle(std::string_view site, std::string_view filename);
+    std::string getDocType(std::string_view site, std::string_view filename);
+    std::string getImageTitle(std::string_view site, std::string_view filename);
+    // A file name fit for the libraries: blanks, "/" and "\" become "_", other unfit characters
+    // random ones; flag 1 a random stem. The extension is kept.
+    std::string encryptFilename(std::string_view filename, std::int16_t flag = 0);
+    // Upload folder tree and explorer trees (cManager_uploadFolders.cpp, cManager_treeView.cpp):
+    // the upload dialog's tree script; the explorer tree page written to the response, which is
+    // then ended (a single space when nobody is logged in). treeView raises 40000.
+    std::string getUploadFolders(std::string_view site, std::string_view tvMode, std::string_view activeFolder,
+                                 std::string_view job);
+    platform::com::Variant treeView(std::string_view site, std::string_view lang, std::string_view mode,
+                                    std::string_view tvMode);
 
 private:
     // core
@@ -562,6 +598,17 @@ private:
     // share folder (false when the server list cannot be read).
     bool copyFileReplicated(std::string_view source, std::string_view target, bool overwrite);
     bool forOtherServers(const std::function<void(const std::string& shareFolder)>& work);
+    // folders and records: the next free child id ("" when none); the halves of saveFile; random
+    // names; the fixed tree engines of the upload folder tree and of the explorer tree page.
+    std::string getNextFolder(std::string_view site, std::string_view parentFolder, std::string_view folderType);
+    bool saveDoc(std::string_view site, std::string_view folder, std::string_view filename, std::string_view path,
+                 std::string_view title);
+    bool saveImage(std::string_view site, std::string_view folder, std::string_view filename, std::string_view path,
+                   std::string_view title);
+    std::string randomChar();
+    std::string randomName();
+    std::string folderTreeScript();
+    std::string explorerTreeScript(std::string_view tvMode);
 
     platform::com::Variant conn_;
     std::shared_ptr<platform::asp::ObjectContext> context_;
