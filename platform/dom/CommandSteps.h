@@ -1,0 +1,35 @@
+// CommandSteps.h - one document command: how it runs and how its state is read.
+//
+// Internal to platform/dom. Each group of commands lives in its own file (InlineCommands.cpp,
+// BlockCommands.cpp, ...) and adds its rows from one registration function; commandTable()
+// calls them once, in order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/com/Variant.h"
+
+namespace platform::dom {
+
+class Document;
+class Range;
+
+struct CommandStep {
+    std::function<bool(Document&, Range&, const platform::com::Variant&)> run;
+    std::function<bool(Document&, Range&)> enabled;   // none: always enabled
+    std::function<bool(Document&, Range&)> state;     // none: never latched
+    std::function<bool(Document&, Range&)> indeterm;  // none: never indeterminate
+    std::function<platform::com::Variant(Document&, Range&)> value;
+};
+
+using CommandTable = std::unordered_map<std::string, CommandStep>;
+
+// Lower-case command name to step.
+const CommandTable& commandTable();
+
+void registerInlineCommands(CommandTable& table);
+void registerSelectionCommands(CommandTable& table);
+
+}  // namespace platform::dom

@@ -1,0 +1,199 @@
+// Document.cpp - the document node, lookups and live-range bookkeeping.
+#include "platform/dom/Document.h"
+
+#include <algorithm>
+
+#include "platform/dom/HtmlReader.h"
+#include "platform/dom/HtmlWriter.h"
+#include "platform/dom/Selection.h"
+
+namespace platform::dom {
+namespace {
+
+bool sameNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Document::Document() : Node(NodeType::Document, {}) {}
+Document::~Document() = default;
+
+std::shared_ptr<Document> Document::create() {
+    std::shared_ptr<Document> d(new Document());
+    d->selection_ = std::make_unique<Selection>(*d);
+    HtmlReader::readDocument(*d, "");
+    d->selection_->reset();
+    return d;
+}
+
+NodePtr Document::cloneSelf() const {
+    std::shared_ptr<Document> d(new Document());
+    d->selection_ = std::make_unique<Selection>(*d);
+    return d;
+}
+
+Element* Document::documentElement() const {
+    for (const auto& c : childNodes())
+        if (c->isElement()) return static_cast<Element*>(c.get());
+    return nullptr;
+}
+
+Element* Document::head() const {
+    if (Element* html = documentElement())
+        for (const auto& c : html->childNodes())
+            if (c->isElement() && static_cast<Element*>(c.get())->is("head")) return static_cast<Element*>(c.get());
+    return nullptr;
+}
+
+Element* Document::body() const {
+    if (Element* html = documentElement())
+        for (const auto& c : html->childNodes())
+            if (c->isElement()) {
+                auto* e = static_cast<Element*>(c.get());
+                if (e->is("body") || e->is("frameset")) return e;
+            }
+    return nullptr;
+}
+
+std::string Document::title() const {
+    if (Element* h = head())
+        for (auto& t : h->getElementsByTagName("title")) return t->textContent();
+    return {};
+}
+
+ElementPtr Document::createElement(std::string_view tagName) {
+    return std::make_shared<Element>(std::static_pointer_cast<Document>(std::const_pointer_cast<Node>(shared_from_this())),
+                                     std::string(tagName));
+}
+
+std::shared_ptr<Text> Document::createTextNode(std::string data) {
+    return std::make_shared<Text>(self(), std::move(data));
+}
+
+std::shared_ptr<Comment> Document::createComment(std::string data) {
+    return std::make_shared<Comment>(self(), std::move(data));
+}
+
+std::string Document::documentHTML() const { return HtmlWriter::documentHTML(*this); }
+
+void Document::setDocumentHTML(std::string_view html) {
+    Batch batch(*this);
+    HtmlReader::readDocument(*this, html);
+    selection_->reset();
+}
+
+std::vector<ElementPtr> Document::all() const { return getElementsByTagName("*"); }
+
+std::vector<ElementPtr> Document::getElementsByTagName(std::string_view name) const {
+    std::vector<ElementPtr> out;
+    bool any = name == "*";
+    for (Node* n = firstChild(); n; n = n->nextInTree(this))
+        if (n->isElement()) {
+            auto* e = static_cast<Element*>(n);
+            if (any || sameNoCase(e->localName(), name))
+                out.push_back(std::static_pointer_cast<Element>(e->shared_from_this()));
+        }
+    return out;
+}
+
+ElementPtr Document::getElementById(std::string_view id) const {
+    for (auto& e : all())
+        if (e->id() == id) return e;
+    return nullptr;
+}
+
+std::vector<ElementPtr> Document::allNamed(std::string_view name) const {
+    std::vector<ElementPtr> out;
+    for (auto& e : all())
+        if (sameNoCase(e->id(), name) || sameNoCase(e->attribute("name"), name)) out.push_back(e);
+    return out;
+}
+
+std::vector<ElementPtr> Document::anchors() const {
+    std::vector<ElementPtr> out;
+    for (auto& e : getElementsByTagName("a"))
+        if (e->hasAttribute("name")) out.push_back(e);
+    return out;
+}
+
+Selection& Document::selection() { return *selection_; }
+
+std::shared_ptr<Range> Document::createLiveRange() {
+    auto r = std::make_shared<Range>();
+    ranges_.push_back(r);
+    return r;
+}
+
+template <typename F>
+void Document::forEachRange(F&& f) {
+    std::size_t live = 0;
+    for (std::size_t i = 0; i < ranges_.size(); ++i) {
+        if (auto r = ranges_[i].lock()) {
+            f(*r);
+            ranges_[live++] = ranges_[i];
+        }
+    }
+    ranges_.resize(live);
+}
+
+void Document::nodeInserted(Node& parent, std::size_t index) {
+    forEachRange([&](Range& r) {
+        for (BoundaryPoint* p : {&r.start, &r.end})
+            if (p->node.get() == &parent && p->offset > index) ++p->offset;
+    });
+    notifyChanged();
+}
+
+void Document::nodeRemoving(Node& parent, std::size_t index, Node& child) {
+    forEachRange([&](Range& r) {
+        for (BoundaryPoint* p : {&r.start, &r.end}) {
+            if (!p->node) continue;
+            if (child.contains(p->node.get())) *p = {parent.shared_from_this(), index};
+            else if (p->node.get() == &parent && p->offset > index) --p->offset;
+        }
+    });
+    notifyChanged();
+}
+
+void Document::textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted) {
+    forEachRange([&](Range& r) {
+        for (BoundaryPoint* p : {&r.start, &r.end}) {
+            if (p->node.get() != &node) continue;
+            if (p->offset > offset + removed) p->offset = p->offset - removed + inserted;
+            else if (p->offset > offset) p->offset = offset;
+        }
+    });
+    notifyChanged();
+}
+
+void Document::textSplit(Text& node, std::size_t offset, Text& next) {
+    forEachRange([&](Range& r) {
+        for (BoundaryPoint* p : {&r.start, &r.end})
+            if (p->node.get() == &node && p->offset > offset) *p = {next.shared_from_this(), p->offset - offset};
+    });
+}
+
+void Document::notifyChanged() {
+    if (batchDepth_ > 0) {
+        pendingChange_ = true;
+        return;
+    }
+    changed.raise();
+}
+
+Document::Batch::~Batch() {
+    if (--document_.batchDepth_ == 0 && document_.pendingChange_) {
+        document_.pendingChange_ = false;
+        document_.changed.raise();
+    }
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,107 @@
+// Document.h - the HTML document: its tree, element lookup, selection and document commands.
+//
+// Made by Document::create (an empty HTML/HEAD/BODY document). It owns the live ranges made for
+// it (the selection's, text ranges) and adjusts them on every tree change, and raises `changed`
+// after every change of the tree, so an editing view and an undo stack can follow it. The
+// commands of execCommand are in DocumentCommands.cpp; they act on the selection.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/EventSource.h"
+#include "platform/com/Variant.h"
+#include "platform/dom/CharacterData.h"
+#include "platform/dom/Element.h"
+#include "platform/dom/Range.h"
+
+namespace platform::dom {
+
+class Selection;
+
+class Document : public Node {
+public:
+    static std::shared_ptr<Document> create();
+    ~Document() override;
+
+    std::string nodeName() const override { return "#document"; }
+    std::shared_ptr<Document> self() { return std::static_pointer_cast<Document>(shared_from_this()); }
+
+    Element* documentElement() const;
+    Element* head() const;
+    // The BODY element, or the FRAMESET of a frame document; null only while a document is read.
+    Element* body() const;
+    std::string title() const;
+
+    ElementPtr createElement(std::string_view tagName);
+    std::shared_ptr<Text> createTextNode(std::string data);
+    std::shared_ptr<Comment> createComment(std::string data);
+
+    // The whole document as markup; setting it reads the text anew (selection to the body start,
+    // ranges of the old tree collapse there).
+    std::string documentHTML() const;
+    void setDocumentHTML(std::string_view html);
+
+    std::vector<ElementPtr> all() const;
+    std::vector<ElementPtr> getElementsByTagName(std::string_view name) const;
+    ElementPtr getElementById(std::string_view id) const;
+    // The `all` collection's item(name): elements whose id or name equals the text (any case).
+    std::vector<ElementPtr> allNamed(std::string_view name) const;
+    // A elements with a name attribute, in document order.
+    std::vector<ElementPtr> anchors() const;
+    // The model is always loaded at once: "complete".
+    std::string readyState() const { return "complete"; }
+
+    Selection& selection();
+
+    // Document commands by name (case-insensitive: "Bold", "CreateLink", "FormatBlock", ...),
+    // acting on the selection. Unknown names raise ComError 5, as the browser did.
+    bool execCommand(std::string_view name, bool showUI = false, const platform::com::Variant& value = {});
+    bool queryCommandSupported(std::string_view name) const;
+    bool queryCommandEnabled(std::string_view name);
+    bool queryCommandState(std::string_view name);
+    bool queryCommandIndeterm(std::string_view name);
+    platform::com::Variant queryCommandValue(std::string_view name);
+
+    // A range that the tree keeps valid; the document holds it weakly.
+    std::shared_ptr<Range> createLiveRange();
+
+    // Raised after every change of the tree or of an attribute.
+    platform::com::EventSource<> changed;
+    // Tree-change bookkeeping, called by Node and CharacterData only.
+    void nodeInserted(Node& parent, std::size_t index);
+    void nodeRemoving(Node& parent, std::size_t index, Node& child);
+    void textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted);
+    void textSplit(Text& node, std::size_t offset, Text& next);
+    void attributeChanged() { notifyChanged(); }
+    // While a batch of changes runs, `changed` is raised once at its end.
+    class Batch {
+    public:
+        explicit Batch(Document& document) : document_(document) { ++document_.batchDepth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Document& document_;
+    };
+
+protected:
+    Document();
+    NodePtr cloneSelf() const override;
+
+private:
+    template <typename F>
+    void forEachRange(F&& f);
+    void notifyChanged();
+
+    std::vector<std::weak_ptr<Range>> ranges_;
+    std::unique_ptr<Selection> selection_;
+    int batchDepth_ = 0;
+    bool pendingChange_ = false;
+};
+
+}  // namespace platform::dom

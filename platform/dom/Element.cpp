@@ -1,0 +1,254 @@
+// Element.cpp - attributes and markup access of an element.
+#include "platform/dom/Element.h"
+
+#include <algorithm>
+
+#include "platform/com/ComError.h"
+#include "platform/dom/CharacterData.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
+#include "platform/dom/HtmlReader.h"
+#include "platform/dom/HtmlWriter.h"
+#include "platform/dom/InnerText.h"
+
+namespace platform::dom {
+namespace com = platform::com;
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+[[noreturn]] void refuse() {
+    throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
+}
+
+void notify(const Element& e) {
+    if (auto d = e.ownerDocument()) d->attributeChanged();
+}
+
+}  // namespace
+
+Element::Element(std::weak_ptr<Document> document, std::string name)
+    : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(lower(name_)),
+      known_(info::isKnown(local_)) {}
+
+std::string Element::tagName() const {
+    if (!known_) return name_;
+    std::string upper(local_);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+std::string Element::typeName() const { return std::string(info::typeName(local_)); }
+bool Element::isVoid() const { return known_ && info::isVoid(local_); }
+
+Attr* Element::findAttr(std::string_view name) {
+    for (auto& a : attrs_)
+        if (sameName(a.name, name)) return &a;
+    return nullptr;
+}
+
+const Attr* Element::findAttr(std::string_view name) const {
+    for (const auto& a : attrs_)
+        if (sameName(a.name, name)) return &a;
+    return nullptr;
+}
+
+std::optional<std::string> Element::getAttribute(std::string_view name) const {
+    if (const Attr* a = findAttr(name)) return a->value;
+    return std::nullopt;
+}
+
+void Element::setAttribute(std::string_view name, std::string_view value) {
+    if (name.empty()) refuse();
+    if (Attr* a = findAttr(name)) {
+        a->value = std::string(value);
+        if (a->quoting == AttrQuoting::Bare) a->quoting = AttrQuoting::Set;
+    } else {
+        attrs_.push_back(Attr{std::string(name), std::string(value), AttrQuoting::Set});
+    }
+    notify(*this);
+}
+
+void Element::setAttribute(Attr attr) {
+    if (attr.name.empty()) return;
+    if (Attr* a = findAttr(attr.name)) *a = std::move(attr);
+    else attrs_.push_back(std::move(attr));
+    notify(*this);
+}
+
+void Element::setBooleanAttribute(std::string_view name, bool present) {
+    if (!present) {
+        removeAttribute(name);
+        return;
+    }
+    if (Attr* a = findAttr(name)) {
+        a->value.clear();
+        a->quoting = AttrQuoting::Bare;
+    } else {
+        attrs_.push_back(Attr{std::string(name), {}, AttrQuoting::Bare});
+    }
+    notify(*this);
+}
+
+bool Element::removeAttribute(std::string_view name) {
+    auto it = std::find_if(attrs_.begin(), attrs_.end(), [&](const Attr& a) { return sameName(a.name, name); });
+    if (it == attrs_.end()) return false;
+    attrs_.erase(it);
+    notify(*this);
+    return true;
+}
+
+std::vector<ElementPtr> Element::children() const {
+    std::vector<ElementPtr> out;
+    for (const auto& c : childNodes())
+        if (c->isElement()) out.push_back(std::static_pointer_cast<Element>(c));
+    return out;
+}
+
+std::vector<ElementPtr> Element::all() const { return getElementsByTagName("*"); }
+
+std::vector<ElementPtr> Element::getElementsByTagName(std::string_view name) const {
+    std::vector<ElementPtr> out;
+    bool any = name == "*";
+    for (Node* n = firstChild(); n; n = n->nextInTree(this))
+        if (n->isElement()) {
+            auto* e = static_cast<Element*>(n);
+            if (any || sameName(e->local_, name))
+                out.push_back(std::static_pointer_cast<Element>(e->shared_from_this()));
+        }
+    return out;
+}
+
+std::string Element::innerHTML() const { return HtmlWriter::innerHTML(*this); }
+std::string Element::outerHTML() const { return HtmlWriter::outerHTML(*this); }
+std::string Element::innerText() const { return innerTextOf(*this); }
+
+void Element::setInnerHTML(std::string_view html) {
+    if (isVoid()) refuse();
+    auto document = ownerDocument();
+    if (!document) refuse();
+    auto nodes = HtmlReader::readFragment(*document, local_, html);
+    Document::Batch batch(*document);
+    while (Node* c = lastChild()) removeChild(c);
+    for (auto& n : nodes) appendChild(n);
+}
+
+void Element::setOuterHTML(std::string_view html) {
+    Node* parent = parentNode();
+    auto document = ownerDocument();
+    if (!parent || !document || parent->nodeType() == NodeType::Document) refuse();
+    std::string context = parent->isElement() ? static_cast<Element*>(parent)->local_ : "body";
+    auto nodes = HtmlReader::readFragment(*document, context, html);
+    Document::Batch batch(*document);
+    NodePtr keep = shared_from_this();
+    for (auto& n : nodes) parent->insertBefore(n, this);
+    parent->removeChild(this);
+}
+
+namespace {
+// Text with CR LF, CR or LF line breaks as Text nodes and BR elements.
+std::vector<NodePtr> textNodes(Document& document, std::string_view text) {
+    std::vector<NodePtr> out;
+    std::size_t i = 0;
+    std::string run;
+    auto flush = [&] {
+        if (!run.empty()) out.push_back(document.createTextNode(std::move(run)));
+        run.clear();
+    };
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            flush();
+            out.push_back(document.createElement("br"));
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+        } else {
+            run.push_back(c);
+            ++i;
+        }
+    }
+    flush();
+    return out;
+}
+}  // namespace
+
+void Element::setInnerText(std::string_view text) {
+    if (isVoid()) refuse();
+    auto document = ownerDocument();
+    if (!document) refuse();
+    auto nodes = textNodes(*document, HtmlReader::cleanInput(text));
+    Document::Batch batch(*document);
+    while (Node* c = lastChild()) removeChild(c);
+    for (auto& n : nodes) appendChild(n);
+}
+
+void Element::setOuterText(std::string_view text) {
+    Node* parent = parentNode();
+    auto document = ownerDocument();
+    if (!parent || !document) refuse();
+    auto nodes = textNodes(*document, HtmlReader::cleanInput(text));
+    Document::Batch batch(*document);
+    NodePtr keep = shared_from_this();
+    for (auto& n : nodes) parent->insertBefore(n, this);
+    parent->removeChild(this);
+}
+
+void Element::insertNodes(std::string_view where, std::vector<NodePtr> nodes) {
+    auto document = ownerDocument();
+    if (!document) refuse();
+    Document::Batch batch(*document);
+    if (sameName(where, "BeforeBegin") || sameName(where, "AfterEnd")) {
+        Node* parent = parentNode();
+        if (!parent || parent->nodeType() == NodeType::Document) refuse();
+        Node* ref = sameName(where, "BeforeBegin") ? this : nextSibling();
+        for (auto& n : nodes) parent->insertBefore(n, ref);
+    } else if (sameName(where, "AfterBegin") || sameName(where, "BeforeEnd")) {
+        if (isVoid()) refuse();
+        Node* ref = sameName(where, "AfterBegin") ? firstChild() : nullptr;
+        for (auto& n : nodes) insertBefore(n, ref);
+    } else {
+        refuse();
+    }
+}
+
+void Element::insertAdjacentHTML(std::string_view where, std::string_view html) {
+    auto document = ownerDocument();
+    if (!document) refuse();
+    bool outside = sameName(where, "BeforeBegin") || sameName(where, "AfterEnd");
+    std::string context = local_;
+    if (outside) context = parentElement() ? parentElement()->local_ : "body";
+    insertNodes(where, HtmlReader::readFragment(*document, context, html));
+}
+
+void Element::insertAdjacentText(std::string_view where, std::string_view text) {
+    auto document = ownerDocument();
+    if (!document) refuse();
+    std::vector<NodePtr> nodes;
+    if (!text.empty()) nodes.push_back(document->createTextNode(HtmlReader::cleanInput(text)));
+    insertNodes(where, std::move(nodes));
+}
+
+NodePtr Element::cloneSelf() const {
+    auto copy = std::make_shared<Element>(ownerDocument(), name_);
+    copy->attrs_ = attrs_;
+    copy->selfClosing_ = selfClosing_;
+    return copy;
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,98 @@
+// Element.h - an element of the document: tag name, attributes in order, style, markup access.
+//
+// Tag names: known HTML elements answer their name in upper case ("P", "TABLE"), as the old
+// browser did; unknown and custom elements ("o:p", "cms:field") answer the name as written. The
+// attribute list keeps the order in which the element got its attributes; names compare without
+// regard to case. The markup members (innerHTML, outerHTML, innerText, outerText and the adjacent
+// inserts) read through HtmlWriter and write through HtmlReader, and raise ComError 5 (invalid
+// procedure call) where the browser refused: outerHTML or outerText set on an element without a
+// parent, BeforeBegin/AfterEnd without a parent, innerHTML set on an element that takes no
+// content (BR, IMG, ...).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dom/Attr.h"
+#include "platform/dom/Node.h"
+#include "platform/dom/StyleDeclaration.h"
+
+namespace platform::dom {
+
+class Element : public Node {
+public:
+    Element(std::weak_ptr<Document> document, std::string name);
+
+    std::string nodeName() const override { return tagName(); }
+    std::string tagName() const;
+    // Lower-case name ("p", "o:p"); what comparisons use.
+    const std::string& localName() const { return local_; }
+    // The name as written in the source or given to createElement.
+    const std::string& writtenName() const { return name_; }
+    // True for the elements of HTML 4 and the old browser's own (FONT, CENTER, MARQUEE, ...).
+    bool isKnown() const { return known_; }
+    bool is(std::string_view lowerName) const { return local_ == lowerName; }
+    // The browser's automation type name: "HTMLTable", "HTMLTableCell", "HTMLAnchorElement", ...
+    std::string typeName() const;
+
+    // Written "<name ... />" in the source; kept for unknown elements, whose empty form the
+    // writer repeats.
+    bool selfClosing() const { return selfClosing_; }
+    void setSelfClosing(bool value) { selfClosing_ = value; }
+
+    const std::vector<Attr>& attributes() const { return attrs_; }
+    std::optional<std::string> getAttribute(std::string_view name) const;
+    // Empty when missing.
+    std::string attribute(std::string_view name) const { return getAttribute(name).value_or(std::string()); }
+    bool hasAttribute(std::string_view name) const { return findAttr(name) != nullptr; }
+    // An existing attribute keeps its place and name and gets the value; a new one goes last.
+    void setAttribute(std::string_view name, std::string_view value);
+    void setAttribute(Attr attr);
+    // A Boolean attribute: present without a value (true) or removed (false).
+    void setBooleanAttribute(std::string_view name, bool present);
+    bool removeAttribute(std::string_view name);
+
+    std::string id() const { return attribute("id"); }
+    std::string className() const { return attribute("class"); }
+    StyleDeclaration style() { return StyleDeclaration(*this); }
+
+    // Child elements, in order; every descendant element in document order; descendants by tag
+    // name (any case; "*" for all).
+    std::vector<ElementPtr> children() const;
+    std::vector<ElementPtr> all() const;
+    std::vector<ElementPtr> getElementsByTagName(std::string_view name) const;
+
+    std::string innerHTML() const;
+    void setInnerHTML(std::string_view html);
+    std::string outerHTML() const;
+    void setOuterHTML(std::string_view html);
+    std::string innerText() const;
+    // Replaces the content by the text; line breaks become BR elements, as in the browser.
+    void setInnerText(std::string_view text);
+    std::string outerText() const { return innerText(); }
+    void setOuterText(std::string_view text);
+    // where: "BeforeBegin", "AfterBegin", "BeforeEnd", "AfterEnd" (any case); else error 5.
+    void insertAdjacentHTML(std::string_view where, std::string_view html);
+    void insertAdjacentText(std::string_view where, std::string_view text);
+
+    // Takes no children (BR, IMG, INPUT, ...).
+    bool isVoid() const;
+
+protected:
+    NodePtr cloneSelf() const override;
+
+private:
+    Attr* findAttr(std::string_view name);
+    const Attr* findAttr(std::string_view name) const;
+    void insertNodes(std::string_view where, std::vector<NodePtr> nodes);
+
+    std::string name_;
+    std::string local_;
+    bool known_ = false;
+    bool selfClosing_ = false;
+    std::vector<Attr> attrs_;
+};
+
+}  // namespace platform::dom

@@ -1,0 +1,547 @@
+// HtmlReader.cpp - the lenient tokenizer and tree builder (rules in HtmlReader.h).
+#include "platform/dom/HtmlReader.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
+#include "platform/dom/Entities.h"
+#include "platform/vb/Utf8.h"
+
+namespace platform::dom {
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
+    if (text.size() - at < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[at + i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+bool onlySpace(std::string_view s) { return std::all_of(s.begin(), s.end(), isSpace); }
+
+using Names = std::unordered_set<std::string_view>;
+
+struct Tag {
+    std::string name;
+    std::vector<Attr> attrs;
+    bool selfClosing = false;
+};
+
+class Builder {
+public:
+    Builder(Document& document, Node& root, bool wholeDocument)
+        : doc_(document), root_(root), whole_(wholeDocument) {}
+
+    void run(std::string_view text);
+
+private:
+    enum class Phase { BeforeHtml, BeforeBody, InBody };
+
+    Node& current() { return stack_.empty() ? root_ : *stack_.back(); }
+    void appendText(std::string text);
+    void appendNode(NodePtr node);
+    void startTag(Tag tag, std::string_view text, std::size_t& pos);
+    void endTag(const std::string& name, std::string_view written);
+    void ensureHtml();
+    void ensureBody();
+    bool popTo(std::string_view name, const Names& boundaries, bool inclusive);
+    bool inScope(std::string_view name, const Names& boundaries) const;
+    void pushElement(const ElementPtr& e);
+    void readRawText(Element& e, std::string_view text, std::size_t& pos);
+
+    std::size_t parseTag(std::string_view text, std::size_t pos, Tag& tag);
+
+    Document& doc_;
+    Node& root_;
+    bool whole_;
+    Phase phase_ = Phase::BeforeHtml;
+    std::vector<Element*> stack_;
+    Element* html_ = nullptr;
+    Element* head_ = nullptr;
+    Element* body_ = nullptr;
+};
+
+const Names& defaultScope() {
+    static const Names s = {"td", "th", "caption", "table", "html", "body", "applet", "object", "marquee", "button"};
+    return s;
+}
+const Names& tableScope() {
+    static const Names s = {"table", "html"};
+    return s;
+}
+
+bool Builder::inScope(std::string_view name, const Names& boundaries) const {
+    for (auto it = stack_.rbegin(); it != stack_.rend(); ++it) {
+        if ((*it)->localName() == name) return true;
+        if (boundaries.count((*it)->localName())) return false;
+    }
+    return false;
+}
+
+bool Builder::popTo(std::string_view name, const Names& boundaries, bool inclusive) {
+    if (!inScope(name, boundaries)) return false;
+    while (!stack_.empty()) {
+        Element* top = stack_.back();
+        if (top->localName() == name) {
+            if (inclusive) stack_.pop_back();
+            return true;
+        }
+        if (top == body_ || top == head_ || top == html_) return false;
+        stack_.pop_back();
+    }
+    return false;
+}
+
+void Builder::pushElement(const ElementPtr& e) {
+    if (stack_.size() < HtmlReader::kMaxDepth) stack_.push_back(e.get());
+}
+
+void Builder::appendNode(NodePtr node) { current().appendChild(std::move(node)); }
+
+void Builder::appendText(std::string text) {
+    if (text.empty()) return;
+    if (whole_ && phase_ != Phase::InBody && !onlySpace(text)) ensureBody();
+    Node& parent = current();
+    if (Node* last = parent.lastChild(); last && last->isText()) {
+        static_cast<Text*>(last)->appendData(text);
+        return;
+    }
+    parent.appendChild(doc_.createTextNode(std::move(text)));
+}
+
+void Builder::ensureHtml() {
+    if (html_) return;
+    auto html = doc_.createElement("html");
+    root_.appendChild(html);
+    html_ = html.get();
+    stack_.assign(1, html_);
+    if (phase_ == Phase::BeforeHtml) phase_ = Phase::BeforeBody;
+}
+
+void Builder::ensureBody() {
+    if (!whole_ || body_) return;
+    ensureHtml();
+    if (!head_) {
+        auto head = doc_.createElement("head");
+        html_->appendChild(head);
+        head_ = head.get();
+    }
+    auto body = doc_.createElement("body");
+    html_->appendChild(body);
+    body_ = body.get();
+    stack_.assign({html_, body_});
+    phase_ = Phase::InBody;
+}
+
+// Parses the tag at text[pos] == '<' followed by a letter; returns the position after its ">",
+// or 0 when the input ends inside the tag.
+std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) {
+    std::size_t i = pos + 1;
+    std::size_t n = text.size();
+    std::size_t nameStart = i;
+    while (i < n && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') ++i;
+    tag.name = std::string(text.substr(nameStart, i - nameStart));
+    auto skipServerBlock = [&](std::size_t at) -> std::size_t {  // at: "<%"; returns after "%>"
+        std::size_t e = text.find("%>", at + 2);
+        return e == std::string_view::npos ? n : e + 2;
+    };
+    while (true) {
+        while (i < n && isSpace(text[i])) ++i;
+        if (i >= n) return 0;
+        char c = text[i];
+        if (c == '>') return i + 1;
+        if (c == '/') {
+            if (i + 1 < n && text[i + 1] == '>') {
+                tag.selfClosing = true;
+                return i + 2;
+            }
+            ++i;
+            continue;
+        }
+        Attr attr;
+        if (c == '<' && i + 1 < n && text[i + 1] == '%') {
+            std::size_t e = skipServerBlock(i);
+            if (e > n || text.compare(e - 2, 2, "%>") != 0) return 0;
+            attr.name = std::string(text.substr(i, e - i));
+            attr.quoting = AttrQuoting::Bare;
+            i = e;
+            tag.attrs.push_back(std::move(attr));
+            continue;
+        }
+        std::size_t s = i;
+        while (i < n && !isSpace(text[i]) && text[i] != '>' && text[i] != '=' &&
+               !(text[i] == '/' && i + 1 < n && text[i + 1] == '>') &&
+               !(i > s && text[i] == '<' && i + 1 < n && text[i + 1] == '%'))
+            ++i;
+        if (i == s) ++i;  // a lone "=": skip it
+        attr.name = std::string(text.substr(s, i - s));
+        std::size_t j = i;
+        while (j < n && isSpace(text[j])) ++j;
+        if (j < n && text[j] == '=') {
+            j++;
+            while (j < n && isSpace(text[j])) ++j;
+            if (j >= n) return 0;
+            std::string raw;
+            if (text[j] == '"' || text[j] == '\'') {
+                char q = text[j++];
+                std::size_t v = j;
+                while (j < n && text[j] != q) {
+                    if (text[j] == '<' && j + 1 < n && text[j + 1] == '%') j = skipServerBlock(j);
+                    else ++j;
+                }
+                if (j >= n) return 0;
+                raw = std::string(text.substr(v, j - v));
+                ++j;
+                attr.quoting = AttrQuoting::Quoted;
+            } else {
+                std::size_t v = j;
+                while (j < n && !isSpace(text[j]) && text[j] != '>') {
+                    if (text[j] == '<' && j + 1 < n && text[j + 1] == '%') j = skipServerBlock(j);
+                    else ++j;
+                }
+                // "<x a=b/>": for an unknown (XML-like) tag the slash closes the element.
+                if (j < n && text[j] == '>' && j > v && text[j - 1] == '/' && !info::isKnown(lower(tag.name))) {
+                    --j;
+                }
+                raw = std::string(text.substr(v, j - v));
+                attr.quoting = AttrQuoting::Unquoted;
+            }
+            entities::decodeInto(attr.value, raw, true);
+            i = j;
+        } else {
+            attr.quoting = AttrQuoting::Bare;
+        }
+        if (attr.name.empty() || attr.name == "=") continue;
+        // The first of two attributes with one name wins, as in browsers.
+        bool dup = false;
+        std::string ln = lower(attr.name);
+        for (const auto& a : tag.attrs)
+            if (lower(a.name) == ln) dup = true;
+        if (!dup) tag.attrs.push_back(std::move(attr));
+    }
+}
+
+void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
+    bool decode = false;
+    info::isRawText(e.localName(), &decode);
+    std::string close = "</" + e.localName();
+    std::size_t end = pos;
+    while (true) {
+        end = text.find("</", end);
+        if (end == std::string_view::npos) break;
+        if (startsWithNoCase(text, end, close)) {
+            std::size_t after = end + close.size();
+            if (after >= text.size() || isSpace(text[after]) || text[after] == '>' || text[after] == '/') break;
+        }
+        end += 2;
+    }
+    std::string_view content = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    if (decode) {
+        // Server blocks in a TITLE or TEXTAREA stay markup, so that they are written back as is.
+        std::size_t at = 0;
+        while (at < content.size()) {
+            std::size_t sb = content.find("<%", at);
+            std::size_t se = sb == std::string_view::npos ? sb : content.find("%>", sb + 2);
+            std::string_view plain = content.substr(at, se == std::string_view::npos ? std::string_view::npos : sb - at);
+            if (!plain.empty()) {
+                std::string data;
+                entities::decodeInto(data, plain, false);
+                e.appendChild(doc_.createTextNode(std::move(data)));
+            }
+            if (se == std::string_view::npos) break;
+            e.appendChild(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::ServerBlock,
+                                                      std::string(content.substr(sb, se + 2 - sb))));
+            at = se + 2;
+        }
+    } else if (!content.empty()) {
+        e.appendChild(doc_.createTextNode(std::string(content)));
+    }
+    if (end == std::string_view::npos) {
+        pos = text.size();
+        return;
+    }
+    std::size_t gt = text.find('>', end);
+    pos = gt == std::string_view::npos ? text.size() : gt + 1;
+}
+
+void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
+    std::string name = lower(tag.name);
+    bool known = info::isKnown(name);
+    if (whole_) {
+        auto mergeInto = [&](Element* e) {
+            for (auto& a : tag.attrs)
+                if (!e->hasAttribute(a.name)) e->setAttribute(std::move(a));
+        };
+        if (name == "html") {
+            ensureHtml();
+            mergeInto(html_);
+            return;
+        }
+        if (name == "body" && body_) {
+            mergeInto(body_);
+            return;
+        }
+        if (name == "head") {
+            ensureHtml();
+            if (!head_ && phase_ != Phase::InBody) {
+                auto head = doc_.createElement(tag.name);
+                for (auto& a : tag.attrs) head->setAttribute(std::move(a));
+                html_->appendChild(head);
+                head_ = head.get();
+                stack_.assign({html_, head_});
+            }
+            return;
+        }
+        if (phase_ != Phase::InBody) {
+            if (name == "body" || name == "frameset") {
+                ensureHtml();
+                if (!head_) {
+                    auto head = doc_.createElement("head");
+                    html_->appendChild(head);
+                    head_ = head.get();
+                }
+                auto body = doc_.createElement(tag.name);
+                for (auto& a : tag.attrs) body->setAttribute(std::move(a));
+                html_->appendChild(body);
+                body_ = body.get();
+                stack_.assign({html_, body_});
+                phase_ = Phase::InBody;
+                return;
+            }
+            if (info::isHeadContent(name)) {
+                ensureHtml();
+                if (!head_) {
+                    auto head = doc_.createElement("head");
+                    html_->appendChild(head);
+                    head_ = head.get();
+                }
+                if (stack_.empty() || stack_.back() != head_) stack_.assign({html_, head_});
+            } else {
+                ensureBody();
+            }
+        }
+    }
+    // End tags that browsers imply.
+    static const Names listScope = {"ol", "ul", "dir", "menu", "table", "td", "th", "body", "html"};
+    static const Names dlScope = {"dl", "table", "td", "th", "body", "html"};
+    static const Names buttonScope = {"td", "th", "caption", "table", "html", "body", "applet", "object",
+                                      "marquee", "button"};
+    if (known) {
+        if (info::isBlock(name) && inScope("p", buttonScope)) popTo("p", buttonScope, true);
+        if (name == "li") popTo("li", listScope, true);
+        if (name == "dd" || name == "dt") {
+            if (!popTo("dd", dlScope, true)) popTo("dt", dlScope, true);
+        }
+        if ((name == "option" || name == "optgroup") && !stack_.empty() && stack_.back()->is("option"))
+            stack_.pop_back();
+        if (name == "a") popTo("a", defaultScope(), true);
+        if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6' && !stack_.empty()) {
+            const auto& top = stack_.back()->localName();
+            if (top.size() == 2 && top[0] == 'h' && top[1] >= '1' && top[1] <= '6') stack_.pop_back();
+        }
+        bool inTable = inScope("table", tableScope());
+        if (inTable && (name == "thead" || name == "tbody" || name == "tfoot" || name == "caption" ||
+                        name == "colgroup"))
+            popTo("table", tableScope(), false);
+        if (inTable && name == "tr") {
+            static const Names sections = {"tbody", "thead", "tfoot"};
+            while (!stack_.empty() && !stack_.back()->is("table") && !sections.count(stack_.back()->localName()))
+                stack_.pop_back();
+            if (!stack_.empty() && stack_.back()->is("table")) {
+                auto tbody = doc_.createElement("tbody");
+                appendNode(tbody);
+                pushElement(tbody);
+            }
+        }
+        if (inTable && (name == "td" || name == "th")) {
+            static const Names rowStop = {"tr", "table", "tbody", "thead", "tfoot"};
+            while (!stack_.empty() && !rowStop.count(stack_.back()->localName())) stack_.pop_back();
+            if (!stack_.empty() && !stack_.back()->is("tr")) {
+                if (stack_.back()->is("table")) {
+                    auto tbody = doc_.createElement("tbody");
+                    appendNode(tbody);
+                    pushElement(tbody);
+                }
+                auto tr = doc_.createElement("tr");
+                appendNode(tr);
+                pushElement(tr);
+            }
+        }
+    }
+    auto element = doc_.createElement(tag.name);
+    for (auto& a : tag.attrs) element->setAttribute(std::move(a));
+    appendNode(element);
+    if (known && info::isRawText(name)) {
+        readRawText(*element, text, pos);
+        return;
+    }
+    if (known && info::isVoid(name)) return;
+    if (!known && tag.selfClosing) {
+        element->setSelfClosing(true);
+        return;
+    }
+    pushElement(element);
+}
+
+void Builder::endTag(const std::string& name, std::string_view written) {
+    bool known = info::isKnown(name);
+    if (whole_) {
+        if (name == "html" || name == "body") return;  // later content still belongs to the body
+        if (name == "head") {
+            if (head_ && !stack_.empty() && stack_.back() == head_) stack_.pop_back();
+            return;
+        }
+    }
+    if (name == "br") {
+        if (whole_) ensureBody();
+        appendNode(doc_.createElement("br"));
+        return;
+    }
+    static const Names tableParts = {"td", "th", "tr", "thead", "tbody", "tfoot", "caption", "colgroup", "table"};
+    const Names& scope = tableParts.count(name) ? tableScope() : defaultScope();
+    if (popTo(name, scope, true)) return;
+    if (!known) appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, std::string(written)));
+}
+
+void Builder::run(std::string_view text) {
+    std::size_t pos = 0, n = text.size();
+    std::string pendingText;
+    auto flushText = [&] {
+        if (pendingText.empty()) return;
+        std::string decoded;
+        entities::decodeInto(decoded, pendingText, false);
+        pendingText.clear();
+        appendText(std::move(decoded));
+    };
+    auto markup = [&](MarkupKind kind, std::size_t end) {
+        flushText();
+        auto node = std::make_shared<RawMarkup>(doc_.self(), kind, std::string(text.substr(pos, end - pos)));
+        appendNode(std::move(node));
+        pos = end;
+    };
+    while (pos < n) {
+        std::size_t lt = text.find('<', pos);
+        if (lt == std::string_view::npos) {
+            pendingText.append(text.substr(pos));
+            break;
+        }
+        pendingText.append(text.substr(pos, lt - pos));
+        pos = lt;
+        char c = lt + 1 < n ? text[lt + 1] : '\0';
+        if (c == '!' && text.compare(lt, 4, "<!--") == 0) {
+            flushText();
+            std::size_t e = text.find("-->", lt + 4);
+            std::size_t dataEnd = e == std::string_view::npos ? n : e;
+            appendNode(doc_.createComment(std::string(text.substr(lt + 4, dataEnd - lt - 4))));
+            pos = e == std::string_view::npos ? n : e + 3;
+        } else if (c == '!') {
+            std::size_t e = text.find('>', lt);
+            std::size_t end = e == std::string_view::npos ? n : e + 1;
+            bool doctype = startsWithNoCase(text, lt, "<!doctype");
+            if (startsWithNoCase(text, lt, "<![cdata[")) {
+                std::size_t ce = text.find("]]>", lt);
+                end = ce == std::string_view::npos ? n : ce + 3;
+            }
+            markup(doctype ? MarkupKind::DocumentType : MarkupKind::Declaration, end);
+        } else if (c == '%') {
+            std::size_t e = text.find("%>", lt + 2);
+            markup(MarkupKind::ServerBlock, e == std::string_view::npos ? n : e + 2);
+        } else if (c == '?') {
+            std::size_t gt = text.find('>', lt);
+            std::size_t qgt = text.find("?>", lt);
+            std::size_t next = text.find('<', lt + 1);
+            std::size_t end = n;
+            if (qgt != std::string_view::npos && (next == std::string_view::npos || qgt < next)) end = qgt + 2;
+            else if (gt != std::string_view::npos) end = gt + 1;
+            markup(MarkupKind::Instruction, end);
+        } else if (c == '/' && lt + 2 < n && isLetter(text[lt + 2])) {
+            std::size_t s = lt + 2, i = s;
+            while (i < n && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') ++i;
+            std::size_t gt = text.find('>', i);
+            if (gt == std::string_view::npos) {  // cut off: keep as text
+                pendingText.append(text.substr(lt));
+                pos = n;
+                break;
+            }
+            flushText();
+            endTag(lower(text.substr(s, i - s)), text.substr(lt, gt + 1 - lt));
+            pos = gt + 1;
+        } else if (isLetter(c)) {
+            Tag tag;
+            std::size_t end = parseTag(text, lt, tag);
+            if (end == 0) {
+                pendingText.append(text.substr(lt));
+                pos = n;
+                break;
+            }
+            flushText();
+            pos = end;
+            startTag(std::move(tag), text, pos);
+        } else {
+            pendingText.push_back('<');
+            pos = lt + 1;
+        }
+    }
+    flushText();
+}
+
+}  // namespace
+
+std::string HtmlReader::cleanInput(std::string_view html) {
+    bool clean = html.find('\0') == std::string_view::npos && platform::vb::utf8::isValid(html);
+    if (clean) return std::string(html);
+    std::string out = platform::vb::utf8::sanitize(html);
+    std::string result;
+    result.reserve(out.size());
+    for (char c : out) {
+        if (c == '\0') result += "\xEF\xBF\xBD";
+        else result.push_back(c);
+    }
+    return result;
+}
+
+void HtmlReader::readDocument(Document& document, std::string_view html) {
+    std::string text = cleanInput(html);
+    Document::Batch batch(document);
+    while (Node* c = document.lastChild()) document.removeChild(c);
+    Builder builder(document, document, true);
+    builder.run(text);
+    // Every document has HTML, HEAD and BODY (or FRAMESET), as in the browser.
+    if (!document.body()) {
+        Element* html = document.documentElement();
+        if (!html) {
+            auto e = document.createElement("html");
+            document.appendChild(e);
+            html = e.get();
+        }
+        if (!document.head()) html->insertBefore(document.createElement("head"), html->firstChild());
+        html->appendChild(document.createElement("body"));
+    }
+}
+
+std::vector<NodePtr> HtmlReader::readFragment(Document& document, std::string_view contextName, std::string_view html) {
+    std::string text = cleanInput(html);
+    auto container = document.createElement(contextName.empty() ? "body" : std::string(contextName));
+    Builder builder(document, *container, false);
+    builder.run(text);
+    std::vector<NodePtr> nodes(container->childNodes().begin(), container->childNodes().end());
+    while (Node* c = container->lastChild()) container->removeChild(c);
+    return nodes;
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,162 @@
+// HtmlWriter.cpp - markup in the old browser's form (rules in HtmlWriter.h).
+#include "platform/dom/HtmlWriter.h"
+
+#include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
+
+namespace platform::dom {
+namespace {
+
+bool safeUnquoted(std::string_view v) {
+    if (v.empty()) return false;
+    for (char c : v) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                  c == '.' || c == '_' || c == ':' || c == '#';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void appendEscaped(std::string& out, std::string_view text, char quote) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '&') out += "&amp;";
+        else if (quote == 0 && c == '<') out += "&lt;";
+        else if (quote == 0 && c == '>') out += "&gt;";
+        else if (quote == '"' && c == '"') out += "&quot;";
+        else if (quote == '\'' && c == '\'') out += "&#39;";
+        else if (c == '\xC2' && i + 1 < text.size() && text[i + 1] == '\xA0') {
+            out += "&nbsp;";
+            ++i;
+        } else out.push_back(c);
+    }
+}
+
+void writeAttr(std::string& out, const Attr& a) {
+    out.push_back(' ');
+    out += a.name;
+    if (a.quoting == AttrQuoting::Bare) return;
+    out.push_back('=');
+    bool quote = a.quoting == AttrQuoting::Quoted || !safeUnquoted(a.value);
+    if (!quote) {
+        out += a.value;
+        return;
+    }
+    char q = (a.value.find('"') != std::string::npos && a.value.find('\'') == std::string::npos) ? '\'' : '"';
+    out.push_back(q);
+    appendEscaped(out, a.value, q);
+    out.push_back(q);
+}
+
+bool rawParent(const Node& text) {
+    const Element* p = text.parentElement();
+    return p && info::isRawText(p->localName()) && !p->is("textarea") && !p->is("title");
+}
+
+// Iterative walk: an explicit stack of open elements, so depth costs no call stack.
+void writeTree(std::string& out, const Node& root, bool includeRoot) {
+    auto open = [&](const Node& n) -> bool {  // true when the node's children follow
+        switch (n.nodeType()) {
+        case NodeType::Element: {
+            auto& e = static_cast<const Element&>(n);
+            out += HtmlWriter::startTag(e);
+            if (e.isVoid()) return false;
+            if (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()) return false;
+            return true;
+        }
+        case NodeType::Text:
+            if (rawParent(n)) out += static_cast<const Text&>(n).data();
+            else appendEscaped(out, static_cast<const Text&>(n).data(), 0);
+            return false;
+        case NodeType::Comment:
+            out += "<!--";
+            out += static_cast<const Comment&>(n).data();
+            out += "-->";
+            return false;
+        case NodeType::ProcessingInstruction:
+        case NodeType::DocumentType:
+            out += static_cast<const CharacterData&>(n).data();
+            return false;
+        default:
+            return true;
+        }
+    };
+    auto close = [&](const Node& n) {
+        if (!n.isElement()) return;
+        auto& e = static_cast<const Element&>(n);
+        if (e.isVoid() || (!e.isKnown() && e.selfClosing() && !e.hasChildNodes())) return;
+        out += "</";
+        out += e.tagName();
+        out += ">";
+    };
+    if (includeRoot && !open(root)) return;
+    const Node* n = root.firstChild();
+    while (n) {
+        bool descend = open(*n);
+        if (descend && n->firstChild()) {
+            n = n->firstChild();
+            continue;
+        }
+        if (descend) close(*n);
+        // Climb while there is no next sibling, closing the elements left.
+        while (n && n != &root && !n->nextSibling()) {
+            n = n->parentNode();
+            if (n && n != &root) close(*n);
+        }
+        if (!n || n == &root) break;
+        n = n->nextSibling();
+    }
+    if (includeRoot) close(root);
+}
+
+}  // namespace
+
+std::string HtmlWriter::startTag(const Element& e) {
+    std::string out = "<" + e.tagName();
+    const auto& attrs = e.attributes();
+    bool serverBlock = false;
+    for (const auto& a : attrs)
+        if (a.name.size() >= 2 && a.name[0] == '<' && a.name[1] == '%') serverBlock = true;
+    auto isLead = [](const Attr& a, std::string_view name) {
+        if (a.name.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if ((a.name[i] | 0x20) != name[i]) return false;
+        return true;
+    };
+    if (serverBlock) {
+        for (const auto& a : attrs) writeAttr(out, a);
+    } else {
+        for (const auto& a : attrs)
+            if (isLead(a, "class")) writeAttr(out, a);
+        for (const auto& a : attrs)
+            if (isLead(a, "id")) writeAttr(out, a);
+        for (const auto& a : attrs)
+            if (!isLead(a, "class") && !isLead(a, "id")) writeAttr(out, a);
+    }
+    out += (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()) ? " />" : ">";
+    return out;
+}
+
+void HtmlWriter::write(std::string& out, const Node& node) { writeTree(out, node, true); }
+
+std::string HtmlWriter::outerHTML(const Node& node) {
+    std::string out;
+    writeTree(out, node, true);
+    return out;
+}
+
+std::string HtmlWriter::innerHTML(const Node& node) {
+    std::string out;
+    writeTree(out, node, false);
+    return out;
+}
+
+std::string HtmlWriter::documentHTML(const Document& document) { return innerHTML(document); }
+
+std::string HtmlWriter::escapeText(std::string_view text) {
+    std::string out;
+    appendEscaped(out, text, 0);
+    return out;
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,34 @@
+// InlineFormat.h - applying and removing an inline format element over a range.
+//
+// Internal to platform/dom; the inline commands and RemoveFormat use it. A format is the element
+// the command writes and the names that count as the format when met.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::dom {
+
+class Document;
+class Range;
+class Text;
+
+struct InlineFormat {
+    std::string write;                // element made by the command ("strong")
+    std::vector<std::string> counts;  // elements that count as the format ("b", "strong")
+};
+
+// Latched: a caret inside the format (or with it pending); a selection whose every text is
+// inside it.
+bool inlineState(Document& document, Range& range, const InlineFormat& format);
+// Switches the format on for the range when it is off, off when it is on; the range then covers
+// the same text as before.
+void toggleInline(Document& document, Range& range, const InlineFormat& format);
+void applyInline(Document& document, Range& range, const InlineFormat& format);
+void removeInline(Document& document, Range& range, const std::vector<std::string>& names);
+// The texts of a non-collapsed range, split to its edges; the range is set to cover them.
+std::vector<std::shared_ptr<Text>> selectedTexts(Range& range);
+void selectTexts(Range& range, const std::vector<std::shared_ptr<Text>>& texts);
+
+}  // namespace platform::dom

@@ -1,0 +1,339 @@
+// RangeEdit.cpp - range content, insertion and character walks.
+#include "platform/dom/RangeEdit.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
+#include "platform/vb/Utf8.h"
+
+namespace platform::dom {
+namespace utf8 = platform::vb::utf8;
+namespace {
+
+bool isCharData(const Node& n) {
+    return n.nodeType() == NodeType::Text || n.nodeType() == NodeType::Comment ||
+           n.nodeType() == NodeType::ProcessingInstruction || n.nodeType() == NodeType::DocumentType;
+}
+
+NodePtr cloneCut(const Node& node, std::size_t from, std::size_t to) {
+    auto& cd = static_cast<const CharacterData&>(node);
+    NodePtr copy = node.cloneNode(false);
+    static_cast<CharacterData&>(*copy).setData(cd.substringData(from, to - from));
+    return copy;
+}
+
+void cloneInto(std::vector<NodePtr>& out, const Range& range) {
+    const BoundaryPoint& s = range.start;
+    const BoundaryPoint& e = range.end;
+    if (!s.node || !e.node || range.collapsed()) return;
+    if (s.node == e.node && isCharData(*s.node)) {
+        out.push_back(cloneCut(*s.node, s.offset, e.offset));
+        return;
+    }
+    Node* common = range.commonAncestor();
+    if (!common) return;
+    for (const auto& child : common->childNodes()) {
+        if (!range.intersectsNode(*child)) continue;
+        bool hasStart = child->contains(s.node.get());
+        bool hasEnd = child->contains(e.node.get());
+        if (!hasStart && !hasEnd) {
+            if (range.containsNode(*child)) out.push_back(child->cloneNode(true));
+            continue;
+        }
+        if (isCharData(*child)) {
+            std::size_t from = hasStart ? s.offset : 0;
+            std::size_t to = hasEnd ? e.offset : child->nodeLength();
+            if (to > from) out.push_back(cloneCut(*child, from, to));
+            continue;
+        }
+        Range sub;
+        sub.start = hasStart ? s : BoundaryPoint{child, 0};
+        sub.end = hasEnd ? e : BoundaryPoint{child, child->nodeLength()};
+        NodePtr shell = child->cloneNode(false);
+        std::vector<NodePtr> inner;
+        cloneInto(inner, sub);
+        for (auto& n : inner) shell->appendChild(n);
+        out.push_back(shell);
+    }
+}
+
+bool isBlockElement(const Node* n) {
+    if (!n || !n->isElement()) return false;
+    auto& e = static_cast<const Element&>(*n);
+    return e.is("p") || e.is("div") || e.is("li") || e.is("pre") || e.is("address") || e.is("dt") || e.is("dd") ||
+           (e.localName().size() == 2 && e.localName()[0] == 'h' && e.localName()[1] >= '1' &&
+            e.localName()[1] <= '6');
+}
+
+Element* blockOf(Node* n) {
+    for (; n; n = n->parentNode())
+        if (isBlockElement(n)) return static_cast<Element*>(n);
+        else if (n->isElement() && (static_cast<Element*>(n)->is("td") || static_cast<Element*>(n)->is("th") ||
+                                    static_cast<Element*>(n)->is("body")))
+            return nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<NodePtr> cloneContents(const Range& range) {
+    std::vector<NodePtr> out;
+    cloneInto(out, range);
+    return out;
+}
+
+void deleteContents(Range& range, bool mergeBlocks) {
+    if (range.collapsed() || !range.start.node || !range.end.node) return;
+    auto document = range.start.node->ownerDocument();
+    std::optional<Document::Batch> batch;
+    if (document) batch.emplace(*document);
+    BoundaryPoint s = range.start, e = range.end;
+    Element* startBlock = blockOf(s.node.get());
+    Element* endBlock = blockOf(e.node.get());
+    if (s.node == e.node && isCharData(*s.node)) {
+        static_cast<CharacterData&>(*s.node).deleteData(s.offset, e.offset - s.offset);
+        range.collapse(true);
+        return;
+    }
+    // Nodes wholly inside the range whose parent is not.
+    std::vector<NodePtr> doomed;
+    Node* common = range.commonAncestor();
+    for (Node* n = common ? common->firstChild() : nullptr; n;) {
+        if (range.containsNode(*n)) {
+            doomed.push_back(n->shared_from_this());
+            n = n->nextSkippingChildren(common);
+        } else {
+            n = n->nextInTree(common);
+        }
+    }
+    if (isCharData(*s.node)) {
+        auto& cd = static_cast<CharacterData&>(*s.node);
+        cd.deleteData(s.offset, cd.length() - s.offset);
+    }
+    if (isCharData(*e.node)) static_cast<CharacterData&>(*e.node).deleteData(0, e.offset);
+    for (auto& n : doomed) n->remove();
+    range.collapse(true);
+    if (mergeBlocks && startBlock && endBlock && startBlock != endBlock && startBlock->parentNode() &&
+        endBlock->parentNode() && !startBlock->contains(endBlock) && !endBlock->contains(startBlock)) {
+        NodePtr keep = endBlock->shared_from_this();
+        while (Node* c = endBlock->firstChild()) startBlock->appendChild(c->shared_from_this());
+        endBlock->remove();
+    }
+}
+
+BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePtr>& nodes) {
+    Node* parent = point.node.get();
+    Node* ref = nullptr;
+    if (parent->isText()) {
+        auto& text = static_cast<Text&>(*parent);
+        Node* tp = text.parentNode();
+        if (!tp) return point;
+        if (point.offset == 0) {
+            ref = &text;
+        } else if (point.offset >= text.length()) {
+            ref = text.nextSibling();
+        } else {
+            ref = text.splitText(point.offset).get();
+        }
+        parent = tp;
+    } else if (isCharData(*parent)) {
+        return point;
+    } else {
+        ref = point.offset < parent->childNodes().size() ? parent->childNodes()[point.offset].get() : nullptr;
+    }
+    NodePtr refKeep = ref ? ref->shared_from_this() : nullptr;
+    for (const auto& n : nodes) parent->insertBefore(n, ref);
+    if (!nodes.empty()) return pointAfter(*nodes.back());
+    return ref ? pointBefore(*ref) : BoundaryPoint{parent->shared_from_this(), parent->childNodes().size()};
+}
+
+bool isShownText(const Node& node) {
+    if (!node.isText()) return false;
+    for (const Node* p = node.parentNode(); p; p = p->parentNode())
+        if (p->isElement()) {
+            auto& e = static_cast<const Element&>(*p);
+            if (e.is("script") || e.is("style") || e.is("title") || e.is("head") || e.is("xml")) return false;
+        }
+    return true;
+}
+
+Text* nextTextNode(const Node* from, const Node* root) {
+    for (Node* n = from->nextInTree(root); n; n = n->nextInTree(root))
+        if (isShownText(*n) && static_cast<Text*>(n)->length() > 0) return static_cast<Text*>(n);
+    return nullptr;
+}
+
+Text* previousTextNode(const Node* from, const Node* root) {
+    for (Node* n = from->previousInTree(); n && n != root && root->contains(n); n = n->previousInTree())
+        if (isShownText(*n) && static_cast<Text*>(n)->length() > 0) return static_cast<Text*>(n);
+    return nullptr;
+}
+
+namespace {
+// The first shown text position at or after / at or before the point.
+bool forwardText(BoundaryPoint& p, const Node& root) {
+    if (p.node->isText() && p.offset < p.node->nodeLength()) return true;
+    Node* from;
+    if (p.node->isText() || !p.node->hasChildNodes()) from = p.node.get();
+    else if (p.offset < p.node->childNodes().size()) {
+        Node* c = p.node->childNodes()[p.offset].get();
+        if (isShownText(*c) && c->nodeLength() > 0) {
+            p = {c->shared_from_this(), 0};
+            return true;
+        }
+        from = c;
+    } else {
+        from = p.node->lastChild();
+        while (from->lastChild()) from = from->lastChild();
+    }
+    Text* t = nextTextNode(from, &root);
+    if (!t) return false;
+    p = {t->shared_from_this(), 0};
+    return true;
+}
+
+bool backwardText(BoundaryPoint& p, const Node& root) {
+    if (p.node->isText() && p.offset > 0) return true;
+    Node* from;
+    if (p.node->isText() || p.offset == 0) from = p.node.get();
+    else {
+        Node* c = p.node->childNodes()[p.offset - 1].get();
+        while (c->lastChild()) c = c->lastChild();
+        if (isShownText(*c) && c->nodeLength() > 0) {
+            p = {c->shared_from_this(), c->nodeLength()};
+            return true;
+        }
+        from = c;
+    }
+    Text* t = previousTextNode(from, &root);
+    if (!t) return false;
+    p = {t->shared_from_this(), t->length()};
+    return true;
+}
+}  // namespace
+
+bool stepForward(BoundaryPoint& point, const Node& root) {
+    BoundaryPoint p = point;
+    if (!forwardText(p, root)) return false;
+    std::size_t off = p.offset;
+    utf8::next(static_cast<Text&>(*p.node).data(), off);
+    p.offset = off;
+    point = p;
+    return true;
+}
+
+bool stepBackward(BoundaryPoint& point, const Node& root) {
+    BoundaryPoint p = point;
+    if (!backwardText(p, root)) return false;
+    const std::string& d = static_cast<Text&>(*p.node).data();
+    std::size_t off = p.offset - 1;
+    while (off > 0 && (static_cast<unsigned char>(d[off]) & 0xC0) == 0x80) --off;
+    p.offset = off;
+    point = p;
+    return true;
+}
+
+char32_t charAfter(const BoundaryPoint& point, const Node& root) {
+    BoundaryPoint p = point;
+    if (!forwardText(p, root)) return 0;
+    std::size_t off = p.offset;
+    return utf8::next(static_cast<Text&>(*p.node).data(), off);
+}
+
+char32_t charBefore(const BoundaryPoint& point, const Node& root) {
+    BoundaryPoint p = point;
+    if (!stepBackward(p, root)) return 0;
+    return charAfter(p, root);
+}
+
+Element* elementOf(Node* node) {
+    for (; node; node = node->parentNode())
+        if (node->isElement()) return static_cast<Element*>(node);
+    return nullptr;
+}
+
+std::vector<std::shared_ptr<Text>> splitTextsInRange(Range& range) {
+    std::vector<std::shared_ptr<Text>> out;
+    if (range.collapsed() || !range.start.node) return out;
+    if (range.start.node->isText() && range.start.node == range.end.node) {
+        auto text = std::static_pointer_cast<Text>(range.start.node);
+        std::size_t s = range.start.offset, e = range.end.offset;
+        if (e < text->length()) text->splitText(e);
+        if (s > 0) text = text->splitText(s);
+        range.start = {text, 0};
+        range.end = {text, text->length()};
+        out.push_back(text);
+        return out;
+    }
+    if (range.end.node->isText() && range.end.offset > 0 && range.end.offset < range.end.node->nodeLength()) {
+        auto t = std::static_pointer_cast<Text>(range.end.node);
+        t->splitText(range.end.offset);
+        range.end = {t, t->length()};
+    }
+    if (range.start.node->isText() && range.start.offset > 0) {
+        auto t = std::static_pointer_cast<Text>(range.start.node);
+        if (range.start.offset < t->length()) {
+            auto rest = t->splitText(range.start.offset);
+            range.start = {rest, 0};
+        }
+    }
+    Node* common = range.commonAncestor();
+    if (!common) return out;
+    Node* root = common;
+    for (Node* n = common; n; n = n->nextInTree(root)) {
+        if (!n->isText() || !isShownText(*n)) continue;
+        auto t = std::static_pointer_cast<Text>(n->shared_from_this());
+        if (t->length() == 0) continue;
+        BoundaryPoint a{t, 0}, b{t, t->length()};
+        if (comparePoints(range.start, a) <= 0 && comparePoints(b, range.end) <= 0) out.push_back(t);
+    }
+    return out;
+}
+
+}  // namespace platform::dom
+
+namespace platform::dom {
+
+ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
+    Node* node = point.node.get();
+    std::size_t offset = point.offset;
+    if (node->isText()) {
+        auto& t = static_cast<Text&>(*node);
+        std::size_t index = t.indexInParent();
+        if (offset == 0) offset = index;
+        else if (offset >= t.length()) offset = index + 1;
+        else offset = t.splitText(offset)->indexInParent();
+        node = t.parentNode();
+    }
+    while (node) {
+        NodePtr copy = node->cloneNode(false);
+        while (node->childNodes().size() > offset) copy->appendChild(node->childNodes()[offset]);
+        node->parentNode()->insertBefore(copy, node->nextSibling());
+        if (node == &ancestor) return std::static_pointer_cast<Element>(copy);
+        offset = node->indexInParent() + 1;
+        node = node->parentNode();
+    }
+    return nullptr;
+}
+
+void unwrap(Element& element) {
+    Node* parent = element.parentNode();
+    if (!parent) return;
+    NodePtr keep = element.shared_from_this();
+    while (Node* c = element.firstChild()) parent->insertBefore(c->shared_from_this(), &element);
+    parent->removeChild(&element);
+}
+
+Element* ancestorNamed(Node* node, std::initializer_list<std::string_view> names) {
+    for (Node* n = node ? node->parentNode() : nullptr; n && n->isElement(); n = n->parentNode()) {
+        auto* e = static_cast<Element*>(n);
+        if (e->is("body") || e->is("html")) return nullptr;
+        for (auto name : names)
+            if (e->is(name)) return e;
+    }
+    return nullptr;
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,140 @@
+// Selection.cpp - caret, text and control selections.
+#include "platform/dom/Selection.h"
+
+#include "platform/com/ComError.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/DocumentCommands.h"
+#include "platform/dom/RangeEdit.h"
+#include "platform/dom/TextRange.h"
+
+namespace platform::dom {
+namespace com = platform::com;
+
+ElementPtr ControlRange::item(long index) const {
+    if (index < 0 || index >= length()) com::raise(com::err::SubscriptOutOfRange);
+    return elements_[static_cast<std::size_t>(index)];
+}
+
+void ControlRange::add(ElementPtr element) {
+    if (element) elements_.push_back(std::move(element));
+}
+
+ElementPtr ControlRange::commonParentElement() const {
+    if (elements_.empty()) return nullptr;
+    if (elements_.size() == 1) return elements_.front();
+    for (Node* n = elements_.front()->parentNode(); n; n = n->parentNode()) {
+        bool all = true;
+        for (auto& e : elements_)
+            if (!n->contains(e.get())) all = false;
+        if (all && n->isElement()) return std::static_pointer_cast<Element>(n->shared_from_this());
+    }
+    return nullptr;
+}
+
+void ControlRange::select() { document_->selection().selectControls(elements_); }
+
+bool ControlRange::execCommand(std::string_view name, bool showUI, const com::Variant& value) {
+    select();
+    return document_->execCommand(name, showUI, value);
+}
+
+Selection::Selection(Document& document) : document_(document), range_(document.createLiveRange()) {}
+
+SelectionType Selection::kind() const {
+    if (!controls_.empty()) return SelectionType::Control;
+    return range_->collapsed() ? SelectionType::None : SelectionType::Text;
+}
+
+std::string Selection::type() const {
+    switch (kind()) {
+    case SelectionType::Control: return "Control";
+    case SelectionType::Text: return "Text";
+    default: return "None";
+    }
+}
+
+std::shared_ptr<TextRange> Selection::createRange() {
+    if (kind() == SelectionType::Control) return nullptr;
+    auto r = document_.createLiveRange();
+    *r = *range_;
+    return std::make_shared<TextRange>(document_.self(), r);
+}
+
+std::shared_ptr<ControlRange> Selection::createControlRange() {
+    if (kind() != SelectionType::Control) return nullptr;
+    // Drop elements that have left the document since they were selected.
+    std::vector<ElementPtr> live;
+    for (auto& e : controls_)
+        if (document_.contains(e.get())) live.push_back(e);
+    return std::make_shared<ControlRange>(document_.self(), live);
+}
+
+void Selection::empty() {
+    if (!controls_.empty()) {
+        range_->selectNode(*controls_.front());
+        controls_.clear();
+    }
+    range_->collapse(true);
+    pending_.clear();
+}
+
+void Selection::clear() {
+    Document::Batch batch(document_);
+    if (!controls_.empty()) {
+        auto gone = controls_;
+        controls_.clear();
+        range_->selectNode(*gone.front());
+        range_->collapse(true);
+        for (auto& e : gone) e->remove();
+        return;
+    }
+    deleteContents(*range_);
+}
+
+void Selection::setRange(const BoundaryPoint& start, const BoundaryPoint& end) {
+    controls_.clear();
+    range_->set(start, end);
+    if (!(range_->start == pendingAt_)) pending_.clear();
+}
+
+void Selection::selectControls(std::vector<ElementPtr> elements) {
+    controls_ = std::move(elements);
+    pending_.clear();
+    if (!controls_.empty() && controls_.front()->parentNode()) range_->selectNode(*controls_.front());
+}
+
+void Selection::reset() {
+    controls_.clear();
+    pending_.clear();
+    if (Element* body = document_.body()) range_->start = range_->end = {body->shared_from_this(), 0};
+    else range_->start = range_->end = {document_.shared_from_this(), 0};
+}
+
+void Selection::typeText(std::string_view text) {
+    Document::Batch batch(document_);
+    if (!controls_.empty()) clear();
+    deleteContents(*range_);
+    if (text.empty()) return;
+    auto node = document_.createTextNode(std::string(text));
+    NodePtr top = node;
+    // Pending formats wrap what is typed: innermost last switched on.
+    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
+        auto wrapper = document_.createElement(*it);
+        wrapper->appendChild(top);
+        top = wrapper;
+    }
+    bool hadPending = !pending_.empty();
+    // Typing into a text node extends it rather than making a new one.
+    if (!hadPending && range_->start.node->isText()) {
+        static_cast<Text&>(*range_->start.node).insertData(range_->start.offset, text);
+        // The live range stays before the inserted text; move the caret past it.
+        range_->start.offset += text.size();
+        range_->end = range_->start;
+        return;
+    }
+    insertNodesAt(range_->start, {top});
+    range_->start = range_->end = {node, node->length()};
+    pending_.clear();
+}
+
+}  // namespace platform::dom

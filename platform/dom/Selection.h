@@ -1,0 +1,77 @@
+// Selection.h - the document's selection: a caret, a text selection or selected controls.
+//
+// type() answers "None" for a caret, "Text" for selected text and "Control" for selected
+// elements (an image, a table) as the old browser did. createRange gives a TextRange for None and
+// Text and nothing for Control; createControlRange gives the selected elements. The caret also
+// carries the inline formats switched on at it (bold at a caret applies to what is typed next).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/com/Variant.h"
+#include "platform/dom/Element.h"
+#include "platform/dom/Range.h"
+
+namespace platform::dom {
+
+class Document;
+class TextRange;
+
+enum class SelectionType { None, Text, Control };
+
+class ControlRange {
+public:
+    ControlRange(std::shared_ptr<Document> document, std::vector<ElementPtr> elements)
+        : document_(std::move(document)), elements_(std::move(elements)) {}
+    long length() const { return static_cast<long>(elements_.size()); }
+    // Raises ComError 9 outside 0 .. length-1.
+    ElementPtr item(long index) const;
+    void add(ElementPtr element);
+    // The nearest element that holds every selected element (the element itself for one).
+    ElementPtr commonParentElement() const;
+    void select();
+    bool execCommand(std::string_view name, bool showUI = false, const platform::com::Variant& value = {});
+    const std::vector<ElementPtr>& elements() const { return elements_; }
+
+private:
+    std::shared_ptr<Document> document_;
+    std::vector<ElementPtr> elements_;
+};
+
+class Selection {
+public:
+    explicit Selection(Document& document);
+
+    SelectionType kind() const;
+    std::string type() const;
+    std::shared_ptr<TextRange> createRange();
+    std::shared_ptr<ControlRange> createControlRange();
+    // Type "None": the caret at the start of the selection.
+    void empty();
+    // Deletes the selected content (or the selected elements).
+    void clear();
+
+    // The live range of a caret or text selection.
+    Range& range() { return *range_; }
+    void setRange(const BoundaryPoint& start, const BoundaryPoint& end);
+    void selectControls(std::vector<ElementPtr> elements);
+    const std::vector<ElementPtr>& controls() const { return controls_; }
+    // Caret at the start of the body.
+    void reset();
+
+    // Inline formats waiting at the caret ("b", "i", "u", ...), cleared when the caret moves.
+    std::vector<std::string>& pendingFormats() { return pending_; }
+    // Inserts typed text at the selection (replacing selected text), applying pending formats.
+    void typeText(std::string_view text);
+
+private:
+    Document& document_;
+    std::shared_ptr<Range> range_;
+    std::vector<ElementPtr> controls_;
+    std::vector<std::string> pending_;
+    BoundaryPoint pendingAt_;
+};
+
+}  // namespace platform::dom

@@ -1,0 +1,40 @@
+// SelectionCommands.cpp - SelectAll, Unselect, Delete, Print.
+#include "platform/dom/CommandSteps.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/RangeEdit.h"
+#include "platform/dom/Selection.h"
+
+namespace platform::dom {
+
+void registerSelectionCommands(CommandTable& table) {
+    table["selectall"].run = [](Document& d, Range& r, const platform::com::Variant&) {
+        Element* body = d.body();
+        if (!body) return false;
+        if (&r == &d.selection().range()) d.selection().selectControls({});
+        r.selectNodeContents(*body);
+        return true;
+    };
+    table["unselect"].run = [](Document& d, Range& r, const platform::com::Variant&) {
+        if (&r == &d.selection().range()) d.selection().empty();
+        else r.collapse(true);
+        return true;
+    };
+    table["delete"].run = [](Document& d, Range& r, const platform::com::Variant&) {
+        if (&r == &d.selection().range() && d.selection().kind() == SelectionType::Control) {
+            d.selection().clear();
+            return true;
+        }
+        if (r.collapsed()) {
+            // At a caret the character after it goes.
+            BoundaryPoint e = r.start;
+            Element* body = d.body();
+            if (!body || !stepForward(e, *body)) return false;
+            r.end = e;
+        }
+        deleteContents(r);
+        return true;
+    };
+    table["print"].run = [](Document&, Range&, const platform::com::Variant&) { return true; };
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,91 @@
+// Element_test.cpp - attributes, style, markup access and the tree walks of elements.
+#include <gtest/gtest.h>
+
+#include "platform/com/ComError.h"
+#include "platform/dom/Document.h"
+
+using namespace platform::dom;
+
+namespace {
+
+std::shared_ptr<Document> load(const std::string& body) {
+    auto doc = Document::create();
+    doc->body()->setInnerHTML(body);
+    return doc;
+}
+
+TEST(Element, AttributesInOrderNamesWithoutCase) {
+    auto doc = Document::create();
+    auto e = doc->createElement("font");
+    e->setAttribute("face", "Arial");
+    e->setAttribute("SIZE", "2");
+    e->setAttribute("Face", "Verdana");
+    EXPECT_EQ(e->outerHTML(), "<FONT face=Verdana SIZE=2></FONT>");
+    EXPECT_EQ(e->attribute("size"), "2");
+    EXPECT_TRUE(e->removeAttribute("FACE"));
+    EXPECT_FALSE(e->hasAttribute("face"));
+    e->setBooleanAttribute("disabled", true);
+    EXPECT_EQ(e->outerHTML(), "<FONT SIZE=2 disabled></FONT>");
+    EXPECT_EQ(e->typeName(), "HTMLFontElement");
+}
+
+TEST(Element, StyleDeclarationsInTheOldForm) {
+    auto doc = load("<p style='color: red;font-size:10pt'>x</p>");
+    auto p = doc->body()->children()[0];
+    EXPECT_EQ(p->style().getPropertyValue("COLOR"), "red");
+    p->style().setProperty("font-weight", "bold");
+    p->style().removeProperty("color");
+    EXPECT_EQ(p->attribute("style"), "FONT-SIZE: 10pt; FONT-WEIGHT: bold");
+    p->style().setCssText("");
+    EXPECT_FALSE(p->hasAttribute("style"));
+}
+
+TEST(Element, MarkupGetAndSet) {
+    auto doc = load("<div id=a><p>one</p><p>two<br>three</p></div>");
+    auto div = doc->getElementById("a");
+    ASSERT_TRUE(div);
+    EXPECT_EQ(div->innerText(), "one\r\ntwo\r\nthree");
+    auto second = div->children()[1];
+    second->setOuterHTML("<h1>new</h1>tail");
+    EXPECT_EQ(div->innerHTML(), "<P>one</P><H1>new</H1>tail");
+    div->children()[0]->setInnerText("a\r\nb");
+    EXPECT_EQ(div->children()[0]->outerHTML(), "<P>a<BR>b</P>");
+    div->children()[0]->insertAdjacentHTML("beforeBegin", "<hr>");
+    div->children()[1]->insertAdjacentText("BeforeEnd", "<c>");
+    EXPECT_EQ(div->innerHTML(), "<HR><P>a<BR>b&lt;c&gt;</P><H1>new</H1>tail");
+    div->children()[2]->setOuterText("plain");
+    EXPECT_EQ(div->innerHTML(), "<HR><P>a<BR>b&lt;c&gt;</P>plaintail");
+    EXPECT_EQ(div->children()[0]->parentElement(), div.get());
+}
+
+TEST(Element, RefusalsRaiseInvalidProcedureCall) {
+    auto doc = Document::create();
+    auto loose = doc->createElement("p");
+    auto br = doc->createElement("br");
+    auto expect5 = [](auto&& f) {
+        try {
+            f();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::com::ComError& e) {
+            EXPECT_EQ(e.number(), 5);
+        }
+    };
+    expect5([&] { loose->setOuterHTML("<b>x</b>"); });
+    expect5([&] { loose->insertAdjacentHTML("BeforeBegin", "x"); });
+    expect5([&] { loose->insertAdjacentHTML("Inside", "x"); });
+    expect5([&] { br->setInnerHTML("x"); });
+    expect5([&] { loose->appendChild(loose); });
+}
+
+TEST(Element, CollectionsInDocumentOrder) {
+    auto doc = load("<a name=top></a><p><b id=x>1</b><i name=X>2</i></p><a href=y>l</a>");
+    EXPECT_EQ(doc->getElementsByTagName("B").size(), 1u);
+    EXPECT_EQ(doc->allNamed("x").size(), 2u);
+    EXPECT_EQ(doc->anchors().size(), 1u);
+    auto all = doc->body()->all();
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[1]->tagName(), "P");
+    EXPECT_EQ(all[2]->tagName(), "B");
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// HtmlReader_test.cpp - markup read into the body and written back: lenient reading, the
+// writer's forms, bad input.
+#include <gtest/gtest.h>
+
+#include "platform/dom/Document.h"
+#include "platform/vb/Utf8.h"
+
+using namespace platform::dom;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string body;  // body innerHTML expected
+};
+
+class ReadBody : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReadBody, WritesBack) {
+    auto doc = Document::create();
+    doc->body()->setInnerHTML(GetParam().input);
+    EXPECT_EQ(doc->body()->innerHTML(), GetParam().body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadBody,
+    ::testing::Values(
+        Case{"UpperCaseKnownTags", "<p><b>x</b></p>", "<P><B>x</B></P>"},
+        Case{"CustomTagKeepsItsCase", "<Cms:Field Name=x>y</Cms:Field>", "<Cms:Field Name=x>y</Cms:Field>"},
+        Case{"ClassAndIdLead", "<span id=\"nvMisspelled\" class=\"nvMisspelled\">w</span>",
+             "<SPAN class=\"nvMisspelled\" id=\"nvMisspelled\">w</SPAN>"},
+        Case{"QuotingKept", "<a href=x.htm title='a b' name=n>t</a>", "<A href=x.htm title=\"a b\" name=n>t</A>"},
+        Case{"UnsafeUnquotedGetsQuotes", "<td width=100%>c</td>", "<TD width=\"100%\">c</TD>"},
+        Case{"BareAttribute", "<td nowrap>c</td>", "<TD nowrap>c</TD>"},
+        Case{"FirstOfTwoAttributesWins", "<p align=left align=right>x</p>", "<P align=left>x</P>"},
+        Case{"ImpliedParagraphEnd", "<p>a<p>b<div>c</div>", "<P>a</P><P>b</P><DIV>c</DIV>"},
+        Case{"ListItems", "<ul><li>a<li>b</ul>", "<UL><LI>a</LI><LI>b</LI></UL>"},
+        Case{"StrayKnownEndTagDropped", "a</b>b", "ab"},
+        Case{"StrayUnknownEndTagKept", "a</x:y>b", "a</x:y>b"},
+        Case{"ServerBlockInText", "a<% if x > 1 then %>b", "a<% if x > 1 then %>b"},
+        Case{"ScriptKeptAsWritten", "<script>if (a<b && c>d) x();</script>",
+             "<SCRIPT>if (a<b && c>d) x();</SCRIPT>"},
+        Case{"CommentKept", "a<!-- note <b> -->b", "a<!-- note <b> -->b"},
+        Case{"UnclosedCommentRunsToTheEnd", "a<!-- open", "a<!-- open-->"},
+        Case{"CutOffTagKeptAsText", "a<b class=\"x", "a&lt;b class=\"x"},
+        Case{"LoneLessThan", "3 < 4 <> 5", "3 &lt; 4 &lt;&gt; 5"},
+        Case{"Entities", "&eacute;&#233;&#xE9;&amp;&nbsp;&bogus;&#128;",
+             "\xC3\xA9\xC3\xA9\xC3\xA9&amp;&nbsp;&amp;bogus;\xE2\x82\xAC"},
+        Case{"NulAndInvalidUtf8", std::string("a\0b\xFF", 4), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+        Case{"EmptyUnknownElement", "<x:y a=1/>z", "<x:y a=1 />z"},
+        Case{"TableGetsBody", "<table><tr><td>1</table>", "<TABLE><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HtmlReader, DocumentAlwaysHasHeadAndBody) {
+    auto doc = Document::create();
+    doc->setDocumentHTML("<title>T</title>text");
+    EXPECT_EQ(doc->documentHTML(), "<HTML><HEAD><TITLE>T</TITLE></HEAD><BODY>text</BODY></HTML>");
+    EXPECT_EQ(doc->title(), "T");
+    doc->setDocumentHTML("");
+    EXPECT_EQ(doc->documentHTML(), "<HTML><HEAD></HEAD><BODY></BODY></HTML>");
+    doc->setDocumentHTML("<html><body bgcolor=red>a</body></html><!-- after -->");
+    EXPECT_EQ(doc->body()->attribute("bgcolor"), "red");
+    EXPECT_EQ(doc->body()->innerHTML(), "a<!-- after -->");
+}
+
+TEST(HtmlReader, DeepNestingStaysWithinTheLimit) {
+    std::string html;
+    for (int i = 0; i < 20000; ++i) html += "<div>";
+    html += "x";
+    auto doc = Document::create();
+    doc->body()->setInnerHTML(html);
+    std::size_t depth = 0;
+    for (Node* n = doc->body(); n->firstChild(); n = n->firstChild()) ++depth;
+    EXPECT_LE(depth, 520u);
+    EXPECT_EQ(doc->body()->getElementsByTagName("div").size(), 20000u);
+    EXPECT_EQ(doc->body()->innerText(), "x");
+}
+
+TEST(HtmlReader, LargeDocumentReadsAndWritesBack) {
+    std::string row = "<p class=x>Some text &amp; <b>bold</b> words</p>\n";
+    std::string html;
+    while (html.size() < 5 * 1024 * 1024) html += row;
+    auto doc = Document::create();
+    doc->body()->setInnerHTML(html);
+    std::string back = doc->body()->innerHTML();
+    EXPECT_EQ(back.size(), html.size());
+    EXPECT_TRUE(platform::vb::utf8::isValid(back));
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// TextRange_test.cpp - text ranges and the selection: text and HTML of a range, moves, finding,
+// pasting, control selections, and ranges that stay valid while the tree changes.
+#include <gtest/gtest.h>
+
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TextRange.h"
+
+using namespace platform::dom;
+
+namespace {
+
+std::shared_ptr<Document> load(const std::string& body) {
+    auto doc = Document::create();
+    doc->body()->setInnerHTML(body);
+    return doc;
+}
+
+std::shared_ptr<TextRange> find(Document& doc, const std::string& text) {
+    auto r = doc.selection().createRange();
+    r->expand("textedit");
+    EXPECT_TRUE(r->findText(text)) << text;
+    return r;
+}
+
+TEST(TextRange, WholeElementContentGivesTheElement) {
+    auto doc = load("<p>a <b>bold</b> word</p>");
+    auto r = find(*doc, "bold");
+    EXPECT_EQ(r->text(), "bold");
+    EXPECT_EQ(r->parentElement()->tagName(), "B");
+    EXPECT_EQ(r->htmlText(), "<B>bold</B>");
+    EXPECT_EQ(r->htmlText(), r->parentElement()->outerHTML());
+    auto part = find(*doc, "ol");
+    EXPECT_EQ(part->htmlText(), "ol");
+    auto across = find(*doc, "a bo");
+    EXPECT_EQ(across->htmlText(), "a <B>bo</B>");
+    EXPECT_EQ(across->parentElement()->tagName(), "P");
+}
+
+TEST(TextRange, FindTextOptions) {
+    auto doc = load("<p>Cat scatter cat</p>");
+    struct {
+        long flags;
+        long count;
+        std::size_t expectedStart;
+        bool found;
+    } cases[] = {{0, 0, 0, true}, {4, 0, 5, true}, {2, 0, 0, true}, {6, 0, 12, true}};
+    for (auto& c : cases) {
+        auto r = doc->selection().createRange();
+        r->expand("textedit");
+        r->collapse(true);
+        ASSERT_EQ(r->findText("cat", c.count, c.flags), c.found) << c.flags;
+        EXPECT_EQ(r->range().start.offset, c.expectedStart) << c.flags;
+    }
+    auto r = doc->selection().createRange();
+    r->expand("textedit");
+    EXPECT_FALSE(r->findText("dog"));
+}
+
+TEST(TextRange, MovesByCharacterAndWord) {
+    auto doc = load("<p>one <i>two</i> three</p>");
+    auto r = find(*doc, "one");
+    r->collapse(true);
+    EXPECT_EQ(r->moveEnd("word", 1), 1);
+    EXPECT_EQ(r->text(), "one ");
+    EXPECT_EQ(r->moveEnd("character", 3), 3);
+    EXPECT_EQ(r->text(), "one two");
+    EXPECT_EQ(r->moveStart("character", -5), 0);
+    EXPECT_EQ(r->moveStart("word", 1), 1);
+    EXPECT_EQ(r->text(), "two");
+    EXPECT_EQ(r->moveEnd("character", 100), 6);
+    EXPECT_EQ(r->text(), "two three");
+}
+
+TEST(TextRange, PasteHtmlAndTextReplaceTheRange) {
+    auto doc = load("<p>one two three</p>");
+    auto r = find(*doc, "two");
+    r->pasteHTML("<b>2</b>");
+    EXPECT_EQ(doc->body()->innerHTML(), "<P>one <B>2</B> three</P>");
+    r->setText("&");
+    EXPECT_EQ(doc->body()->innerHTML(), "<P>one <B>2</B>&amp; three</P>");
+}
+
+TEST(TextRange, RangesStayValidWhileTheTreeChanges) {
+    auto doc = load("<p>one two</p><p>three</p>");
+    auto r = find(*doc, "three");
+    auto first = doc->body()->children()[0];
+    first->setOuterHTML("<h1>new heading</h1><p>more</p>");
+    EXPECT_EQ(r->text(), "three");
+    doc->body()->children()[2]->setInnerHTML("gone");
+    EXPECT_TRUE(r->range().collapsed());
+    EXPECT_EQ(r->text(), "");
+}
+
+TEST(Selection, TypesAndControlRanges) {
+    auto doc = load("<p>text <img src=a.gif> more</p>");
+    Selection& sel = doc->selection();
+    EXPECT_EQ(sel.type(), "None");
+    find(*doc, "text")->select();
+    EXPECT_EQ(sel.type(), "Text");
+    auto img = doc->getElementsByTagName("img")[0];
+    ControlRange(doc, {img}).select();
+    EXPECT_EQ(sel.type(), "Control");
+    EXPECT_EQ(sel.createRange(), nullptr);
+    auto controls = sel.createControlRange();
+    ASSERT_EQ(controls->length(), 1);
+    EXPECT_EQ(controls->commonParentElement(), img);
+    sel.clear();
+    EXPECT_EQ(doc->body()->innerHTML(), "<P>text  more</P>");
+    EXPECT_EQ(sel.type(), "None");
+}
+
+}  // namespace
