@@ -58,6 +58,11 @@ std::optional<Variant> bare(std::string_view s, std::size_t& i) {
     return Variant(n);
 }
 
+// Whether the line holds `lowerWord` (given in lower case), without regard to case.
+bool holds(std::string_view line, std::string_view lowerWord) {
+    return platform::com::asciiLowerCopy(line).find(lowerWord) != std::string::npos;
+}
+
 bool restIsComment(std::string_view s, std::size_t i) {
     skipBlanks(s, i);
     if (i == s.size() || s[i] == '\'') return true;
@@ -103,20 +108,32 @@ std::optional<StartupSetting> parseStartupLine(std::string_view line) {
     return StartupSetting{*key, value};
 }
 
-std::vector<StartupSetting> parseGlobalAsa(std::string_view text) {
+std::vector<StartupSetting> parseGlobalAsa(std::string_view text, StartupScope scope) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<StartupSetting> out;
+    bool inBlock = false;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
-        if (auto setting = parseStartupLine(text.substr(pos, end - pos))) out.push_back(std::move(*setting));
+        std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
+        if (scope == StartupScope::ApplicationOnStart) {
+            if (!inBlock) {
+                inBlock = holds(line, "sub application_onstart");
+                continue;
+            }
+            if (holds(line, "end sub")) {
+                inBlock = false;
+                continue;
+            }
+        }
+        if (auto setting = parseStartupLine(line)) out.push_back(std::move(*setting));
     }
     return out;
 }
 
-std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file) {
+std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file, StartupScope scope) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw platform::com::ComError(platform::com::err::FileNotFound, file.string(),
@@ -126,7 +143,7 @@ std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file) {
     if (in.bad())
         throw platform::com::ComError(platform::com::err::FileNotFound, file.string(),
                                       platform::com::standardText(platform::com::err::FileNotFound));
-    return parseGlobalAsa(buffer.str());
+    return parseGlobalAsa(buffer.str(), scope);
 }
 
 Variant startupValue(const std::vector<StartupSetting>& settings, std::string_view key) {

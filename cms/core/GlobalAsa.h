@@ -12,6 +12,10 @@
 // nothing after it but blanks or a comment ("'" or REM). A bare True/False or whole number is
 // accepted as well, as the script language would read it. Every other line (script tags, Sub ... End
 // Sub, comments, statements of any other form) is not a value line and is passed over.
+//
+// The web host takes the value lines of the whole file. The mailing job takes only those inside
+// the application start event: from a line holding "Sub Application_OnStart" (any case) to the
+// next line holding "End Sub", those two lines not read; a later such block is read as well.
 #pragma once
 
 #include <filesystem>
@@ -29,16 +33,20 @@ struct StartupSetting {
     platform::com::Variant value;  // String for quoted values; Boolean or a number for bare ones
 };
 
+// Which lines of the file are read for value lines.
+enum class StartupScope { WholeFile, ApplicationOnStart };
+
 // One line of the file; nullopt when it is not a value line.
 std::optional<StartupSetting> parseStartupLine(std::string_view line);
 
 // Every value line of a whole file text, in file order. A leading UTF-8 byte order mark is skipped;
 // lines may end in LF or CR LF.
-std::vector<StartupSetting> parseGlobalAsa(std::string_view text);
+std::vector<StartupSetting> parseGlobalAsa(std::string_view text, StartupScope scope = StartupScope::WholeFile);
 
 // Reads and parses the file. A file that does not exist or cannot be read raises ComError 53
 // "File not found" with the path in the source.
-std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file);
+std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file,
+                                          StartupScope scope = StartupScope::WholeFile);
 
 // The value of key (matched without regard to case; a later line wins over an earlier one), or an
 // Empty variant when the file does not set it.

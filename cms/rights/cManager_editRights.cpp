@@ -12,6 +12,7 @@
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
+#include "cms/rights/RoleScope.h"
 #include "cms/rights/Scope.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -32,10 +33,7 @@ namespace {
 // The five rights in the order of the rights text, with their columns.
 constexpr std::array<const char*, 5> kRightColumns = {"onOff", "move", "publish", "approve", "edit"};
 
-bool granted(const Recordset& rs, const char* column) {
-    const Variant& v = rs[column].Value();
-    return !v.isNull() && vb::CDbl(v) == 1;
-}
+bool granted(const Recordset& rs, const char* column) { return rights::rightGranted(rs[column].Value()); }
 
 // The index of a right word in the rights text; -1 when it is none of the five.
 int rightIndex(std::string_view word) {
@@ -48,13 +46,6 @@ bool exists(const Variant& conn, const std::string& sql) {
     Recordset rs;
     rs.Open(sql, conn);
     return !rs.Eof();
-}
-
-std::string rightsQuery(const std::string& columns, std::int16_t loginId, std::string_view site, std::string_view lang) {
-    return "select " + columns +
-           " from VORPIX_ROLES_LOGINS a inner join VORPIX_EDIT_RIGHTS b on a.roleId = b.roleId where a.loginId = " +
-           std::to_string(loginId) + " and b.site = '" + sqlQuote(site) + "' and b.lang = '" + sqlQuote(lang) +
-           "' order by a.roleId";  // a stable order, so a scope text comes out the same each time
 }
 
 }  // namespace
@@ -74,7 +65,7 @@ std::string cManager::getLoginEditRights(std::string_view site, std::string_view
         if (tree::length(target) < 5) return "00000";
 
         Recordset rs;
-        rs.Open(rightsQuery("loginId, onOff, move, edit, approve, publish, scope", getLoginId(user), site, lang), conn_);
+        rs.Open(rights::roleRightsQuery("loginId, onOff, move, edit, approve, publish, scope", getLoginId(user), site, lang), conn_);
         std::array<bool, 5> flags{};
         std::array<std::string, 5> scopes{};
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -129,22 +120,12 @@ std::string cManager::getLoginScope(std::string_view site, std::string_view lang
         if (!exists(conn_, "select site from VORPIX_SITES where site = '" + sqlQuote(s) + "'") ||
             !exists(conn_, "select lang from VORPIX_LANGUAGES where lang = '" + sqlQuote(l) + "'"))
             return "";
-        const std::string root = s + "." + l;
         const std::string user =
             !username.empty() ? std::string(username) : (sessionHoldsLogin() ? username_ : std::string());
-        if (iequals(user, "sa")) return root;
+        if (iequals(user, "sa")) return s + "." + l;
         if (user.empty()) return "";
 
-        Recordset rs;
-        rs.Open(rightsQuery("onOff, move, publish, approve, edit, scope", getLoginId(user), s, l), conn_);
-        std::string collected;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            if (!granted(rs, kRightColumns[static_cast<std::size_t>(index)])) continue;
-            const std::string scope = vb::Trim(vb::TextOf(rs["scope"].Value()));
-            if (scope.empty()) return root;
-            collected += "," + scope;
-        }
-        return collected.empty() ? std::string() : collected.substr(1);
+        return rights::roleScope(conn_, getLoginId(user), s, l, kRightColumns[static_cast<std::size_t>(index)]);
     });
 }
 

@@ -66,6 +66,29 @@ TEST(GlobalAsa, WholeFileInOrderAndLookupIgnoresCase) {
     EXPECT_TRUE(startupValue(settings, "vorpix_odbc_user").isEmpty());
 }
 
+TEST(GlobalAsa, ApplicationStartEventAlone) {
+    std::string text =
+        "Application(\"vorpix_odbc\") = \"before\"\n"
+        "sub APPLICATION_ONSTART\n"
+        "  Application ( \"vorpix_odbc_user\" ) = \"two words\"\n"
+        "\t\tApplication(\"vorpix_odbc\") = \"inside\"\n"
+        "End Sub\n"
+        "Application(\"vorpix_odbc_password\") = \"after\"\n"
+        "Sub Session_OnStart\n"
+        "  Application(\"vorpix_odbc_password\") = \"session\"\n"
+        "End Sub\n"
+        "Sub Application_OnStart ' a second block counts too\n"
+        "  Application(\"vorpix_frames\") = \"true\"\n"
+        "End Sub\n";
+    auto block = parseGlobalAsa(text, StartupScope::ApplicationOnStart);
+    EXPECT_EQ(startupValue(block, "vorpix_odbc"), Variant("inside"));
+    EXPECT_EQ(startupValue(block, "vorpix_odbc_user"), Variant("two words"));
+    EXPECT_TRUE(startupValue(block, "vorpix_odbc_password").isEmpty());
+    EXPECT_EQ(startupValue(block, "vorpix_frames"), Variant("true"));
+    auto whole = parseGlobalAsa(text);
+    EXPECT_EQ(startupValue(whole, "vorpix_odbc_password"), Variant("session"));
+}
+
 TEST(GlobalAsa, ReadsTheSharedTestInstallationAndRefusesAMissingFile) {
     auto settings = readGlobalAsa(std::string(VORPIX_SOURCE_DIR) + "/testdata/global.asa");
     EXPECT_EQ(startupValue(settings, "vorpix_dll"), Variant("vorpix_3_1"));

@@ -105,6 +105,10 @@ TEST_P(EditRightsTest, ScopesOfATask) {
     exec("insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) values "
          "(2, '01', 'en', 0, 0, 1, 0, 0, '')");
     EXPECT_EQ(m->getLoginScope("01", "en", "edit"), "01.en");
+    // A granting row whose scope cannot be read is an error, never the whole website.
+    exec("insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) values "
+         "(2, '01', 'en', 0, 0, 0, 0, 1, null)");
+    EXPECT_THROW(m->getLoginScope("01", "en", "publish"), platform::com::ComError);
 }
 
 VORPIX_DATABASE_TEST_SUITE(EditRightsTest);

@@ -1,0 +1,164 @@
+// MailingJob_run.cpp - the run in its order, the two settings, the flags and the failure path.
+#include "tools/mailing/MailingJob.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "cms/core/Quoting.h"
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Compare.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Dates.h"
+#include "platform/vb/Strings.h"
+#include "tools/mailing/NotificationMail.h"
+
+namespace tools::mailing {
+
+namespace vb = platform::vb;
+using platform::ado::CursorType;
+using platform::ado::Recordset;
+using platform::com::ComError;
+using platform::com::Variant;
+
+MailingJob::MailingJob(std::filesystem::path jobsFolder) : jobsFolder_(std::move(jobsFolder)) {}
+
+std::string todayText() {
+    const auto today = vb::Date();
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02d%02d", vb::Year(today), vb::Month(today), vb::Day(today));
+    return text;
+}
+
+namespace {
+
+std::string describe(const std::exception& e) {
+    if (auto* com = dynamic_cast<const ComError*>(&e)) return com->description();
+    return e.what();
+}
+
+// A login takes part from validFrom to validTo, both days included; an empty end is open and a
+// NULL one shuts the login out.
+bool validToday(const Recordset& login, const std::string& today) {
+    const Variant& from = login["validFrom"].Value();
+    const Variant& to = login["validTo"].Value();
+    if (from.isNull() || to.isNull()) return false;
+    const std::string f = vb::CStr(from), t = vb::CStr(to);
+    return (f.empty() || vb::StrComp(f, today, vb::CompareMode::Text) <= 0) &&
+           (t.empty() || vb::StrComp(t, today, vb::CompareMode::Text) >= 0);
+}
+
+}  // namespace
+
+JobResult MailingJob::run() {
+    JobResult result;
+    try {
+        startup = readStartupFile(jobsFolder_);
+    } catch (const std::exception& e) {
+        return {JobOutcome::NoStartupFile, "the start-up file " + startupFilePath(jobsFolder_).string() +
+                                               " cannot be used: " + describe(e)};
+    }
+    if (!startup.found) return {JobOutcome::NoStartupFile, "there is no start-up file " + startup.file.string()};
+    if (startup.dataSource.empty())
+        return {JobOutcome::NoStartupFile,
+                "the start-up file " + startup.file.string() + " names no data source (vorpix_odbc)"};
+
+    try {
+        connection = std::make_shared<platform::ado::Connection>();
+        connection->Open(startup.dataSource, startup.dataSourceUser, startup.dataSourcePassword);
+    } catch (const std::exception& e) {
+        connection.reset();
+        return {JobOutcome::NoDatabase, "the database cannot be opened: " + describe(e)};
+    }
+
+    try {
+        connection->BeginTrans();
+        if (readSettings()) {
+            collectPendingPages();
+            clearNotificationFlags();
+            mailLogins();
+        }
+        connection->CommitTrans();
+        outerRecordset.Close();
+        connection->Close();
+    } catch (const std::exception& e) {
+        failurePath(describe(e));
+        return {JobOutcome::Failed, "the run failed and was undone: " + errorText, mailsSent};
+    }
+    result.mailsSent = mailsSent;
+    return result;
+}
+
+bool MailingJob::readSettings() {
+    notificationMode = 0;
+    outerRecordset.Open("select value from VORPIX_SETUP where parameter = 'vorpix_Heraldon'", connection);
+    if (!outerRecordset.Eof()) {
+        const Variant& value = outerRecordset["value"].Value();
+        // Null and texts that are no number leave the mode off; a number beyond 16 bits fails.
+        if (!value.isNull() && vb::IsNumeric(value)) notificationMode = vb::CInt(value);
+    }
+    outerRecordset.Close();
+
+    senderAddress.clear();
+    outerRecordset.Open("select value from VORPIX_SETUP where parameter = 'vorpix_email_from'", connection);
+    if (!outerRecordset.Eof()) senderAddress = vb::Trim(vb::CStr(outerRecordset["value"].Value()));
+    outerRecordset.Close();
+    return !senderAddress.empty() && notificationMode != 0;
+}
+
+void MailingJob::clearNotificationFlags() {
+    connection->Execute("update VORPIX_PAGES_DESIGN set Heraldon = 0 where Heraldon = 1");
+}
+
+void MailingJob::mailLogins() {
+    const std::string today = todayText();
+    // All rows are read at once, as the other queries of a login run on the same connection.
+    outerRecordset.Open("select * from vorpix_logins order by loginId", connection, CursorType::Dynamic);
+    for (; !outerRecordset.Eof(); outerRecordset.MoveNext()) {
+        if (!validToday(outerRecordset, today)) continue;
+        const std::int16_t selector =
+            notificationMode == 3 ? vb::CInt(outerRecordset["Heraldon"].Value()) : notificationMode;
+        if (selector == 0) continue;
+        recipientAddress = vb::Trim(vb::CStr(outerRecordset["email"].Value()));
+        interfaceLanguage = getInterfaceLanguage(vb::CInt(outerRecordset["loginId"].Value()));
+        selectLoginPages(selector);
+        buildDigest();
+        if (sendMail()) ++mailsSent;
+    }
+    outerRecordset.Close();
+}
+
+void MailingJob::failurePath(const std::string& description) {
+    errorText = description;
+    const bool open = connection && connection->IsOpen();
+    try {
+        if (open) {
+            if (connection->InTransaction()) connection->RollbackTrans();
+            outerRecordset.Close();
+            mailError(errorText);
+        }
+    } catch (const std::exception&) {
+        // A failure while handling the failure ends the run without a second mail.
+    }
+    try {
+        outerRecordset.Close();
+        if (connection) connection->Close();
+    } catch (const std::exception&) {
+    }
+}
+
+void MailingJob::mailError(const std::string& description) {
+    recipientAddress.clear();
+    mailBody.clear();
+    {
+        Recordset rs;
+        rs.Open("select email from VORPIX_LOGINS where username = N'sa'", connection);
+        if (!rs.Eof()) recipientAddress = vb::Trim(vb::CStr(rs["email"].Value()));
+    }
+    if (recipientAddress.empty()) return;
+    mailBody = errorDocument(getVocab(interfaceLanguage, 2569), description);
+    sendMail();
+}
+
+}  // namespace tools::mailing

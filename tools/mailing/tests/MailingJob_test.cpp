@@ -1,0 +1,368 @@
+// MailingJob_test.cpp - whole runs over a database on each engine, mailing to an SMTP server on
+// 127.0.0.1: who gets which pages in which language in each mode, the flags, the settings that
+// stop a run, and failures part-way with their rollback and error mail.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+
+#include "cms/testsupport/TestDatabase.h"
+#include "platform/ado/Recordset.h"
+#include "platform/mail/testsupport/SmtpTestServer.h"
+#include "platform/vb/Clock.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Dates.h"
+#include "tools/mailing/MailingJob.h"
+
+using namespace tools::mailing;
+using namespace platform::mail::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+// What one mail says: its subject and the tree paths under each heading, in order.
+struct Digest {
+    std::string subject;
+    std::string publishHeading, approveHeading;
+    std::vector<std::string> publish, approve;
+    std::string smallPrint;
+    bool operator==(const Digest&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Digest& d) {
+    out << "{" << d.subject << " | " << d.publishHeading << ":";
+    for (auto& p : d.publish) out << " " << p;
+    out << " | " << d.approveHeading << ":";
+    for (auto& p : d.approve) out << " " << p;
+    return out << " | " << d.smallPrint << "}";
+}
+
+// Numeric character references made text again.
+std::string unreference(const std::string& text) {
+    std::string out;
+    std::regex ref("&#([0-9]+);");
+    std::u16string units;
+    auto flush = [&] {
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            char32_t c = units[i];
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size()) c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+            if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else if (c < 0x800) {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 63));
+            } else if (c < 0x10000) {
+                out += static_cast<char>(0xE0 | (c >> 12));
+                out += static_cast<char>(0x80 | ((c >> 6) & 63));
+                out += static_cast<char>(0x80 | (c & 63));
+            } else {
+                out += static_cast<char>(0xF0 | (c >> 18));
+                out += static_cast<char>(0x80 | ((c >> 12) & 63));
+                out += static_cast<char>(0x80 | ((c >> 6) & 63));
+                out += static_cast<char>(0x80 | (c & 63));
+            }
+        }
+        units.clear();
+    };
+    std::size_t pos = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), ref), end; it != end; ++it) {
+        if (static_cast<std::size_t>(it->position()) != pos) flush();
+        out += text.substr(pos, it->position() - pos);
+        units += static_cast<char16_t>(std::stoul((*it)[1]));
+        pos = it->position() + it->length();
+    }
+    flush();
+    return out + text.substr(pos);
+}
+
+Digest readDigest(const std::string& mailText) {
+    Digest d;
+    d.subject = decodeHeaderWords(messageHeader(mailText, "Subject"));
+    const std::string body = decodeQuotedPrintable(messageBody(mailText));
+    // Everything the database gave is references: no other text may stand between the tags.
+    EXPECT_TRUE(std::regex_search(body, std::regex("^<html>"))) << body;
+    std::regex section("<span class=\"title\">((?:&#[0-9]+;)*)</span><br>((?:<span class=\"item\">.*?</span></span><br>)*)");
+    std::regex item("<span class=\"item\">((?:&#[0-9]+;)*)&nbsp;<span class=\"light\">-&nbsp;((?:&#[0-9]+;)*)&nbsp;\\(([0-9]+)\\)</span></span><br>");
+    int n = 0;
+    for (std::sregex_iterator it(body.begin(), body.end(), section), end; it != end; ++it, ++n) {
+        std::string heading = unreference((*it)[1]);
+        std::string items = (*it)[2];
+        std::vector<std::string> paths;
+        for (std::sregex_iterator i(items.begin(), items.end(), item); i != std::sregex_iterator(); ++i)
+            paths.push_back(unreference((*i)[2]));
+        // The publish section comes first when there is one; headings tell which is which.
+        if (heading.find("ublish") != std::string::npos || heading.find("ffentlich") != std::string::npos) {
+            d.publishHeading = heading;
+            d.publish = paths;
+        } else {
+            d.approveHeading = heading;
+            d.approve = paths;
+        }
+    }
+    std::smatch small;
+    if (std::regex_search(body, small, std::regex("<span class=\"small\">((?:&#[0-9]+;)*)<br>((?:&#[0-9]+;)*)</span></body></html>")))
+        d.smallPrint = unreference(small[1]) + "/" + unreference(small[2]);
+    return d;
+}
+
+constexpr const char* kSeed[] = {
+    "insert into VORPIX_SITES (site, name, description, lock) values ('01', N'One', N'', ''), ('02', N'Two', N'', '')",
+    "insert into VORPIX_LANGUAGES (lang, name, charset_id, lock) values ('en', N'English', 1, ''), ('de', N'Deutsch', 1, '')",
+    "insert into VORPIX_INTERFACE_LANGUAGES (id, lang_id, lang_name, lang_enabled, lang_default, lock) values "
+    "(1, 'en', N'English', 1, 1, ''), (3, 'de', N'Deutsch', 1, 0, '')",
+    // German leaves 2571 untranslated (NULL) and 2572 empty: both show in English.
+    "insert into VORPIX_INTERFACE_VOCAB (id, lang_label, lang_vocab1, lang_vocab3) values "
+    "(1, 2569, N'The mailing job failed', N'Der Versand ist gescheitert'),"
+    "(2, 2570, N'Pages waiting for you', N'Seiten f\xC3\xBCr Sie'),"
+    "(3, 2571, N'Sent by the mailing job', null),"
+    "(4, 2572, N'Do not reply', N''),"
+    "(5, 2573, N'Waiting for approval', N'Warten auf Freigabe'),"
+    "(6, 2574, N'Waiting for publishing', N'Warten auf Ver\xC3\xB6" "ffentlichung')",
+    "set identity_insert VORPIX_PAGES_DESIGN on",
+    // id, site, lang, nodeId, Parent, orderId, Title, editStatus, approve, lock, delete, flag
+    "insert into VORPIX_PAGES_DESIGN (pageId, site, lang, nodeId, Parent, orderId, Title, editStatus, approveStatus, "
+    "lockStatus, deleteStatus, Heraldon) values "
+    "(1, '01', 'en', '01.en', '01', 1, N'Home', 'P', 0, 0, 0, 0),"
+    "(2, '01', 'en', '01.en.01', '01.en', 1, N'\xC3\x9C" "ber <uns> & mehr', 'M', 0, 0, 0, 1),"
+    "(3, '01', 'en', '01.en.02', '01.en', 2, N'News', 'M', 1, 0, 0, 0),"
+    "(4, '01', 'en', '01.en.02.03', '01.en.02', 1, N'Item', 'M', 1, 0, 0, 1),"
+    "(5, '01', 'en', '01.en.03', '01.en', 3, N'Shop', 'M', 1, 0, 0, 0),"
+    "(6, '01', 'en', '01.en.05.01', '01.en.05', 1, N'Deep', 'M', 1, 0, 0, 0),"
+    "(7, '01', 'en', '01.en.04', '01.en', 4, N'Locked', 'M', 0, 1, 0, 1),"
+    "(8, '01', 'en', '01.en.06', '01.en', 6, N'Going', 'P', 1, 0, 1, 0),"
+    "(9, '01', 'en', '01.en.07', '01.en', 7, N'Marked', 'P', 0, 0, 1, 0),"
+    "(10, '01', 'en', '01.en.08', '01.en', 8, N'Done', 'P', 0, 0, 0, 0),"
+    "(11, '02', 'de', '02.de', '02', 1, null, 'M', null, 0, 0, 0)",
+    "set identity_insert VORPIX_PAGES_DESIGN off",
+    "set identity_insert VORPIX_LOGINS on",
+    "insert into VORPIX_LOGINS (loginId, username, email, Heraldon, validFrom, validTo) values "
+    "(1, 'SA', ' sa@example.com ', 1, '', ''),"
+    "(2, 'ann', 'ann@example.com', 2, '20260101', '20261215'),"  // valid to today
+    "(3, 'bob', 'bob@example.com', 1, '', ''),"
+    "(4, 'carl', 'carl@example.com', 1, '', ''),"                // no role: nothing
+    "(5, 'dora', 'dora@example.com', 1, '', '20261214'),"        // valid to yesterday
+    "(6, 'eve', 'eve@example.com', 1, null, ''),"                // NULL: never
+    "(7, 'fred', 'fred@example.com', 7, '', '')",
+    "set identity_insert VORPIX_LOGINS off",
+    // dora and eve would see what bob sees, were they valid today.
+    "insert into VORPIX_ROLES_LOGINS (roleId, loginId) values (1, 2), (2, 3), (3, 7), (2, 5), (2, 6)",
+    // ann publishes two branches of 01.en; bob approves the whole of 01.en; fred publishes 02.de
+    "insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) values "
+    "(1, '01', 'en', 0, 0, 1, 0, 1, '01.en.02, 01.en.05'),"
+    "(2, '01', 'en', 0, 0, 1, 1, 0, ''),"
+    "(3, '02', 'de', 0, 0, 1, 0, 1, '')",
+    "insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
+    "('vorpix_email_from', N' jobs@example.com ', 'T', 0),"
+    "('vorpix_interface_language', N' de', 'T', 2),"             // stored with a space
+    "('vorpix_interface_language', N'fr', 'T', 3)",              // no such interface language
+};
+
+class MailingJobTest : public vorpix::testsupport::DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        if (IsSkipped()) return;
+        for (const char* sql : kSeed) conn().Execute(sql);
+        std::string pattern = (fs::temp_directory_path() / "heraldon-job-XXXXXX").string();
+        install_ = mkdtemp(pattern.data());
+        fs::create_directories(install_ / "vorpix/jobs");
+    }
+    void TearDown() override {
+        if (!install_.empty()) fs::remove_all(install_);
+        DatabaseTest::TearDown();
+    }
+
+    void setMode(const std::string& value) {
+        conn().Execute("delete from VORPIX_SETUP where parameter = 'vorpix_Heraldon'");
+        conn().Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_Heraldon', N'" +
+                       value + "', 'N', 0)");
+    }
+
+    // The start-up file as the wizard writes it, sending to `server` (with a short time-out).
+    void writeStartupFile(const SmtpTestServer& server) {
+        std::ofstream(install_ / "global.asa", std::ios::binary)
+            << "<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\nSub Application_OnStart\r\n"
+            << "\tApplication(\"vorpix_odbc\") = \"" << db().connectionText() << "\"\r\n"
+            << "\tApplication(\"vorpix_smtp_server\") = \"127.0.0.1\"\r\n"
+            << "\tApplication(\"vorpix_smtp_port\") = \"" << server.port() << "\"\r\n"
+            << "\tApplication(\"vorpix_smtp_security\") = \"none\"\r\n"
+            << "\tApplication(\"vorpix_smtp_timeout\") = \"1\"\r\n"
+            << "End Sub\r\n</SCRIPT>\r\n";
+    }
+
+    JobResult runJob(const SmtpTestServer& server) {
+        writeStartupFile(server);
+        platform::vb::ScopedClock clock(platform::vb::DateSerial(2026, 12, 15));
+        return MailingJob(install_ / "vorpix/jobs").run();
+    }
+
+    // Mails by recipient; the order they went out in `order`.
+    std::map<std::string, Digest> digests(const SmtpTestServer& server, std::vector<std::string>* order = nullptr) {
+        std::map<std::string, Digest> out;
+        for (const auto& mail : server.received()) {
+            EXPECT_EQ(mail.from, "jobs@example.com");
+            EXPECT_EQ(mail.to.size(), 1u);
+            out[mail.to.at(0)] = readDigest(mail.text);
+            if (order) order->push_back(mail.to.at(0));
+        }
+        return out;
+    }
+
+    std::vector<int> flaggedPages() {
+        std::vector<int> ids;
+        platform::ado::Recordset rs;
+        rs.Open("select pageId from VORPIX_PAGES_DESIGN where Heraldon = 1 order by pageId", connection());
+        for (; !rs.Eof(); rs.MoveNext()) ids.push_back(platform::vb::CInt(rs["pageId"].Value()));
+        return ids;
+    }
+
+    fs::path install_;
+};
+
+const Digest kSaDigest{"Pages waiting for you",
+                       "Waiting for publishing",
+                       "Waiting for approval",
+                       {"01.en.02", "01.en.03", "01.en.06", "01.en.02.03", "01.en.05.01"},
+                       {"01.en.01", "01.en.07", "02.de"},
+                       "Sent by the mailing job/Do not reply"};
+const Digest kBobDigest{"Pages waiting for you", "", "Waiting for approval", {}, {"01.en.01", "01.en.07"},
+                        "Sent by the mailing job/Do not reply"};
+
+}  // namespace
+
+TEST_P(MailingJobTest, WhoGetsWhichPagesInWhichLanguage) {
+    const std::string german = "Seiten f\xC3\xBCr Sie";
+    const std::string publishDe = "Warten auf Ver\xC3\xB6" "ffentlichung";
+    const std::string english = "Sent by the mailing job/Do not reply";
+    struct Case {
+        const char* mode;
+        std::map<std::string, Digest> expected;
+        std::vector<int> flagsAfter;
+    } cases[] = {
+        {"1",
+         {{"sa@example.com", kSaDigest},
+          {"ann@example.com", {german, publishDe, "", {"01.en.02", "01.en.02.03", "01.en.05.01"}, {}, english}},
+          {"bob@example.com", kBobDigest},
+          {"fred@example.com", {"Pages waiting for you", "Waiting for publishing", "", {}, {}, english}}},
+         {}},
+        {"2",
+         {{"sa@example.com",
+           {"Pages waiting for you", "Waiting for publishing", "Waiting for approval", {"01.en.02.03"},
+            {"01.en.01", "01.en.04"}, english}},
+          {"ann@example.com", {german, publishDe, "", {"01.en.02.03"}, {}, english}},
+          {"bob@example.com", {"Pages waiting for you", "", "Waiting for approval", {}, {"01.en.01", "01.en.04"}, english}}},
+         {}},
+        {"3",  // sa and bob chose the digest, ann the flagged pages, fred (7) nothing
+         {{"sa@example.com", kSaDigest},
+          {"ann@example.com", {german, publishDe, "", {"01.en.02.03"}, {}, english}},
+          {"bob@example.com", kBobDigest}},
+         {}},
+        {"5", {}, {}},                 // an unknown mode: flags cleared, nobody mailed
+        {"0", {}, {2, 4, 7}},          // off
+        {"two", {}, {2, 4, 7}},        // no number: off
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(std::string("mode ") + c.mode);
+        conn().Execute("update VORPIX_PAGES_DESIGN set Heraldon = 1 where pageId in (2, 4, 7)");
+        setMode(c.mode);
+        SmtpTestServer server;
+        auto result = runJob(server);
+        EXPECT_EQ(result.outcome, JobOutcome::Done) << result.message;
+        auto got = digests(server);
+        // fred's role is on 02.de, which has a page waiting for approval only: no mail in mode 1.
+        c.expected.erase("fred@example.com");
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(result.mailsSent, static_cast<int>(c.expected.size()));
+        EXPECT_EQ(flaggedPages(), c.flagsAfter);
+    }
+}
+
+TEST_P(MailingJobTest, AnEmptySenderStopsTheRunAndKeepsTheFlags) {
+    conn().Execute("update VORPIX_SETUP set value = N'   ' where parameter = 'vorpix_email_from'");
+    setMode("1");
+    SmtpTestServer server;
+    EXPECT_EQ(runJob(server).outcome, JobOutcome::Done);
+    EXPECT_TRUE(server.received().empty());
+    EXPECT_EQ(flaggedPages(), (std::vector<int>{2, 4, 7}));
+}
+
+TEST_P(MailingJobTest, AFailureAtTheThirdLoginUndoesTheRunAndMailsSa) {
+    struct Case {
+        const char* name;
+        SmtpBehaviour behaviour;
+        const char* mode;
+        std::vector<std::string> mailed;  // recipients of the mails the server took, in order
+        bool errorMailed;                 // the last of them is the error mail
+        const char* mentions;             // in the error mail and the run's message
+    } cases[] = {
+        {"bob's address refused", [] {
+             SmtpBehaviour b;
+             b.refusedRecipients = {"bob@example.com"};
+             return b;
+         }(), "2", {"sa@example.com", "ann@example.com", "sa@example.com"}, true, "Recipient address rejected"},
+        // Before the sender is read: the error mail would have no sender, so none goes out.
+        {"a mode beyond 16 bits", {}, "70000", {}, false, "Overflow"},
+        {"a server too slow to answer", [] {
+             SmtpBehaviour b;
+             b.endOfDataDelay = std::chrono::milliseconds(2500);
+             return b;
+         }(), "1", {"sa@example.com"}, false, "did not answer in time"},  // it queued sa's mail after the job gave up
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().Execute("update VORPIX_PAGES_DESIGN set Heraldon = 1 where pageId in (2, 4, 7)");
+        setMode(c.mode);
+        SmtpTestServer server(c.behaviour);
+        auto result = runJob(server);
+        EXPECT_EQ(result.outcome, JobOutcome::Failed);
+        EXPECT_NE(result.message.find(c.mentions), std::string::npos) << result.message;
+        // The rollback sets the cleared flags again, so the next run reports the same pages.
+        EXPECT_EQ(flaggedPages(), (std::vector<int>{2, 4, 7}));
+        auto mails = server.received();
+        std::vector<std::string> mailed;
+        for (const auto& m : mails) mailed.push_back(m.to.at(0));
+        EXPECT_EQ(mailed, c.mailed);
+        if (!c.errorMailed) continue;
+        const std::string& last = mails.back().text;
+        // The error mail, in the language of the login being handled (bob's "fr": English).
+        EXPECT_EQ(decodeHeaderWords(messageHeader(last, "Subject")), "Pages waiting for you");
+        const std::string body = decodeQuotedPrintable(messageBody(last));
+        EXPECT_NE(body.find("<span class=\"text\">The mailing job failed : "), std::string::npos) << body;
+        EXPECT_NE(body.find(c.mentions), std::string::npos) << body;
+    }
+}
+
+TEST_P(MailingJobTest, APageTitleCannotAddHeadersOrMarkup) {
+    // A subject from the vocabulary with a line break, and a title full of markup.
+    conn().Execute("update VORPIX_INTERFACE_VOCAB set lang_vocab1 = N'Pages\r\nBcc: eve@example.com' "
+                   "where lang_label = 2570");
+    conn().Execute("update VORPIX_PAGES_DESIGN set Title = N'<script>alert(1)</script>' where pageId = 3");
+    setMode("1");
+    SmtpTestServer server;
+    EXPECT_EQ(runJob(server).outcome, JobOutcome::Done);
+    for (const auto& mail : server.received()) {
+        EXPECT_EQ(mail.to.size(), 1u);
+        EXPECT_EQ(messageHeader(mail.text, "Bcc"), "");
+        const std::string body = decodeQuotedPrintable(messageBody(mail.text));
+        EXPECT_EQ(body.find("script"), std::string::npos);
+        for (unsigned char ch : body) EXPECT_LT(ch, 128);
+    }
+    EXPECT_EQ(server.received().size(), 3u);
+}
+
+TEST_P(MailingJobTest, ALoginWithoutAddressIsPassedOver) {
+    conn().Execute("update VORPIX_LOGINS set email = N'' where loginId = 2");
+    setMode("1");
+    SmtpTestServer server;
+    auto result = runJob(server);
+    EXPECT_EQ(result.outcome, JobOutcome::Done) << result.message;
+    auto got = digests(server);
+    EXPECT_EQ(got.count("ann@example.com"), 0u);
+    EXPECT_EQ(got.size(), 2u);
+}
+
+VORPIX_DATABASE_TEST_SUITE(MailingJobTest);
