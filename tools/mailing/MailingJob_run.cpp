@@ -33,9 +33,19 @@ std::string todayText() {
 
 namespace {
 
+// A failure's description on one line.
 std::string describe(const std::exception& e) {
-    if (auto* com = dynamic_cast<const ComError*>(&e)) return com->description();
-    return e.what();
+    auto* com = dynamic_cast<const ComError*>(&e);
+    std::string text = com ? com->description() : e.what();
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n' || c == '\t') c = ' ';
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
 }
 
 // A login takes part from validFrom to validTo, both days included; an empty end is open and a
@@ -59,7 +69,11 @@ JobResult MailingJob::run() {
         return {JobOutcome::NoStartupFile, "the start-up file " + startupFilePath(jobsFolder_).string() +
                                                " cannot be used: " + describe(e)};
     }
-    if (!startup.found) return {JobOutcome::NoStartupFile, "there is no start-up file " + startup.file.string()};
+    if (!startup.found) {
+        std::string places;
+        for (const auto& place : startupFilePlaces(jobsFolder_)) places += (places.empty() ? "" : " or ") + place.string();
+        return {JobOutcome::NoStartupFile, "there is no start-up file " + places};
+    }
     if (startup.dataSource.empty())
         return {JobOutcome::NoStartupFile,
                 "the start-up file " + startup.file.string() + " names no data source (vorpix_odbc)"};

@@ -68,16 +68,20 @@ fs::path inFolder(const fs::path& folder, const std::string& path) {
 
 }  // namespace
 
-fs::path startupFilePath(const fs::path& currentFolder) {
-    std::string folder = currentFolder.string();
+std::vector<fs::path> startupFilePlaces(const fs::path& currentFolder) {
+    const std::string folder = currentFolder.string();
     bool replaced = false;
-    std::string wwwroot = replaceJobsFolder(folder, "wwwroot", replaced);
-    fs::path first = fs::path(wwwroot) / "global.asa";
+    std::vector<fs::path> places = {fs::path(replaceJobsFolder(folder, "wwwroot", replaced)) / "global.asa"};
+    if (replaced) places.push_back((fs::path(replaceJobsFolder(folder, "", replaced)) / "global.asa").lexically_normal());
+    return places;
+}
+
+fs::path startupFilePath(const fs::path& currentFolder) {
+    const auto places = startupFilePlaces(currentFolder);
     std::error_code ec;
-    if (!replaced || fs::exists(first, ec)) return first;
-    bool again = false;
-    fs::path installation = fs::path(replaceJobsFolder(folder, "", again)) / "global.asa";
-    return fs::exists(installation, ec) ? installation.lexically_normal() : first;
+    for (const auto& place : places)
+        if (fs::exists(place, ec)) return place;
+    return places.front();
 }
 
 StartupValues readStartupFile(const fs::path& currentFolder) {

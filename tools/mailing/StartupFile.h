@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/mail/MailSettings.h"
 
@@ -30,8 +31,9 @@ namespace tools::mailing {
 // Every space character (code 32) removed; tabs and other white space stay.
 std::string removeSpaces(std::string_view text);
 
-// The start-up file the job reads from `currentFolder` (see above). When none of the places holds
-// a file, the first place is answered.
+// The places the job looks for its start-up file from `currentFolder`, in order (see above).
+std::vector<std::filesystem::path> startupFilePlaces(const std::filesystem::path& currentFolder);
+// The first of them that holds a file; the first place when none does.
 std::filesystem::path startupFilePath(const std::filesystem::path& currentFolder);
 
 struct StartupValues {

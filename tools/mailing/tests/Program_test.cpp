@@ -1,0 +1,171 @@
+// Program_test.cpp - Heraldon run as cron runs it: in a jobs folder, against the demo
+// installation (mails into the pickup folder), and the exit codes of the runs that cannot start.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ado/Connection.h"
+#include "platform/mail/testsupport/SmtpTestServer.h"
+
+namespace fs = std::filesystem;
+using namespace platform::mail::testing;
+
+namespace {
+
+const fs::path kBin = fs::path(VORPIX_BINARY_DIR) / "bin";
+
+struct Ran {
+    int exitCode = -1;
+    std::string stderrText;
+};
+
+// Runs the program with that argument vector in `folder`, without a shell.
+Ran run(const fs::path& folder, std::vector<std::string> args) {
+    int pipeFds[2];
+    EXPECT_EQ(::pipe(pipeFds), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], 2);
+        int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::close(pipeFds[0]);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    Ran ran;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) ran.stderrText.append(buffer, n);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ran;
+}
+
+Ran heraldon(const fs::path& folder) { return run(folder, {(kBin / "Heraldon").string()}); }
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "heraldon-run-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+        fs::create_directories(path_ / "vorpix/jobs");
+    }
+    ~TempFolder() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+    fs::path jobs() const { return path_ / "vorpix/jobs"; }
+
+private:
+    fs::path path_;
+};
+
+std::string startupFile(const std::string& dataSource) {
+    return "<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\nSub Application_OnStart\r\n"
+           "\tApplication(\"vorpix_odbc\") = \"" + dataSource + "\"\r\n"
+           "\tApplication(\"vorpix_odbc_user\") = \"vorpix\"\r\n"
+           "\tApplication(\"vorpix_odbc_password\") = \"pw-Secret-9\"\r\n"
+           "End Sub\r\n</SCRIPT>\r\n";
+}
+
+int unusedPort() {
+    SmtpTestServer probe;  // a port that was free a moment ago, closed again
+    return probe.port();
+}
+
+}  // namespace
+
+TEST(Heraldon, RunsThatCannotStart) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> prepare;  // given the installation folder
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"no start-up file", [](const fs::path&) {}, 2, "no start-up file"},
+        {"a start-up file of garbage",
+         [](const fs::path& p) { std::ofstream(p / "global.asa", std::ios::binary) << std::string("\x00\xff\xfe\x01z\x00", 6); },
+         2, "names no data source"},
+        {"a start-up file that is a folder", [](const fs::path& p) { fs::create_directory(p / "global.asa"); }, 2,
+         "cannot be used"},
+        {"a SQLite database that is not there",
+         [](const fs::path& p) { std::ofstream(p / "global.asa") << startupFile("sqlite:missing.db"); }, 3,
+         "database cannot be opened"},
+        {"a PostgreSQL server that is not there",
+         [](const fs::path& p) {
+             std::ofstream(p / "global.asa")
+                 << startupFile("host=127.0.0.1 port=" + std::to_string(unusedPort()) + " dbname=vorpix connect_timeout=5");
+         },
+         3, "database cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        TempFolder t;
+        c.prepare(t.path());
+        auto ran = heraldon(t.jobs());
+        EXPECT_EQ(ran.exitCode, c.exitCode) << c.name << ": " << ran.stderrText;
+        EXPECT_NE(ran.stderrText.find(c.says), std::string::npos) << c.name << ": " << ran.stderrText;
+        EXPECT_EQ(ran.stderrText.find("pw-Secret-9"), std::string::npos) << c.name;
+        EXPECT_FALSE(fs::exists(t.path() / "missing.db")) << "a run never makes a database";
+    }
+    TempFolder t;
+    EXPECT_EQ(run(t.jobs(), {(kBin / "Heraldon").string(), "--now"}).exitCode, 64);
+}
+
+TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
+    TempFolder t;
+    const fs::path demo = t.path() / "demo";
+    auto made = run(t.path(), {(kBin / "vorpix-demo").string(), demo.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.stderrText;
+    {
+        // What an administrator sets up: notifications on, a sender, the super administrator's
+        // address, and the mail texts of the interface vocabulary.
+        platform::ado::Connection c;
+        c.Open("sqlite:" + (demo / "vorpix.db").string());
+        c.Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
+                  "('vorpix_Heraldon', N'1', 'N', 0), ('vorpix_email_from', N'vorpix@demo.example', 'T', 0)");
+        c.Execute("set identity_insert VORPIX_LOGINS on");
+        c.Execute("insert into VORPIX_LOGINS (loginId, username, email, Heraldon, validFrom, validTo) values "
+                  "(1, 'sa', 'sa@demo.example', 1, '', '')");
+        c.Execute("set identity_insert VORPIX_LOGINS off");
+        c.Execute("insert into VORPIX_INTERFACE_VOCAB (id, lang_label, lang_vocab1) values "
+                  "(101, 2569, N'Failure'), (102, 2570, N'Pages waiting'), (103, 2571, N'Vorpix'), (104, 2572, N'-'), "
+                  "(105, 2573, N'Waiting for approval'), (106, 2574, N'Waiting for publishing')");
+    }
+    fs::create_directories(demo / "vorpix/jobs");
+    auto ran = heraldon(demo / "vorpix/jobs");
+    EXPECT_EQ(ran.exitCode, 0) << ran.stderrText;
+    EXPECT_EQ(ran.stderrText, "");
+
+    std::vector<std::string> mails;
+    for (const auto& entry : fs::directory_iterator(demo / "mail/pickup")) {
+        EXPECT_EQ(entry.path().extension(), ".eml");
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        mails.push_back(text.str());
+    }
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(messageHeader(mails[0], "To"), "sa@demo.example");
+    EXPECT_EQ(messageHeader(mails[0], "From"), "vorpix@demo.example");
+    EXPECT_EQ(messageHeader(mails[0], "Subject"), "Pages waiting");
+    // The demo's one page never published, "Draft" (01.en.08, id 10), waits for approval.
+    const std::string body = decodeQuotedPrintable(messageBody(mails[0]));
+    EXPECT_NE(body.find("&#68;&#114;&#97;&#102;&#116;&nbsp;<span class=\"light\">-&nbsp;"
+                        "&#48;&#49;&#46;&#101;&#110;&#46;&#48;&#56;&nbsp;(10)"),
+              std::string::npos)
+        << body;
+
+    // The flags are cleared by a run; a second run reports the same digest again.
+    EXPECT_EQ(heraldon(demo / "vorpix/jobs").exitCode, 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(demo / "mail/pickup"), fs::directory_iterator()), 2);
+}
