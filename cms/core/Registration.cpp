@@ -10,6 +10,7 @@
 #include "cms/modules/DynMenu.h"
 #include "cms/modules/Newsflash.h"
 #include "cms/pageserver/cServer.h"
+#include "cms/search/Search.h"
 #include "cms/sites/BaseTemplate.h"
 #include "cms/sites/StyleSheet.h"
 #include "cms/sites/Template.h"
@@ -36,6 +37,7 @@ void registerClasses(platform::com::ObjectRegistry& registry) {
     add<Newsflash>(registry, "Newsflash");
     add<cServer>(registry, "cServer");
     add<Image>(registry, "Image");
+    add<Search>(registry, "Search");
 }
 
 }  // namespace vorpix

@@ -102,7 +102,7 @@ MirrorWriter::MirrorWriter(const Variant& conn, std::shared_ptr<platform::asp::O
                            cManager& manager)
     : conn_(conn), context_(std::move(context)), manager_(manager) {}
 
-void MirrorWriter::write(const std::vector<LivePage>& all) {
+std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
     auto application = context_->application();
     platform::fso::FileSystemObject fso;
     const std::string root = vb::TextOf(application->Value("vorpix_install_path")) + "search/html/";
@@ -111,15 +111,17 @@ void MirrorWriter::write(const std::vector<LivePage>& all) {
         return root + tree::langOf(path) + "/" + tree::siteOf(path) + "/" + path + ".html";
     };
 
+    std::vector<std::string> touched;
     std::vector<const LivePage*> pages;
     for (const auto& p : all) {
         if (tree::inSystemBranch(p.nodeId)) continue;
+        touched.push_back(fileOf(p.nodeId));
         if (p.type == "F")
             manager_.deleteFile(fileOf(p.nodeId));
         else
             pages.push_back(&p);
     }
-    if (pages.empty()) return;
+    if (pages.empty()) return touched;
     std::vector<std::string> paths;
     for (const auto* p : pages) paths.push_back(p->nodeId);
 
@@ -289,6 +291,7 @@ void MirrorWriter::write(const std::vector<LivePage>& all) {
         stream.Write(html);
         stream.Close();
     }
+    return touched;
 }
 
 }  // namespace vorpix::mirror

@@ -40,9 +40,10 @@ class MirrorWriter {
 public:
     MirrorWriter(const platform::com::Variant& conn, std::shared_ptr<platform::asp::ObjectContext> context,
                  cManager& manager);
-    // Writes the copy of every page (a folder's copy is deleted; the system branch has none).
+    // Writes the copy of every page (a folder's copy is deleted; the system branch has none) and
+    // answers the files written or deleted, for the search catalog.
     // Raises what the queries and the file system raise; copies written before stay.
-    void write(const std::vector<LivePage>& pages);
+    std::vector<std::string> write(const std::vector<LivePage>& pages);
 
 private:
     platform::com::Variant conn_;

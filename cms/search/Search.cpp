@@ -1,10 +1,17 @@
-// Search.cpp - the static page mirror of the site search.
+// Search.cpp - the search object, its static page mirror and the catalog that follows it.
 #include "cms/search/Search.h"
 
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/core/cManager.h"
 #include "cms/search/MirrorWriter.h"
+#include "cms/search/SearchPageServer.h"
+#include "platform/asp/Request.h"
+#include "platform/asp/Server.h"
+#include "platform/asp/Session.h"
+#include "platform/com/NoCase.h"
+#include "platform/search/Catalog.h"
+#include "platform/search/Query.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
@@ -22,13 +29,42 @@ Search::Search() : Search(platform::asp::GetObjectContext()) {}
 Search::Search(std::shared_ptr<platform::asp::ObjectContext> context) : context_(std::move(context)) {
     if (!context_) platform::com::raise(platform::com::err::CannotCreateObject);
     application_ = context_->application();
+    session_ = context_->session();
+    request_ = context_->request();
+    server_ = context_->server();
+}
+
+Search::~Search() = default;
+
+std::string Search::catalogFolder(const std::string& installPath) {
+    std::string install = vb::Replace(installPath, "\\", "/");
+    if (!install.empty() && install.back() != '/') install += "/";
+    return install + "search/catalog";
+}
+
+// The catalog follows the mirror; one that cannot be written now is brought up to date by the
+// next full re-index, so publishing never fails on it.
+void Search::refreshCatalog(const std::vector<std::string>& files) {
+    try {
+        platform::search::Catalog(catalogFolder(vb::TextOf(application_->Value("vorpix_install_path")))).update(files);
+    } catch (...) {
+    }
+}
+
+void Search::rebuildCatalog() {
+    try {
+        const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
+        platform::search::Catalog(catalogFolder(install))
+            .rebuild({install + "search/html", vb::TextOf(application_->Value("vorpix_doc_dir"))});
+    } catch (...) {
+    }
 }
 
 // The mirror root and its parent exist before any file is written.
 void Search::prepareFolders() {
     platform::fso::FileSystemObject fso;
     const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
-    for (const std::string folder : {install + "search/", install + "search/html/"})
+    for (const std::string& folder : {install + "search/", install + "search/html/"})
         if (!fso.FolderExists(folder)) fso.CreateFolder(folder);
 }
 
@@ -57,9 +93,11 @@ std::string Search::initializePages(std::string_view pageIdent) {
             }
         }
         prepareFolders();
-        mirror::MirrorWriter(conn_, context_, manager)
-            .write(mirror::livePages(conn_, nodeId.empty() ? std::string("order by a.nodeId")
-                                                           : "where a.nodeId = '" + sqlQuote(nodeId) + "'"));
+        const auto files = mirror::MirrorWriter(conn_, context_, manager)
+                               .write(mirror::livePages(conn_, nodeId.empty() ? std::string("order by a.nodeId")
+                                                                              : "where a.nodeId = '" + sqlQuote(nodeId) + "'"));
+        if (nodeId.empty()) rebuildCatalog();
+        else refreshCatalog(files);
         return "0";
     } catch (const platform::com::ResponseEnd&) {
         throw;
@@ -81,13 +119,42 @@ std::string Search::initializePageList(const std::vector<double>& pageIds) {
             auto chunk = mirror::livePages(conn_, "where a.pageId in (" + ids + ") order by a.nodeId");
             pages.insert(pages.end(), chunk.begin(), chunk.end());
         }
-        mirror::MirrorWriter(conn_, context_, manager).write(pages);
+        refreshCatalog(mirror::MirrorWriter(conn_, context_, manager).write(pages));
         return "0";
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
         return "-99";
     }
+}
+
+Variant Search::get(std::string_view name) {
+    if (platform::com::iequals(name, "search_error")) return Variant(search_error);
+    return Dispatch::get(name);
+}
+
+void Search::put(std::string_view name, const Variant& value) {
+    if (platform::com::iequals(name, "search_error")) search_error = vb::TextOf(value);
+    else Dispatch::put(name, value);
+}
+
+Variant Search::call(std::string_view name, std::vector<Variant>& args) {
+    using platform::com::iequals;
+    auto text = [&](std::size_t i) {
+        if (i >= args.size()) platform::com::raise(platform::com::err::InvalidProcedureCall);
+        return vb::TextOf(args[i]);
+    };
+    if (iequals(name, "connect")) {
+        if (args.empty()) platform::com::raise(platform::com::err::InvalidProcedureCall);
+        connect(args[0]);
+        return Variant();
+    }
+    if (iequals(name, "CleanUpDB")) return CleanUpDB(), Variant();
+    if (iequals(name, "getAllProperties")) return Variant(getAllProperties(text(0)));
+    if (iequals(name, "initializePages")) return Variant(initializePages(args.empty() ? "" : text(0)));
+    if (iequals(name, "loadResults")) return Variant(loadResults(text(0), text(1), text(2)));
+    if (iequals(name, "saveSearchFormParameters")) return saveSearchFormParameters(), Variant();
+    return Dispatch::call(name, args);
 }
 
 }  // namespace vorpix

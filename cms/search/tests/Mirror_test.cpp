@@ -132,7 +132,7 @@ TEST_P(MirrorTest, AListWritesWhatEachPageWritesAlone) {
     const std::vector<double> ids = {1, 2, 3, 5, 6, 7, 10, 999};
     for (double id : ids) ASSERT_EQ(run(std::to_string(static_cast<int>(id))), "0");
     std::map<std::string, std::string> alone;
-    for (const auto& entry : fs::recursive_directory_iterator(install_ / "search"))
+    for (const auto& entry : fs::recursive_directory_iterator(install_ / "search/html"))
         if (entry.is_regular_file()) alone[entry.path().filename().string()] = read(entry.path().stem().string());
     ASSERT_EQ(alone.size(), 5u);
     EXPECT_NE(alone["01.en.01.01.html"].find("<META NAME=\"keywords\" LANG=\"EN\" CONTENT=\"home words\">\r\n"
@@ -144,7 +144,7 @@ TEST_P(MirrorTest, AListWritesWhatEachPageWritesAlone) {
     s.connect(connVar());
     EXPECT_EQ(s.initializePageList(ids), "0");
     std::map<std::string, std::string> together;
-    for (const auto& entry : fs::recursive_directory_iterator(install_ / "search"))
+    for (const auto& entry : fs::recursive_directory_iterator(install_ / "search/html"))
         if (entry.is_regular_file()) together[entry.path().filename().string()] = read(entry.path().stem().string());
     EXPECT_EQ(together, alone);
     EXPECT_EQ(s.initializePageList({}), "0");
