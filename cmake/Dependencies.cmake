@@ -22,6 +22,8 @@ if(HTTPLIB_INCLUDE_DIR)
     target_link_libraries(httplib_header INTERFACE PkgConfig::HTTPLIB)
   endif()
 endif()
+# Qt 6 Widgets for the programs' windows; the views build only where it is found.
+find_package(Qt6 QUIET COMPONENTS Widgets Test)
 if(VORPIX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

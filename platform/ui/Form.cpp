@@ -19,11 +19,12 @@ Form::Form() : Control(ControlKind::Form) {
 Form::Form(MessageLoop& loop) : Form() { loop_ = &loop; }
 
 Form::~Form() {
-    // Timers must not tick into a form that is gone.
+    // Timers must not tick into a form that is gone, nor views show it.
     if (loaded_) {
         loaded_ = false;
         loadedChanged();
     }
+    OnTerminate.raise();
 }
 
 void Form::adopt(std::shared_ptr<Control> control, Control* container) {
@@ -33,10 +34,12 @@ void Form::adopt(std::shared_ptr<Control> control, Control* container) {
     control->container_ = container;
     controls_.push_back(control);
     if (loaded_) control->formLoaded(true);
+    OnControlAdded.raise(*control);
 }
 
 void Form::Remove(Control& control) {
     for (Control* child : Children(&control)) Remove(*child);
+    OnControlRemoved.raise(control);
     if (active_ == &control) active_ = nullptr;
     control.formLoaded(false);
     std::erase_if(controls_, [&](const std::shared_ptr<Control>& c) { return c.get() == &control; });

@@ -120,6 +120,11 @@ public:
     Event<std::int16_t&, std::int16_t> OnQueryUnload;  // Cancel, UnloadMode
     Event<std::int16_t&> OnUnload;                     // Cancel
     Event<> OnResize;
+    // A control was added or is being removed at run time (views make or drop its widget).
+    Event<Control&> OnControlAdded;
+    Event<Control&> OnControlRemoved;
+    // The form object is going away (views let go of it).
+    Event<> OnTerminate;
 
     void Move(int left, int top, int width, int height) override;
     // Visible(true) shows the form modelessly, Visible(false) hides it.

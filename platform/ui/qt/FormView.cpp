@@ -1,0 +1,744 @@
+// FormView.cpp - building the widgets of a form, syncing them from the models and routing
+// widget input to the models' user actions.
+#include "platform/ui/qt/FormView.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "platform/ui/Buttons.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/ControlHost.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ListControls.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/TextBox.h"
+
+namespace platform::ui::qt {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Labels and window titles show the accelerator mark as the platform does: "&&" is one "&",
+// a single "&" is dropped (Qt underlines it only on buttons and group boxes).
+QString plainCaption(const std::string& caption) {
+    QString out;
+    const QString in = q(caption);
+    for (int i = 0; i < in.size(); ++i) {
+        if (in[i] == '&') {
+            if (i + 1 < in.size() && in[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += in[i];
+    }
+    return out;
+}
+
+// The key code the forms test for a Qt key; 0 for keys that have none.
+std::int16_t keyCodeOf(int k) {
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<std::int16_t>('A' + (k - Qt::Key_A));
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<std::int16_t>('0' + (k - Qt::Key_0));
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F12) return static_cast<std::int16_t>(key::F1 + (k - Qt::Key_F1));
+    switch (k) {
+        case Qt::Key_Backspace: return key::Back;
+        case Qt::Key_Tab: return key::Tab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return key::Return;
+        case Qt::Key_Escape: return key::Escape;
+        case Qt::Key_Space: return key::Space;
+        case Qt::Key_End: return key::End;
+        case Qt::Key_Home: return key::Home;
+        case Qt::Key_Left: return key::Left;
+        case Qt::Key_Up: return key::Up;
+        case Qt::Key_Right: return key::Right;
+        case Qt::Key_Down: return key::Down;
+        case Qt::Key_Delete: return key::Delete;
+        default: return 0;
+    }
+}
+
+std::int16_t shiftOf(Qt::KeyboardModifiers m) {
+    std::int16_t s = 0;
+    if (m & Qt::ShiftModifier) s |= shift::Shift;
+    if (m & Qt::ControlModifier) s |= shift::Ctrl;
+    if (m & Qt::AltModifier) s |= shift::Alt;
+    return s;
+}
+
+std::int16_t buttonOf(Qt::MouseButtons b) {
+    std::int16_t n = 0;
+    if (b & Qt::LeftButton) n |= 1;
+    if (b & Qt::RightButton) n |= 2;
+    if (b & Qt::MiddleButton) n |= 4;
+    return n;
+}
+
+bool isNavigation(int k) {
+    switch (k) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: return true;
+        default: return false;
+    }
+}
+
+QColor colorOf(std::int32_t c, const QPalette& palette) {
+    const auto u = static_cast<std::uint32_t>(c);
+    if ((u & 0x80000000u) == 0) return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+    switch (u & 0xFF) {
+        case 0x05: return palette.color(QPalette::Base);
+        case 0x08: return palette.color(QPalette::WindowText);
+        case 0x0C: return QColor(0x80, 0x80, 0x80);  // application workspace
+        case 0x0F: return palette.color(QPalette::Button);
+        case 0x18: return palette.color(QPalette::ToolTipBase);
+        default: return palette.color(QPalette::WindowText);
+    }
+}
+
+// The forms were laid out for a narrow sans-serif face; where it is missing a condensed one
+// keeps their captions inside their boxes.
+QFont fontOf(const platform::ui::Font* f) {
+    QFont font;
+    const double size = f ? f->size : 8.25;
+    QString family = f ? q(f->name) : QString("MS Sans Serif");
+    if (!QFontDatabase::families().contains(family)) {
+        font.setFamily("DejaVu Sans");
+        font.setStretch(QFont::SemiCondensed);
+    } else {
+        font.setFamily(family);
+    }
+    font.setPointSizeF(size);
+    if (f) {
+        font.setBold(f->bold);
+        font.setItalic(f->italic);
+        font.setUnderline(f->underline);
+    }
+    return font;
+}
+
+QPixmap pixmapOf(const platform::ui::Picture* p) {
+    QPixmap pm;
+    if (!p) return pm;
+    if (!p->data.empty())
+        pm.loadFromData(reinterpret_cast<const uchar*>(p->data.data()), static_cast<uint>(p->data.size()));
+    else if (!p->path.empty())
+        pm.load(q(p->path));
+    return pm;
+}
+
+}  // namespace
+
+// The top-level window: closing it asks the form.
+class FormView::Window : public QWidget {
+public:
+    explicit Window(Form& form) : form_(form) {}
+    Form& form_;
+    bool detached = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (!detached) form_.UserClose();  // an unload hides the window through the loop
+    }
+};
+
+// Routes the widgets' input events to the models.
+class FormView::Filter : public QObject {
+public:
+    explicit Filter(FormView& view) : view_(view) {}
+    std::map<QObject*, Control*> controls;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        auto it = controls.find(obj);
+        if (it == controls.end() || view_.detached_ || view_.syncing_) return false;
+        Control& c = *it->second;
+        switch (ev->type()) {
+            case QEvent::KeyPress: return keyPress(c, static_cast<QKeyEvent*>(ev));
+            case QEvent::KeyRelease: {
+                auto* k = static_cast<QKeyEvent*>(ev);
+                if (std::int16_t code = keyCodeOf(k->key()); code && k->key() != Qt::Key_Tab)
+                    c.UserKeyUp(code, shiftOf(k->modifiers()));
+                return false;
+            }
+            case QEvent::FocusIn: c.UserFocus(); return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseMove: return mouse(c, obj, static_cast<QMouseEvent*>(ev));
+            default: return false;
+        }
+    }
+
+private:
+    bool keyPress(Control& c, QKeyEvent* k) {
+        const int key = k->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;  // focus moves as usual
+        const std::int16_t sh = shiftOf(k->modifiers());
+        if (std::int16_t code = keyCodeOf(key)) c.UserKeyDown(code, sh);
+        const bool typed = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k->text().isEmpty();
+        if (typed)
+            for (QChar ch : k->text()) c.UserKeyPress(static_cast<std::int16_t>(ch.unicode()));
+        const bool textual = c.Kind() == ControlKind::TextBox ||
+                             (c.Kind() == ControlKind::ComboBox &&
+                              static_cast<ComboBox&>(c).Style() != ComboStyle::DropdownList);
+        if (textual) {
+            // The model typed the character (or refused it); the widget only moves the caret.
+            if (isNavigation(key) || (k->modifiers() & Qt::ControlModifier)) return false;
+            view_.sync(c);
+            return true;
+        }
+        // Enter and Escape were the form's (default and cancel buttons).
+        return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+    }
+
+    bool mouse(Control& c, QObject* obj, QMouseEvent* m) {
+        const QPoint p = m->position().toPoint();
+        const float x = twips(p.x()), y = twips(p.y());
+        const std::int16_t sh = shiftOf(m->modifiers());
+        if (m->type() == QEvent::MouseButtonPress) {
+            c.UserMouseDown(buttonOf(m->button()), sh, x, y);
+            if (c.Kind() == ControlKind::ListView) {
+                // The model decides the selection; the view shows it.
+                auto* tree = qobject_cast<QTreeWidget*>(view_.widgetOf(c));
+                if (tree && obj == tree->viewport()) {
+                    QTreeWidgetItem* item = tree->itemAt(p);
+                    auto& lv = static_cast<ListView&>(c);
+                    if (item && lv.Checkboxes() && p.x() < 20) return false;  // the tick box
+                    if (item) lv.UserClickItem(tree->indexOfTopLevelItem(item) + 1, sh);
+                    tree->setFocus(Qt::MouseFocusReason);
+                    return true;
+                }
+            }
+        } else if (m->type() == QEvent::MouseButtonRelease) {
+            c.UserMouseUp(buttonOf(m->button()), sh, x, y);
+        } else {
+            c.UserMouseMove(buttonOf(m->buttons()), sh, x, y);
+        }
+        return false;
+    }
+
+    FormView& view_;
+};
+
+FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*this)) {
+    auto* window = new Window(form);
+    window_.reset(window);
+    window_->setAttribute(Qt::WA_DeleteOnClose, false);
+    widgets_[&form] = window;
+    track(form);
+    build(nullptr, window);
+    auto added = form.OnControlAdded.connect([this](Control& c) { this->added(c); });
+    auto removed = form.OnControlRemoved.connect([this](Control& c) { this->removed(c); });
+    disconnect_.push_back([&form, added, removed] {
+        form.OnControlAdded.disconnect(added);
+        form.OnControlRemoved.disconnect(removed);
+    });
+    syncAll();
+}
+
+void FormView::added(Control& c) {
+    if (detached_) return;
+    QWidget* parent = c.Container() ? widgetOf(*c.Container()) : window_.get();
+    if (!parent) return;
+    QWidget* w = make(c, parent);
+    track(c);
+    if (!w) return;
+    widgets_[&c] = w;
+    filter_->controls[w] = &c;
+    w->installEventFilter(filter_.get());
+    sync(c);
+}
+
+void FormView::removed(Control& c) {
+    if (detached_) return;
+    if (auto t = tracked_.find(&c); t != tracked_.end()) {
+        c.Changed.disconnect(t->second);
+        tracked_.erase(t);
+    }
+    auto it = widgets_.find(&c);
+    if (it == widgets_.end()) return;
+    QWidget* w = it->second;
+    for (auto f = filter_->controls.begin(); f != filter_->controls.end();)
+        f = f->second == &c ? filter_->controls.erase(f) : std::next(f);
+    widgets_.erase(it);
+    w->hide();
+    w->deleteLater();
+}
+
+FormView::~FormView() {
+    if (!detached_) {
+        for (auto& d : disconnect_) d();
+        for (auto& [control, token] : tracked_) control->Changed.disconnect(token);
+    }
+    filter_->controls.clear();
+    window_.reset();
+}
+
+void FormView::detach() {
+    detached_ = true;
+    static_cast<Window*>(window_.get())->detached = true;
+    disconnect_.clear();
+    tracked_.clear();
+}
+
+void FormView::track(Control& control) {
+    tracked_[&control] = control.Changed.connect([this, c = &control](Prop) {
+        if (!detached_) sync(*c);
+    });
+}
+
+void FormView::build(Control* container, QWidget* parent) {
+    for (Control* c : form_.Children(container)) {
+        QWidget* w = make(*c, parent);
+        track(*c);
+        if (!w) continue;
+        widgets_[c] = w;
+        filter_->controls[w] = c;
+        w->installEventFilter(filter_.get());
+        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+            filter_->controls[view->viewport()] = c;
+            view->viewport()->installEventFilter(filter_.get());
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
+            filter_->controls[combo->lineEdit()] = c;
+            combo->lineEdit()->installEventFilter(filter_.get());
+        }
+        build(c, w);
+    }
+}
+
+QWidget* FormView::widgetOf(const Control& control) const {
+    auto it = widgets_.find(&control);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+QWidget* FormView::make(Control& c, QWidget* parent) {
+    auto guarded = [this](auto&& f) {
+        return [this, f](auto&&... args) {
+            if (!syncing_ && !detached_) f(args...);
+        };
+    };
+    switch (c.Kind()) {
+        case ControlKind::Label: return new QLabel(parent);
+        case ControlKind::Image: return new QLabel(parent);
+        case ControlKind::PictureBox: return new QLabel(parent);
+        case ControlKind::Frame: return new QGroupBox(parent);
+        case ControlKind::TextBox: {
+            auto& tb = static_cast<TextBox&>(c);
+            if (tb.MultiLine()) {
+                auto* e = new QPlainTextEdit(parent);
+                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, guarded([this, &tb, e] {
+                    QTextCursor cur = e->textCursor();
+                    syncing_ = true;
+                    tb.SelStart(cur.selectionStart());
+                    tb.SelLength(cur.selectionEnd() - cur.selectionStart());
+                    syncing_ = false;
+                }));
+                return e;
+            }
+            auto* e = new QLineEdit(parent);
+            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, guarded([this, &tb, e](int, int) {
+                syncing_ = true;
+                if (e->hasSelectedText()) {
+                    tb.SelStart(e->selectionStart());
+                    tb.SelLength(e->selectionLength());
+                } else {
+                    tb.SelStart(e->cursorPosition());
+                    tb.SelLength(0);
+                }
+                syncing_ = false;
+            }));
+            // Pasting and cutting change the widget directly; the model takes the result.
+            QObject::connect(e, &QLineEdit::textEdited, e, guarded([this, &tb, e](const QString& text) {
+                if (!tb.Locked()) {
+                    tb.SelStart(0);
+                    tb.SelLength(static_cast<long>(tb.Text().size()));
+                    tb.SelText(text.toStdString());
+                }
+                sync(tb);
+                (void)e;
+            }));
+            return e;
+        }
+        case ControlKind::CommandButton: {
+            auto* b = new QPushButton(parent);
+            b->setAutoDefault(false);
+            QObject::connect(b, &QPushButton::clicked, b, guarded([&c](bool) { c.UserClick(); }));
+            return b;
+        }
+        case ControlKind::CheckBox: {
+            auto* b = new QCheckBox(parent);
+            QObject::connect(b, &QCheckBox::clicked, b, guarded([this, &c](bool) {
+                c.UserClick();
+                sync(c);
+            }));
+            return b;
+        }
+        case ControlKind::OptionButton: {
+            auto* b = new QRadioButton(parent);
+            b->setAutoExclusive(false);  // the model keeps the groups
+            QObject::connect(b, &QRadioButton::clicked, b, guarded([this, &c](bool) {
+                c.UserClick();
+                sync(c);
+            }));
+            return b;
+        }
+        case ControlKind::ListBox: {
+            auto& lb = static_cast<ListBox&>(c);
+            auto* l = new QListWidget(parent);
+            QObject::connect(l, &QListWidget::currentRowChanged, l, guarded([this, &lb](int row) {
+                lb.UserSelect(row);
+                sync(lb);
+            }));
+            QObject::connect(l, &QListWidget::itemChanged, l, guarded([this, &lb, l](QListWidgetItem* item) {
+                lb.UserCheck(l->row(item), item->checkState() == Qt::Checked);
+                sync(lb);
+            }));
+            return l;
+        }
+        case ControlKind::ComboBox: {
+            auto& cb = static_cast<ComboBox&>(c);
+            auto* box = new QComboBox(parent);
+            box->setEditable(cb.Style() != ComboStyle::DropdownList);
+            QObject::connect(box, &QComboBox::activated, box, guarded([this, &cb](int i) {
+                cb.UserSelect(i);
+                sync(cb);
+            }));
+            return box;
+        }
+        case ControlKind::TabStrip: {
+            auto& ts = static_cast<TabStrip&>(c);
+            auto* bar = new QTabBar(parent);
+            bar->setDrawBase(true);
+            QObject::connect(bar, &QTabBar::currentChanged, bar, guarded([this, &ts](int i) {
+                ts.UserSelectTab(i + 1);
+                sync(ts);
+            }));
+            return bar;
+        }
+        case ControlKind::ListView: {
+            auto& lv = static_cast<ListView&>(c);
+            auto* tree = new QTreeWidget(parent);
+            tree->setRootIsDecorated(false);
+            tree->setSelectionMode(QAbstractItemView::NoSelection);  // selection is drawn from the model
+            QObject::connect(tree, &QTreeWidget::itemChanged, tree, guarded([this, &lv, tree](QTreeWidgetItem* item, int) {
+                lv.UserCheckItem(tree->indexOfTopLevelItem(item) + 1, item->checkState(0) == Qt::Checked);
+                sync(lv);
+            }));
+            return tree;
+        }
+        case ControlKind::ProgressBar: return new QProgressBar(parent);
+        case ControlKind::UserControl:
+        case ControlKind::Generic: return new QWidget(parent);
+        case ControlKind::Form:
+        case ControlKind::Timer:
+        case ControlKind::ImageList:
+        case ControlKind::CommonDialog: return nullptr;
+    }
+    return nullptr;
+}
+
+void FormView::syncAll() {
+    for (auto& [control, widget] : widgets_) sync(*const_cast<Control*>(control));
+}
+
+void FormView::sync(Control& c) {
+    if (detached_) return;
+    QWidget* w = widgetOf(c);
+    if (!w) return;
+    struct Guard {
+        bool& flag;
+        bool old;
+        ~Guard() { flag = old; }
+    } guard{syncing_, syncing_};
+    syncing_ = true;
+
+    const Font* modelFont = c.Font() ? c.Font().get() : (form_.Font() ? form_.Font().get() : nullptr);
+    QFont font = fontOf(modelFont);
+    w->setToolTip(q(c.ToolTipText()));
+
+    if (c.Kind() == ControlKind::Form) {
+        w->setWindowTitle(plainCaption(c.Caption()));
+        w->setFont(font);
+        const QSize size(px(c.Width()), px(c.Height()));
+        if (form_.BorderStyle() == FormBorder::Sizable)
+            w->resize(size);
+        else
+            w->setFixedSize(size);
+        Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+        if (form_.ControlBox()) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (form_.MinButton()) flags |= Qt::WindowMinimizeButtonHint;
+        if (form_.MaxButton() && form_.BorderStyle() == FormBorder::Sizable) flags |= Qt::WindowMaximizeButtonHint;
+        if (form_.BorderStyle() == FormBorder::None) flags = Qt::Window | Qt::FramelessWindowHint;
+        if (w->windowFlags() != flags) w->setWindowFlags(flags);
+        w->setEnabled(c.Enabled());
+        return;
+    }
+
+    w->setFont(font);
+    w->setGeometry(px(c.Left()), px(c.Top()), px(c.Width()), px(c.Height()));
+    w->setEnabled(c.Enabled());
+    w->setVisible(c.Visible());
+    if (c.ForeColor() != color::Default || c.BackColor() != color::Default) {
+        QPalette pal = w->palette();
+        if (c.ForeColor() != color::Default) {
+            pal.setColor(QPalette::WindowText, colorOf(c.ForeColor(), pal));
+            pal.setColor(QPalette::Text, colorOf(c.ForeColor(), pal));
+        }
+        if (c.BackColor() != color::Default) {
+            pal.setColor(QPalette::Window, colorOf(c.BackColor(), pal));
+            pal.setColor(QPalette::Base, colorOf(c.BackColor(), pal));
+            w->setAutoFillBackground(true);
+        }
+        w->setPalette(pal);
+    }
+
+    switch (c.Kind()) {
+        case ControlKind::Label: {
+            auto& l = static_cast<Label&>(c);
+            auto* label = static_cast<QLabel*>(w);
+            label->setText(plainCaption(l.Caption()));
+            label->setWordWrap(l.WordWrap());
+            Qt::Alignment a = l.TextAlign() == Alignment::Center  ? Qt::AlignHCenter
+                              : l.TextAlign() == Alignment::Right ? Qt::AlignRight
+                                                                  : Qt::AlignLeft;
+            label->setAlignment(a | Qt::AlignTop);
+            label->setFrameStyle(l.BorderStyle() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+            break;
+        }
+        case ControlKind::Image: {
+            auto& i = static_cast<Image&>(c);
+            auto* label = static_cast<QLabel*>(w);
+            label->setPixmap(pixmapOf(i.Picture().get()));
+            label->setScaledContents(i.Stretch());
+            label->setFrameStyle(i.BorderStyle() ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+            break;
+        }
+        case ControlKind::PictureBox: {
+            auto& p = static_cast<PictureBox&>(c);
+            auto* label = static_cast<QLabel*>(w);
+            label->setPixmap(pixmapOf(p.Picture().get()));
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setFrameStyle(p.BorderStyle() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+            break;
+        }
+        case ControlKind::Frame: {
+            auto& f = static_cast<Frame&>(c);
+            auto* g = static_cast<QGroupBox*>(w);
+            if (f.BorderStyle() == 0) {
+                g->setTitle({});
+                g->setFlat(true);
+                g->setStyleSheet("QGroupBox { border: 0; margin: 0; padding: 0; }");
+            } else {
+                // The caption sits on the top border line, so the form's positions inside the
+                // frame (given from its top edge) land below it.
+                g->setTitle(q(f.Caption()).trimmed());
+                g->setStyleSheet(QString("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; %1 }"
+                                         "QGroupBox::title { subcontrol-origin: margin; left: 7px; padding: 0 2px; }")
+                                     .arg(f.BoldCaption() ? "font-weight: bold;" : ""));
+            }
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto& tb = static_cast<TextBox&>(c);
+            const Qt::Alignment a = tb.TextAlign() == Alignment::Center  ? Qt::AlignHCenter
+                                    : tb.TextAlign() == Alignment::Right ? Qt::AlignRight
+                                                                         : Qt::AlignLeft;
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                if (e->text() != q(tb.Text())) e->setText(q(tb.Text()));
+                e->setReadOnly(tb.Locked());
+                e->setEchoMode(tb.PasswordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
+                if (!tb.PasswordChar().empty())
+                    e->setStyleSheet(QString("lineedit-password-character: %1").arg(q(tb.PasswordChar()).at(0).unicode()));
+                e->setAlignment(a | Qt::AlignVCenter);
+                if (tb.SelLength() > 0)
+                    e->setSelection(static_cast<int>(tb.SelStart()), static_cast<int>(tb.SelLength()));
+                else
+                    e->setCursorPosition(static_cast<int>(tb.SelStart()));
+            } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+                // The model's line breaks are CR LF; the widget's are LF.
+                QString shown = q(tb.Text()).replace("\r\n", "\n");
+                if (m->toPlainText() != shown) m->setPlainText(shown);
+                m->setReadOnly(tb.Locked());
+                m->setVerticalScrollBarPolicy(tb.ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+                m->setHorizontalScrollBarPolicy(tb.ScrollBars() & 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+                m->setLineWrapMode(tb.ScrollBars() & 1 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+                QTextCursor cur = m->textCursor();
+                const int start = static_cast<int>(tb.SelStart());
+                cur.setPosition(std::min(start, static_cast<int>(shown.size())));
+                m->setTextCursor(cur);
+            }
+            break;
+        }
+        case ControlKind::CommandButton: {
+            auto& b = static_cast<CommandButton&>(c);
+            auto* button = static_cast<QPushButton*>(w);
+            button->setText(q(b.Caption()));
+            button->setDefault(b.Default());
+            break;
+        }
+        case ControlKind::CheckBox: {
+            auto& b = static_cast<CheckBox&>(c);
+            auto* box = static_cast<QCheckBox*>(w);
+            box->setText(q(b.Caption()));
+            box->setTristate(b.Value() == check::Grayed);
+            box->setCheckState(b.Value() == check::Checked   ? Qt::Checked
+                               : b.Value() == check::Grayed ? Qt::PartiallyChecked
+                                                            : Qt::Unchecked);
+            break;
+        }
+        case ControlKind::OptionButton: {
+            auto& b = static_cast<OptionButton&>(c);
+            auto* r = static_cast<QRadioButton*>(w);
+            r->setText(q(b.Caption()));
+            r->setChecked(b.Value());
+            break;
+        }
+        case ControlKind::ListBox: {
+            auto& lb = static_cast<ListBox&>(c);
+            auto* l = static_cast<QListWidget*>(w);
+            if (l->count() != lb.ListCount()) {
+                l->clear();
+                for (int i = 0; i < lb.ListCount(); ++i) l->addItem(q(lb.List(i)));
+            }
+            for (int i = 0; i < lb.ListCount(); ++i) {
+                QListWidgetItem* item = l->item(i);
+                if (item->text() != q(lb.List(i))) item->setText(q(lb.List(i)));
+                if (lb.Style() == ListBoxStyle::Checkbox) {
+                    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                    item->setCheckState(lb.Selected(i) ? Qt::Checked : Qt::Unchecked);
+                } else {
+                    item->setSelected(lb.Selected(i) || i == lb.ListIndex());
+                }
+            }
+            l->setCurrentRow(lb.ListIndex());
+            break;
+        }
+        case ControlKind::ComboBox: {
+            auto& cb = static_cast<ComboBox&>(c);
+            auto* box = static_cast<QComboBox*>(w);
+            bool same = box->count() == cb.ListCount();
+            for (int i = 0; same && i < cb.ListCount(); ++i) same = box->itemText(i) == q(cb.List(i));
+            if (!same) {
+                box->clear();
+                for (int i = 0; i < cb.ListCount(); ++i) box->addItem(q(cb.List(i)));
+            }
+            box->setCurrentIndex(cb.ListIndex());
+            if (box->isEditable() && box->currentText() != q(cb.Text())) box->setEditText(q(cb.Text()));
+            break;
+        }
+        case ControlKind::TabStrip: {
+            auto& ts = static_cast<TabStrip&>(c);
+            auto* bar = static_cast<QTabBar*>(w);
+            while (bar->count() > ts.Count()) bar->removeTab(bar->count() - 1);
+            for (int i = 1; i <= ts.Count(); ++i) {
+                if (bar->count() < i) bar->addTab(QString());
+                bar->setTabText(i - 1, q(ts.Tabs().Item(i).Caption));
+            }
+            bar->setCurrentIndex(ts.SelectedItem() - 1);
+            break;
+        }
+        case ControlKind::ListView: {
+            auto& lv = static_cast<ListView&>(c);
+            auto* tree = static_cast<QTreeWidget*>(w);
+            const int columns = std::max(1, lv.ColumnHeaders().Count());
+            tree->setColumnCount(columns);
+            tree->setHeaderHidden(lv.View() != ListViewMode::Report || lv.ColumnHeaders().Count() == 0);
+            QStringList headers;
+            for (int i = 1; i <= lv.ColumnHeaders().Count(); ++i) {
+                headers << q(lv.ColumnHeaders().Item(i).Text);
+                tree->setColumnWidth(i - 1, px(lv.ColumnHeaders().Item(i).Width));
+            }
+            if (!headers.isEmpty()) tree->setHeaderLabels(headers);
+            tree->clear();
+            const QColor highlight = tree->palette().color(QPalette::Highlight);
+            const QColor highlightText = tree->palette().color(QPalette::HighlightedText);
+            for (int i = 1; i <= lv.Count(); ++i) {
+                const ListItem& li = lv.Item(i);
+                auto* item = new QTreeWidgetItem(tree);
+                item->setText(0, q(li.Text));
+                for (std::size_t s = 0; s < li.SubItems.size() && static_cast<int>(s) + 1 < columns; ++s)
+                    item->setText(static_cast<int>(s) + 1, q(li.SubItems[s]));
+                if (lv.SmallIcons())
+                    if (auto pic = lv.SmallIcons()->Find(li.SmallIcon)) item->setIcon(0, QIcon(pixmapOf(pic.get())));
+                if (lv.Checkboxes()) item->setCheckState(0, li.Checked ? Qt::Checked : Qt::Unchecked);
+                if (li.Selected)
+                    for (int col = 0; col < columns; ++col) {
+                        item->setBackground(col, highlight);
+                        item->setForeground(col, highlightText);
+                    }
+            }
+            if (lv.Count() > 0) {
+                // HitTest of the model goes by this row height.
+                const int rowPx = tree->visualItemRect(tree->topLevelItem(0)).height();
+                if (rowPx > 0) lv.ItemHeight(rowPx * 15);
+            }
+            break;
+        }
+        case ControlKind::ProgressBar: {
+            auto& pb = static_cast<ProgressBar&>(c);
+            auto* bar = static_cast<QProgressBar*>(w);
+            bar->setRange(static_cast<int>(pb.Min()), static_cast<int>(pb.Max()));
+            bar->setValue(static_cast<int>(pb.Value()));
+            bar->setTextVisible(false);
+            break;
+        }
+        default: break;
+    }
+
+    if (c.HasFocus() && !w->hasFocus() && w->isVisible()) w->setFocus(Qt::OtherFocusReason);
+    if (c.ZOrderRank() > 0)
+        w->raise();
+    else if (c.ZOrderRank() < 0)
+        w->lower();
+}
+
+void FormView::show(bool modal) {
+    syncAll();
+    if (!centred_ && form_.StartUp() != StartUpPosition::Manual) {
+        centred_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
+        }
+    } else if (!centred_) {
+        centred_ = true;
+        window_->move(px(form_.Left()), px(form_.Top()));
+    }
+    window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    window_->show();
+    if (Control* active = form_.ActiveControl())
+        if (QWidget* w = widgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void FormView::hide() { window_->hide(); }
+
+}  // namespace platform::ui::qt

@@ -1,0 +1,68 @@
+// FormView.h - the Qt window of one form: a widget per control, kept in step with the models
+// both ways.
+//
+// Model to widget: every Changed of a control brings its widget up to date (text, state,
+// geometry, enabled, visible, focus, items). Widget to model: input reaches the models as user
+// actions - key presses become KeyDown / KeyPress / KeyUp of the model (the widget never edits
+// the text itself, so a cancelled KeyPress, a Locked box and MaxLength hold exactly as they do
+// headless), clicks become UserClick, a focus change UserFocus, list and tab choices
+// UserSelect / UserSelectTab / UserClickItem. Closing the window asks the form (QueryUnload may
+// refuse). Geometry is the model's, in twips at 15 per pixel.
+//
+// Made by QtMessageLoop; tests reach a control's widget through widgetOf.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Form.h"
+
+namespace platform::ui::qt {
+
+class FormView {
+public:
+    explicit FormView(Form& form);
+    ~FormView();
+    FormView(const FormView&) = delete;
+    FormView& operator=(const FormView&) = delete;
+
+    void show(bool modal);
+    void hide();
+    // The form is going away: forget it without touching it again.
+    void detach();
+
+    QWidget* window() const { return window_.get(); }
+    // The widget that shows the control; null for controls without one (timers, image lists).
+    QWidget* widgetOf(const Control& control) const;
+    Form& form() const { return form_; }
+
+    // Pixels from twips and back.
+    static int px(int twips) { return (twips + 7) / 15; }
+    static float twips(int px) { return static_cast<float>(px * 15); }
+
+private:
+    class Filter;
+    class Window;
+    void build(Control* container, QWidget* parent);
+    QWidget* make(Control& control, QWidget* parent);
+    void sync(Control& control);
+    void syncAll();
+    void track(Control& control);
+    void added(Control& control);
+    void removed(Control& control);
+
+    Form& form_;
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<Filter> filter_;
+    std::map<const Control*, QWidget*> widgets_;
+    std::vector<std::function<void()>> disconnect_;  // form-level connections
+    std::map<Control*, std::size_t> tracked_;          // Changed connection of each control
+    bool syncing_ = false;
+    bool detached_ = false;
+    bool centred_ = false;
+};
+
+}  // namespace platform::ui::qt

@@ -1,0 +1,251 @@
+// QtViews_test.cpp - the behaviour table through real Qt widgets and real input events; model
+// and widget in step both ways; a modal Show in a window; a picture of the forms.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "platform/ui/ImageList.h"
+#include "platform/ui/ListView.h"
+#include "platform/ui/ProgressBar.h"
+#include "platform/ui/TabStrip.h"
+#include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/QtMessageLoop.h"
+#include "platform/ui/qt/Snapshot.h"
+#include "platform/ui/tests/Behaviours.h"
+
+using namespace platform::ui;
+using namespace platform::ui::qt;
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "platform_ui_qt_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+std::string snapshotPath(const std::string& name) {
+    return std::string(VORPIX_BINARY_DIR) + "/snapshots/platform_ui/" + name + ".png";
+}
+
+// Acts with real key and mouse events on the widgets.
+struct WidgetDriver : behaviour::Driver {
+    explicit WidgetDriver(FormView& v) : view(v) {}
+    FormView& view;
+    QWidget* w(Control& c) {
+        QWidget* widget = view.widgetOf(c);
+        EXPECT_NE(widget, nullptr) << c.Name();
+        return widget;
+    }
+    void type(Control& c, const std::string& text) override { QTest::keyClicks(w(c), QString::fromStdString(text)); }
+    void click(Control& c) override {
+        QWidget* widget = w(c);
+        const bool box = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
+        // Check boxes and option buttons are hit on their indicator, buttons anywhere.
+        QPoint at = box ? QPoint(6, widget->height() / 2) : widget->rect().center();
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void focus(Control& c) override {
+        QTest::mouseClick(w(c), Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+};
+
+struct Shown {
+    explicit Shown(Form& form, QtMessageLoop& loop) : view(loop.ViewOf(form)) {
+        form.Show();
+        view.window()->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(view.window()));
+    }
+    FormView& view;
+};
+
+}  // namespace
+
+TEST(QtViews, TheBehaviourTableThroughTheWidgets) {
+    app();
+    for (const auto& b : behaviour::behaviours()) {
+        SCOPED_TRACE(b.name);
+        QtMessageLoop loop;
+        behaviour::SampleForm form(loop);
+        b.setup(form);
+        Shown shown(form, loop);
+        WidgetDriver driver(shown.view);
+        b.act(form, driver);
+        b.check(form);
+        // The widget shows what the model holds.
+        auto* edit = qobject_cast<QLineEdit*>(shown.view.widgetOf(form.txtName));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), form.txtName.Text());
+        EXPECT_EQ(static_cast<QRadioButton*>(shown.view.widgetOf(form.opt2))->isChecked(), form.opt2.Value());
+        EXPECT_EQ(static_cast<QCheckBox*>(shown.view.widgetOf(form.chkFlag))->isChecked(),
+                  form.chkFlag.Value() == check::Checked);
+    }
+}
+
+TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
+    app();
+    QtMessageLoop loop;
+    behaviour::SampleForm form(loop);
+    Shown shown(form, loop);
+    form.txtName.Text("set in code");
+    form.txtName.PasswordChar("*");
+    form.opt2.Value(true);
+    form.cmbList.ListIndex(1);
+    form.cmdGo.Visible(false);
+    form.fraGroup.Enabled(false);
+    auto* edit = static_cast<QLineEdit*>(shown.view.widgetOf(form.txtName));
+    EXPECT_EQ(edit->text(), "set in code");
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(static_cast<QRadioButton*>(shown.view.widgetOf(form.opt2))->isChecked());
+    EXPECT_FALSE(static_cast<QRadioButton*>(shown.view.widgetOf(form.opt1))->isChecked());
+    EXPECT_EQ(static_cast<QComboBox*>(shown.view.widgetOf(form.cmbList))->currentText(), "beta");
+    EXPECT_FALSE(shown.view.widgetOf(form.cmdGo)->isVisible());
+    EXPECT_FALSE(shown.view.widgetOf(form.cmdInFrame)->isEnabled());
+    form.txtOther.SetFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.view.widgetOf(form.txtOther)->hasFocus());
+
+    // Choosing in the drop-down list reaches the model as a click on the entry.
+    int clicks = 0;
+    form.cmbList.OnClick.connect([&] { ++clicks; });
+    QWidget* combo = shown.view.widgetOf(form.cmbList);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(form.cmbList.ListIndex(), 0);
+    EXPECT_EQ(clicks, 1);
+
+    // A second form shown modally; a real click on its button hides it and Show returns.
+    struct Modal : Form {
+        using Form::Form;
+        CommandButton& cmdOK = Add<CommandButton>("cmdOK");
+    } dlg(loop);
+    dlg.cmdOK.Caption("OK");
+    dlg.cmdOK.OnClick.connect([&] { dlg.Hide(); });
+    loop.Post([&] {
+        QWidget* ok = loop.ViewOf(dlg).widgetOf(dlg.cmdOK);
+        EXPECT_TRUE(loop.ViewOf(dlg).window()->isVisible());
+        EXPECT_EQ(loop.ViewOf(dlg).window()->windowModality(), Qt::ApplicationModal);
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    dlg.Show(Modality::Modal);
+    EXPECT_FALSE(loop.ViewOf(dlg).window()->isVisible());
+
+    // Closing the window asks the form, which may refuse.
+    form.OnQueryUnload.connect([](std::int16_t& cancel, std::int16_t) { cancel = 1; });
+    shown.view.window()->close();
+    EXPECT_TRUE(form.Loaded());
+    EXPECT_TRUE(shown.view.window()->isVisible());
+}
+
+namespace {
+
+// One of every kind a reviewer should see drawn.
+struct Gallery : Form {
+    explicit Gallery(MessageLoop& loop) : Form(loop) {
+        Caption("Controls");
+        BorderStyle(FormBorder::FixedDialog);
+        Move(0, 0, 7200, 4800);
+        tbs.Move(120, 120, 6960, 360);
+        tbs.Add(0, "one", "&General");
+        tbs.Add(0, "two", "&Advanced");
+        lbl.Caption("A word-wrapped label that runs over two lines of this gallery form.");
+        lbl.WordWrap(true);
+        lbl.Move(120, 600, 3000, 495);
+        txt.Text("text box");
+        txt.Move(120, 1200, 3000, 315);
+        pwd.Text("secret");
+        pwd.PasswordChar("*");
+        pwd.Move(120, 1620, 3000, 315);
+        cmb.Move(120, 2040, 3000, 315);
+        cmb.Style(ComboStyle::DropdownList);
+        cmb.AddItem("Microsoft SQL Server 7.0 or later");
+        cmb.ListIndex(0);
+        fra.Caption(" Options ");
+        fra.BoldCaption(true);
+        fra.Move(120, 2520, 3000, 1200);
+        opt1.Caption("I agree");
+        opt1.Move(120, 300, 2700, 255);
+        opt2.Caption("I do not agree");
+        opt2.Move(120, 660, 2700, 255);
+        opt2.Value(true);
+        chk.Caption("&Show tooltips");
+        chk.Value(check::Checked);
+        chk.Move(120, 3840, 3000, 255);
+        lst.Move(3360, 600, 3720, 1200);
+        lst.Style(ListBoxStyle::Checkbox);
+        for (const char* t : {"Standard", "Formatting", "Table"}) lst.AddItem(t);
+        lst.Selected(1, true);
+        lvw.Move(3360, 1920, 3720, 1320);
+        lvw.AddColumn(0, "cmd", "Command", 2000);
+        lvw.AddColumn(0, "tip", "Tooltip", 1600);
+        lvw.Add(0, "cmdbold", "Bold").SubItems = {"Bold text"};
+        lvw.Add(0, "cmditalic", "Italic").SubItems = {"Italic text"};
+        lvw.SelectedItem(2);
+        pb.Move(3360, 3360, 3720, 255);
+        pb.Value(40);
+        cmdOK.Caption("OK");
+        cmdOK.Default(true);
+        cmdOK.Move(4560, 3840, 1215, 375);
+        cmdCancel.Caption("Cancel");
+        cmdCancel.Move(5880, 3840, 1215, 375);
+        lblHint.Caption(" (ex. c:\\inetpub\\Vorpix_demo_site )");
+        lblHint.ForeColor(color::ApplicationWorkspace);
+        lblHint.Move(120, 4200, 4200, 255);
+    }
+    TabStrip& tbs = Add<TabStrip>("tbs");
+    Label& lbl = Add<Label>("lbl");
+    TextBox& txt = Add<TextBox>("txt");
+    TextBox& pwd = Add<TextBox>("pwd");
+    ComboBox& cmb = Add<ComboBox>("cmb");
+    Frame& fra = Add<Frame>("fra");
+    OptionButton& opt1 = Add<OptionButton>("opt1", &fra);
+    OptionButton& opt2 = Add<OptionButton>("opt2", &fra);
+    CheckBox& chk = Add<CheckBox>("chk");
+    ListBox& lst = Add<ListBox>("lst");
+    ListView& lvw = Add<ListView>("lvw");
+    ProgressBar& pb = Add<ProgressBar>("pb");
+    CommandButton& cmdOK = Add<CommandButton>("cmdOK");
+    CommandButton& cmdCancel = Add<CommandButton>("cmdCancel");
+    Label& lblHint = Add<Label>("lblHint");
+};
+
+}  // namespace
+
+TEST(QtViews, FormsRenderOffscreenIntoPngFiles) {
+    app();
+    QtMessageLoop loop;
+    behaviour::SampleForm sample(loop);
+    Gallery gallery(loop);
+    struct Case {
+        Form* form;
+        const char* name;
+    } cases[] = {{&sample, "SampleForm"}, {&gallery, "Gallery"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotResult r = RenderFormToPng(loop, *c.form, snapshotPath(c.name));
+        EXPECT_TRUE(r.written);
+        EXPECT_FALSE(r.blank);
+        EXPECT_EQ(r.width, FormView::px(c.form->Width()));
+        EXPECT_GT(r.colours, 8);
+    }
+    // The list view's clicks follow the model's rows.
+    auto* tree = static_cast<QTreeWidget*>(loop.ViewOf(gallery).widgetOf(gallery.lvw));
+    QRect first = tree->visualItemRect(tree->topLevelItem(0));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    EXPECT_EQ(gallery.lvw.SelectedItem(), 1);
+    EXPECT_EQ(gallery.lvw.HitTest(100, FormView::twips(first.center().y()) + static_cast<float>(gallery.lvw.ItemHeight())), 1);
+}
