@@ -31,5 +31,9 @@ const CommandTable& commandTable();
 
 void registerInlineCommands(CommandTable& table);
 void registerSelectionCommands(CommandTable& table);
+void registerBlockCommands(CommandTable& table);
+void registerFontCommands(CommandTable& table);
+void registerInsertCommands(CommandTable& table);
+void registerClipboardCommands(CommandTable& table);
 
 }  // namespace platform::dom

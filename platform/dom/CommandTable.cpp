@@ -8,6 +8,10 @@ const CommandTable& commandTable() {
         CommandTable t;
         registerInlineCommands(t);
         registerSelectionCommands(t);
+        registerBlockCommands(t);
+        registerFontCommands(t);
+        registerInsertCommands(t);
+        registerClipboardCommands(t);
         return t;
     }();
     return table;

@@ -152,11 +152,13 @@ void Document::nodeInserted(Node& parent, std::size_t index) {
     notifyChanged();
 }
 
-void Document::nodeRemoving(Node& parent, std::size_t index, Node& child) {
+void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving) {
     forEachRange([&](Range& r) {
         for (BoundaryPoint* p : {&r.start, &r.end}) {
             if (!p->node) continue;
-            if (child.contains(p->node.get())) *p = {parent.shared_from_this(), index};
+            if (child.contains(p->node.get())) {
+                if (!moving) *p = {parent.shared_from_this(), index};
+            }
             else if (p->node.get() == &parent && p->offset > index) --p->offset;
         }
     });

@@ -73,7 +73,7 @@ public:
     platform::com::EventSource<> changed;
     // Tree-change bookkeeping, called by Node and CharacterData only.
     void nodeInserted(Node& parent, std::size_t index);
-    void nodeRemoving(Node& parent, std::size_t index, Node& child);
+    void nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving = false);
     void textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted);
     void textSplit(Text& node, std::size_t offset, Text& next);
     void attributeChanged() { notifyChanged(); }

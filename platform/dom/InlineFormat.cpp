@@ -11,7 +11,7 @@ namespace platform::dom {
 namespace {
 
 Element* formatAncestor(Node* node, const std::vector<std::string>& names) {
-    for (Node* n = node; n && n->isElement() ? true : (n && n->isText()); n = n->parentNode()) {
+    for (Node* n = node; n; n = n->parentNode()) {
         if (!n->isElement()) continue;
         auto* e = static_cast<Element*>(n);
         if (e->is("body") || e->is("html") || e->is("td") || e->is("th")) return nullptr;
@@ -73,6 +73,7 @@ void applyInline(Document& document, Range& range, const InlineFormat& format) {
             continue;
         }
         auto wrapper = document.createElement(format.write);
+        for (const auto& [name, value] : format.attributes) wrapper->setAttribute(name, value);
         t->parentNode()->insertBefore(wrapper, t.get());
         wrapper->appendChild(t);
         last = wrapper.get();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class Text;
 struct InlineFormat {
     std::string write;                // element made by the command ("strong")
     std::vector<std::string> counts;  // elements that count as the format ("b", "strong")
+    std::vector<std::pair<std::string, std::string>> attributes = {};  // given to each element made
 };
 
 // Latched: a caret inside the format (or with it pending); a selection whose every text is

@@ -63,7 +63,7 @@ NodePtr Node::insertBefore(NodePtr node, Node* ref) {
     if (ref && ref->parent_ != this)
         throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
     if (ref == node.get()) return node;
-    if (node->parent_) node->parent_->removeChild(node.get());
+    if (node->parent_) node->parent_->detach(node.get(), true);
     auto document = type_ == NodeType::Document ? std::static_pointer_cast<Document>(shared_from_this())
                                                  : document_.lock();
     if (document && node->document_.lock() != document) node->adoptTree(document);
@@ -78,9 +78,13 @@ NodePtr Node::insertBefore(NodePtr node, Node* ref) {
 NodePtr Node::removeChild(Node* child) {
     if (!child || child->parent_ != this)
         throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
+    return detach(child, false);
+}
+
+NodePtr Node::detach(Node* child, bool moving) {
     std::size_t index = child->indexInParent();
     NodePtr keep = children_[index];
-    notifyRemoving(*this, index, *child);
+    notifyRemoving(*this, index, *child, moving);
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     keep->parent_ = nullptr;
     for (std::size_t i = index; i < children_.size(); ++i) children_[i]->index_ = i;
@@ -125,10 +129,10 @@ void Node::notifyInserted(Node& parent, std::size_t index) {
         d->nodeInserted(parent, index);
 }
 
-void Node::notifyRemoving(Node& parent, std::size_t index, Node& child) {
+void Node::notifyRemoving(Node& parent, std::size_t index, Node& child, bool moving) {
     if (auto d = parent.type_ == NodeType::Document ? std::static_pointer_cast<Document>(parent.shared_from_this())
                                                     : parent.document_.lock())
-        d->nodeRemoving(parent, index, child);
+        d->nodeRemoving(parent, index, child, moving);
 }
 
 void Node::adoptTree(const std::shared_ptr<Document>& document) {

@@ -61,7 +61,8 @@ public:
     // length a boundary point's offset runs to.
     virtual std::size_t nodeLength() const { return children_.size(); }
 
-    // Tree changes. A node inserted elsewhere is first taken from its old place. Inserting a node
+    // Tree changes. A node inserted elsewhere is first taken from its old place; range points
+    // inside a moved node stay with it (they are still valid), so moving keeps the selection. Inserting a node
     // into itself or its own descendant raises error 5 (invalid procedure call); so does a
     // reference node that is not a child. `ref` null appends.
     NodePtr insertBefore(NodePtr node, Node* ref);
@@ -91,10 +92,11 @@ protected:
     virtual NodePtr cloneSelf() const = 0;
     // Tree-change hooks; the document forwards them to its live ranges.
     void notifyInserted(Node& parent, std::size_t index);
-    void notifyRemoving(Node& parent, std::size_t index, Node& child);
+    void notifyRemoving(Node& parent, std::size_t index, Node& child, bool moving);
 
 private:
     friend class Document;
+    NodePtr detach(Node* child, bool moving);
     // Makes `document` the owner of this node and its descendants.
     void adoptTree(const std::shared_ptr<Document>& document);
     NodeType type_;

@@ -1,0 +1,291 @@
+// BlockCommands.cpp - justification, paragraph formats, lists, indentation and direction.
+//
+// The old browser's forms: justification as the align attribute of the paragraph ("center",
+// "right", "justify"; JustifyLeft and JustifyNone remove it), indentation as BLOCKQUOTE (a list
+// item indents into a nested list), lists as OL/UL with LI, formats by the component's names
+// ("Normal", "Heading 1", "Formatted", ...) or tags ("<H1>").
+#include <algorithm>
+
+#include "platform/dom/CommandSteps.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Paragraphs.h"
+#include "platform/dom/RangeEdit.h"
+#include "platform/dom/Selection.h"
+
+namespace platform::dom {
+namespace com = platform::com;
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool notControl(Document& d, Range&) { return d.selection().kind() != SelectionType::Control; }
+
+Element* firstParagraph(Range& r) {
+    Node* n = r.start.node.get();
+    if (!n->isText() && r.start.offset < n->childNodes().size()) n = n->childNodes()[r.start.offset].get();
+    return paragraphOf(n);
+}
+
+struct FormatName {
+    const char* name;
+    const char* tag;
+};
+const FormatName kFormats[] = {
+    {"Normal", "p"},         {"Formatted", "pre"},     {"Address", "address"},   {"Heading 1", "h1"},
+    {"Heading 2", "h2"},     {"Heading 3", "h3"},      {"Heading 4", "h4"},      {"Heading 5", "h5"},
+    {"Heading 6", "h6"},     {"Numbered List", "ol"},  {"Bulleted List", "ul"},  {"Directory List", "dir"},
+    {"Menu List", "menu"},   {"Definition Term", "dt"}, {"Definition", "dd"},    {"Paragraph", "p"},
+};
+
+// The tag a FormatBlock value names: "<H1>", "h1" or a format name; empty when none.
+std::string formatTag(const std::string& value) {
+    for (const auto& f : kFormats)
+        if (lower(value) == lower(f.name)) return f.tag;
+    std::string v = lower(value);
+    if (v.size() > 2 && v.front() == '<' && v.back() == '>') v = v.substr(1, v.size() - 2);
+    if (isParagraphName(v) || v == "ol" || v == "ul" || v == "dir" || v == "menu") return v;
+    return {};
+}
+
+void setAlign(Document& d, Range& r, const char* align) {
+    for (Element* p : paragraphsOf(d, r)) {
+        if (align) p->setAttribute("align", align);
+        else p->removeAttribute("align");
+    }
+}
+
+bool alignIs(Range& r, const char* align) {
+    Element* p = firstParagraph(r);
+    std::string a = p ? lower(p->attribute("align")) : std::string();
+    if (!align) return a.empty() || a == "left";
+    return a == align;
+}
+
+Element* listOf(Element* li) {
+    Element* parent = li ? li->parentElement() : nullptr;
+    return parent && (parent->is("ol") || parent->is("ul") || parent->is("dir") || parent->is("menu")) ? parent : nullptr;
+}
+
+// The list item becomes a P outside its list (the list split around it).
+void liftListItem(Document& d, Element* li) {
+    Element* list = listOf(li);
+    if (!list) return;
+    NodePtr keepList = list->shared_from_this();
+    ElementPtr after = splitAt(*list, pointAfter(*li));
+    ElementPtr middle = splitAt(*list, pointBefore(*li));
+    if (after && !after->hasChildNodes()) after->remove();
+    if (!list->hasChildNodes()) list->remove();
+    if (!middle) return;
+    Element* parentLi = middle->parentElement() && middle->parentElement()->is("li") ? middle->parentElement() : nullptr;
+    Element* p = renameElement(d, *li, parentLi ? "li" : "p");
+    unwrap(*middle);
+    if (parentLi) {
+        // A nested item moves out to its parent's list, after the parent item.
+        parentLi->parentNode()->insertBefore(p->shared_from_this(), parentLi->nextSibling());
+    }
+}
+
+void makeList(Document& d, Range& r, const std::string& tag) {
+    auto paragraphs = paragraphsOf(d, r);
+    if (paragraphs.empty()) return;
+    bool allInList = std::all_of(paragraphs.begin(), paragraphs.end(), [&](Element* p) {
+        return p->is("li") && listOf(p) && listOf(p)->is(tag);
+    });
+    if (allInList) {
+        for (Element* p : paragraphs) liftListItem(d, p);
+        return;
+    }
+    std::vector<Element*> otherLists;
+    for (Element* p : paragraphs)
+        if (p->is("li") && listOf(p) && !listOf(p)->is(tag) &&
+            std::find(otherLists.begin(), otherLists.end(), listOf(p)) == otherLists.end())
+            otherLists.push_back(listOf(p));
+    for (Element* l : otherLists) renameElement(d, *l, tag);
+    auto list = d.createElement(tag);
+    bool placed = false;
+    for (Element* p : paragraphs) {
+        if (p->is("li")) continue;
+        if (!placed) {
+            p->parentNode()->insertBefore(list, p);
+            placed = true;
+        }
+        auto li = d.createElement("li");
+        list->appendChild(li);
+        while (Node* c = p->firstChild()) li->appendChild(c->shared_from_this());
+        p->remove();
+    }
+}
+
+void indent(Document& d, Range& r) {
+    auto paragraphs = paragraphsOf(d, r);
+    Element* quote = nullptr;
+    for (Element* p : paragraphs) {
+        if (Element* list = listOf(p); list && p->is("li")) {
+            auto nested = d.createElement(list->localName());
+            p->parentNode()->insertBefore(nested, p);
+            nested->appendChild(p->shared_from_this());
+            continue;
+        }
+        if (!quote || p->previousSibling() != quote) {
+            auto q = d.createElement("blockquote");
+            p->parentNode()->insertBefore(q, p);
+            quote = q.get();
+        }
+        quote->appendChild(p->shared_from_this());
+    }
+}
+
+Element* quoteOf(Element* p) {
+    for (Node* n = p->parentNode(); n && n->isElement(); n = n->parentNode()) {
+        auto* e = static_cast<Element*>(n);
+        if (e->is("blockquote")) return e;
+        if (e->is("body") || e->is("td") || e->is("th")) return nullptr;
+    }
+    return nullptr;
+}
+
+bool canOutdent(Document& d, Range& r) {
+    if (!notControl(d, r)) return false;
+    Element* p = firstParagraph(r);
+    return p && ((p->is("li") && listOf(p)) || quoteOf(p));
+}
+
+void outdent(Document& d, Range& r) {
+    for (Element* p : paragraphsOf(d, r)) {
+        if (p->is("li") && listOf(p)) {
+            liftListItem(d, p);
+            continue;
+        }
+        Element* q = quoteOf(p);
+        if (!q) continue;
+        // The quotation is split around the paragraph's branch and that part unwrapped.
+        Node* branch = p;
+        while (branch->parentNode() != q) branch = branch->parentNode();
+        NodePtr keep = q->shared_from_this();
+        ElementPtr after = splitAt(*q, pointAfter(*branch));
+        ElementPtr middle = splitAt(*q, pointBefore(*branch));
+        if (after && !after->hasChildNodes()) after->remove();
+        if (!q->hasChildNodes()) q->remove();
+        if (middle) unwrap(*middle);
+    }
+}
+
+void formatBlock(Document& d, Range& r, const std::string& tag) {
+    if (tag == "ol" || tag == "ul" || tag == "dir" || tag == "menu") {
+        makeList(d, r, tag);
+        return;
+    }
+    for (Element* p : paragraphsOf(d, r)) {
+        if (p->is(tag)) continue;
+        if (p->is("li")) {
+            auto inner = d.createElement(tag);
+            while (Node* c = p->firstChild()) inner->appendChild(c->shared_from_this());
+            p->appendChild(inner);
+            continue;
+        }
+        renameElement(d, *p, tag);
+    }
+}
+
+com::Variant formatValue(Range& r) {
+    Element* p = firstParagraph(r);
+    if (!p) return std::string("Normal");
+    std::string tag = p->localName();
+    if (tag == "li" && listOf(p)) tag = listOf(p)->localName();
+    for (const auto& f : kFormats)
+        if (tag == f.tag) return std::string(f.name);
+    return std::string("Normal");
+}
+
+}  // namespace
+
+void registerBlockCommands(CommandTable& table) {
+    struct Justify {
+        const char* name;
+        const char* align;
+    };
+    for (auto j : {Justify{"justifyleft", nullptr}, Justify{"justifycenter", "center"},
+                   Justify{"justifyright", "right"}, Justify{"justifyfull", "justify"}}) {
+        CommandStep& step = table[j.name];
+        step.enabled = notControl;
+        step.run = [j](Document& d, Range& r, const com::Variant&) {
+            setAlign(d, r, j.align);
+            return true;
+        };
+        step.state = [j](Document&, Range& r) { return alignIs(r, j.align); };
+    }
+    table["justifynone"].run = [](Document& d, Range& r, const com::Variant&) {
+        setAlign(d, r, nullptr);
+        return true;
+    };
+    table["justifynone"].enabled = notControl;
+    for (auto list : {std::pair<const char*, const char*>{"insertorderedlist", "ol"}, {"insertunorderedlist", "ul"}}) {
+        std::string tag = list.second;
+        CommandStep& step = table[list.first];
+        step.enabled = notControl;
+        step.run = [tag](Document& d, Range& r, const com::Variant&) {
+            makeList(d, r, tag);
+            return true;
+        };
+        step.state = [tag](Document&, Range& r) {
+            Element* p = firstParagraph(r);
+            return p && p->is("li") && listOf(p) && listOf(p)->is(tag);
+        };
+    }
+    table["indent"].enabled = notControl;
+    table["indent"].run = [](Document& d, Range& r, const com::Variant&) {
+        indent(d, r);
+        return true;
+    };
+    table["outdent"].enabled = canOutdent;
+    table["outdent"].run = [](Document& d, Range& r, const com::Variant&) {
+        outdent(d, r);
+        return true;
+    };
+    table["formatblock"].enabled = notControl;
+    table["formatblock"].run = [](Document& d, Range& r, const com::Variant& v) {
+        std::string tag = v.isString() ? formatTag(v.asString()) : std::string();
+        if (tag.empty()) return false;
+        formatBlock(d, r, tag);
+        return true;
+    };
+    table["formatblock"].value = [](Document&, Range& r) { return formatValue(r); };
+    for (auto dir : {std::pair<const char*, const char*>{"blockdirltr", "ltr"}, {"blockdirrtl", "rtl"}}) {
+        std::string value = dir.second;
+        table[dir.first].enabled = notControl;
+        table[dir.first].run = [value](Document& d, Range& r, const com::Variant&) {
+            for (Element* p : paragraphsOf(d, r)) p->setAttribute("dir", value);
+            return true;
+        };
+        table[dir.first].state = [value](Document&, Range& r) {
+            Element* p = firstParagraph(r);
+            return p && lower(p->attribute("dir")) == value;
+        };
+    }
+    for (auto dir : {std::pair<const char*, const char*>{"dirltr", "ltr"}, {"dirrtl", "rtl"}}) {
+        std::string value = dir.second;
+        table[dir.first].run = [value](Document& d, Range&, const com::Variant&) {
+            if (!d.body()) return false;
+            d.body()->setAttribute("dir", value);
+            return true;
+        };
+        table[dir.first].state = [value](Document& d, Range&) {
+            return d.body() && lower(d.body()->attribute("dir")) == value;
+        };
+    }
+    table["insertparagraph"].enabled = notControl;
+    table["insertparagraph"].run = [](Document& d, Range& r, const com::Variant&) {
+        deleteContents(r);
+        auto paragraphs = paragraphsOf(d, r);
+        if (paragraphs.empty()) return false;
+        ElementPtr second = splitAt(*paragraphs.front(), r.start);
+        if (second) r.start = r.end = {second, 0};
+        return true;
+    };
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,437 @@
+// EditingComponent.cpp - commands by number, their states, undo and the user's actions.
+#include "platform/dom/EditingComponent.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/com/ComError.h"
+#include "platform/dom/RangeEdit.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TableEditing.h"
+#include "platform/dom/TextRange.h"
+
+namespace platform::dom {
+namespace com = platform::com;
+namespace {
+
+// Commands the component runs as a document command of the same meaning.
+const char* documentCommand(std::int32_t id) {
+    switch (id) {
+    case decmd::Bold: return "Bold";
+    case decmd::Copy: return "Copy";
+    case decmd::Cut: return "Cut";
+    case decmd::Delete: return "Delete";
+    case decmd::Hyperlink: return "CreateLink";
+    case decmd::Image: return "InsertImage";
+    case decmd::Indent: return "Indent";
+    case decmd::Italic: return "Italic";
+    case decmd::JustifyCenter: return "JustifyCenter";
+    case decmd::JustifyLeft: return "JustifyLeft";
+    case decmd::JustifyRight: return "JustifyRight";
+    case decmd::OrderList: return "InsertOrderedList";
+    case decmd::Outdent: return "Outdent";
+    case decmd::Paste: return "Paste";
+    case decmd::RemoveFormat: return "RemoveFormat";
+    case decmd::SelectAll: return "SelectAll";
+    case decmd::SetBackColor: return "BackColor";
+    case decmd::SetBlockFmt: return "FormatBlock";
+    case decmd::SetFontName: return "FontName";
+    case decmd::SetFontSize: return "FontSize";
+    case decmd::SetForeColor: return "ForeColor";
+    case decmd::Underline: return "Underline";
+    case decmd::Unlink: return "Unlink";
+    case decmd::UnorderList: return "InsertUnorderedList";
+    default: return nullptr;
+    }
+}
+
+// The Get commands and the document command whose value they answer.
+const char* valueCommand(std::int32_t id) {
+    switch (id) {
+    case decmd::GetBackColor: return "BackColor";
+    case decmd::GetBlockFmt: return "FormatBlock";
+    case decmd::GetFontName: return "FontName";
+    case decmd::GetFontSize: return "FontSize";
+    case decmd::GetForeColor: return "ForeColor";
+    default: return nullptr;
+    }
+}
+
+bool isTableCommand(std::int32_t id) {
+    return id == decmd::DeleteCells || id == decmd::DeleteCols || id == decmd::DeleteRows || id == decmd::InsertCell ||
+           id == decmd::InsertCol || id == decmd::InsertRow || id == decmd::InsertTable || id == decmd::MergeCells ||
+           id == decmd::SplitCell;
+}
+
+bool isPositionCommand(std::int32_t id) {
+    return id == decmd::LockElement || id == decmd::MakeAbsolute || (id >= decmd::SendBackward && id <= decmd::BringToFront);
+}
+
+// Commands that never change the document: no undo step.
+bool isReading(std::int32_t id) {
+    return id == decmd::Copy || id == decmd::SelectAll || id == decmd::FindText || id == decmd::Font ||
+           id == decmd::Properties || id == decmd::GetBlockFmtNames || valueCommand(id) || id == decmd::Undo ||
+           id == decmd::Redo;
+}
+
+std::string argumentText(const com::Variant& v) {
+    if (v.isString()) {
+        const std::string& s = v.asString();
+        std::size_t b = s.find_first_not_of(' ');
+        return b == std::string::npos ? std::string() : s.substr(b);
+    }
+    if (v.isNumber()) return std::to_string(static_cast<long long>(v.asDouble()));
+    return {};
+}
+
+std::vector<std::size_t> pathOf(const BoundaryPoint& p) {
+    std::vector<std::size_t> path{p.offset};
+    for (Node* n = p.node.get(); n && n->parentNode(); n = n->parentNode()) path.push_back(n->indexInParent());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The point a path names, clamped to what the document has.
+BoundaryPoint pointOf(Document& d, const std::vector<std::size_t>& path) {
+    NodePtr n = d.shared_from_this();
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        if (path[i] >= n->childNodes().size()) return {n, n->nodeLength()};
+        n = n->childNodes()[path[i]];
+    }
+    return {n, std::min(path.empty() ? 0 : path.back(), n->nodeLength())};
+}
+
+Element* controlElement(Document& d) {
+    auto& controls = d.selection().controls();
+    return controls.empty() ? nullptr : controls.front().get();
+}
+
+bool isAbsolute(Element* e) {
+    std::string p = e->style().getPropertyValue("position");
+    for (char& c : p) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return p == "absolute";
+}
+
+long zIndex(Element* e) {
+    try {
+        return std::stol(e->style().getPropertyValue("z-index"));
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+EditingComponent::EditingComponent() {
+    document_->changed.connect([this] {
+        if (!restoring_) dirty_ = true;
+    });
+}
+
+void EditingComponent::setDocumentHTML(std::string_view html) {
+    document_->setDocumentHTML(html);
+    undo_.clear();
+    redo_.clear();
+    typing_ = false;
+    dirty_ = false;
+    DocumentComplete.raise();
+}
+
+void EditingComponent::setBrowseMode(bool value) {
+    if (browseMode_ == value) return;
+    browseMode_ = value;
+    DisplayChanged.raise();
+}
+
+void EditingComponent::LoadDocument(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw com::ComError(com::err::FileNotFound, "EditingComponent", "File not found");
+    std::ostringstream s;
+    s << f.rdbuf();
+    setDocumentHTML(s.str());
+}
+
+void EditingComponent::SaveDocument(const std::string& path) {
+    std::string html = DocumentHTML();
+    // Written beside the target and renamed over it, so a failed write leaves the old file whole.
+    std::string temp = path + ".tmp";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f || !(f << html) || !f.flush()) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            throw com::ComError(75, "EditingComponent", "Path/File access error");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        throw com::ComError(75, "EditingComponent", "Path/File access error");
+    }
+    dirty_ = false;
+}
+
+void EditingComponent::setDisplay(bool& field, bool value) {
+    if (field == value) return;
+    field = value;
+    DisplayChanged.raise();
+}
+
+void EditingComponent::setSnapToGridX(std::int32_t v) {
+    if (v < 1 || gridX_ == v) return;
+    gridX_ = v;
+    DisplayChanged.raise();
+}
+
+void EditingComponent::setSnapToGridY(std::int32_t v) {
+    if (v < 1 || gridY_ == v) return;
+    gridY_ = v;
+    DisplayChanged.raise();
+}
+
+EditingComponent::Snapshot EditingComponent::snapshot() const {
+    Snapshot s;
+    s.html = document_->documentHTML();
+    Range& r = document_->selection().range();
+    s.start = pathOf(r.start);
+    s.end = pathOf(r.end);
+    for (auto& e : document_->selection().controls()) s.controls.push_back(pathOf(pointBefore(*e)));
+    return s;
+}
+
+void EditingComponent::restore(const Snapshot& s) {
+    restoring_ = true;
+    document_->setDocumentHTML(s.html);
+    restoring_ = false;
+    dirty_ = true;
+    Selection& sel = document_->selection();
+    if (!s.controls.empty()) {
+        std::vector<ElementPtr> controls;
+        for (auto& path : s.controls) {
+            BoundaryPoint p = pointOf(*document_, path);
+            if (p.offset < p.node->childNodes().size() && p.node->childNodes()[p.offset]->isElement())
+                controls.push_back(std::static_pointer_cast<Element>(p.node->childNodes()[p.offset]));
+        }
+        sel.selectControls(controls);
+        if (!controls.empty()) return;
+    }
+    sel.setRange(pointOf(*document_, s.start), pointOf(*document_, s.end));
+}
+
+void EditingComponent::pushUndo() {
+    undo_.push_back(snapshot());
+    redo_.clear();
+    // A long session keeps the last 100 steps.
+    if (undo_.size() > 100) undo_.erase(undo_.begin());
+}
+
+bool EditingComponent::allowedReadOnly(std::int32_t id) const {
+    return id == decmd::Copy || id == decmd::SelectAll || id == decmd::FindText || valueCommand(id) ||
+           id == decmd::GetBlockFmtNames;
+}
+
+std::int32_t EditingComponent::QueryStatus(std::int32_t id) {
+    Document& d = *document_;
+    Range& r = d.selection().range();
+    bool known = documentCommand(id) || valueCommand(id) || isTableCommand(id) || isPositionCommand(id) ||
+                 id == decmd::FindText || id == decmd::Font || id == decmd::Properties ||
+                 id == decmd::GetBlockFmtNames || id == decmd::Undo || id == decmd::Redo;
+    if (!known) return decmdf::NotSupported;
+    if (browseMode_ && !allowedReadOnly(id)) return decmdf::Disabled;
+    auto flag = [](bool on) { return on ? decmdf::Enabled : decmdf::Disabled; };
+    if (id == decmd::Undo) return flag(canUndo());
+    if (id == decmd::Redo) return flag(canRedo());
+    bool control = d.selection().kind() == SelectionType::Control;
+    if (isTableCommand(id)) {
+        if (id == decmd::InsertTable) return flag(!control);
+        if (control) return decmdf::Disabled;
+        if (id == decmd::MergeCells) return flag(table::canMerge(r));
+        if (id == decmd::SplitCell) return flag(table::canSplit(r));
+        return flag(table::cellOf(r) != nullptr);
+    }
+    if (isPositionCommand(id)) {
+        Element* e = controlElement(d);
+        if (!e) return decmdf::Disabled;
+        if (id == decmd::MakeAbsolute) return isAbsolute(e) ? decmdf::Latched : decmdf::Enabled;
+        if (!isAbsolute(e)) return decmdf::Disabled;
+        if (id == decmd::LockElement) return e->hasAttribute("Design_Time_Lock") ? decmdf::Latched : decmdf::Enabled;
+        return decmdf::Enabled;
+    }
+    if (const char* name = documentCommand(id)) {
+        if (!d.queryCommandEnabled(name)) return decmdf::Disabled;
+        if (d.queryCommandIndeterm(name)) return decmdf::Ninched;
+        return d.queryCommandState(name) ? decmdf::Latched : decmdf::Enabled;
+    }
+    if (valueCommand(id)) return flag(!control);
+    return decmdf::Enabled;  // find, font and properties dialogs, format names
+}
+
+bool EditingComponent::runEditing(std::int32_t id, const com::Variant& argument) {
+    Document& d = *document_;
+    Range& r = d.selection().range();
+    if (isTableCommand(id)) {
+        switch (id) {
+        case decmd::InsertRow: return table::insertRow(d, r);
+        case decmd::InsertCol: return table::insertColumn(d, r);
+        case decmd::InsertCell: return table::insertCell(d, r);
+        case decmd::DeleteRows: return table::deleteRows(d, r);
+        case decmd::DeleteCols: return table::deleteColumns(d, r);
+        case decmd::DeleteCells: return table::deleteCells(d, r);
+        case decmd::MergeCells: return table::mergeCells(d, r);
+        case decmd::SplitCell: return table::splitCell(d, r);
+        default: return table::insertTable(d, r, argument);
+        }
+    }
+    if (isPositionCommand(id)) {
+        Element* e = controlElement(d);
+        if (!e) return false;
+        if (id == decmd::MakeAbsolute) {
+            e->style().setProperty("position", isAbsolute(e) ? "" : "absolute");
+            return true;
+        }
+        if (id == decmd::LockElement) {
+            if (e->hasAttribute("Design_Time_Lock")) e->removeAttribute("Design_Time_Lock");
+            else e->setAttribute("Design_Time_Lock", "true");
+            return true;
+        }
+        long z = zIndex(e), lowest = 0, highest = 0;
+        for (auto& other : d.all())
+            if (other.get() != e && isAbsolute(other.get())) {
+                lowest = std::min(lowest, zIndex(other.get()));
+                highest = std::max(highest, zIndex(other.get()));
+            }
+        switch (id) {
+        case decmd::BringForward: z += 1; break;
+        case decmd::SendBackward: z -= 1; break;
+        case decmd::BringToFront: z = highest + 1; break;
+        case decmd::SendToBack: z = lowest - 1; break;
+        case decmd::BringAboveText: z = z > 0 ? z : 1; break;
+        default: z = z < 0 ? z : -1; break;
+        }
+        e->style().setProperty("z-index", std::to_string(z));
+        return true;
+    }
+    if (const char* name = documentCommand(id)) {
+        std::string text = argumentText(argument);
+        bool needsValue = id == decmd::Hyperlink || id == decmd::Image || id == decmd::SetBackColor ||
+                          id == decmd::SetBlockFmt || id == decmd::SetFontName || id == decmd::SetFontSize ||
+                          id == decmd::SetForeColor;
+        // Without its value the component would have asked in a dialog; the model has none.
+        if (needsValue && text.empty()) return false;
+        return d.execCommand(name, false, needsValue ? com::Variant(text) : com::Variant());
+    }
+    return false;
+}
+
+com::Variant EditingComponent::ExecCommand(std::int32_t id, std::int32_t option, const com::Variant& argument) {
+    (void)option;
+    std::int32_t status = QueryStatus(id);
+    if (status == decmdf::NotSupported) throw com::ComError(com::err::NotSupported, "EditingComponent",
+                                                           "Object doesn't support this property or method");
+    if (status == decmdf::Disabled) return com::Variant();
+    Document& d = *document_;
+    if (const char* name = valueCommand(id)) return d.queryCommandValue(name);
+    if (id == decmd::GetBlockFmtNames) {
+        com::VariantArray names;
+        for (const char* n : {"Normal", "Formatted", "Address", "Heading 1", "Heading 2", "Heading 3", "Heading 4",
+                              "Heading 5", "Heading 6", "Numbered List", "Bulleted List", "Directory List",
+                              "Menu List", "Definition Term", "Definition"})
+            names.push_back(std::string(n));
+        return names;
+    }
+    typing_ = false;
+    if (id == decmd::Undo || id == decmd::Redo) {
+        auto& from = id == decmd::Undo ? undo_ : redo_;
+        auto& to = id == decmd::Undo ? redo_ : undo_;
+        if (from.empty()) return com::Variant();
+        Snapshot s = std::move(from.back());
+        from.pop_back();
+        to.push_back(snapshot());
+        restore(s);
+        return com::Variant();
+    }
+    if (id == decmd::FindText) {
+        std::string text = argumentText(argument);
+        if (text.empty()) return com::Variant();
+        auto range = d.selection().createRange();
+        if (!range) {
+            d.selection().empty();
+            range = d.selection().createRange();
+        }
+        range->collapse(false);
+        if (range->findText(text)) range->select();
+        return com::Variant();
+    }
+    if (id == decmd::Font || id == decmd::Properties) return com::Variant();
+    if (isReading(id)) {
+        runEditing(id, argument);
+        return com::Variant();
+    }
+    Snapshot before = snapshot();
+    if (runEditing(id, argument) && before.html != document_->documentHTML()) {
+        undo_.push_back(std::move(before));
+        redo_.clear();
+        if (undo_.size() > 100) undo_.erase(undo_.begin());
+    }
+    return com::Variant();
+}
+
+void EditingComponent::typeText(std::string_view text) {
+    if (browseMode_ || text.empty()) return;
+    if (!typing_) {
+        pushUndo();
+        typing_ = true;
+    }
+    document_->selection().typeText(text);
+}
+
+void EditingComponent::pressKey(KeyEvent key) {
+    onkeydown.raise(key);
+    if (key.returnValue && !browseMode_) {
+        Document& d = *document_;
+        Range& r = d.selection().range();
+        if (key.keyCode == 13) {
+            typing_ = false;
+            pushUndo();
+            if (key.shiftKey) {
+                deleteContents(r);
+                auto br = d.createElement("br");
+                BoundaryPoint after = insertNodesAt(r.start, {br});
+                d.selection().setRange(after, after);
+            } else {
+                d.execCommand("InsertParagraph");
+            }
+        } else if (key.keyCode == 8 || key.keyCode == 46) {
+            typing_ = false;
+            if (key.keyCode == 8 && r.collapsed() && d.selection().kind() != SelectionType::Control && d.body()) {
+                BoundaryPoint s = r.start;
+                if (stepBackward(s, *d.body())) d.selection().setRange(s, r.end);
+            }
+            if (d.queryCommandEnabled("Delete")) {
+                Snapshot before = snapshot();
+                d.execCommand("Delete");
+                if (before.html != d.documentHTML()) undo_.push_back(std::move(before)), redo_.clear();
+            }
+        }
+    }
+    onkeyup.raise(key);
+}
+
+void EditingComponent::click(const ElementPtr& element, bool doubleClick) {
+    typing_ = false;
+    if (element && (element->is("img") || element->is("table") || element->is("hr") || element->is("input")))
+        document_->selection().selectControls({element});
+    (doubleClick ? ondblclick : onclick).raise(element);
+}
+
+void EditingComponent::contextMenu(std::int32_t x, std::int32_t y) { ShowContextMenu.raise(x, y); }
+
+void EditingComponent::SetContextMenu(std::vector<std::string> strings, std::vector<std::int32_t> states) {
+    menuStrings_ = std::move(strings);
+    menuStates_ = std::move(states);
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,160 @@
+// EditingComponent.h - the editing component: a document in edit mode, its commands by number,
+// their states, its events and an undo stack.
+//
+// It owns one Document (DOM) and runs every command on it, so it behaves the same with and
+// without a screen; the Qt editing view (platform/dom/qt) shows it and feeds the user's typing
+// and selection back through typeText, pressKey and the selection of DOM. Loading is immediate:
+// after DocumentHTML is set, Busy is false and the document's readyState "complete", and
+// DocumentComplete has been raised.
+//
+// Undo: every command that changes the document, and every run of typing, is one step; a step
+// holds the whole document and the selection before it. Setting DocumentHTML or loading a file
+// empties both stacks. Undo and Redo are the commands 5049 and 5033.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/com/EventSource.h"
+#include "platform/com/Variant.h"
+#include "platform/dom/Document.h"
+
+namespace platform::dom {
+
+// The component's command numbers.
+namespace decmd {
+inline constexpr std::int32_t Bold = 5000, Copy = 5002, Cut = 5003, Delete = 5004, DeleteCells = 5005,
+                              DeleteCols = 5006, DeleteRows = 5007, FindText = 5008, Font = 5009,
+                              GetBackColor = 5010, GetBlockFmt = 5011, GetBlockFmtNames = 5012,
+                              GetFontName = 5013, GetFontSize = 5014, GetForeColor = 5015, Hyperlink = 5016,
+                              Image = 5017, Indent = 5018, InsertCell = 5019, InsertCol = 5020,
+                              InsertRow = 5021, InsertTable = 5022, Italic = 5023, JustifyCenter = 5024,
+                              JustifyLeft = 5025, JustifyRight = 5026, LockElement = 5027, MakeAbsolute = 5028,
+                              MergeCells = 5029, OrderList = 5030, Outdent = 5031, Paste = 5032, Redo = 5033,
+                              RemoveFormat = 5034, SelectAll = 5035, SendBackward = 5036, BringForward = 5037,
+                              SendBelowText = 5038, BringAboveText = 5039, SendToBack = 5040, BringToFront = 5041,
+                              SetBackColor = 5042, SetBlockFmt = 5043, SetFontName = 5044, SetFontSize = 5045,
+                              SetForeColor = 5046, SplitCell = 5047, Underline = 5048, Undo = 5049, Unlink = 5050,
+                              UnorderList = 5051, Properties = 5052;
+}  // namespace decmd
+
+// QueryStatus answers.
+namespace decmdf {
+inline constexpr std::int32_t NotSupported = 0, Disabled = 1, Enabled = 3, Latched = 7, Ninched = 11;
+}
+
+// The window event of a key, as the page's script reads it; a handler clears returnValue to stop
+// the component's own handling.
+struct KeyEvent {
+    std::int32_t keyCode = 0;
+    bool altKey = false;
+    bool ctrlKey = false;
+    bool shiftKey = false;
+    bool returnValue = true;
+};
+
+class EditingComponent {
+public:
+    EditingComponent();
+
+    // The document object.
+    const std::shared_ptr<Document>& DOM() const { return document_; }
+    std::string DocumentHTML() const { return document_->documentHTML(); }
+    void setDocumentHTML(std::string_view html);
+    const std::string& BaseURL() const { return baseURL_; }
+    void setBaseURL(std::string url) { baseURL_ = std::move(url); }
+    bool Busy() const { return false; }
+    // Modified since the document was set, loaded or saved.
+    bool IsDirty() const { return dirty_; }
+    // Read-only view: only copying, selecting and finding run.
+    bool BrowseMode() const { return browseMode_; }
+    void setBrowseMode(bool value);
+
+    // Whole document to and from a file (UTF-8). Errors: ComError 53 (file not found) on load,
+    // 75 (path/file access error) on save; the document is unchanged when a load fails.
+    void LoadDocument(const std::string& path);
+    void SaveDocument(const std::string& path);
+
+    // Display properties; a change raises DisplayChanged.
+    bool AbsoluteDropMode() const { return absoluteDropMode_; }
+    void setAbsoluteDropMode(bool v) { setDisplay(absoluteDropMode_, v); }
+    bool ShowBorders() const { return showBorders_; }
+    void setShowBorders(bool v) { setDisplay(showBorders_, v); }
+    bool ShowDetails() const { return showDetails_; }
+    void setShowDetails(bool v) { setDisplay(showDetails_, v); }
+    bool SnapToGrid() const { return snapToGrid_; }
+    void setSnapToGrid(bool v) { setDisplay(snapToGrid_, v); }
+    std::int32_t SnapToGridX() const { return gridX_; }
+    void setSnapToGridX(std::int32_t v);
+    std::int32_t SnapToGridY() const { return gridY_; }
+    void setSnapToGridY(std::int32_t v);
+
+    // Runs a command by number. The option (prompt or not) does not matter: the model shows no
+    // dialogs, so a command that needs a value it was not given does nothing. The answer is the
+    // value of the Get commands (5010-5015), Empty otherwise. An unknown number raises
+    // ComError 438 (not supported); a disabled command does nothing.
+    platform::com::Variant ExecCommand(std::int32_t id, std::int32_t option = 0,
+                                       const platform::com::Variant& argument = {});
+    std::int32_t QueryStatus(std::int32_t id);
+
+    // The user's actions, from the editing view or a test: typed text at the selection (one undo
+    // step per run of typing), a key (raises onkeydown, then handles Enter, Backspace and Delete
+    // unless returnValue was cleared, then onkeyup), a click on an element and a context menu.
+    void typeText(std::string_view text);
+    void pressKey(KeyEvent key);
+    void click(const ElementPtr& element, bool doubleClick = false);
+    void contextMenu(std::int32_t x, std::int32_t y);
+    void blur() { onblur.raise(); }
+
+    // The component's own context menu: the entries the container gave for the next menu.
+    void SetContextMenu(std::vector<std::string> strings, std::vector<std::int32_t> states);
+    // The user chose entry `index` of that menu.
+    void chooseContextMenuItem(std::int32_t index) { ContextMenuAction.raise(index); }
+
+    bool canUndo() const { return !undo_.empty(); }
+    bool canRedo() const { return !redo_.empty(); }
+
+    platform::com::EventSource<> DocumentComplete;
+    platform::com::EventSource<> DisplayChanged;
+    platform::com::EventSource<std::int32_t, std::int32_t> ShowContextMenu;
+    platform::com::EventSource<std::int32_t> ContextMenuAction;
+    platform::com::EventSource<KeyEvent&> onkeydown;
+    platform::com::EventSource<KeyEvent&> onkeyup;
+    platform::com::EventSource<KeyEvent&> onkeypress;
+    platform::com::EventSource<const ElementPtr&> onclick;
+    platform::com::EventSource<const ElementPtr&> ondblclick;
+    platform::com::EventSource<> onblur;
+
+    const std::vector<std::string>& contextMenuStrings() const { return menuStrings_; }
+    const std::vector<std::int32_t>& contextMenuStates() const { return menuStates_; }
+
+private:
+    struct Snapshot {
+        std::string html;
+        std::vector<std::size_t> start, end;  // node paths from the document, offset last
+        std::vector<std::vector<std::size_t>> controls;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot& s);
+    void pushUndo();
+    void setDisplay(bool& field, bool value);
+    bool runEditing(std::int32_t id, const platform::com::Variant& argument);
+    bool allowedReadOnly(std::int32_t id) const;
+
+    std::shared_ptr<Document> document_ = Document::create();
+    std::string baseURL_;
+    bool dirty_ = false;
+    bool browseMode_ = false;
+    bool absoluteDropMode_ = false, showBorders_ = false, showDetails_ = false, snapToGrid_ = false;
+    std::int32_t gridX_ = 50, gridY_ = 50;
+    std::vector<Snapshot> undo_, redo_;
+    bool typing_ = false;   // the last undo step is a run of typing still going on
+    bool restoring_ = false;
+    std::vector<std::string> menuStrings_;
+    std::vector<std::int32_t> menuStates_;
+};
+
+}  // namespace platform::dom

@@ -1,0 +1,112 @@
+// Paragraphs.cpp - finding and making the paragraphs of a range.
+#include "platform/dom/Paragraphs.h"
+
+#include <algorithm>
+
+#include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
+#include "platform/dom/RangeEdit.h"
+
+namespace platform::dom {
+namespace {
+
+bool isContainer(const Element& e) {
+    return e.is("body") || e.is("td") || e.is("th") || e.is("blockquote") || e.is("center") || e.is("form") ||
+           e.is("html") || e.is("caption");
+}
+
+bool isInlineNode(const Node& n) {
+    if (!n.isElement()) return true;
+    auto& e = static_cast<const Element&>(n);
+    return !(info::isBlock(e.localName()) || e.is("table") || e.is("tr") || e.is("td") || e.is("th") ||
+             e.is("tbody") || e.is("thead") || e.is("tfoot"));
+}
+
+// Makes a P around the run of inline siblings that holds `node` inside its container.
+Element* wrapRun(Document& document, Node* node) {
+    Node* child = node;
+    while (child->parentNode() && child->parentNode()->isElement() &&
+           !isContainer(*static_cast<Element*>(child->parentNode())))
+        child = child->parentNode();
+    Node* container = child->parentNode();
+    if (!container || !isInlineNode(*child)) return child->isElement() ? static_cast<Element*>(child) : nullptr;
+    Node* first = child;
+    while (first->previousSibling() && isInlineNode(*first->previousSibling())) first = first->previousSibling();
+    Node* last = child;
+    while (last->nextSibling() && isInlineNode(*last->nextSibling())) last = last->nextSibling();
+    auto p = document.createElement("p");
+    container->insertBefore(p, first);
+    for (Node* n = first;;) {
+        Node* next = n == last ? nullptr : n->nextSibling();
+        p->appendChild(n->shared_from_this());
+        if (!next) break;
+        n = next;
+    }
+    return p.get();
+}
+
+}  // namespace
+
+bool isParagraphName(const std::string& n) {
+    return n == "p" || n == "pre" || n == "address" || n == "div" || n == "li" || n == "dt" || n == "dd" ||
+           (n.size() == 2 && n[0] == 'h' && n[1] >= '1' && n[1] <= '6');
+}
+
+Element* paragraphOf(Node* node) {
+    for (Node* n = node; n; n = n->parentNode()) {
+        if (!n->isElement()) continue;
+        auto* e = static_cast<Element*>(n);
+        if (isParagraphName(e->localName())) return e;
+        if (isContainer(*e)) return nullptr;
+    }
+    return nullptr;
+}
+
+std::vector<Element*> paragraphsOf(Document& document, Range& range) {
+    std::vector<Node*> anchors;
+    if (!range.collapsed()) {
+        Node* common = range.commonAncestor();
+        for (Node* n = common; n; n = n->nextInTree(common))
+            if (n->isText() && isShownText(*n) && range.intersectsNode(*n)) anchors.push_back(n);
+            else if (n->isElement() && static_cast<Element*>(n)->is("img") && range.intersectsNode(*n))
+                anchors.push_back(n);
+    }
+    if (anchors.empty()) {
+        Node* n = range.start.node.get();
+        if (!n->isText() && range.start.offset < n->childNodes().size()) n = n->childNodes()[range.start.offset].get();
+        anchors.push_back(n);
+    }
+    std::vector<Element*> out;
+    for (Node* a : anchors) {
+        Element* p = paragraphOf(a);
+        if (!p) {
+            Element* e = a->isElement() ? static_cast<Element*>(a) : nullptr;
+            if (e && isContainer(*e)) {
+                // A caret in an empty container: the paragraph is made inside it.
+                auto np = document.createElement("p");
+                e->insertBefore(np, range.start.node.get() == e && range.start.offset < e->childNodes().size()
+                                        ? e->childNodes()[range.start.offset].get()
+                                        : nullptr);
+                range.start = range.end = {np, 0};
+                p = np.get();
+            } else {
+                p = wrapRun(document, a);
+            }
+        }
+        if (p && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+    }
+    return out;
+}
+
+Element* renameElement(Document& document, Element& element, const std::string& name) {
+    auto e = document.createElement(name);
+    for (const auto& a : element.attributes()) e->setAttribute(a);
+    Node* parent = element.parentNode();
+    if (!parent) return &element;
+    parent->insertBefore(e, &element);
+    while (Node* c = element.firstChild()) e->appendChild(c->shared_from_this());
+    element.remove();
+    return e.get();
+}
+
+}  // namespace platform::dom

@@ -1,0 +1,195 @@
+// Commands_test.cpp - the editing component's commands on five kinds of selection: the body
+// after each command with the command's state before and after, against
+// tests/data/commands.out.txt (VORPIX_UPDATE_GOLDEN=1 rewrites it; review the diff). Also undo,
+// the Get commands and the user's typing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/com/ComError.h"
+#include "platform/dom/EditingComponent.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TextRange.h"
+
+using namespace platform::dom;
+namespace com = platform::com;
+
+namespace {
+
+const char* kBody =
+    "<P>one two three</P><P>four five</P><TABLE><TBODY><TR><TD>a1</TD><TD colspan=2>b1</TD></TR></TBODY></TABLE>"
+    "<P>pic <IMG src=\"i.gif\"> end</P>";
+
+std::shared_ptr<Text> textOf(Document& d, const std::string& word) {
+    for (Node* n = d.body(); n; n = n->nextInTree(d.body()))
+        if (n->isText() && static_cast<Text*>(n)->data().find(word) != std::string::npos)
+            return std::static_pointer_cast<Text>(n->shared_from_this());
+    return nullptr;
+}
+
+void select(EditingComponent& c, const std::string& kind) {
+    Document& d = *c.DOM();
+    if (kind == "caret") {
+        auto t = textOf(d, "two");
+        d.selection().setRange({t, 6}, {t, 6});
+    } else if (kind == "word") {
+        auto t = textOf(d, "two");
+        d.selection().setRange({t, 4}, {t, 7});
+    } else if (kind == "two paragraphs") {
+        d.selection().setRange({textOf(d, "three"), 8}, {textOf(d, "four"), 2});
+    } else if (kind == "table cell") {
+        auto t = textOf(d, "a1");
+        d.selection().setRange({t, 1}, {t, 1});
+    } else if (kind == "image") {
+        d.selection().selectControls({d.getElementsByTagName("img")[0]});
+    }
+}
+
+struct Command {
+    const char* name;
+    std::int32_t id;
+    com::Variant argument;
+};
+
+std::string statusName(std::int32_t s) {
+    switch (s) {
+    case decmdf::NotSupported: return "unsupported";
+    case decmdf::Disabled: return "disabled";
+    case decmdf::Enabled: return "enabled";
+    case decmdf::Latched: return "latched";
+    case decmdf::Ninched: return "indeterminate";
+    default: return std::to_string(s);
+    }
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+TEST(EditingComponent, CommandsOnEachKindOfSelection) {
+    const Command commands[] = {
+        {"Bold", decmd::Bold, {}},
+        {"Italic", decmd::Italic, {}},
+        {"Underline", decmd::Underline, {}},
+        {"JustifyCenter", decmd::JustifyCenter, {}},
+        {"OrderList", decmd::OrderList, {}},
+        {"UnorderList", decmd::UnorderList, {}},
+        {"Indent", decmd::Indent, {}},
+        {"SetBlockFmt Heading 2", decmd::SetBlockFmt, com::Variant("Heading 2")},
+        {"SetFontName Arial", decmd::SetFontName, com::Variant("Arial")},
+        {"SetFontSize 5", decmd::SetFontSize, com::Variant(" 5")},
+        {"SetForeColor #FF0000", decmd::SetForeColor, com::Variant("#FF0000")},
+        {"Hyperlink x.htm", decmd::Hyperlink, com::Variant("x.htm")},
+        {"RemoveFormat", decmd::RemoveFormat, {}},
+        {"Delete", decmd::Delete, {}},
+        {"InsertRow", decmd::InsertRow, {}},
+        {"InsertCol", decmd::InsertCol, {}},
+        {"SplitCell", decmd::SplitCell, {}},
+        {"DeleteRows", decmd::DeleteRows, {}},
+        {"MakeAbsolute", decmd::MakeAbsolute, {}},
+    };
+    const char* selections[] = {"caret", "word", "two paragraphs", "table cell", "image"};
+    std::string table;
+    for (const auto& command : commands) {
+        for (const char* selection : selections) {
+            EditingComponent c;
+            c.setDocumentHTML(std::string("<HTML><BODY>") + kBody + "</BODY></HTML>");
+            select(c, selection);
+            std::string before = statusName(c.QueryStatus(command.id));
+            c.ExecCommand(command.id, 0, command.argument);
+            std::string after = statusName(c.QueryStatus(command.id));
+            table += std::string(command.name) + " | " + selection + " | " + before + " -> " + after + "\n  " +
+                     c.DOM()->body()->innerHTML() + "\n";
+            // Every change is one undo step back to the document as it was.
+            if (c.canUndo()) {
+                c.ExecCommand(decmd::Undo);
+                EXPECT_EQ(c.DOM()->body()->innerHTML(), kBody) << command.name << " / " << selection;
+            }
+        }
+    }
+    std::string path = std::string(VORPIX_TEST_DATA) + "/commands.out.txt";
+    if (std::getenv("VORPIX_UPDATE_GOLDEN")) std::ofstream(path, std::ios::binary) << table;
+    EXPECT_EQ(table, slurp(path));
+}
+
+TEST(EditingComponent, StatusOfCommandsOutsideTheTable) {
+    EditingComponent c;
+    c.setDocumentHTML(std::string("<BODY>") + kBody + "</BODY>");
+    struct {
+        std::int32_t id;
+        std::int32_t status;
+    } cases[] = {{4999, decmdf::NotSupported}, {decmd::Undo, decmdf::Disabled}, {decmd::Redo, decmdf::Disabled},
+                 {decmd::Paste, decmdf::Disabled}, {decmd::Copy, decmdf::Disabled}, {decmd::SelectAll, decmdf::Enabled},
+                 {decmd::GetFontName, decmdf::Enabled}, {decmd::InsertTable, decmdf::Enabled},
+                 {decmd::BringForward, decmdf::Disabled}};
+    for (auto& k : cases) EXPECT_EQ(c.QueryStatus(k.id), k.status) << k.id;
+    EXPECT_THROW(c.ExecCommand(4999), com::ComError);
+    c.setBrowseMode(true);
+    EXPECT_EQ(c.QueryStatus(decmd::Bold), decmdf::Disabled);
+    EXPECT_EQ(c.QueryStatus(decmd::SelectAll), decmdf::Enabled);
+}
+
+TEST(EditingComponent, GetCommandsAnswerTheFormatAtTheSelection) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><H3><FONT face=Verdana size=2 color=#00ff00>x</FONT></H3><P>y</P></BODY>");
+    auto t = textOf(*c.DOM(), "x");
+    c.DOM()->selection().setRange({t, 0}, {t, 1});
+    EXPECT_EQ(c.ExecCommand(decmd::GetFontName), com::Variant("Verdana"));
+    EXPECT_EQ(c.ExecCommand(decmd::GetFontSize), com::Variant("2"));
+    EXPECT_EQ(c.ExecCommand(decmd::GetForeColor), com::Variant("#00FF00"));
+    EXPECT_EQ(c.ExecCommand(decmd::GetBlockFmt), com::Variant("Heading 3"));
+    auto y = textOf(*c.DOM(), "y");
+    c.DOM()->selection().setRange({y, 0}, {y, 0});
+    EXPECT_EQ(c.ExecCommand(decmd::GetBlockFmt), com::Variant("Normal"));
+    EXPECT_EQ(c.ExecCommand(decmd::GetFontSize), com::Variant(std::int32_t{3}));
+}
+
+TEST(EditingComponent, TypingBoldAtACaretAndUndoRedo) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>ab</P></BODY>");
+    EXPECT_FALSE(c.IsDirty());
+    auto t = textOf(*c.DOM(), "ab");
+    c.DOM()->selection().setRange({t, 1}, {t, 1});
+    c.ExecCommand(decmd::Bold);
+    EXPECT_EQ(c.QueryStatus(decmd::Bold), decmdf::Latched);
+    c.typeText("X");
+    c.typeText("Y");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XY</STRONG>b</P>");
+    c.typeText("Z");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
+    EXPECT_TRUE(c.IsDirty());
+    c.pressKey(KeyEvent{13});
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG></P><P><STRONG></STRONG>b</P>");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
+    c.ExecCommand(decmd::Undo);  // the whole run of typing goes at once
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>ab</P>");
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
+    KeyEvent handled{13};
+    c.onkeydown.connect([](KeyEvent& k) { k.returnValue = false; });
+    c.pressKey(handled);
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
+}
+
+TEST(EditingComponent, SaveAndLoadKeepTheDocument) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>saved</P></BODY>");
+    c.typeText("x");
+    std::string path = std::string(VORPIX_BINARY_DIR) + "/dom_component_save.html";
+    c.SaveDocument(path);
+    EXPECT_FALSE(c.IsDirty());
+    EditingComponent other;
+    other.LoadDocument(path);
+    EXPECT_EQ(other.DocumentHTML(), c.DocumentHTML());
+    EXPECT_THROW(other.LoadDocument(path + ".missing"), com::ComError);
+    EXPECT_EQ(other.DocumentHTML(), c.DocumentHTML());
+    EXPECT_THROW(c.SaveDocument("/nonexistent-dir/x.html"), com::ComError);
+}
+
+}  // namespace
