@@ -32,6 +32,9 @@ namespace vorpix {
 namespace rights {
 enum class AdminTask;  // cms/rights/AdminTasks.h
 }
+namespace pageserver {
+struct FeedContext;  // cms/pageserver/FeedBodies.h
+}
 
 class cManager : public platform::com::Dispatch {
 public:
@@ -400,17 +403,94 @@ public:
     void setFolderGroup(std::string_view folderType, std::string_view site, std::string_view folder,
                         std::int16_t groupId, bool accessFlag);
 
-    // --- page bodies (cms/render/cManager_bodies.cpp): the design copy's body writers, each of
-    // which marks the page modified ("M"); "0" or a refusal code; raise 40000.
+    // === page bodies, administration rendering, feeds and metadata (cms/render) ===
+    // Texts written into pages are HTML-encoded where they land in HTML and escaped for script
+    // strings where they land in script; "raises 40000" as above.
+    //
+    // Page bodies (cManager_bodies.cpp): the design copy's body writers, each of which marks the
+    // page modified ("M"); "0" or a refusal code. getBody: the content of one body of the design
+    // ("D", the default) or live ("L") copy, a feed's content for a feed body; "" when none.
+    std::string getBody(std::string_view pageIdent, std::int16_t bodyId, std::int16_t bodyType = 0,
+                        std::int16_t feedId = 0, std::string_view mode = "D");
     std::string saveBody(std::string_view pageIdent, std::int16_t bodyId, std::string_view bodyContent);
     std::string saveBodySetup(std::string_view pageIdent, std::int16_t bodyId, std::int16_t bodyType,
                               std::int16_t feedId);
     std::string clearBody(std::string_view pageIdent, std::int16_t bodyId);
     std::string pasteBody(std::string_view pageIdentFrom, std::string_view pageIdentTo, std::int16_t bodyIdFrom,
                           std::int16_t bodyIdTo, std::string_view modeFrom = "D");
-    // The body placeholders 1..n of a content template's file; -1 without row, name or file.
+    // The highest body placeholder number of a content template's file, so that page setup never
+    // drops a body the template shows; 0 without placeholders, -1 without row, name or file.
     std::int16_t getNumberOfBodies(std::int16_t templateId);
-    // --- administration rendering, feeds and metadata (cms/render): come with that topic
+
+    // Administration page view (cManager_view.cpp), on the page loaded by getPage: the preview,
+    // the edit view (applicationSubTitle "#edit#") or an application's sub-page (its title); ""
+    // without a page or a login, or "error:" + the administration error page's address.
+    std::string vorpix_preparePage(std::string_view mode = "L", std::string_view applicationSubTitle = "");
+    // Bodies put into their placeholders (cManager_fillBodies.cpp): red edit frames, feed lists
+    // and the edit form with editFlag; grey frames when the request asks for vorpix_borders=true.
+    // mode "L..." the live copy, anything else the design copy. "" without a login or a page.
+    std::string fillBodies(std::string_view pageIdent, std::string_view mode, std::string_view html,
+                           bool editFlag = false);
+    // Link rewriting for the administration frame set (cManager_links.cpp): page, document,
+    // page-script, external and other links of the text after "<body"; mode "L" or "D".
+    std::string buildLinks(std::string_view html, std::string_view site, std::string_view lang,
+                           std::string_view mode = "L");
+    // Every link made inert, with the tooltip text 2587 (flag: double-quoted attributes).
+    std::string disableLinks(std::string_view str, bool flag = true);
+
+    // HTML and XML feeds (cManager_feeds.cpp). check*: "1" the name is taken in the website (by
+    // another feed than feedId), "0" free. delete*: "" deleted; "-1" no such feed, "-2" a body
+    // uses it, "-3" the lock is refused or the caller lacks the edit right of the feeds' function,
+    // "-10" nobody logged in, "-99" rolled back. Lists: a table of feedId, feedName,
+    // feedDescription, (empty) by name; "" without feeds. getBody*: the feed's content, an
+    // encoded error frame, or ""; they never raise.
+    std::string checkHTMLfeed(std::string_view site, std::string_view lang, std::string_view name,
+                              std::int16_t feedId = 0);
+    std::string deleteHTMLfeed(std::int16_t feedId, std::int16_t advId = 0);
+    platform::com::Variant getHTMLfeedList(std::string_view site, std::string_view lang);
+    std::string getBodyHTML(std::int16_t feedId);
+    std::string checkXMLfeed(std::string_view site, std::string_view lang, std::string_view name,
+                             std::int16_t feedId = 0);
+    std::string deleteXMLfeed(std::int16_t feedId, std::int16_t advId = 0);
+    platform::com::Variant getXMLfeedList(std::string_view site, std::string_view lang);
+    std::string getBodyXML(std::int16_t feedId);
+
+    // Meta tag definitions of a site (cManager_metaTags.cpp). saveMetaTag and deleteMetaTag need
+    // a logged-in administrator with the edit right of the meta tags' function: saveMetaTag does
+    // nothing otherwise; deleteMetaTag answers "-10" (nobody) or "-3" (no right, lock refused),
+    // "-1" no such definition of the site, "" deleted (values, search lists and the definition in
+    // one transaction), "-99" rolled back.
+    std::string checkMetadata(std::string_view site, std::int16_t metaDataId, std::string_view name);
+    std::int16_t getMetaTagId(std::string_view site, std::string_view metaTagName);
+    std::string getMetaTagName(std::int16_t metaTagId);
+    platform::com::Variant getMetaTags(std::string_view site);
+    void saveMetaTag(std::string_view site, std::string_view metaTagName, std::string_view metaTagDescription);
+    std::string deleteMetaTag(std::string_view site, std::string_view metaTagIdent, std::int16_t advId = 0);
+
+    // Page metadata values (cManager_metaData.cpp). getMetaData: a table of metaData_id, name,
+    // own value, inherited mark, (empty) per definition of the site; "". getMetaDataHTML: the
+    // META lines of the live copy, inherited values taken from the nearest ancestor with its own
+    // value, names and values HTML-encoded. saveMetaData writes the design copy only for a
+    // logged-in administrator with the page's edit right; it does nothing otherwise.
+    platform::com::Variant getMetaData(std::string_view pageIdent, std::string_view mode = "L");
+    std::string getMetaDataHTML(std::string_view pageIdent);
+    void saveMetaData(std::string_view pageIdent, std::string_view metaIdent, std::string_view metaDataValue,
+                      bool inherited = false);
+
+private:
+    // rendering: one link tag rewritten, its target attributes removed, the status handler
+    // added; a document title's file name; a vocabulary text HTML-encoded; the borders flag
+    // that fillBodies sets from the request.
+    std::string makeLink(std::string_view site, std::string_view lang, std::string_view mode, std::string tag,
+                         std::string_view tagName);
+    std::string getDocFile(std::string_view site, std::string_view title);
+    std::string encodedVocab(double labelId);
+    std::string deleteFeed(bool xml, std::int16_t feedId, std::int16_t advId);
+    pageserver::FeedContext feedContext();
+    bool borders_ = false;
+
+public:
+    // === end of rendering
 
     // === sites, languages, vocabulary and the site design registry (cms/sites) ===
     // Every member that changes something needs a logged-in administrator who holds the edit right

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/Variant.h"
@@ -44,6 +45,15 @@ inline std::size_t ifind(std::string_view text, std::string_view find, std::size
         if (k == find.size()) return i;
     }
     return std::string::npos;
+}
+
+// A column of the character set of a content language (charset_label, charset_codepage,
+// charset_name), trimmed; "" for a language without one.
+inline std::string charsetColumn(const platform::com::Variant& conn, std::string_view lang, const char* column) {
+    auto rs = read(conn, std::string("select b.") + column +
+                             " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = b.charset_id "
+                             "where a.lang = '" + sqlQuote(platform::vb::LCase(platform::vb::Trim(lang))) + "'");
+    return rs.Eof() ? std::string() : trimmedOf(rs, column);
 }
 
 // Ids in SQL text and addresses: the shortest decimal text.

@@ -234,7 +234,6 @@ private:
     // bodies and feeds
     std::string getBodyHTML(std::int16_t feedId);
     std::string getBodyXML(std::int16_t feedId);
-    std::vector<std::pair<std::string, std::string>> feedParameters(std::string_view stored) const;
 
     // links
     std::string makeLink(std::string_view site, std::string tag, std::string_view tagName);

@@ -2,6 +2,7 @@
 // to a live page, and one parameter of a query string.
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
+#include "cms/pageserver/MetaData.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
 #include "cms/sites/BaseTemplate.h"
@@ -69,64 +70,15 @@ std::string cServer::getMetaDataHTML(std::string_view pageIdent) {
         if (!label.empty())
             out = "<META HTTP-EQUIV=\"Content-Type\" content=\"text/html; charset=" + htmlEncode(label) + "\">\r\n";
 
-        struct Row {
-            double id;
-            std::string name, value;
-            bool inherited;
-        };
-        std::vector<Row> rows;
-        for (auto rs = read(conn_,
-                            "select a.metaData_id, b.metaData_name, a.metaData_value, a.metaData_inherited from "
-                            "VORPIX_PAGES_METADATA_LIVE a left outer join VORPIX_METADATA b on a.metaData_id = "
-                            "b.metaData_id where a.metaData_pageId = " +
-                                idText(ref.pageId));
-             !rs.Eof(); rs.MoveNext())
-            rows.push_back({vb::CDbl(rs["metaData_id"].Value()), textOf(rs, "metaData_name"),
-                            textOf(rs, "metaData_value"), numberOf(rs, "metaData_inherited", 1) != 0});
-
-        for (auto& row : rows) {
-            std::string value = row.inherited ? std::string() : row.value;
-            if (row.inherited) {
-                for (std::string up = tree::parentPath(path); tree::length(up) >= 5; up = tree::parentPath(up)) {
-                    auto rs = read(conn_, "select metaData_value, metaData_inherited from VORPIX_PAGES_METADATA_LIVE "
-                                          "where metaData_pageId = " +
-                                              idText(getPageId(up)) + " and metaData_id = " + idText(row.id));
-                    if (rs.Eof()) break;
-                    if (numberOf(rs, "metaData_inherited", 1) == 0) {
-                        value = textOf(rs, "metaData_value");
-                        break;
-                    }
-                }
-            }
-            if (value.empty()) continue;
-            out += "<META NAME=\"" + htmlEncode(row.name) + "\" LANG=\"" + vb::UCase(lang) + "\" CONTENT=\"" +
-                   htmlEncode(vb::Replace(value, "\r", " ")) + "\">\r\n";
-        }
+        for (const auto& meta : pageserver::liveMetaValues(conn_, ref.pageId, path))
+            out += "<META NAME=\"" + htmlEncode(meta.name) + "\" LANG=\"" + vb::UCase(lang) + "\" CONTENT=\"" +
+                   htmlEncode(vb::Replace(meta.value, "\r", " ")) + "\">\r\n";
         return out;
     });
 }
 
 Variant cServer::getMetaTags(std::string_view site) {
-    return guarded("Error in function getMetaTags  !", [&]() -> Variant {
-        VariantArray ids, names, descriptions;
-        for (auto rs = read(conn_, "select metaData_id, metaData_name, metaData_description from VORPIX_METADATA where "
-                                   "metaData_site = '" + sqlQuote(vb::LCase(vb::Trim(site))) +
-                                       "' order by metaData_name");
-             !rs.Eof(); rs.MoveNext()) {
-            ids.push_back(rs["metaData_id"].Value());
-            names.emplace_back(vb::LCase(trimmedOf(rs, "metaData_name")));
-            descriptions.emplace_back(trimmedOf(rs, "metaData_description"));
-        }
-        if (ids.empty()) return Variant("");
-        VariantArray empties(ids.size());
-        VariantArray columns;
-        columns.reserve(4);
-        columns.emplace_back(std::move(ids));
-        columns.emplace_back(std::move(names));
-        columns.emplace_back(std::move(descriptions));
-        columns.emplace_back(std::move(empties));
-        return Variant(std::move(columns));
-    });
+    return guarded("Error in function getMetaTags  !", [&] { return pageserver::metaTagTable(conn_, site); });
 }
 
 std::string cServer::getTemplateFile(std::string_view pageIdent, std::string_view) {

@@ -14,17 +14,7 @@ using pageserver::trimmedOf;
 using platform::com::guarded;
 using platform::com::Variant;
 
-namespace {
-
-std::string charsetColumn(const Variant& conn, std::string_view lang, const char* column) {
-    auto rs = pageserver::read(conn, std::string("select b.") + column +
-                                         " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = "
-                                         "b.charset_id where a.lang = '" +
-                                         sqlQuote(vb::LCase(vb::Trim(lang))) + "'");
-    return rs.Eof() ? std::string() : trimmedOf(rs, column);
-}
-
-}  // namespace
+using pageserver::charsetColumn;
 
 std::string cServer::getCharsetCodepage(std::string_view lang) {
     return guarded("Error in function getCharsetCodepage !",

@@ -1,5 +1,5 @@
-// cManager_bodies.cpp - the writers of a page's bodies in the design copy, and the count of body
-// placeholders in a content template.
+// cManager_bodies.cpp - one body of a page in either copy, the writers of a page's bodies in the
+// design copy, and the count of body placeholders in a content template.
 //
 // Each writer needs a logged-in administrator and the edit right on the page, refuses a page
 // checked out by another administrator, writes the design copy only and marks the page modified
@@ -13,6 +13,7 @@
 // place; the other three withdraw both.
 #include "cms/core/cManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "cms/core/OwnConnection.h"
@@ -228,6 +229,33 @@ std::string cManager::pasteBody(std::string_view pageIdentFrom, std::string_view
     });
 }
 
+std::string cManager::getBody(std::string_view pageIdent, std::int16_t bodyId, std::int16_t bodyType,
+                              std::int16_t feedId, std::string_view mode) {
+    return guarded("Error in function getBody !", [&]() -> std::string {
+        const double pageId = identity::pageIdOf(conn_, tree::normalizeIdent(pageIdent));
+        if (pageId <= 0) return "";
+        const std::string where = std::string(" from ") + (liveCopy(mode) ? "VORPIX_BODIES_LIVE" : "VORPIX_BODIES_DESIGN") +
+                                  " where pageId = " + tree::idText(pageId) + " and bodyId = " + num(bodyId);
+        if (bodyType < 1) {
+            Recordset rs;
+            rs.Open("select bodyType, feedId" + where, conn_);
+            if (rs.Eof()) return "";
+            bodyType = vb::CInt(rs.Fields("bodyType").Value());
+            feedId = vb::CInt(rs.Fields("feedId").Value());
+        }
+        switch (bodyType) {
+            case 1: {
+                Recordset rs;
+                rs.Open("select bodyText" + where, conn_);
+                return rs.Eof() ? std::string() : vb::TextOf(rs.Fields("bodyText").Value());
+            }
+            case 2: return getBodyHTML(feedId);
+            case 3: return getBodyXML(feedId);
+            default: return "";
+        }
+    });
+}
+
 std::int16_t cManager::getNumberOfBodies(std::int16_t templateId) {
     return guarded("Error in function getNumberOfBodies !", [&]() -> std::int16_t {
         Recordset rs;
@@ -245,10 +273,20 @@ std::int16_t cManager::getNumberOfBodies(std::int16_t templateId) {
         auto stream = fso.OpenTextFile(path, platform::fso::IOMode::ForReading, false, platform::fso::kSystemDefault);
         const std::string text = stream.ReadAll();
         stream.Close();
-        // Counting stops at the first number missing: "vorpix_body_1" also matches "_10", as the
-        // administration has always counted.
+        // The highest number that stands as a whole placeholder (a tag or a block's start), so
+        // that "vorpix_body_1" is not read into "vorpix_body_10" and page setup keeps every body
+        // the template shows.
         std::int32_t count = 0;
-        while (vb::InStr(text, "<!--!vorpix_body_" + num(count + 1), vb::CompareMode::Text) > 0) ++count;
+        const std::string lower = vb::LCase(text);
+        const std::string mark = "<!--!vorpix_body_";
+        for (std::size_t at = lower.find(mark); at != std::string::npos; at = lower.find(mark, at + 1)) {
+            std::size_t p = at + mark.size(), digits = p;
+            while (digits < lower.size() && lower[digits] >= '0' && lower[digits] <= '9' && digits - p < 6) ++digits;
+            if (digits == p || lower[p] == '0') continue;
+            const std::string_view after = std::string_view(lower).substr(digits);
+            if (after.substr(0, 4) != "!-->" && after.substr(0, 10) != "_start!-->") continue;
+            count = std::max(count, static_cast<std::int32_t>(std::stol(lower.substr(p, digits - p))));
+        }
         return vb::CInt(Variant(count));
     });
 }

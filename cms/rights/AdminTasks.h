@@ -1,12 +1,14 @@
 // AdminTasks.h - which administration function governs each task that changes logins, rights,
-// visitors, folder access, sites, languages, the vocabulary or the design registry.
+// visitors, folder access, sites, languages, the vocabulary, the design registry, feeds or meta
+// tag definitions.
 //
 // The members that change these things (saveLogin, deleteLogin, endLogin of another login,
-// updateParam, deleteRole, deleteGroup, deleteUser, setFolderGroup, and the site, language,
-// vocabulary and registry members of cms/sites) ask for the edit right of the function whose
-// menu entry opens the task's administration page: the row of VORPIX_ADVANCED whose advProgram
-// is the page named here (several rows: any of them). The answer is checkAdvRights("edit",
-// advId, site) for the session's own login; "sa" always holds it, and
+// updateParam, deleteRole, deleteGroup, deleteUser, setFolderGroup, the site, language,
+// vocabulary and registry members of cms/sites, the feed deletions and the meta tag definitions'
+// saves and deletions) ask for the edit right of the function whose menu entry opens the task's
+// administration page: the row of VORPIX_ADVANCED whose advProgram is the page named here
+// (several rows: any of them). The answer is checkAdvRights("edit", advId, site) for the
+// session's own login; "sa" always holds it, and
 // without such a row nobody but "sa" does. An installation's function tree carries these pages
 // as its database scripts seed it.
 #pragma once
@@ -31,6 +33,9 @@ enum class AdminTask {
     StyleSheets,      // style sheets
     BaseTemplates,    // base templates
     Applications,     // applications
+    HtmlFeeds,        // HTML feeds (a function per website)
+    XmlFeeds,         // XML feeds (a function per website)
+    MetaTags,         // meta tag definitions (a function per site)
 };
 
 // The administration page (advProgram) of the task's function.
@@ -51,6 +56,9 @@ constexpr std::string_view taskProgram(AdminTask task) {
         case AdminTask::StyleSheets: return "stylesheets.asp";
         case AdminTask::BaseTemplates: return "baseTemplates.asp";
         case AdminTask::Applications: return "applications.asp";
+        case AdminTask::HtmlFeeds: return "htmlFeeds.asp";
+        case AdminTask::XmlFeeds: return "xmlFeeds.asp";
+        case AdminTask::MetaTags: return "metadata.asp";
     }
     return "";
 }

@@ -139,8 +139,10 @@ TEST_P(BodiesTest, CountingPlaceholders) {
         const char* content;
         int want;
     } cases[] = {
-        {"a.html", "<!--!vorpix_body_1!--><!--!VORPIX_BODY_2_start!-->x<!--!vorpix_body_2_end!--><!--!vorpix_body_4!-->", 2},
-        {"b.html", "<!--!vorpix_body_10!-->", 1},
+        {"a.html", "<!--!vorpix_body_1!--><!--!VORPIX_BODY_2_start!-->x<!--!vorpix_body_2_end!--><!--!vorpix_body_4!-->", 4},
+        // Body 1 is not read into body 10, which page setup would then drop.
+        {"b.html", "<!--!vorpix_body_10!-->", 10},
+        {"d.html", "<!--!vorpix_body_3x!--><!--!vorpix_body_2_end!-->", 0},
         {"c.html", "no bodies", 0},
     };
     auto m = manager();
@@ -157,7 +159,7 @@ TEST_P(BodiesTest, CountingPlaceholders) {
     EXPECT_EQ(m->getNumberOfBodies(10), -1);
     EXPECT_EQ(m->getNumberOfBodies(11 + 50), -1);
     fs::remove(folder / "01/en/c.html");
-    EXPECT_EQ(m->getNumberOfBodies(12), -1);
+    EXPECT_EQ(m->getNumberOfBodies(13), -1);
     fs::remove_all(folder);
 }
 

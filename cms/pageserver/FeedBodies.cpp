@@ -1,0 +1,248 @@
+// FeedBodies.cpp - HTML and XML feed bodies fetched or read at display time.
+#include "cms/pageserver/FeedBodies.h"
+
+#include <chrono>
+#include <optional>
+
+#include "cms/core/HTMLTemplate.h"
+#include "cms/pageserver/PageServerInternal.h"
+#include "platform/com/ComError.h"
+#include "platform/fso/FileSystemObject.h"
+#include "platform/asp/Request.h"
+#include "platform/net/HttpClient.h"
+#include "platform/vb/CodePage.h"
+#include "platform/xml/Document.h"
+#include "platform/xml/XslTemplate.h"
+
+namespace vorpix::pageserver {
+
+namespace vb = platform::vb;
+using pageserver::read;
+using pageserver::textOf;
+using pageserver::trimmedOf;
+using platform::com::ComError;
+
+namespace {
+
+constexpr std::chrono::milliseconds kStepTimeout{30000};
+constexpr std::chrono::milliseconds kExchangeTimeout{120000};
+constexpr const char* kFrameClose = "</font></div>";
+
+platform::net::HttpRequest feedRequest(const std::string& url) {
+    platform::net::HttpRequest request;
+    request.url = url;
+    request.connectTimeout = kStepTimeout;
+    request.totalTimeout = kExchangeTimeout;
+    request.followRedirects = true;
+    return request;
+}
+
+bool endsWithI(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && vb::LCase(text.substr(text.size() - end.size())) == end;
+}
+
+// The response's text in UTF-8: its body read in the charset its Content-Type names (as the
+// request object's ResponseText did), UTF-8 when it names none or one this system cannot read.
+std::string responseText(platform::net::HttpResponse& response) {
+    std::string type = vb::LCase(response.header("Content-Type").value_or(""));
+    std::size_t at = type.find("charset=");
+    if (at == std::string::npos) return std::move(response.body);
+    std::string charset = type.substr(at + 8);
+    charset = charset.substr(0, charset.find_first_of("; "));
+    if (!charset.empty() && charset.front() == '"') charset = charset.substr(1, charset.find('"', 1) - 1);
+    if (charset.empty() || charset == "utf-8" || charset == "utf8") return std::move(response.body);
+    try {
+        return vb::fromCharset(response.body, charset);
+    } catch (const ComError&) {
+        return std::move(response.body);
+    }
+}
+
+// The body of a network address for the XML layer: only a final status of 2xx counts.
+std::optional<std::string> fetchBody(platform::net::HttpClient& client, const std::string& url, std::string& error) {
+    platform::net::HttpResponse r = client.send(feedRequest(url));
+    if (!r.ok()) {
+        error = r.errorText;
+        return std::nullopt;
+    }
+    if (r.status < 200 || r.status > 299) {
+        error = "HTTP " + std::to_string(r.status) + " " + r.statusText;
+        return std::nullopt;
+    }
+    return std::move(r.body);
+}
+
+// A feed file of a site: inside the documents folder only. The existence test of a confined file
+// system refuses (70) a name that climbs out of the folder.
+std::string feedFilePath(const FeedContext& context, const std::string& site, const std::string& name) {
+    return context.docDir + site + "/" + vb::Replace(name, "\\", "/");
+}
+bool feedFileExists(const FeedContext& context, const std::string& path) {
+    if (context.docDir.empty()) return false;
+    return platform::fso::FileSystemObject(context.docDir).FileExists(path);
+}
+
+std::string framed(const FeedContext& context, const std::string& message) {
+    return context.style.frameOpen + message + kFrameClose;
+}
+
+FeedParameters parametersOf(const FeedContext& context, std::string_view stored) {
+    FeedParameters list = context.requestItems;
+    for (auto& p : pageserver::storedFeedParameters(stored)) list.push_back(std::move(p));
+    return list;
+}
+
+}  // namespace
+
+FeedParameters requestQueryItems(const platform::asp::Request* request) {
+    FeedParameters list;
+    if (request)
+        for (const auto& key : request->QueryStringKeys())
+            list.emplace_back(key, vb::Trim(vb::TextOf(request->QueryString(key))));
+    return list;
+}
+
+std::string htmlFeedBody(const FeedContext& context, std::int16_t feedId) {
+    try {
+        auto rs = read(context.conn, "select feedId, feedSite, feedFile, feedURL, feedParameters from "
+                                     "VORPIX_FEEDS_HTML where feedId = " + std::to_string(feedId));
+        if (rs.Eof()) return "";
+        const std::string site = trimmedOf(rs, "feedSite");
+        const std::string file = trimmedOf(rs, "feedFile");
+        std::string url = feedAddress(textOf(rs, "feedURL"));
+        const std::string stored = textOf(rs, "feedParameters");
+        rs.Close();
+
+        std::string result;
+        if (!file.empty()) {
+            const std::string path = feedFilePath(context, site, file);
+            if (feedFileExists(context, path)) {
+                HTMLTemplate engine(context.objectContext);
+                if (engine.load(path, -2)) return engine.strVal();
+            }
+            result = context.missingFileText ? context.missingFileText() : std::string();
+        }
+        if (url.empty()) return result;
+        if (!endsWithI(url, ".htm") && !endsWithI(url, ".html"))
+            url = withQuery(url, feedQueryString(parametersOf(context, stored)));
+
+        platform::net::HttpClient client;
+        platform::net::HttpResponse response;
+        for (int sends = 0; sends < 3; ++sends) {
+            response = client.send(feedRequest(url));
+            platform::net::raiseIfFailed(response);
+            if (response.status >= 200 && response.status < 400) return responseText(response);
+        }
+        return framed(context, "HTTP " + std::to_string(response.status) + " - " + context.htmlEncode(response.statusText));
+    } catch (const platform::com::ResponseEnd&) {
+        throw;
+    } catch (const ComError& e) {
+        return framed(context, "HTTP error - " + context.htmlEncode(e.description()));
+    } catch (const std::exception& e) {
+        return framed(context, "HTTP error - " + context.htmlEncode(e.what()));
+    }
+}
+
+std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
+    auto failure = [&](const std::string& description) {
+        return context.style.framedXmlErrors ? framed(context, "HTTP/XML error - " + context.htmlEncode(description))
+                                             : context.htmlEncode(description);
+    };
+    try {
+        auto rs = read(context.conn, "select * from VORPIX_FEEDS_XML where feedId = " + std::to_string(feedId));
+        if (rs.Eof()) return "";
+        const std::string site = trimmedOf(rs, "feedSite");
+        const bool preserve = pageserver::numberOf(rs, "feedPreserveWhiteSpace", 0) == 1;
+        const std::string stored = textOf(rs, "feedParameters");
+
+        struct Source {
+            std::string location;
+            bool file = false;
+            bool takesQuery = false;
+        };
+        auto sourceOf = [&](const char* fileColumn, const char* urlColumn, std::initializer_list<const char*> ends) {
+            Source s;
+            std::string name = trimmedOf(rs, fileColumn);
+            if (!name.empty()) {
+                std::string path = feedFilePath(context, site, name);
+                if (feedFileExists(context, path)) {
+                    s.location = path;
+                    s.file = true;
+                    return s;
+                }
+            }
+            s.location = feedAddress(textOf(rs, urlColumn));
+            bool plain = false;
+            for (const char* end : ends) plain = plain || endsWithI(s.location, end);
+            s.takesQuery = !s.location.empty() && !plain;
+            return s;
+        };
+        Source xml = sourceOf("feedFile_XML", "feedURL_XML", {".xml"});
+        Source xsl = sourceOf("feedFile_XSL", "feedURL_XSL", {".xsl", ".xslt"});
+        rs.Close();
+        if (xml.location.empty() || xsl.location.empty()) return "";
+
+        const FeedParameters parameters = parametersOf(context, stored);
+        if (xml.takesQuery || xsl.takesQuery) {
+            std::string q = feedQueryString(parameters);
+            if (xml.takesQuery) xml.location = withQuery(xml.location, q);
+            if (xsl.takesQuery) xsl.location = withQuery(xsl.location, q);
+        }
+
+        platform::net::HttpClient client;
+        platform::xml::ParseOptions options;
+        options.whiteSpace = preserve ? platform::xml::WhiteSpace::Preserve : platform::xml::WhiteSpace::Drop;
+        // Up to the style's number of loads; a document that never loads stays empty and, for the
+        // public road, the steps after it report the failure.
+        auto load = [&](platform::xml::Document& doc, const Source& s) {
+            bool loaded = false;
+            for (int tries = 0; tries < std::max(1, context.style.xmlLoads) && !loaded; ++tries) {
+                if (s.file) {
+                    loaded = doc.loadFile(s.location, options);
+                    continue;
+                }
+                platform::xml::Access fetchOnly;
+                fetchOnly.urlRoot = s.location;
+                fetchOnly.fetch = [&client](const std::string& url, std::string& error) {
+                    return fetchBody(client, url, error);
+                };
+                loaded = doc.load(s.location, options, fetchOnly);
+            }
+            return loaded;
+        };
+        auto loadError = [&](const platform::xml::Document& doc) {
+            const auto& e = doc.parseError();
+            return framed(context, "HTTP/XML error " + std::to_string(e.code) + " - " + context.htmlEncode(e.reason));
+        };
+        platform::xml::Document stylesheet;
+        if (!load(stylesheet, xsl) && context.style.framedXmlErrors) return loadError(stylesheet);
+
+        platform::xml::Access access;
+        if (xsl.file) {
+            access.fileRoot = platform::xml::location::folderOf(xsl.location);
+        } else {
+            std::string base = xsl.location.substr(0, xsl.location.find('?'));
+            access.urlRoot = base.substr(0, base.rfind('/') + 1);
+            access.fetch = [&client](const std::string& url, std::string& error) { return fetchBody(client, url, error); };
+        }
+        platform::xml::XslTemplate processor;
+        if (context.style.framedXmlErrors) processor.compile(stylesheet, access);
+
+        platform::xml::Document data;
+        if (!load(data, xml) && context.style.framedXmlErrors) return loadError(data);
+        if (!context.style.framedXmlErrors) processor.compile(stylesheet, access);
+
+        std::vector<std::pair<std::string, std::string>> xslParameters;
+        for (const auto& [name, value] : parameters)
+            if (!name.empty()) xslParameters.emplace_back(name, vb::Trim(value));
+        return processor.transform(data, xslParameters);
+    } catch (const platform::com::ResponseEnd&) {
+        throw;
+    } catch (const ComError& e) {
+        return failure(e.description());
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+}
+
+}  // namespace vorpix::pageserver
