@@ -17,8 +17,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "cleaner/engine/InputStream.h"
+#include "cleaner/engine/DocNode.h"
 #include "cleaner/engine/ParseSession.h"
 #include "cleaner/engine/RunDriver.h"
 #include "cleaner/engine/RunState.h"
@@ -29,7 +30,26 @@ using namespace scrivane::cleaner;
 
 namespace {
 
-void parseOnly(std::uint8_t flags, std::string_view bytes, ParseRequest& request) {
+// Server blocks that the document keeps verbatim: blocks in the text, between attributes, and
+// server code as an attribute value.
+bool keepsServerBlocks(const DocNode* root) {
+    std::vector<const DocNode*> todo{root};
+    while (!todo.empty()) {
+        const DocNode* n = todo.back();
+        todo.pop_back();
+        if (n->kind == NodeKind::Asp || n->kind == NodeKind::Jste || n->kind == NodeKind::Php) return true;
+        for (const NodeAttribute* a = n->attributes; a; a = a->next) {
+            if (a->isServerEntry()) return true;
+            if (a->value && (a->value->rfind("<%", 0) == 0 || a->value->rfind("<@", 0) == 0 || a->value->rfind("<?php", 0) == 0))
+                return true;
+        }
+        for (const DocNode* c = n->firstChild; c; c = c->next) todo.push_back(c);
+    }
+    return false;
+}
+
+// True when the parsed document keeps server blocks.
+bool parseOnly(std::uint8_t flags, std::string_view bytes, ParseRequest& request) {
     Options& o = request.options;
     o.inputXml = (flags & 0x01) != 0;
     o.tabSize = (flags & 0x02) ? 0 : 4;
@@ -53,21 +73,7 @@ void parseOnly(std::uint8_t flags, std::string_view bytes, ParseRequest& request
     if (!VerifyTreeLinks(doc.root)) std::abort();
     std::string dump = DumpTree(*doc.lexer, doc.root);
     if (dump.size() > 1u << 30) std::abort();
-}
-
-// The input as the reader hands it to the lexer (control characters gone), ASCII part only.
-std::string asRead(std::string_view bytes) {
-    auto in = OpenInputBytes(bytes, "fuzz.html", 4);
-    std::string chars;
-    for (int c; (c = NextInputChar(*in)) != EndOfInput;) chars.push_back(c < 128 ? static_cast<char>(c) : '?');
-    return chars;
-}
-
-bool keepsServerBlocks(std::string_view bytes) {
-    const std::string chars = asRead(bytes);
-    for (const char* open : {"<%", "<#", "<@", "<?php"})
-        if (chars.find(open) != std::string::npos) return true;
-    return false;
+    return keepsServerBlocks(doc.root);
 }
 
 void ignoreXmlMessage(void*, xmlErrorPtr) {}
@@ -76,7 +82,8 @@ void checkWellFormed(const std::string& output, CharEncoding encoding) {
     if (encoding == CharEncoding::Ascii || encoding == CharEncoding::MacRoman) {
         for (unsigned char b : output)
             if (b >= 0x80) {
-                std::fprintf(stderr, "XHTML output is not ASCII:\n%s\n", output.c_str());
+                std::fprintf(stderr, "XHTML output is not ASCII:\n");
+                std::fwrite(output.data(), 1, output.size(), stderr);
                 std::abort();
             }
     }
@@ -91,12 +98,13 @@ void checkWellFormed(const std::string& output, CharEncoding encoding) {
     xmlFreeParserCtxt(ctxt);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!wellFormed) {
-        std::fprintf(stderr, "XHTML output is not well-formed XML:\n%s\n", output.c_str());
+        std::fprintf(stderr, "XHTML output is not well-formed XML:\n");
+        std::fwrite(output.data(), 1, output.size(), stderr);
         std::abort();
     }
 }
 
-void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& parsed) {
+void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& parsed, bool serverBlocks) {
     RunRequest request;
     request.options = parsed.options;
     request.newEmptyTags = parsed.newEmptyTags;
@@ -127,7 +135,7 @@ void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& pa
     RunResult result = RunCleaner(request, state);
     if (result.outcome != RunOutcome::RunCompleted) std::abort();
     const bool verbatim = o.charEncoding == CharEncoding::Raw || o.charEncoding == CharEncoding::Iso2022;
-    if (o.outputXhtml && !o.split && !verbatim && !state.DocumentOutputText.empty() && !keepsServerBlocks(bytes))
+    if (o.outputXhtml && !o.split && !verbatim && !state.DocumentOutputText.empty() && !serverBlocks)
         checkWellFormed(state.DocumentOutputText, o.charEncoding);
 }
 
@@ -137,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
     ParseRequest request;
-    parseOnly(data[0], bytes, request);
-    wholeRun(data[1], bytes, request);
+    const bool serverBlocks = parseOnly(data[0], bytes, request);
+    wholeRun(data[1], bytes, request, serverBlocks);
     return 0;
 }

@@ -57,7 +57,16 @@ void writeOutput(const RunRequest& request, LexerState& lexer, DocNode* root, Ru
         WriteSlides(lexer, root, request.slideFolder);
         return;
     }
-    if (o.outputXml) PrepareXmlProlog(lexer, root);
+    if (o.outputXml) {
+        // Without an element there is no XML document to write: the output stays empty, which
+        // callers take for "no document" (a page of nothing but comments, or nothing at all).
+        bool element = false;
+        for (const DocNode* n = root->firstChild; n && !element; n = n->next) element = n->tag != nullptr;
+        if (!element) return;
+        // Bytes other than UTF-8 are XML only with a declaration naming their encoding.
+        if (o.charEncoding == CharEncoding::Latin1) AddXmlDeclaration(lexer, root);
+        PrepareXmlProlog(lexer, root);
+    }
     std::string fileText;
     OutputStream out;
     out.encoding = o.charEncoding;

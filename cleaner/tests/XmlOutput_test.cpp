@@ -111,6 +111,34 @@ TEST(XmlOutput, HostilePagesKeepWhatTheySaid) {
     }
 }
 
+TEST(XmlOutput, DeclarationAndNamesFollowTheOutput) {
+    struct Case {
+        const char* name;
+        const char* config;
+        const char* html;
+        const char* output;  // a fragment of the output, or "" for no output at all
+    } cases[] = {
+        {"latin1 output names its encoding", "output-xhtml: yes\nchar-encoding: latin1\n", "<p>\xc3\xa9</p>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!DOCTYPE"},
+        {"a declaration naming another encoding is rewritten", "output-xhtml: yes\nchar-encoding: utf8\n",
+         "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"yes\"?><p>x</p>", "<?xml version=\"1.0\"?>\n"},
+        {"without a DTD names are numbers", "output-xhtml: yes\ndoctype: omit\n", "<p>\xc3\xa9&nbsp;</p>", "<p>&#233;&#160;</p>"},
+        {"with the XHTML DTD names stay", "output-xhtml: yes\n", "<p>\xc3\xa9&nbsp;</p>", "<p>&eacute;&nbsp;</p>"},
+        {"HTML DOCTYPE without system identifier goes", "output-xml: yes\n",
+         "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><p>\xc3\xa9</p>", "<html>\n<head>"},
+        {"nothing but a comment is no document", "output-xhtml: yes\n", "<!-- only this -->", ""},
+        {"HTML output keeps what it had", "", "<script>a && b</script>", "<script type=\"text/javascript\">\na && b\n</script>"},
+    };
+    for (const Case& c : cases) {
+        Cleaned out = clean(c.html, c.config);
+        if (!*c.output) {
+            EXPECT_EQ(out.raw, "") << c.name;
+            continue;
+        }
+        EXPECT_NE(out.output.find(c.output), std::string::npos) << c.name << "\n" << out.output;
+    }
+}
+
 TEST(XmlOutput, XmlInputWithTwoDocumentElementsIsAnErrorAndHasNoOutput) {
     Cleaned c = clean("<a>x</a><b/>", "input-xml: yes\n");
     EXPECT_EQ(c.raw, "");
