@@ -236,6 +236,12 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
         if (c == 0x2013 || c == 0x2014) c = '-';
         else if (c >= 0x2018 && c <= 0x201A) c = '\'';
         else if (c >= 0x201C && c <= 0x201E) c = '"';
+        // A plain quote that would close the attribute value it stands in is written as the
+        // reference the value printer writes for its delimiter.
+        if ((mode & ModeAttributeValue) && c == valueQuote_) {
+            appendAscii(c == '"' ? "&quot;" : "&#39;");
+            return;
+        }
     }
     if (o.charEncoding == CharEncoding::Latin1) {
         if (c > 255) {
@@ -259,7 +265,10 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
         return;
     }
     if (o.inputXml) {
-        if (o.charEncoding == CharEncoding::Ascii && c > 127) appendNumber("&#", c, ";");
+        // The mac stream sends codes as single bytes without conversion, so it carries no more
+        // than ASCII does.
+        const bool asciiOnly = o.charEncoding == CharEncoding::Ascii || o.charEncoding == CharEncoding::MacRoman;
+        if (asciiOnly && c > 127) appendNumber("&#", c, ";");
         else append(c);
         return;
     }
@@ -482,6 +491,7 @@ void PrettyPrinter::emitAttributeValue(int indent, std::string_view value, int q
     }
     append(static_cast<std::uint32_t>(quote));
     inString_ = false;
+    valueQuote_ = static_cast<std::uint32_t>(quote);
     bool rememberedInString = false;
     for (std::size_t i = 0; i < value.size();) {
         unsigned char b = static_cast<unsigned char>(value[i]);
@@ -509,6 +519,7 @@ void PrettyPrinter::emitAttributeValue(int indent, std::string_view value, int q
         else emitChar(c, mode);
     }
     inString_ = false;
+    valueQuote_ = 0;
     append(static_cast<std::uint32_t>(quote));
 }
 

@@ -32,6 +32,7 @@ const Setting kSettings[] = {
     {"xhtml without doctype", "output-xhtml: yes\ndoctype: omit\nquote-marks: yes\n", CharEncoding::Ascii},
     {"xml from html", "output-xml: yes\nchar-encoding: utf8\nadd-xml-space: yes\n", CharEncoding::Utf8},
     {"xml from xml", "input-xml: yes\nchar-encoding: ascii\n", CharEncoding::Ascii},
+    {"xml from xml, mac", "input-xml: yes\nchar-encoding: mac\n", CharEncoding::MacRoman},
 };
 
 struct Page {
@@ -77,6 +78,7 @@ const Page kPages[] = {
     {"instructions XML cannot hold", "<p><?foo=bar?><? x ?><?XML y?><?ok fine?></p>", "<?ok fine?>", "<?foo"},
     {"repeated attributes", "<p class=a class=b id=x CLASS=c>x</p>", "<p class=\"a\" id=\"x\">", "class=\"b\""},
     {"quotes and markup in values", "<p title='a\"b' lang=\"x<y&z\">x</p>", "title='a\"b' lang=\"x&lt;y&amp;z\"", ""},
+    {"typographic quotes in a value", "<p class=a\x94" "b title='c\x92" "d'>x</p>", "class=\"a&quot;b\" title='c&#39;d'", ""},
     {"CDATA section", "<p><![CDATA[x<y]]></p>", "<![CDATA[x<y]]>", ""},
     {"non-ASCII in a comment", "<p>x<!-- \xe2\x82\xac\xc3\xa9 --></p>", "<!-- &#8364;&#233; -->", ""},
     {"Windows characters", "<p>\x93q\x94 \x80</p>", "\"q\" &#8364;", ""},
