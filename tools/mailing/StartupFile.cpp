@@ -94,7 +94,10 @@ StartupValues readStartupFile(const fs::path& currentFolder) {
         throw platform::com::ComError(platform::com::err::FileNotFound, values.file.string(),
                                       "The start-up file is not a file that can be read.");
     const auto settings = vorpix::readGlobalAsa(values.file, vorpix::StartupScope::ApplicationOnStart);
-    const fs::path base = values.file.parent_path();
+    // The installation folder: relative paths mean paths inside it, never inside the public web
+    // root, which a start-up file in wwwroot/ sits in.
+    fs::path base = values.file.parent_path();
+    if (platform::com::iequals(base.filename().string(), "wwwroot")) base = base.parent_path();
 
     values.dataSource = textSetting(settings, "vorpix_odbc");
     values.dataSourceUser = textSetting(settings, "vorpix_odbc_user");

@@ -15,8 +15,9 @@
 //     vorpix_smtp_user, vorpix_smtp_password   the login, if the server wants one
 //     vorpix_smtp_timeout   seconds to wait for the server to connect or answer (default 60)
 //     vorpix_mail_pickup    the pickup folder (default "mail/pickup" in the installation folder)
-// Relative paths (a SQLite file, the pickup folder) are taken in the folder that holds the
-// start-up file, as the web host takes them.
+// Relative paths (a SQLite file, the pickup folder) are taken in the installation folder, as the
+// web host takes them: the folder that holds the start-up file, or its parent when that is the
+// public web root wwwroot/ (so no mail is ever written where the web server serves files).
 #pragma once
 
 #include <filesystem>

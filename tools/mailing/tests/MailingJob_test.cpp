@@ -183,7 +183,7 @@ protected:
     }
 
     // The start-up file as the wizard writes it, sending to `server` (with a short time-out).
-    void writeStartupFile(const SmtpTestServer& server) {
+    void writeStartupFile(const SmtpTestServer& server, const std::string& moreLines = "") {
         std::ofstream(install_ / "global.asa", std::ios::binary)
             << "<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\nSub Application_OnStart\r\n"
             << "\tApplication(\"vorpix_odbc\") = \"" << db().connectionText() << "\"\r\n"
@@ -191,11 +191,11 @@ protected:
             << "\tApplication(\"vorpix_smtp_port\") = \"" << server.port() << "\"\r\n"
             << "\tApplication(\"vorpix_smtp_security\") = \"none\"\r\n"
             << "\tApplication(\"vorpix_smtp_timeout\") = \"1\"\r\n"
-            << "End Sub\r\n</SCRIPT>\r\n";
+            << moreLines << "End Sub\r\n</SCRIPT>\r\n";
     }
 
-    JobResult runJob(const SmtpTestServer& server) {
-        writeStartupFile(server);
+    JobResult runJob(const SmtpTestServer& server, const std::string& moreLines = "") {
+        writeStartupFile(server, moreLines);
         platform::vb::ScopedClock clock(platform::vb::DateSerial(2026, 12, 15));
         return MailingJob(install_ / "vorpix/jobs").run();
     }
@@ -294,6 +294,7 @@ TEST_P(MailingJobTest, AFailureAtTheThirdLoginUndoesTheRunAndMailsSa) {
     struct Case {
         const char* name;
         SmtpBehaviour behaviour;
+        std::string startupLines;
         const char* mode;
         std::vector<std::string> mailed;  // recipients of the mails the server took, in order
         bool errorMailed;                 // the last of them is the error mail
@@ -303,23 +304,32 @@ TEST_P(MailingJobTest, AFailureAtTheThirdLoginUndoesTheRunAndMailsSa) {
              SmtpBehaviour b;
              b.refusedRecipients = {"bob@example.com"};
              return b;
-         }(), "2", {"sa@example.com", "ann@example.com", "sa@example.com"}, true, "Recipient address rejected"},
+         }(), "", "2", {"sa@example.com", "ann@example.com", "sa@example.com"}, true, "Recipient address rejected"},
         // Before the sender is read: the error mail would have no sender, so none goes out.
-        {"a mode beyond 16 bits", {}, "70000", {}, false, "Overflow"},
+        {"a mode beyond 16 bits", {}, "", "70000", {}, false, "Overflow"},
         {"a server too slow to answer", [] {
              SmtpBehaviour b;
              b.endOfDataDelay = std::chrono::milliseconds(2500);
              return b;
-         }(), "1", {"sa@example.com"}, false, "did not answer in time"},  // it queued sa's mail after the job gave up
+         }(), "", "1", {"sa@example.com"}, false, "did not answer in time"},
+        {"a wrong mail server password", [] {
+             SmtpBehaviour b;
+             b.user = "jobs";
+             b.password = "right-Pw-1";
+             return b;
+         }(),
+         "\tApplication(\"vorpix_smtp_user\") = \"jobs\"\r\n\tApplication(\"vorpix_smtp_password\") = \"wrong-Pw-2\"\r\n",
+         "1", {}, false, "refused the login"},  // it queued sa's mail after the job gave up
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         conn().Execute("update VORPIX_PAGES_DESIGN set Heraldon = 1 where pageId in (2, 4, 7)");
         setMode(c.mode);
         SmtpTestServer server(c.behaviour);
-        auto result = runJob(server);
+        auto result = runJob(server, c.startupLines);
         EXPECT_EQ(result.outcome, JobOutcome::Failed);
         EXPECT_NE(result.message.find(c.mentions), std::string::npos) << result.message;
+        EXPECT_EQ(result.message.find("wrong-Pw-2"), std::string::npos) << result.message;
         // The rollback sets the cleared flags again, so the next run reports the same pages.
         EXPECT_EQ(flaggedPages(), (std::vector<int>{2, 4, 7}));
         auto mails = server.received();

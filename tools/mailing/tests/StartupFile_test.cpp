@@ -84,6 +84,16 @@ TEST(StartupFile, ValuesOfTheApplicationStartEvent) {
     EXPECT_EQ(v.mail.responseTimeout, std::chrono::seconds(7));
     EXPECT_EQ(v.mail.pickupFolder, t.path() / "mail/pickup");
 
+    // A start-up file in the public web root: paths are still the installation's.
+    fs::rename(t.path() / "global.asa", t.path() / "wwwroot.asa");
+    fs::create_directories(t.path() / "wwwroot");
+    fs::rename(t.path() / "wwwroot.asa", t.path() / "wwwroot/global.asa");
+    v = readStartupFile(t.path() / "vorpix/jobs");
+    EXPECT_EQ(v.file, t.path() / "wwwroot/global.asa");
+    EXPECT_EQ(v.dataSource, "sqlite:" + (t.path() / "data/site.db").string());
+    EXPECT_EQ(v.mail.pickupFolder, t.path() / "mail/pickup");
+    fs::remove_all(t.path() / "wwwroot");
+
     EXPECT_FALSE(readStartupFile(t.path() / "elsewhere").found);
     EXPECT_TRUE(readStartupFile(t.path() / "elsewhere").dataSource.empty());
 
