@@ -7,6 +7,8 @@ find_package(LibXml2 REQUIRED)
 find_package(LibXslt REQUIRED)
 find_package(CURL REQUIRED)
 find_package(OpenSSL REQUIRED)
+# Header-only: Beast and Asio, the web host's HTTP layer.
+find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(ICU QUIET IMPORTED_TARGET icu-uc)
 pkg_check_modules(HUNSPELL QUIET IMPORTED_TARGET hunspell)
 pkg_check_modules(XAPIAN REQUIRED IMPORTED_TARGET xapian-core)

@@ -1,8 +1,6 @@
 // AspBinding.cpp - intrinsic objects over the HTTP request.
 #include "webhost/AspBinding.h"
 
-#include <httplib.h>
-
 #include "platform/com/NoCase.h"
 #include "platform/vb/CodePage.h"
 #include "webhost/Exchange.h"
@@ -19,9 +17,9 @@ AspContext::AspContext(Exchange& ex) {
     data.method = ex.http.method;
     data.path = ex.target.path;
     data.query = ex.target.query;
-    for (const auto& [name, value] : ex.http.headers) data.headers.emplace_back(name, value);
+    for (const auto& h : ex.http.headers) data.headers.emplace_back(h.name, h.value);
     data.body = ex.http.body;
-    data.remoteAddress = ex.http.remote_addr;
+    data.remoteAddress = ex.http.remoteAddress;
     data.https = false;
     data.serverPort = ex.app.options.listenPort;
     data.codePage = visitor.values->CodePage();
@@ -51,10 +49,10 @@ void AspContext::finish() {
     if (auto* app = dynamic_cast<asp::MemoryApplication*>(context_->application().get())) app->ReleaseLocks();
 }
 
-void AspContext::writeTo(httplib::Response& out) const {
+void AspContext::writeTo(HttpResponse& out) const {
     out.status = response_->StatusCode();
-    for (const auto& [name, value] : response_->Headers()) out.headers.emplace(name, value);
-    for (const auto& cookie : response_->CookiesToSet()) out.headers.emplace("Set-Cookie", asp::setCookieHeader(cookie));
+    for (const auto& [name, value] : response_->Headers()) out.addHeader(name, value);
+    for (const auto& cookie : response_->CookiesToSet()) out.addHeader("Set-Cookie", asp::setCookieHeader(cookie));
     std::string type = response_->ContentTypeHeader();
     if (response_->CharSet().empty() && platform::com::asciiLowerCopy(type).rfind("text/", 0) == 0) {
         int codePage = response_->CodePage();
@@ -62,7 +60,7 @@ void AspContext::writeTo(httplib::Response& out) const {
         if (!charset.empty()) type += "; charset=" + platform::com::asciiLowerCopy(charset);
     }
     out.body = response_->Body();
-    out.set_header("Content-Type", type);
+    out.setHeader("Content-Type", type);
 }
 
 }  // namespace webhost

@@ -13,10 +13,7 @@
 #include <memory>
 
 #include "platform/asp/ObjectContext.h"
-
-namespace httplib {
-struct Response;
-}
+#include "webhost/HttpMessage.h"
 
 namespace webhost {
 
@@ -38,7 +35,7 @@ public:
 
     // The HTTP response becomes what the page wrote: status, headers, cookies, content type
     // (with the character set of the code page written in, when the page named none) and body.
-    void writeTo(httplib::Response& out) const;
+    void writeTo(HttpResponse& out) const;
     void finish();
 
 private:

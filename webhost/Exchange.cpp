@@ -1,8 +1,6 @@
 // Exchange.cpp - sessions and response helpers of one request.
 #include "webhost/Exchange.h"
 
-#include <httplib.h>
-
 #include "webhost/AspBinding.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/SessionId.h"
@@ -16,7 +14,7 @@
 
 namespace webhost {
 
-Exchange::Exchange(WebApplication& a, const httplib::Request& h, httplib::Response& o) : app(a), http(h), out(o) {}
+Exchange::Exchange(WebApplication& a, const HttpRequest& h, HttpResponse& o) : app(a), http(h), out(o) {}
 
 Exchange::~Exchange() = default;
 
@@ -83,13 +81,13 @@ void Exchange::finish() {
 
 void Exchange::redirect(const std::string& url) {
     out.status = 302;
-    out.set_header("Location", url);
+    out.setHeader("Location", url);
 }
 
 void Exchange::send(std::string body, const std::string& contentType) {
     if (out.status == -1) out.status = 200;
     out.body = std::move(body);
-    out.set_header("Content-Type", contentType);
+    out.setHeader("Content-Type", contentType);
 }
 
 }  // namespace webhost

@@ -11,14 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include "webhost/HttpMessage.h"
 #include "webhost/RequestTarget.h"
 #include "webhost/UrlEncodedText.h"
 #include "webhost/WebApplication.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace webhost {
 
@@ -28,14 +24,14 @@ inline constexpr std::string_view sessionCookieName = "vorpix_session";
 
 class Exchange {
 public:
-    Exchange(WebApplication& app, const httplib::Request& http, httplib::Response& out);
+    Exchange(WebApplication& app, const HttpRequest& http, HttpResponse& out);
     ~Exchange();
     Exchange(const Exchange&) = delete;
     Exchange& operator=(const Exchange&) = delete;
 
     WebApplication& app;
-    const httplib::Request& http;
-    httplib::Response& out;
+    const HttpRequest& http;
+    HttpResponse& out;
 
     // Set by the read phase.
     RequestTarget target;

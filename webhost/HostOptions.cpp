@@ -28,6 +28,11 @@ std::string hostUsage() {
            "                  [--threads N] [--public-host NAME[:PORT]]\n";
 }
 
+std::string hostAndPort(const std::string& address, int port) {
+    bool ipv6 = address.find(':') != std::string::npos;
+    return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+}
+
 ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     HostOptions& o = parsed.options;

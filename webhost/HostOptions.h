@@ -39,4 +39,7 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args);
 // The usage text printed for --help and after a command-line error.
 std::string hostUsage();
 
+// "127.0.0.1:8080", "[::1]:8080": an address and port as a URL writes them.
+std::string hostAndPort(const std::string& address, int port);
+
 }  // namespace webhost

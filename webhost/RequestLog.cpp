@@ -1,23 +1,38 @@
 // RequestLog.cpp - log line formatting and writing.
 #include "webhost/RequestLog.h"
 
+#include <ctime>
+
 #include "platform/com/NoCase.h"
 
 namespace webhost {
 
 namespace {
-void appendSafe(std::string& out, std::string_view text) {
+void appendHex(std::string& out, unsigned char u) {
     static constexpr char hex[] = "0123456789abcdef";
+    out += "\\x";
+    out.push_back(hex[u >> 4]);
+    out.push_back(hex[u & 15]);
+}
+
+void appendSafe(std::string& out, std::string_view text) {
     for (char c : text) {
         auto u = static_cast<unsigned char>(c);
-        if (u > 0x20 && u < 0x7F && u != '\\' && u != '"') {
+        if (u > 0x20 && u < 0x7F && u != '\\' && u != '"')
             out.push_back(c);
-        } else {
-            out += "\\x";
-            out.push_back(hex[u >> 4]);
-            out.push_back(hex[u & 15]);
-        }
+        else
+            appendHex(out, u);
     }
+}
+
+void appendTime(std::string& out, std::chrono::system_clock::time_point at) {
+    if (at == std::chrono::system_clock::time_point{}) at = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(at);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ ", &tm);
+    out += buf;
 }
 
 // The target with the values of password-like query items replaced by "***".
@@ -48,7 +63,8 @@ std::string masked(std::string_view target) {
 
 std::string formatLogLine(const LoggedRequest& r) {
     std::string line;
-    line.reserve(64 + r.target.size());
+    line.reserve(96 + r.target.size());
+    appendTime(line, r.at);
     appendSafe(line, r.remoteAddr.empty() ? std::string_view("-") : r.remoteAddr);
     line += " \"";
     appendSafe(line, r.method);
@@ -70,9 +86,22 @@ void RequestLog::write(const LoggedRequest& request) {
     std::fflush(sink_);
 }
 
+std::string noteText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || u == '\\')
+            appendHex(out, u);
+        else
+            out.push_back(c);  // UTF-8 stays readable
+    }
+    return out;
+}
+
 void RequestLog::note(std::string_view text) {
     std::string line = "vorpix-web: ";
-    line += text;
+    line += noteText(text);
     line.push_back('\n');
     std::lock_guard lock(mutex_);
     std::fwrite(line.data(), 1, line.size(), sink_);

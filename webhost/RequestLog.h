@@ -1,9 +1,12 @@
 // RequestLog.h - the log phase: one line per request on stderr.
 //
-// A line reads: client address, the request line ("GET /vrx.asp?pageId=3"), status, body bytes
-// and milliseconds taken. Bytes outside printable ASCII are written as \xNN, so a request cannot
-// forge lines; values of query items whose name mentions a password are masked, as is every
-// secret: no password reaches the log. Lines of concurrent requests never interleave.
+// A line reads: the time (UTC, to the second), client address, the request line
+// ("GET /vrx.asp?pageId=3"), status, body bytes sent and milliseconds taken. Bytes outside
+// printable ASCII are written as \xNN, so a request cannot forge lines; values of query items
+// whose name mentions a password are masked, as is every secret: no password reaches the log.
+// The host's own lines (notes) may quote what a client sent (a library error naming a posted
+// value): their control characters are written as \xNN too. Lines of concurrent requests never
+// interleave.
 #pragma once
 
 #include <chrono>
@@ -15,6 +18,7 @@
 namespace webhost {
 
 struct LoggedRequest {
+    std::chrono::system_clock::time_point at{};  // when the response went out
     std::string_view remoteAddr;
     std::string_view method;
     std::string_view target;  // raw path and query as received
@@ -25,6 +29,8 @@ struct LoggedRequest {
 
 // The line for one request, without its line end.
 std::string formatLogLine(const LoggedRequest& request);
+// A note's text as it is written: control characters and backslashes as \xNN.
+std::string noteText(std::string_view text);
 
 class RequestLog {
 public:

@@ -1,9 +1,11 @@
-// WebHost.h - the HTTP server of one installation: cpp-httplib on a thread pool, every request
-// taken through the phases read, route, access, content and log.
+// WebHost.h - the HTTP server of one installation: the HTTP layer (HttpServer.h) with every
+// request taken through the phases read, route, access, content and log.
 //
 //   read    - the target, the posted form, the cookies and the Host header are read strictly
-//             (RequestTarget.h, UrlEncodedText.h, CookieHeader.h); anything malformed is 400,
-//             an oversized body 413 (the HTTP layer's limit), an overlong target 414;
+//             (RequestTarget.h, UrlEncodedText.h, CookieHeader.h); anything malformed is 400.
+//             The HTTP layer has already refused what exceeds its limits: an oversized body
+//             413, an overlong target 414, too many or too large headers 431, a request that
+//             did not arrive in time 408;
 //   route   - the handler table names the handlers for the path (HandlerTable.h): none is 404,
 //             a method no route accepts 405;
 //   access  - the access checks run in mounting order; any answer but declined ends the request;
@@ -18,13 +20,8 @@
 #include <atomic>
 #include <memory>
 
+#include "webhost/HttpServer.h"
 #include "webhost/WebApplication.h"
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace webhost {
 
@@ -34,23 +31,29 @@ public:
     ~WebHost();
 
     // Binds the listening socket; answers the port bound (the free one chosen for port 0), or -1
-    // when the address cannot be bound.
+    // when the address cannot be bound (bindError() says why).
     int bind();
+    const std::string& bindError() const { return bindError_; }
     // Serves until stop(); answers false when serving could not start.
     bool serve();
-    // Ends serve(), also one that has not begun listening yet: no new connections; requests in
-    // progress finish. Safe from any thread.
+    // Ends serve(), also one that has not begun listening yet: no new connections, idle ones
+    // closed; requests in progress get a moment to finish. Safe from any thread.
     void stop();
     bool stopRequested() const { return stopRequested_; }
 
-    // One request through the phases; public for the HTTP layer's callbacks.
-    void handle(const httplib::Request& request, httplib::Response& response);
+    // One request through the phases; public for the HTTP layer's callback.
+    void handle(const HttpRequest& request, HttpResponse& response);
 
 private:
     WebApplication& app_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<HttpServer> server_;
+    std::string bindError_;
+    bool bound_ = false;
     std::atomic<bool> stopRequested_{false};
-    std::atomic<bool> serveEnded_{false};
 };
+
+// The limits the HTTP layer applies for these options: the body limit, the thread count, and
+// as many connections as the process may open files for, less a reserve for its own files.
+HttpLimits httpLimitsFor(const HostOptions& options);
 
 }  // namespace webhost

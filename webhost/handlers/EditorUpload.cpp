@@ -1,8 +1,6 @@
 // EditorUpload.cpp - the editor's uploads handed to the posting receiver.
 #include "webhost/handlers/EditorUpload.h"
 
-#include <httplib.h>
-
 #include "platform/asp/Session.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -45,9 +43,9 @@ public:
         settings.allowedExtensions = ex.applicationText("vorpix_upload_extensions");
         if (settings.allowedExtensions.empty()) settings.allowedExtensions = defaultExtensions;
         if (settings.destinationDir.empty()) return Answer::status(503);
-        auto result = scrivane::upload::receivePosting(ex.http.body, ex.http.get_header_value("Content-Type"), settings);
+        auto result = scrivane::upload::receivePosting(ex.http.body, ex.http.header("Content-Type"), settings);
         if (result.httpStatus != 200) return Answer::status(result.httpStatus);
-        ex.out.set_header("X-Content-Type-Options", "nosniff");
+        ex.out.setHeader("X-Content-Type-Options", "nosniff");
         ex.send(std::move(result.body), result.contentType);
         return Answer::handled();
     }

@@ -1,8 +1,6 @@
 // ErrorPage.cpp - the public error page.
 #include "webhost/handlers/ErrorPage.h"
 
-#include <httplib.h>
-
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
 

@@ -1,10 +1,7 @@
 // StaticFiles.cpp - public files served from the web root.
 #include "webhost/handlers/StaticFiles.h"
 
-#include <httplib.h>
-
 #include <array>
-#include <fstream>
 #include <memory>
 
 #include "platform/com/NoCase.h"
@@ -42,23 +39,9 @@ std::string_view contentTypeOf(std::string_view fileName) {
 }
 
 void sendPublicFile(Exchange& ex, const fs::path& file) {
-    std::error_code ec;
-    auto size = fs::file_size(file, ec);
-    auto stream = std::make_shared<std::ifstream>(file, std::ios::binary);
-    if (ec || !*stream) throw std::runtime_error("cannot read " + file.filename().string());
+    ex.out.file = std::make_shared<FileBody>(file.string());
     ex.out.status = 200;
-    ex.out.set_content_provider(
-        static_cast<std::size_t>(size), std::string(contentTypeOf(file.filename().string())),
-        [stream](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            char buffer[64 * 1024];
-            stream->seekg(static_cast<std::streamoff>(offset));
-            std::size_t want = length < sizeof buffer ? length : sizeof buffer;
-            stream->read(buffer, static_cast<std::streamsize>(want));
-            auto got = stream->gcount();
-            if (got <= 0) return false;  // the file shrank meanwhile: end the connection
-            sink.write(buffer, static_cast<std::size_t>(got));
-            return true;
-        });
+    ex.out.setHeader("Content-Type", contentTypeOf(file.filename().string()));
 }
 
 namespace {

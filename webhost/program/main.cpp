@@ -5,6 +5,7 @@
 // bound. Every failure is one clear line on stderr.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <string>
@@ -41,6 +42,13 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    // Every idle or slow client holds a descriptor: allow as many as the system lets this process.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+
     RequestLog log;
     WebApplication app(parsed.options, log);
     std::string failure = startWebApplication(app);
@@ -53,12 +61,13 @@ int main(int argc, char** argv) {
     WebHost host(app);
     int port = host.bind();
     if (port < 0) {
-        log.note("cannot listen on " + app.options.listenAddress + ":" + std::to_string(app.options.listenPort));
+        log.note("cannot listen on " + hostAndPort(app.options.listenAddress, app.options.listenPort) + ": " +
+                 host.bindError());
         return 4;
     }
     app.options.listenPort = port;
-    log.note("serving " + app.options.install.string() + " on http://" + app.options.listenAddress + ":" +
-             std::to_string(port) + "/");
+    log.note("serving " + app.options.install.string() + " on http://" + hostAndPort(app.options.listenAddress, port) +
+             "/");
 
     std::thread stopper([&] {
         int sig = 0;

@@ -1,0 +1,85 @@
+// HttpMessage.cpp - header look-ups and the file body.
+#include "webhost/HttpMessage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "platform/com/NoCase.h"
+
+namespace webhost {
+
+using platform::com::iequals;
+
+std::string HttpRequest::header(std::string_view name, std::size_t index) const {
+    for (const auto& h : headers)
+        if (iequals(h.name, name) && index-- == 0) return h.value;
+    return "";
+}
+
+std::size_t HttpRequest::headerCount(std::string_view name) const {
+    return static_cast<std::size_t>(
+        std::count_if(headers.begin(), headers.end(), [&](const HeaderField& h) { return iequals(h.name, name); }));
+}
+
+FileBody::FileBody(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd_ >= 0) ::close(fd_);
+        throw std::runtime_error("cannot read " + std::filesystem::path(path).filename().string());
+    }
+    size_ = static_cast<std::uint64_t>(st.st_size);
+}
+
+FileBody::~FileBody() { ::close(fd_); }
+
+std::size_t FileBody::read(std::uint64_t offset, char* into, std::size_t length) const {
+    ssize_t got = ::pread(fd_, into, length, static_cast<off_t>(offset));
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+namespace {
+bool safeHeaderText(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+}  // namespace
+
+void HttpResponse::addHeader(std::string_view name, std::string_view value) {
+    if (name.empty() || !safeHeaderText(name) || !safeHeaderText(value) || name.find(':') != std::string_view::npos)
+        return;
+    headers.push_back({std::string(name), std::string(value)});
+}
+
+void HttpResponse::setHeader(std::string_view name, std::string_view value) {
+    removeHeader(name);
+    addHeader(name, value);
+}
+
+void HttpResponse::removeHeader(std::string_view name) {
+    std::erase_if(headers, [&](const HeaderField& h) { return iequals(h.name, name); });
+}
+
+std::string HttpResponse::header(std::string_view name) const {
+    for (const auto& h : headers)
+        if (iequals(h.name, name)) return h.value;
+    return "";
+}
+
+bool HttpResponse::hasHeader(std::string_view name) const {
+    return std::any_of(headers.begin(), headers.end(), [&](const HeaderField& h) { return iequals(h.name, name); });
+}
+
+void HttpResponse::clearContent() {
+    body.clear();
+    file.reset();
+    removeHeader("Content-Type");
+    removeHeader("Content-Disposition");
+    removeHeader("Location");
+}
+
+}  // namespace webhost

@@ -1,0 +1,453 @@
+// HttpServer.cpp - HTTP/1.1 over Boost.Beast: accepting, reading with limits and deadlines,
+// handing requests to the handler and writing the answers.
+#include "webhost/HttpServer.h"
+
+// Boost 1.74's coroutine header uses std::exchange without including <utility>.
+#include <utility>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/com/NoCase.h"
+#include "webhost/ErrorPages.h"
+
+namespace webhost {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using platform::com::iequals;
+
+namespace {
+class Connection;
+
+std::string text(beast::string_view v) { return std::string(v.data(), v.size()); }
+
+// The Date header's value, made once a second.
+std::string httpDate() {
+    static std::mutex mutex;
+    static std::time_t made = 0;
+    static std::string value;
+    std::time_t now = std::time(nullptr);
+    std::lock_guard lock(mutex);
+    if (now != made) {
+        std::tm tm{};
+        gmtime_r(&now, &tm);
+        char buf[64];
+        std::strftime(buf, sizeof buf, "%a, %d %b %Y %H:%M:%S GMT", &tm);
+        value = buf;
+        made = now;
+    }
+    return value;
+}
+
+bool isFormPost(const HttpRequest& r) {
+    if (r.method != "POST") return false;
+    std::string type = platform::com::asciiLowerCopy(r.header("Content-Type"));
+    std::size_t at = type.find_first_not_of(" \t");
+    return at != std::string::npos && type.compare(at, 33, "application/x-www-form-urlencoded") == 0;
+}
+}  // namespace
+
+struct HttpServer::State {
+    State(HttpLimits l, Handler h, RefusalPage r, Logger g)
+        : limits(l), handler(std::move(h)), refusal(std::move(r)), logger(std::move(g)), io(static_cast<int>(l.threads)) {}
+
+    HttpLimits limits;
+    Handler handler;
+    RefusalPage refusal;
+    Logger logger;
+    std::atomic<bool> stopping{false};
+    // Before the loop: connections still queued in it when it is destroyed unregister here.
+    std::mutex mutex;
+    std::condition_variable drained;
+    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    std::optional<asio::steady_timer> acceptPause;
+
+    void accept();
+};
+
+namespace {
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    Connection(HttpServer::State& s, tcp::socket socket)
+        : s_(s), socket_(std::move(socket)), timer_(socket_.get_executor()) {}
+
+    ~Connection() {
+        std::lock_guard lock(s_.mutex);
+        s_.connections.erase(this);
+        if (s_.connections.empty()) s_.drained.notify_all();
+    }
+
+    asio::any_io_executor executor() { return socket_.get_executor(); }
+
+    void start() {
+        beast::error_code ec;
+        socket_.set_option(tcp::no_delay(true), ec);
+        auto endpoint = socket_.remote_endpoint(ec);
+        if (!ec) {
+            auto address = endpoint.address();
+            if (address.is_v6() && address.to_v6().is_v4_mapped())
+                address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+            remote_ = address.to_string();
+        }
+        readRequest();
+    }
+
+    // On the connection's strand: a connection waiting for a request, or reading one, ends now;
+    // one being answered ends after its answer.
+    void shutdown() {
+        if (phase_ == Phase::Waiting || phase_ == Phase::Reading) close();
+    }
+
+private:
+    enum class Phase { Waiting, Reading, Handling, Writing, Closed };
+
+    void readRequest() {
+        if (s_.stopping) return close();
+        phase_ = Phase::Waiting;
+        request_ = HttpRequest{};
+        response_ = HttpResponse{};
+        bodySent_ = 0;
+        timedOut_ = false;
+        parser_.emplace();
+        parser_->header_limit(static_cast<std::uint32_t>(s_.limits.maxHeaderBytes));
+        parser_->body_limit(s_.limits.maxBodyBytes);
+        if (buffer_.size() > 0) return beginRequest();  // the next request came with the last one
+        arm(s_.limits.idleTimeout);
+        socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+            if (ec || self->phase_ == Phase::Closed) return self->close();
+            self->beginRequest();
+        });
+    }
+
+    void beginRequest() {
+        phase_ = Phase::Reading;
+        started_ = Clock::now();
+        arm(s_.limits.requestTimeout);
+        http::async_read_header(socket_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+    }
+
+    // True when the read ended without a request to answer; answers a refusal where one is due.
+    bool readFailed(beast::error_code ec) {
+        if (!ec) return false;
+        if (phase_ == Phase::Closed) return true;
+        if (timedOut_) {
+            refuse(408);
+        } else if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
+                   ec == asio::error::connection_reset || ec == asio::error::operation_aborted || ec == asio::error::eof) {
+            close();  // the client went away: nobody to answer
+        } else if (ec == http::error::header_limit) {
+            refuse(431);
+        } else if (ec == http::error::body_limit) {
+            refuse(413);
+        } else {
+            refuse(400);
+        }
+        return true;
+    }
+
+    void onHeader(beast::error_code ec) {
+        const auto& message = parser_->get();
+        if (parser_->is_header_done()) {
+            request_.method = text(message.method_string());
+            request_.target = text(message.target());
+        }
+        if (readFailed(ec)) return;
+        request_.headers.reserve(16);
+        for (const auto& field : message) {
+            if (request_.headers.size() == s_.limits.maxHeaderCount) return refuse(431);
+            request_.headers.push_back({text(field.name_string()), text(field.value())});
+        }
+        if (request_.target.size() > s_.limits.maxTargetBytes) return refuse(414);
+        std::uint64_t limit = isFormPost(request_) ? s_.limits.maxFormBodyBytes : s_.limits.maxBodyBytes;
+        if (auto length = parser_->content_length(); length && *length > limit) return refuse(413);
+        parser_->body_limit(limit);
+        if (parser_->is_done()) return dispatch();
+        if (iequals(request_.header("Expect"), "100-continue")) {
+            static const std::string goOn = "HTTP/1.1 100 Continue\r\n\r\n";
+            asio::async_write(socket_, asio::buffer(goOn), [self = shared_from_this()](beast::error_code e, std::size_t) {
+                if (e || self->phase_ == Phase::Closed) return self->close();
+                self->readBody();
+            });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (self->readFailed(ec)) return;
+            self->dispatch();
+        });
+    }
+
+    void dispatch() {
+        disarm();
+        phase_ = Phase::Handling;
+        keepAlive_ = parser_->get().keep_alive();
+        http10_ = parser_->get().version() < 11;
+        request_.body = std::move(parser_->get().body());
+        request_.remoteAddress = remote_;
+        try {
+            s_.handler(request_, response_);
+        } catch (...) {
+            response_ = HttpResponse{};
+            response_.status = 500;
+            s_.refusal(500, response_);
+        }
+        if (response_.status < 100) response_.status = 200;
+        write();
+    }
+
+    void refuse(int status) {
+        disarm();
+        keepAlive_ = false;
+        request_.remoteAddress = remote_;
+        response_ = HttpResponse{};
+        response_.status = status;
+        try {
+            s_.refusal(status, response_);
+        } catch (...) {
+            response_.body.clear();
+        }
+        write();
+    }
+
+    void write() {
+        phase_ = Phase::Writing;
+        if (s_.stopping) keepAlive_ = false;
+        bool head = request_.method == "HEAD";
+        int status = response_.status;
+        bool noBody = status < 200 || status == 204 || status == 304;
+        std::uint64_t size = response_.bodySize();
+
+        head_ = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reasonPhrase(status)) + "\r\n";
+        for (const auto& h : response_.headers) head_ += h.name + ": " + h.value + "\r\n";
+        if (!response_.hasHeader("Date")) head_ += "Date: " + httpDate() + "\r\n";
+        if (!noBody) head_ += "Content-Length: " + std::to_string(size) + "\r\n";
+        if (!keepAlive_) head_ += "Connection: close\r\n";
+        else if (http10_) head_ += "Connection: keep-alive\r\n";
+        head_ += "\r\n";
+
+        arm(s_.limits.writeTimeout);
+        auto self = shared_from_this();
+        if (head || noBody || size == 0) {
+            asio::async_write(socket_, asio::buffer(head_), [self](beast::error_code ec, std::size_t) { self->written(ec); });
+        } else if (!response_.file) {
+            std::vector<asio::const_buffer> parts{asio::buffer(head_), asio::buffer(response_.body)};
+            asio::async_write(socket_, parts, [self](beast::error_code ec, std::size_t n) {
+                if (!ec) self->bodySent_ = n - self->head_.size();
+                self->written(ec);
+            });
+        } else {
+            asio::async_write(socket_, asio::buffer(head_), [self](beast::error_code ec, std::size_t) {
+                if (ec) return self->written(ec);
+                self->sendFilePiece();
+            });
+        }
+    }
+
+    void sendFilePiece() {
+        std::uint64_t size = response_.file->size();
+        if (bodySent_ >= size) return written({});
+        chunk_.resize(64 * 1024);
+        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size(), size - bodySent_));
+        std::size_t got = response_.file->read(bodySent_, chunk_.data(), want);
+        if (got == 0) {  // the file shrank meanwhile: the promised length cannot be kept
+            keepAlive_ = false;
+            return written(asio::error::broken_pipe);
+        }
+        asio::async_write(socket_, asio::buffer(chunk_.data(), got),
+                          [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return self->written(ec);
+                              self->bodySent_ += n;
+                              self->sendFilePiece();
+                          });
+    }
+
+    void written(beast::error_code ec) {
+        disarm();
+        try {
+            s_.logger(Exchanged{request_, response_, bodySent_, Clock::now() - started_});
+        } catch (...) {
+        }
+        response_.file.reset();
+        if (ec || !keepAlive_ || s_.stopping || phase_ == Phase::Closed) return close();
+        readRequest();
+    }
+
+    // One deadline at a time; a later arm or disarm makes an earlier expiry void.
+    void arm(std::chrono::milliseconds after) {
+        ++deadline_;
+        timer_.expires_after(after);
+        timer_.async_wait([self = shared_from_this(), mine = deadline_](beast::error_code ec) {
+            if (ec || mine != self->deadline_ || self->phase_ == Phase::Closed) return;
+            self->expired();
+        });
+    }
+
+    void disarm() {
+        ++deadline_;
+        timer_.cancel();
+    }
+
+    void expired() {
+        if (phase_ == Phase::Reading) {
+            timedOut_ = true;  // the read ends aborted and is answered 408
+            beast::error_code ec;
+            socket_.cancel(ec);
+        } else if (phase_ == Phase::Waiting || phase_ == Phase::Writing) {
+            close();
+        }
+    }
+
+    void close() {
+        if (phase_ == Phase::Closed) return;
+        phase_ = Phase::Closed;
+        beast::error_code ec;
+        socket_.shutdown(tcp::socket::shutdown_both, ec);
+        socket_.close(ec);
+        disarm();
+    }
+
+    HttpServer::State& s_;
+    tcp::socket socket_;
+    asio::steady_timer timer_;
+    std::uint64_t deadline_ = 0;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    Phase phase_ = Phase::Waiting;
+    bool timedOut_ = false;
+    bool keepAlive_ = false;
+    bool http10_ = false;
+    std::string remote_;
+    Clock::time_point started_ = Clock::now();
+    HttpRequest request_;
+    HttpResponse response_;
+    std::string head_;
+    std::vector<char> chunk_;
+    std::uint64_t bodySent_ = 0;
+};
+}  // namespace
+
+void HttpServer::State::accept() {
+    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+        if (stopping || !acceptor.is_open()) return;
+        if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory) {
+            // Out of file descriptors: wait a little rather than spin on the listening socket.
+            acceptPause.emplace(io, std::chrono::milliseconds(50));
+            acceptPause->async_wait([this](beast::error_code) {
+                if (!stopping) accept();
+            });
+            return;
+        }
+        if (!ec) {
+            std::shared_ptr<Connection> connection;
+            {
+                std::lock_guard lock(mutex);
+                if (connections.size() < limits.maxConnections) {
+                    connection = std::make_shared<Connection>(*this, std::move(socket));
+                    connections.emplace(connection.get(), connection);
+                }
+            }
+            if (connection) {
+                asio::dispatch(connection->executor(), [connection] { connection->start(); });
+            } else {
+                beast::error_code ignored;
+                socket.close(ignored);
+            }
+        }
+        accept();
+    });
+}
+
+HttpServer::HttpServer(HttpLimits limits, Handler handler, RefusalPage refusal, Logger logger)
+    : state_(std::make_unique<State>(limits, std::move(handler), std::move(refusal), std::move(logger))) {}
+
+HttpServer::~HttpServer() = default;
+
+int HttpServer::bind(const std::string& address, int port, std::string& error) {
+    auto& s = *state_;
+    beast::error_code ec;
+    tcp::endpoint endpoint;
+    auto literal = asio::ip::make_address(address, ec);
+    if (!ec) {
+        endpoint = tcp::endpoint(literal, static_cast<unsigned short>(port));
+    } else {
+        tcp::resolver resolver(s.io);
+        auto found = resolver.resolve(address, std::to_string(port), ec);
+        if (ec || found.empty()) {
+            error = "the address " + address + " is not known";
+            return -1;
+        }
+        endpoint = *found.begin();
+    }
+    // Only the address is reused (a restart need not wait for old connections to time out);
+    // the port is never shared with another listener.
+    s.acceptor.open(endpoint.protocol(), ec);
+    if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) s.acceptor.bind(endpoint, ec);
+    if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error = ec.message();
+        beast::error_code ignored;
+        s.acceptor.close(ignored);
+        return -1;
+    }
+    return s.acceptor.local_endpoint().port();
+}
+
+void HttpServer::serve() {
+    auto& s = *state_;
+    if (s.stopping || !s.acceptor.is_open()) return;
+    s.accept();
+    auto run = [&s] {
+        for (;;) {
+            try {
+                s.io.run();
+                return;
+            } catch (...) {
+                // A handler's failure is answered where it happens; anything else must not end serving.
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t i = 1; i < s.limits.threads; ++i) pool.emplace_back(run);
+    run();
+    for (auto& t : pool) t.join();
+}
+
+void HttpServer::stop() {
+    auto& s = *state_;
+    if (s.stopping.exchange(true)) return;
+    asio::post(s.io, [&s] {
+        beast::error_code ignored;
+        s.acceptor.close(ignored);
+        if (s.acceptPause) s.acceptPause->cancel();
+    });
+    std::unique_lock lock(s.mutex);
+    for (auto& [raw, weak] : s.connections)
+        if (auto c = weak.lock()) asio::post(c->executor(), [c] { c->shutdown(); });
+    s.drained.wait_for(lock, s.limits.stopGrace, [&s] { return s.connections.empty(); });
+    lock.unlock();
+    s.io.stop();
+}
+
+}  // namespace webhost

@@ -1,0 +1,86 @@
+// HttpServer.h - the HTTP/1.1 layer of the web host: connections driven by events, requests
+// served by a pool of threads.
+//
+// Built on Boost.Beast and Boost.Asio. One event loop is run by `threads` threads: a connection
+// that waits (idle between requests, or sending its request slowly) costs a socket and a few
+// buffers but no thread, so a crowd of idle or slow clients cannot keep anyone else waiting. A
+// request, once read whole, is handed to the request handler on one of those threads and runs
+// there to its end; that thread then writes the response without blocking and goes back to the
+// loop.
+//
+// What a client may make the host hold is bounded (HttpLimits): connections, the size of the
+// request line and headers together, the number of headers, the target's length, the body
+// (a url-encoded form less than any other), the time a connection may stay idle and the time a
+// started request may take to arrive whole. The layer answers these refusals itself: 400 for a
+// request it cannot read, 408 for one that did not arrive in time, 413, 414, 431; the page of
+// each comes from the refusal page callback, and each is logged like any other request. Header
+// parsing costs time linear in the header's size.
+//
+// Stopping closes the listening socket and every connection that is not in the middle of a
+// request at once; requests in progress get a short grace to finish, then the loop ends.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "webhost/HttpMessage.h"
+
+namespace webhost {
+
+struct HttpLimits {
+    std::size_t threads = 64;
+    std::size_t maxConnections = 10000;  // beyond it a new connection is closed at once
+    std::size_t maxHeaderBytes = 32 * 1024;
+    std::size_t maxHeaderCount = 100;
+    std::size_t maxTargetBytes = 8192;
+    std::uint64_t maxBodyBytes = 8 * 1024 * 1024;
+    std::uint64_t maxFormBodyBytes = 8192;  // application/x-www-form-urlencoded posts
+    std::chrono::milliseconds idleTimeout{5000};      // for the first byte of a request
+    std::chrono::milliseconds requestTimeout{10000};  // from that byte until the request is read whole
+    std::chrono::milliseconds writeTimeout{10000};
+    std::chrono::milliseconds stopGrace{800};  // for requests in progress when stopping
+};
+
+// What the log phase learns of one request: also of one the layer refused, whose method and
+// target are empty when it could not be read that far.
+struct Exchanged {
+    const HttpRequest& request;
+    const HttpResponse& response;
+    std::uint64_t bodyBytes;                   // body bytes sent (none for HEAD)
+    std::chrono::steady_clock::duration took;  // from the request's first byte to its last byte sent
+};
+
+class HttpServer {
+public:
+    // Fills the response of a request read whole; runs on a pool thread. What it throws is
+    // answered 500.
+    using Handler = std::function<void(const HttpRequest&, HttpResponse&)>;
+    // Fills the response of a request the layer refuses with `status`.
+    using RefusalPage = std::function<void(int status, HttpResponse&)>;
+    using Logger = std::function<void(const Exchanged&)>;
+
+    HttpServer(HttpLimits limits, Handler handler, RefusalPage refusal, Logger logger);
+    ~HttpServer();
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+
+    // Binds and listens on an address ("127.0.0.1", "::1", a host name) without sharing the
+    // port with anyone; answers the port bound (the one chosen for port 0), or -1 with `error`
+    // saying why.
+    int bind(const std::string& address, int port, std::string& error);
+    // Serves until stop(); returns at once when stop() came first.
+    void serve();
+    // Ends serve(); safe from any thread, also before serve() began. Returns within about the
+    // stop grace.
+    void stop();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace webhost
