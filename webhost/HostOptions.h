@@ -26,6 +26,7 @@ struct HostOptions {
     std::size_t threads = 64;
     std::string publicHost;
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
+    std::size_t maxSessions = 100000;
 };
 
 struct ParsedOptions {

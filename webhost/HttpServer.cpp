@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -53,6 +54,57 @@ std::string httpDate() {
     return value;
 }
 
+// The threads that run requests: a request may block (database, files), so it never runs on an
+// event loop's thread.
+class WorkerPool {
+public:
+    void start(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
+    }
+    void post(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopped_) return;
+            jobs_.push_back(std::move(job));
+        }
+        ready_.notify_one();
+    }
+    // Ends the threads after their current job; jobs not begun are dropped.
+    void stop() {
+        std::deque<std::function<void()>> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+            dropped.swap(jobs_);
+        }
+        ready_.notify_all();
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+    }
+    ~WorkerPool() { stop(); }
+
+private:
+    void work() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                ready_.wait(lock, [this] { return stopped_ || !jobs_.empty(); });
+                if (stopped_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    bool stopped_ = false;
+};
+
 bool isFormPost(const HttpRequest& r) {
     if (r.method != "POST") return false;
     std::string type = platform::com::asciiLowerCopy(r.header("Content-Type"));
@@ -63,7 +115,14 @@ bool isFormPost(const HttpRequest& r) {
 
 struct HttpServer::State {
     State(HttpLimits l, Handler h, RefusalPage r, Logger g)
-        : limits(l), handler(std::move(h)), refusal(std::move(r)), logger(std::move(g)), io(static_cast<int>(l.threads)) {}
+        : limits(l), handler(std::move(h)), refusal(std::move(r)), logger(std::move(g)) {
+        // A few event loops, each on one thread, share the connections: many threads on one
+        // loop spend their time handing it to each other.
+        unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        std::size_t loops = std::clamp<std::size_t>(cores / 2, 1, 4);
+        for (std::size_t i = 0; i < loops; ++i) ios.push_back(std::make_unique<asio::io_context>(1));
+        acceptor.emplace(*ios.front());
+    }
 
     HttpLimits limits;
     Handler handler;
@@ -75,9 +134,12 @@ struct HttpServer::State {
     std::condition_variable drained;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
 
-    asio::io_context io;
-    tcp::acceptor acceptor{io};
+    std::vector<std::unique_ptr<asio::io_context>> ios;  // ios[0] also accepts
+    std::size_t nextLoop = 0;
+    std::optional<tcp::acceptor> acceptor;  // made once the loops exist
     std::optional<asio::steady_timer> acceptPause;
+    // Last: its queued requests hold connections whose sockets need their loops.
+    WorkerPool workers;
 
     void accept();
 };
@@ -205,20 +267,32 @@ private:
         http10_ = parser_->get().version() < 11;
         request_.body = std::move(parser_->get().body());
         request_.remoteAddress = remote_;
+        s_.workers.post([self = shared_from_this()] { self->handleOnWorker(); });
+    }
+
+    // On a worker: the request's phases; the answer goes back to the connection's loop.
+    void handleOnWorker() {
         try {
             s_.handler(request_, response_);
         } catch (...) {
             response_ = HttpResponse{};
             response_.status = 500;
-            s_.refusal(500, response_);
+            try {
+                s_.refusal(500, response_);
+            } catch (...) {
+            }
         }
         if (response_.status < 100) response_.status = 200;
-        write();
+        asio::post(executor(), [self = shared_from_this()] {
+            if (self->phase_ == Phase::Closed) return;
+            self->write();
+        });
     }
 
     void refuse(int status) {
         disarm();
         keepAlive_ = false;
+        refused_ = true;
         request_.remoteAddress = remote_;
         response_ = HttpResponse{};
         response_.status = status;
@@ -289,8 +363,28 @@ private:
         } catch (...) {
         }
         response_.file.reset();
+        if (!ec && refused_ && phase_ != Phase::Closed) return linger();
         if (ec || !keepAlive_ || s_.stopping || phase_ == Phase::Closed) return close();
         readRequest();
+    }
+
+    // After a refusal the client may still be sending what was refused: read it away for a
+    // moment before closing, so the refusal is not lost to a reset of the connection.
+    void linger() {
+        phase_ = Phase::Waiting;
+        beast::error_code ec;
+        socket_.shutdown(tcp::socket::shutdown_send, ec);
+        if (ec) return close();
+        arm(std::chrono::milliseconds(1000));
+        drain();
+    }
+
+    void drain() {
+        chunk_.resize(64 * 1024);
+        socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (ec || self->phase_ == Phase::Closed) return self->close();
+            self->drain();
+        });
     }
 
     // One deadline at a time; a later arm or disarm makes an earlier expiry void.
@@ -335,6 +429,7 @@ private:
     std::optional<http::request_parser<http::string_body>> parser_;
     Phase phase_ = Phase::Waiting;
     bool timedOut_ = false;
+    bool refused_ = false;
     bool keepAlive_ = false;
     bool http10_ = false;
     std::string remote_;
@@ -348,11 +443,13 @@ private:
 }  // namespace
 
 void HttpServer::State::accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
-        if (stopping || !acceptor.is_open()) return;
+    asio::io_context& loop = *ios[nextLoop];
+    nextLoop = (nextLoop + 1) % ios.size();
+    acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+        if (stopping || !acceptor->is_open()) return;
         if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory) {
             // Out of file descriptors: wait a little rather than spin on the listening socket.
-            acceptPause.emplace(io, std::chrono::milliseconds(50));
+            acceptPause.emplace(*ios.front(), std::chrono::milliseconds(50));
             acceptPause->async_wait([this](beast::error_code) {
                 if (!stopping) accept();
             });
@@ -391,7 +488,7 @@ int HttpServer::bind(const std::string& address, int port, std::string& error) {
     if (!ec) {
         endpoint = tcp::endpoint(literal, static_cast<unsigned short>(port));
     } else {
-        tcp::resolver resolver(s.io);
+        tcp::resolver resolver(*s.ios.front());
         auto found = resolver.resolve(address, std::to_string(port), ec);
         if (ec || found.empty()) {
             error = "the address " + address + " is not known";
@@ -401,45 +498,48 @@ int HttpServer::bind(const std::string& address, int port, std::string& error) {
     }
     // Only the address is reused (a restart need not wait for old connections to time out);
     // the port is never shared with another listener.
-    s.acceptor.open(endpoint.protocol(), ec);
-    if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
-    if (!ec) s.acceptor.bind(endpoint, ec);
-    if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    s.acceptor->open(endpoint.protocol(), ec);
+    if (!ec) s.acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) s.acceptor->bind(endpoint, ec);
+    if (!ec) s.acceptor->listen(asio::socket_base::max_listen_connections, ec);
     if (ec) {
         error = ec.message();
         beast::error_code ignored;
-        s.acceptor.close(ignored);
+        s.acceptor->close(ignored);
         return -1;
     }
-    return s.acceptor.local_endpoint().port();
+    return s.acceptor->local_endpoint().port();
 }
 
 void HttpServer::serve() {
     auto& s = *state_;
-    if (s.stopping || !s.acceptor.is_open()) return;
+    if (s.stopping || !s.acceptor->is_open()) return;
+    s.workers.start(s.limits.threads);
     s.accept();
-    auto run = [&s] {
+    auto run = [](asio::io_context& io) {
+        auto work = asio::make_work_guard(io);  // a loop without connections waits for some
         for (;;) {
             try {
-                s.io.run();
+                io.run();
                 return;
             } catch (...) {
                 // A handler's failure is answered where it happens; anything else must not end serving.
             }
         }
     };
-    std::vector<std::thread> pool;
-    for (std::size_t i = 1; i < s.limits.threads; ++i) pool.emplace_back(run);
-    run();
-    for (auto& t : pool) t.join();
+    std::vector<std::thread> loops;
+    for (std::size_t i = 1; i < s.ios.size(); ++i) loops.emplace_back(run, std::ref(*s.ios[i]));
+    run(*s.ios.front());
+    for (auto& t : loops) t.join();
+    s.workers.stop();
 }
 
 void HttpServer::stop() {
     auto& s = *state_;
     if (s.stopping.exchange(true)) return;
-    asio::post(s.io, [&s] {
+    asio::post(*s.ios.front(), [&s] {
         beast::error_code ignored;
-        s.acceptor.close(ignored);
+        s.acceptor->close(ignored);
         if (s.acceptPause) s.acceptPause->cancel();
     });
     std::unique_lock lock(s.mutex);
@@ -447,7 +547,7 @@ void HttpServer::stop() {
         if (auto c = weak.lock()) asio::post(c->executor(), [c] { c->shutdown(); });
     s.drained.wait_for(lock, s.limits.stopGrace, [&s] { return s.connections.empty(); });
     lock.unlock();
-    s.io.stop();
+    for (auto& io : s.ios) io->stop();
 }
 
 }  // namespace webhost

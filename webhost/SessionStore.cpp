@@ -1,4 +1,4 @@
-// SessionStore.cpp - session lookup, creation and expiry.
+// SessionStore.cpp - session lookup, creation, renewal and expiry.
 #include "webhost/SessionStore.h"
 
 #include "platform/asp/Session.h"
@@ -6,7 +6,8 @@
 
 namespace webhost {
 
-SessionStore::SessionStore(std::chrono::minutes idleTimeout, Clock clock) : idle_(idleTimeout), clock_(std::move(clock)) {
+SessionStore::SessionStore(std::chrono::minutes idleTimeout, Clock clock, std::size_t capacity)
+    : idle_(idleTimeout), clock_(std::move(clock)), capacity_(capacity < 1 ? 1 : capacity) {
     lastSweep_ = clock_();
 }
 
@@ -15,17 +16,31 @@ bool SessionStore::expired(const Entry& e, std::chrono::steady_clock::time_point
     return now - e.lastUse > idle;
 }
 
+void SessionStore::eraseLocked(std::unordered_map<std::string, Entry>::iterator it) {
+    byUse_.erase(it->second.use);
+    sessions_.erase(it);
+}
+
 std::shared_ptr<VisitorSession> SessionStore::find(std::string_view id) {
     auto now = clock_();
     std::lock_guard lock(mutex_);
     auto it = sessions_.find(std::string(id));
     if (it == sessions_.end()) return nullptr;
     if (expired(it->second, now)) {
-        sessions_.erase(it);
+        eraseLocked(it);
         return nullptr;
     }
     it->second.lastUse = now;
+    byUse_.splice(byUse_.end(), byUse_, it->second.use);
     return it->second.session;
+}
+
+std::string SessionStore::freshIdLocked() const {
+    std::string id;
+    do {
+        id = newSessionId();
+    } while (sessions_.count(id) != 0);
+    return id;
 }
 
 std::shared_ptr<VisitorSession> SessionStore::create() {
@@ -33,17 +48,33 @@ std::shared_ptr<VisitorSession> SessionStore::create() {
     auto now = clock_();
     std::lock_guard lock(mutex_);
     // Sweep now and then, so sessions of visitors who never come back do not pile up.
-    if (now - lastSweep_ > std::chrono::minutes(1)) sweepLocked(now);
-    do {
-        session->id = newSessionId();
-    } while (sessions_.count(session->id) != 0);
-    sessions_.emplace(session->id, Entry{session, now});
+    if (now - lastSweep_ > std::chrono::minutes(1) || sessions_.size() >= capacity_) sweepLocked(now);
+    while (sessions_.size() >= capacity_) eraseLocked(sessions_.find(byUse_.front()));
+    session->id = freshIdLocked();
+    auto use = byUse_.insert(byUse_.end(), session->id);
+    sessions_.emplace(session->id, Entry{session, now, use});
     return session;
+}
+
+std::string SessionStore::renew(VisitorSession& session) {
+    auto now = clock_();
+    std::lock_guard lock(mutex_);
+    std::shared_ptr<VisitorSession> kept;
+    if (auto it = sessions_.find(session.id); it != sessions_.end()) {
+        kept = it->second.session;
+        eraseLocked(it);
+    }
+    session.id = freshIdLocked();
+    if (kept) {
+        auto use = byUse_.insert(byUse_.end(), session.id);
+        sessions_.emplace(session.id, Entry{kept, now, use});
+    }
+    return session.id;
 }
 
 void SessionStore::remove(std::string_view id) {
     std::lock_guard lock(mutex_);
-    sessions_.erase(std::string(id));
+    if (auto it = sessions_.find(std::string(id)); it != sessions_.end()) eraseLocked(it);
 }
 
 std::size_t SessionStore::sweepLocked(std::chrono::steady_clock::time_point now) {
@@ -51,6 +82,7 @@ std::size_t SessionStore::sweepLocked(std::chrono::steady_clock::time_point now)
     std::size_t gone = 0;
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         if (expired(it->second, now)) {
+            byUse_.erase(it->second.use);
             it = sessions_.erase(it);
             ++gone;
         } else {

@@ -22,7 +22,9 @@ class Application;
 namespace webhost {
 
 struct WebApplication {
-    WebApplication(HostOptions o, RequestLog& l) : options(std::move(o)), log(l), sessions(options.sessionTimeout) {}
+    WebApplication(HostOptions o, RequestLog& l)
+        : options(std::move(o)), log(l), sessions(options.sessionTimeout, [] { return std::chrono::steady_clock::now(); },
+                                                  options.maxSessions) {}
 
     HostOptions options;
     RequestLog& log;

@@ -51,3 +51,39 @@ TEST(SessionStore, SweepDropsOnlyExpired) {
     store.remove(fresh->id);
     EXPECT_EQ(store.size(), 0u);
 }
+
+TEST(SessionStore, AFloodOfNewVisitorsDisplacesTheLeastRecentlyUsed) {
+    auto now = std::chrono::steady_clock::time_point{} + 1h;
+    SessionStore store(20min, [&] { return now; }, 3);
+    auto a = store.create();
+    auto b = store.create();
+    auto c = store.create();
+    now += 1s;
+    EXPECT_EQ(store.find(a->id), a);  // a is used again: b is now the one idle longest
+    for (int i = 0; i < 5; ++i) store.create();
+    EXPECT_EQ(store.size(), 3u);
+    EXPECT_EQ(store.find(b->id), nullptr);
+    EXPECT_EQ(store.find(c->id), nullptr);
+
+    SessionStore kept(20min, [&] { return now; }, 3);
+    auto d = kept.create();
+    auto e = kept.create();
+    kept.create();
+    EXPECT_EQ(kept.find(d->id), d);
+    kept.create();
+    EXPECT_EQ(kept.find(d->id), d);
+    EXPECT_EQ(kept.find(e->id), nullptr);
+}
+
+TEST(SessionStore, RenewalMovesTheSessionToAFreshId) {
+    SessionStore store(20min);
+    auto s = store.create();
+    std::string old = s->id;
+    std::string fresh = store.renew(*s);
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(s->id, fresh);
+    EXPECT_TRUE(isSessionIdText(fresh));
+    EXPECT_EQ(store.find(old), nullptr);
+    EXPECT_EQ(store.find(fresh), s);
+    EXPECT_EQ(store.size(), 1u);
+}
