@@ -542,9 +542,16 @@ void HttpServer::stop() {
         s.acceptor->close(ignored);
         if (s.acceptPause) s.acceptPause->cancel();
     });
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& [raw, weak] : s.connections)
+            if (auto c = weak.lock()) open.push_back(std::move(c));
+    }
+    // Outside the lock: the last hold of a connection unregisters it, which takes the lock.
+    for (auto& c : open) asio::post(c->executor(), [c] { c->shutdown(); });
+    open.clear();
     std::unique_lock lock(s.mutex);
-    for (auto& [raw, weak] : s.connections)
-        if (auto c = weak.lock()) asio::post(c->executor(), [c] { c->shutdown(); });
     s.drained.wait_for(lock, s.limits.stopGrace, [&s] { return s.connections.empty(); });
     lock.unlock();
     for (auto& io : s.ios) io->stop();
