@@ -11,6 +11,7 @@
 #include "cms/modules/Newsflash.h"
 #include "cms/pageserver/cServer.h"
 #include "cms/search/Search.h"
+#include "cms/sites/Application.h"
 #include "cms/sites/BaseTemplate.h"
 #include "cms/sites/StyleSheet.h"
 #include "cms/sites/Template.h"
@@ -33,6 +34,7 @@ void registerClasses(platform::com::ObjectRegistry& registry) {
     add<Template>(registry, "Template");
     add<StyleSheet>(registry, "StyleSheet");
     add<BaseTemplate>(registry, "BaseTemplate");
+    add<Application>(registry, "Application");
     add<DynMenu>(registry, "DynMenu");
     add<Newsflash>(registry, "Newsflash");
     add<cServer>(registry, "cServer");

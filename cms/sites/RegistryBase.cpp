@@ -16,4 +16,10 @@ std::string RegistryBase::getNodeId(double pageId) const { return identity::getN
 
 double RegistryBase::getPageId(std::string_view nodeId) const { return identity::getPageId(conn_, nodeId); }
 
+bool RegistryBase::load(const RegistryKind& kind, std::int16_t id) {
+    record_ = RegistryRecord{};
+    record_ = loadRegistryItem(conn_, kind, id, *context_);
+    return record_.exists;
+}
+
 }  // namespace vorpix

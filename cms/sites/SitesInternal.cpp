@@ -50,9 +50,15 @@ Variant listOf(const Variant& conn, const std::string& sql, std::initializer_lis
         for (const ListColumn& column : columns) {
             const Variant& v = rs[column.name].Value();
             switch (column.cell) {
-                case Cell::Raw: table.at(c, row) = v; break;
-                case Cell::Text: table.at(c, row) = Variant(vb::Trim(vb::TextOf(v))); break;
-                case Cell::LowerText: table.at(c, row) = Variant(vb::LCase(vb::Trim(vb::TextOf(v)))); break;
+                case Cell::Raw:
+                    table.at(c, row) = v;
+                    break;
+                case Cell::Text:
+                    table.at(c, row) = Variant(vb::Trim(vb::TextOf(v)));
+                    break;
+                case Cell::LowerText:
+                    table.at(c, row) = Variant(vb::LCase(vb::Trim(vb::TextOf(v))));
+                    break;
             }
             ++c;
         }
@@ -89,14 +95,16 @@ std::string installFolder(const platform::asp::Application& application) {
 
 void deleteModuleOrphans(platform::ado::Connection& unit) {
     // not exists rather than not in: a null key in the parent table must not keep every orphan.
-    unit.Execute("delete from VORPIX_FORUM_REACTIONS where not exists (select 1 from VORPIX_FORUM_LIVE f where "
-                 "f.forum_Id = VORPIX_FORUM_REACTIONS.reaction_forumId)");
-    unit.Execute("delete from VORPIX_FORUM_TOPICS where not exists (select 1 from VORPIX_FORUM_LIVE f where "
-                 "f.forum_Id = VORPIX_FORUM_TOPICS.topic_forumId)");
+    unit.Execute(
+        "delete from VORPIX_FORUM_REACTIONS where not exists (select 1 from VORPIX_FORUM_LIVE f where "
+        "f.forum_Id = VORPIX_FORUM_REACTIONS.reaction_forumId)");
+    unit.Execute(
+        "delete from VORPIX_FORUM_TOPICS where not exists (select 1 from VORPIX_FORUM_LIVE f where "
+        "f.forum_Id = VORPIX_FORUM_TOPICS.topic_forumId)");
     for (const char* copy : {"DESIGN", "LIVE"})
         unit.Execute(std::string("delete from VORPIX_NEWSFLASH_CATEGORIES_") + copy +
-                     " where not exists (select 1 from VORPIX_NEWSFLASH_" + copy + " n where n.nf_id = VORPIX_NEWSFLASH_CATEGORIES_" +
-                     copy + ".nf_id)");
+                     " where not exists (select 1 from VORPIX_NEWSFLASH_" + copy +
+                     " n where n.nf_id = VORPIX_NEWSFLASH_CATEGORIES_" + copy + ".nf_id)");
     for (const char* copy : {"DESIGN", "LIVE"})
         unit.Execute(std::string("delete from VORPIX_NEWSFLASH_CATEGORIES_") + copy +
                      " where not exists (select 1 from VORPIX_MSGB_CATEGORIES_" + copy +

@@ -1,8 +1,10 @@
-// StyleSheet.h - the registry of style sheets (vorpix_3_1.StyleSheet): which one applies to a page.
+// StyleSheet.h - the registry of style sheets (vorpix_3_1.StyleSheet).
 //
 // The page server, the manager and the template engine create it in process, connect it to their
 // connection and ask for the file or the name that applies to a page, found by walking up the page
-// tree (RegistryWalk.h). The registry's editing members come with the site design administration.
+// tree (RegistryWalk.h). It also checks names before the administration pages save an item,
+// deletes items no page uses, loads one with its source and lists a website's items
+// (RegistryItems.h).
 #pragma once
 
 #include <memory>
@@ -24,6 +26,26 @@ public:
     // "Error in function getStyleSheetFile !" / "Error in function getStyleSheetName !".
     std::string getStylesheetFile(std::string_view pageIdent, std::string_view mode = "L");
     std::string getStylesheetName(std::string_view pageIdent, std::string_view mode = "L");
+    // "0" free, "1" the name is taken in the website, "2" the file name is. Raises 40000.
+    std::string checkStylesheet(std::string_view site, std::string_view lang, std::string_view stylesheetId,
+                                std::string_view name, std::string_view file);
+    // "0" deleted, "2" no such id, "3" used by a page of its website, "4" another administrator's edit lock, "-10"
+    // nobody logged in or no edit right, "-1" rolled back. Needs no connect: it works on a connection of its own.
+    std::string delStylesheet(std::int16_t stylesheetId, std::int16_t advId = 0);
+    // Loads the record (properties below); false, with a cleared record, without a row. Raises 40000.
+    bool getStylesheet(std::int16_t stylesheetId);
+    // -1 when the website has no item of that name. Raises 40000.
+    std::int16_t getStylesheetId(std::string_view name, std::string_view site, std::string_view lang);
+    // A table of id, name, description and an empty column, by name; "" without rows.
+    platform::com::Variant getStylesheetList(std::string_view site, std::string_view lang);
+
+    bool ssExists() const { return record_.exists; }
+    const std::string& ssSite() const { return record_.site; }
+    const std::string& ssLang() const { return record_.lang; }
+    const std::string& ssName() const { return record_.name; }
+    const std::string& ssDescription() const { return record_.description; }
+    const std::string& ssFilename() const { return record_.filename; }
+    const std::string& ssSource() const { return record_.source; }
 };
 
 }  // namespace vorpix

@@ -13,7 +13,8 @@ class RegistrationTest : public testsupport::InstallationTest {};
 TEST_P(RegistrationTest, EveryClassByItsProgId) {
     platform::com::ObjectRegistry registry;
     registerClasses(registry);
-    for (const char* name : {"Setup", "HTMLTemplate", "cManager", "Template", "StyleSheet", "BaseTemplate", "DynMenu", "Newsflash"}) {
+    for (const char* name : {"Setup", "HTMLTemplate", "cManager", "Template", "StyleSheet", "BaseTemplate",
+                             "Application", "DynMenu", "Newsflash"}) {
         auto object = registry.create(std::string("VORPIX_3_1.") + name);
         ASSERT_TRUE(object) << name;
         EXPECT_EQ(object->typeName(), name);

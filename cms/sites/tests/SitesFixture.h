@@ -41,6 +41,9 @@ protected:
         application().SetValue("vorpix_install_path", platform::com::Variant(root));
         application().SetValue("vorpix_doc_dir", platform::com::Variant(root + "wwwroot/docs/"));
         application().SetValue("vorpix_image_dir", platform::com::Variant(root + "wwwroot/images/"));
+        application().SetValue("vorpix_contentTemplates_dir", platform::com::Variant(root + "contentTemplates/"));
+        application().SetValue("vorpix_baseTemplates_dir", platform::com::Variant(root + "baseTemplates/"));
+        application().SetValue("vorpix_stylesheets_dir", platform::com::Variant(root + "wwwroot/stylesheets/"));
         logIn(kSa);
     }
     void TearDown() override {
