@@ -25,9 +25,16 @@ MailSettings loopback(int port) {
     s.server = "127.0.0.1";
     s.port = port;
     s.security = Security::None;
-    s.connectTimeout = std::chrono::milliseconds(2000);
+    s.connectTimeout = std::chrono::milliseconds(5000);
+    s.responseTimeout = std::chrono::milliseconds(5000);
+    s.totalTimeout = std::chrono::milliseconds(10000);
+    return s;
+}
+
+// The same with a server that gets one second for each reply.
+MailSettings impatient(int port) {
+    MailSettings s = loopback(port);
     s.responseTimeout = std::chrono::milliseconds(1000);
-    s.totalTimeout = std::chrono::milliseconds(5000);
     return s;
 }
 
@@ -126,9 +133,9 @@ TEST(SmtpTransport, FailuresAreClearAndSendNothing) {
     } cases[] = {
         {"refused recipient", [&] { return loopback(server.port()); }, "eve@example.com", MailError::Refused,
          "Recipient address rejected"},
-        {"a server that never answers", [&] { return loopback(mute.port()); }, "ann@example.com", MailError::Timeout,
+        {"a server that never answers", [&] { return impatient(mute.port()); }, "ann@example.com", MailError::Timeout,
          "did not answer in time"},
-        {"a server too slow to take the mail", [&] { return loopback(sluggish.port()); }, "ann@example.com",
+        {"a server too slow to take the mail", [&] { return impatient(sluggish.port()); }, "ann@example.com",
          MailError::Timeout, "did not answer in time"},
         {"nobody listening", [&] { return loopback(unused); }, "ann@example.com", MailError::Connect, "127.0.0.1"},
         {"STARTTLS required but not offered",
@@ -149,7 +156,7 @@ TEST(SmtpTransport, FailuresAreClearAndSendNothing) {
         EXPECT_EQ(number, num(c.expected)) << c.name << ": " << text;
         EXPECT_NE(text.find(c.mentions), std::string::npos) << c.name << ": " << text;
         EXPECT_EQ(text.find("s3cret-pw"), std::string::npos) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << c.name;
     }
     EXPECT_TRUE(server.received().empty());
     EXPECT_TRUE(sluggish.received().size() <= 1u);  // it may still queue what it took

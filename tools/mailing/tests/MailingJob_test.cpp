@@ -182,7 +182,8 @@ protected:
                        value + "', 'N', 0)");
     }
 
-    // The start-up file as the wizard writes it, sending to `server` (with a short time-out).
+    // The start-up file as the wizard writes it, sending to `server`; `moreLines` may add to it
+    // (a later line wins).
     void writeStartupFile(const SmtpTestServer& server, const std::string& moreLines = "") {
         std::ofstream(install_ / "global.asa", std::ios::binary)
             << "<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\nSub Application_OnStart\r\n"
@@ -190,7 +191,7 @@ protected:
             << "\tApplication(\"vorpix_smtp_server\") = \"127.0.0.1\"\r\n"
             << "\tApplication(\"vorpix_smtp_port\") = \"" << server.port() << "\"\r\n"
             << "\tApplication(\"vorpix_smtp_security\") = \"none\"\r\n"
-            << "\tApplication(\"vorpix_smtp_timeout\") = \"1\"\r\n"
+            << "\tApplication(\"vorpix_smtp_timeout\") = \"5\"\r\n"
             << moreLines << "End Sub\r\n</SCRIPT>\r\n";
     }
 
@@ -311,7 +312,8 @@ TEST_P(MailingJobTest, AFailureAtTheThirdLoginUndoesTheRunAndMailsSa) {
              SmtpBehaviour b;
              b.endOfDataDelay = std::chrono::milliseconds(2500);
              return b;
-         }(), "", "1", {"sa@example.com"}, false, "did not answer in time"},
+         }(), "\tApplication(\"vorpix_smtp_timeout\") = \"1\"\r\n", "1", {"sa@example.com"}, false,
+         "did not answer in time"},
         {"a wrong mail server password", [] {
              SmtpBehaviour b;
              b.user = "jobs";
