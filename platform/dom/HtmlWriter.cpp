@@ -11,7 +11,7 @@ bool safeUnquoted(std::string_view v) {
     if (v.empty()) return false;
     for (char c : v) {
         bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                  c == '.' || c == '_' || c == ':' || c == '#';
+                  c == '.' || c == '_' || c == ':' || c == '#' || c == '+';
         if (!ok) return false;
     }
     return true;

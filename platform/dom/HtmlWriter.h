@@ -10,7 +10,7 @@
 //   server block stands among the attributes the order is never changed.
 // - Quoting: a value quoted in the source stays quoted and a Boolean attribute stays bare, so
 //   that a page read and written back keeps its form. A value set through the model, or one read
-//   unquoted, is written unquoted when it consists of letters, digits and "-._:#" only (the old
+//   unquoted, is written unquoted when it consists of letters, digits and "-._:#+" only (the old
 //   browser's "title=SPAN.nvMisspelled", "width=100"); otherwise in double quotes, or in
 //   apostrophes when it holds a double quote and no apostrophe. "&" is written "&amp;" and the
 //   chosen quote as a reference.
