@@ -34,7 +34,10 @@ namespace {
 class LongScript {
 public:
     LongScript(platform::asp::Server* server, platform::asp::Session* session) : server_(server), session_(session) {
-        set("vorpix_scriptTimeout_long");
+        try {
+            set("vorpix_scriptTimeout_long");
+        } catch (...) {
+        }
     }
     ~LongScript() {
         try {
@@ -46,8 +49,10 @@ public:
 private:
     void set(const char* key) {
         if (!server_ || !session_) return;
+        // A time-out the session does not hold leaves the web server's own.
         const Variant v = session_->Value(key);
-        if (vb::IsNumeric(v)) server_->SetScriptTimeout(static_cast<long>(vb::CDbl(v)));
+        if (v.isEmpty() || v.isNull() || !vb::IsNumeric(v) || vb::CDbl(v) < 1) return;
+        server_->SetScriptTimeout(static_cast<long>(vb::CDbl(v)));
     }
     platform::asp::Server* server_;
     platform::asp::Session* session_;
