@@ -7,16 +7,26 @@
 #include <string>
 #include <utility>
 
+#include "cms/core/GlobalAsa.h"
 #include "cms/core/Schema.h"
+#include "cms/core/Setup.h"
+#include "cms/search/Search.h"
 #include "cms/rights/VisitorPassword.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/UnitOfWork.h"
+#include "platform/asp/Application.h"
+#include "platform/asp/ObjectContext.h"
+#include "platform/asp/Request.h"
+#include "platform/asp/Response.h"
+#include "platform/asp/Server.h"
+#include "platform/asp/Session.h"
 
 namespace webhost::demo {
 
 namespace fs = std::filesystem;
 namespace ado = platform::ado;
+namespace asp = platform::asp;
 using platform::com::Variant;
 
 fs::path demoFiles() { return VORPIX_DEMO_FILES; }
@@ -68,6 +78,7 @@ const Page pages[] = {
     {8, "01.en.06", 6, "A", "Guest book", 0, 0, 0, -1, 0, "", 1, true, 0, 1, "view=all"},
     {9, "01.en.07", 7, "P", "Switched off", 0, 0, 0, -1, 0, "", 0, true, 0, -1, ""},
     {10, "01.en.08", 8, "P", "Draft", 0, 0, 0, -1, 0, "", 1, false, 0, -1, ""},
+    {11, "01.en.09", 9, "A", "Search", 0, 0, 0, -1, 0, "", 1, true, 0, 2, ""},
 };
 
 struct Body {
@@ -84,6 +95,7 @@ const Body bodies[] = {
      "<li><a href=\"page(01.en.02)\">News</a></li>\n"
      "<li><a href=\"page(01.en.03)\">Members' page</a> (log in as ann, password demo)</li>\n"
      "<li><a href=\"page(01.en.06)\">Guest book</a></li>\n"
+     "<li><a href=\"page(01.en.09)\">Search this site</a></li>\n"
      "<li><a href=\"file(welcome.txt)\" target=\"_blank\">A public document</a></li>\n"
      "<li><a href=\"file(001/members.txt)\" target=\"_blank\">A members' document</a></li>\n</ul>"},
     {1, 2, "<p>Pages of this demo: home, about, news, members, log in, guest book.</p>"},
@@ -94,7 +106,7 @@ const Body bodies[] = {
     {6, 1, "<h1>Log in</h1>\n<p>Members log in here.</p>"},
     {7, 1, "<h1>Coming soon</h1>"},
     {9, 1, "<h1>Switched off</h1>"},
-    {10, 1, "<h1>Draft</h1>"},
+    {10, 1, "<h1>Draft</h1>\n<p>A zeppelin that was never published.</p>"},
 };
 
 void addPages(const std::shared_ptr<ado::Connection>& c) {
@@ -193,6 +205,19 @@ void addSiteAndDesign(const std::shared_ptr<ado::Connection>& c) {
     addRow(c, "VORPIX_APPLICATIONS", {{"app_id", s16(1)}, {"app_name", Variant("Guest book")}, {"app_description", Variant("")},
                                       {"app_href_public", Variant("/apps/guestbook.html")}, {"app_href_admin", Variant("")},
                                       {"app_href_publish", Variant("")}, {"app_system", s16(0)}});
+    addRow(c, "VORPIX_APPLICATIONS", {{"app_id", s16(2)}, {"app_name", Variant("Search")}, {"app_description", Variant("")},
+                                      {"app_href_public", Variant("/vorpix_search/search.asp")}, {"app_href_admin", Variant("")},
+                                      {"app_href_publish", Variant("")}, {"app_system", s16(0)}});
+    // The search page's settings: this website's pages and documents, ten results a page.
+    addRow(c, "VORPIX_SEARCH", {{"search_pageId", Variant(11)}, {"search_maxResults", s16(100)},
+                                {"search_resultsPerPage", s16(10)}, {"search_security", s16(1)}, {"search_match", s16(0)},
+                                {"search_wordLength", s16(2)}, {"search_derivation", s16(0)}, {"search_sortOrder", s16(1)},
+                                {"search_properties", Variant("all")}, {"search_includePages", s16(3)},
+                                {"search_pageScopes", Variant("")}, {"search_includeDocuments", s16(3)},
+                                {"search_documentScopes", Variant("")}, {"search_includeDocumentTypes", s16(1)},
+                                {"search_documentTypes", Variant("")}, {"search_catalogName", Variant("web")},
+                                {"search_catalogLocation", s16(0)}, {"search_serverName", Variant("")},
+                                {"search_webshare", Variant("")}});
     addRow(c, "VORPIX_METADATA", {{"metaData_id", s16(1)}, {"metaData_site", Variant("01")},
                                   {"metaData_name", Variant("description")}, {"metaData_description", Variant("")}});
     for (const char* copy : {"VORPIX_PAGES_METADATA_DESIGN", "VORPIX_PAGES_METADATA_LIVE"})
@@ -280,6 +305,25 @@ void writeStartupFile(const fs::path& folder) {
     if (!out) throw std::runtime_error("cannot write " + (folder / "global.asa").string());
 }
 
+// The search's mirror of the live pages and its catalog, as publishing leaves them, written by the
+// library under the installation's own settings.
+void writeSearchMirror(const fs::path& folder, const std::shared_ptr<ado::Connection>& connection) {
+    auto application = std::make_shared<asp::MemoryApplication>();
+    for (const auto& s : vorpix::readGlobalAsa(folder / "global.asa")) application->SetValue(s.key, s.value);
+    // Publishing writes the mirror for an administrator: the demo's pages were published by login 1.
+    auto session = std::make_shared<asp::MemorySession>("demo");
+    session->SetValue("vorpix_loginId", Variant(std::int16_t(1)));
+    auto context = std::make_shared<asp::ObjectContext>(session, application,
+                                                        std::make_shared<asp::MemoryRequest>(asp::RequestData{}),
+                                                        std::make_shared<asp::MemoryResponse>(session),
+                                                        std::make_shared<asp::MemoryServer>());
+    asp::ObjectContext::Scope scope(context);
+    vorpix::Setup(context).initApplication();
+    vorpix::Search search(context);
+    search.connect(Variant(platform::com::ObjectRef(connection)));
+    if (search.initializePages("") != "0") throw std::runtime_error("the demo's search mirror cannot be written");
+}
+
 void removeDatabase(const fs::path& folder) {
     for (const char* name : {"vorpix.db", "vorpix.db-wal", "vorpix.db-shm", "vorpix-audit.db", "vorpix-audit.db-wal",
                              "vorpix-audit.db-shm"})
@@ -308,6 +352,7 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
         addPages(connection);
         addVisitorsAndSettings(connection);
         rows.commit();
+        writeSearchMirror(folder, connection);
         connection->Close();
     } catch (...) {
         removeDatabase(folder);

@@ -39,7 +39,7 @@ void prepareDemoInstallation(const std::filesystem::path& folder, const std::fil
 // Page ids of the demo, for the tests and the benchmark.
 namespace page {
 inline constexpr int home = 1, about = 2, news = 3, firstNews = 4, members = 5, login = 6, comingSoon = 7,
-                     guestbook = 8, switchedOff = 9, draft = 10;
+                     guestbook = 8, switchedOff = 9, draft = 10, search = 11;
 }
 
 }  // namespace webhost::demo

@@ -6,6 +6,7 @@
 #include "webhost/handlers/FrameSet.h"
 #include "webhost/handlers/NeverServed.h"
 #include "webhost/handlers/PublicPage.h"
+#include "webhost/handlers/SearchPage.h"
 #include "webhost/handlers/SecuredDownload.h"
 #include "webhost/handlers/VisitorLogin.h"
 #include "webhost/handlers/RedirectPage.h"
@@ -23,6 +24,7 @@ void registerSiteHandlers(HandlerTable& table) {
     registerPublicPage(table);
     registerVisitorLogin(table);
     registerEditorUpload(table);
+    registerSearchPage(table);
     registerSecuredDownload(table);  // before the static files: both take any path
     registerStaticFiles(table);
 }

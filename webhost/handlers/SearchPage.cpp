@@ -1,0 +1,83 @@
+// SearchPage.cpp - the search page of the site.
+#include "webhost/handlers/SearchPage.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "platform/ado/Connection.h"
+#include "platform/asp/Request.h"
+#include "platform/asp/Response.h"
+#include "platform/asp/UrlCoding.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/vb/Conversions.h"
+#include "webhost/AspBinding.h"
+#include "webhost/ConnectionPool.h"
+#include "webhost/Exchange.h"
+#include "webhost/WebApplication.h"
+
+namespace webhost {
+
+namespace {
+
+constexpr std::string_view searchProgId = "vorpix_3_1.Search";
+
+// The search page's id: the leading digits of the value ("11" of "11, 11").
+std::string pageIdOf(const std::string& value) {
+    std::string id;
+    for (char c : value) {
+        if (std::isdigit(static_cast<unsigned char>(c))) id += c;
+        else if (!id.empty() || (c != ' ' && c != '\t')) break;
+    }
+    return id.size() > 9 ? std::string() : id;
+}
+
+std::string replaceAll(std::string text, const std::string& find, const std::string& with) {
+    for (std::size_t at = text.find(find); at != std::string::npos; at = text.find(find, at + with.size()))
+        text.replace(at, find.size(), with);
+    return text;
+}
+
+class SearchPage : public Handler {
+public:
+    std::string_view name() const override { return "search page"; }
+
+    Answer handle(Exchange& ex) override {
+        const std::string& path = ex.target.path;
+        if (path == "/vorpix_search/" || path == "/vorpix_search/index.html") {
+            ex.redirect("/vorpix_search/search.asp" + (ex.target.query.empty() ? "" : "?" + ex.target.query));
+            return Answer::handled();
+        }
+        if (path != "/vorpix_search/search.asp") return Answer::declined();
+
+        std::ifstream in(ex.app.webRoot / "vorpix_search" / "search.html", std::ios::binary);
+        if (!in) return Answer::status(404);
+        std::ostringstream text;
+        text << in.rdbuf();
+
+        AspContext& asp = ex.asp();
+        std::string pageId = pageIdOf(platform::vb::TextOf(asp.request().Item("pageId")));
+        const std::string page = replaceAll(text.str(), "<!--!search_pageId!-->", pageId);
+
+        auto lease = ex.app.connections->borrow();
+        auto search = platform::com::ObjectRegistry::instance().create(searchProgId);
+        std::vector<platform::com::Variant> args{platform::com::Variant(lease.connection())};
+        search->call("connect", args);
+        std::vector<platform::com::Variant> run{platform::com::Variant(pageId.empty() ? "0" : pageId),
+                                                platform::com::Variant(""), platform::com::Variant(page)};
+        std::string html = platform::vb::TextOf(search->call("loadResults", run));
+        const std::string refusal = platform::vb::TextOf(search->get("search_error"));
+        html = replaceAll(html, "<!--!search_error!-->", platform::asp::htmlEncode(refusal));
+        asp.response().SetContentType("text/html");
+        asp.response().Write(html);
+        return Answer::handled();
+    }
+};
+
+}  // namespace
+
+void registerSearchPage(HandlerTable& table) {
+    table.mount(Route::folder("/vorpix_search/", getAndPost), std::make_unique<SearchPage>());
+}
+
+}  // namespace webhost

@@ -1,0 +1,81 @@
+// SearchRoad_test.cpp - the site search end to end: the real vorpix-web serving the demo, whose
+// mirror and catalog the demo builder wrote as publishing does, searched by visitors over HTTP.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ServerProcess.h"
+#include "Visitor.h"
+#include "webhost/demo/DemoInstallation.h"
+
+using namespace webhost::testing;
+namespace fs = std::filesystem;
+namespace page = webhost::demo::page;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class SearchRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new fs::path(fs::temp_directory_path() / ("vorpix-search-road-" + std::to_string(::getpid())));
+        fs::remove_all(*folder);
+        webhost::demo::prepareDemoInstallation(*folder);
+        server = new ServerProcess(*folder);
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        fs::remove_all(*folder);
+        delete folder;
+    }
+    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
+    static std::string search(const std::string& words) {
+        return "/vorpix_search/search.asp?pageId=" + std::to_string(page::search) + "&search_string=" + words;
+    }
+    static fs::path* folder;
+    static ServerProcess* server;
+};
+fs::path* SearchRoad::folder = nullptr;
+ServerProcess* SearchRoad::server = nullptr;
+
+}  // namespace
+
+TEST_F(SearchRoad, AVisitorFindsPublishedPagesOnly) {
+    Visitor visitor(server->port());
+    auto found = visitor.get(search("assembled"));
+    EXPECT_EQ(found.status, 200);
+    EXPECT_TRUE(has(found.body, "Results 1 to 1")) << found.body;
+    EXPECT_TRUE(has(found.body, "href=\"/vrx.asp?pageId=1\"")) << found.body;
+    EXPECT_TRUE(has(found.body, "value=\"assembled\""));
+
+    // The draft holds its word only in the design copy: never published, never found.
+    auto draft = visitor.get(search("zeppelin"));
+    EXPECT_EQ(draft.status, 200);
+    EXPECT_TRUE(has(draft.body, "No results !")) << draft.body;
+    EXPECT_FALSE(has(draft.body, "pageId=" + std::to_string(page::draft) + "\""));
+
+    // The members' page and document stay out of a stranger's results.
+    auto members = visitor.get(search("members"));
+    EXPECT_FALSE(has(members.body, "pageId=" + std::to_string(page::members) + "\"")) << members.body;
+    EXPECT_FALSE(has(members.body, "members.txt"));
+
+    // The search page of the site's own address leads to the search, query and all.
+    auto index = visitor.get("/vorpix_search/?search_string=assembled&pageId=" + std::to_string(page::search));
+    EXPECT_EQ(index.status, 200);
+    EXPECT_TRUE(has(index.body, "Results 1 to 1"));
+}
+
+TEST_F(SearchRoad, HostileSearchesGetAClearAnswer) {
+    Visitor visitor(server->port());
+    for (const std::string& words : std::vector<std::string>{"", "%22%28%28%28", "%40all%20OR%20%23filename%3D*",
+                                                              std::string(3000, 'w'), "%C3%28"}) {
+        auto answer = visitor.get(search(words));
+        EXPECT_EQ(answer.status, 200) << words;
+        EXPECT_TRUE(has(answer.body, "<p class=\"error\">")) << words << answer.body;
+    }
+    EXPECT_EQ(visitor.get(search("%00")).status, 400);  // the host refuses a NUL in the query
+    EXPECT_EQ(visitor.get("/vorpix_search/search.asp?pageId=999&search_string=home").status, 200);
+    auto page = visitor.get(search("home"));
+    EXPECT_TRUE(has(page.body, "Results 1 to")) << page.body;
+}
