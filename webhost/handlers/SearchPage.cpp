@@ -44,14 +44,15 @@ public:
 
     Answer handle(Exchange& ex) override {
         const std::string& path = ex.target.path;
-        if (path == "/vorpix_search/" || path == "/vorpix_search/index.html") {
+        const bool entry = path == "/vorpix_search/" || path == "/vorpix_search/index.html";
+        if (!entry && path != "/vorpix_search/search.asp") return Answer::declined();
+        // Without a results template the folder is a folder of static pages like any other.
+        std::ifstream in(ex.app.webRoot / "vorpix_search" / "search.html", std::ios::binary);
+        if (!in) return entry ? Answer::declined() : Answer::status(404);
+        if (entry) {
             ex.redirect("/vorpix_search/search.asp" + (ex.target.query.empty() ? "" : "?" + ex.target.query));
             return Answer::handled();
         }
-        if (path != "/vorpix_search/search.asp") return Answer::declined();
-
-        std::ifstream in(ex.app.webRoot / "vorpix_search" / "search.html", std::ios::binary);
-        if (!in) return Answer::status(404);
         std::ostringstream text;
         text << in.rdbuf();
 

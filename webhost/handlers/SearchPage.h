@@ -7,8 +7,9 @@
 // and answers the page it renders; the template's tag "search_pageId" receives N and
 // "search_error" the search's refusal, HTML-encoded. The search turns pages only for requests
 // that come from a page whose address holds "search.asp", so "/vorpix_search/" and its index
-// lead there with their query. Other files of the folder (style sheets, images) are static files.
-// A template that is missing answers 404; the library's failures answer 500.
+// lead there with their query. Other files of the folder (style sheets, images) are static files,
+// and so is the whole folder of an installation without a results template (search.asp answers
+// 404 there).
 #pragma once
 
 #include "webhost/HandlerTable.h"
