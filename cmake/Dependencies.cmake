@@ -26,6 +26,8 @@ if(HTTPLIB_INCLUDE_DIR)
 endif()
 # Qt 6 Widgets for the programs' windows; the views build only where it is found.
 find_package(Qt6 QUIET COMPONENTS Widgets Test)
+# Qt WebEngine for the editing view of the document model; it builds only where it is found.
+find_package(Qt6 QUIET COMPONENTS WebEngineWidgets)
 if(VORPIX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -137,6 +137,7 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
     typing_ = false;
     dirty_ = false;
     DocumentComplete.raise();
+    StateChanged.raise();
 }
 
 void EditingComponent::setBrowseMode(bool value) {
@@ -328,6 +329,10 @@ bool EditingComponent::runEditing(std::int32_t id, const com::Variant& argument)
 
 com::Variant EditingComponent::ExecCommand(std::int32_t id, std::int32_t option, const com::Variant& argument) {
     (void)option;
+    struct Raise {
+        EditingComponent& c;
+        ~Raise() { c.StateChanged.raise(); }
+    } raise{*this};
     std::int32_t status = QueryStatus(id);
     if (status == decmdf::NotSupported) throw com::ComError(com::err::NotSupported, "EditingComponent",
                                                            "Object doesn't support this property or method");
@@ -386,6 +391,7 @@ void EditingComponent::typeText(std::string_view text) {
         typing_ = true;
     }
     document_->selection().typeText(text);
+    StateChanged.raise();
 }
 
 void EditingComponent::pressKey(KeyEvent key) {
@@ -418,6 +424,7 @@ void EditingComponent::pressKey(KeyEvent key) {
         }
     }
     onkeyup.raise(key);
+    StateChanged.raise();
 }
 
 void EditingComponent::click(const ElementPtr& element, bool doubleClick) {

@@ -117,6 +117,9 @@ public:
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
 
+    // Raised after every command, run of typing, key and new document: whatever the model now
+    // holds (document and selection) is what a view shows.
+    platform::com::EventSource<> StateChanged;
     platform::com::EventSource<> DocumentComplete;
     platform::com::EventSource<> DisplayChanged;
     platform::com::EventSource<std::int32_t, std::int32_t> ShowContextMenu;

@@ -93,8 +93,10 @@ void Selection::clear() {
 
 void Selection::setRange(const BoundaryPoint& start, const BoundaryPoint& end) {
     controls_.clear();
+    BoundaryPoint before = range_->start;
     range_->set(start, end);
-    if (!(range_->start == pendingAt_)) pending_.clear();
+    // Formats waiting at a caret wait as long as the caret stays where it was.
+    if (!(range_->start == before) || !range_->collapsed()) pending_.clear();
 }
 
 void Selection::selectControls(std::vector<ElementPtr> elements) {

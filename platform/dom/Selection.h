@@ -71,7 +71,6 @@ private:
     std::shared_ptr<Range> range_;
     std::vector<ElementPtr> controls_;
     std::vector<std::string> pending_;
-    BoundaryPoint pendingAt_;
 };
 
 }  // namespace platform::dom

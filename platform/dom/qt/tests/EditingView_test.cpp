@@ -1,0 +1,85 @@
+// EditingView_test.cpp - the editing component through a real Qt WebEngine view: a document
+// set, a word selected in the page, bold run through the component, text typed into the page,
+// the document read back from the model, and a picture of the view under the build folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <QWebEngineView>
+#include <unistd.h>
+
+#include "platform/dom/EditingComponent.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TextRange.h"
+#include "platform/dom/qt/EditingView.h"
+
+using namespace platform::dom;
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "platform_dom_qt_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* instance = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
+        // Chromium's sandbox refuses to start as root; tests alone switch it off there.
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+TEST(EditingView, TheModelStaysTheOneTruth) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>Hello world</P><P>Second line</P></BODY></HTML>");
+    qt::EditingView view(component);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    EXPECT_EQ(view.evaluate("document.body.innerText"), "Hello world\n\nSecond line");
+
+    // The user selects "world" in the page; the model follows.
+    view.evaluate("var t = document.body.firstChild.firstChild; var r = document.createRange();"
+                  "r.setStart(t, 6); r.setEnd(t, 11); getSelection().removeAllRanges(); getSelection().addRange(r);"
+                  "'done'");
+    for (int i = 0; i < 100 && component.DOM()->selection().type() != "Text"; ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(component.DOM()->selection().createRange()->text(), "world");
+
+    // Bold through the component: the model changes and the page shows it with the selection kept.
+    EXPECT_EQ(component.QueryStatus(decmd::Bold), decmdf::Enabled);
+    component.ExecCommand(decmd::Bold);
+    EXPECT_EQ(component.QueryStatus(decmd::Bold), decmdf::Latched);
+    ASSERT_TRUE(view.waitInSync(10000));
+    EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Hello <strong>world</strong>");
+    EXPECT_EQ(view.evaluate("getSelection().toString()"), "world");
+
+    // Typing in the page: the caret goes to the end of the word, the keys reach the model.
+    view.evaluate("getSelection().collapseToEnd(); 'done'");
+    QTest::qWait(100);
+    view.webView()->setFocus();
+    QTest::keyClicks(view.webView()->focusProxy(), "!!");
+    for (int i = 0; i < 100 && component.DOM()->body()->innerText().find("!!") == std::string::npos; ++i)
+        QTest::qWait(20);
+    ASSERT_TRUE(view.waitInSync(10000));
+    EXPECT_EQ(component.DOM()->body()->innerHTML(), "<P>Hello <STRONG>world!!</STRONG></P><P>Second line</P>");
+    EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Hello <strong>world!!</strong>");
+    EXPECT_TRUE(component.IsDirty());
+
+    // A picture of the view, checked not blank: it holds dark text pixels on the white page.
+    QImage shot = view.grabRendered();
+    QString dir = QStringLiteral(VORPIX_BINARY_DIR "/snapshots/platform_dom");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(shot.save(dir + "/editing_view.png"));
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 100) ++dark;
+    EXPECT_GT(dark, 50);
+}
+
+}  // namespace
