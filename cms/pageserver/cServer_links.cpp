@@ -5,6 +5,7 @@
 // comparison folds ASCII letters only, which keeps every position a byte position.
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
+#include "cms/pageserver/LinkText.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
 #include "platform/com/ComError.h"
@@ -21,40 +22,12 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
+using pageserver::docFileExists;
+using pageserver::icontains;
 using pageserver::ifind;
-
-bool icontains(std::string_view text, std::string_view find) { return ifind(text, find) != npos; }
-
-// Every occurrence, left to right; the replacement is not searched again.
-std::string ireplace(std::string_view text, std::string_view find, std::string_view with) {
-    std::string out;
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = ifind(text, find, pos)) != npos; pos = hit + find.size()) {
-        out.append(text.substr(pos, hit - pos));
-        out.append(with);
-    }
-    out.append(text.substr(pos));
-    return out;
-}
-
-std::string replaceAll(std::string_view text, std::string_view find, std::string_view with) {
-    std::string out;
-    std::size_t pos = 0;
-    for (std::size_t hit; (hit = text.find(find, pos)) != npos; pos = hit + find.size()) {
-        out.append(text.substr(pos, hit - pos));
-        out.append(with);
-    }
-    out.append(text.substr(pos));
-    return out;
-}
-
-
-// A reference's value without the quotation marks around it.
-std::string unquoted(std::string value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
-        return value.substr(1, value.size() - 2);
-    return value;
-}
+using pageserver::ireplace;
+using pageserver::replaceAll;
+using pageserver::unquoted;
 
 struct ScriptCall {
     const char* page;
@@ -75,12 +48,7 @@ const ScriptCall& scriptCall(bool scriptString, int quote) {
 }
 
 std::string removeStatus(const std::string& tag, int quote) {
-    return guarded("Error in function RemoveStatus !", [&]() -> std::string {
-        if (tag.empty() || icontains(tag, "onmouseover")) return tag;
-        return replaceAll(tag, ">",
-                          quote == 1 ? " onmouseover=\"window.status=top.vorpix_empty;return true;\" >"
-                                     : " onmouseover='window.status=top.vorpix_empty;return true;' >");
-    });
+    return guarded("Error in function RemoveStatus !", [&] { return pageserver::withStatusHandler(tag, quote, true); });
 }
 
 // Links to a frame-set address leave the frames.
@@ -91,16 +59,6 @@ std::string frameSetTarget(std::string tag) {
         return tag;
     }
     return ireplace(ireplace(tag, "_self", "_top"), "_parent", "_top");
-}
-
-bool docFileExists(const std::string& docDir, const std::string& path) {
-    if (docDir.empty()) return false;
-    try {
-        // Confined to the document folder: a reference that climbs out of it names no document.
-        return platform::fso::FileSystemObject(docDir).FileExists(path);
-    } catch (const platform::com::ComError&) {
-        return false;
-    }
 }
 
 }  // namespace
@@ -257,49 +215,8 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
     return guarded("Error in function buildLinks !", [&]() -> std::string {
-        std::string_view head;
-        std::string_view rest = html;
-        std::size_t body = ifind(html, "<body");
-        if (body != npos) {
-            head = html.substr(0, body);
-            rest = html.substr(body);
-        }
-        // A template tag inside an attribute must not end the tag text.
-        const std::string text = replaceAll(rest, "-->", "|-§§-|");
-
-        std::string links;
-        links.reserve(text.size() + text.size() / 8);
-        std::size_t pos = 0;
-        for (;;) {
-            std::size_t p = ifind(text, "<a ", pos);
-            if (p == npos) break;
-            std::size_t g = text.find('>', p);
-            if (g == npos) break;
-            std::size_t e = ifind(text, "</a>", g);
-            if (e == npos) break;
-            std::string made = makeLink(site, text.substr(p, g - p + 1), "a");
-            links.append(text, pos, p - pos);
-            if (!made.empty()) links += made;
-            links.append(text, g + 1, e - g - 1);
-            if (!made.empty()) links += "</a>";
-            pos = e + 4;
-        }
-        links.append(text, pos);
-
-        std::string out;
-        out.reserve(links.size() + links.size() / 8);
-        pos = 0;
-        for (;;) {
-            std::size_t p = ifind(links, "<area ", pos);
-            if (p == npos) break;
-            std::size_t g = links.find('>', p);
-            if (g == npos) break;
-            out.append(links, pos, p - pos);
-            out += makeLink(site, links.substr(p, g - p + 1), "area");
-            pos = g + 1;
-        }
-        out.append(links, pos);
-        return std::string(head) + replaceAll(out, "|-§§-|", "-->");
+        return pageserver::rewriteLinkTags(
+            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName); });
     });
 }
 

@@ -96,6 +96,12 @@ protected:
         for (const auto& f : fs::directory_iterator(fs::path(VORPIX_TEST_DATA) / "feeds"))
             fs::copy_file(f.path(), docs_ / "01" / f.path().filename());
         application().SetValue("vorpix_doc_dir", Variant(docs_.string() + "/"));
+        application().SetValue("vorpix_contentTemplates_dir", Variant(std::string(VORPIX_TEST_DATA) + "/contentTemplates/"));
+        session().SetValue("vorpix_adminTemplates_dir", Variant(std::string(VORPIX_TEST_DATA) + "/templates/en/"));
+        session().SetValue("vorpix_current_interface", Variant("en"));
+        exec("insert into VORPIX_INTERFACE_VOCAB (id, lang_label, lang_vocab1) values (80, 2585, N'Body'), "
+             "(81, 2586, N'Set up'), (82, 846, N'Copy \"it\"'), (83, 670, N'No page'), (84, 671, N'No document'), "
+             "(85, 672, N'Off line'), (86, 673, N'Disabled'), (87, 2587, N'Not here')");
         logIn(1);  // sa
     }
     void TearDown() override {

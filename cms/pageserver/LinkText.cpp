@@ -1,0 +1,107 @@
+// LinkText.cpp - case-insensitive markers, the link tag walk and the status handler.
+#include "cms/pageserver/LinkText.h"
+
+#include "cms/pageserver/PageServerInternal.h"
+#include "platform/com/ComError.h"
+#include "platform/fso/FileSystemObject.h"
+
+namespace vorpix::pageserver {
+
+namespace {
+constexpr std::size_t npos = std::string::npos;
+constexpr const char* kCommentEnd = "|-\xC2\xA7\xC2\xA7-|";  // stands for "-->" during the walk
+}  // namespace
+
+bool icontains(std::string_view text, std::string_view find) { return ifind(text, find) != npos; }
+
+std::string ireplace(std::string_view text, std::string_view find, std::string_view with) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = ifind(text, find, pos)) != npos; pos = hit + find.size()) {
+        out.append(text.substr(pos, hit - pos));
+        out.append(with);
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view find, std::string_view with) {
+    std::string out;
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(find, pos)) != npos; pos = hit + find.size()) {
+        out.append(text.substr(pos, hit - pos));
+        out.append(with);
+    }
+    out.append(text.substr(pos));
+    return out;
+}
+
+std::string unquoted(std::string value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+std::string rewriteLinkTags(std::string_view html, const LinkMaker& makeLink) {
+    std::string_view head;
+    std::string_view rest = html;
+    std::size_t body = ifind(html, "<body");
+    if (body != npos) {
+        head = html.substr(0, body);
+        rest = html.substr(body);
+    }
+    // A template tag inside an attribute must not end the tag text.
+    const std::string text = replaceAll(rest, "-->", kCommentEnd);
+
+    std::string links;
+    links.reserve(text.size() + text.size() / 8);
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t p = ifind(text, "<a ", pos);
+        if (p == npos) break;
+        std::size_t g = text.find('>', p);
+        if (g == npos) break;
+        std::size_t e = ifind(text, "</a>", g);
+        if (e == npos) break;
+        std::string made = makeLink(text.substr(p, g - p + 1), "a");
+        links.append(text, pos, p - pos);
+        if (!made.empty()) links += made;
+        links.append(text, g + 1, e - g - 1);
+        if (!made.empty()) links += "</a>";
+        pos = e + 4;
+    }
+    links.append(text, pos);
+
+    std::string out;
+    out.reserve(links.size() + links.size() / 8);
+    pos = 0;
+    for (;;) {
+        std::size_t p = ifind(links, "<area ", pos);
+        if (p == npos) break;
+        std::size_t g = links.find('>', p);
+        if (g == npos) break;
+        out.append(links, pos, p - pos);
+        out += makeLink(links.substr(p, g - p + 1), "area");
+        pos = g + 1;
+    }
+    out.append(links, pos);
+    return std::string(head) + replaceAll(out, kCommentEnd, "-->");
+}
+
+std::string withStatusHandler(const std::string& tag, int quoteStyle, bool blankBeforeClose) {
+    if (tag.empty() || icontains(tag, "onmouseover")) return tag;
+    std::string handler = quoteStyle == 1 ? " onmouseover=\"window.status=top.vorpix_empty;return true;\""
+                                          : " onmouseover='window.status=top.vorpix_empty;return true;'";
+    return replaceAll(tag, ">", handler + (blankBeforeClose ? " >" : ">"));
+}
+
+bool docFileExists(const std::string& docDir, const std::string& path) {
+    if (docDir.empty()) return false;
+    try {
+        return platform::fso::FileSystemObject(docDir).FileExists(path);
+    } catch (const platform::com::ComError&) {
+        return false;
+    }
+}
+
+}  // namespace vorpix::pageserver
