@@ -4,6 +4,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/asp/Request.h"
 #include "platform/asp/Response.h"
+#include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "webhost/AspBinding.h"
 #include "webhost/Exchange.h"
@@ -48,7 +49,15 @@ public:
         auto lease = ex.app.connections->borrow();
         PageServer server;
         server.connect(platform::com::Variant(lease.connection()));
-        std::string next = logout ? server.getLogoutURL() : server.getLoginURL();
+        std::string next;
+        try {
+            next = logout ? server.getLogoutURL() : server.getLoginURL();
+        } catch (const platform::com::ComError& e) {
+            // Every field of the form is the visitor's: a target naming no page is a bad request,
+            // not a failure of the site.
+            ex.app.log.note(std::string(logout ? "logout" : "login") + " form refused: " + e.description());
+            return Answer::status(400);
+        }
         if (next.empty()) return Answer::status(400);
         if (!staysOnSite(next, ex.host)) {
             ex.app.log.note("login answer leads off the site; sent to the default page");

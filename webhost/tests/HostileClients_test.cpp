@@ -1,0 +1,266 @@
+// HostileClients_test.cpp - the real vorpix-web over the demo installation against careless and
+// hostile clients: idle and slow connections, oversized headers, forged log lines, form posts of
+// every shape, a busy port. Every loop is bounded and every connection ends by itself.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "ServerProcess.h"
+#include "webhost/demo/DemoInstallation.h"
+
+using namespace webhost::testing;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+class Hostile : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new fs::path(fs::temp_directory_path() / ("vorpix-hostile-" + std::to_string(::getpid())));
+        fs::remove_all(*folder);
+        webhost::demo::prepareDemoInstallation(*folder);
+        server = new ServerProcess(*folder);
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        fs::remove_all(*folder);
+        delete folder;
+    }
+    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
+
+    static httplib::Client client() {
+        httplib::Client c("127.0.0.1", server->port());
+        c.set_read_timeout(5, 0);
+        c.set_connection_timeout(5, 0);
+        return c;
+    }
+    static void expectStillServing() {
+        auto res = client().Get("/vrx.asp?pageId=1");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+    // A connected socket that has sent nothing; -1 when the connection failed.
+    static int openConnection() {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // Waits until the server ended the connection (or the deadline passed); answers what it sent.
+    static std::pair<bool, std::string> waitForEnd(int fd, std::chrono::steady_clock::time_point deadline) {
+        std::string got;
+        char buf[4096];
+        while (std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0) continue;
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) return {true, got};
+            got.append(buf, static_cast<std::size_t>(n));
+        }
+        return {false, got};
+    }
+
+    static fs::path* folder;
+    static ServerProcess* server;
+};
+fs::path* Hostile::folder = nullptr;
+ServerProcess* Hostile::server = nullptr;
+
+void allowManyFiles() {
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+}
+}  // namespace
+
+TEST_F(Hostile, IdleAndSlowClientsLeaveRoomForEveryoneElseAndAreClosedInTime) {
+    allowManyFiles();
+    std::vector<int> idle, slow;
+    for (int i = 0; i < 1000; ++i) idle.push_back(openConnection());
+    for (int i = 0; i < 200; ++i) {
+        slow.push_back(openConnection());
+        const std::string started = "GET /vrx.asp?pageId=1 HTTP/1.1\r\n";
+        send(slow.back(), started.data(), started.size(), MSG_NOSIGNAL);
+    }
+    ASSERT_EQ(std::count(idle.begin(), idle.end(), -1) + std::count(slow.begin(), slow.end(), -1), 0);
+    // The slow clients go on sending a header byte by byte, never finishing it.
+    std::atomic<bool> dripping{true};
+    std::thread dripper([&] {
+        for (int round = 0; round < 40 && dripping; ++round) {
+            for (int fd : slow) send(fd, "X", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(500ms);
+        }
+    });
+
+    // Meanwhile 50 clients make 400 requests, each answered.
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 50; ++c)
+        clients.emplace_back([&] {
+            for (int r = 0; r < 8; ++r) {
+                auto res = client().Get("/vrx.asp?pageId=1");
+                if (res && res->status == 200) ++answered;
+            }
+        });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(answered, 400);
+
+    // Idle connections are closed without a word; a request never finished is answered 408.
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    int idleEnded = 0, slowAnswered = 0;
+    std::string unexpected;
+    for (int fd : idle) idleEnded += waitForEnd(fd, deadline).first ? 1 : 0;
+    for (int fd : slow) {
+        auto [ended, reply] = waitForEnd(fd, deadline);
+        bool timedOut = ended && reply.rfind("HTTP/1.1 408", 0) == 0;
+        slowAnswered += timedOut ? 1 : 0;
+        if (!timedOut && unexpected.empty()) unexpected = (ended ? "ended: " : "open: ") + reply.substr(0, 100);
+    }
+    dripping = false;
+    dripper.join();
+    for (int fd : idle) close(fd);
+    for (int fd : slow) close(fd);
+    EXPECT_EQ(idleEnded, 1000);
+    EXPECT_EQ(slowAnswered, 200) << unexpected;
+    expectStillServing();
+}
+
+TEST_F(Hostile, HeadersBeyondTheLimitsAre431) {
+    auto request = [](int count, std::size_t valueSize) {
+        std::string r = "GET /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+        std::string value(valueSize, 'v');
+        for (int i = 0; i < count; ++i) r += "X-" + std::to_string(i) + ": " + value + "\r\n";
+        return r + "\r\n";
+    };
+    struct Case {
+        const char* what;
+        std::string request;
+        const char* statusLine;
+    } cases[] = {
+        {"97 headers", request(97, 10), "HTTP/1.1 200"},
+        {"101 headers", request(101, 10), "HTTP/1.1 431"},
+        {"one header of 40 KB", request(1, 40000), "HTTP/1.1 431"},
+        {"100,000 headers", request(100000, 1), "HTTP/1.1 431"},
+    };
+    for (const auto& c : cases) {
+        std::string reply = rawExchange(server->port(), c.request);
+        EXPECT_EQ(reply.rfind(c.statusLine, 0), 0u) << c.what << ": " << reply.substr(0, 200);
+    }
+    expectStillServing();
+}
+
+TEST_F(Hostile, NothingAClientSendsStartsALineOfTheLog) {
+    httplib::Params form{{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"},
+                         {"vorpix_loginTarget", "nowhere\r\nvorpix-web: forged note"}};
+    auto res = client().Post("/vrxLogin.asp", form);
+    ASSERT_TRUE(res);
+    rawExchange(server->port(), "GET /vrx.asp?pageId=1%0d%0aforged HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    rawExchange(server->port(), "GET /x\rforged HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(server->waitForLog("forged note"));
+    std::istringstream lines(server->log());
+    std::string line;
+    while (std::getline(lines, line)) {
+        bool stamped = line.size() > 20 && line[4] == '-' && line[10] == 'T' && line[19] == 'Z';
+        EXPECT_TRUE(stamped || line.rfind("vorpix-web: ", 0) == 0) << line;
+        EXPECT_NE(line.rfind("vorpix-web: forged", 0), 0u) << line;
+        EXPECT_NE(line.find("\r"), 0u) << line;
+    }
+}
+
+TEST_F(Hostile, VisitorInputOfEveryShapeNeverEndsIn500) {
+    const std::string shapes[] = {
+        "", "current", "group", "sitemap", "5", "1", "999999", "-1", "0", "abc", "01.en.03", "01.en.99", "01.en.03.07.09",
+        "1e308", "1.5", std::string(400, '9'), "' or '1'='1", "caf\xC3\xA9", "referer", std::string(3000, 'a'),
+    };
+    for (const auto& target : shapes) {
+        for (const char* password : {"demo", "wrong"}) {
+            httplib::Params login{{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", password},
+                                  {"vorpix_loginTarget", target}};
+            auto res = client().Post("/vrxLogin.asp", login);
+            ASSERT_TRUE(res) << target;
+            EXPECT_LT(res->status, 500) << "login target " << target;
+        }
+        httplib::Params logout{{"vorpix_pageId", "1"}, {"vorpix_logoutTarget", target}};
+        auto out = client().Post("/vrxLogin.asp", logout);
+        ASSERT_TRUE(out) << target;
+        EXPECT_LT(out->status, 500) << "logout target " << target;
+        httplib::Params onPage{{"vorpix_pageId", target}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"}};
+        auto page = client().Post("/vrxLogin.asp", onPage);
+        ASSERT_TRUE(page) << target;
+        EXPECT_LT(page->status, 500) << "form page " << target;
+        for (const char* route : {"/vrx.asp?pageId=", "/frameset.asp?pageId=", "/redirect.asp?pageId=", "/error.asp?error="}) {
+            auto got = client().Get(route + httplib::detail::encode_query_param(target));
+            ASSERT_TRUE(got) << route << target;
+            EXPECT_LT(got->status, 500) << route << target;
+        }
+    }
+    EXPECT_EQ(server->log().find("\" 500 "), std::string::npos) << server->log();
+}
+
+TEST_F(Hostile, APostWithoutABodyIsAnsweredAtOnce) {
+    std::string reply = rawExchange(server->port(), "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << reply;
+}
+
+TEST(BusyPort, ASecondHostOnTheSamePortExitsWith4) {
+    fs::path folder = fs::temp_directory_path() / ("vorpix-busy-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    webhost::demo::prepareDemoInstallation(folder);
+    {
+        ServerProcess first(folder);
+        ASSERT_TRUE(first.started()) << first.log();
+        auto [code, log] = ServerProcess::run({"--install", folder.string(), "--listen", "127.0.0.1:" + std::to_string(first.port())});
+        EXPECT_EQ(code, 4) << log;
+        EXPECT_NE(log.find("cannot listen on 127.0.0.1:" + std::to_string(first.port())), std::string::npos) << log;
+        EXPECT_EQ(log.find("serving"), std::string::npos) << log;
+    }
+    fs::remove_all(folder);
+}
+
+TEST(StopWithClientsWaiting, IdleAndHalfSentConnectionsDoNotHoldTheStop) {
+    fs::path folder = fs::temp_directory_path() / ("vorpix-stop-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    webhost::demo::prepareDemoInstallation(folder);
+    {
+        ServerProcess server(folder);
+        ASSERT_TRUE(server.started()) << server.log();
+        std::vector<int> open;
+        for (int i = 0; i < 20; ++i) {
+            int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(static_cast<uint16_t>(server.port()));
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            const std::string halfSent = "POST /vrxLogin.asp HTTP/1.1\r\nContent-Length: 50\r\n\r\nab";
+            if (i % 2) send(fd, halfSent.data(), halfSent.size(), MSG_NOSIGNAL);
+            open.push_back(fd);
+        }
+        std::this_thread::sleep_for(100ms);  // let the host take them in
+        EXPECT_EQ(server.stop(SIGINT), 0) << server.log();
+        for (int fd : open) {
+            char c;
+            pollfd p{fd, POLLIN, 0};
+            EXPECT_EQ(poll(&p, 1, 0), 1);  // ended by the host, not left hanging
+            EXPECT_LE(recv(fd, &c, 1, MSG_DONTWAIT), 0);
+            close(fd);
+        }
+    }
+    fs::remove_all(folder);
+}
