@@ -169,8 +169,9 @@ void PrettyPrinter::EndLineIfPending(int indent) {
 void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
     const Options& o = lexer_.opts();
     // XML has no way to write these, not even as references. Under iso2022 the escape belongs to
-    // the encoding's shift sequences and stays.
-    if (xmlOut_ && !XmlAllowsChar(c) && !(c == 27 && o.charEncoding == CharEncoding::Iso2022)) c = 0xFFFD;
+    // the encoding's shift sequences and stays; server blocks are written as they are.
+    const bool xml = xmlOut_ && !inServerBlock_;
+    if (xml && !XmlAllowsChar(c) && !(c == 27 && o.charEncoding == CharEncoding::Iso2022)) c = 0xFFFD;
     if (c < 256 && lexer_.core.preserveChars.Contains(static_cast<int>(c))) {
         append(c);
         return;
@@ -188,7 +189,7 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
         const bool carried = o.charEncoding == CharEncoding::Utf8 || o.charEncoding == CharEncoding::Raw ||
                              o.charEncoding == CharEncoding::Iso2022 || c < 128 ||
                              (c < 256 && o.charEncoding == CharEncoding::Latin1);
-        if (xmlOut_ && !carried) appendNumber("&#", c, ";");
+        if (xml && !carried) appendNumber("&#", c, ";");
         else append(c);
         return;
     }
@@ -607,7 +608,9 @@ void PrettyPrinter::emitServerBlock(int indent, const DocNode* node, const char*
     const std::int64_t savedWrap = wrap_;
     if (!wrapping) wrap_ = kNoWrap;
     appendAscii(open);
+    inServerBlock_ = true;  // server code is the server's: even XML output writes it as it is
     emitTextSpan(asCData ? ModeCData : ModeComment, indent, node->textStart, node->textEnd);
+    inServerBlock_ = false;
     appendAscii(close);
     wrap_ = savedWrap;
 }

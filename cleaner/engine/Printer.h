@@ -122,6 +122,7 @@ private:
     std::size_t wrapPoint_ = 0;        // where the line may be broken; 0 means no break point
     bool inString_ = false;            // inside a quoted string of an attribute value
     std::uint32_t valueQuote_ = 0;     // the delimiter of the attribute value being printed
+    bool inServerBlock_ = false;       // an ASP, JSTE or PHP block is being printed
     std::int64_t wrap_;                // the wrap column, switched off for some constructs
     bool quoteMarks_;                  // quote-marks, switched off while a DOCTYPE prints
     bool xmlOut_;                      // output-xml: the output must read as well-formed XML

@@ -128,6 +128,8 @@ TEST(XmlOutput, DeclarationAndNamesFollowTheOutput) {
         {"with the XHTML DTD names stay", "output-xhtml: yes\n", "<p>\xc3\xa9&nbsp;</p>", "<p>&eacute;&nbsp;</p>"},
         {"HTML DOCTYPE without system identifier goes", "output-xml: yes\n",
          "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><p>\xc3\xa9</p>", "<html>\n<head>"},
+        {"server blocks stay as they are written", "output-xhtml: yes\nchar-encoding: ascii\nwrap-asp: no\n",
+         "<p><% if a < b then x = \"\x1b\" %></p>", "<% if a < b then x = \"\x1b\" %>"},
         {"nothing but a comment is no document", "output-xhtml: yes\n", "<!-- only this -->", ""},
         {"HTML output keeps what it had", "", "<script>a && b</script>", "<script type=\"text/javascript\">\na && b\n</script>"},
     };
