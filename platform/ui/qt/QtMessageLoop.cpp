@@ -63,13 +63,16 @@ void QtMessageLoop::DoEvents() {
 bool QtMessageLoop::RunUntil(const std::function<bool()>& done, std::optional<Millis> deadline) {
     QTimer wake;  // ends the wait for events at the deadline
     wake.setSingleShot(true);
-    if (deadline) {
-        QObject::connect(&wake, &QTimer::timeout, [] {});
-        wake.start(static_cast<int>(std::max<long long>(0, (*deadline - Now()).count())));
-    }
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, [] {});
     for (;;) {
         if (done()) return true;
-        if (deadline && Now() >= *deadline) return false;
+        if (deadline) {
+            const Millis left = *deadline - Now();
+            if (left <= Millis(0)) return false;
+            // Re-armed whenever it is not running: a timer may fire a little early.
+            if (!wake.isActive()) wake.start(static_cast<int>(left.count()));
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
