@@ -123,7 +123,9 @@ std::string cManager::fillBodies(std::string_view pageIdent, std::string_view mo
                     w.setStrVal(pattern);
                     w.replaceTag("feedNr", std::to_string(i));
                     w.replaceTag(l.idTag, vb::TextOf(tableAt(l.list, 0, i)));
-                    w.replaceTag(l.nameTag, w.jsEncode(vb::TextOf(tableAt(l.list, 1, i))));
+                    // The entry stands in a script of the page: a name must not end its string or the
+                    // script element.
+                    w.replaceTag(l.nameTag, vb::Replace(w.jsEncode(vb::TextOf(tableAt(l.list, 1, i))), "<", "\\x3C"));
                     entries += w.strVal();
                 }
                 p.replaceBlock(l.block, entries);

@@ -32,23 +32,22 @@ class AdminServer : public SearchPageServer {
 public:
     AdminServer(std::shared_ptr<platform::asp::ObjectContext> context, const platform::com::Variant& conn,
                 std::string mode)
-        : manager_(context), links_(context), mode_(std::move(mode)) {
+        : manager_(context), mode_(std::move(mode)) {
         manager_.connect(conn);
-        links_.connect(conn);
     }
     std::string getNodeId(double pageId) override { return manager_.getNodeId(pageId); }
     double getPageId(std::string_view nodeId) override { return manager_.getPageId(nodeId); }
     bool isPage(std::string_view nodeId) override { return manager_.isPage(nodeId, mode_); }
     bool hasAccess(std::string_view) override { return true; }
     std::int16_t checkFolderAccess(std::string_view) override { return 0; }
-    platform::com::Variant getMetaTags(std::string_view site) override { return links_.getMetaTags(site); }
+    platform::com::Variant getMetaTags(std::string_view site) override { return manager_.getMetaTags(site); }
+    // Result links stay inside the administration frame set.
     std::string buildLinks(std::string_view html, std::string_view site, std::string_view lang) override {
-        return links_.buildLinks(html, site, lang, mode_);
+        return manager_.buildLinks(html, site, lang, mode_);
     }
 
 private:
     cManager manager_;
-    cServer links_;
     std::string mode_;
 };
 

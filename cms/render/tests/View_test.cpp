@@ -13,7 +13,7 @@ protected:
         exec("set identity_insert VORPIX_FEEDS_HTML on; insert into VORPIX_FEEDS_HTML (feedId, feedSite, feedLang, "
              "feedName, feedDescription, feedURL, feedFile, feedParameters, lock) values "
              "(7, '01', 'en', N'Local', N'', N'', N'local.html', N'', ''), "
-             "(8, '01', 'en', N'It''s \"news\"', N'', N'', N'', N'', ''); set identity_insert VORPIX_FEEDS_HTML off");
+             "(8, '01', 'en', N'It''s \"news\"</script>', N'', N'', N'', N'', ''); set identity_insert VORPIX_FEEDS_HTML off");
         exec("set identity_insert VORPIX_FEEDS_XML on; insert into VORPIX_FEEDS_XML (feedId, feedSite, feedLang, "
              "feedName, feedDescription, feedURL_XML, feedURL_XSL, feedFile_XML, feedFile_XSL, feedParameters, "
              "feedPreserveWhiteSpace, lock) values (3, '01', 'en', N'Data', N'', N'', N'', N'items.xml', N'params.xsl', "
@@ -49,7 +49,7 @@ TEST_P(View, EditViewFramesEveryBody) {
     EXPECT_TRUE(has(html, "<td valign=\"top\"><p>from a file</p>\n</td></tr></table>"));  // the feed's content
     EXPECT_FALSE(has(html, "kept"));
     // The feed lists of the website, names escaped for their script string.
-    EXPECT_TRUE(has(html, "{nr: 0, id: 8, name: 'It\\'s \\\"news\\\"'},{nr: 1, id: 7, name: 'Local'},")) << html;
+    EXPECT_TRUE(has(html, "{nr: 0, id: 8, name: 'It\\'s \\\"news\\\"\\x3C/script>'},{nr: 1, id: 7, name: 'Local'},")) << html;
     EXPECT_TRUE(has(html, "var xmlFeeds = [{nr: 0, id: 3, name: 'Data'},];"));
     // The edit form in front of the closing body tag; the edit blocks' markers stay.
     EXPECT_TRUE(has(html, "<form action=\"view.asp\" method=\"post\" name=\"editBody\" onsubmit=\"top.link.breakItUp()\">"));
