@@ -6,6 +6,8 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/TextBox.h"
 #include "platform/ui/Timer.h"
@@ -93,4 +95,19 @@ TEST(Form, ControlArraysFocusAndKeys) {
     EXPECT_THROW(dlg.txt.SetFocus(), platform::com::ComError);
     dlg.cmdOK.SetFocus();
     EXPECT_TRUE(dlg.cmdOK.HasFocus());
+}
+
+TEST(GridLayout, RowsDoNotOverlapAndFieldsShareOneColumn) {
+    Label a("a"), b("b"), wide("w");
+    TextBox x("x"), y("y");
+    GridLayout grid;
+    grid.Row(a, x);
+    grid.Row(b, y, 600);
+    grid.Row(wide, 900);
+    EXPECT_EQ(x.Left(), y.Left());
+    EXPECT_GT(x.Left(), a.Left() + a.Width());
+    EXPECT_GE(y.Top(), x.Top() + x.Height());
+    EXPECT_GE(wide.Top(), y.Top() + y.Height());
+    EXPECT_EQ(wide.Left() + wide.Width(), grid.Right());
+    EXPECT_EQ(grid.Bottom(), wide.Top() + wide.Height() + 105);
 }

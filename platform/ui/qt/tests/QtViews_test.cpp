@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "platform/ui/GridLayout.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/ProgressBar.h"
@@ -223,6 +224,28 @@ struct Gallery : Form {
     Label& lblHint = Add<Label>("lblHint");
 };
 
+// A form laid out by GridLayout: labels and fields in rows.
+struct Gridded : Form {
+    explicit Gridded(MessageLoop& loop) : Form(loop) {
+        Caption("Database setup");
+        BorderStyle(FormBorder::FixedDialog);
+        GridLayout grid;
+        const char* captions[] = {"odbc name", "username", "password"};
+        for (int i = 0; i < 3; ++i) {
+            auto& label = AddAt<Label>("lblField", i);
+            label.Caption(captions[i]);
+            grid.Row(label, AddAt<TextBox>("txtField", i));
+        }
+        Get<TextBox>("txtField", 2).PasswordChar("*");
+        Get<TextBox>("txtField", 2).Text("pw");
+        note.Caption("A note across both columns, word-wrapped when it is longer than one line of the form.");
+        note.WordWrap(true);
+        grid.Row(note, 480);
+        Move(0, 0, grid.Right() + 240, grid.Bottom() + 480);
+    }
+    Label& note = Add<Label>("note");
+};
+
 }  // namespace
 
 TEST(QtViews, FormsRenderOffscreenIntoPngFiles) {
@@ -230,10 +253,11 @@ TEST(QtViews, FormsRenderOffscreenIntoPngFiles) {
     QtMessageLoop loop;
     behaviour::SampleForm sample(loop);
     Gallery gallery(loop);
+    Gridded gridded(loop);
     struct Case {
         Form* form;
         const char* name;
-    } cases[] = {{&sample, "SampleForm"}, {&gallery, "Gallery"}};
+    } cases[] = {{&sample, "SampleForm"}, {&gallery, "Gallery"}, {&gridded, "Gridded"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SnapshotResult r = RenderFormToPng(loop, *c.form, snapshotPath(c.name));
