@@ -73,7 +73,11 @@ TEST_P(InterfaceTest, GeneratingTranslatesEveryTemplateOfTheNeutralFolders) {
     write("vorpix/templates/gen/long.html", longText + "<label-html-2802>");
 
     auto m = manager();
+    session().SetValue("vorpix_scriptTimeout_long", Variant(std::int32_t(600)));
+    session().SetValue("vorpix_scriptTimeout_normal", Variant(std::int32_t(90)));
+    context()->server()->SetScriptTimeout(30);
     EXPECT_EQ(m->createInterface(" DE "), "");
+    EXPECT_EQ(context()->server()->ScriptTimeout(), 90);  // the normal time-out back afterwards
     // "Rock & Roll" HTML-encoded with hard blanks; the apostrophe escaped for a script; January
     // empty in German: the English text; 2597 empty in German and " no title " in English.
     EXPECT_EQ(read("vorpix/templates/de/menu.html"),

@@ -125,7 +125,19 @@ TEST_P(SiteAdminTest, DeletingASiteRemovesItsRowsInEveryTableAndThenItsFolders) 
         exec("insert into VORPIX_FOLDERS_GROUPS (fld_type, fld_site, fld_id, groupId) values ('D', '" + s +
              "', 'f', 2)");
         exec("insert into VORPIX_SITES_LANGUAGES (site, lang, title, lock) values ('" + s + "', 'de', N'W', '')");
+        for (const char* folders : {"VORPIX_DOCUMENTS_FOLDERS", "VORPIX_IMAGES_FOLDERS"})
+            exec(std::string("insert into ") + folders + " (fld_site, fld_id, fld_name) values ('" + s + "', 'f', N'F')");
     }
+    // Site 01's modules come with the seed rows; site 02 gets one of each.
+    for (const char* copy : {"DESIGN", "LIVE"}) {
+        const std::string c = copy;
+        exec("insert into VORPIX_MSGB_CATEGORIES_" + c + " (msgB_id, msgB_site, msgB_lang) values (2, '02', 'en')");
+        exec("insert into VORPIX_MSGB_ITEMS_" + c + " (msgB_itemId, msgB_site, msgB_lang, msgB_id) values (20, '02', 'en', 2)");
+        exec("insert into VORPIX_NEWSFLASH_" + c + " (nf_id, site, lang) values (2, '02', 'en')");
+        exec("insert into VORPIX_NEWSFLASH_CATEGORIES_" + c + " (nf_Id, msgB_id) values (2, 2)");
+        exec("insert into VORPIX_NEWSFLASH_CATEGORIES_" + c + " (nf_Id, msgB_id) values (1, 2)");
+    }
+    exec("insert into VORPIX_FORUM_DESIGN (forum_id, forum_site, forum_lang) values (2, '02', 'en')");
     exec("insert into VORPIX_METADATA (metaData_site, metaData_name, metaData_description) values ('01', N'x', N'')");
     exec("insert into VORPIX_FORUM_LIVE (forum_Id, forum_site, forum_lang) values (2, '02', 'en')");
     exec("insert into VORPIX_FORUM_TOPICS (topic_forumId, topic_id) values (2, 1)");
@@ -150,15 +162,24 @@ TEST_P(SiteAdminTest, DeletingASiteRemovesItsRowsInEveryTableAndThenItsFolders) 
                   {"VORPIX_STYLESHEETS", "ss_site"},     {"VORPIX_DOCUMENTS", "doc_site"},
                   {"VORPIX_IMAGES", "img_site"},         {"VORPIX_FOLDERS_GROUPS", "fld_site"},
                   {"VORPIX_SITES_LANGUAGES", "site"},    {"VORPIX_METADATA", "metaData_site"},
-                  {"VORPIX_FORUM_LIVE", "forum_site"},   {"VORPIX_SITES", "site"}};
+                  {"VORPIX_FORUM_LIVE", "forum_site"},   {"VORPIX_SITES", "site"},
+                  {"VORPIX_DOCUMENTS_FOLDERS", "fld_site"}, {"VORPIX_IMAGES_FOLDERS", "fld_site"},
+                  {"VORPIX_FORUM_DESIGN", "forum_site"}, {"VORPIX_MSGB_CATEGORIES_DESIGN", "msgB_site"},
+                  {"VORPIX_MSGB_CATEGORIES_LIVE", "msgB_site"}, {"VORPIX_MSGB_ITEMS_DESIGN", "msgB_site"},
+                  {"VORPIX_MSGB_ITEMS_LIVE", "msgB_site"}, {"VORPIX_NEWSFLASH_DESIGN", "site"},
+                  {"VORPIX_NEWSFLASH_LIVE", "site"}};
     for (const auto& t : tables) {
         const std::string where = std::string(" where ") + t.column + " = ";
         EXPECT_EQ(count(std::string("select count(*) from ") + t.table + where + "'02'"), 0) << t.table;
-        if (std::string(t.table) != "VORPIX_FORUM_LIVE") {
+        const std::string table = t.table;
+        if (table != "VORPIX_FORUM_LIVE" && table != "VORPIX_FORUM_DESIGN") {
             EXPECT_GT(count(std::string("select count(*) from ") + t.table + where + "'01'"), 0) << t.table;
         }
     }
     EXPECT_EQ(count("select count(*) from VORPIX_METADATA where metaData_site = '01'"), metadata01);
+    // The category links of site 02's newsflash and of its categories went; site 01's stayed.
+    for (const char* copy : {"DESIGN", "LIVE"})
+        EXPECT_EQ(count(std::string("select count(*) from VORPIX_NEWSFLASH_CATEGORIES_") + copy), 1) << copy;
     EXPECT_EQ(count("select count(*) from VORPIX_FORUM_TOPICS"), 0);
     EXPECT_EQ(count("select count(*) from VORPIX_FORUM_REACTIONS"), 0);
     EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where description = 'Site \"Second\" has been removed'"), 1);
