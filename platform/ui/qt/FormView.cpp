@@ -16,12 +16,14 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -34,11 +36,53 @@
 #include "platform/ui/ListView.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/RichTextBox.h"
 #include "platform/ui/TextBox.h"
+#include "platform/vb/Utf8.h"
 
 namespace platform::ui::qt {
 
 namespace {
+
+// A multi-line box's positions: the model counts characters with a line break (CR LF) as two,
+// the widget counts UTF-16 units with a line break (LF) as one.
+int widgetPosition(const std::string& text, long modelPosition) {
+    const auto chars = vb::utf8::decode(text);
+    int at = 0;
+    for (long i = 0; i < modelPosition && i < static_cast<long>(chars.size()); ++i) {
+        const char32_t c = chars[i];
+        if (c == U'\r' && i + 1 < static_cast<long>(chars.size()) && chars[i + 1] == U'\n') continue;
+        at += c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
+    }
+    return at;
+}
+
+long modelPosition(const std::string& text, int widgetPosition) {
+    const auto chars = vb::utf8::decode(text);
+    long i = 0;
+    for (int at = 0; at < widgetPosition && i < static_cast<long>(chars.size()); ++i) {
+        const char32_t c = chars[i];
+        if (c == U'\r' && i + 1 < static_cast<long>(chars.size()) && chars[i + 1] == U'\n') continue;
+        at += c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
+    }
+    return i;
+}
+
+// The line (from 0) that holds a widget position, long lines counted as wrapped.
+long wrappedLineOf(QPlainTextEdit& edit, int position) {
+    QTextDocument* doc = edit.document();
+    const QTextBlock target = doc->findBlock(std::clamp(position, 0, std::max(0, doc->characterCount() - 1)));
+    long line = 0;
+    for (QTextBlock b = doc->begin(); b.isValid() && b != target; b = b.next())
+        line += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
+    if (target.isValid() && target.layout() && target.layout()->lineCount() > 0) {
+        const int inBlock = std::clamp(position - target.position(), 0, std::max(0, target.length() - 1));
+        const QTextLine l = target.layout()->lineForTextPosition(inBlock);
+        if (l.isValid()) line += l.lineNumber();
+    }
+    return line;
+}
+
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -358,10 +402,20 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                 QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, guarded([this, &tb, e] {
                     QTextCursor cur = e->textCursor();
                     syncing_ = true;
-                    tb.SelStart(cur.selectionStart());
-                    tb.SelLength(cur.selectionEnd() - cur.selectionStart());
+                    const long from = modelPosition(tb.Text(), cur.selectionStart());
+                    const long to = modelPosition(tb.Text(), cur.selectionEnd());
+                    tb.SelStart(from);
+                    tb.SelLength(to - from);
                     syncing_ = false;
                 }));
+                // A rich-text box counts its lines as this widget wraps them.
+                if (auto* rich = dynamic_cast<RichTextBox*>(&tb)) {
+                    QPointer<QPlainTextEdit> widget(e);
+                    rich->LineLayout = [rich, widget](long position) -> long {
+                        if (!widget) return static_cast<long>(std::count(rich->Text().begin(), rich->Text().end(), '\n'));
+                        return wrappedLineOf(*widget, widgetPosition(rich->Text(), position));
+                    };
+                }
                 return e;
             }
             auto* e = new QLineEdit(parent);
@@ -592,8 +646,11 @@ void FormView::sync(Control& c) {
                 m->setHorizontalScrollBarPolicy(tb.ScrollBars() & 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
                 m->setLineWrapMode(tb.ScrollBars() & 1 ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
                 QTextCursor cur = m->textCursor();
-                const int start = static_cast<int>(tb.SelStart());
-                cur.setPosition(std::min(start, static_cast<int>(shown.size())));
+                const int start = std::min(widgetPosition(tb.Text(), tb.SelStart()), static_cast<int>(shown.size()));
+                const int end = std::min(widgetPosition(tb.Text(), tb.SelStart() + tb.SelLength()),
+                                         static_cast<int>(shown.size()));
+                cur.setPosition(start);
+                if (end > start) cur.setPosition(end, QTextCursor::KeepAnchor);
                 m->setTextCursor(cur);
             }
             break;
