@@ -144,11 +144,16 @@ std::int16_t cManager::setInterfaceOnOff(std::string_view langId, std::int16_t s
         const std::string name = vb::Trim(vb::TextOf(rs["lang_name"].Value()));
         std::string action;
         if (state == 1) {
-            // Only a code of the schema's shape is joined to the templates folder.
-            const bool folder = sites::isInterfaceCode(langId) &&
-                                platform::fso::FileSystemObject().FolderExists(
-                                    vb::TextOf(application_->Value("vorpix_install_path")) + "vorpix/templates/" +
-                                    std::string(langId));
+            // Only a code of the schema's shape is joined to the templates folder; without an
+            // installation folder there is no templates folder either.
+            bool folder = false;
+            if (sites::isInterfaceCode(langId)) {
+                const std::string install =
+                    vb::Replace(vb::Trim(vb::TextOf(application_->Value("vorpix_install_path"))), "\\", "/");
+                folder = !install.empty() && platform::fso::FileSystemObject().FolderExists(
+                                                 install + (install.back() == '/' ? "" : "/") + "vorpix/templates/" +
+                                                 std::string(langId));
+            }
             result = folder ? 1 : -1;
             rs["lang_enabled"] = Variant(std::int16_t(folder ? 1 : 0));
             rs.Update();

@@ -59,6 +59,8 @@ TEST_P(InterfaceTest, SwitchingALanguageOnNeedsItsTemplatesFolder) {
     EXPECT_EQ(m->setInterfaceOnOff("en", 5), 5);
     EXPECT_EQ(m->setInterfaceOnOff("fr", 1), 1);  // no row: the state passed, nothing written
     EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where action in ('enable', 'disable')"), 2);
+    application().SetValue("vorpix_install_path", Variant(""));
+    EXPECT_EQ(m->setInterfaceOnOff("de", 1), -1);  // no installation folder: no templates folder
 }
 
 TEST_P(InterfaceTest, GeneratingTranslatesEveryTemplateOfTheNeutralFolders) {
