@@ -9,7 +9,13 @@ namespace platform::ui {
 
 Control::Control(ControlKind kind, std::string name, int index) : kind_(kind), name_(std::move(name)), index_(index) {}
 
-Control::~Control() = default;
+Control::~Control() { destroyed(); }
+
+void Control::destroyed() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    OnDestroy.raise();
+}
 
 bool Control::HasCaption() const {
     switch (kind_) {

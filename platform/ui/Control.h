@@ -50,7 +50,7 @@ enum class ControlKind {
 // What changed, for views: a view brings that part of its widget up to date.
 enum class Prop {
     Caption, Text, Value, Enabled, Visible, Geometry, Font, Colors, Style, Items, ListIndex, Selection, Focus,
-    Picture, ZOrder
+    Picture, ZOrder, Repaint
 };
 
 // Colours: 0x00BBGGRR, or a system colour 0x800000nn; Default leaves the toolkit's own colour.
@@ -139,6 +139,8 @@ public:
     // Brings the control to the front of its siblings (position 0) or sends it to the back (1).
     void ZOrder(int position = 0);
     long ZOrderRank() const { return zRank_; }
+    // Repaints the control's view at once (a status line during long work).
+    void Refresh() { changed(Prop::Repaint); }
 
     // Events.
     Event<> OnClick;
@@ -153,6 +155,10 @@ public:
     Event<std::int16_t, std::int16_t, float, float> OnMouseUp;
     // For views: something shown changed.
     Event<Prop> Changed;
+    // The control's window is being destroyed: the control is removed from its form or the
+    // object ends. Raised once, from the destructor at the latest; a handler may read only what
+    // Control itself holds (Name, Index), not a derived control's members.
+    Event<> OnDestroy;
 
     // User actions (see the file comment); each answers whether the control took it.
     bool UserClick();
@@ -185,6 +191,8 @@ protected:
 private:
     friend class Form;
     friend class UserControl;
+    void destroyed();
+    bool destroyed_ = false;
 
     ControlKind kind_;
     std::string name_;

@@ -25,6 +25,9 @@ Form::~Form() {
         loadedChanged();
     }
     OnTerminate.raise();
+    // Controls first, then the form, as windows go: children before their parent.
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->destroyed();
+    destroyed();
 }
 
 void Form::adopt(std::shared_ptr<Control> control, Control* container) {
@@ -40,6 +43,7 @@ void Form::adopt(std::shared_ptr<Control> control, Control* container) {
 void Form::Remove(Control& control) {
     for (Control* child : Children(&control)) Remove(*child);
     OnControlRemoved.raise(control);
+    control.destroyed();
     if (active_ == &control) active_ = nullptr;
     control.formLoaded(false);
     std::erase_if(controls_, [&](const std::shared_ptr<Control>& c) { return c.get() == &control; });

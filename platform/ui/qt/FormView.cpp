@@ -354,8 +354,11 @@ void FormView::detach() {
 }
 
 void FormView::track(Control& control) {
-    tracked_[&control] = control.Changed.connect([this, c = &control](Prop) {
-        if (!detached_) sync(*c);
+    tracked_[&control] = control.Changed.connect([this, c = &control](Prop p) {
+        if (detached_) return;
+        sync(*c);
+        if (p == Prop::Repaint)
+            if (QWidget* w = widgetOf(*c); w && w->isVisible()) w->repaint();  // shows at once
     });
 }
 

@@ -111,3 +111,19 @@ TEST(GridLayout, RowsDoNotOverlapAndFieldsShareOneColumn) {
     EXPECT_EQ(wide.Left() + wide.Width(), grid.Right());
     EXPECT_EQ(grid.Bottom(), wide.Top() + wide.Height() + 105);
 }
+
+TEST(Form, ControlsReportTheirWindowsDestroyedOnceChildrenFirst) {
+    TestMessageLoop loop;
+    std::vector<std::string> log;
+    {
+        Dialog dlg(loop);
+        Frame& box = dlg.Add<Frame>("box");
+        TextBox& inner = dlg.Add<TextBox>("inner", &box);
+        for (Control* c : {static_cast<Control*>(&dlg), static_cast<Control*>(&box), static_cast<Control*>(&inner),
+                           static_cast<Control*>(&dlg.txt)})
+            c->OnDestroy.connect([&log, name = c->Name().empty() ? std::string("form") : c->Name()] { log.push_back(name); });
+        dlg.Remove(box);
+        EXPECT_EQ(log, (std::vector<std::string>{"inner", "box"}));
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"inner", "box", "txt", "form"}));
+}
