@@ -44,14 +44,32 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-namespace {
-std::string page(int status, std::string_view title, std::string_view body) {
-    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
-    html += std::to_string(status) + " " + htmlEscape(title);
-    html += "</title></head>\n<body>\n<h1>" + htmlEscape(title) + "</h1>\n";
-    html += body;
-    html += "</body></html>\n";
+std::string hostPage(std::string_view title, std::string_view bodyHtml, std::string_view styleSheet) {
+    std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + htmlEscape(title) + "</title>\n";
+    if (!styleSheet.empty()) html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + htmlEscape(styleSheet) + "\">\n";
+    html += "</head>\n<body class=\"vorpix_host\">\n<div class=\"page\"><div class=\"content\">\n<h1>" + htmlEscape(title) +
+            "</h1>\n";
+    html += bodyHtml;
+    html += "<p><a class=\"home\" href=\"/\">Go to the home page</a></p>\n</div></div>\n</body></html>\n";
     return html;
+}
+
+namespace {
+std::string_view sentenceFor(int status) {
+    switch (status) {
+    case 400: return "The request could not be understood.";
+    case 403: return "You may not see this page or document. If you are a member, please log in first.";
+    case 404: return "The page you asked for does not exist.";
+    case 405: return "This address cannot be used that way.";
+    case 408: return "The request did not arrive in time.";
+    case 413: return "What was sent is too large.";
+    case 414: return "The address is too long.";
+    case 416: return "That part of the file does not exist.";
+    case 431: return "The request's headers are too large.";
+    case 503: return "This service is not available right now. Please try again later.";
+    default: return status >= 500 ? "Something went wrong on the server. Please try again later."
+                                  : "The request cannot be answered.";
+    }
 }
 
 struct WordEntry {
@@ -68,10 +86,11 @@ constexpr std::array<WordEntry, 6> words{{
 }};
 }  // namespace
 
-std::string errorPage(int status, std::string_view detail) {
-    std::string body;
-    if (!detail.empty()) body = "<p>" + htmlEscape(detail) + "</p>\n";
-    return page(status, reasonPhrase(status), body);
+std::string errorPage(int status, std::string_view detail, std::string_view styleSheet) {
+    std::string body = "<p>" + htmlEscape(sentenceFor(status)) + "</p>\n";
+    if (!detail.empty()) body += "<p>" + htmlEscape(detail) + "</p>\n";
+    body += "<p class=\"vorpix_status\" hidden>" + std::to_string(status) + " " + htmlEscape(reasonPhrase(status)) + "</p>\n";
+    return hostPage(reasonPhrase(status), body, styleSheet);
 }
 
 ErrorWord errorWord(std::string_view word) {
@@ -80,7 +99,7 @@ ErrorWord errorWord(std::string_view word) {
     return {400, "Bad Request", "The error page was asked for without a known error."};
 }
 
-std::string errorWordPage(std::string_view word, std::string_view onlineFrom) {
+std::string errorWordPage(std::string_view word, std::string_view onlineFrom, std::string_view styleSheet) {
     ErrorWord meaning = errorWord(word);
     std::string body = "<p>" + htmlEscape(meaning.text) + "</p>\n";
     bool isDay = onlineFrom.size() == 8;
@@ -90,8 +109,8 @@ std::string errorWordPage(std::string_view word, std::string_view onlineFrom) {
                           std::string(onlineFrom.substr(6, 2));
         body += "<p>It will be online from " + htmlEscape(day) + ".</p>\n";
     }
-    body += "<p class=\"vorpix_error\">" + htmlEscape(word) + "</p>\n";
-    return page(meaning.status, meaning.title, body);
+    body += "<p class=\"vorpix_error\" hidden>" + htmlEscape(word) + "</p>\n";
+    return hostPage(meaning.title, body, styleSheet);
 }
 
 }  // namespace webhost

@@ -15,8 +15,13 @@ namespace webhost {
 // "Not Found" for 404 and so on; "Error" for a status without a phrase of its own.
 std::string_view reasonPhrase(int status);
 
-// A small complete HTML page for `status`; `detail` (plain text, encoded here) says more.
-std::string errorPage(int status, std::string_view detail = {});
+// A page of the host's own (error pages, the administrators' login): the title as heading,
+// `bodyHtml` as it is, the site's style sheet when one is known, and a link to the home page.
+std::string hostPage(std::string_view title, std::string_view bodyHtml, std::string_view styleSheet = {});
+
+// The page for `status`: a sentence a visitor understands; `detail` (plain text, encoded here)
+// says more.
+std::string errorPage(int status, std::string_view detail = {}, std::string_view styleSheet = {});
 
 struct ErrorWord {
     int status;               // the HTTP status the error page answers with
@@ -27,9 +32,9 @@ struct ErrorWord {
 // The meaning of an error word of the public error page; unknown words read as 400.
 ErrorWord errorWord(std::string_view word);
 
-// The public error page for an error word: its status's page, carrying the word itself and, for
-// an offline page that comes online later, that day ("yyyymmdd").
-std::string errorWordPage(std::string_view word, std::string_view onlineFrom);
+// The public error page for an error word: its status's page, carrying the word itself (hidden,
+// for scripts) and, for an offline page that comes online later, that day ("yyyymmdd").
+std::string errorWordPage(std::string_view word, std::string_view onlineFrom, std::string_view styleSheet = {});
 
 // Text made safe for HTML element content and attribute values.
 std::string htmlEscape(std::string_view text);

@@ -60,6 +60,39 @@ VisitorSession& Exchange::session() {
     return *session_;
 }
 
+VisitorSession* Exchange::existingSession() {
+    if (session_) return newSession_ ? nullptr : session_.get();
+    auto id = cookieValue(cookies, sessionCookieName);
+    if (!id || !isSessionIdText(*id) || !app.sessions.find(*id)) return nullptr;
+    VisitorSession& visitor = session();
+    return newSession_ ? nullptr : &visitor;
+}
+
+bool Exchange::administratorLoggedIn() {
+    VisitorSession* visitor = existingSession();
+    if (!visitor || !visitor->values) return false;
+    platform::com::Variant login = visitor->values->Value("vorpix_loginId");
+    if (!login.isNumber()) return false;
+    try {
+        return platform::vb::CLng(login) > 0;
+    } catch (const platform::com::ComError&) {
+        return false;
+    }
+}
+
+void Exchange::renewSession() {
+    VisitorSession& visitor = session();
+    auto old = visitor.values;
+    std::string id = app.sessions.renew(visitor);
+    auto fresh = std::make_shared<platform::asp::MemorySession>(id, old ? old->CodePage() : platform::vb::kUtf8CodePage,
+                                                                old ? old->Timeout()
+                                                                    : static_cast<int>(app.sessions.idleTimeout().count()));
+    if (old)
+        for (const auto& key : old->Keys()) fresh->SetValue(key, old->Value(key));
+    visitor.values = fresh;
+    newSession_ = true;  // the response carries the new id's cookie
+}
+
 void Exchange::dropNewSession() {
     if (!newSession_) return;
     app.sessions.remove(session_->id);

@@ -55,6 +55,16 @@ public:
     bool sessionIsNew() const { return newSession_; }
     // Forgets a new session whose start failed: it is dropped and no cookie names it.
     void dropNewSession();
+    // The live session the visitor's cookie names, taken as session() takes it; null when there
+    // is none. Never starts a session.
+    VisitorSession* existingSession();
+    // True when the visitor's live session holds a logged-in administrator (a login id above 0).
+    bool administratorLoggedIn();
+    // Moves the visitor's session, values and all, to a fresh id whose cookie the response
+    // carries; the old id finds nothing any more. Done before an administrator logs in, so an
+    // id someone planted or learnt before the login is worth nothing after it. Must come before
+    // asp().
+    void renewSession();
 
     // The intrinsic objects (Request, Response, Session, Application, Server) bound to this
     // request and to its thread's object context; made on first use, which starts the session.

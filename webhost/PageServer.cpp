@@ -50,6 +50,14 @@ std::string PageServer::sendBinaryFile(const std::string& fileSpec) {
     return platform::vb::TextOf(call("sendBinaryFile", {Variant(fileSpec)}));
 }
 
+std::string PageServer::getNodeId(const std::string& pageId) {
+    return platform::vb::TextOf(call("getNodeId", {Variant(platform::vb::CDbl(Variant(pageId)))}));
+}
+
+std::string PageServer::getStylesheetFile(const std::string& pageIdent) {
+    return platform::vb::TextOf(call("getStylesheetFile", {Variant(pageIdent), Variant("L")}));
+}
+
 std::string PageServer::pgType() { return text("pgType"); }
 std::string PageServer::pgNodeId() { return text("pgNodeId"); }
 std::string PageServer::pgPageIdText() { return text("pgPageId"); }

@@ -32,6 +32,8 @@ public:
     std::string getLoginURL();
     std::string getLogoutURL();
     std::string sendBinaryFile(const std::string& fileSpec);
+    std::string getNodeId(const std::string& pageId);
+    std::string getStylesheetFile(const std::string& pageIdent);
 
     // Page state left by getPage.
     std::string pgType();

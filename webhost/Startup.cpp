@@ -7,15 +7,40 @@
 #include <system_error>
 
 #include "cms/core/GlobalAsa.h"
+#include "platform/ado/Connection.h"
 #include "platform/asp/Application.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+#include "webhost/PageServer.h"
 #include "webhost/SiteLibrary.h"
 
 namespace webhost {
 
 namespace fs = std::filesystem;
+
+namespace {
+// The style sheet of the site's default page, asked of the library once; "" when it cannot tell.
+std::string defaultStyleSheet(WebApplication& app, const fs::path& install) {
+    std::string id = platform::vb::Trim(platform::vb::TextOf(app.application->Value("vrx_default_pageId")));
+    if (id.empty()) return "";
+    try {
+        auto context = std::make_shared<platform::asp::ObjectContext>(
+            nullptr, app.application, nullptr, nullptr, std::make_shared<platform::asp::MemoryServer>(install / "wwwroot"));
+        platform::asp::ObjectContext::Scope scope(context);
+        auto lease = app.connections->borrow();
+        PageServer server;
+        server.connect(platform::com::Variant(lease.connection()));
+        std::string node = server.getNodeId(id);
+        std::string file = server.getStylesheetFile(id);
+        if (node.size() < 5 || file.empty()) return "";
+        return "/stylesheets/" + node.substr(0, 2) + "/" + node.substr(3, 2) + "/" + file;
+    } catch (...) {
+        return "";  // the host's pages go unstyled
+    }
+}
+}  // namespace
 
 std::string startWebApplication(WebApplication& app) {
     std::error_code ec;
@@ -59,6 +84,7 @@ std::string startWebApplication(WebApplication& app) {
     if (app.webRootText.back() != '/') app.webRootText.push_back('/');
 
     app.connections = std::make_unique<ConnectionPool>(app.application, app.options.threads);
+    app.styleSheet = defaultStyleSheet(app, install);
     return "";
 }
 

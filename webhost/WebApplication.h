@@ -37,6 +37,9 @@ struct WebApplication {
     // (Application "vorpix_root_path") for the physical paths handed to the library.
     std::filesystem::path webRoot;
     std::string webRootText;
+    // The address of the default page's style sheet, which the host's own pages use; "" when
+    // the site has none.
+    std::string styleSheet;
 };
 
 }  // namespace webhost

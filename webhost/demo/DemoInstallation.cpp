@@ -11,6 +11,7 @@
 #include "cms/core/Schema.h"
 #include "cms/core/Setup.h"
 #include "cms/search/Search.h"
+#include "cms/rights/AdminPassword.h"
 #include "cms/rights/VisitorPassword.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -241,6 +242,12 @@ void addVisitorsAndSettings(const std::shared_ptr<ado::Connection>& c) {
                                {"lastname", Variant("Member")}, {"firstname", Variant("Ann")},
                                {"validFrom", Variant("")}, {"validTo", Variant("")}});
     addRow(c, "VORPIX_GROUPS_USERS", {{"groupId", s16(2)}, {"userId", Variant(1)}});
+    // The administrator of the demo, who can log in at /vorpix/login.asp.
+    addRow(c, "VORPIX_LOGINS", {{"username", Variant("admin")}, {"password", Variant(vorpix::rights::adminPasswordHash("demo"))},
+                                {"Name", Variant("Demo Administrator")}, {"job", Variant("")}, {"email", Variant("")},
+                                {"Heraldon", s16(0)}, {"validFrom", Variant("")}, {"validTo", Variant("")},
+                                {"sessionId", Variant("")}, {"ipAddress", Variant("")}, {"time", Variant("")},
+                                {"currentSite", Variant("")}, {"siteLock", Variant("")}, {"lock", Variant("")}});
     addRow(c, "VORPIX_FOLDERS_GROUPS", {{"fld_type", Variant("doc")}, {"fld_site", Variant("01")}, {"fld_id", Variant("")}, {"groupId", s16(1)}});
     addRow(c, "VORPIX_FOLDERS_GROUPS",
            {{"fld_type", Variant("doc")}, {"fld_site", Variant("01")}, {"fld_id", Variant("001")}, {"groupId", s16(2)}});

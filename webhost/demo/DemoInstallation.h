@@ -18,7 +18,8 @@
 //    9  01.en.07     Switched off, published but off line
 //   10  01.en.08     Draft, in the design copy only (never published)
 //
-// Visitor "ann" with password "demo" (stored as a salted hash) belongs to "Members". The document folder 001 of the site
+// Visitor "ann" with password "demo" (stored as a salted hash) belongs to "Members"; the
+// administrator "admin" has the password "demo" too. The document folder 001 of the site
 // is secured for "Members" as well; its top folder is public. Visitor access control and
 // document security are on; the default page is 1. Everything made before is replaced: the
 // database files are removed first, and files of the demo overwrite their copies. A folder that

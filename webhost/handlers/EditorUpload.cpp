@@ -15,28 +15,13 @@ namespace {
 
 constexpr const char* defaultExtensions = "gif,jpg,png,jpeg,jif,bmp";
 
-// A live session of a logged-in administrator; never starts a session.
-bool administratorLoggedIn(Exchange& ex) {
-    auto id = cookieValue(ex.cookies, sessionCookieName);
-    if (!id || !isSessionIdText(*id) || !ex.app.sessions.find(*id)) return false;
-    VisitorSession& visitor = ex.session();
-    if (ex.sessionIsNew() || !visitor.values) return false;
-    platform::com::Variant login = visitor.values->Value("vorpix_loginId");
-    if (!login.isNumber()) return false;
-    try {
-        return platform::vb::CLng(login) > 0;
-    } catch (const platform::com::ComError&) {
-        return false;
-    }
-}
-
 class EditorUpload : public Handler {
 public:
     std::string_view name() const override { return "editor upload"; }
 
     Answer handle(Exchange& ex) override {
         if (!ex.isPost()) return Answer::status(405);
-        if (!administratorLoggedIn(ex)) return Answer::status(403);
+        if (!ex.administratorLoggedIn()) return Answer::status(403);
         scrivane::upload::ReceiveSettings settings;
         settings.destinationDir = ex.applicationText("vorpix_image_dir");
         settings.urlPrefix = ex.applicationText("vorpix_image_url");

@@ -1,6 +1,7 @@
 // SiteHandlers.cpp - the handlers of the public site, mounted one by one.
 #include "webhost/handlers/SiteHandlers.h"
 
+#include "webhost/handlers/AdminLogin.h"
 #include "webhost/handlers/EditorUpload.h"
 #include "webhost/handlers/ErrorPage.h"
 #include "webhost/handlers/FrameSet.h"
@@ -23,6 +24,7 @@ void registerSiteHandlers(HandlerTable& table) {
     registerErrorPage(table);
     registerPublicPage(table);
     registerVisitorLogin(table);
+    registerAdminLogin(table);
     registerEditorUpload(table);
     registerSearchPage(table);
     registerSecuredDownload(table);  // before the static files: both take any path

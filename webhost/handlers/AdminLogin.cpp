@@ -1,0 +1,97 @@
+// AdminLogin.cpp - the administrators' login page over the library's login and logout.
+#include "webhost/handlers/AdminLogin.h"
+
+#include "cms/core/cManager.h"
+#include "platform/ado/Connection.h"
+#include "platform/asp/Request.h"
+#include "platform/asp/Session.h"
+#include "platform/asp/UrlCoding.h"
+#include "platform/vb/Conversions.h"
+#include "webhost/AspBinding.h"
+#include "webhost/ErrorPages.h"
+#include "webhost/Exchange.h"
+
+namespace webhost {
+
+namespace {
+constexpr const char* self = "/vorpix/login.asp";
+
+std::string loginForm(std::string_view message) {
+    std::string html;
+    if (!message.empty()) html += "<p class=\"error\">" + htmlEscape(message) + "</p>\n";
+    html += std::string("<form class=\"loginForm\" method=\"post\" action=\"") + self +
+            "\">\n<label>Name <input name=\"username\" autocomplete=\"username\"></label>\n"
+            "<label>Password <input type=\"password\" name=\"password\" autocomplete=\"current-password\"></label>\n"
+            "<input type=\"submit\" value=\"Log in\">\n</form>\n";
+    return html;
+}
+
+std::string_view refusal(int code) {
+    switch (code) {
+    case 2: return "Logging in is not allowed from your address.";
+    case 3: return "This login is in use in another session from another address.";
+    default: return "The name or the password was not right.";
+    }
+}
+
+// The form is read before the session is touched: a login moves the session first.
+bool hasLogoutField(std::string_view body) {
+    for (const auto& [name, value] : platform::asp::parseQuery(body))
+        if (name == "logout") return true;
+    return false;
+}
+
+class AdminLogin : public Handler {
+public:
+    std::string_view name() const override { return "administrator login"; }
+
+    Answer handle(Exchange& ex) override {
+        if (!ex.isPost()) return show(ex);
+        bool logout = hasLogoutField(ex.http.body);
+        if (!logout) ex.renewSession();
+        AspContext& asp = ex.asp();
+        auto lease = ex.app.connections->borrow();
+        vorpix::cManager manager;
+        manager.connect(platform::com::Variant(lease.connection()));
+        if (logout) {
+            manager.logout();
+            ex.out.status = 303;
+            ex.out.setHeader("Location", self);
+            return Answer::handled();
+        }
+        std::string username = platform::vb::TextOf(asp.request().Form("username"));
+        std::string password = platform::vb::TextOf(asp.request().Form("password"));
+        int code = username.empty() && password.empty() ? 1 : manager.login(username, password);
+        if (code == 0) {
+            ex.out.status = 303;
+            ex.out.setHeader("Location", self);
+            return Answer::handled();
+        }
+        ex.send(hostPage("Administration login", loginForm(refusal(code)), ex.app.styleSheet), "text/html; charset=utf-8");
+        ex.out.status = 403;
+        return Answer::handled();
+    }
+
+private:
+    Answer show(Exchange& ex) {
+        std::string body;
+        if (ex.administratorLoggedIn()) {
+            VisitorSession* visitor = ex.existingSession();
+            std::string name = platform::vb::TextOf(visitor->values->Value("vorpix_fullname"));
+            body = "<p class=\"loggedIn\">Logged in as " + htmlEscape(name) + ".</p>\n<form method=\"post\" action=\"" +
+                   self + "\"><input type=\"hidden\" name=\"logout\" value=\"1\"><input type=\"submit\" value=\"Log out\"></form>\n";
+        } else {
+            body = loginForm("");
+        }
+        ex.send(hostPage("Administration login", body, ex.app.styleSheet), "text/html; charset=utf-8");
+        ex.out.setHeader("Cache-Control", "no-store");
+        return Answer::handled();
+    }
+};
+}  // namespace
+
+void registerAdminLogin(HandlerTable& table) {
+    table.mount(Route::exact(self, getAndPost), std::make_unique<AdminLogin>());
+}
+
+}  // namespace webhost
