@@ -353,6 +353,9 @@ public:
     // the session's own login, which holds no rights once its web session lost the login.
     bool checkAdvRights(std::string_view flag, std::int16_t advId, std::string_view site = "",
                         std::string_view lang = "", std::string_view username = "");
+    // The content modules' publishing (cms/modules/cManager_modules.cpp): the session's login, still
+    // held, with the edit right over the task; false for nobody logged in.
+    bool mayPublishModule(rights::AdminTask task, std::string_view site);
     // A table per function: advId, level, reference, title, icon, program, hasChildren, view
     // state, edit state (-1 the function lacks it, 0 not held, 1 held); "" for an empty tree.
     platform::com::Variant getRoleAdvancedRights(std::int16_t roleId, std::string_view site, std::string_view lang,

@@ -18,6 +18,20 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
+
+namespace {
+
+// A level "99" below the website root is a system branch; a "99" elsewhere (site 99, page 99
+// of a level, "09.90") is an ordinary path.
+bool inSystemBranch(std::string_view path) {
+    const auto levels = vb::Split(path, ".");
+    for (std::size_t i = 2; i < levels.size(); ++i)
+        if (levels[i] == "99") return true;
+    return false;
+}
+
+}  // namespace
+
 using platform::ado::CursorType;
 using platform::ado::Recordset;
 using platform::com::guarded;
@@ -96,7 +110,7 @@ void DynMenu::addItems(const std::string& parent) {
         }
         const long maxLen = tree::length(root_) + 3L * maxLevels_;
         for (const auto& row : rows) {
-            if (row.nodeId.find("99") != std::string::npos || row.dynMenu == 0) continue;
+            if (inSystemBranch(row.nodeId) || row.dynMenu == 0) continue;
             if (mode_ != "D" && !isPage(row.nodeId, "L")) continue;
             if (mode_.empty() && extranet_ == 0 && !hasAccess(row.nodeId)) continue;
             entries_.push_back({row.pageId, row.nodeId, row.title});

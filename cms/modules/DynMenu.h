@@ -10,8 +10,13 @@
 // load answers false with empty texts when the page, its settings row, the module template row or
 // its file is missing; any other failure raises 40000 "Error in function load (dynMenu) !". A
 // template without a vorpix_head or vorpix_content block, or a level template without the item
-// block an entry needs, ends the request with the template engine's block error page. Menu
-// publishing and clean-up come with the content modules.
+// block an entry needs, ends the request with the template engine's block error page.
+//
+// publish replaces the live menu rows of one site and language by their design rows (purging the
+// rows marked deleted) and then runs CleanUpDB, which drops menu rows whose page or template is
+// gone. Both need an administrator holding the edit right over the menus; failures, a refusal
+// included, raise 40000 "Error in function Publish (DynMenu module) !" or "Error in function
+// CleanUpDB (DynMenu module) !" and leave the tables as they were.
 #pragma once
 
 #include <memory>
@@ -33,6 +38,8 @@ public:
     bool load(std::string_view pageIdent, std::string_view mode = "");
     // The page exists in the chosen copy and is on line today; a folder stands for its first child.
     bool isPage(std::string_view pageIdent, std::string_view mode = "L");
+    void publish(std::string_view site, std::string_view lang);
+    void CleanUpDB();
 
     const std::string& dmTemplate() const { return template_; }
     const std::string& dmHeader() const { return header_; }
@@ -48,6 +55,7 @@ private:
         std::string title;
     };
     void addItems(const std::string& parent);
+    void cleanUp();
     void fillItems();
     // The visitor of this session may open the page (the public page server's access rule).
     bool hasAccess(std::string_view pageIdent);

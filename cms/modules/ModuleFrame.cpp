@@ -2,6 +2,9 @@
 #include "cms/modules/ModuleFrame.h"
 
 #include "cms/core/HTMLTemplate.h"
+#include "cms/core/Quoting.h"
+#include "cms/core/cManager.h"
+#include "cms/rights/AdminTasks.h"
 #include "platform/ado/Recordset.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
@@ -40,6 +43,40 @@ std::optional<std::string> ModuleFrame::loadModuleTemplate(std::int16_t template
 
 std::string ModuleFrame::htmlEncode(std::string_view text) const {
     return server_ ? server_->HTMLEncode(text) : platform::asp::htmlEncode(text);
+}
+
+ModuleFrame::PublishRight ModuleFrame::publishRight(rights::AdminTask task, std::string_view site) {
+    // The rights are read on a connection of their own: publishing needs no connect.
+    auto own = openOwnConnection(*application_);
+    struct Closer {
+        platform::ado::Connection& c;
+        ~Closer() {
+            try {
+                c.Close();
+            } catch (...) {
+            }
+        }
+    } closer{*own};
+    cManager manager(context_);
+    manager.connect(platform::com::Variant(own));
+    if (!session_ || vb::CInt(session_->Value("vorpix_loginId")) <= 0) return PublishRight::NoLogin;
+    return manager.mayPublishModule(task, site) ? PublishRight::Held : PublishRight::NotHeld;
+}
+
+void ModuleFrame::requirePublishRight(rights::AdminTask task, std::string_view site) {
+    switch (publishRight(task, site)) {
+    case PublishRight::Held: return;
+    case PublishRight::NoLogin:
+        throw platform::com::ComError(platform::com::err::Application, "No administrator is logged in.");
+    case PublishRight::NotHeld:
+        throw platform::com::ComError(platform::com::err::Application, "The administrator may not publish this module.");
+    }
+}
+
+std::string ModuleFrame::siteLangWhere(std::string_view site, std::string_view lang, std::string_view siteColumn,
+                                       std::string_view langColumn) {
+    return " where " + std::string(siteColumn) + " = '" + sqlQuote(site) + "' and " + std::string(langColumn) +
+           " = '" + sqlQuote(lang) + "'";
 }
 
 }  // namespace vorpix

@@ -5,6 +5,10 @@
 // thread (429 outside a request) and keeps a copy of the value given to connect (an open
 // connection or a connection text) for every query. A module template is a VORPIX_TEMPLATES row
 // with tpl_system 1 whose file lies in the content templates folder + site + "/" + lang + "/".
+//
+// Publishing copies a module's design rows into its live rows on a connection of the module's
+// own, in one transaction, and only for an administrator of this web session who holds the edit
+// right over the module's administration function (rights::AdminTask).
 #pragma once
 
 #include <cstdint>
@@ -13,10 +17,15 @@
 #include <string>
 #include <string_view>
 
+#include "cms/core/OwnConnection.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/Dispatch.h"
 
 namespace vorpix {
+
+namespace rights {
+enum class AdminTask;
+}
 
 class ModuleFrame : public platform::com::Dispatch {
 public:
@@ -31,6 +40,22 @@ protected:
     std::optional<std::string> loadModuleTemplate(std::int16_t templateId, std::string_view site,
                                                   std::string_view lang, bool publicView);
     std::string htmlEncode(std::string_view text) const;
+
+    enum class PublishRight { Held, NoLogin, NotHeld };
+    // Whether the session's administrator may publish the module's rows of `site`.
+    PublishRight publishRight(rights::AdminTask task, std::string_view site);
+    // Raises 40000-style inner errors "No administrator is logged in." or "The administrator may
+    // not publish this module." unless the right is held.
+    void requirePublishRight(rights::AdminTask task, std::string_view site);
+    // Runs work(connection) on a connection of its own in one transaction: committed when work
+    // returns, rolled back and closed on any failure.
+    template <typename Work>
+    auto runPublish(Work&& work) {
+        return runUnitOfWork(*application_, std::forward<Work>(work));
+    }
+    // " where <site> = 'site' and <lang> = 'lang'" with both values quoted.
+    static std::string siteLangWhere(std::string_view site, std::string_view lang, std::string_view siteColumn = "site",
+                                     std::string_view langColumn = "lang");
 
     platform::com::Variant conn_;
     std::shared_ptr<platform::asp::ObjectContext> context_;

@@ -2,16 +2,16 @@
 #include "cms/modules/Newsflash.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "cms/core/DayTime.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
-#include "cms/core/cManager.h"
+#include "cms/modules/ModuleText.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -24,10 +24,6 @@ using platform::com::guarded;
 using platform::com::Variant;
 
 namespace {
-
-std::string replaceText(std::string_view text, std::string_view find, std::string_view with) {
-    return vb::Replace(text, find, with, 1, -1, vb::CompareMode::Text);
-}
 
 const char* orderClause(int itemOrder) {
     switch (itemOrder) {
@@ -182,12 +178,11 @@ void Newsflash::fillItems() {
                     item.replaceTag("nfYY", vb::Mid(r.date, 3, 2));
                     item.replaceTag("nfYYYY", vb::Left(r.date, 4));
                     item.replaceTag("nfMMM", htmlEncode(getLabel(lang_, vb::CInt(Variant(vb::Mid(r.date, 5, 2))))));
-                    const std::string link = vb::LCase(vb::Trim(r.link));
+                    // The link keeps its letter case: documents live on a case-sensitive file system.
+                    const std::string link = modules::linkNotation(r.link);
                     if (!link.empty()) {
                         item.replaceAllBlocks("nfTitle", "");
-                        item.replaceTag("nfLink", tree::isNumericIdent(link)  ? "page(" + link + ")"
-                                                  : vb::Left(link, 4) == "http" ? link
-                                                                                : "file(" + link + ")");
+                        item.replaceTag("nfLink", link);
                         const std::string more = vb::Trim(r.linkText);
                         if (!more.empty())
                             item.replaceTag("nfMore", transformLinkText(more));
@@ -210,38 +205,15 @@ void Newsflash::fillItems() {
 
 void Newsflash::getImageDim(std::string_view file) {
     guarded("Error in function getImageDim (newsflash) !", [&] {
-        Recordset rs;
-        rs.Open("select img_width, img_height from VORPIX_IMAGES where img_site = '" + sqlQuote(site_) +
-                    "' and img_filename = N'" + sqlQuote(file) + "'",
-                conn_);
-        if (rs.Eof()) {
-            displayColWidth_ = displayWidth_ = displayHeight_ = 0;
-            return;
-        }
-        const double width = vb::CDbl(rs.Fields("img_width").Value());
-        const double height = vb::CDbl(rs.Fields("img_height").Value());
-        double widthFactor = 1, heightFactor = 1;
-        if (imageWidth_ > 0) {
-            displayColWidth_ = imageWidth_;
-            if (imageWidth_ < width) widthFactor = imageWidth_ / width;
-        } else {
-            displayColWidth_ = vb::CInt(Variant(width));
-        }
-        if (imageHeight_ > 0 && imageHeight_ < height) heightFactor = imageHeight_ / height;
-        const double factor = std::min(widthFactor, heightFactor);
-        displayWidth_ = vb::CInt(Variant(std::floor(factor * width)));
-        displayHeight_ = vb::CInt(Variant(std::floor(factor * height)));
+        const auto size = modules::imageSize(conn_, site_, file, imageWidth_, imageHeight_);
+        displayColWidth_ = size.colWidth;
+        displayWidth_ = size.width;
+        displayHeight_ = size.height;
     });
 }
 
 std::string Newsflash::getLabel(std::string_view lang, std::int16_t month) {
-    // The visitors' vocabulary lookup: no fallback of its own, so English is asked for here.
-    cManager vocabulary(context_);
-    vocabulary.connect(conn_);
-    const double label = vb::CInt(Variant(std::int32_t(2820) + month));
-    std::string text = vb::TextOf(vocabulary.getVocab(lang, label, 0));
-    if (text.empty()) text = vb::TextOf(vocabulary.getVocab("en", label, 0));
-    return text;
+    return modules::monthLabel(context_, conn_, lang, month);
 }
 
 std::string Newsflash::transformDesc(std::string_view description) {
@@ -253,28 +225,15 @@ std::string Newsflash::transformDesc(std::string_view description) {
             long space = vb::InStr(itemLength_, text, " ");
             if (space > 0) text = vb::Trim(vb::Left(text, space)) + "...";
         }
-        if (!vb::CBool(application_->Value("vorpix_msgBoard_html_allowed"))) {
-            static const std::pair<const char*, const char*> protect[] = {
-                {"<br>", "|br|"}, {"<b>", "|b|"}, {"</b>", "|/b|"}, {"<u>", "|u|"},
-                {"</u>", "|/u|"}, {"<i>", "|i|"}, {"</i>", "|/i|"}};
-            for (const auto& [tag, mark] : protect) text = replaceText(text, tag, mark);
-            text = htmlEncode(text);
-            static const std::pair<const char*, const char*> restore[] = {
-                {"|b|", "<b>"}, {"|/b|", "</b>"}, {"|u|", "<u>"}, {"|/u|", "</u>"},
-                {"|i|", "<i>"}, {"|/i|", "</i>"}, {"|br|", "<br>"}};
-            for (const auto& [mark, tag] : restore) text = replaceText(text, mark, tag);
-            text = vb::Replace(text, "  ", "&nbsp; ");
-        }
-        text = vb::Replace(text, "\r\n", "<br>");
-        if (!text.empty()) text += "&nbsp;";
-        return text;
+        return modules::descriptionHtml(text, vb::CBool(application_->Value("vorpix_msgBoard_html_allowed")),
+                                        [this](std::string_view t) { return htmlEncode(t); });
     });
 }
 
 std::string Newsflash::transformLinkText(std::string_view text) {
     return guarded("Error in function transformLinkText (newsflash) !", [&]() -> std::string {
-        if (vb::CBool(application_->Value("vorpix_msgBoard_html_allowed"))) return std::string(text);
-        return vb::Replace(htmlEncode(replaceText(text, "<br>", "|br|")), "|br|", "<br>");
+        return modules::linkTextHtml(text, vb::CBool(application_->Value("vorpix_msgBoard_html_allowed")),
+                                     [this](std::string_view t) { return htmlEncode(t); });
     });
 }
 

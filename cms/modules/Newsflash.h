@@ -9,8 +9,12 @@
 //
 // load answers false with empty texts when the definition, its template row or its file is
 // missing; any other failure raises 40000 "Error in function Load (newsflash) !" with the failing
-// step's own text below it, and the texts keep what was set before. The definitions' editing and
-// publishing members come with the content modules.
+// step's own text below it, and the texts keep what was set before.
+//
+// The administration keeps the definitions with addCategory, getNewsflashList and isNewsflash;
+// publish purges the definitions marked deleted (with their category links in both copies) and
+// replaces the website's live definitions by the design ones, in one transaction, for an
+// administrator holding the edit right over the newsflashes.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +32,17 @@ public:
     explicit Newsflash(std::shared_ptr<platform::asp::ObjectContext> context);
 
     std::string typeName() const override { return "Newsflash"; }
+
+    // Links category catId to definition nfId in the design copy, once.
+    void addCategory(std::int16_t nfId, std::int16_t catId);
+    // Columns nf_Id, id, title, modified, deleted and an empty sixth, by title (order not 0) or id;
+    // the empty text for no row. mode "L" (or empty) the live copy, "D" the design copy.
+    platform::com::Variant getNewsflashList(std::string_view site, std::string_view lang, std::int16_t order = 0,
+                                            std::string_view mode = "L");
+    // "1" another design definition of the website has number id, "2" the title; else "".
+    std::string isNewsflash(std::string_view site, std::string_view lang, std::int16_t nfId, std::int16_t id,
+                            std::string_view title);
+    void publish(std::string_view site, std::string_view lang);
 
     bool load(std::string_view site, std::string_view lang, std::int16_t newsflashId, std::string_view mode = "");
 

@@ -1,6 +1,6 @@
 // AdminTasks.h - which administration function governs each task that changes logins, rights,
 // visitors, folder access, sites, languages, the vocabulary, the design registry, feeds or meta
-// tag definitions.
+// tag definitions, and the publishing of the content modules.
 //
 // The members that change these things (saveLogin, deleteLogin, endLogin of another login,
 // updateParam, deleteRole, deleteGroup, deleteUser, setFolderGroup, the site, language,
@@ -36,6 +36,10 @@ enum class AdminTask {
     HtmlFeeds,        // HTML feeds (a function per website)
     XmlFeeds,         // XML feeds (a function per website)
     MetaTags,         // meta tag definitions (a function per site)
+    DynamicMenus,     // dynamic menu settings: publishing and clean-up
+    Newsflashes,      // newsflash definitions: publishing
+    MessageBoard,     // message board categories and items: publishing
+    Forums,           // discussion forums: publishing
 };
 
 // The administration page (advProgram) of the task's function.
@@ -59,6 +63,10 @@ constexpr std::string_view taskProgram(AdminTask task) {
         case AdminTask::HtmlFeeds: return "htmlFeeds.asp";
         case AdminTask::XmlFeeds: return "xmlFeeds.asp";
         case AdminTask::MetaTags: return "metadata.asp";
+        case AdminTask::DynamicMenus: return "dynMenu.asp";
+        case AdminTask::Newsflashes: return "newsflash.asp";
+        case AdminTask::MessageBoard: return "msgBoard.asp";
+        case AdminTask::Forums: return "forum.asp";
     }
     return "";
 }
