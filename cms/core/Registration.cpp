@@ -8,7 +8,9 @@
 #include "cms/core/cManager.h"
 #include "cms/files/Image.h"
 #include "cms/modules/DynMenu.h"
+#include "cms/modules/Forum.h"
 #include "cms/modules/Newsflash.h"
+#include "cms/modules/msgBoard.h"
 #include "cms/pageserver/cServer.h"
 #include "cms/search/Search.h"
 #include "cms/sites/Application.h"
@@ -37,6 +39,8 @@ void registerClasses(platform::com::ObjectRegistry& registry) {
     add<Application>(registry, "Application");
     add<DynMenu>(registry, "DynMenu");
     add<Newsflash>(registry, "Newsflash");
+    add<msgBoard>(registry, "msgBoard");
+    add<Forum>(registry, "Forum");
     add<cServer>(registry, "cServer");
     add<Image>(registry, "Image");
     add<Search>(registry, "Search");
