@@ -429,6 +429,12 @@ void Builder::run(std::string_view text) {
         appendText(std::move(decoded));
     };
     auto markup = [&](MarkupKind kind, std::size_t end) {
+        // Markup that the input cuts off is text: kept, and read the same when written back.
+        if (end == std::string_view::npos) {
+            pendingText.append(text.substr(pos));
+            pos = n;
+            return;
+        }
         flushText();
         auto node = std::make_shared<RawMarkup>(doc_.self(), kind, std::string(text.substr(pos, end - pos)));
         appendNode(std::move(node));
@@ -451,21 +457,21 @@ void Builder::run(std::string_view text) {
             pos = e == std::string_view::npos ? n : e + 3;
         } else if (c == '!') {
             std::size_t e = text.find('>', lt);
-            std::size_t end = e == std::string_view::npos ? n : e + 1;
+            std::size_t end = e == std::string_view::npos ? std::string_view::npos : e + 1;
             bool doctype = startsWithNoCase(text, lt, "<!doctype");
             if (startsWithNoCase(text, lt, "<![cdata[")) {
                 std::size_t ce = text.find("]]>", lt);
-                end = ce == std::string_view::npos ? n : ce + 3;
+                end = ce == std::string_view::npos ? ce : ce + 3;
             }
             markup(doctype ? MarkupKind::DocumentType : MarkupKind::Declaration, end);
         } else if (c == '%') {
             std::size_t e = text.find("%>", lt + 2);
-            markup(MarkupKind::ServerBlock, e == std::string_view::npos ? n : e + 2);
+            markup(MarkupKind::ServerBlock, e == std::string_view::npos ? e : e + 2);
         } else if (c == '?') {
             std::size_t gt = text.find('>', lt);
             std::size_t qgt = text.find("?>", lt);
             std::size_t next = text.find('<', lt + 1);
-            std::size_t end = n;
+            std::size_t end = std::string_view::npos;
             if (qgt != std::string_view::npos && (next == std::string_view::npos || qgt < next)) end = qgt + 2;
             else if (gt != std::string_view::npos) end = gt + 1;
             markup(MarkupKind::Instruction, end);

@@ -12,7 +12,7 @@
 // - End tags are implied where browsers imply them (an open P before a block, LI before LI, cells
 //   and rows), and table rows get their TBODY as in the old browser's tree. An end tag that closes
 //   nothing is dropped for known elements (it carries nothing) and kept as RawMarkup for unknown
-//   ones. A tag cut off by the end of the input is kept as text.
+//   ones. A tag, server block or declaration cut off by the end of the input is kept as text.
 // - Elements nest at most kMaxDepth deep; deeper ones are placed beside the innermost (as
 //   browsers do), so the tree never grows deep enough to exhaust the stack.
 #pragma once

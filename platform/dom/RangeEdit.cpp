@@ -139,7 +139,11 @@ BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePt
         }
         parent = tp;
     } else if (isCharData(*parent)) {
-        return point;
+        // A point inside a comment or kept markup: the nodes go right after it.
+        Node* owner = parent->parentNode();
+        if (!owner) return point;
+        ref = parent->nextSibling();
+        parent = owner;
     } else {
         ref = point.offset < parent->childNodes().size() ? parent->childNodes()[point.offset].get() : nullptr;
     }
@@ -297,6 +301,8 @@ std::vector<std::shared_ptr<Text>> splitTextsInRange(Range& range) {
 namespace platform::dom {
 
 ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
+    // Only a point inside an element that has a parent can split it.
+    if (!point.node || !ancestor.parentNode() || !ancestor.contains(point.node.get())) return nullptr;
     Node* node = point.node.get();
     std::size_t offset = point.offset;
     if (node->isText()) {
@@ -307,7 +313,7 @@ ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
         else offset = t.splitText(offset)->indexInParent();
         node = t.parentNode();
     }
-    while (node) {
+    while (node && node->parentNode()) {
         NodePtr copy = node->cloneNode(false);
         while (node->childNodes().size() > offset) copy->appendChild(node->childNodes()[offset]);
         node->parentNode()->insertBefore(copy, node->nextSibling());

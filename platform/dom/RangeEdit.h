@@ -47,7 +47,8 @@ std::vector<std::shared_ptr<Text>> splitTextsInRange(Range& range);
 namespace platform::dom {
 
 // Splits `ancestor` at the point inside it: the content after the point moves into a shallow
-// copy of each element on the way, the copy of `ancestor` going right after it; answers that copy.
+// copy of each element on the way, the copy of `ancestor` going right after it; answers that copy
+// (null, changing nothing, when the point is not inside `ancestor` or `ancestor` has no parent).
 ElementPtr splitAt(Element& ancestor, BoundaryPoint point);
 // Replaces the element by its children (which keep their identity).
 void unwrap(Element& element);

@@ -135,7 +135,7 @@ void Selection::typeText(std::string_view text) {
         return;
     }
     insertNodesAt(range_->start, {top});
-    range_->start = range_->end = {node, node->length()};
+    if (node->parentNode()) range_->start = range_->end = {node, node->length()};
     pending_.clear();
 }
 

@@ -30,6 +30,7 @@ Node* startNode(Range& r) {
 
 std::vector<Element*> cellsOfRow(Element* row) {
     std::vector<Element*> out;
+    if (!row) return out;
     for (auto& c : row->children())
         if (c->is("td") || c->is("th")) out.push_back(c.get());
     return out;
@@ -72,7 +73,12 @@ std::vector<Element*> coveredCells(Range& r) {
 
 }  // namespace
 
-Element* cellOf(Range& range) { return up(startNode(range), {"td", "th"}); }
+Element* cellOf(Range& range) {
+    // A cell counts only where it stands in a row of a table (markup can put one anywhere).
+    Element* cell = up(startNode(range), {"td", "th"});
+    if (!cell || !cell->parentElement() || !cell->parentElement()->is("tr") || !tableOf(cell)) return nullptr;
+    return cell;
+}
 
 bool insertRow(Document& d, Range& r) {
     Element* cell = cellOf(r);

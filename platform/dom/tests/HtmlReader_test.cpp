@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CommentKept", "a<!-- note <b> -->b", "a<!-- note <b> -->b"},
         Case{"UnclosedCommentRunsToTheEnd", "a<!-- open", "a<!-- open-->"},
         Case{"CutOffTagKeptAsText", "a<b class=\"x", "a&lt;b class=\"x"},
+        Case{"CutOffServerBlockKeptAsText", "a<% open</p>", "a&lt;% open&lt;/p&gt;"},
         Case{"LoneLessThan", "3 < 4 <> 5", "3 &lt; 4 &lt;&gt; 5"},
         Case{"Entities", "&eacute;&#233;&#xE9;&amp;&nbsp;&bogus;&#128;",
              "\xC3\xA9\xC3\xA9\xC3\xA9&amp;&nbsp;&amp;bogus;\xE2\x82\xAC"},

@@ -1,0 +1,88 @@
+// dom.cpp - the document model on a 1 MB page against libxml2's HTML parser, on the same bytes in
+// the same run: read and write (setDocumentHTML + documentHTML against htmlReadMemory +
+// htmlDocDumpMemory), and one command on the whole page (select all, bold) through the editing
+// component. The page is the model's golden input pages repeated inside one body.
+#include <benchmark/benchmark.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/HTMLtree.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/dom/EditingComponent.h"
+#include "platform/dom/Selection.h"
+
+namespace {
+
+const std::string& page() {
+    static const std::string html = [] {
+        std::string body;
+        std::filesystem::path dir = std::filesystem::path(VORPIX_SOURCE_DIR) / "platform/dom/tests/data";
+        std::string parts;
+        for (const char* name : {"word2000", "tables", "forms"}) {
+            std::ifstream f(dir / (std::string(name) + ".in.html"), std::ios::binary);
+            std::ostringstream s;
+            s << f.rdbuf();
+            std::string text = s.str();
+            // Only the body's content of each page, so that the copies stand in one body.
+            auto open = text.find("<body");
+            if (open == std::string::npos) open = text.find("<BODY");
+            auto start = open == std::string::npos ? 0 : text.find('>', open) + 1;
+            auto end = text.rfind("</body>");
+            if (end == std::string::npos) end = text.size();
+            parts += text.substr(start, end - start);
+        }
+        while (body.size() < 1024 * 1024) body += parts;
+        return "<html><head><title>Bench</title></head><body>" + body + "</body></html>";
+    }();
+    return html;
+}
+
+void DomReadWrite(benchmark::State& state) {
+    const std::string& html = page();
+    auto doc = platform::dom::Document::create();
+    for (auto _ : state) {
+        doc->setDocumentHTML(html);
+        std::string out = doc->documentHTML();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+
+void Libxml2ParseDump(benchmark::State& state) {
+    const std::string& html = page();
+    for (auto _ : state) {
+        htmlDocPtr doc = htmlReadMemory(html.data(), static_cast<int>(html.size()), nullptr, "UTF-8",
+                                        HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                            HTML_PARSE_NONET);
+        xmlChar* out = nullptr;
+        int length = 0;
+        htmlDocDumpMemory(doc, &out, &length);
+        benchmark::DoNotOptimize(out);
+        xmlFree(out);
+        xmlFreeDoc(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+
+void DomBoldWholePage(benchmark::State& state) {
+    const std::string& html = page();
+    platform::dom::EditingComponent component;
+    for (auto _ : state) {
+        state.PauseTiming();
+        component.setDocumentHTML(html);
+        component.ExecCommand(platform::dom::decmd::SelectAll);
+        state.ResumeTiming();
+        component.ExecCommand(platform::dom::decmd::Bold);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
+}
+
+}  // namespace
+
+BENCHMARK(DomReadWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(Libxml2ParseDump)->Unit(benchmark::kMillisecond);
+BENCHMARK(DomBoldWholePage)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
