@@ -13,7 +13,13 @@ class RedirectPage : public Handler {
 public:
     std::string_view name() const override { return "frame set redirect"; }
     Answer handle(Exchange& ex) override {
-        std::string target = "/frameset.asp?pageId=" + platform::asp::urlEncode(ex.queryValue("pageId"));
+        std::string id = platform::asp::urlEncode(ex.queryValue("pageId"));
+        if (!ex.applicationFlag("vorpix_frames")) {
+            // A site without frames has no frame set to reload: the page itself is shown.
+            ex.redirect("/vrx.asp?pageId=" + id);
+            return Answer::handled();
+        }
+        std::string target = "/frameset.asp?pageId=" + id;
         std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title></title>\n<script>top.location.replace(" +
                            jsString(target) + ");</script>\n</head><body><a href=\"" + htmlEscape(target) +
                            "\" target=\"_top\">Continue</a></body></html>\n";

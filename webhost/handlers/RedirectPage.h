@@ -5,7 +5,8 @@
 // inside the content frame. So the page does not redirect the frame: its script replaces the top
 // window with "/frameset.asp?pageId=N" (a link does the same without script). The address is
 // built here from the page id alone, encoded; nothing the client sends can make it point
-// elsewhere.
+// elsewhere. On a site without frames (vorpix_frames off) there is no frame set to reload: the
+// address redirects to "/vrx.asp?pageId=N" instead.
 #pragma once
 
 #include "webhost/HandlerTable.h"

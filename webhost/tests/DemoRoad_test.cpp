@@ -251,3 +251,26 @@ TEST_F(DemoRoad, AbsoluteAddressesNameTheConfiguredHostNotTheClientsHostHeader) 
     auto plain = Visitor(server->port()).get(vrx(page::login));
     EXPECT_TRUE(has(plain.body, "action=\"http://127.0.0.1:" + std::to_string(server->port()) + "/vrxLogin.asp\"")) << plain.body;
 }
+
+TEST_F(DemoRoad, ThePagesOfferWhatTheLibrarysLinksCallAndSayHowALoginWent) {
+    Visitor ann(server->port());
+    auto home = ann.get(vrx(page::home));
+    ASSERT_EQ(home.status, 200);
+    for (const char* part : {"javascript:top.popup(", "function popup(site, file)", "function page(pageId, nodeId)",
+                             "var vorpix_empty", "<div class=\"trail\"><span class=\"breadcrumbActive\">"})
+        EXPECT_TRUE(has(home.body, part)) << part << "\n" << home.body;
+
+    // Without a Referer a refused login goes home, which says so once.
+    httplib::Params wrong{{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "wrong"},
+                          {"vorpix_loginTarget", "current"}};
+    auto refused = ann.post("/vrxLogin.asp", wrong);
+    EXPECT_TRUE(has(refused.body, "The name or the password was not right.")) << refused.body;
+
+    // A login from the login page shows that it worked, there and in the masthead.
+    httplib::Params right = wrong;
+    right.find("vorpix_password")->second = "demo";
+    std::string self = "http://127.0.0.1:" + std::to_string(server->port());
+    auto granted = ann.post("/vrxLogin.asp", right, self + vrx(page::login));
+    EXPECT_TRUE(has(granted.body, "You are logged in")) << granted.body;
+    EXPECT_FALSE(has(granted.body, "name=\"vorpix_password\"")) << granted.body;
+}

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ServerProcess.h"
 
@@ -56,13 +57,36 @@ TEST_F(HostPages, ErrorPageCarriesTheWordAndItsStatus) {
     }
 }
 
-TEST_F(HostPages, RedirectPageReplacesTheTopWindowWithTheFrameSet) {
+TEST_F(HostPages, RedirectPageOfASiteWithoutFramesShowsThePage) {
     auto res = client().Get("/redirect.asp?pageId=12");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 302);
+    EXPECT_EQ(res->get_header_value("Location"), "/vrx.asp?pageId=12");
+    auto evil = client().Get("/redirect.asp?pageId=%2F%2Fevil.org");
+    ASSERT_TRUE(evil);
+    EXPECT_EQ(evil->get_header_value("Location"), "/vrx.asp?pageId=//evil.org");  // a query value: still this site
+}
+
+TEST(FramedSite, RedirectPageReplacesTheTopWindowWithTheFrameSet) {
+    TempInstall install(fs::path(VORPIX_TEST_DATA) / "site");
+    fs::path startup = install.path() / "global.asa";
+    std::ifstream in(startup, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::size_t at = text.find("Application(\"vorpix_frames\") = \"false\"");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 38, "Application(\"vorpix_frames\") = \"true\"");
+    std::ofstream(startup, std::ios::binary | std::ios::trunc) << text;
+    ServerProcess server(install.path());
+    ASSERT_TRUE(server.started()) << server.log();
+    httplib::Client client("127.0.0.1", server.port());
+
+    auto res = client.Get("/redirect.asp?pageId=12");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200);
     EXPECT_NE(res->body.find("top.location.replace(\"/frameset.asp?pageId=12\")"), std::string::npos) << res->body;
     // Whatever the page id holds, the address stays on this site and inside the script string.
-    auto evil = client().Get("/redirect.asp?pageId=%22%29%3Balert(1)%3B%2F%2Fhttp%3A%2F%2Fevil.org");
+    auto evil = client.Get("/redirect.asp?pageId=%22%29%3Balert(1)%3B%2F%2Fhttp%3A%2F%2Fevil.org");
     ASSERT_TRUE(evil);
     EXPECT_NE(evil->body.find("\"/frameset.asp?pageId=%22%29%3Balert%281%29%3B%2F%2Fhttp%3A%2F%2Fevil.org\""), std::string::npos)
         << evil->body;
