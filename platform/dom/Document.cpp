@@ -6,6 +6,7 @@
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/StyleSheet.h"
 
 namespace platform::dom {
 namespace {
@@ -125,6 +126,41 @@ std::vector<ElementPtr> Document::anchors() const {
 }
 
 Selection& Document::selection() { return *selection_; }
+
+std::vector<std::shared_ptr<StyleSheet>> Document::styleSheets() {
+    std::vector<std::shared_ptr<StyleSheet>> out, kept;
+    for (auto& e : all()) {
+        bool sheet = e->is("style") || (e->is("link") && sameNoCase(e->attribute("rel"), "stylesheet"));
+        if (!sheet) continue;
+        std::shared_ptr<StyleSheet> found;
+        for (auto& s : sheets_)
+            if (s->owningElement() == e) found = s;
+        if (!found) found = std::make_shared<StyleSheet>(e);
+        out.push_back(found);
+    }
+    sheets_ = out;  // sheets of removed elements are forgotten
+    return out;
+}
+
+std::shared_ptr<StyleSheet> Document::createStyleSheet(const std::string& href, long index) {
+    ElementPtr e = createElement(href.empty() ? "style" : "link");
+    if (!href.empty()) {
+        e->setAttribute("rel", "stylesheet");
+        e->setAttribute("href", href);
+    }
+    auto sheets = styleSheets();
+    if (index >= 0 && static_cast<std::size_t>(index) < sheets.size()) {
+        Element* before = sheets[static_cast<std::size_t>(index)]->owningElement().get();
+        before->parentNode()->insertBefore(e, before);
+    } else if (Element* h = head()) {
+        h->appendChild(e);
+    } else if (Element* html = documentElement()) {
+        html->insertBefore(e, html->firstChild());
+    }
+    auto sheet = std::make_shared<StyleSheet>(e);
+    sheets_.push_back(sheet);
+    return sheet;
+}
 
 std::shared_ptr<Range> Document::createLiveRange() {
     auto r = std::make_shared<Range>();

@@ -21,6 +21,7 @@
 namespace platform::dom {
 
 class Selection;
+class StyleSheet;
 
 class Document : public Node {
 public:
@@ -56,6 +57,13 @@ public:
     std::string readyState() const { return "complete"; }
 
     Selection& selection();
+
+    // The sheets of STYLE elements and LINKs to style sheets, in document order; the same
+    // object for an element each time.
+    std::vector<std::shared_ptr<StyleSheet>> styleSheets();
+    // A STYLE (empty href) or a LINK to the address, placed before the sheet at `index` or at the
+    // end of the head (index -1).
+    std::shared_ptr<StyleSheet> createStyleSheet(const std::string& href = {}, long index = -1);
 
     // Document commands by name (case-insensitive: "Bold", "CreateLink", "FormatBlock", ...),
     // acting on the selection. Unknown names raise ComError 5, as the browser did.
@@ -100,6 +108,7 @@ private:
 
     std::vector<std::weak_ptr<Range>> ranges_;
     std::unique_ptr<Selection> selection_;
+    std::vector<std::shared_ptr<StyleSheet>> sheets_;
     int batchDepth_ = 0;
     bool pendingChange_ = false;
 };
