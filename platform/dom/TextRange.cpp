@@ -1,6 +1,8 @@
 // TextRange.cpp - the text range members over the live range.
 #include "platform/dom/TextRange.h"
 
+#include <algorithm>
+
 #include "platform/com/ComError.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DocumentCommands.h"
@@ -79,6 +81,10 @@ struct TextMap {
     }
     // Index of the first byte at or after the point.
     std::size_t indexOf(const BoundaryPoint& p) const {
+        // A point in a shown text: the text's bytes stand together, found by identity.
+        if (p.node && p.node->isText())
+            for (std::size_t k = 0; k < where.size(); ++k)
+                if (where[k].first == p.node.get()) return k + std::min(p.offset, p.node->nodeLength());
         std::size_t lo = 0;
         for (; lo < where.size(); ++lo) {
             BoundaryPoint q{where[lo].first->shared_from_this(), where[lo].second};
