@@ -16,6 +16,8 @@
 #include "cms/core/Setup.h"
 #include "cms/pageserver/cServer.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/StatementObserver.h"
+#include "platform/vb/Conversions.h"
 #include "platform/asp/ObjectContext.h"
 
 namespace {
@@ -73,23 +75,41 @@ Installation& installation() {
     return one;
 }
 
+// One visitor's request of page 2, as the web host's public page runs it.
+std::string request(Installation& inst, const std::shared_ptr<asp::MemorySession>& session,
+                    const std::shared_ptr<platform::ado::Connection>& conn, benchmark::State& state) {
+    auto ctx = inst.context(session);
+    asp::ObjectContext::Scope scope(ctx);
+    vorpix::cServer s(ctx);
+    s.connect(Variant(conn));
+    s.setCodePage();
+    s.getPage("2");
+    if (!s.securityCheck().empty()) state.SkipWithError("redirected");
+    std::string html = s.buildLinks(s.vorpix_preparePage(), "01");
+    s.logPage("2");
+    return html;
+}
+
 void BM_Road(benchmark::State& state) {
     auto& inst = installation();
     auto session = std::make_shared<asp::MemorySession>("visitor");
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        auto ctx = inst.context(session);
-        asp::ObjectContext::Scope scope(ctx);
-        vorpix::cServer s(ctx);
-        s.connect(Variant(inst.conn));
-        s.setCodePage();
-        s.getPage("2");
-        if (!s.securityCheck().empty()) state.SkipWithError("redirected");
-        std::string html = s.buildLinks(s.vorpix_preparePage(), "01");
-        s.logPage("2");
-        bytes += html.size();
+    // The statements of one request, counted on a connection opened under an observer.
+    int statements = 0;
+    {
+        platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
+            if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++statements;
+        });
+        auto counted = std::make_shared<platform::ado::Connection>();
+        counted->Open(platform::vb::TextOf(inst.app->Value("vorpix_odbc")));
+        request(inst, std::make_shared<asp::MemorySession>("counted"), counted, state);
+        statements = 0;
+        request(inst, std::make_shared<asp::MemorySession>("counted"), counted, state);  // a first visit, once warm
+        counted->Close();
     }
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes += request(inst, session, inst.conn, state).size();
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    state.counters["statements"] = statements;
 }
 BENCHMARK(BM_Road)->Unit(benchmark::kMicrosecond);
 

@@ -114,7 +114,12 @@ rate() {
   wrk -t"$threads" -c"$connections" -d"$duration" "$@" | tee -a "$work/wrk.txt" | awk '/^Requests\/sec:/ {print $2}'
 }
 echo "road: $(wc -c <"$work/static/page.html") bytes of page $page, $connections connections, $duration each"
+# The host's processor time (user and system) in clock ticks, to divide by the requests served.
+cpuTicks() { awk '{print $14 + $15}' "/proc/$web_pid/stat"; }
+ticksBefore=$(cpuTicks)
 road=$(rate -s "$work/sessions.lua" "$url")
+ticksAfter=$(cpuTicks)
+served=$(awk '/requests in/ {n = $1} END {print n}' "$work/wrk.txt")
 static=$(rate "http://127.0.0.1:$nginx_port/page.html")
 shared=$(rate -H "Cookie: $cookie" "$url")
 fresh=$(rate "$url")
@@ -123,6 +128,8 @@ ratio() { awk -v a="$1" -v b="$static" 'BEGIN { printf "%.3f", a / b }'; }
 echo "vorpix-web /vrx.asp?pageId=$page: $road req/s ($sessions sessions)"
 echo "nginx static copy:          $static req/s"
 echo "ratio: $(ratio "$road")"
+awk -v t=$(( ticksAfter - ticksBefore )) -v hz="$(getconf CLK_TCK)" -v n="$served" \
+  'BEGIN { if (n > 0) printf "processor time per request: %.3f ms (%d requests)\n", 1000 * t / hz / n, n }'
 echo "one shared session:         $shared req/s (ratio $(ratio "$shared"))"
 echo "without a cookie:           $fresh req/s (a new session each; ratio $(ratio "$fresh"))"
 [ "$errors" -eq 0 ] || { echo "road: wrk reported:" >&2; grep "Non-2xx\|Socket errors" "$work/wrk.txt" >&2; }

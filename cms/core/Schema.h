@@ -80,6 +80,10 @@ public:
     // Creates every table on the open connection in one transaction; on any failure nothing is
     // left behind and the engine's error is raised.
     static void create(platform::ado::Connection& connection);
+    // On SQLite: moves the rows of every table that is kept apart but still lives in the main file
+    // (a database made before the table was kept apart) into the attached file, in one
+    // transaction; nothing to do elsewhere or when every such table is in place.
+    static void keepTablesApart(platform::ado::Connection& connection);
 };
 
 std::string_view columnKindName(ColumnKind kind);

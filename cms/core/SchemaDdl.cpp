@@ -1,6 +1,9 @@
 // SchemaDdl.cpp - table definitions of both engines, generated from the one description.
 #include "cms/core/Schema.h"
 
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
 namespace vorpix {
 
 using platform::ado::Engine;
@@ -97,6 +100,42 @@ void Schema::create(platform::ado::Connection& connection) {
     connection.BeginTrans();
     try {
         for (const auto& s : list) connection.Execute(s);
+        connection.CommitTrans();
+    } catch (...) {
+        if (connection.InTransaction()) {
+            try {
+                connection.RollbackTrans();
+            } catch (...) {
+            }
+        }
+        throw;
+    }
+}
+
+void Schema::keepTablesApart(platform::ado::Connection& connection) {
+    if (connection.engine() != Engine::SQLite) return;
+    std::vector<const SchemaTable*> moving;
+    for (const auto& t : tables()) {
+        if (!t.apart) continue;
+        platform::ado::Recordset rs;
+        rs.Open("select name from main.sqlite_master where type = 'table' and name = '" + t.name + "' collate nocase",
+                platform::com::Variant(std::static_pointer_cast<platform::com::Dispatch>(connection.shared_from_this())));
+        if (!rs.Eof()) moving.push_back(&t);
+        rs.Close();
+    }
+    if (moving.empty()) return;
+    connection.BeginTrans();
+    try {
+        for (const SchemaTable* t : moving) {
+            const std::string apart = std::string(platform::ado::kApartSchema) + "." + t->name;
+            connection.Execute("DROP TABLE IF EXISTS " + apart);
+            // An index made in the attached file names its table there, whatever the main file holds.
+            for (const auto& s : tableStatements(*t, Engine::SQLite)) connection.Execute(s);
+            std::string columns;
+            for (const auto& c : t->columns) columns += (columns.empty() ? "\"" : ", \"") + c.name + "\"";
+            connection.Execute("INSERT INTO " + apart + " (" + columns + ") SELECT " + columns + " FROM main." + t->name);
+            connection.Execute("DROP TABLE main." + t->name);
+        }
         connection.CommitTrans();
     } catch (...) {
         if (connection.InTransaction()) {

@@ -84,11 +84,15 @@ std::vector<SchemaTable> describe() {
                          {col("metaData_pageId", K::Id), col("metaData_id", K::Short), col("metaData_inherited", K::Flag),
                           col("metaData_value", K::UnicodeText)},
                          {{{"metaData_pageId"}}}));
-    t.push_back(make("VORPIX_LOGGING",
-                     {col("site", K::Text), col("lang", K::Text), col("nodeId", K::Text), col("yyyymmdd", K::Day),
-                      col("yyyy", K::Short), col("mm", K::Short), col("dd", K::Short), col("hits", K::Integer),
-                      col("uniqueHits", K::Integer)},
-                     {{{"nodeId", "yyyymmdd"}}, {{"yyyymmdd"}}}));
+    // Hits are counted on every visit: on SQLite they live apart from the pages, so counting one
+    // does not make every reader of the pages read its cache again.
+    SchemaTable logging = make("VORPIX_LOGGING",
+                               {col("site", K::Text), col("lang", K::Text), col("nodeId", K::Text), col("yyyymmdd", K::Day),
+                                col("yyyy", K::Short), col("mm", K::Short), col("dd", K::Short), col("hits", K::Integer),
+                                col("uniqueHits", K::Integer)},
+                               {{{"nodeId", "yyyymmdd"}}, {{"yyyymmdd"}}});
+    logging.apart = true;
+    t.push_back(std::move(logging));
     t.push_back(make("VORPIX_MAILFORM", {col("pageId", K::Id), col("email", K::UnicodeText), col("subject", K::UnicodeText),
                                          col("nextPage", K::Id), col("alpha", K::Integer)}));
     t.push_back(make("VORPIX_MAILFORM_OPTIONS",

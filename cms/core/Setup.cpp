@@ -1,6 +1,8 @@
 // Setup.cpp - start-up of the web application and of a visitor session.
 #include "cms/core/Setup.h"
 
+#include "cms/core/Schema.h"
+
 #include "cms/core/CommonCharset.h"
 #include "cms/core/OwnConnection.h"
 #include "platform/ado/Recordset.h"
@@ -89,6 +91,9 @@ void Setup::initApplication() {
         set("vorpix_editor_height", Variant(std::int16_t(480)));
         set("vorpix_codepage", Variant(""));
         set("vorpix_charset", Variant(""));
+
+        // A database made before the hit counts were kept apart from the pages moves them now.
+        Schema::keepTablesApart(*own_);
 
         // 4: the character set all content languages share.
         CommonCharset common = commonCharset(Variant(own_));

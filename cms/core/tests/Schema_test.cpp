@@ -8,6 +8,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/vb/Conversions.h"
 
 using namespace platform::ado;
 using platform::com::ComError;
@@ -138,6 +139,33 @@ TEST_P(SchemaTest, ValuesOutsideTheColumnsTypeAreRefusedAlike) {
     Recordset rs;
     rs.Open("select count(*) from VORPIX_PAGES_DESIGN", connection());
     EXPECT_EQ(rs.Fields(std::size_t(0)).Value(), Variant(0));
+}
+
+TEST_P(SchemaTest, HitCountsMoveApartFromThePagesOnce) {
+    if (engine() != Engine::SQLite) GTEST_SKIP() << "only SQLite keeps tables in a file of their own";
+    auto inMain = [&](const std::string& table) {
+        Recordset rs;
+        rs.Open("select name from main.sqlite_master where type = 'table' and name = '" + table + "'", connection());
+        return !rs.Eof();
+    };
+    EXPECT_FALSE(inMain("VORPIX_LOGGING"));
+    // A database of before: the hit counts in the main file, with rows.
+    conn().Execute("drop table vorpix_audit.VORPIX_LOGGING");
+    std::string ddl = Schema::tableStatements(*Schema::table("VORPIX_LOGGING"), Engine::SQLite)[0];
+    conn().Execute("CREATE TABLE main." + ddl.substr(ddl.find("VORPIX_LOGGING")));
+    conn().Execute("insert into VORPIX_LOGGING (site, lang, nodeId, yyyymmdd, yyyy, mm, dd, hits, uniqueHits) values "
+                   "('01', 'en', '01.en', '20240101', 2024, 1, 1, 7, 3), ('01', 'en', '01.en.01', '20240101', 2024, 1, 1, 2, 1)");
+    ASSERT_TRUE(inMain("VORPIX_LOGGING"));
+    Schema::keepTablesApart(conn());
+    EXPECT_FALSE(inMain("VORPIX_LOGGING"));
+    Recordset rs;
+    rs.Open("select sum(hits) as h, sum(uniqueHits) as u, count(*) as n from vorpix_audit.VORPIX_LOGGING", connection());
+    EXPECT_EQ(platform::vb::CLng(rs["h"].Value()), 9);
+    EXPECT_EQ(platform::vb::CLng(rs["u"].Value()), 4);
+    EXPECT_EQ(platform::vb::CLng(rs["n"].Value()), 2);
+    rs.Close();
+    Schema::keepTablesApart(conn());  // nothing left to move
+    EXPECT_EQ(conn().Execute("update VORPIX_LOGGING set hits = hits + 1 where nodeId = '01.en'"), 1);
 }
 
 VORPIX_DATABASE_TEST_SUITE(SchemaTest);
