@@ -1,0 +1,175 @@
+// UpgradeRun.cpp - the checks before a run, the steps and their status lines.
+#include "tools/upgrade/UpgradeRun.h"
+
+#include <filesystem>
+
+#include "cms/core/GlobalAsa.h"
+#include "cms/rights/PlainVisitorPasswords.h"
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
+#include "platform/vb/Conversions.h"
+#include "tools/upgrade/CopyTables.h"
+#include "tools/upgrade/FileTreeCopy.h"
+
+namespace tools::upgrade {
+
+namespace fs = std::filesystem;
+using platform::com::ComError;
+
+fs::path startupFileOf(const std::string& installDir) {
+    const fs::path inWebRoot = fs::path(installDir) / "wwwroot" / "global.asa";
+    const fs::path inFolder = fs::path(installDir) / "global.asa";
+    std::error_code ec;
+    if (!fs::is_regular_file(inWebRoot, ec) && fs::is_regular_file(inFolder, ec)) return inFolder;
+    return inWebRoot;
+}
+
+InstallationSettings readInstallationSettings(const std::string& installDir) {
+    InstallationSettings s;
+    std::vector<vorpix::StartupSetting> lines;
+    try {
+        lines = vorpix::readGlobalAsa(startupFileOf(installDir), vorpix::StartupScope::ApplicationOnStart);
+    } catch (const ComError&) {
+        return s;  // read as far as it goes: nothing
+    }
+    auto text = [&](const char* key) { return platform::vb::TextOf(vorpix::startupValue(lines, key)); };
+    s.dll = text("vorpix_dll");
+    s.dataSource = text("vorpix_odbc");
+    s.user = text("vorpix_odbc_user");
+    s.password = text("vorpix_odbc_password");
+    // A SQLite file named relatively lies in the installation folder, as the web host takes it.
+    try {
+        auto target = platform::ado::parseConnectionText(s.dataSource);
+        if (target.engine == platform::ado::Engine::SQLite && fs::path(target.target).is_relative())
+            s.dataSource = "sqlite:" + (fs::path(installDir) / target.target).lexically_normal().string();
+    } catch (const ComError&) {
+        // Left as written: opening it reports the failure.
+    }
+    return s;
+}
+
+std::string folderText(const std::string& entered) {
+    std::string s = entered;
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+namespace {
+
+// An installation folder is an absolute local path below the root (no network share "//host/").
+bool validFolder(const std::string& dir) { return dir.size() >= 2 && dir[0] == '/' && dir[1] != '/'; }
+
+bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationSettings& s) {
+    conn = std::make_shared<platform::ado::Connection>();
+    try {
+        conn->Open(s.dataSource, s.user, s.password);
+    } catch (const ComError&) {
+        return false;
+    }
+    return conn->IsOpen();
+}
+
+// The database a data source text names, for telling two installations apart.
+std::string databaseIdentity(const std::string& dataSource) {
+    try {
+        auto t = platform::ado::parseConnectionText(dataSource);
+        if (t.engine == platform::ado::Engine::SQLite) {
+            std::error_code ec;
+            auto canonical = fs::weakly_canonical(t.target, ec);
+            return "sqlite:" + (ec ? t.target : canonical.string());
+        }
+        return "pg:" + t.target;
+    } catch (const ComError&) {
+        return dataSource;
+    }
+}
+
+}  // namespace
+
+UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSource, const std::string& enteredTarget) {
+    sourceDir = folderText(enteredSource);
+    targetDir = folderText(enteredTarget);
+    auto fail = [&](std::string message, Field focus) {
+        closeAll();
+        return Check{std::move(message), focus};
+    };
+    std::error_code ec;
+    if (sourceDir.empty()) return fail("Please fill in the Vorpix 3.0 install directory !", Field::Source);
+    if (!validFolder(sourceDir)) return fail("Invalid Vorpix 3.0 install directory !", Field::Source);
+    if (sourceDir.back() != '/') sourceDir += '/';
+    if (!fs::is_directory(sourceDir, ec)) return fail("Vorpix 3.0 install directory not found !", Field::Source);
+    if (targetDir.empty()) return fail("Please fill in the Vorpix 3.1 install directory !", Field::Target);
+    if (!validFolder(targetDir)) return fail("Invalid Vorpix 3.1 install directory !", Field::Target);
+    if (targetDir.back() != '/') targetDir += '/';
+    if (!fs::is_directory(targetDir, ec)) return fail("Vorpix 3.1 install directory not found !", Field::Target);
+
+    if (!fs::is_regular_file(startupFileOf(sourceDir), ec))
+        return fail("Vorpix 3.0 global.asa file not found !", Field::Source);
+    const InstallationSettings source = readInstallationSettings(sourceDir);
+    if (!platform::com::iequals(source.dll, "vorpix_3_0"))
+        return fail("The source directory is not an Vorpix 3.0 directory !", Field::Source);
+    if (!opens(sourceConnection, source)) return fail("Could not connect to the Vorpix 3.0 database !", Field::Source);
+    if (!fs::is_regular_file(startupFileOf(targetDir), ec))
+        return fail("Vorpix 3.1 global.asa file not found !", Field::Target);
+    const InstallationSettings target = readInstallationSettings(targetDir);
+    if (!platform::com::iequals(target.dll, "vorpix_3_1"))
+        return fail("The target directory is not an Vorpix 3.1 directory !", Field::Target);
+    // Copying a database onto itself would delete every table before reading it.
+    if (databaseIdentity(source.dataSource) == databaseIdentity(target.dataSource))
+        return fail("The Vorpix 3.0 and 3.1 sites use the same database !", Field::Target);
+    if (!opens(targetConnection, target)) return fail("Could not connect to the Vorpix 3.1 database !", Field::Target);
+    upgradeFailed = false;
+    upgradeError.clear();
+    return {};
+}
+
+std::string UpgradeRun::stepLabel(int step) {
+    if (step >= 1 && step <= kStepCount - 1) return "Copying table " + copyTables()[step - 1].table + "...";
+    if (step == kStepCount) return "Copying files...";
+    return "Update succeeded !";
+}
+
+void UpgradeRun::runStep(int step) {
+    if (step == kStepCount) {
+        try {
+            copyFileTree(sourceDir, targetDir);
+        } catch (const ComError& e) {
+            upgradeFailed = true;
+            upgradeError = "FILESYSTEM_COPY : " + e.description();
+        }
+        return;
+    }
+    const TableCopy& copy = copyTables().at(step - 1);
+    try {
+        copyTable(copy, sourceConnection, targetConnection, sqlText);
+        if (copy.table == "VORPIX_USERS")
+            vorpix::rights::hashPlainVisitorPasswords(platform::com::Variant(targetConnection));
+    } catch (const ComError& e) {
+        upgradeFailed = true;
+        upgradeError = copy.table + " : " + e.description();
+    } catch (const std::exception& e) {
+        upgradeFailed = true;
+        upgradeError = copy.table + " : " + e.what();
+    }
+}
+
+std::string UpgradeRun::partlyCopiedNotice(int failedStep) const {
+    if (failedStep == kStepCount)
+        return "Every table was copied, but not every folder and file. Correct the cause and run the upgrade "
+               "again.";
+    std::string notice = "The Vorpix 3.1 site is only partly upgraded: ";
+    if (failedStep > 1) notice += "the tables before " + copyTables()[failedStep - 1].table + " were copied, ";
+    notice += copyTables()[failedStep - 1].table +
+              " only in part, and no folder or file. Do not use the site before the upgrade has been run again.";
+    return notice;
+}
+
+void UpgradeRun::closeAll() {
+    if (sourceConnection && sourceConnection->IsOpen()) sourceConnection->Close();
+    if (targetConnection && targetConnection->IsOpen()) targetConnection->Close();
+}
+
+}  // namespace tools::upgrade
