@@ -20,7 +20,7 @@ const char* kShell = R"(<!DOCTYPE html><html><head><style>
 body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8px; }
 </style><script>
 (function () {
-  var pushing = false;
+  var pushing = false, lastPushed = '';
   function path(node, off) {
     if (!document.body.contains(node)) return null;
     var p = [], n = node;
@@ -48,7 +48,12 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     if (!s.rangeCount) return;
     var r = s.getRangeAt(0);
     var a = path(r.startContainer, r.startOffset), b = path(r.endContainer, r.endOffset);
-    if (a && b) console.log('scrv:sel ' + JSON.stringify({s: a, e: b}));
+    if (!a || !b) return;
+    var j = JSON.stringify({s: a, e: b});
+    // The selection a push put there is the model's already; echoing it late would undo a newer one.
+    if (j === lastPushed) return;
+    lastPushed = '';
+    console.log('scrv:sel ' + j);
   }
   document.addEventListener('selectionchange', report);
   document.addEventListener('beforeinput', function (e) {
@@ -58,7 +63,9 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     else if (t == 'insertLineBreak') say = 'scrv:key 13 shift';
     else if (t == 'deleteContentBackward') say = 'scrv:key 8';
     else if (t == 'deleteContentForward') say = 'scrv:key 46';
-    if (say) { e.preventDefault(); report(); console.log(say); }
+    // The model's selection is already the user's (selectionchange); the page may still show an
+    // older push while keys come fast, so its selection is not sent again here.
+    if (say) { e.preventDefault(); console.log(say); }
   });
   document.addEventListener('input', function () {
     console.log('scrv:html ' + document.body.innerHTML);
@@ -74,6 +81,7 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
       var sel = getSelection();
       sel.removeAllRanges();
       sel.addRange(r);
+      lastPushed = JSON.stringify({s: path(r.startContainer, r.startOffset), e: path(r.endContainer, r.endOffset)});
     } catch (x) {}
     setTimeout(function () { pushing = false; }, 0);
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:ack ' + n); }); });

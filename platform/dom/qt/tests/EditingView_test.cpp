@@ -70,6 +70,14 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
     EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Hello <strong>world!!</strong>");
     EXPECT_TRUE(component.IsDirty());
 
+    // A change made on the model from outside the component (a filter) reaches the page too,
+    // and the caret stays where the model has it.
+    component.DOM()->body()->children()[1]->setInnerHTML("Filtered <i>line</i>");
+    ASSERT_TRUE(view.waitInSync(10000));
+    EXPECT_EQ(view.evaluate("document.body.lastChild.innerHTML"), "Filtered <i>line</i>");
+    EXPECT_EQ(view.evaluate("getSelection().anchorNode.textContent + '|' + getSelection().anchorOffset"),
+              "world!!|7");
+
     // A picture of the view, checked not blank: it holds dark text pixels on the white page.
     QImage shot = view.grabRendered();
     QString dir = QStringLiteral(VORPIX_BINARY_DIR "/snapshots/platform_dom");
