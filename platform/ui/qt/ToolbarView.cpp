@@ -1,0 +1,439 @@
+// ToolbarView.cpp - bands and tools as Qt widgets; clicks, picks and typing back to the engine.
+#include "platform/ui/qt/ToolbarView.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOption>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <map>
+
+namespace platform::ui::qt {
+
+namespace {
+
+// System colours of the bars: face, text, highlight, shadow.
+const QColor kFace(0xF0, 0xF0, 0xF0), kText(0, 0, 0), kHighlight(0xFF, 0xFF, 0xFF), kShadow(0xA0, 0xA0, 0xA0);
+const QColor kHot(0xCC, 0xE4, 0xF7), kPressed(0x99, 0xC9, 0xEF), kChecked(0xBF, 0xDD, 0xF5);
+
+int px(std::int32_t twips) { return (twips + 7) / 15; }
+
+QColor oleColour(std::int32_t ole) { return QColor(ole & 0xFF, (ole >> 8) & 0xFF, (ole >> 16) & 0xFF); }
+
+QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+
+// A drawn glyph for a bitmap name of the control: the built-in pictures are drawn, not loaded.
+QPixmap glyph(const QString& name) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QString n = name.toUpper();
+    if (n == "DEFAULT") {
+        p.fillRect(1, 1, 14, 14, QColor(0, 0xA0, 0));
+        p.fillRect(3, 3, 10, 10, QColor(0, 0, 0xC0));
+        return pm;
+    }
+    if (n == "CHECK1") {
+        p.setPen(QPen(kText, 2));
+        p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(6, 11), QPoint(13, 4)}));
+        return pm;
+    }
+    if (n == "BLANK" || n == "SPACE") return pm;
+    if (n == "BAR") {
+        p.setPen(kShadow);
+        p.drawLine(7, 1, 7, 14);
+        return pm;
+    }
+    // Any other picture: a tile in a colour of its own with the name's first letter.
+    const uint hash = qHash(n);
+    QColor tile = QColor::fromHsv(static_cast<int>(hash % 360), 110, 200);
+    p.setPen(tile.darker(140));
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 3, 3);
+    QFont f("Sans", 7, QFont::Bold);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    QString letter = n.startsWith('_') ? n.mid(1, 1) : n.left(1);
+    p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, letter);
+    return pm;
+}
+
+// A button of a band: picture and caption placed by the tool's style and caption alignment.
+class ToolButton : public QAbstractButton {
+public:
+    ToolButton(BarTool& tool, QPixmap pic, QWidget* parent) : QAbstractButton(parent), tool_(tool), pic_(std::move(pic)) {
+        setFocusPolicy(Qt::NoFocus);
+        setCheckable(false);
+        setAttribute(Qt::WA_Hover);
+        setEnabled(tool.enabled);
+        if (!tool.toolTip.empty()) setToolTip(q(tool.toolTip));
+        setText(q(tool.caption));
+    }
+
+    bool showsPicture() const { return tool_.style != 1 && !pic_.isNull(); }
+    bool showsCaption() const {
+        return !tool_.caption.empty() && (tool_.style == 1 || tool_.style == 3 || tool_.style == 4 || pic_.isNull());
+    }
+    bool vertical() const {
+        return showsPicture() && showsCaption() && (tool_.captionAlignment == 3 || tool_.captionAlignment == 4);
+    }
+
+    QSize sizeHint() const override {
+        QFontMetrics fm(font());
+        int tw = showsCaption() ? fm.horizontalAdvance(text()) : 0;
+        int th = fm.height();
+        if (vertical()) return {std::max(tw, 16) + 10, 16 + th + 8};
+        int w = (showsPicture() ? 16 : 0) + tw + (showsPicture() && showsCaption() ? 4 : 0) + 10;
+        return {std::max(w, 24), std::max(th, 16) + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool hot = underMouse() && isEnabled();
+        QColor fill = tool_.checked ? kChecked : isDown() ? kPressed : hot ? kHot : QColor();
+        if (fill.isValid()) {
+            p.setPen(tool_.checked || isDown() ? QColor(0x56, 0x9D, 0xE5) : QColor(0x99, 0xC9, 0xEF));
+            p.setBrush(fill);
+            p.drawRoundedRect(r, 2, 2);
+        }
+        QPixmap pic = pic_;
+        if (!isEnabled() && !pic.isNull()) {
+            QImage gray = pic.toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < gray.height(); ++y)
+                for (int x = 0; x < gray.width(); ++x) {
+                    QColor c = gray.pixelColor(x, y);
+                    int g = qGray(c.rgb()) / 2 + 110;
+                    gray.setPixelColor(x, y, QColor(g, g, g, c.alpha()));
+                }
+            pic = QPixmap::fromImage(gray);
+        }
+        p.setPen(isEnabled() ? kText : kShadow);
+        QFontMetrics fm(font());
+        const int tw = fm.horizontalAdvance(text());
+        const QRect all = rect();
+        if (showsPicture() && showsCaption()) {
+            switch (tool_.captionAlignment) {
+            case 3:  // caption above the picture
+                p.drawText(QRect(0, 3, all.width(), fm.height()), Qt::AlignHCenter, text());
+                p.drawPixmap((all.width() - 16) / 2, all.height() - 16 - 3, pic);
+                break;
+            case 4:  // caption below the picture
+                p.drawPixmap((all.width() - 16) / 2, 3, pic);
+                p.drawText(QRect(0, 3 + 16 + 1, all.width(), fm.height()), Qt::AlignHCenter, text());
+                break;
+            case 1: {  // caption left of the picture
+                int x = (all.width() - tw - 4 - 16) / 2;
+                p.drawText(QRect(x, 0, tw, all.height()), Qt::AlignVCenter, text());
+                p.drawPixmap(x + tw + 4, (all.height() - 16) / 2, pic);
+                break;
+            }
+            case 5:  // caption over the picture's centre
+                p.drawPixmap((all.width() - 16) / 2, (all.height() - 16) / 2, pic);
+                p.drawText(all, Qt::AlignCenter, text());
+                break;
+            default: {  // caption right of the picture
+                int x = (all.width() - tw - 4 - 16) / 2;
+                p.drawPixmap(x, (all.height() - 16) / 2, pic);
+                p.drawText(QRect(x + 20, 0, tw, all.height()), Qt::AlignVCenter, text());
+            }
+            }
+        } else if (showsPicture()) {
+            p.drawPixmap((all.width() - pic.width()) / 2, (all.height() - pic.height()) / 2, pic);
+        } else {
+            p.drawText(all, Qt::AlignCenter, text());
+        }
+    }
+
+private:
+    BarTool& tool_;
+    QPixmap pic_;
+};
+
+// The grip at a docked band's start.
+class Grip : public QWidget {
+public:
+    explicit Grip(QWidget* parent) : QWidget(parent) { setFixedWidth(7); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        for (int y = 4; y < height() - 4; y += 3) {
+            p.fillRect(2, y, 2, 2, kShadow);
+            p.fillRect(3, y + 1, 1, 1, kHighlight);
+        }
+    }
+};
+
+class BandFrame : public QFrame {
+public:
+    BandFrame(Band& band, QWidget* parent) : QFrame(parent), band_(band) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QRect r = rect().adjusted(0, 0, -1, -1);
+        p.fillRect(r, band_.kind == BandKind::MenuBar || band_.kind == BandKind::StatusBar ? kFace : kFace.lighter(103));
+        p.setPen(kHighlight);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(kShadow);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    }
+
+private:
+    Band& band_;
+};
+
+}  // namespace
+
+QPixmap ToolbarView::picture(const std::string& image, std::int32_t transparentColor) {
+    if (image.empty()) return {};
+    QPixmap file;
+    const QString path = q(image);
+    if (path.contains('/') && file.load(path)) {
+        QImage img = file.toImage().convertToFormat(QImage::Format_ARGB32);
+        const QRgb clear = oleColour(transparentColor).rgb();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == (clear & 0xFFFFFF)) img.setPixel(x, y, 0);
+        if (img.width() > 16 || img.height() > 16) img = img.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        return QPixmap::fromImage(img);
+    }
+    return glyph(path);
+}
+
+ToolbarView::ToolbarView(BarEngine& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kFace);
+    setPalette(pal);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    repaint_ = engine_.OnRepaint.connect([this] { scheduleRebuild(); });
+    redraw_ = engine_.OnToolRedraw.connect([this](BarTool&) { scheduleRebuild(); });
+    engine_.popupPresenter = [this](Band& b, std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
+        present(b, x, y);
+    };
+    rebuild();
+}
+
+ToolbarView::~ToolbarView() {
+    engine_.OnRepaint.disconnect(repaint_);
+    engine_.OnToolRedraw.disconnect(redraw_);
+    engine_.popupPresenter = nullptr;
+}
+
+void ToolbarView::scheduleRebuild() {
+    if (pending_) return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (pending_) rebuild();
+    });
+}
+
+QWidget* ToolbarView::widgetOf(const std::string& band, const std::string& tool) const {
+    const std::string key = band + "\t" + tool;
+    for (const auto& [k, w] : widgets_)
+        if (k == key) return w;
+    return nullptr;
+}
+
+void ToolbarView::rebuild() {
+    pending_ = false;
+    widgets_.clear();
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    content_ = new QWidget(this);
+    layout()->addWidget(content_);
+    auto* rows = new QVBoxLayout(content_);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    QFont f(q(engine_.font.name == "MS Sans Serif" ? std::string("Sans") : engine_.font.name),
+            static_cast<int>(engine_.font.size + 0.5));
+    f.setBold(engine_.font.bold);
+    f.setItalic(engine_.font.italic);
+    f.setUnderline(engine_.font.underline);
+    f.setStrikeOut(engine_.fontStrikethrough);
+    content_->setFont(f);
+    if (!engine_.visible) return;
+    engine_.recalcLayout();
+
+    std::map<std::int32_t, std::vector<Band*>> lines;  // top dock lines
+    std::vector<Band*> floating, status;
+    for (const auto& b : engine_.bands()) {
+        if (!b->visible || b->kind == BandKind::Popup) continue;
+        if (b->kind == BandKind::StatusBar)
+            status.push_back(b.get());
+        else if (b->dockingArea == 4)
+            floating.push_back(b.get());
+        else
+            lines[b->dockLine].push_back(b.get());
+    }
+    auto addRow = [&](const std::vector<Band*>& bands, bool stretchLast) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(2);
+        for (Band* b : bands) row->addWidget(makeBand(*b, content_), stretchLast && b == bands.back() ? 1 : 0);
+        if (!stretchLast) row->addStretch(1);
+        rows->addLayout(row);
+    };
+    for (auto& [line, bands] : lines) {
+        std::stable_sort(bands.begin(), bands.end(), [](Band* a, Band* b) { return a->dockOffset < b->dockOffset; });
+        addRow(bands, bands.size() == 1 && bands.front()->kind == BandKind::MenuBar);
+    }
+    for (Band* b : floating) {
+        auto* frame = new QFrame(content_);
+        frame->setFrameShape(QFrame::StyledPanel);
+        auto* v = new QVBoxLayout(frame);
+        v->setContentsMargins(1, 1, 1, 1);
+        v->setSpacing(0);
+        auto* title = new QLabel(q(b->caption), frame);
+        title->setStyleSheet("background:#2B579A;color:white;padding:1px 4px;font-weight:bold;");
+        v->addWidget(title);
+        v->addWidget(makeBand(*b, frame));
+        auto* row = new QHBoxLayout;
+        row->addWidget(frame);
+        row->addStretch(1);
+        rows->addLayout(row);
+    }
+    rows->addStretch(1);
+    for (Band* b : status) addRow({b}, true);
+    content_->show();
+}
+
+QWidget* ToolbarView::makeBand(Band& band, QWidget* parent) {
+    auto* frame = new BandFrame(band, parent);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(2, 2, 4, 2);
+    row->setSpacing(1);
+    if (band.kind == BandKind::Toolbar && band.dockingArea != 4) row->addWidget(new Grip(frame));
+    for (const auto& t : band.tools) {
+        if (!t->visible) continue;
+        if (QWidget* w = makeTool(band, *t, frame)) {
+            row->addWidget(w, band.kind == BandKind::StatusBar && t->kind == ToolKind::Button ? 1 : 0);
+            widgets_.emplace_back(band.name + "\t" + t->name, w);
+        }
+    }
+    if (band.kind == BandKind::MenuBar) row->addStretch(1);
+    return frame;
+}
+
+QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
+    Band* on = &band;
+    switch (tool.kind) {
+    case ToolKind::Separator: {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        line->setFixedWidth(6);
+        return line;
+    }
+    case ToolKind::ListBox: {
+        auto* box = new QComboBox(parent);
+        box->setFocusPolicy(Qt::ClickFocus);
+        for (const auto& item : tool.items) box->addItem(q(item.text));
+        box->setCurrentIndex(tool.listIndex);
+        box->setFixedWidth(std::max(px(tool.boxWidth), 60));
+        box->setMaxVisibleItems(std::max(tool.dropDownLines, 1));
+        box->setEnabled(tool.enabled);
+        if (!tool.toolTip.empty()) box->setToolTip(q(tool.toolTip));
+        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, &tool, on](int index) {
+            tool.listIndex = index;
+            tool.text = index >= 0 && index < static_cast<int>(tool.items.size())
+                            ? tool.items[static_cast<std::size_t>(index)].text
+                            : std::string();
+            // A pick changes the list's text, then chooses it.
+            engine_.changeTool(tool, on);
+            engine_.clickTool(tool, on);
+        });
+        if (tool.style == 3 && !tool.caption.empty()) {
+            auto* both = new QWidget(parent);
+            auto* h = new QHBoxLayout(both);
+            h->setContentsMargins(2, 0, 0, 0);
+            h->setSpacing(3);
+            h->addWidget(new QLabel(q(tool.caption), both));
+            h->addWidget(box);
+            return both;
+        }
+        return box;
+    }
+    case ToolKind::TextBox: {
+        auto* edit = new QLineEdit(q(tool.text), parent);
+        edit->setFixedWidth(std::max(px(tool.boxWidth), 60));
+        edit->setEnabled(tool.enabled);
+        if (!tool.toolTip.empty()) edit->setToolTip(q(tool.toolTip));
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [this, &tool, on, edit] {
+            tool.text = edit->text().toStdString();
+            engine_.changeTool(tool, on);
+        });
+        if (tool.style == 3 && !tool.caption.empty()) {
+            auto* both = new QWidget(parent);
+            auto* h = new QHBoxLayout(both);
+            h->setContentsMargins(2, 0, 0, 0);
+            h->setSpacing(3);
+            h->addWidget(new QLabel(q(tool.caption), both));
+            h->addWidget(edit);
+            return both;
+        }
+        return edit;
+    }
+    case ToolKind::Button: break;
+    }
+    if (band.kind == BandKind::StatusBar && tool.picture[0].empty()) {
+        auto* label = new QLabel(q(tool.caption.empty() ? tool.text : tool.caption), parent);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setContentsMargins(4, 0, 4, 0);
+        return label;
+    }
+    auto* button = new ToolButton(tool, picture(tool.picture[0], tool.transparentColor), parent);
+    QObject::connect(button, &QAbstractButton::clicked, button, [this, &tool, on] { engine_.clickTool(tool, on); });
+    return button;
+}
+
+void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
+    QMenu menu(this);
+    for (const auto& t : band.tools) {
+        if (!t->visible) continue;
+        if (t->kind == ToolKind::Separator) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* a = menu.addAction(q(t->caption.empty() ? t->toolTip : t->caption));
+        a->setObjectName(q(t->name));
+        a->setEnabled(t->enabled);
+        if (t->checked) a->setIcon(picture(t->picture[1].empty() ? "CHECK1" : t->picture[1], t->transparentColor));
+        else if (!t->picture[0].empty()) a->setIcon(picture(t->picture[0], t->transparentColor));
+        BarTool* tool = t.get();
+        Band* on = &band;
+        QObject::connect(a, &QAction::triggered, &menu, [this, tool, on] {
+            // Reported once the menu is closed, so the choice may change the bands freely.
+            QTimer::singleShot(0, this, [this, tool, on] {
+                if (auto ref = engine_.toolRef(*tool)) engine_.clickTool(*ref, on);
+            });
+        });
+    }
+    QPoint at = x && y ? mapToGlobal(QPoint(px(*x), px(*y))) : QCursor::pos();
+    popup_ = &menu;
+    menu.exec(at);
+    popup_ = nullptr;
+    QCoreApplication::processEvents();
+}
+
+}  // namespace platform::ui::qt

@@ -1,0 +1,50 @@
+// ToolbarView.h - the Qt view of a toolbar engine (platform/ui/BarEngine.h): draws its docked
+// bands (toolbars and menu bars by dock line, status bars at the bottom, floating bands in a
+// titled frame) with their buttons, list boxes, text boxes and separators, and turns the user's
+// clicks, list picks and typing into the engine's events. A popup band is shown as a menu.
+//
+// The view rebuilds its widgets after the engine repaints, at the next turn of the event loop,
+// so a handler that changes the bars while a click is being handled never pulls the clicked
+// widget away under itself.
+#pragma once
+
+#include <QWidget>
+#include <string>
+
+#include "platform/ui/BarEngine.h"
+
+class QMenu;
+
+namespace platform::ui::qt {
+
+class ToolbarView : public QWidget {
+public:
+    explicit ToolbarView(BarEngine& engine, QWidget* parent = nullptr);
+    ~ToolbarView() override;
+
+    // The widget that shows `tool` on `band`; null when none is shown.
+    QWidget* widgetOf(const std::string& band, const std::string& tool) const;
+    // Builds the widgets again now (tests call it instead of waiting for the loop).
+    void rebuild();
+    // The menu of the popup being shown, while it is shown.
+    QMenu* shownPopup() const { return popup_; }
+
+    // The picture of a tool's image name (a bitmap name of the control, or a picture file whose
+    // transparent colour is masked out); 16 x 16 at most.
+    static QPixmap picture(const std::string& image, std::int32_t transparentColor);
+
+private:
+    void scheduleRebuild();
+    QWidget* makeBand(Band& band, QWidget* parent);
+    QWidget* makeTool(Band& band, BarTool& tool, QWidget* parent);
+    void present(Band& band, std::optional<std::int32_t> x, std::optional<std::int32_t> y);
+
+    BarEngine& engine_;
+    QWidget* content_ = nullptr;
+    QMenu* popup_ = nullptr;
+    bool pending_ = false;
+    std::vector<std::pair<std::string, QWidget*>> widgets_;  // "band\ttool" -> widget
+    platform::com::EventSource<>::Token repaint_ = 0, redraw_ = 0;
+};
+
+}  // namespace platform::ui::qt
