@@ -144,7 +144,7 @@ void copyTable(const TableCopy& copy, const std::shared_ptr<platform::ado::Conne
         sqlText = "set identity_insert " + copy.table + " on";
         target->Execute(sqlText);
     }
-    {
+    try {
         Recordset rows;
         rows.Open(copy.table, source, CursorType::ForwardOnly, LockType::ReadOnly, CommandType::Table);
         while (!rows.Eof()) {
@@ -153,6 +153,17 @@ void copyTable(const TableCopy& copy, const std::shared_ptr<platform::ado::Conne
             rows.MoveNext();
         }
         rows.Close();
+    } catch (...) {
+        // The rows copied before the failure keep their ids; switching the insert off moves the
+        // table's numbering past them, so a row added before the next run cannot take one of them.
+        if (copy.identityInsert) {
+            try {
+                target->Execute("set identity_insert " + copy.table + " off");
+            } catch (const ComError&) {
+                // The first failure is the one reported.
+            }
+        }
+        throw;
     }
     if (copy.identityInsert) {
         sqlText = "set identity_insert " + copy.table + " off";

@@ -186,6 +186,12 @@ TEST_P(UpgradeRunTest, NullInARequiredColumnStopsTheRunAndASecondRunCopiesAfresh
     EXPECT_EQ(scalar(target->conn, "select fld_name from VORPIX_IMAGES_FOLDERS"), "new");
     EXPECT_EQ(scalar(target->conn, "select count(*) from VORPIX_SETUP where parameter = 'only_in_31'"), "1");
     EXPECT_EQ(readFile(target->folder.path / "baseTemplates/home.htm"), "<p>3.1 home</p>");
+    // The images copied before the failure keep their ids, and a new image is numbered past them.
+    if (scalar(target->conn, "select count(*) from VORPIX_IMAGES") != "0") {
+        target->conn->Execute("insert into VORPIX_IMAGES (img_site, img_title, img_size) values ('01', 'new', 1)");
+        EXPECT_GT(std::stoi(scalar(target->conn, "select imgId from VORPIX_IMAGES where img_title = 'new'")), 5);
+        target->conn->Execute("delete from VORPIX_IMAGES where img_title = 'new'");
+    }
 
     // Mended at the source, a second run (a new window) copies everything.
     source->conn->Execute("update VORPIX_IMAGES set img_width = 120 where imgId = 7");
