@@ -349,7 +349,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         box->setFocusPolicy(Qt::ClickFocus);
         for (const auto& item : tool.items) box->addItem(q(item.text));
         box->setCurrentIndex(tool.listIndex);
-        box->setFixedWidth(std::max(px(tool.boxWidth), 60));
+        box->setFixedWidth(std::max(px(tool.boxWidth) + 24, 60));  // the box's text and its arrow
         box->setMaxVisibleItems(std::max(tool.dropDownLines, 1));
         box->setEnabled(tool.enabled);
         if (!tool.toolTip.empty()) box->setToolTip(q(tool.toolTip));
