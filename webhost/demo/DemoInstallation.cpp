@@ -140,7 +140,7 @@ void addPages(const std::shared_ptr<ado::Connection>& c) {
                     {"onlineFrom", Variant(p.onlineFrom)},
                     {"onlineTo", Variant("")},
                     {"breadcrumb", s16(p.breadcrumb)},
-                    {"dynMenu", s16(0)},
+                    {"dynMenu", s16(1)},
                     {"loginPage", Variant(p.loginPage)}});
             // The copy's own columns.
             ado::Recordset rs;
@@ -200,6 +200,13 @@ void addSiteAndDesign(const std::shared_ptr<ado::Connection>& c) {
     addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(2)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
                                    {"tpl_name", Variant("Login")}, {"tpl_description", Variant("")},
                                    {"tpl_filename", Variant("login.html")}, {"tpl_system", s16(0)}});
+    // The module templates of the menu and the newsflash that every page shows.
+    addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(3)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
+                                   {"tpl_name", Variant("Menu")}, {"tpl_description", Variant("")},
+                                   {"tpl_filename", Variant("menu.html")}, {"tpl_system", s16(1)}});
+    addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(4)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
+                                   {"tpl_name", Variant("Newsflash")}, {"tpl_description", Variant("")},
+                                   {"tpl_filename", Variant("newsflash.html")}, {"tpl_system", s16(1)}});
     addRow(c, "VORPIX_STYLESHEETS", {{"ss_id", s16(1)}, {"ss_site", Variant("01")}, {"ss_lang", Variant("en")},
                                      {"ss_name", Variant("Demo")}, {"ss_description", Variant("")},
                                      {"ss_filename", Variant("demo.css")}});
@@ -228,6 +235,39 @@ void addSiteAndDesign(const std::shared_ptr<ado::Connection>& c) {
     addRow(c, "VORPIX_DOCUMENTS", {{"docId", Variant(1)}, {"doc_site", Variant("01")}, {"doc_type", Variant("txt")},
                                    {"doc_title", Variant("Welcome")}, {"doc_filename", Variant("welcome.txt")},
                                    {"doc_size", Variant(57)}, {"doc_fldId", Variant("")}});
+}
+
+// The home page's menu (one level below the website) and newsflash 1 over the board's category News.
+void addModules(const std::shared_ptr<ado::Connection>& c) {
+    for (const char* copy : {"VORPIX_DYNMENU_DESIGN", "VORPIX_DYNMENU_LIVE"})
+        addRow(c, copy, {{"site", Variant("01")}, {"lang", Variant("en")}, {"pageId", Variant(page::home)},
+                         {"minLevels", s16(1)}, {"maxLevels", s16(1)}, {"templateId", s16(3)}, {"display", s16(1)},
+                         {"extranet", s16(0)}, {"deleted", s16(0)}, {"modified", s16(0)}});
+    for (bool design : {true, false}) {
+        addRow(c, design ? "VORPIX_NEWSFLASH_DESIGN" : "VORPIX_NEWSFLASH_LIVE",
+               {{"nf_id", s16(1)}, {"id", s16(1)}, {"title", Variant("News")}, {"site", Variant("01")},
+                {"lang", Variant("en")}, {"itemOrder", s16(1)}, {"itemLength", s16(-1)}, {"numberOfItems", s16(3)},
+                {"mode", Variant("A")}, {"templateId", s16(4)}, {"imageAlignment", s16(4)}, {"imageWidth", s16(0)},
+                {"imageHeight", s16(0)}, {"deleted", s16(0)}, {"modified", s16(0)}});
+        addRow(c, design ? "VORPIX_NEWSFLASH_CATEGORIES_DESIGN" : "VORPIX_NEWSFLASH_CATEGORIES_LIVE",
+               {{"nf_Id", s16(1)}, {"msgB_id", s16(1)}});
+        addRow(c, design ? "VORPIX_MSGB_CATEGORIES_DESIGN" : "VORPIX_MSGB_CATEGORIES_LIVE",
+               {{"msgB_id", s16(1)}, {"msgB_site", Variant("01")}, {"msgB_lang", Variant("en")},
+                {"msgB_catId", Variant("01")}, {"msgB_catTitle", Variant("News")}, {"msgB_catDesc", Variant("")},
+                {"msgB_parent", Variant("")}, {"msgB_online", s16(1)}, {"msgB_itemOrder", s16(1)},
+                {"msgB_archiveAfter", s16(0)}, {"msgB_archiveVisible", s16(0)}, {"msgB_linkText", Variant("")},
+                {"msgB_imageAlignment", s16(4)}, {"msgB_imageWidth", s16(0)}, {"msgB_imageHeight", s16(0)},
+                {"msgB_newsflash", s16(1)}, {"msgB_pageSize", s16(10)}, {"msgB_nfDesc", s16(0)}});
+        addRow(c, design ? "VORPIX_MSGB_ITEMS_DESIGN" : "VORPIX_MSGB_ITEMS_LIVE",
+               {{"msgB_itemId", Variant(1)}, {"msgB_site", Variant("01")}, {"msgB_lang", Variant("en")},
+                {"msgB_catId", Variant("01")}, {"msgB_id", Variant(1)}, {"msgB_itemTitle", Variant("Menus & newsflash")},
+                {"msgB_itemLink", Variant("")}, {"msgB_itemLinkText", Variant("")}, {"msgB_itemImage", Variant("")},
+                {"msgB_itemDate", Variant("20261201")}, {"msgB_onlineDate", Variant("20000101")},
+                {"msgB_archiveDate", Variant("29991231")}, {"msgB_itemNewsflash", s16(1)}, {"msgB_itemOnline", s16(1)},
+                {"msgB_itemDesc", Variant("Every page shows the site's menu and this newsflash.")}});
+    }
+    c->Execute("update VORPIX_MSGB_CATEGORIES_DESIGN set msgB_modified = 0, msgB_deleted = 0");
+    c->Execute("update VORPIX_MSGB_ITEMS_DESIGN set msgB_modified = 0, msgB_deleted = 0");
 }
 
 void addVisitorsAndSettings(const std::shared_ptr<ado::Connection>& c) {
@@ -357,6 +397,7 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
         ado::Transaction rows(*connection);
         addSiteAndDesign(connection);
         addPages(connection);
+        addModules(connection);
         addVisitorsAndSettings(connection);
         rows.commit();
         writeSearchMirror(folder, connection);

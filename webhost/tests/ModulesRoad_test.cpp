@@ -1,0 +1,68 @@
+// ModulesRoad_test.cpp - the content modules end to end: the real vorpix-web serving demo pages
+// whose base template carries the dynamic menu and a newsflash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ServerProcess.h"
+#include "Visitor.h"
+#include "webhost/demo/DemoInstallation.h"
+
+using namespace webhost::testing;
+namespace fs = std::filesystem;
+namespace page = webhost::demo::page;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ModulesRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new fs::path(fs::temp_directory_path() / ("vorpix-modules-road-" + std::to_string(::getpid())));
+        fs::remove_all(*folder);
+        webhost::demo::prepareDemoInstallation(*folder);
+        server = new ServerProcess(*folder);
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        fs::remove_all(*folder);
+        delete folder;
+    }
+    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
+    static fs::path* folder;
+    static ServerProcess* server;
+};
+fs::path* ModulesRoad::folder = nullptr;
+ServerProcess* ModulesRoad::server = nullptr;
+
+}  // namespace
+
+TEST_F(ModulesRoad, APageCarriesTheMenuAndTheNewsflash) {
+    Visitor visitor(server->port());
+    auto about = visitor.get("/vrx.asp?pageId=" + std::to_string(page::about));
+    ASSERT_EQ(about.status, 200);
+    const std::string& html = about.body;
+    // The menu: the page itself is on, its siblings are links, pages a stranger may not open or
+    // that are off line are left out.
+    EXPECT_TRUE(has(html, "<div class=\"menu\"><!--!dynMenu_start!--><ul class=\"menu\">")) << html;
+    EXPECT_TRUE(has(html, "<li class=\"on\">About</li>")) << html;
+    EXPECT_TRUE(has(html, "<li><a href=\"/vrx.asp?pageId=3\"")) << html;
+    EXPECT_TRUE(has(html, ">News</a></li>")) << html;
+    EXPECT_TRUE(has(html, ">Guest book</a></li>")) << html;
+    for (const char* hidden : {">Members</a>", ">Coming soon</a>", ">Switched off</a>", ">Draft</a>"})
+        EXPECT_FALSE(has(html, hidden)) << hidden;
+    // The newsflash with its item, and both modules' style rules in the head.
+    EXPECT_TRUE(has(html, "<div class=\"newsflash\"><p>01.12.2026 <!--!nfTitle_start!--><b>Menus &amp; newsflash</b>"
+                          "<!--!nfTitle_end!--> Every page shows the site's menu and this newsflash.&nbsp;</p></div>"))
+        << html;
+    const auto head = html.substr(0, html.find("</head>"));
+    EXPECT_TRUE(has(head, "ul.menu li.on")) << head;
+    EXPECT_TRUE(has(head, "div.newsflash p")) << head;
+
+    // The menu's links lead to pages the host serves.
+    auto home = visitor.get("/vrx.asp?pageId=" + std::to_string(page::home));
+    EXPECT_EQ(home.status, 200);
+    EXPECT_TRUE(has(home.body, "About</a></li>")) << home.body;
+    EXPECT_FALSE(has(home.body, "<li class=\"on\">About</li>"));
+}
