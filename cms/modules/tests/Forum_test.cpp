@@ -5,6 +5,8 @@
 #include <fstream>
 #include <regex>
 
+#include <unistd.h>
+
 #include "cms/core/VariantTable.h"
 #include "cms/modules/Forum.h"
 #include "cms/modules/tests/ModuleTestSupport.h"
@@ -28,7 +30,8 @@ protected:
         ModuleTest::SetUp();
         if (IsSkipped()) return;
         // The site's tree images: a GIF header of 16 x 22 pixels is all the tree reads.
-        root_ = std::filesystem::temp_directory_path() / ("vorpix-forum-" + session().SessionID());
+        // One folder per process: the engines' cases run side by side.
+        root_ = std::filesystem::temp_directory_path() / ("vorpix-forum-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root_ / "vorpix_forum/images");
         std::ofstream gif(root_ / "vorpix_forum/images/tree_blank.gif", std::ios::binary);
         const unsigned char header[] = {'G', 'I', 'F', '8', '9', 'a', 16, 0, 22, 0, 0, 0, 0};
