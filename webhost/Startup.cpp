@@ -45,7 +45,9 @@ std::string defaultStyleSheet(WebApplication& app, const fs::path& install) {
 std::string startWebApplication(WebApplication& app) {
     std::error_code ec;
     fs::path install = fs::canonical(app.options.install, ec);
-    if (ec || !fs::is_directory(install)) return "the installation folder " + app.options.install.string() + " does not exist";
+    if (ec) return "the installation folder " + app.options.install.string() + " does not exist";
+    if (!fs::is_directory(install))
+        return app.options.install.string() + " is a file, not an installation folder (the folder holding global.asa)";
     if (::chdir(install.c_str()) != 0) return "cannot enter the installation folder " + install.string();
     app.options.install = install;
 
@@ -63,6 +65,20 @@ std::string startWebApplication(WebApplication& app) {
     for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
     app.application = application;
 
+    // What the start-up cannot do without, named by its key, before the library meets it.
+    auto text = [&](std::string_view key) { return platform::vb::Trim(platform::vb::TextOf(application->Value(key))); };
+    if (text("vorpix_odbc").empty())
+        return "the start-up file " + startupFile.string() + " sets no vorpix_odbc (the database, as sqlite:vorpix.db)";
+    std::string installPath = text("vorpix_install_path");
+    if (installPath.empty())
+        return "the start-up file " + startupFile.string() + " sets no vorpix_install_path (the installation folder, as \".\")";
+    if (!fs::is_directory(installPath, ec))
+        return "the folder " + installPath + " that vorpix_install_path names in " + startupFile.string() + " does not exist";
+    std::string database = text("vorpix_odbc");
+    std::string databaseFile;  // named in messages; a server's connection text may hold a password
+    if (database.rfind("sqlite:", 0) == 0) databaseFile = database.substr(7);
+    else if (database.size() > 3 && database.compare(database.size() - 3, 3, ".db") == 0) databaseFile = database;
+
     // Its call of Setup.initApplication, with a context that holds the Application alone.
     try {
         registerLibrary();
@@ -71,7 +87,8 @@ std::string startWebApplication(WebApplication& app) {
         platform::asp::ObjectContext::Scope scope(context);
         startApplication();
     } catch (const platform::com::ComError& e) {
-        return "the web application did not start: " + e.description();
+        return "the web application did not start: " + e.description() +
+               (databaseFile.empty() ? "" : " (database file " + databaseFile + ", vorpix_odbc in " + startupFile.string() + ")");
     } catch (const std::exception& e) {
         return std::string("the web application did not start: ") + e.what();
     }
@@ -80,7 +97,9 @@ std::string startWebApplication(WebApplication& app) {
     app.webRootText = platform::vb::TextOf(application->Value("vorpix_root_path"));
     if (app.webRootText.empty()) return "the start-up left no public web root (vorpix_root_path)";
     app.webRoot = fs::canonical(app.webRootText, ec);
-    if (ec || !fs::is_directory(app.webRoot)) return "the public web root " + app.webRootText + " does not exist";
+    if (ec || !fs::is_directory(app.webRoot))
+        return "the public web root " + app.webRootText + " does not exist (vorpix_install_path + \"wwwroot/\", from " +
+               startupFile.string() + ")";
     if (app.webRootText.back() != '/') app.webRootText.push_back('/');
 
     app.connections = std::make_unique<ConnectionPool>(app.application, app.options.threads);

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -66,8 +67,13 @@ int main(int argc, char** argv) {
         return 4;
     }
     app.options.listenPort = port;
-    log.note("serving " + app.options.install.string() + " on http://" + hostAndPort(app.options.listenAddress, port) +
-             "/");
+    // Which folders are really served: a copied installation may still name the original's.
+    auto [outside, _] = std::mismatch(app.options.install.begin(), app.options.install.end(), app.webRoot.begin(), app.webRoot.end());
+    if (outside != app.options.install.end())
+        log.note("the public web root " + app.webRoot.string() + " lies outside " + app.options.install.string() +
+                 " (vorpix_install_path in its global.asa)");
+    log.note("serving " + app.options.install.string() + " (web root " + app.webRoot.string() + ") on http://" +
+             hostAndPort(app.options.listenAddress, port) + "/");
 
     std::thread stopper([&] {
         int sig = 0;

@@ -188,3 +188,42 @@ TEST(StopAndStart, CommandLineAndInstallationFaultsExitWithAMessage) {
         EXPECT_EQ(log.find("never-served-secret"), std::string::npos) << c.what;
     }
 }
+
+TEST(StopAndStart, StartUpMessagesNameTheFileKeyOrFolderAtFault) {
+    auto edit = [](const fs::path& p, const std::string& from, const std::string& to) {
+        std::ifstream in(p / "global.asa", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        std::ofstream(p / "global.asa", std::ios::binary | std::ios::trunc) << text;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> breakIt;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"no database line", [&](const fs::path& p) { edit(p, "Application(\"vorpix_odbc\") = \"sqlite:vorpix.db\"", ""); },
+         {"global.asa", "sets no vorpix_odbc"}},
+        {"no install path line", [&](const fs::path& p) { edit(p, "Application(\"vorpix_install_path\") = \".\"", ""); },
+         {"global.asa", "sets no vorpix_install_path"}},
+        {"an install path that is gone",
+         [&](const fs::path& p) { edit(p, "Application(\"vorpix_install_path\") = \".\"", "Application(\"vorpix_install_path\") = \"/nonexistent/site\""); },
+         {"/nonexistent/site", "vorpix_install_path"}},
+        {"a database that is no database", [](const fs::path& p) { std::ofstream(p / "vorpix.db") << "not a database"; },
+         {"database file vorpix.db", "vorpix_odbc"}},
+    };
+    for (const auto& c : cases) {
+        TempInstall broken(fixture);
+        c.breakIt(broken.path());
+        auto [code, log] = ServerProcess::run({"--install", broken.path().string(), "--listen", "127.0.0.1:0"});
+        EXPECT_EQ(code, 3) << c.what << "\n" << log;
+        for (const auto& part : c.named) EXPECT_NE(log.find(part), std::string::npos) << c.what << ": " << part << "\n" << log;
+        EXPECT_EQ(log.find("never-served-secret"), std::string::npos) << c.what;
+    }
+    TempInstall install(fixture);
+    auto [code, log] = ServerProcess::run({"--install", (install.path() / "global.asa").string(), "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(code, 3);
+    EXPECT_NE(log.find("is a file, not an installation folder"), std::string::npos) << log;
+}
