@@ -46,14 +46,14 @@ bool CCommandItem::isSpace(const BarTool& t) {
     return t.kind == ToolKind::Button && t.caption.empty() && t.toolTip.empty() && !t.enabled;
 }
 
-BarTool* CCommandItem::FindPopupTool(const std::string& key) {
+platform::ui::ToolRef CCommandItem::FindPopupTool(const std::string& key) {
     if (!engine_ || !manager_) return nullptr;
     return manager_->ToolByName(*engine_, Variant("$$" + key));
 }
 
-BarTool* CCommandItem::FindTool(const Variant& key) {
+platform::ui::ToolRef CCommandItem::FindTool(const Variant& key) {
     if (!engine_ || !manager_) return nullptr;
-    if (BarTool* t = manager_->ToolByName(*engine_, key)) return t;
+    if (auto t = manager_->ToolByName(*engine_, key)) return t;
     if (key.isNumber()) return nullptr;
     return FindPopupTool(vb::CStr(key));
 }
@@ -74,7 +74,7 @@ void CCommandItem::ReleaseReferences() {
     MainTool = PopupTool = nullptr;
 }
 
-BarTool* CCommandItem::Reference() { return manager_->CommandReference(engine_, MainTool ? MainTool->name : BoundName); }
+BarTool* CCommandItem::Reference() { return manager_->CommandReference(engine_.get(), MainTool ? MainTool->name : BoundName); }
 
 void CCommandItem::RefreshTool(BarTool& tool) {
     if (engine_ && manager_) manager_->DisplayChanges(*engine_, &tool, true);
@@ -84,7 +84,7 @@ template <typename F>
 void CCommandItem::onTools(F&& f) {
     if (!GetTools()) return;
     try {
-        for (BarTool* t : {MainTool, PopupTool}) {
+        for (const auto& t : {MainTool, PopupTool}) {
             if (!t) continue;
             f(*t);
             RefreshTool(*t);
@@ -251,7 +251,7 @@ void CCommandItem::AddItem(const std::string& text, std::int32_t data, const std
 
 void CCommandItem::CmdText(const std::string& text) {
     if (!manager_ || !GetTools()) return;
-    for (BarTool* t : {MainTool, PopupTool}) {
+    for (const auto& t : {MainTool, PopupTool}) {
         if (!t) continue;
         try {
             if (t->kind == ToolKind::ListBox) {
@@ -299,7 +299,7 @@ bool CCommandItem::ReadCommandAt() {
     for (;;) {
         BoundName.clear();
         MainTool = PopupTool = nullptr;
-        BarTool* t = FindTool(Variant(static_cast<std::int32_t>(WalkIndex)));
+        auto t = FindTool(Variant(static_cast<std::int32_t>(WalkIndex)));
         if (!t) return false;
         MainTool = t;
         BoundName = t->name;

@@ -2,9 +2,14 @@
 // no state of its own: every property reads or writes the command's tool and, when the command
 // was also put on a menu or popup, its "$$" copy, so a change reaches both. CmdFirst / CmdNext
 // walk every command of the control once.
+//
+// An item holds the engine, the tool manager and its tools as long as it lives, like any
+// reference its host keeps: after the control was cleared, or a tool deleted, it acts on what it
+// holds and never on freed memory.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/com/Variant.h"
@@ -24,8 +29,8 @@ public:
     const platform::com::DispatchIds& ids() const override;
 
     // For the control and the loader core.
-    void ToolbarHost(BarEngine* engine) { engine_ = engine; }
-    void ToolManager(CToolManager* manager) { manager_ = manager; }
+    void ToolbarHost(std::shared_ptr<BarEngine> engine) { engine_ = std::move(engine); }
+    void ToolManager(std::shared_ptr<CToolManager> manager) { manager_ = std::move(manager); }
     void AssignCommand(const platform::com::Variant& key);
     std::string AllListEntries(const std::string& delimiter);
     void ReleaseReferences();
@@ -65,8 +70,8 @@ public:
     bool NextCommand(const std::string&, const std::string&);
 
 private:
-    BarTool* FindTool(const platform::com::Variant& key);
-    BarTool* FindPopupTool(const std::string& key);
+    platform::ui::ToolRef FindTool(const platform::com::Variant& key);
+    platform::ui::ToolRef FindPopupTool(const std::string& key);
     bool GetTools() const { return MainTool != nullptr; }
     BarTool* Reference();  // the bound tool looked up again by name; raises when absent
     void RefreshTool(BarTool& tool);
@@ -76,10 +81,10 @@ private:
     static bool isSpace(const BarTool& t);
 
     std::string BoundName;
-    BarEngine* engine_ = nullptr;
-    CToolManager* manager_ = nullptr;
-    BarTool* MainTool = nullptr;
-    BarTool* PopupTool = nullptr;
+    std::shared_ptr<BarEngine> engine_;
+    std::shared_ptr<CToolManager> manager_;
+    platform::ui::ToolRef MainTool;
+    platform::ui::ToolRef PopupTool;
     std::int16_t WalkIndex = 0;
     bool SpaceListed = false, BarListed = false;
     platform::ui::Prompt* prompt_;

@@ -30,9 +30,12 @@ std::pair<std::string, bool> ResolveCommandImage(const std::string& name) {
     return {"Default", true};
 }
 
+// The engine for an item that lives only inside one call: shared without being owned.
+std::shared_ptr<BarEngine> borrowed(BarEngine& e) { return std::shared_ptr<BarEngine>(std::shared_ptr<void>(), &e); }
+
 }  // namespace
 
-CToolBarLoaderCore::CToolBarLoaderCore() : ToolManager_(std::make_unique<CToolManager>()), ContextTable(1) {}
+CToolBarLoaderCore::CToolBarLoaderCore() : ToolManager_(std::make_shared<CToolManager>()), ContextTable(1) {}
 
 bool CToolBarLoaderCore::IsToolbarEntry(const std::string& n) { return chars(Bare(n), 1, 8) == "_zTBBar_"; }
 bool CToolBarLoaderCore::IsContextEntry(const std::string& n) { return chars(Bare(n), 1, 8) == "_zTBCtx_"; }
@@ -299,7 +302,7 @@ void CToolBarLoaderCore::ShowToolbarListPopup(BarEngine& e, const std::string& c
         ToolbarCreate(e, kToolbarPopup, "Scrivane Icon Bars", etbCaptionAlignBottom, etbMenuStylePopup, 0,
                       etbLocationNone, "");
         CToolbarItem bars;
-        bars.AttachEngine(&e);
+        bars.AttachEngine(borrowed(e));
         std::vector<std::pair<std::string, std::string>> found;
         for (bool more = bars.FirstToolbar(); more; more = bars.NextToolbar())
             found.emplace_back(bars.ToolbarName(), bars.ToolbarCaption());
@@ -321,10 +324,10 @@ void CToolBarLoaderCore::ShowCommandPopup(BarEngine& e, const std::string& entry
     ToolbarCreate(e, kCommandPopup, "Scrivane Command Items", etbCaptionAlignBottom, etbMenuStylePopup, 0,
                   etbLocationNone, "");
     CCommandItem item;
-    item.ToolbarHost(&e);
-    item.ToolManager(ToolManager_.get());
+    item.ToolbarHost(borrowed(e));
+    item.ToolManager(ToolManager_);
     CToolbarItem bar;
-    bar.AttachEngine(&e);
+    bar.AttachEngine(borrowed(e));
     bar.AssignToolbar(Variant(toolbar));
     std::string name, caption;
     for (bool more = bar.CmdFirstEx(name, caption); more; more = bar.CmdNextEx(name, caption)) {
@@ -342,8 +345,8 @@ void CToolBarLoaderCore::ShowCommandPopup(BarEngine& e, const std::string& entry
                 RecordContextEntry(copy, item.CmdName());
                 if (item.CmdGray()) {
                     CCommandItem copyItem;
-                    copyItem.ToolbarHost(&e);
-                    copyItem.ToolManager(ToolManager_.get());
+                    copyItem.ToolbarHost(borrowed(e));
+                    copyItem.ToolManager(ToolManager_);
                     copyItem.AssignCommand(Variant("$$" + copy));
                     copyItem.CmdGray(true);
                 }
@@ -358,8 +361,8 @@ void CToolBarLoaderCore::ShowListPopup(BarEngine& e, const std::string& command)
     ToolbarCreate(e, kListPopup, "Scrivane Listbox Items", etbCaptionAlignBottom, etbMenuStylePopup, 0, etbLocationNone,
                   "");
     CCommandItem item;
-    item.ToolbarHost(&e);
-    item.ToolManager(ToolManager_.get());
+    item.ToolbarHost(borrowed(e));
+    item.ToolManager(ToolManager_);
     item.AssignCommand(Variant(command));
     if (item.CmdType() != etbStyleListBox) return;
     const std::string all = item.AllListEntries("|");
@@ -386,8 +389,8 @@ std::string CToolBarLoaderCore::SelectListEntry(BarEngine& e, const std::string&
     for (std::size_t i = 1; i < ContextTable.size(); ++i) {
         if (ContextTable[i].ToolName != bare) continue;
         CCommandItem item;
-        item.ToolbarHost(&e);
-        item.ToolManager(ToolManager_.get());
+        item.ToolbarHost(borrowed(e));
+        item.ToolManager(ToolManager_);
         item.AssignCommand(Variant(ContextTable[i].CommandName));
         if (!item.IsValid()) return {};
         item.CmdIndex(n);

@@ -68,7 +68,7 @@ public:
 
     // For the control.
     void ShowToolbarListPopup(BarEngine& e, const std::string& customizeCaption, const std::string& customizeCommand);
-    CToolManager* ToolManager() const { return ToolManager_.get(); }
+    const std::shared_ptr<CToolManager>& ToolManager() const { return ToolManager_; }
     void ReleaseToolManager();
     const std::array<PopupRecord, 33>& PopupTable() const { return PopupTable_; }
 
@@ -95,7 +95,7 @@ private:
     void ClearContextEntries(BarEngine& e);
     void RemoveContextPopups(BarEngine& e);
 
-    std::unique_ptr<CToolManager> ToolManager_;
+    std::shared_ptr<CToolManager> ToolManager_;
     BarEngine* ActiveMenu = nullptr;
     bool PopupProcessing_ = false;
     std::array<PopupRecord, 33> PopupTable_;

@@ -414,13 +414,13 @@ BarTool* CToolManager::CommandReference(BarEngine* e, const std::string& name) {
     return &e->tool(name);
 }
 
-BarTool* CToolManager::ToolByName(BarEngine& e, const platform::com::Variant& key) {
+platform::ui::ToolRef CToolManager::ToolByName(BarEngine& e, const platform::com::Variant& key) {
     try {
         if (key.isEmpty()) return nullptr;
-        if (key.isNumber()) return &e.tool(platform::vb::CLng(key));
+        if (key.isNumber()) return e.toolRef(e.tool(platform::vb::CLng(key)));
         std::string name = platform::vb::CStr(key);
         if (name.empty()) return nullptr;
-        return e.findTool(name).get();
+        return e.findTool(name);
     } catch (...) {
         return nullptr;
     }

@@ -56,7 +56,7 @@ public:
     std::int16_t CommandCount(BarEngine& e);
     std::int16_t Count() const { return BandCount; }
     BarTool* CommandReference(BarEngine* e, const std::string& name);  // raises for an unknown name
-    BarTool* ToolByName(BarEngine& e, const platform::com::Variant& key);
+    platform::ui::ToolRef ToolByName(BarEngine& e, const platform::com::Variant& key);
     Band* BandByName(BarEngine& e, const platform::com::Variant& key);
     void AttemptLoadItemImage(BarTool& tool, const std::string& image, bool internalBitmap);
     bool Customize(bool, bool) { return false; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/com/Variant.h"
@@ -22,7 +23,7 @@ public:
     platform::com::Variant member(std::string_view name, CallKind kind, std::vector<platform::com::Variant>& args) override;
     const platform::com::DispatchIds& ids() const override;
 
-    void AttachEngine(platform::ui::BarEngine* engine) { Engine = engine; }
+    void AttachEngine(std::shared_ptr<platform::ui::BarEngine> engine) { Engine = std::move(engine); }
     void ReleaseEngine() { Engine = nullptr; }
 
     std::int16_t DockLine();
@@ -57,7 +58,7 @@ private:
 
     std::int16_t ToolbarIndex_ = 0;
     std::int16_t CommandIndex = 0;
-    platform::ui::BarEngine* Engine = nullptr;
+    std::shared_ptr<platform::ui::BarEngine> Engine;
     platform::com::Variant ToolbarKey;
     platform::ui::Prompt* prompt_;
 };

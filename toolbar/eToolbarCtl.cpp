@@ -144,6 +144,14 @@ void eToolbarCtl::shutdown() {
     }
     if (core_) core_->ReleaseToolManager();
     core_.reset();
+    // Items handed out may keep the engine: it must not call back into this control.
+    if (engine_) {
+        engine_->OnToolClick.clear();
+        engine_->OnToolChange.clear();
+        engine_->OnBandShown.clear();
+        engine_->OnBandHidden.clear();
+        engine_->OnActiveBandChanged.clear();
+    }
     engine_.reset();
 }
 
@@ -302,7 +310,7 @@ std::shared_ptr<CCommandItem> eToolbarCtl::CommandItem(const Variant& name) {
     if (!IsInitialized_ || !IsCoreReady_) return nullptr;
     try {
         auto item = std::make_shared<CCommandItem>(prompt_);
-        item->ToolbarHost(engine_.get());
+        item->ToolbarHost(engine_);
         item->ToolManager(core_->ToolManager());
         if (isMinusOne(name))
             item->CmdFirst();
@@ -317,7 +325,7 @@ std::shared_ptr<CCommandItem> eToolbarCtl::CommandItem(const Variant& name) {
 std::shared_ptr<CToolbarItem> eToolbarCtl::Toolbars(const Variant& key) {
     try {
         if (!ToolbarItem) ToolbarItem = std::make_shared<CToolbarItem>(prompt_);
-        ToolbarItem->AttachEngine(engine_.get());
+        ToolbarItem->AttachEngine(engine_);
         if (isMinusOne(key)) {
             ToolbarItem->FirstToolbar();
             return ToolbarItem;

@@ -147,7 +147,7 @@ private:
     std::int32_t PendingCommandData = 0;
     bool sizing_ = false;
 
-    std::unique_ptr<BarEngine> engine_;
+    std::shared_ptr<BarEngine> engine_;  // shared with the items handed out
     platform::ui::Font font_;
     bool fontStrikethrough_ = false;
     platform::ui::MessageLoop* loop_;

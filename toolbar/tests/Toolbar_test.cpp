@@ -379,6 +379,29 @@ TEST(CommandItem, EveryMemberByDispatchId) {
     EXPECT_EQ(prompt.shown().size(), 2u);
 }
 
+TEST(CommandItem, OutlivesItsToolAndTheControl) {
+    platform::ui::TestMessageLoop loop;
+    std::shared_ptr<CCommandItem> bold, fonts;
+    std::shared_ptr<CToolbarItem> bars;
+    {
+        eToolbarCtl c("tb", &loop);
+        buildBars(c);
+        bold = c.CommandItem(Variant("cmdbold"));
+        fonts = c.CommandItem(Variant("cmdfontname"));
+        bars = c.Toolbars(Variant(-1));
+        c.CommandModify("cmdfontname", etbCmdModifyDelete, "format");
+        c.ToolbarModify("", etbToolbarModifyDelete);  // every band and tool goes
+        fonts->AddItem("Verdana", 3);                 // acts on the tool it holds
+        EXPECT_EQ(fonts->AllListEntries("|"), "Arial|Times|Verdana");
+        c.Clear();
+        EXPECT_EQ(bars->FirstToolbar(), false);
+    }
+    bold->CmdGray(true);
+    EXPECT_TRUE(bold->CmdGray());
+    EXPECT_EQ(bold->CmdCaption(), "");  // looked up again by name: the engine no longer has it
+    EXPECT_EQ(bars->CmdFirst(), "");
+}
+
 // ---- events
 
 TEST(ToolbarEvents, ClicksPicksAndTypingRaiseTheirEventsInOrder) {

@@ -335,7 +335,11 @@ QWidget* ToolbarView::makeBand(Band& band, QWidget* parent) {
 }
 
 QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
-    Band* on = &band;
+    // The handlers hold the tool and its band, so a click that arrives after the engine dropped
+    // them still finds them.
+    ToolRef ref = engine_.toolRef(tool);
+    std::shared_ptr<Band> bandRef = engine_.findBand(band.name);
+    if (!ref) return nullptr;
     switch (tool.kind) {
     case ToolKind::Separator: {
         auto* line = new QFrame(parent);
@@ -353,14 +357,15 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         box->setMaxVisibleItems(std::max(tool.dropDownLines, 1));
         box->setEnabled(tool.enabled);
         if (!tool.toolTip.empty()) box->setToolTip(q(tool.toolTip));
-        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, &tool, on](int index) {
+        QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, ref, bandRef](int index) {
+            BarTool& tool = *ref;
             tool.listIndex = index;
             tool.text = index >= 0 && index < static_cast<int>(tool.items.size())
                             ? tool.items[static_cast<std::size_t>(index)].text
                             : std::string();
             // A pick changes the list's text, then chooses it.
-            engine_.changeTool(tool, on);
-            engine_.clickTool(tool, on);
+            engine_.changeTool(tool, bandRef.get());
+            engine_.clickTool(tool, bandRef.get());
         });
         if (tool.style == 3 && !tool.caption.empty()) {
             auto* both = new QWidget(parent);
@@ -378,9 +383,9 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         edit->setFixedWidth(std::max(px(tool.boxWidth), 60));
         edit->setEnabled(tool.enabled);
         if (!tool.toolTip.empty()) edit->setToolTip(q(tool.toolTip));
-        QObject::connect(edit, &QLineEdit::returnPressed, edit, [this, &tool, on, edit] {
-            tool.text = edit->text().toStdString();
-            engine_.changeTool(tool, on);
+        QObject::connect(edit, &QLineEdit::returnPressed, edit, [this, ref, bandRef, edit] {
+            ref->text = edit->text().toStdString();
+            engine_.changeTool(*ref, bandRef.get());
         });
         if (tool.style == 3 && !tool.caption.empty()) {
             auto* both = new QWidget(parent);
@@ -403,7 +408,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         return label;
     }
     auto* button = new ToolButton(tool, picture(tool.picture[0], tool.transparentColor), parent);
-    QObject::connect(button, &QAbstractButton::clicked, button, [this, &tool, on] { engine_.clickTool(tool, on); });
+    QObject::connect(button, &QAbstractButton::clicked, button, [this, ref, bandRef] { engine_.clickTool(*ref, bandRef.get()); });
     return button;
 }
 
@@ -420,13 +425,11 @@ void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::option
         a->setEnabled(t->enabled);
         if (t->checked) a->setIcon(picture(t->picture[1].empty() ? "CHECK1" : t->picture[1], t->transparentColor));
         else if (!t->picture[0].empty()) a->setIcon(picture(t->picture[0], t->transparentColor));
-        BarTool* tool = t.get();
-        Band* on = &band;
+        ToolRef tool = t;
+        std::shared_ptr<Band> on = engine_.findBand(band.name);
         QObject::connect(a, &QAction::triggered, &menu, [this, tool, on] {
             // Reported once the menu is closed, so the choice may change the bands freely.
-            QTimer::singleShot(0, this, [this, tool, on] {
-                if (auto ref = engine_.toolRef(*tool)) engine_.clickTool(*ref, on);
-            });
+            QTimer::singleShot(0, this, [this, tool, on] { engine_.clickTool(*tool, on.get()); });
         });
     }
     QPoint at = x && y ? mapToGlobal(QPoint(px(*x), px(*y))) : QCursor::pos();

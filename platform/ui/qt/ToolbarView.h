@@ -5,7 +5,7 @@
 //
 // The view rebuilds its widgets after the engine repaints, at the next turn of the event loop,
 // so a handler that changes the bars while a click is being handled never pulls the clicked
-// widget away under itself.
+// widget away under itself. A view goes before its engine.
 #pragma once
 
 #include <QWidget>
