@@ -74,6 +74,13 @@ std::string startWebApplication(WebApplication& app) {
         return "the start-up file " + startupFile.string() + " sets no vorpix_install_path (the installation folder, as \".\")";
     if (!fs::is_directory(installPath, ec))
         return "the folder " + installPath + " that vorpix_install_path names in " + startupFile.string() + " does not exist";
+    // A relative install path means a folder inside the installation: made absolute here, so
+    // every path the library derives from it (web root, documents, images) works wherever the
+    // library looks it up.
+    if (fs::path(installPath).is_relative()) {
+        std::string absolute = fs::canonical(installPath, ec).generic_string();
+        if (!ec) application->SetValue("vorpix_install_path", platform::com::Variant(absolute));
+    }
     std::string database = text("vorpix_odbc");
     std::string databaseFile;  // named in messages; a server's connection text may hold a password
     if (database.rfind("sqlite:", 0) == 0) databaseFile = database.substr(7);

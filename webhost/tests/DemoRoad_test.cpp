@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ServerProcess.h"
 #include "Visitor.h"
@@ -273,4 +274,31 @@ TEST_F(DemoRoad, ThePagesOfferWhatTheLibrarysLinksCallAndSayHowALoginWent) {
     auto granted = ann.post("/vrxLogin.asp", right, self + vrx(page::login));
     EXPECT_TRUE(has(granted.body, "You are logged in")) << granted.body;
     EXPECT_FALSE(has(granted.body, "name=\"vorpix_password\"")) << granted.body;
+}
+
+TEST(DemoWithRelativePaths, ACopyWhoseStartUpFileSaysDotServesItsOwnFilesWithTheirLinks) {
+    fs::path original = fs::temp_directory_path() / ("vorpix-demo-dot-" + std::to_string(::getpid()));
+    fs::remove_all(original);
+    webhost::demo::prepareDemoInstallation(original);
+    std::ifstream in(original / "global.asa", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::string absolute = fs::absolute(original).lexically_normal().generic_string() + "/";
+    for (std::size_t at; (at = text.find(absolute)) != std::string::npos;) text.replace(at, absolute.size(), "");
+    for (std::size_t at; (at = text.find("vorpix_install_path\") = \"\"")) != std::string::npos;)
+        text.replace(at, 26, "vorpix_install_path\") = \".\"");
+    std::ofstream(original / "global.asa", std::ios::binary | std::ios::trunc) << text;
+    fs::path copy = original.string() + "-copy";
+    fs::remove_all(copy);
+    fs::copy(original, copy, fs::copy_options::recursive);
+    fs::remove_all(original);  // the copy must not need it
+    {
+        ServerProcess server(copy);
+        ASSERT_TRUE(server.started()) << server.log() << "\n" << text;
+        EXPECT_NE(server.log().find("web root " + fs::canonical(copy / "wwwroot").string()), std::string::npos) << server.log();
+        Visitor visitor(server.port());
+        auto home = visitor.get("/vrx.asp?pageId=1");
+        EXPECT_NE(home.body.find("javascript:top.popup('01','welcome.txt')"), std::string::npos) << home.body;
+    }
+    fs::remove_all(copy);
 }
