@@ -201,9 +201,10 @@ bool forwardText(BoundaryPoint& p, const Node& root) {
 bool backwardText(BoundaryPoint& p, const Node& root) {
     if (p.node->isText() && p.offset > 0) return true;
     Node* from;
-    if (p.node->isText() || p.offset == 0) from = p.node.get();
+    // A point inside a comment or kept markup counts as at that node.
+    if (p.node->isText() || p.offset == 0 || p.node->childNodes().empty()) from = p.node.get();
     else {
-        Node* c = p.node->childNodes()[p.offset - 1].get();
+        Node* c = p.node->childNodes()[std::min(p.offset, p.node->childNodes().size()) - 1].get();
         while (c->lastChild()) c = c->lastChild();
         if (isShownText(*c) && c->nodeLength() > 0) {
             p = {c->shared_from_this(), c->nodeLength()};
