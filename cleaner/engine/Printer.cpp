@@ -122,6 +122,7 @@ void PrettyPrinter::dropBeforeWrapPoint() {
         std::size_t from = wrapPoint_;
         if (line_[from] == ' ') ++from;
         line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(from));
+        stringStart_ = stringStart_ > from ? stringStart_ - from : 0;
     } else {
         line_.clear();
     }
@@ -132,7 +133,9 @@ void PrettyPrinter::breakLine(int indent) {
     if (wrapPoint_ == 0) return;
     writeIndent(indent);
     writeCodes(0, wrapPoint_);
-    if (inString_) {
+    // The continuation mark belongs inside the string only: a break point before the string's
+    // opening quote (between the tag's name and its attributes) takes none.
+    if (inString_ && wrapPoint_ > stringStart_) {
         PutOutputChar(' ', out_);
         PutOutputChar('\\', out_);
     }
@@ -512,6 +515,7 @@ void PrettyPrinter::emitAttributeValue(int indent, std::string_view value, int q
             if (quoteMarks_) appendAscii(b == '"' ? "&quot;" : "&#39;");
             else append(b);
             inString_ = !inString_;
+            if (inString_) stringStart_ = line_.size();
             ++i;
             continue;
         }

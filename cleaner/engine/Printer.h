@@ -121,6 +121,7 @@ private:
     std::vector<std::uint32_t> line_;  // the pending line, not yet indented
     std::size_t wrapPoint_ = 0;        // where the line may be broken; 0 means no break point
     bool inString_ = false;            // inside a quoted string of an attribute value
+    std::size_t stringStart_ = 0;      // where in the line that string began
     std::uint32_t valueQuote_ = 0;     // the delimiter of the attribute value being printed
     bool inServerBlock_ = false;       // an ASP, JSTE or PHP block is being printed
     std::int64_t wrap_;                // the wrap column, switched off for some constructs

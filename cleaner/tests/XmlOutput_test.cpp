@@ -130,6 +130,8 @@ TEST(XmlOutput, DeclarationAndNamesFollowTheOutput) {
          "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"><p>\xc3\xa9</p>", "<html>\n<head>"},
         {"server blocks stay as they are written", "output-xhtml: yes\nchar-encoding: ascii\nwrap-asp: no\n",
          "<p><% if a < b then x = \"\x1b\" %></p>", "<% if a < b then x = \"\x1b\" %>"},
+        {"a break before a value that holds a quote", "output-xhtml: yes\nwrap: 20\nliteral-attributes: yes\n",
+         "<p><span title='it\"s\nlong enough to break'>x</span></p>", "<span\ntitle='it\"s\nlong"},
         {"nothing but a comment is no document", "output-xhtml: yes\n", "<!-- only this -->", ""},
         {"HTML output keeps what it had", "", "<script>a && b</script>", "<script type=\"text/javascript\">\na && b\n</script>"},
     };
