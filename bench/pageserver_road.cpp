@@ -79,6 +79,7 @@ Installation& installation() {
 std::string request(Installation& inst, const std::shared_ptr<asp::MemorySession>& session,
                     const std::shared_ptr<platform::ado::Connection>& conn, benchmark::State& state) {
     auto ctx = inst.context(session);
+    ctx->keepReads();  // as the web host's public page does
     asp::ObjectContext::Scope scope(ctx);
     vorpix::cServer s(ctx);
     s.connect(Variant(conn));

@@ -7,6 +7,7 @@
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "platform/ado/Recordset.h"
+#include "platform/asp/ObjectContext.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -43,13 +44,28 @@ std::string pagesTable(std::string_view preparedMode) {
     return preparedMode == "D" ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
 }
 
+namespace {
+
+// The request's memo of reads, when the request keeps one.
+platform::asp::ReadMemo* requestMemo() {
+    auto context = platform::asp::GetObjectContext();
+    return context ? context->readMemo() : nullptr;
+}
+
+}  // namespace
+
 std::string getNodeId(const Variant& conn, double pageId) {
     return guarded("Error in function getNodeId !", [&]() -> std::string {
         if (pageId <= 0) return "";
+        auto* memo = requestMemo();
+        const std::string key = "nodeId " + tree::idText(pageId);
+        if (memo)
+            if (auto known = memo->find(key)) return *known;
         Recordset rs;
         rs.Open("select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId), conn);
-        if (rs.Eof()) return "";
-        return vb::TextOf(rs.Fields("nodeId").Value());
+        std::string nodeId = rs.Eof() ? std::string() : vb::TextOf(rs.Fields("nodeId").Value());
+        if (memo) memo->keep(key, nodeId);
+        return nodeId;
     });
 }
 
@@ -57,10 +73,15 @@ double getPageId(const Variant& conn, std::string_view nodeId) {
     return guarded("Error in function getPageId !", [&]() -> double {
         std::string path = vb::Trim(nodeId);
         if (path.empty()) return -1;
+        auto* memo = requestMemo();
+        const std::string key = "pageId " + path;
+        if (memo)
+            if (auto known = memo->find(key)) return vb::CDbl(Variant(*known));
         Recordset rs;
         rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'", conn);
-        if (rs.Eof()) return -1;
-        return vb::CDbl(rs.Fields("pageId").Value());
+        const double pageId = rs.Eof() ? -1 : vb::CDbl(rs.Fields("pageId").Value());
+        if (memo) memo->keep(key, tree::idText(pageId));
+        return pageId;
     });
 }
 

@@ -8,7 +8,10 @@
 // Outside a request (a desktop program, a test that binds nothing) there is no context.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/asp/Application.h"
@@ -18,6 +21,23 @@
 #include "platform/asp/Session.h"
 
 namespace platform::asp {
+
+// Answers of reads that one request asks again and again (a page's tree path from its id and
+// back), kept for that request alone. Only a request that changes no page may keep them: the
+// web host's public page switches it on; administration requests never do. One request runs on
+// one thread, so the memo needs no lock.
+class ReadMemo {
+public:
+    std::optional<std::string> find(const std::string& key) const {
+        auto it = answers_.find(key);
+        if (it == answers_.end()) return std::nullopt;
+        return it->second;
+    }
+    void keep(std::string key, std::string answer) { answers_.insert_or_assign(std::move(key), std::move(answer)); }
+
+private:
+    std::map<std::string, std::string> answers_;
+};
 
 class ObjectContext : public com::Dispatch {
 public:
@@ -31,6 +51,10 @@ public:
     const std::shared_ptr<Server>& server() const { return server_; }
 
     com::Variant Item(std::string_view name) const;
+
+    // The request's memo of reads; null unless the request keeps them (see ReadMemo).
+    ReadMemo* readMemo() const { return memo_.get(); }
+    void keepReads() { memo_ = std::make_unique<ReadMemo>(); }
 
     std::string typeName() const override { return "ObjectContext"; }
     com::Variant get(std::string_view name) override;
@@ -54,6 +78,7 @@ private:
     std::shared_ptr<Request> request_;
     std::shared_ptr<Response> response_;
     std::shared_ptr<Server> server_;
+    std::unique_ptr<ReadMemo> memo_;
 };
 
 // The context bound to the calling thread; null when none is.

@@ -28,6 +28,8 @@ public:
 
     Answer handle(Exchange& ex) override {
         AspContext& asp = ex.asp();
+        // The public road changes no page: what it reads again and again is asked once.
+        asp.context()->keepReads();
         auto& response = asp.response();
         std::string pageId = trimmed(platform::vb::TextOf(asp.request().QueryString("pageId")));
         if (pageId.empty()) {

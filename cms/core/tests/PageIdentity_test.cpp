@@ -4,6 +4,7 @@
 
 #include "cms/core/PageIdentity.h"
 #include "cms/testsupport/TestInstallation.h"
+#include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Dates.h"
@@ -20,6 +21,28 @@ protected:
     }
     std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 };
+
+TEST_P(PageIdentityTest, ARequestThatKeepsItsReadsAsksEachOnce) {
+    int statements = 0;
+    platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
+        if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++statements;
+    });
+    Variant c(db().connect());
+    EXPECT_EQ(identity::getNodeId(c, 3), "01.en.01.01");
+    EXPECT_EQ(identity::getNodeId(c, 3), "01.en.01.01");
+    EXPECT_EQ(statements, 2);  // a request that does not keep its reads asks every time
+
+    context()->keepReads();
+    statements = 0;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(identity::getNodeId(c, 3), "01.en.01.01");
+        EXPECT_EQ(identity::getPageId(c, " 01.en.01.01 "), 3);
+        EXPECT_EQ(identity::getNodeId(c, 999), "");
+        EXPECT_EQ(identity::getPageId(c, "01.en.77"), -1);
+        EXPECT_EQ(identity::resolve(c, "3").nodeId, "01.en.01.01");
+    }
+    EXPECT_EQ(statements, 4);
+}
 
 TEST_P(PageIdentityTest, IdToPathAndBack) {
     Variant c = connVar();
