@@ -1,12 +1,14 @@
 // Forum_test.cpp - the forum list, the reaction tree of a topic and forum publishing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include <unistd.h>
 
+#include "cms/core/HTMLTemplate.h"
 #include "cms/core/VariantTable.h"
 #include "cms/modules/Forum.h"
 #include "cms/modules/tests/ModuleTestSupport.h"
@@ -186,6 +188,59 @@ TEST_P(ForumTest, PublishingForums) {
     EXPECT_TRUE(rows("select topic_id from VORPIX_FORUM_TOPICS where topic_forumId = 4").empty());
     EXPECT_EQ(rows("select topic_title from VORPIX_FORUM_TOPICS where topic_forumId = 3"), std::vector<std::string>{"Kept"});
     EXPECT_EQ(rows("select forum_modified from VORPIX_FORUM_DESIGN where forum_id = 3"), std::vector<std::string>{"1"});
+}
+
+TEST_P(ForumTest, AdministrationTreeScriptIsOneLineOfValidScript) {
+    exec("insert into VORPIX_INTERFACE_VOCAB (id, lang_label, lang_vocab1, lang_vocab3) values "
+         "(90, 2577, N'Topic <&> it''s \"x\"', N''), (91, 2579, N'Wait \\ it''s', N''), (92, 2175, N'Edit', N'')");
+    session().SetValue("vorpix_current_interface", Variant("en"));
+    const std::string script = module<Forum>()->getScript();
+    EXPECT_EQ(script.find_first_of("\r\n"), std::string::npos);
+    EXPECT_EQ(script.rfind(" function Folder(", 0), 0u);
+    EXPECT_NE(script.find("'<u>Topic &lt;&amp;&gt; it\\'s &quot;x&quot; <!--!topicName!--></u>'"), std::string::npos);
+    EXPECT_NE(script.find("window.status = 'Wait \\\\ it\\'s';"), std::string::npos);
+
+    // The page's part: the tags filled and one line per reaction, 01 with an answer below it.
+    HTMLTemplate page(context());
+    page.setStrVal(script);
+    for (const auto& [tag, value] : std::vector<std::pair<const char*, const char*>>{
+             {"vorpix_pageId", "5"}, {"forum", "Talk"}, {"forumId", "1"}, {"topicId", "2"}, {"id", "0"}, {"ua", "0"},
+             {"topicName", "Hello"}, {"winHeight", "400"}, {"vorpix_site", "01"}, {"vorpix_lang", "en"}})
+        page.replaceTag(tag, value);
+    const std::string mainLine = page.extractBlock("mainReaction"), subLine = page.extractBlock("reaction");
+    struct Line {
+        const std::string* layout;
+        const char *name, *parent, *id1, *id2, *reference, *image, *onOff;
+    };
+    std::string lines;
+    for (const Line& l : {Line{&mainLine, "r1", "", "insFld", "gFld", "01", "new", "1"},
+                          Line{&subLine, "r2", "r1", "insDoc", "gLnk", "01.01", "", "0"},
+                          Line{&mainLine, "r3", "", "insDoc", "gLnk", "02", "", "1"}}) {
+        HTMLTemplate line(context());
+        line.setStrVal(*l.layout);
+        for (const auto& [tag, value] : std::vector<std::pair<const char*, const char*>>{
+                 {"name", l.name}, {"parent", l.parent}, {"id1", l.id1}, {"id2", l.id2}, {"value", "0"},
+                 {"reactionTitle", "Re"}, {"reactionDate", "15/03/2024"}, {"reactionTotal", "0"},
+                 {"reactionOffline", "0"}, {"reference", l.reference}, {"image", l.image}, {"onOff", l.onOff}})
+            line.replaceTag(tag, value);
+        lines += line.strVal();
+    }
+    page.replaceBlock("total", lines);
+    ASSERT_EQ(page.strVal().find("<!--!"), std::string::npos) << page.strVal();
+
+    // Run it where a JavaScript engine is at hand, over a document that records what is written.
+    if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no JavaScript engine";
+    const auto file = root_ / "tree.js";
+    std::ofstream(file) << "var written = ''; var document = { write: function (t) { written += t; }, images: [] };\n"
+                        << "var window = {}; var top = {}; var screen = {};\n"
+                        << page.strVal() << "\ninitializeDocument();\n"
+                        << "console.log(nEntries + ' ' + count + ' ' + (written.indexOf(\"delItem('01.01')\") > 0));\n";
+    const auto out = root_ / "tree.out";
+    ASSERT_EQ(std::system(("node " + file.string() + " > " + out.string() + " 2>&1").c_str()), 0)
+        << std::ifstream(out).rdbuf();
+    std::string answer;
+    std::getline(std::ifstream(out) >> std::ws, answer);
+    EXPECT_EQ(answer, "4 1 true");  // the root and three reactions; one top-level item
 }
 
 VORPIX_DATABASE_TEST_SUITE(ForumTest);
