@@ -122,3 +122,24 @@ TEST(VisitorLogin, OnlyAddressesOfThisSiteAreFollowed) {
     };
     for (const auto& c : cases) EXPECT_EQ(staysOnSite(c.address, "www.site.org"), c.stays) << c.address;
 }
+
+TEST(RequestLog, LinesAreStampedAndNotesEscaped) {
+    LoggedRequest r;
+    r.at = std::chrono::system_clock::time_point(std::chrono::seconds(1797336000));  // 2026-12-15 12:00:00 UTC
+    r.remoteAddr = "::1";
+    r.method = "GET";
+    r.target = "/";
+    r.status = 200;
+    r.bytes = 42;
+    EXPECT_EQ(formatLogLine(r).rfind("2026-12-15T12:00:00Z ::1 \"GET /\" 200 42 ", 0), 0u) << formatLogLine(r);
+    EXPECT_EQ(noteText("login form refused: x\r\nvorpix-web: forged\\"), "login form refused: x\\x0d\\x0avorpix-web: forged\\x5c");
+    EXPECT_EQ(noteText("caf\xC3\xA9"), "caf\xC3\xA9");
+}
+
+TEST(HostOptions, AnIPv6AddressIsWrittenInBrackets) {
+    EXPECT_EQ(hostAndPort("127.0.0.1", 8080), "127.0.0.1:8080");
+    EXPECT_EQ(hostAndPort("::1", 8080), "[::1]:8080");
+    auto p = parseHostOptions({"--install", "x", "--listen", "[::1]:9000"});
+    EXPECT_EQ(p.options.listenAddress, "::1");
+    EXPECT_EQ(p.options.listenPort, 9000);
+}

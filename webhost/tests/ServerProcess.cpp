@@ -66,7 +66,7 @@ ServerProcess::ServerProcess(const fs::path& install, std::vector<std::string> e
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     spawn(args);
     std::unique_lock lock(mutex_);
-    static const std::regex serving("on http://127\\.0\\.0\\.1:([0-9]+)/");
+    static const std::regex serving("on http://(?:127\\.0\\.0\\.1|\\[::1\\]):([0-9]+)/");
     changed_.wait_for(lock, 30s, [&] { return eof_ || std::regex_search(log_, serving); });
     std::smatch m;
     if (std::regex_search(log_, m, serving)) port_ = std::stoi(m[1]);

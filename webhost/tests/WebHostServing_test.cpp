@@ -227,3 +227,11 @@ TEST(StopAndStart, StartUpMessagesNameTheFileKeyOrFolderAtFault) {
     EXPECT_EQ(code, 3);
     EXPECT_NE(log.find("is a file, not an installation folder"), std::string::npos) << log;
 }
+
+TEST(StopAndStart, AnIPv6AddressIsNamedAsAnAddressOfAURL) {
+    TempInstall install(fixture);
+    ServerProcess server(install.path(), {"--listen", "[::1]:0"});
+    if (!server.started() && server.log().find("cannot listen") != std::string::npos) GTEST_SKIP() << "no IPv6 loopback";
+    ASSERT_TRUE(server.started()) << server.log();
+    EXPECT_NE(server.log().find("on http://[::1]:" + std::to_string(server.port()) + "/"), std::string::npos) << server.log();
+}
