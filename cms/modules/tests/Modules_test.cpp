@@ -2,6 +2,11 @@
 // their module templates.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "cms/modules/DynMenu.h"
 #include "cms/modules/Newsflash.h"
 #include "cms/testsupport/TestInstallation.h"
@@ -159,6 +164,35 @@ TEST_P(ModulesTest, NewsflashThatDoesNotLoad) {
                                         0),
                   0u);
     }
+}
+
+TEST_P(ModulesTest, NewsflashPicturesAlternateLeftAndRight) {
+    // A template of its own: a folder per process, the engines' cases run side by side.
+    const auto dir = std::filesystem::temp_directory_path() / ("vorpix-newsflash-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "01/en");
+    std::ofstream(dir / "01/en/newsflash.html")
+        << "<!--!vorpix_content_start!--><!--!nfItem_start!--><!--!nfNoImage_start!-->[<!--!nfTitle!-->]"
+           "<!--!nfNoImage_end!--><!--!nfImageLeft_start!-->L<!--!nfImage!-->:<!--!nfImageWidth!-->x"
+           "<!--!nfImageHeight!--><!--!nfImageLeft_end!--><!--!nfImageRight_start!-->R<!--!nfImage!-->:"
+           "<!--!nfImageColWidth!--><!--!nfImageRight_end!--><!--!nfItem_end!--><!--!nfSpacer_start!-->|"
+           "<!--!nfSpacer_end!--><!--!vorpix_content_end!-->";
+    application().SetValue("vorpix_contentTemplates_dir", Variant(dir.string() + "/"));
+    exec("update VORPIX_NEWSFLASH_LIVE set imageAlignment = 3, imageWidth = 200, numberOfItems = 5");
+    exec("update VORPIX_MSGB_ITEMS_LIVE set msgB_itemImage = N'a.gif' where msgB_itemId = 1");
+    exec("insert into VORPIX_MSGB_ITEMS_LIVE (msgB_itemId, msgB_site, msgB_lang, msgB_catId, msgB_id, msgB_itemTitle, "
+         "msgB_itemLink, msgB_itemLinkText, msgB_itemImage, msgB_itemDate, msgB_onlineDate, msgB_archiveDate, "
+         "msgB_itemNewsflash, msgB_itemOnline, msgB_itemDesc) values (4, '01', 'en', '001', 1, N'Third', N'', N'', "
+         "N'b.gif', '20240101', '20000101', '29991231', 1, 1, N'')");
+    exec("insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, img_height, img_fldId) "
+         "values ('01', N'A', N'a.gif', 1, 800, 600, '')");
+    auto n = news();
+    ASSERT_TRUE(n->load("01", "en", 1));
+    const std::string url = platform::vb::TextOf(application().Value("vorpix_image_url"));
+    // Left, the item without picture, then right; a picture the library does not know keeps its
+    // layout with no address and no sizes.
+    EXPECT_EQ(n->nfContent(), "L" + url + "01/a.gif:200x150\r|[Old news]\r|R:0");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 VORPIX_DATABASE_TEST_SUITE(ModulesTest);
