@@ -54,8 +54,12 @@ std::string shareRoot(const platform::asp::Application& application, std::string
     if (!plainName(server) || !plainName(share)) return "";
     std::string pattern = vb::Trim(vb::TextOf(application.Value("vorpix_loadBalancing_shareRoot")));
     if (pattern.empty()) pattern = "/net/{server}/{share}/";
-    std::string root = vb::Replace(vb::Replace(pattern, "{server}", server), "{share}", share);
-    return lexical(root, true);
+    std::string root = lexical(vb::Replace(vb::Replace(pattern, "{server}", server), "{share}", share), true);
+    // A mount reached through a link is worked on under its real path, which is what the confined
+    // file system objects compare with.
+    std::error_code ec;
+    fs::path real = fs::canonical(fs::path(root), ec);
+    return ec || root.empty() ? root : lexical(real.generic_string(), true);
 }
 
 std::string installFolder(const platform::asp::Application& application) {

@@ -37,8 +37,8 @@ std::optional<std::string> below(std::string_view path, std::string_view root);
 // A name that can stand for one path segment: not empty, not "." or "..", no "/", "\", NUL or
 // control characters.
 bool plainName(std::string_view name);
-// The local folder (ending in "/") of the share `share` on `server`; "" when either is no plain
-// name.
+// The local folder (ending in "/") of the share `share` on `server`, under its real path when it
+// exists; "" when either is no plain name.
 std::string shareRoot(const platform::asp::Application& application, std::string_view server, std::string_view share);
 // The installation folder (vorpix_install_path) as a lexical folder; "" when it is not set.
 std::string installFolder(const platform::asp::Application& application);

@@ -22,8 +22,9 @@ protected:
         root_ = fs::temp_directory_path() / ("vorpix-files-" + std::to_string(::getpid()) + "-" +
                                              std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         fs::remove_all(root_);
-        for (const char* dir : {"site/wwwroot/images", "site/wwwroot/docs", "shares/web2", "shares/web3"})
+        for (const char* dir : {"site/wwwroot/images", "site/wwwroot/docs", "shares/web2", "mounts/web3"})
             fs::create_directories(root_ / dir);
+        fs::create_directory_symlink(root_ / "mounts/web3", root_ / "shares/web3");  // a share mounted by a link
         using platform::com::Variant;
         application().SetValue("vorpix_install_path", Variant(install()));
         application().SetValue("vorpix_image_dir", Variant(install() + "wwwroot/images/"));

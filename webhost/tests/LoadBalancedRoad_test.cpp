@@ -1,0 +1,152 @@
+// LoadBalancedRoad_test.cpp - two web servers of one load-balanced installation end to end: two
+// vorpix-web processes, each over its own installation folder, share one PostgreSQL database whose
+// server list names both. A document saved through one host's library is served by the other
+// host's secured download, and deleting its folder removes it from both.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "ServerProcess.h"
+#include "Visitor.h"
+#include "cms/core/GlobalAsa.h"
+#include "cms/core/Setup.h"
+#include "cms/core/cManager.h"
+#include "cms/testsupport/TestDatabase.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/asp/ObjectContext.h"
+#include "platform/vb/Conversions.h"
+#include "webhost/demo/DemoInstallation.h"
+
+using namespace webhost::testing;
+namespace fs = std::filesystem;
+namespace asp = platform::asp;
+namespace ado = platform::ado;
+using platform::com::Variant;
+
+namespace {
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The installation's start-up file pointed at the shared database and at the servers' shares.
+void shareInstallation(const fs::path& install, const std::string& database, const fs::path& shares) {
+    std::string asa = slurp(install / "global.asa");
+    const std::string key = "Application(\"vorpix_odbc\") = ";
+    auto at = asa.find(key);
+    ASSERT_NE(at, std::string::npos);
+    auto end = asa.find("\r\n", at);
+    asa.replace(at, end - at,
+                key + "\"" + database + "\"\r\n\tApplication(\"vorpix_loadBalancing_shareRoot\") = \"" +
+                    shares.string() + "/{server}/\"");
+    std::ofstream(install / "global.asa", std::ios::binary | std::ios::trunc) << asa;
+}
+
+class LoadBalancedRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!vorpix::testsupport::engineAvailable(ado::Engine::PostgreSQL)) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+        db_ = std::make_unique<vorpix::testsupport::TestDatabase>(ado::Engine::PostgreSQL);
+        root_ = fs::temp_directory_path() / ("vorpix-load-balanced-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "net");
+        for (const char* server : {"web1", "web2"}) {
+            webhost::demo::prepareDemoInstallation(root_ / server);
+            shareInstallation(root_ / server, db_->connectionText(), root_ / "net");
+            fs::create_directory_symlink(root_ / server, root_ / "net" / server);  // the mounted share
+        }
+        connection_ = db_->connect();
+        connection_->Execute("insert into VORPIX_SERVERS (serverName, serverDescription, serverIP, lock) values "
+                             "(N'web1', N'', '127.0.0.1', ''), (N'web2', N'', '127.0.0.1', '')");
+        connection_->Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
+                             "('vorpix_loadBalancing_shareName', N'site', 'C', 0)");
+        connection_->Execute("set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, "
+                             "password, Name, job, email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, "
+                             "currentSite, siteLock, lock) values (50, N'eve', N'', N'Eve', N'', N'', 0, '', '', '', "
+                             "'', '', '', '', ''); set identity_insert VORPIX_LOGINS off");
+        for (const char* server : {"web1", "web2"}) {
+            hosts_.push_back(std::make_unique<ServerProcess>(root_ / server));
+            ASSERT_TRUE(hosts_.back()->started()) << hosts_.back()->log();
+        }
+    }
+    void TearDown() override {
+        hosts_.clear();
+        scope_.reset();
+        connection_.reset();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+        db_.reset();
+    }
+
+    // The administration's manager on host web1, for a logged-in administrator.
+    std::unique_ptr<vorpix::cManager> administration() {
+        auto application = std::make_shared<asp::MemoryApplication>();
+        for (const auto& setting : vorpix::readGlobalAsa(root_ / "web1" / "global.asa"))
+            application->SetValue(setting.key, setting.value);
+        auto session = std::make_shared<asp::MemorySession>("LOAD-BALANCED");
+        asp::RequestData request;
+        request.path = "/vorpix/upload.asp";
+        request.headers = {{"Host", "127.0.0.1"}};
+        auto context = std::make_shared<asp::ObjectContext>(
+            session, application, std::make_shared<asp::MemoryRequest>(request),
+            std::make_shared<asp::MemoryResponse>(session), std::make_shared<asp::MemoryServer>(root_ / "web1/wwwroot"));
+        scope_ = std::make_unique<asp::ObjectContext::Scope>(context);
+        vorpix::Setup(context).initApplication();
+        vorpix::Setup(context).initSession();
+        connection_->Execute("update VORPIX_LOGINS set sessionId = 'LOAD-BALANCED' where loginId = 50");
+        session->SetValue("vorpix_loginId", Variant(std::int16_t(50)));
+        session->SetValue("vorpix_username", Variant("eve"));
+        auto manager = std::make_unique<vorpix::cManager>(context);
+        manager->connect(Variant(connection_));
+        return manager;
+    }
+    long rows(const std::string& sql) {
+        ado::Recordset rs;
+        rs.Open(sql, connection_);
+        return platform::vb::CLng(rs.Fields(0).Value());
+    }
+
+    std::unique_ptr<vorpix::testsupport::TestDatabase> db_;
+    fs::path root_;
+    std::shared_ptr<ado::Connection> connection_;
+    std::unique_ptr<asp::ObjectContext::Scope> scope_;
+    std::vector<std::unique_ptr<ServerProcess>> hosts_;
+};
+
+}  // namespace
+
+TEST_F(LoadBalancedRoad, ADocumentSavedOnOneHostIsServedByTheOtherAndItsFolderLeavesBoth) {
+    auto eve = administration();
+    // The demo's own document folder 001 has no row here: the new folder takes 001 and its old
+    // files go on both hosts.
+    const std::string folder = eve->addFolder("01", "", "Reports", "documents");
+    ASSERT_EQ(folder, "001");
+    for (const char* server : {"web1", "web2"})
+        EXPECT_FALSE(fs::exists(root_ / server / "wwwroot/docs/01/001/members.txt")) << server;
+    for (const char* server : {"web1", "web2"}) EXPECT_TRUE(fs::is_directory(root_ / server / "wwwroot/docs/01/001")) << server;
+
+    // The upload page stores the file here, repeats it on the other servers and registers it.
+    const fs::path file = root_ / "web1/wwwroot/docs/01/001/report.pdf";
+    std::ofstream(file, std::ios::binary) << "%PDF-1.4 the yearly report";
+    EXPECT_TRUE(eve->replicateFile(file.string()));
+    EXPECT_EQ(eve->saveFile("01", "001", "documents", "report.pdf", "Yearly report"), "report.pdf");
+    EXPECT_EQ(rows("select count(*) from VORPIX_DOCUMENTS where doc_filename = '001/report.pdf'"), 1);
+
+    Visitor other(hosts_[1]->port());
+    auto served = other.get("/docs/01/001/report.pdf");
+    EXPECT_EQ(served.status, 200) << served.body << hosts_[1]->log();
+    EXPECT_EQ(served.body, "%PDF-1.4 the yearly report");
+
+    EXPECT_TRUE(eve->deleteFolder("01", "001", "documents"));
+    for (const char* server : {"web1", "web2"}) EXPECT_FALSE(fs::exists(root_ / server / "wwwroot/docs/01/001")) << server;
+    EXPECT_EQ(rows("select count(*) from VORPIX_DOCUMENTS"), 0);
+    EXPECT_EQ(rows("select count(*) from VORPIX_DOCUMENTS_FOLDERS"), 0);
+    EXPECT_EQ(other.get("/docs/01/001/report.pdf").status, 404);
+    EXPECT_EQ(Visitor(hosts_[0]->port()).get("/docs/01/001/report.pdf").status, 404);
+}
