@@ -179,6 +179,8 @@ TEST(TemplateMarkup, FindNoCaseFoldsAsTheRuntimeDoes) {
     for (const auto& c : cases) {
         std::size_t length = 0;
         EXPECT_EQ(findNoCase(c.text, c.needle, c.from, &length), c.at) << c.text << " / " << c.needle;
-        if (c.at != std::string_view::npos) EXPECT_EQ(length, c.length) << c.text << " / " << c.needle;
+        if (c.at != std::string_view::npos) {
+            EXPECT_EQ(length, c.length) << c.text << " / " << c.needle;
+        }
     }
 }

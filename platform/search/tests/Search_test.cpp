@@ -211,7 +211,7 @@ TEST_F(SearchTest, CatalogsKeptCurrentAndRefused) {
 }
 
 TEST(FileText, HostileMarkupGivesTextAndNoCrash) {
-    for (const std::string html : {std::string("<html><title>a"), std::string(100000, '<'), std::string("\0\0\xff", 3),
+    for (const std::string& html : {std::string("<html><title>a"), std::string(100000, '<'), std::string("\0\0\xff", 3),
                                    std::string("\xFF\xFE\x00", 3), std::string(20000, '(') + "<b>" + std::string(20000, ')')}) {
         EXPECT_NO_THROW(readHtmlText(html));
     }
