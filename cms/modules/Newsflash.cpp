@@ -9,6 +9,7 @@
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/modules/ModuleText.h"
+#include "cms/modules/PictureLayouts.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -94,16 +95,8 @@ void Newsflash::fillItems() {
             spacer = digest.extractBlock("nfSpacer");
             digest.replaceAllBlocks("nfSpacer", "");
         }
-        auto blockOr = [&](const char* name, const std::string& fallback) {
-            return digest.blockExists(name) ? digest.extractBlock(name) : fallback;
-        };
-        const std::string defaultLayout = blockOr("nfDefault", "");
-        const std::string noImage = blockOr("nfNoImage", defaultLayout);
-        std::string left, right, top, bottom;
-        if (imageAlignment_ == 1 || imageAlignment_ == 3) left = blockOr("nfImageLeft", defaultLayout);
-        if (imageAlignment_ == 2 || imageAlignment_ == 3) right = blockOr("nfImageRight", defaultLayout);
-        if (imageAlignment_ == 5) top = blockOr("nfImageTop", defaultLayout);
-        if (imageAlignment_ == 6) bottom = blockOr("nfImageBottom", defaultLayout);
+        PictureLayouts layouts(digest, imageAlignment_,
+                               {"nfDefault", "nfNoImage", "nfImageLeft", "nfImageRight", "nfImageTop", "nfImageBottom"});
 
         if (digest.blockExists("nfItem")) {
             const bool design = viewMode_ == "D";
@@ -139,27 +132,11 @@ void Newsflash::fillItems() {
             } else {
                 if (digest.blockExists("nfEmpty")) digest.replaceBlock("nfEmpty", "");
                 std::string list;
-                bool leftTurn = true;
                 const std::size_t count = std::min<std::size_t>(rows.size(), std::max<std::int16_t>(numberOfItems_, 0));
                 for (std::size_t k = 0; k < count; ++k) {
                     const Row& r = rows[k];
-                    const bool picture = !vb::Trim(r.image).empty() && imageAlignment_ != 4;
-                    std::string layout = noImage;
                     bool pictureTags = false;
-                    if (picture) {
-                        pictureTags = true;
-                        switch (imageAlignment_) {
-                        case 1: layout = left; break;
-                        case 2: layout = right; break;
-                        case 3:
-                            layout = leftTurn ? left : right;
-                            leftTurn = !leftTurn;
-                            break;
-                        case 5: layout = top; break;
-                        case 6: layout = bottom; break;
-                        default: pictureTags = false; break;  // no layout of its own: shown without picture
-                        }
-                    }
+                    const std::string& layout = layouts.next(!vb::Trim(r.image).empty(), pictureTags);
                     item.setStrVal(layout);
                     if (pictureTags) {
                         getImageDim(r.image);

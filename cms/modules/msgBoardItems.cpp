@@ -7,6 +7,7 @@
 #include "cms/core/DayTime.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/modules/ModuleText.h"
+#include "cms/modules/PictureLayouts.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -67,13 +68,9 @@ std::string msgBoard::fillItems(std::string_view areaText) {
             spacer = area.extractBlock("msgB_spacer");
             area.replaceAllBlocks("msgB_spacer", "");
         }
-        const std::string defaultLayout = blockOr("msgB_default", "");
-        const std::string noImage = blockOr("msgB_noImage", defaultLayout);
-        std::string left, right, top, bottom;
-        if (imageAlignment_ == 1 || imageAlignment_ == 3) left = blockOr("msgB_imageLeft", defaultLayout);
-        if (imageAlignment_ == 2 || imageAlignment_ == 3) right = blockOr("msgB_imageRight", defaultLayout);
-        if (imageAlignment_ == 5) top = blockOr("msgB_imageTop", defaultLayout);
-        if (imageAlignment_ == 6) bottom = blockOr("msgB_imageBottom", defaultLayout);
+        PictureLayouts layouts(area, imageAlignment_,
+                               {"msgB_default", "msgB_noImage", "msgB_imageLeft", "msgB_imageRight", "msgB_imageTop",
+                                "msgB_imageBottom"});
         const std::string navigationLayout = blockOr("msgB_paging", "");
         if (!area.blockExists("msgB_item")) return "";
 
@@ -106,27 +103,12 @@ std::string msgBoard::fillItems(std::string_view areaText) {
             const std::size_t first = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(pageSize_);
             const std::size_t last = std::min(rows.size(), first + static_cast<std::size_t>(pageSize_));
             std::string list;
-            bool leftTurn = true;
             HTMLTemplate item(context_);
             for (std::size_t k = first; k < last; ++k) {
                 const ItemRow& r = rows[k];
                 if (!list.empty()) list += "\r" + spacer;
-                const bool picture = !vb::Trim(r.image).empty() && imageAlignment_ != 4;
-                std::string layout = noImage;
-                bool pictureTags = picture;
-                if (picture) {
-                    switch (imageAlignment_) {
-                    case 1: layout = left; break;
-                    case 2: layout = right; break;
-                    case 3:
-                        layout = leftTurn ? left : right;
-                        leftTurn = !leftTurn;
-                        break;
-                    case 5: layout = top; break;
-                    case 6: layout = bottom; break;
-                    default: pictureTags = false; break;  // an unknown layout code: shown without picture
-                    }
-                }
+                bool pictureTags = false;
+                const std::string& layout = layouts.next(!vb::Trim(r.image).empty(), pictureTags);
                 item.setStrVal(layout);
                 if (pictureTags) {
                     getImageDim(r.image);

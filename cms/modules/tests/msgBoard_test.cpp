@@ -170,6 +170,31 @@ TEST_P(MsgBoardTest, ItemTextAndLinks) {
     EXPECT_EQ(render(), "\r" + kept("msgB_itemTitle", "T:A &lt;b&gt;title&lt;/b&gt;") + "||18.03.2024");
 }
 
+TEST_P(MsgBoardTest, PicturesFollowTheCategoryLayout) {
+    category(10, "10", "", "Board");
+    for (int i = 1; i <= 4; ++i) item(100 + i, 10, "10", "Item " + std::to_string(i));
+    exec("update VORPIX_MSGB_ITEMS_LIVE set msgB_itemImage = N'p.gif' where msgB_itemId in (101, 103, 104)");
+    exec("insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, img_height, img_fldId) "
+         "values ('01', N'P', N'p.gif', 1, 100, 50, '')");
+    const std::string area =
+        "<!--!vorpix_application_3_start!--><!--!msgB_item_start!--><!--!msgB_noImage_start!-->N"
+        "<!--!msgB_noImage_end!--><!--!msgB_imageLeft_start!-->L<!--!msgB_imageColWidth!-->:<!--!msgB_imageWidth!-->x"
+        "<!--!msgB_imageHeight!--><!--!msgB_imageLeft_end!--><!--!msgB_imageRight_start!-->R<!--!msgB_imageRight_end!-->"
+        "<!--!msgB_default_start!-->D<!--!msgB_default_end!--><!--!msgB_item_end!--><!--!vorpix_application_3_end!-->";
+    struct Case {
+        int alignment;
+        const char* expected;
+    };
+    const Case cases[] = {{3, "\rL300:100x50\r\rN\r\rR\r\rL300:100x50"},  // the item without picture keeps the turn
+                          {4, "\rN\r\rN\r\rN\r\rN"},
+                          {5, "\rD\r\rN\r\rD\r\rD"}};  // no top layout: the default one
+    for (const auto& c : cases) {
+        exec("update VORPIX_MSGB_CATEGORIES_LIVE set msgB_imageWidth = 300, msgB_imageAlignment = " +
+             std::to_string(c.alignment));
+        EXPECT_EQ(module<msgBoard>()->load("01", "de", "", "10", "", false, 1, area), c.expected) << c.alignment;
+    }
+}
+
 TEST_P(MsgBoardTest, PublishingACategoryAndItsSubtree) {
     category(10, "10", "", "Top", false, 5, 2, 1);
     category(11, "10-01", "10", "Child", false, 5, 1, 1);
