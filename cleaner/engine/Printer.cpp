@@ -680,12 +680,31 @@ void PrettyPrinter::visit(DocNode* node, int mode, int indent, bool xml) {
         }
         return;
     case NodeKind::ProcessingInstruction: emitProcessingInstruction(indent, node); return;
-    case NodeKind::CData: emitCData(indent, node); return;
+    case NodeKind::CData:
+        if (xmlOut_ && node->parent && node->parent->kind == NodeKind::Root) {
+            // Outside the document element XML holds no character data: kept as a comment.
+            std::string_view text = std::string_view(lexer_.text).substr(node->textStart, node->textEnd - node->textStart);
+            EndLineIfPending(indent);
+            emitAsXmlComment(indent, "[CDATA[" + std::string(text) + "]]");
+            EndLineIfPending(indent);
+            return;
+        }
+        emitCData(indent, node);
+        return;
     case NodeKind::Section: emitSection(indent, node); return;
     case NodeKind::Asp: emitServerBlock(indent, node, "<%", "%>", o.wrapAsp, o.wrapAsp && o.wrapJste); return;
     case NodeKind::Jste: emitServerBlock(indent, node, "<#", "#>", o.wrapJste, o.wrapJste); return;
     case NodeKind::Php: emitServerBlock(indent, node, "<?", "?>", o.wrapPhp, o.wrapPhp); return;
-    case NodeKind::Text: emitTextSpan(mode, indent, node->textStart, node->textEnd); return;
+    case NodeKind::Text:
+        if (xmlOut_ && node->parent && node->parent->kind == NodeKind::Root) {
+            std::string_view text = std::string_view(lexer_.text).substr(node->textStart, node->textEnd - node->textStart);
+            if (text.find_first_not_of(" \t\n\r") != std::string_view::npos) {
+                emitAsXmlComment(indent, text);  // likewise
+                return;
+            }
+        }
+        emitTextSpan(mode, indent, node->textStart, node->textEnd);
+        return;
     case NodeKind::StartTag:
     case NodeKind::EndTag:
     case NodeKind::EmptyTag:

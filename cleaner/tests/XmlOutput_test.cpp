@@ -132,6 +132,8 @@ TEST(XmlOutput, DeclarationAndNamesFollowTheOutput) {
          "<p><% if a < b then x = \"\x1b\" %></p>", "<% if a < b then x = \"\x1b\" %>"},
         {"a break before a value that holds a quote", "output-xhtml: yes\nwrap: 20\nliteral-attributes: yes\n",
          "<p><span title='it\"s\nlong enough to break'>x</span></p>", "<span\ntitle='it\"s\nlong"},
+        {"character data before the document element", "output-xhtml: yes\n",
+         "<!-- c --><![CDATA[raw <x>]]><p>y</p>", "<!--[CDATA[raw <x>]]-->"},
         {"nothing but a comment is no document", "output-xhtml: yes\n", "<!-- only this -->", ""},
         {"HTML output keeps what it had", "", "<script>a && b</script>", "<script type=\"text/javascript\">\na && b\n</script>"},
     };
