@@ -33,4 +33,11 @@ ObjectRef ObjectRegistry::create(std::string_view progId) const {
     return object;
 }
 
+std::vector<std::string> ObjectRegistry::progIds() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    for (const auto& entry : factories_) out.push_back(entry.first);
+    return out;
+}
+
 }  // namespace platform::com

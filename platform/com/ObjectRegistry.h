@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/Variant.h"
 #include "platform/com/NoCase.h"
@@ -26,6 +27,8 @@ public:
     void add(std::string progId, Factory factory);
     bool has(std::string_view progId) const;
     ObjectRef create(std::string_view progId) const;
+    // Every ProgID added, in order without regard to case (the installation wizard records them).
+    std::vector<std::string> progIds() const;
 
 private:
     mutable std::mutex mutex_;

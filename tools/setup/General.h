@@ -1,0 +1,30 @@
+// General.h - the wizard's shared helpers: the page and button operations of the window, and
+// quoting of a text for an SQL literal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tools::setup {
+
+class frmSetup;
+
+namespace General {
+
+// Every apostrophe doubled, for use inside an SQL text literal.
+std::string sqlQuote(std::string_view text);
+
+void setPageState(frmSetup& form);
+void focusDefaultButton(frmSetup& form);
+// Letters "B", "N", "E" (any case) name Back, Next and Exit: those are shown (enabled), the others
+// hidden (disabled).
+void showButtons(frmSetup& form, std::string_view which);
+void enableButtons(frmSetup& form, std::string_view which);
+void showNextPage(frmSetup& form);
+void showPreviousPage(frmSetup& form);
+void confirmExit(frmSetup& form);
+void fillSummary(frmSetup& form);
+
+}  // namespace General
+
+}  // namespace tools::setup

@@ -1,0 +1,74 @@
+// InstallComponents.cpp - the server components copied into the bin folder beside the
+// installation and registered by ProgID.
+#include "tools/setup/InstallRun.h"
+
+#include <system_error>
+
+#include "cms/core/Registration.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/win32/Registry.h"
+#include "tools/setup/FileSystem.h"
+
+namespace tools::setup {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Component {
+    const char* name;           // the deliverable
+    const char* removeMessage;  // failMessage when the old copy stays
+    const char* installMessage; // failMessage when the new copy is not made
+};
+const Component components[] = {
+    {"vorpix_3_1", "could not remove the Vorpix component", "could not install the Vorpix component"},
+    {"vorpix_UPL", "could not remove the Vorpix upload component", "could not install the Vorpix upload component"},
+};
+
+// The built file of a deliverable in `folder`: "<name>.so" or "lib<name>.so"; empty when absent.
+fs::path builtFile(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    for (const std::string& file : {name + ".so", "lib" + name + ".so"})
+        if (fs::is_regular_file(folder / file, ec)) return folder / file;
+    return {};
+}
+
+}  // namespace
+
+void InstallRun::installComponents() {
+    if (state_.setupFailed || !choice_.installComponents) return;
+    const fs::path bin = binFolder();
+    FileSystem::createFolder(state_, bin);
+    std::error_code ec;
+    for (const auto& c : components) {
+        for (const std::string& file : {std::string(c.name) + ".so", "lib" + std::string(c.name) + ".so"})
+            if (fs::exists(bin / file, ec) && !fs::remove(bin / file, ec)) {
+                state_.fail(c.removeMessage, (bin / file).string() + ": " + ec.message());
+                return;
+            }
+    }
+    platform::win32::Registry registry(sources_.registryRoot);
+    for (const auto& c : components) {
+        fs::path source = builtFile(sources_.componentsFolder, c.name);
+        if (source.empty()) continue;  // a component this build lacks is skipped
+        fs::path target = bin / source.filename();
+        if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) {
+            state_.fail(c.installMessage, target.string() + ": " + ec.message());
+            return;
+        }
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+        // Registration: the component and, for the server library, each class's ProgID name the
+        // installed file, as the platform's registry keys say where a component lives.
+        registry.setString(platform::win32::HKEY_LOCAL_MACHINE, std::string("SOFTWARE\\Vorpix\\Components\\") + c.name, "Path",
+                           target.string());
+        if (std::string(c.name) == "vorpix_3_1") {
+            platform::com::ObjectRegistry classes;
+            vorpix::registerClasses(classes);
+            for (const auto& progId : classes.progIds())
+                registry.setString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\" + progId + "\\InprocServer32", "",
+                                   target.string());
+        }
+    }
+}
+
+}  // namespace tools::setup

@@ -1,0 +1,95 @@
+// InstallRun.cpp - the run's sequence and its first two steps.
+#include "tools/setup/InstallRun.h"
+
+#include <fstream>
+#include <system_error>
+
+#include "platform/win32/Registry.h"
+#include "tools/setup/FileSystem.h"
+
+namespace tools::setup {
+
+namespace fs = std::filesystem;
+
+SetupSources defaultSources() {
+    return {VORPIX_SETUP_FILES, VORPIX_SETUP_DEMO_FILES, VORPIX_SETUP_COMPONENTS, platform::win32::defaultSettingsRoot()};
+}
+
+InstallRun::InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources)
+    : state_(state), choice_(choice), sources_(std::move(sources)) {}
+
+fs::path InstallRun::variant() const { return sources_.setupFolder / (choice_.frameless ? "noFrames" : "frames"); }
+
+fs::path InstallRun::binFolder() const { return install().parent_path() / "bin"; }
+
+std::string InstallRun::connectionText() const {
+    if (state_.engine == platform::ado::Engine::SQLite) return "sqlite:" + (install() / "vorpix.db").string();
+    return state_.dbConnection;
+}
+
+void InstallRun::runStep(int step) {
+    switch (step) {
+    case 0: resetWebServer(); break;
+    case 1: createInstallDir(); break;
+    case 2:
+        if (choice_.demoSite) {
+            createDatabase();
+            configureDemoDatabase();
+        } else {
+            createDatabase();
+        }
+        setAdminPassword();
+        break;
+    case 3:
+        if (choice_.demoSite) copyDemoSite();
+        else createSiteFolders();
+        break;
+    case 4: configureGlobalAsa(); break;
+    case 5:
+        if (choice_.installComponents) installComponents();
+        break;
+    default: break;
+    }
+}
+
+bool InstallRun::runAll() {
+    for (int step = 0; step <= 5 && !state_.setupFailed; ++step) runStep(step);
+    return !state_.setupFailed;
+}
+
+// The web host of an installation is its own vorpix-web, started after the installation; there
+// is no shared server to restart first.
+void InstallRun::resetWebServer() {}
+
+void InstallRun::createInstallDir() {
+    if (state_.setupFailed) return;
+    const fs::path dir = install();
+    std::error_code ec;
+    const bool ours = FileSystem::safeToReplace(dir);
+    // An earlier installation of this program is replaced whole; anything else stays untouched
+    // (the window asked before the run whether to install into it).
+    if (ours) {
+        FileSystem::deleteFolder(state_, dir);
+        if (state_.setupFailed) {
+            state_.failMessage = "could not remove existing Vorpix folders";
+            return;
+        }
+    }
+    fs::path level = dir.root_path();
+    for (const auto& piece : dir.relative_path()) {
+        if (piece.empty()) continue;
+        level /= piece;
+        FileSystem::createFolder(state_, level);
+        if (state_.setupFailed) {
+            state_.failMessage = "could not create the Vorpix install directory";
+            return;
+        }
+    }
+    if (ours) {
+        std::ofstream marker(dir / kInstallMarker);
+        marker << "made by the Vorpix Setup wizard; a new installation here replaces everything\n";
+        if (!marker) state_.fail("could not create the Vorpix install directory", (dir / kInstallMarker).string());
+    }
+}
+
+}  // namespace tools::setup

@@ -1,0 +1,72 @@
+// InstallRun.h - the installation run's steps: the installation folder, the database with its
+// initial data and vocabulary, the site folders, the start-up file and the server components.
+//
+// Each step returns at once when setupFailed is set and reports its own failure through the run
+// state (message and detail), never by raising. The wizard window runs one step per timer tick
+// (runStep); runAll runs them straight through for callers without a window.
+//
+// Where things come from (SetupSources): the setup folder holds the data scripts, the vocabulary
+// files, the variants "frames" and "noFrames" and the "common" folders; the demo folder the demo
+// site's own files; the components folder the built server libraries. The schema itself is never
+// read from a file: it is the one description of cms/core (vorpix::Schema) for the chosen engine.
+//
+// Safety: the run removes an existing installation folder only when it carries the marker this
+// program writes into folders it made (FileSystem.h); a non-empty folder the user agreed to
+// install into is written into and never emptied. The start-up file, which holds the database
+// password, is written readable by its owner only and kept out of the public web root. No step
+// starts a shell.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "tools/setup/WizardRunState.h"
+
+namespace tools::setup {
+
+struct SetupSources {
+    std::filesystem::path setupFolder;
+    std::filesystem::path demoFolder;
+    std::filesystem::path componentsFolder;
+    std::filesystem::path registryRoot;  // root of the registry the components are recorded in
+};
+
+// The folders of this build (the source tree's setup files and demo, the build's libraries, the
+// user's settings root).
+SetupSources defaultSources();
+
+class InstallRun {
+public:
+    InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources);
+
+    // Steps 0 to 5 of the wizard's run; other numbers do nothing.
+    void runStep(int step);
+    // Steps 0 to 5 in order; true when none failed.
+    bool runAll();
+
+    void resetWebServer();
+    void createInstallDir();
+    void configureDemoDatabase();
+    void createDatabase();
+    void setAdminPassword();
+    void copyDemoSite();
+    void createSiteFolders();
+    void createSiteLanguageFolders(const std::string& folder, int layout);
+    void configureGlobalAsa();
+    void installComponents();
+
+    // The connection text the run uses and writes into the start-up file.
+    std::string connectionText() const;
+    // The bin folder beside the installation folder.
+    std::filesystem::path binFolder() const;
+
+private:
+    std::filesystem::path install() const { return state_.installDir; }
+    std::filesystem::path variant() const;
+
+    WizardRunState& state_;
+    SiteChoice choice_;
+    SetupSources sources_;
+};
+
+}  // namespace tools::setup

@@ -1,0 +1,1 @@
+// navigation.js - the menu script of the noFrames site.

@@ -1,0 +1,242 @@
+// Run_test.cpp - installations made by the wizard's run into temporary folders, on each engine
+// and for each kind of site, served by the real web host; steps forced to fail.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "cms/core/GlobalAsa.h"
+#include "cms/rights/AdminPassword.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "platform/win32/Registry.h"
+#include "tools/setup/FileSystem.h"
+#include "tools/setup/tests/WizardDriver.h"
+#include "webhost/tests/ServerProcess.h"
+
+namespace tools::setup::testing {
+namespace {
+
+namespace ado = platform::ado;
+using platform::vb::TextOf;
+
+std::map<std::string, std::string> startupValues(const fs::path& file) {
+    std::map<std::string, std::string> out;
+    for (const auto& s : vorpix::readGlobalAsa(file)) out[s.key] = TextOf(s.value);
+    return out;
+}
+
+// A PostgreSQL schema of the test's own on the server of VORPIX_PG_CONN, dropped afterwards.
+class PgSchema {
+public:
+    PgSchema() {
+        static int n = 0;
+        name_ = "vsetup_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+        run("create schema " + name_);
+    }
+    ~PgSchema() {
+        try {
+            run("drop schema " + name_ + " cascade");
+        } catch (...) {
+        }
+    }
+    std::string connection() const { return std::string(pgConnection()) + " options='-csearch_path=" + name_ + ",public'"; }
+
+private:
+    void run(const std::string& sql) {
+        ado::Connection c;
+        c.Open(pgConnection());
+        c.Execute(sql);
+        c.Close();
+    }
+    std::string name_;
+};
+
+std::shared_ptr<ado::Connection> openDatabase(const std::string& text) {
+    auto c = std::make_shared<ado::Connection>();
+    c->Open(text);
+    return c;
+}
+
+std::string scalar(const std::shared_ptr<ado::Connection>& c, const std::string& sql) {
+    ado::Recordset rs;
+    rs.Open(sql, c);
+    std::string v = rs.Eof() ? "" : TextOf(rs.Fields(std::size_t{0}).Value());
+    rs.Close();
+    return v;
+}
+
+struct Kind {
+    const char* name;
+    bool postgres, demo, frameless;
+};
+
+class InstallRunTest : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
+    const Kind k = GetParam();
+    if (k.postgres && !pgConnection()) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+    TempFolder t;
+    std::unique_ptr<PgSchema> schema;
+    if (k.postgres) schema = std::make_unique<PgSchema>();
+    SetupSources sources = testSources(t.path());
+    const fs::path dir = t.path() / "sites" / "www";
+    Entries e{.installDir = dir.string() + "/", .demo = k.demo, .frameless = k.frameless};
+    if (k.postgres) {
+        e.postgres = true;
+        e.connection = schema->connection();
+        e.dbUser = "vorpix";
+        e.dbPassword = "db'pass";
+    }
+    WizardDriver w(sources);
+    ASSERT_TRUE(w.install(e)) << w.form.lblTheEnd->Caption();
+    EXPECT_EQ(w.form.state.installDir, dir.string());
+
+    // The folder tree.
+    std::vector<fs::path> present{"vorpix/README.txt", "wwwroot/vorpix/README.txt", "sources/README.txt", kInstallMarker};
+    std::vector<fs::path> absent{"wwwroot/global.asa"};
+    if (k.demo) {
+        present.insert(present.end(), {"baseTemplates/01/en/demo.html", "contentTemplates/01/en/page.html",
+                                       "wwwroot/stylesheets/01/en/demo.css", "wwwroot/javascript/navigation.js"});
+    } else {
+        present.insert(present.end(), {"baseTemplates/01/en/site.html", "contentTemplates/01/en/page.html", "search/html/en/01",
+                                       "wwwroot/images/01", "wwwroot/myDocuments/01", "wwwroot/myImages/01",
+                                       "wwwroot/stylesheets/01/en/admin.css"});
+        absent.push_back("wwwroot/javascript/navigation.js");
+    }
+    for (const auto& p : present) EXPECT_TRUE(fs::exists(dir / p)) << p;
+    for (const auto& p : absent) EXPECT_FALSE(fs::exists(dir / p)) << p;
+
+    // The start-up file: the installation's values, readable by its owner only.
+    const fs::path asa = dir / "global.asa";
+    auto values = startupValues(asa);
+    EXPECT_EQ(values["vorpix_install_path"], dir.string() + "/");
+    EXPECT_EQ(values["vorpix_frames"], k.frameless ? "false" : "true");
+    EXPECT_EQ(values["vorpix_dll"], "vorpix_3_1");
+    const std::string connection = k.postgres ? schema->connection() : "sqlite:" + (dir / "vorpix.db").string();
+    EXPECT_EQ(values["vorpix_odbc"], connection);
+    EXPECT_EQ(values["vorpix_odbc_password"], k.postgres ? "db'pass" : "");
+    struct stat st {};
+    ASSERT_EQ(::stat(asa.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // The database: the administrator's salted hash, the vocabulary in three languages, the demo's
+    // pages without "no template".
+    auto db = openDatabase(connection);
+    const std::string stored = scalar(db, "select password from VORPIX_LOGINS where username = 'sa'");
+    EXPECT_EQ(vorpix::rights::matchAdminPassword(stored, "s3cret pass"), vorpix::rights::AdminPasswordMatch::Hashed);
+    EXPECT_EQ(stored.find("s3cret"), std::string::npos);
+    EXPECT_EQ(scalar(db, "select lang_vocab3 from VORPIX_INTERFACE_VOCAB where lang_label = 2597"), "kein Titel");
+    EXPECT_EQ(scalar(db, "select lang_vocab4 from VORPIX_INTERFACE_VOCAB where lang_label = 2584"), "Ce contenu n'est pas disponible.");
+    EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN"), k.demo ? "2" : "1");
+    EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN where template = -1"), "0");
+    db->Close();
+
+    // The components beside the installation, registered by ProgID.
+    EXPECT_TRUE(fs::exists(t.path() / "sites" / "bin" / "libvorpix_UPL.so"));
+    platform::win32::Registry registry(sources.registryRoot);
+    EXPECT_EQ(registry.queryString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Vorpix\\Components\\vorpix_UPL", "Path"),
+              (t.path() / "sites" / "bin" / "libvorpix_UPL.so").string());
+
+    // The web host of the installation serves its home page.
+    webhost::testing::ServerProcess server(dir);
+    ASSERT_TRUE(server.started()) << server.log();
+    httplib::Client client("127.0.0.1", server.port());
+    auto home = client.Get("/vrx.asp?pageId=1");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->status, 200) << home->body << server.log();
+    EXPECT_NE(home->body.find(k.demo ? "Welcome to the Vorpix demo" : "Your new Vorpix site is installed."), std::string::npos)
+        << home->body;
+    EXPECT_EQ(server.log().find("s3cret"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(EnginesAndSites, InstallRunTest,
+                         ::testing::Values(Kind{"SQLiteDemoFrameless", false, true, true}, Kind{"SQLiteNewFrames", false, false, false},
+                                           Kind{"SQLiteNewFrameless", false, false, true},
+                                           Kind{"PostgreSQLDemoFrames", true, true, false},
+                                           Kind{"PostgreSQLNewFrameless", true, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InstallRunFaults, ARefusedStatementLeavesNoDatabaseAndASecondRunSucceeds) {
+    TempFolder t;
+    SetupSources sources = testSources(t.path());
+    const fs::path data = sources.setupFolder / "vorpix_setupDBdata.sql";
+    std::stringstream good;
+    good << std::ifstream(data).rdbuf();
+    std::ofstream(data, std::ios::app) << "insert into VORPIX_NO_SUCH_TABLE (x) values (1)\n";
+    const fs::path dir = t.path() / "www";
+    WizardDriver w(sources);
+    EXPECT_FALSE(w.install({.installDir = dir.string(), .components = false}));
+    EXPECT_NE(w.form.lblTheEnd->Caption().find("(error: could not initialize the Vorpix database tables - \r\n"), std::string::npos)
+        << w.form.lblTheEnd->Caption();
+    for (const char* f : {"vorpix.db", "vorpix-audit.db", "vorpix.db-wal", "global.asa"}) EXPECT_FALSE(fs::exists(dir / f)) << f;
+
+    std::ofstream(data, std::ios::trunc) << good.str();
+    w.form.cmdBack->UserClick();
+    EXPECT_TRUE(w.start()) << w.form.lblTheEnd->Caption();
+    EXPECT_TRUE(fs::exists(dir / "global.asa"));
+}
+
+TEST(InstallRunFaults, AFolderThatCannotBeMadeFailsTheFolderStep) {
+    TempFolder t;
+    fs::create_directories(t.path() / "locked");
+    std::ofstream(t.path() / "afile") << "x";
+    struct Case {
+        const char* name;
+        fs::path installDir;
+        bool needsNonRoot;  // root writes into read-only folders
+    } cases[] = {
+        {"read-only parent", t.path() / "locked" / "www", true},
+        {"a file where a folder must be", t.path() / "afile" / "www", false},
+    };
+    fs::permissions(t.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && ::geteuid() == 0) continue;
+        WizardDriver w(testSources(t.path() / c.name));
+        EXPECT_FALSE(w.install({.installDir = c.installDir.string(), .components = false}));
+        EXPECT_NE(w.form.lblTheEnd->Caption().find("(error: could not create the Vorpix install directory - \r\n"), std::string::npos)
+            << w.form.lblTheEnd->Caption();
+        EXPECT_FALSE(fs::exists(c.installDir));
+    }
+}
+
+TEST(InstallRunFaults, AFolderOfAnotherProgramIsNeverEmptied) {
+    TempFolder t;
+    const fs::path dir = t.path() / "www";
+    fs::create_directories(dir);
+    std::ofstream(dir / "notes.txt") << "mine";
+    WizardDriver w(testSources(t.path()));
+    w.prompt->answer(platform::ui::button::Yes);
+    ASSERT_TRUE(w.install({.installDir = dir.string(), .components = false})) << w.form.lblTheEnd->Caption();
+    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+    EXPECT_FALSE(fs::exists(dir / kInstallMarker));
+    // A second installation there finds the database of the first and refuses to overwrite it.
+    WizardDriver again(testSources(t.path() / "again"));
+    again.prompt->answer(platform::ui::button::Yes);
+    EXPECT_FALSE(again.install({.installDir = dir.string(), .components = false}));
+    EXPECT_NE(again.form.lblTheEnd->Caption().find("could not create the Vorpix database tables"), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+}
+
+TEST(InstallRunFaults, AnEarlierInstallationIsReplacedWhole) {
+    TempFolder t;
+    const fs::path dir = t.path() / "www";
+    WizardDriver first(testSources(t.path()));
+    ASSERT_TRUE(first.install({.installDir = dir.string(), .components = false}));
+    std::ofstream(dir / "wwwroot" / "stale.html") << "old";
+    WizardDriver second(testSources(t.path() / "second"));
+    second.prompt->answer(platform::ui::button::Yes);
+    ASSERT_TRUE(second.install({.installDir = dir.string(), .demo = false, .components = false}))
+        << second.form.lblTheEnd->Caption();
+    ASSERT_EQ(second.prompt->shown().size(), 1u);
+    EXPECT_NE(second.prompt->shown()[0].prompt.find("earlier Vorpix installation"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "wwwroot" / "stale.html"));
+}
+
+}  // namespace
+}  // namespace tools::setup::testing
