@@ -87,7 +87,8 @@ void frmSetup::build() {
 
     imgMain.Move(120, kPageTop, 2280, kPageHeight);
     imgMain.BackColor(0x00804020);
-    lblBrand.Caption("Vorpix\r\nSite & Content\r\nManagement");
+    // "&&": a single "&" would mark a shortcut letter.
+    lblBrand.Caption("Vorpix\r\nSite && Content\r\nManagement");
     lblBrand.Move(120, 240, 2040, 1200);
     lblBrand.ForeColor(0x00FFFFFF);
     lblBrand.WordWrap(true);

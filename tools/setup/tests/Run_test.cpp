@@ -36,6 +36,12 @@ public:
     PgSchema() {
         static int n = 0;
         name_ = "vsetup_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+        // Cases running side by side would race to add the text type a new database lacks; an
+        // installation runs alone.
+        try {
+            run("create extension if not exists citext");
+        } catch (...) {
+        }
         run("create schema " + name_);
     }
     ~PgSchema() {
