@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "DemoSuite.h"
 #include "ServerProcess.h"
 #include "webhost/demo/DemoInstallation.h"
 
@@ -18,20 +19,8 @@ std::string sessionCookieOf(const httplib::Response& res) {
     return set.rfind("vorpix_session=", 0) == 0 ? set.substr(0, end) : "";
 }
 
-class AdminLogin : public ::testing::Test {
+class AdminLogin : public DemoSuite<AdminLogin> {
 protected:
-    static void SetUpTestSuite() {
-        folder = new fs::path(fs::temp_directory_path() / ("vorpix-admin-login-" + std::to_string(::getpid())));
-        fs::remove_all(*folder);
-        webhost::demo::prepareDemoInstallation(*folder);
-        server = new ServerProcess(*folder);
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        fs::remove_all(*folder);
-        delete folder;
-    }
-    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
     static httplib::Client client() {
         httplib::Client c("127.0.0.1", server->port());
         c.set_read_timeout(10, 0);
@@ -53,11 +42,7 @@ protected:
         return res ? res->status : 0;
     }
 
-    static fs::path* folder;
-    static ServerProcess* server;
 };
-fs::path* AdminLogin::folder = nullptr;
-ServerProcess* AdminLogin::server = nullptr;
 }  // namespace
 
 TEST_F(AdminLogin, TheFormIsAPageOfTheSite) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DemoSuite.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
 #include "platform/ado/Connection.h"
@@ -17,20 +18,8 @@ namespace fs = std::filesystem;
 namespace page = webhost::demo::page;
 
 namespace {
-class DemoRoad : public ::testing::Test {
+class DemoRoad : public DemoSuite<DemoRoad> {
 protected:
-    static void SetUpTestSuite() {
-        folder = new fs::path(fs::temp_directory_path() / ("vorpix-demo-road-" + std::to_string(::getpid())));
-        fs::remove_all(*folder);
-        webhost::demo::prepareDemoInstallation(*folder);
-        server = new ServerProcess(*folder);
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        fs::remove_all(*folder);
-        delete folder;
-    }
-    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
     static std::string vrx(int id) { return "/vrx.asp?pageId=" + std::to_string(id); }
     static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -47,11 +36,7 @@ protected:
         return out;
     }
 
-    static fs::path* folder;
-    static ServerProcess* server;
 };
-fs::path* DemoRoad::folder = nullptr;
-ServerProcess* DemoRoad::server = nullptr;
 }  // namespace
 
 TEST_F(DemoRoad, APublicPageComesBackAssembled) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "DemoSuite.h"
 #include "ServerProcess.h"
 #include "webhost/demo/DemoInstallation.h"
 
@@ -22,20 +23,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-class Hostile : public ::testing::Test {
+class Hostile : public DemoSuite<Hostile> {
 protected:
-    static void SetUpTestSuite() {
-        folder = new fs::path(fs::temp_directory_path() / ("vorpix-hostile-" + std::to_string(::getpid())));
-        fs::remove_all(*folder);
-        webhost::demo::prepareDemoInstallation(*folder);
-        server = new ServerProcess(*folder);
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        fs::remove_all(*folder);
-        delete folder;
-    }
-    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
 
     static httplib::Client client() {
         httplib::Client c("127.0.0.1", server->port());
@@ -75,11 +64,7 @@ protected:
         return {false, got};
     }
 
-    static fs::path* folder;
-    static ServerProcess* server;
 };
-fs::path* Hostile::folder = nullptr;
-ServerProcess* Hostile::server = nullptr;
 
 void allowManyFiles() {
     rlimit files{};

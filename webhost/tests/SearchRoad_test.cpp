@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DemoSuite.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
 #include "webhost/demo/DemoInstallation.h"
@@ -16,28 +17,12 @@ namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class SearchRoad : public ::testing::Test {
+class SearchRoad : public DemoSuite<SearchRoad> {
 protected:
-    static void SetUpTestSuite() {
-        folder = new fs::path(fs::temp_directory_path() / ("vorpix-search-road-" + std::to_string(::getpid())));
-        fs::remove_all(*folder);
-        webhost::demo::prepareDemoInstallation(*folder);
-        server = new ServerProcess(*folder);
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        fs::remove_all(*folder);
-        delete folder;
-    }
-    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
     static std::string search(const std::string& words) {
         return "/vorpix_search/search.asp?pageId=" + std::to_string(page::search) + "&search_string=" + words;
     }
-    static fs::path* folder;
-    static ServerProcess* server;
 };
-fs::path* SearchRoad::folder = nullptr;
-ServerProcess* SearchRoad::server = nullptr;
 
 }  // namespace
 
