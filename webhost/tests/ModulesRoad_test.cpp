@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "DemoSuite.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
 #include "webhost/demo/DemoInstallation.h"
@@ -16,25 +17,7 @@ namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-class ModulesRoad : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        folder = new fs::path(fs::temp_directory_path() / ("vorpix-modules-road-" + std::to_string(::getpid())));
-        fs::remove_all(*folder);
-        webhost::demo::prepareDemoInstallation(*folder);
-        server = new ServerProcess(*folder);
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        fs::remove_all(*folder);
-        delete folder;
-    }
-    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
-    static fs::path* folder;
-    static ServerProcess* server;
-};
-fs::path* ModulesRoad::folder = nullptr;
-ServerProcess* ModulesRoad::server = nullptr;
+class ModulesRoad : public DemoSuite<ModulesRoad> {};
 
 }  // namespace
 
