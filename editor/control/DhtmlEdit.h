@@ -64,6 +64,25 @@ public:
     std::int32_t ExecCommand(const std::string&) { return 0; }
     std::int32_t QueryStatus(const std::string&) { return 0; }
 
+    // Reading the document. Each read leaves the caller's text as it was when it returns early;
+    // reads of the live document are bracketed by the framework events DocWash and DocRestore.
+    void RetrieveWholePub(std::string& strdoc);
+    void RetrieveWholeDraft(std::string& strdoc);
+    void RetrieveBodyDraft(std::string& strdoc);
+    void RetrieveBodyPub(std::string& strdoc);
+    void RetrieveBodyText(std::string& strdoc);
+    void RetrieveFragmentDraft(std::string& strdoc);
+    void RetrieveFragmentText(std::string& strdoc);
+    // The document for saving, whatever the view; XML documents come back as XML.
+    void RetrieveDocument(std::string& strdoc, const std::string& fallback);
+    // The component's whole-document text from its first "<" on; no event, no clean.
+    std::string RawDocument();
+    std::string BodyHTML();
+
+    // The readiness gate and the whole-document text after it.
+    bool WaitDocumentReady();
+    std::string ReadDocumentHtml();
+
     // The document object when the component has one ready, else nothing.
     std::shared_ptr<platform::dom::Document> HtmlDocument() const;
 
@@ -87,6 +106,9 @@ public:
 private:
     void ReadConfiguration(CConfigStore& config, IStyleBlock* styleBlock);
     void BuildPublishCleanCommand();
+    void RaiseEvent(const char* event, std::string* text = nullptr);
+    void Clean(std::string& html, const std::string& command);
+    std::string SelectionHtml(platform::dom::Document& doc);
 
     IDhtmlEditFramework* framework_ = nullptr;
     std::shared_ptr<platform::dom::EditingComponent> component_;

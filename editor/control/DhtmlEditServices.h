@@ -22,6 +22,20 @@ public:
     virtual bool ExecCleanCommand(std::string& html, const std::string& command) = 0;
     virtual void ProtectWord2000(bool on) = 0;
     virtual void ProtectWord2000Classes(bool on) = 0;
+    // Cuts a document down to its body content: the body start tag, the CR LF pairs after it and
+    // everything from the body end tag on go.
+    virtual void ParseBodyFromDoc(std::string& html) = 0;
+    // Wraps an edited body back into the whole document: the stored head part and footer.
+    virtual void RestoreDoc(std::string& body) = 0;
+};
+
+// The service "CXMLService" as the document reads use it.
+class IXmlService {
+public:
+    virtual ~IXmlService() = default;
+    virtual void XhtmlToXml(std::string& html) = 0;
+    virtual std::string TransformOutput() = 0;
+    virtual std::string TransformDocument(const std::string& doc, const std::string& transform) = 0;
 };
 
 // The style-block service.
@@ -52,6 +66,12 @@ public:
     virtual CConfigStore* Config() = 0;  // nothing when no store can be had
     virtual CPath* Path() = 0;
     virtual bool IsStateWYSIWYG() = 0;
+    // The source view shows the body only.
+    virtual bool IsStateBody() = 0;
+    // The source view's text; false when no source view exists.
+    virtual bool SourceViewText(std::string& text) = 0;
+    // The service registered as "CXMLService", or nothing.
+    virtual IXmlService* XMLService() = 0;
     // The service registered as "DOMFilter", or nothing.
     virtual CDOMFilterService* DOMFilter() = 0;
     // Creates the style-block service, registers it (no parent feature, no replace) and answers

@@ -2,6 +2,7 @@
 // component's container, recording what the editing surface asks of them.
 #pragma once
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,26 @@ struct FakeClean : ICleanHtml {
     }
     void ProtectWord2000(bool on) override { wordStyles = on; }
     void ProtectWord2000Classes(bool on) override { wordClasses = on; }
+    void ParseBodyFromDoc(std::string& html) override {
+        std::string lower = html;
+        for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const auto open = lower.find("<body");
+        if (open == std::string::npos) return;
+        auto start = html.find('>', open) + 1;
+        while (html.compare(start, 2, "\r\n") == 0) start += 2;
+        const auto close = lower.find("</body", start);
+        html = html.substr(start, close == std::string::npos ? std::string::npos : close - start);
+    }
+    void RestoreDoc(std::string& body) override { body = "<html><head></head><body>\r\n" + body + "</body></html>"; }
+};
+
+struct FakeXml : IXmlService {
+    std::string onsave;
+    void XhtmlToXml(std::string& html) override { html = "<?xml?>" + html; }
+    std::string TransformOutput() override { return onsave; }
+    std::string TransformDocument(const std::string& doc, const std::string& transform) override {
+        return transform + "(" + doc + ")";
+    }
 };
 
 struct FakeStyleBlock : IStyleBlock {
@@ -59,6 +80,16 @@ struct FakeFramework : IDhtmlEditFramework {
     CConfigStore* Config() override { return haveConfig ? &config : nullptr; }
     CPath* Path() override { return &path; }
     bool IsStateWYSIWYG() override { return wysiwyg; }
+    bool bodyOnly = false;
+    bool haveSourceView = true;
+    std::string sourceText;
+    FakeXml* xml = nullptr;
+    bool IsStateBody() override { return bodyOnly; }
+    bool SourceViewText(std::string& text) override {
+        if (haveSourceView) text = sourceText;
+        return haveSourceView;
+    }
+    IXmlService* XMLService() override { return xml; }
     CDOMFilterService* DOMFilter() override { return nullptr; }
     std::shared_ptr<IStyleBlock> RegisterStyleBlock() override {
         ++styleBlocksRegistered;

@@ -5,6 +5,7 @@
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/tests/DhtmlEditDoubles.h"
 #include "editor/foundation/InternalXML.h"
+#include "platform/dom/Selection.h"
 
 using namespace scrivane;
 using namespace scrivane::testing;
@@ -158,4 +159,100 @@ TEST(DhtmlEdit, GeometryIsRoundedAndNeedsAComponent) {
     s.edit.ReleaseEditor();
     EXPECT_EQ(s.edit.EditorLeft(), 0);
     EXPECT_FALSE(s.edit.EditorVisible());
+}
+
+namespace {
+const char* kDoc = "<html><head><title>T</title></head><body><p>Hello <b>world</b></p></body></html>";
+}  // namespace
+
+TEST(DhtmlEditRead, BodyInDraftPublishAndTextFormBracketedByWashAndRestore) {
+    Surface s;
+    s.component->setDocumentHTML(kDoc);
+    std::string draft, pub, text;
+    s.edit.RetrieveBodyDraft(draft);
+    s.edit.RetrieveBodyPub(pub);
+    s.edit.RetrieveBodyText(text);
+    EXPECT_EQ(draft, "[quick]<P>Hello <B>world</B></P>");
+    EXPECT_EQ(pub, "<P>Hello <B>world</B></P>");  // cut down to the body content after the clean
+    EXPECT_EQ(text, "Hello world");
+    EXPECT_EQ(s.clean->commands, (std::vector<std::string>{"cmdcleanquick", "cmdcleancleanhtml"}));
+    ASSERT_EQ(s.fw.events.size(), 6u);
+    EXPECT_EQ(s.fw.events[0], "DocWash/Standard");
+    EXPECT_EQ(s.fw.events[5], "DocRestore/Standard");
+
+    std::string whole;
+    s.edit.RetrieveWholeDraft(whole);
+    EXPECT_EQ(whole.rfind("[quick]<HTML>", 0), 0u) << whole;
+}
+
+TEST(DhtmlEditRead, EdgeCases) {
+    Surface s;
+    s.component->setDocumentHTML("<html><body><p>&nbsp;</p></body></html>");
+    std::string pub = "kept";
+    s.edit.RetrieveBodyPub(pub);
+    EXPECT_EQ(pub, "");  // an empty paragraph is an empty body
+
+    // The source view: the text passed in is publish-cleaned, no events.
+    s.fw.wysiwyg = false;
+    s.fw.events.clear();
+    std::string src = "<p>x</p>";
+    s.edit.RetrieveWholePub(src);
+    EXPECT_EQ(src, "[cleanhtml]<p>x</p>");
+    EXPECT_TRUE(s.fw.events.empty());
+
+    // With no component the caller's text comes back.
+    CDhtmlEdit bare;
+    std::string mine = "mine";
+    bare.RetrieveBodyDraft(mine);
+    bare.RetrieveWholeDraft(mine);
+    bare.RetrieveFragmentText(mine);
+    EXPECT_EQ(mine, "mine");
+    EXPECT_EQ(bare.RawDocument(), "");
+}
+
+TEST(DhtmlEditRead, FragmentsOfTheSelection) {
+    Surface s;
+    s.component->setDocumentHTML("<html><body><p>a  b</p><img src=\"x.gif\"></body></html>");
+    auto doc = s.component->DOM();
+    auto* text = doc->body()->firstChild()->firstChild();
+    ASSERT_TRUE(text);
+    doc->selection().setRange({text->shared_from_this(), 1}, {text->shared_from_this(), 3});
+    std::string frag;
+    s.edit.RetrieveFragmentDraft(frag);
+    EXPECT_EQ(frag.find_first_not_of(' '), std::string::npos) << frag;  // spaces come back uncleaned
+    EXPECT_TRUE(s.clean->commands.empty());
+
+    s.fw.rewriteEvent = "DocWashString";
+    s.fw.rewriteTo = "<i>washed</i>";
+    s.edit.RetrieveFragmentDraft(frag);
+    EXPECT_EQ(frag, "[quick]<i>washed</i>");
+
+    doc->selection().selectControls(doc->getElementsByTagName("img"));
+    std::string plain = "caller";
+    s.edit.RetrieveFragmentText(plain);
+    EXPECT_EQ(plain, "caller");
+}
+
+TEST(DhtmlEditRead, DocumentForSavingInEveryView) {
+    Surface s;
+    FakeXml xml;
+    s.component->setDocumentHTML("  <html><body><p>x</p></body></html>");
+    EXPECT_EQ(s.edit.RawDocument().rfind("<HTML", 0), 0u);
+
+    s.fw.wysiwyg = false;
+    s.fw.bodyOnly = true;
+    s.fw.sourceText = "<p>src</p>";
+    std::string doc;
+    s.edit.RetrieveDocument(doc, "fallback");
+    EXPECT_EQ(doc, "<html><head></head><body>\r\n<p>src</p></body></html>");
+
+    s.fw.haveSourceView = false;
+    s.edit.RetrieveDocument(doc, "fallback");
+    EXPECT_EQ(doc, "fallback");
+
+    s.fw.xml = &xml;
+    xml.onsave = "out.xsl";
+    s.edit.IsXmlDocument(true);
+    s.edit.RetrieveDocument(doc, "<r/>");
+    EXPECT_EQ(doc, "out.xsl(<?xml?><r/>)");
 }
