@@ -5,6 +5,7 @@
 
 #include "cms/core/VariantTable.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/vb/Conversions.h"
@@ -109,6 +110,22 @@ void deleteModuleOrphans(platform::ado::Connection& unit) {
         unit.Execute(std::string("delete from VORPIX_NEWSFLASH_CATEGORIES_") + copy +
                      " where not exists (select 1 from VORPIX_MSGB_CATEGORIES_" + copy +
                      " m where m.msgB_id = VORPIX_NEWSFLASH_CATEGORIES_" + copy + ".msgB_id)");
+}
+
+std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
+                             const DesignUnit& unit) {
+    const platform::com::Variant conn(own);
+    if (otherAdministrator(conn, loginId, unit.holds)) return "-2";
+    if (countOf(conn, std::string("select count(*) from VORPIX_PAGES_DESIGN where ") + unit.column + " = " +
+                          unit.literal) > 0)
+        return "-3";
+    if (countOf(conn, std::string("select count(*) from ") + unit.table) == 1) return "-4";
+    platform::ado::Transaction tx(*own);
+    for (const auto& [table, column] : unit.rows)
+        own->Execute(std::string("delete from ") + table + " where " + column + " = " + unit.literal);
+    deleteModuleOrphans(*own);
+    tx.commit();
+    return "";
 }
 
 }  // namespace vorpix::sites

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/ado/Connection.h"
 #include "platform/asp/Application.h"
@@ -60,5 +63,22 @@ std::string installFolder(const platform::asp::Application& application);
 // reactions and topics without a live forum, newsflash category links without their newsflash
 // or message-board category. Run inside the deleting unit, after the parents' rows are gone.
 void deleteModuleOrphans(platform::ado::Connection& unit);
+
+// A site or a language as its deletion sees it: the column of VORPIX_PAGES_DESIGN and the table
+// of the units that name it, its code as an SQL literal, whether an administrator's current
+// website lies in it, and the tables its rows are deleted from with their code columns.
+struct DesignUnit {
+    const char* column;
+    const char* table;
+    std::string literal;
+    std::function<bool(const std::string& currentSite)> holds;
+    std::span<const std::pair<const char*, const char*>> rows;
+};
+
+// The checks and the deletion a site and a language share: "-2" while another administrator works
+// in it, "-3" while a design page uses it, "-4" for the last one; otherwise its rows and the module
+// rows they leave without a parent go in one unit and the answer is "".
+std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
+                             const DesignUnit& unit);
 
 }  // namespace vorpix::sites

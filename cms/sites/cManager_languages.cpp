@@ -137,22 +137,13 @@ std::string cManager::deleteLanguage(std::string_view lang, std::int16_t advId) 
         const std::string code = normalizedLang(lang);
         if (!sites::isLanguageCode(code)) return "-99";  // nothing under a malformed code is touched
         auto own = openOwnConnection(*application_);
-        const Variant ownConn(own);
-        if (sites::otherAdministrator(ownConn, loginId_, [&](const std::string& current) {
-                return platform::com::iequals(vb::Right(current, 2), code);
-            }))
-            return "-2";
-        if (sites::countOf(ownConn, "select count(*) from VORPIX_PAGES_DESIGN where lang = " + langLiteral(code)) > 0)
-            return "-3";
-        if (sites::countOf(ownConn, "select count(*) from VORPIX_LANGUAGES") == 1) return "-4";
         const std::string name = getLanguageName(code);
-        {
-            platform::ado::Transaction tx(*own);
-            for (const auto& [table, column] : kLanguageRows)
-                own->Execute(std::string("delete from ") + table + " where " + column + " = " + langLiteral(code));
-            sites::deleteModuleOrphans(*own);
-            tx.commit();
-        }
+        const std::string refused = sites::deleteDesignUnit(
+            own, loginId_,
+            {"lang", "VORPIX_LANGUAGES", langLiteral(code),
+             [&](const std::string& current) { return platform::com::iequals(vb::Right(current, 2), code); },
+             kLanguageRows});
+        if (!refused.empty()) return refused;
         // The rows are gone: what follows cannot undo that, so its failures leave the answer a
         // success.
         try {

@@ -144,22 +144,13 @@ std::string cManager::deleteSite(std::string_view site, std::int16_t advId) {
         const std::string code = vb::Trim(site);
         if (!sites::isSiteCode(code)) return "-99";  // nothing under a malformed code is touched
         auto own = openOwnConnection(*application_);
-        const Variant ownConn(own);
-        if (sites::otherAdministrator(ownConn, loginId_, [&](const std::string& current) {
-                return platform::com::iequals(vb::Left(current, 2), code);
-            }))
-            return "-2";
-        if (sites::countOf(ownConn, "select count(*) from VORPIX_PAGES_DESIGN where site = " + siteLiteral(code)) > 0)
-            return "-3";
-        if (sites::countOf(ownConn, "select count(*) from VORPIX_SITES") == 1) return "-4";
         const std::string name = getSiteName(code);
-        {
-            platform::ado::Transaction tx(*own);
-            for (const auto& [table, column] : kSiteRows)
-                own->Execute(std::string("delete from ") + table + " where " + column + " = " + siteLiteral(code));
-            sites::deleteModuleOrphans(*own);
-            tx.commit();
-        }
+        const std::string refused = sites::deleteDesignUnit(
+            own, loginId_,
+            {"site", "VORPIX_SITES", siteLiteral(code),
+             [&](const std::string& current) { return platform::com::iequals(vb::Left(current, 2), code); },
+             kSiteRows});
+        if (!refused.empty()) return refused;
         // The rows are gone: the folder walk and the audit entry cannot undo that, so their
         // failures leave the answer a success.
         try {
