@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 
@@ -151,6 +152,16 @@ Variant startupValue(const std::vector<StartupSetting>& settings, std::string_vi
     for (const auto& s : settings)
         if (platform::com::iequals(s.key, key)) found = s.value;
     return found;
+}
+
+std::string dataSourceIn(const std::filesystem::path& installation, const std::string& dataSource) {
+    try {
+        const auto target = platform::ado::parseConnectionText(dataSource);
+        if (target.engine == platform::ado::Engine::SQLite && std::filesystem::path(target.target).is_relative())
+            return "sqlite:" + (installation / target.target).lexically_normal().string();
+    } catch (const platform::com::ComError&) {
+    }
+    return dataSource;
 }
 
 }  // namespace vorpix

@@ -52,4 +52,9 @@ std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file,
 // Empty variant when the file does not set it.
 platform::com::Variant startupValue(const std::vector<StartupSetting>& settings, std::string_view key);
 
+// The database text vorpix_odbc with a SQLite file named relatively placed in `installation`, as
+// the web host takes it, whatever folder a program runs in; any other text as written (a text no
+// engine takes is left for opening to report).
+std::string dataSourceIn(const std::filesystem::path& installation, const std::string& dataSource);
+
 }  // namespace vorpix

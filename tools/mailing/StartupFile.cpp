@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "cms/core/GlobalAsa.h"
-#include "platform/ado/Connection.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/mail/MailError.h"
@@ -102,16 +101,7 @@ StartupValues readStartupFile(const fs::path& currentFolder) {
     values.dataSource = textSetting(settings, "vorpix_odbc");
     values.dataSourceUser = textSetting(settings, "vorpix_odbc_user");
     values.dataSourcePassword = textSetting(settings, "vorpix_odbc_password");
-    // A relative SQLite file lies in the installation, whatever folder the job runs in.
-    if (!values.dataSource.empty()) {
-        try {
-            auto target = platform::ado::parseConnectionText(values.dataSource);
-            if (target.engine == platform::ado::Engine::SQLite && !fs::path(target.target).is_absolute())
-                values.dataSource = "sqlite:" + inFolder(base, target.target).string();
-        } catch (const platform::com::ComError&) {
-            // Not a text any engine takes: opening it reports that.
-        }
-    }
+    values.dataSource = vorpix::dataSourceIn(base, values.dataSource);
 
     auto& mail = values.mail;
     mail.server = vb::Trim(textSetting(settings, "vorpix_smtp_server"));

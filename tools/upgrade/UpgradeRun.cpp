@@ -37,14 +37,7 @@ InstallationSettings readInstallationSettings(const std::string& installDir) {
     s.dataSource = text("vorpix_odbc");
     s.user = text("vorpix_odbc_user");
     s.password = text("vorpix_odbc_password");
-    // A SQLite file named relatively lies in the installation folder, as the web host takes it.
-    try {
-        auto target = platform::ado::parseConnectionText(s.dataSource);
-        if (target.engine == platform::ado::Engine::SQLite && fs::path(target.target).is_relative())
-            s.dataSource = "sqlite:" + (fs::path(installDir) / target.target).lexically_normal().string();
-    } catch (const ComError&) {
-        // Left as written: opening it reports the failure.
-    }
+    s.dataSource = vorpix::dataSourceIn(installDir, s.dataSource);
     return s;
 }
 
