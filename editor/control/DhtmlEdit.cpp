@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "editor/control/frmDocumentNotReadyWait.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/Path.h"
@@ -19,20 +20,29 @@ void CDhtmlEdit::Reset() {
     component_.reset();
 }
 
-void CDhtmlEdit::ReleaseEditor() {
-    // The registry entry goes before the framework reference that reaches it.
-    try { UnregisterStyleSheetService(); } catch (...) {}
-    framework_ = nullptr;
-    component_.reset();
-    container_ = nullptr;
-    clean_.reset();
-    styleBlock_.reset();
+CDhtmlEdit::CDhtmlEdit() { Reset(); }
+
+CDhtmlEdit::~CDhtmlEdit() { ReleaseEditor(); }
+
+void CDhtmlEdit::ConnectComponent() {
+    if (!component_) return;
+    keyDownToken_ = component_->onkeydown.connect([this](platform::dom::KeyEvent& key) { ComponentKeyDown(key); });
+    keyUpToken_ = component_->onkeyup.connect([this](platform::dom::KeyEvent& key) { ComponentKeyUp(key); });
+}
+
+void CDhtmlEdit::DisconnectComponent() {
+    if (!component_) return;
+    component_->onkeydown.disconnect(keyDownToken_);
+    component_->onkeyup.disconnect(keyUpToken_);
+    keyDownToken_ = keyUpToken_ = 0;
 }
 
 void CDhtmlEdit::Init(IDhtmlEditFramework* framework, std::shared_ptr<platform::dom::EditingComponent> component,
                       IEditorContainer* container, std::shared_ptr<ICleanHtml> clean) {
     framework_ = framework;
+    DisconnectComponent();
     component_ = std::move(component);
+    ConnectComponent();
     container_ = container;
     try { RegisterStyleSheetService(); } catch (...) {}
     if (!clean_) clean_ = std::move(clean);
@@ -117,16 +127,9 @@ void CDhtmlEdit::BaseURL(std::string url) {
 
 std::string CDhtmlEdit::BaseURL() const { return component_ ? component_->BaseURL() : baseURL_; }
 
-platform::dom::Selection* CDhtmlEdit::Selection() const {
+platform::dom::Selection* CDhtmlEdit::Selection() {
     auto doc = HtmlDocument();
     return doc ? &doc->selection() : nullptr;
-}
-
-std::shared_ptr<platform::dom::Document> CDhtmlEdit::HtmlDocument() const {
-    if (!component_ || component_->Busy()) return nullptr;
-    const auto& doc = component_->DOM();
-    if (!doc || doc->readyState() != "complete") return nullptr;
-    return doc;
 }
 
 bool CDhtmlEdit::ExecDocCommand(const std::string& commandName) {

@@ -3,25 +3,45 @@
 //
 // It wraps the editing component (platform/dom) and its document model: set-up from the
 // configuration, the base URL, the component's commands by number and the document's commands by
-// name with their status, the container's geometry, and the reads of the document in draft,
-// publish and text form. With no component held every member does nothing and answers an empty
-// or false value.
+// name with their status, the container's geometry; the reads and writes of the whole document,
+// the body and the selection; the hyperlink command and the clean-up on demand; the readiness gate
+// with its waits, modification tracking and the undo snapshot; the head, meta data and style
+// sheets; keys, the Word HTML check, display properties and document command status. With no
+// component held every member does nothing and answers an empty or false value, unless its
+// comment says that a failure reaches the caller.
+//
+// Waits run on the framework's message loop: they keep processing messages, so a script call or
+// another feature's event may run inside any member that waits for the document.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "editor/control/DhtmlEditServices.h"
+#include "editor/foundation/CustomTagsFace.h"
 #include "platform/com/Variant.h"
 #include "platform/dom/EditingComponent.h"
 
+namespace platform::dom {
+class TextRange;
+}
+namespace platform::ui {
+class ListControl;
+}
+
 namespace scrivane {
 
-class CDhtmlEdit {
+class frmDocumentNotReadyWait;
+
+class CDhtmlEdit : public IEditorDocument, public IMsgDlgTask {
 public:
-    CDhtmlEdit() { Reset(); }
-    ~CDhtmlEdit() { ReleaseEditor(); }
+    CDhtmlEdit();
+    ~CDhtmlEdit() override;
     CDhtmlEdit(const CDhtmlEdit&) = delete;
     CDhtmlEdit& operator=(const CDhtmlEdit&) = delete;
 
@@ -41,7 +61,7 @@ public:
     void BaseURL(std::string url);
     std::string BaseURL() const;
     // The document's selection, or nothing without a component.
-    platform::dom::Selection* Selection() const;
+    platform::dom::Selection* Selection();
 
     // Command primitives.
     bool ExecDocCommand(const std::string& commandName);
@@ -79,12 +99,121 @@ public:
     std::string RawDocument();
     std::string BodyHTML();
 
-    // The readiness gate and the whole-document text after it.
-    bool WaitDocumentReady();
-    std::string ReadDocumentHtml();
+    // Writing the document. HTML passes the DOMFilter service's preparation first; fragments also
+    // pass the framework event DocWashInsert, whose listeners may rewrite them.
+    void InsertWholeHTML(std::string& strdoc);
+    void InsertBodyHTML(std::string& strdoc);
+    void InsertBodyText(std::string& strdoc);
+    // At the selection: replacing it, or before it (a caret or selected object stays after).
+    void InsertFragmentHTML(std::string& strHtml, bool replaceSelection = false);
+    void InsertFragmentText(std::string& strText, bool replaceSelection = false);
+    // One list entry per bookmark (prependText + its name); answers their number.
+    std::int32_t AddAnchors(platform::ui::ListControl& lstBookmark, const std::string& prependText = {});
+    // The whole-document write; skipXml leaves out the onload transform and the XML detection.
+    void LoadWholeDocument(std::string& strdoc, bool skipXml);
+    // Writes the component's whole-document text and applies the base URL again.
+    void RawDocument(const std::string& text);
+    void ReadyHtmlForDOM(std::string& html);
+    // Takes the white space beside the range ("left" or "right") into it and puts as many
+    // no-break spaces on that side of the HTML; answers their number.
+    std::int32_t ExtendRangeOverSpaces(platform::dom::TextRange& range, const std::string& side, std::string& html);
 
-    // The document object when the component has one ready, else nothing.
-    std::shared_ptr<platform::dom::Document> HtmlDocument() const;
+    // The hyperlink command: the dialog proposes the link around the selection, OK writes it.
+    void InsertHyperlink(std::string& textData);
+
+    // Clean-up of the whole live document on demand, with an undo snapshot.
+    std::int16_t AskCleanWordHtml();
+    void CleanDocument();
+    void ShowCleanDoneMessage(bool show);
+
+    // Readiness: the component is ready when it is not busy and its document "complete". The
+    // gate waits the maximum load time, then asks the user whether to wait two more minutes.
+    bool WaitDocumentReady();
+    // False only when tear-down runs; True also when the user declined to wait.
+    bool WaitForDocument(std::int32_t seconds);
+    // One timed poll: True when complete or a stop was asked for.
+    bool WaitReadyState(std::int32_t seconds);
+    void StopWaiting() { stopWait_ = true; }
+    bool AskUserToWait();
+    // The busy wait with the configured time-out; its effect is on domError. Answers False.
+    bool WaitWhileBusy();
+    bool BusyWait(double deadlineSeconds);
+    // The document object after the readiness gate, or nothing.
+    std::shared_ptr<platform::dom::Document> HtmlDocument() override;
+    std::shared_ptr<platform::dom::Document> dom();
+    // Every element of the document, or nothing (domError set on a failure).
+    std::optional<std::vector<platform::dom::ElementPtr>> AllElements();
+    platform::dom::Element* BodyElement();
+    // The whole document text as the component holds it (draft form).
+    std::string ReadDocumentHtml();
+    std::int32_t RunningWaits() const { return runningWaits_; }
+    frmDocumentNotReadyWait* NotReadyDialog() const { return notReadyDialog_.get(); }
+
+    // Modification tracking and the one-level whole-document undo snapshot. IsDirty and the
+    // snapshot's restore raise ComError 91 without a component.
+    bool IsDirty();
+    void MarkUnmodified();
+    void SaveUndoSnapshot();
+    bool CanRestoreUndoSnapshot();
+    void RestoreUndoSnapshot();
+    const std::string& UndoFilePath() const { return undoFile_; }
+
+    // The head and the first META element.
+    std::string RetrieveHeadElement();
+    // strdoc receives the whole document; answers strNewHead when it was put in, else the reason.
+    std::string ReplaceHead(std::string& strdoc, const std::string& strNewHead);
+    platform::com::Variant AppendToHead(std::string& documentHTML, const std::string& strAddToHead);
+    std::string ReplaceHeadInText(std::string& document, const std::string& newHead);
+    std::string ElementOuterHtml(const std::string& tagName);
+    platform::dom::ElementPtr FindElementByTag(const std::string& tagName);
+    void SetMetaAttribute(const std::string& name, const std::string& value);
+    platform::com::Variant GetMetaAttribute(const std::string& name);
+
+    // Style sheets of the document, found by title.
+    bool IsStyleInternal(platform::dom::StyleSheet& sheet);
+    std::string AddInlineStyle(const std::string& selector, const std::string& style);
+    std::string LinkStyleSheet(const std::string& url);
+    std::string ApplyConfiguredStyleSheet();
+    void DisableStyleSheet(const std::string& title, bool disabled);
+    void DisableAllStyleSheets();
+    void ToggleStyleSheet(const std::string& title);
+    std::string StyleSheetCssText(const std::string& title);
+    // The first sheet of that title and its index; nothing and -1 when none.
+    std::pair<std::shared_ptr<platform::dom::StyleSheet>, long> FindStyleSheet(const std::string& title);
+    std::string EnabledStyleSheetTitles();
+    void RemoveStyleRules(const std::string& selector);
+    std::string DescribeStyleSheets();
+    void RemoveInlineStyles();
+    bool PopulateTagsWithStyles();
+    void PopulateStyleInformation(bool showProgress);
+    void ApplyStyleRule(platform::dom::Element&, const StyleSheetRulesInfoType&) {}
+    bool StyleSheetsChanged() const { return styleSheetsChanged_; }
+    void StyleSheetsChanged(bool on) { styleSheetsChanged_ = on; }
+    bool StyleInformation() const { return styleInformation_; }
+    void ExecuteTask() override;
+    void CancelSingle() override {}
+    void CancelAll() override {}
+
+    // Keys of the component, the Word HTML check, display properties and command status.
+    void ComponentKeyDown(platform::dom::KeyEvent& key);
+    void ComponentKeyUp(platform::dom::KeyEvent& key);
+    void CheckHtml();
+    // The display properties raise ComError 91 without a component.
+    bool AbsoluteDropMode() const;
+    void AbsoluteDropMode(bool on);
+    bool ShowBorders() const;
+    void ShowBorders(bool on);
+    bool ShowDetails() const;
+    void ShowDetails(bool on);
+    bool SnapToGrid() const;
+    void SnapToGrid(bool on);
+    std::int32_t SnapToGridX() const;
+    void SnapToGridX(std::int32_t v);
+    std::int32_t SnapToGridY() const;
+    void SnapToGridY(std::int32_t v);
+    std::int32_t QueryDocCommandStatus(const std::string& name);
+    bool ReadOnly() const;
+    void ReadOnly(bool on);
 
     // The settings read at set-up.
     const std::string& PublishForm() const { return publishForm_; }
@@ -109,6 +238,18 @@ private:
     void RaiseEvent(const char* event, std::string* text = nullptr);
     void Clean(std::string& html, const std::string& command);
     std::string SelectionHtml(platform::dom::Document& doc);
+    void ConnectComponent();
+    void DisconnectComponent();
+    platform::ui::MessageLoop* Loop() const;
+    double NowSeconds() const;
+    void DoEvents();
+    bool ComponentReady() const;
+    bool PasteAtSelection(platform::dom::Document& doc, std::string& html, bool replaceSelection);
+    bool TextAtSelection(platform::dom::Document& doc, const std::string& text, bool replaceSelection);
+    std::string TempFilePath(const char* name) const;
+    platform::dom::EditingComponent& Component() const;
+    std::int32_t ShowMessageBox(const std::string& prompt, std::int32_t style, const std::string& title);
+    std::string Localize(const std::string& id, const std::string& defaultText);
 
     IDhtmlEditFramework* framework_ = nullptr;
     std::shared_ptr<platform::dom::EditingComponent> component_;
@@ -128,6 +269,18 @@ private:
     std::string styleSheet_;
     bool populateTags_ = false;
     std::string busyTimeout_;
+    bool terminating_ = false;
+    std::int32_t runningWaits_ = 0;
+    bool stopWait_ = false;
+    bool busyWaitGuard_ = false;
+    bool undoPresent_ = false;
+    std::string undoFile_;
+    bool ownModified_ = false;
+    bool ctrlAtKeyDown_ = false;
+    bool styleInformation_ = false;
+    bool styleSheetsChanged_ = false;
+    std::unique_ptr<frmDocumentNotReadyWait> notReadyDialog_;
+    platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
 };
 
 }  // namespace scrivane

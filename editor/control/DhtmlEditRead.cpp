@@ -35,15 +35,6 @@ void CDhtmlEdit::Clean(std::string& html, const std::string& command) {
     if (clean_) Try([&] { clean_->ExecCleanCommand(html, command); });
 }
 
-bool CDhtmlEdit::WaitDocumentReady() { return HtmlDocument() != nullptr; }
-
-std::string CDhtmlEdit::ReadDocumentHtml() {
-    if (!WaitDocumentReady()) return {};
-    std::string html;
-    Try([&] { html = component_->DocumentHTML(); });
-    return html;
-}
-
 void CDhtmlEdit::RetrieveWholeDraft(std::string& strdoc) {
     if (!component_) return;
     RaiseEvent("DocWash");

@@ -2,17 +2,29 @@
 // style-block services and the component's container.
 //
 // The surface reaches them through these small faces so that it does not depend on how the hub
-// and its services registry are put together; the hub implements IDhtmlEditFramework.
+// and its services registry are put together; the hub implements IDhtmlEditFramework. Members
+// added after the first version answer a harmless default, so an implementation written against
+// an earlier face keeps building.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/dom/StyleSheet.h"
+
+namespace platform::ui {
+class MessageLoop;
+class Prompt;
+}  // namespace platform::ui
 
 namespace scrivane {
 
 class CConfigStore;
 class CPath;
 class CDOMFilterService;
+class CDhtmlEdit;
 
 // The service "Clean": cleans document texts with its clean commands.
 class ICleanHtml {
@@ -27,6 +39,12 @@ public:
     virtual void ParseBodyFromDoc(std::string& html) = 0;
     // Wraps an edited body back into the whole document: the stored head part and footer.
     virtual void RestoreDoc(std::string& body) = 0;
+    // The text is Word 2000 HTML by the service's markers.
+    virtual bool IsWord2000(const std::string& html) = 0;
+    // Removes the editing component's own additions and empty and adjacent repeated tags.
+    virtual void FilterSourceCode(std::string& html) = 0;
+    // Runs the Word HTML filter's passes over the live document of the surface.
+    virtual void FilterWordDocument(CDhtmlEdit& surface) = 0;
 };
 
 // The service "CXMLService" as the document reads use it.
@@ -36,6 +54,17 @@ public:
     virtual void XhtmlToXml(std::string& html) = 0;
     virtual std::string TransformOutput() = 0;
     virtual std::string TransformDocument(const std::string& doc, const std::string& transform) = 0;
+    // What a document write and the head members use.
+    virtual void BaseLocation(const std::string& url) = 0;
+    virtual std::string TransformOnLoad() = 0;
+    // An XML document becomes its editing form in place; other texts stay.
+    virtual void XmlToXhtml(std::string& doc) = 0;
+    virtual bool IsXmlDocument() = 0;
+    // The XML declaration and DOCTYPE kept with an XML document (a default one when none is kept).
+    virtual std::string XmlHeader() = 0;
+    virtual void XmlHeader(const std::string& header) = 0;
+    virtual bool TransformsEnabled() = 0;
+    virtual void TransformsEnabled(bool on) = 0;
 };
 
 // The style-block service.
@@ -45,6 +74,63 @@ public:
     virtual void StyleBlockEnabled(bool on) = 0;
     virtual void StyleBlockID(const std::string& id) = 0;
     virtual void StyleInBody(bool on) = 0;
+    virtual bool StyleBlockEnabled() = 0;
+    // Answers whether the style block of the document has been taken.
+    virtual bool styleBlockStyle(CDhtmlEdit& surface) = 0;
+    // The document text with the head's STYLE elements moved into the style block; empty when
+    // nothing moved.
+    virtual std::string styleBlock(const std::string& doc) = 0;
+};
+
+// One cached rule of a style sheet.
+struct StyleSheetRulesInfoType {
+    std::string selectorText;
+    std::string cssText;
+    // The text of the rule's IsStyleInternal style property, empty when it has none.
+    std::string IsStyleInternal;
+};
+using StyleSheetRules = std::vector<StyleSheetRulesInfoType>;
+
+// The style-sheet service "CStyleSheetService": the rules of each sheet, cached.
+class IStyleSheetService {
+public:
+    virtual ~IStyleSheetService() = default;
+    // The sheet's rules (built and cached on first use); nothing when they cannot be read.
+    virtual std::shared_ptr<StyleSheetRules> GetSheetRules(platform::dom::StyleSheet& sheet) = 0;
+    virtual std::shared_ptr<StyleSheetRules> FindCachedRules(const std::string& key) = 0;
+    virtual std::shared_ptr<StyleSheetRules> BuildSheetRules(platform::dom::StyleSheet& sheet, const std::string& key) = 0;
+    // Removes rule `number` (1-based) from the cache and from the sheet.
+    virtual void RemoveRule(platform::dom::StyleSheet& sheet, std::int32_t number) = 0;
+    virtual void WaitForRules(platform::dom::StyleSheet& sheet) = 0;
+    // A local copy of the sheet at the URL, or the URL itself when none can be made.
+    virtual std::string LocalSheetCopy(const std::string& url) = 0;
+};
+
+// The hyperlink dialog as the hyperlink command uses it.
+class IHyperlinkDialog {
+public:
+    virtual ~IHyperlinkDialog() = default;
+    virtual std::string txtURL() = 0;
+    virtual void txtURL(const std::string& url) = 0;
+    virtual std::string TargetFrame() = 0;
+    virtual void TargetFrame(const std::string& target) = 0;
+    // The link text box and its label.
+    virtual std::string Text() = 0;
+    virtual void Text(const std::string& text) = 0;
+    virtual void TextEnabled(bool on) = 0;
+    // Lists the document's bookmarks through the surface's AddAnchors.
+    virtual void Init(CDhtmlEdit& surface) = 0;
+    virtual void ShowModal() = 0;
+    virtual bool Cancelled() = 0;
+};
+
+// A long task run inside the progress dialog.
+class IMsgDlgTask {
+public:
+    virtual ~IMsgDlgTask() = default;
+    virtual void ExecuteTask() = 0;
+    virtual void CancelSingle() = 0;
+    virtual void CancelAll() = 0;
 };
 
 // The host of the editing component: its place and visibility in the control (twips) and focus.
@@ -83,6 +169,31 @@ public:
     virtual void UnregisterStyleSheetService() = 0;
     // Raises a framework event to the features' listeners; they may change the text.
     virtual void RaiseFeatureEvent(const std::string& event, const std::string& feature, std::string* text) = 0;
+
+    // The window thread's loop that waits process (nothing: a wait polls once and ends).
+    virtual platform::ui::MessageLoop* Loop() { return nullptr; }
+    // Message boxes (nothing: none is shown and the style's default button counts as pressed).
+    virtual platform::ui::Prompt* Prompt() { return nullptr; }
+    // The locale's text under the identifier, else the default.
+    virtual std::string LocalizeString(const std::string& /*id*/, const std::string& defaultString) {
+        return defaultString;
+    }
+    // The URL qualified against the editor's paths.
+    virtual std::string FullPath(const std::string& url) { return url; }
+    // The event ClientNotify to the control (raised on to the page as onexeccommand).
+    virtual void ClientNotify(const std::string& /*command*/, const std::string& /*text*/, std::int32_t /*number*/) {}
+    // The registered "CStyleSheetService", or nothing.
+    virtual IStyleSheetService* StyleSheetService() { return nullptr; }
+    // Automatic upload of the local files an HTML text references; true when the text changed.
+    virtual bool MayHoldLocalFiles(const std::string& /*html*/) { return false; }
+    virtual bool CaptureLocalFiles(std::string& /*html*/, bool, bool, bool) { return false; }
+    // The hyperlink dialog, loaded and localized; nothing when it cannot be had.
+    virtual std::unique_ptr<IHyperlinkDialog> LoadHyperlinkDialog() { return nullptr; }
+    // The progress dialog: one step of its animation, and a long task run inside it (returns when
+    // the task has run) with its status line.
+    virtual void MsgDlgUpdate() {}
+    virtual void ExecuteLongTask(IMsgDlgTask& task) { task.ExecuteTask(); }
+    virtual void MsgDlgStatus(const std::string& /*message*/) {}
 };
 
 }  // namespace scrivane

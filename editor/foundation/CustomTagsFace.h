@@ -49,6 +49,8 @@ public:
     virtual std::string DecodeElementAttributes(const std::string& text, long start) = 0;
     virtual bool XmlMode() const = 0;
     virtual void XmlMode(bool value) = 0;
+    // The edited document is an XML document: empty placeholder tags are closed with "/>".
+    virtual void XmlDocument(bool /*value*/) {}
     virtual void Clear() = 0;
 };
 

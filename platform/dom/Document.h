@@ -53,8 +53,10 @@ public:
     std::vector<ElementPtr> allNamed(std::string_view name) const;
     // A elements with a name attribute, in document order.
     std::vector<ElementPtr> anchors() const;
-    // The model is always loaded at once: "complete".
-    std::string readyState() const { return "complete"; }
+    // The model reads a document at once, so it is "complete" unless a host that still resolves
+    // the page's links and pictures says otherwise ("loading", "interactive").
+    const std::string& readyState() const { return readyState_; }
+    void setReadyState(std::string state) { readyState_ = std::move(state); }
 
     Selection& selection();
 
@@ -111,6 +113,7 @@ private:
     std::vector<std::shared_ptr<StyleSheet>> sheets_;
     int batchDepth_ = 0;
     bool pendingChange_ = false;
+    std::string readyState_ = "complete";
 };
 
 }  // namespace platform::dom

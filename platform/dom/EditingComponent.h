@@ -66,7 +66,9 @@ public:
     void setDocumentHTML(std::string_view html);
     const std::string& BaseURL() const { return baseURL_; }
     void setBaseURL(std::string url) { baseURL_ = std::move(url); }
-    bool Busy() const { return false; }
+    // Busy while a host still works on the document (a view loading its page); never by itself.
+    bool Busy() const { return busy_; }
+    void setBusy(bool busy) { busy_ = busy; }
     // Modified since the document was set, loaded or saved.
     bool IsDirty() const { return dirty_; }
     // Read-only view: only copying, selecting and finding run.
@@ -150,6 +152,7 @@ private:
     std::shared_ptr<Document> document_ = Document::create();
     std::string baseURL_;
     bool dirty_ = false;
+    bool busy_ = false;
     bool browseMode_ = false;
     bool absoluteDropMode_ = false, showBorders_ = false, showDetails_ = false, snapToGrid_ = false;
     std::int32_t gridX_ = 50, gridY_ = 50;

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cctype>
+#include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +13,8 @@
 #include "editor/control/DhtmlEditServices.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Path.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Prompt.h"
 
 namespace scrivane::testing {
 
@@ -35,10 +40,34 @@ struct FakeClean : ICleanHtml {
         html = html.substr(start, close == std::string::npos ? std::string::npos : close - start);
     }
     void RestoreDoc(std::string& body) override { body = "<html><head></head><body>\r\n" + body + "</body></html>"; }
+    // Word 2000 HTML is told by its "urn:schemas-microsoft-com:office" namespace.
+    bool IsWord2000(const std::string& html) override {
+        return html.find("urn:schemas-microsoft-com:office") != std::string::npos;
+    }
+    int sourceFiltered = 0, wordFiltered = 0;
+    void FilterSourceCode(std::string& html) override {
+        ++sourceFiltered;
+        html = "{" + html + "}";
+    }
+    void FilterWordDocument(CDhtmlEdit&) override { ++wordFiltered; }
 };
 
 struct FakeXml : IXmlService {
-    std::string onsave;
+    std::string onsave, onload, base, header;
+    bool isXml = false, transforms = true;
+    std::vector<bool> transformsSeen;  // TransformsEnabled at each onload transform
+    void BaseLocation(const std::string& url) override { base = url; }
+    std::string TransformOnLoad() override { return onload; }
+    // A text beginning "<?xml" is an XML document; its editing form wraps it in a body.
+    void XmlToXhtml(std::string& doc) override {
+        isXml = doc.rfind("<?xml", 0) == 0;
+        if (isXml) doc = "<html><head></head><body>" + doc.substr(doc.find("?>") + 2) + "</body></html>";
+    }
+    bool IsXmlDocument() override { return isXml; }
+    std::string XmlHeader() override { return header.empty() ? "<?xml version=\"1.0\"?><!DOCTYPE html>" : header; }
+    void XmlHeader(const std::string& h) override { header = h; }
+    bool TransformsEnabled() override { return transforms; }
+    void TransformsEnabled(bool on) override { transforms = on; }
     void XhtmlToXml(std::string& html) override { html = "<?xml?>" + html; }
     std::string TransformOutput() override { return onsave; }
     std::string TransformDocument(const std::string& doc, const std::string& transform) override {
@@ -52,6 +81,75 @@ struct FakeStyleBlock : IStyleBlock {
     void StyleBlockEnabled(bool on) override { enabled = on; }
     void StyleBlockID(const std::string& v) override { id = v; }
     void StyleInBody(bool on) override { inBody = on; }
+    bool StyleBlockEnabled() override { return enabled; }
+    bool styleBlockStyle(CDhtmlEdit&) override { return false; }
+    std::string styleBlock(const std::string&) override { return {}; }
+};
+
+// The style-sheet service over the document model's sheets: rules cached by href.
+struct FakeStyleSheets : IStyleSheetService {
+    std::map<std::string, std::shared_ptr<StyleSheetRules>> cache;
+    static std::string Key(platform::dom::StyleSheet& sheet) {
+        return sheet.href().empty() ? "inlinestyles" : sheet.href();
+    }
+    std::shared_ptr<StyleSheetRules> GetSheetRules(platform::dom::StyleSheet& sheet) override {
+        auto found = FindCachedRules(Key(sheet));
+        return found ? found : BuildSheetRules(sheet, Key(sheet));
+    }
+    std::shared_ptr<StyleSheetRules> FindCachedRules(const std::string& key) override {
+        auto it = cache.find(key);
+        return it == cache.end() ? nullptr : it->second;
+    }
+    std::shared_ptr<StyleSheetRules> BuildSheetRules(platform::dom::StyleSheet& sheet, const std::string& key) override {
+        auto rules = std::make_shared<StyleSheetRules>();
+        for (const auto& rule : sheet.rules()) {
+            StyleSheetRulesInfoType info{rule.selectorText, rule.cssText, {}};
+            std::string lower = rule.cssText;
+            for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const auto at = lower.find("isstyleinternal:");
+            if (at != std::string::npos) {
+                info.IsStyleInternal = rule.cssText.substr(at + 16);
+                info.IsStyleInternal = info.IsStyleInternal.substr(info.IsStyleInternal.find_first_not_of(' '));
+                info.IsStyleInternal = info.IsStyleInternal.substr(0, info.IsStyleInternal.find(';'));
+            }
+            rules->push_back(info);
+        }
+        return cache[key] = rules;
+    }
+    void RemoveRule(platform::dom::StyleSheet& sheet, std::int32_t number) override {
+        auto rules = GetSheetRules(sheet);
+        rules->erase(rules->begin() + (number - 1));
+        sheet.removeRule(number - 1);
+    }
+    void WaitForRules(platform::dom::StyleSheet&) override {}
+    std::string LocalSheetCopy(const std::string& url) override { return url; }
+};
+
+// The hyperlink dialog: the user's answers are set before it is shown.
+struct FakeHyperlinkDialog : IHyperlinkDialog {
+    struct State {
+        std::string url, target, text;
+        bool textEnabled = true, cancelled = false, shown = false;
+        // What the user types over the proposal; unset fields keep it.
+        std::optional<std::string> typeUrl, typeText, typeTarget;
+    };
+    std::shared_ptr<State> state;
+    explicit FakeHyperlinkDialog(std::shared_ptr<State> s) : state(std::move(s)) {}
+    std::string txtURL() override { return state->url; }
+    void txtURL(const std::string& v) override { state->url = v; }
+    std::string TargetFrame() override { return state->target; }
+    void TargetFrame(const std::string& v) override { state->target = v; }
+    std::string Text() override { return state->text; }
+    void Text(const std::string& v) override { state->text = v; }
+    void TextEnabled(bool on) override { state->textEnabled = on; }
+    void Init(CDhtmlEdit&) override {}
+    void ShowModal() override {
+        state->shown = true;
+        if (state->typeUrl) state->url = *state->typeUrl;
+        if (state->typeText) state->text = *state->typeText;
+        if (state->typeTarget) state->target = *state->typeTarget;
+    }
+    bool Cancelled() override { return state->cancelled; }
 };
 
 struct FakeContainer : IEditorContainer {
@@ -101,6 +199,43 @@ struct FakeFramework : IDhtmlEditFramework {
     void RaiseFeatureEvent(const std::string& event, const std::string& feature, std::string* text) override {
         events.push_back(event + "/" + feature);
         if (text && event == rewriteEvent) *text = rewriteTo;
+        if (onEvent) onEvent(event);
+    }
+    std::function<void(const std::string&)> onEvent;
+
+    platform::ui::TestMessageLoop loop;
+    bool haveLoop = true;
+    platform::ui::ScriptedPrompt prompt;
+    std::map<std::string, std::string> locale;
+    FakeStyleSheets sheets;
+    bool haveSheets = true;
+    std::vector<std::string> notified;  // "command|text|number"
+    std::shared_ptr<FakeHyperlinkDialog::State> hyperlink = std::make_shared<FakeHyperlinkDialog::State>();
+    int msgDlgUpdates = 0, longTasks = 0;
+    std::string localFileRewrite;  // what the capture of local files makes of the text, when set
+    platform::ui::MessageLoop* Loop() override { return haveLoop ? &loop : nullptr; }
+    platform::ui::Prompt* Prompt() override { return &prompt; }
+    std::string LocalizeString(const std::string& id, const std::string& def) override {
+        auto it = locale.find(id);
+        return it == locale.end() ? def : it->second;
+    }
+    std::string FullPath(const std::string& url) override { return path.FullPath(url); }
+    void ClientNotify(const std::string& command, const std::string& text, std::int32_t number) override {
+        notified.push_back(command + "|" + text + "|" + std::to_string(number));
+    }
+    IStyleSheetService* StyleSheetService() override { return haveSheets ? &sheets : nullptr; }
+    bool MayHoldLocalFiles(const std::string&) override { return !localFileRewrite.empty(); }
+    bool CaptureLocalFiles(std::string& html, bool, bool, bool) override {
+        html = localFileRewrite;
+        return true;
+    }
+    std::unique_ptr<IHyperlinkDialog> LoadHyperlinkDialog() override {
+        return std::make_unique<FakeHyperlinkDialog>(hyperlink);
+    }
+    void MsgDlgUpdate() override { ++msgDlgUpdates; }
+    void ExecuteLongTask(IMsgDlgTask& task) override {
+        ++longTasks;
+        task.ExecuteTask();
     }
 };
 

@@ -1,0 +1,223 @@
+// DhtmlEditWrite.cpp - the editing surface writes the whole document, the body and fragments at
+// the selection, and lists the document's bookmarks.
+//
+// Whole-document and body writes skip a failed step and go on. A fragment insertion that fails
+// after the selection was taken clears the selection's content and starts once more from its
+// range; a second failure ends it without an error.
+#include "editor/control/DhtmlEdit.h"
+
+#include "editor/foundation/DOMFilterService.h"
+#include "editor/foundation/FilterHtml.h"
+#include "editor/foundation/StringFunctions.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TextRange.h"
+#include "platform/ui/ListControls.h"
+#include "platform/vb/Strings.h"
+
+namespace scrivane {
+
+namespace {
+template <typename F>
+void Try(F&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+constexpr const char* kNbsp = "&nbsp;";
+}  // namespace
+
+void CDhtmlEdit::InsertWholeHTML(std::string& strdoc) {
+    LoadWholeDocument(strdoc, false);
+    styleBlockWritten_ = false;
+}
+
+void CDhtmlEdit::LoadWholeDocument(std::string& strdoc, bool skipXml) {
+    if (!component_) return;
+    IXmlService* xml = nullptr;
+    Try([&] { xml = framework_ ? framework_->XMLService() : nullptr; });
+    if (xml) {
+        if (!baseURL_.empty()) Try([&] { xml->BaseLocation(baseURL_); });
+        if (!skipXml) {
+            Try([&] {
+                const std::string transform = xml->TransformOnLoad();
+                if (transform.empty()) return;
+                strdoc = xml->TransformDocument(strdoc, transform);
+                framework_->ClientNotify("cmdtransform", transform, 1);
+            });
+            Try([&] { xml->XmlToXhtml(strdoc); });
+            Try([&] { xmlDocument_ = xml->IsXmlDocument(); });
+            Try([&] {
+                if (CDOMFilterService* filter = framework_->DOMFilter())
+                    if (auto tags = filter->CustomTags()) tags->XmlDocument(xmlDocument_);
+            });
+        }
+    }
+    ReadyHtmlForDOM(strdoc);
+    if (!WaitDocumentReady()) return;
+    RawDocument(strdoc);
+}
+
+void CDhtmlEdit::RawDocument(const std::string& text) {
+    if (!component_ || !WaitDocumentReady()) return;
+    Try([&] { component_->setDocumentHTML(text); });
+    // A new document takes the component's base URL with it: put the stored one back.
+    Try([&] { BaseURL(baseURL_); });
+}
+
+void CDhtmlEdit::ReadyHtmlForDOM(std::string& html) {
+    Try([&] {
+        if (CDOMFilterService* filter = framework_ ? framework_->DOMFilter() : nullptr) filter->ReadyHtmlForDOM(html);
+    });
+}
+
+void CDhtmlEdit::InsertBodyHTML(std::string& strdoc) {
+    if (!component_) return;
+    ReadyHtmlForDOM(strdoc);
+    auto doc = HtmlDocument();
+    if (!doc) return;
+    Try([&] {
+        if (auto* body = doc->body()) body->setInnerHTML(strdoc);
+    });
+}
+
+void CDhtmlEdit::InsertBodyText(std::string& strdoc) {
+    if (!component_) return;
+    auto doc = HtmlDocument();
+    if (!doc) return;
+    Try([&] {
+        if (auto* body = doc->body()) body->setInnerText(strdoc);
+    });
+}
+
+bool CDhtmlEdit::PasteAtSelection(platform::dom::Document& doc, std::string& html, bool replaceSelection) {
+    auto& sel = doc.selection();
+    const std::string type = sel.type();
+    if (type == "None" || type == "Text") {
+        auto range = sel.createRange();
+        if (!range) return true;
+        if (replaceSelection) {
+            auto parent = range->parentElement();
+            // A selection that is one whole element is replaced tags and all.
+            if (parent && parent->parentNode() &&
+                modStringFunctions::CompareIgnoringCrLf(range->htmlText(), parent->outerHTML()) == 0) {
+                parent->setOuterHTML(html);
+                return true;
+            }
+            if (!html.empty()) {
+                ExtendRangeOverSpaces(*range, "left", html);
+                ExtendRangeOverSpaces(*range, "right", html);
+            }
+        } else {
+            range->collapse(true);
+        }
+        range->pasteHTML(html);
+    } else if (type == "Control") {
+        auto element = sel.createControlRange()->commonParentElement();
+        if (!element) return true;
+        // Inserting before keeps the selected object after the new HTML.
+        if (!replaceSelection) html += element->outerHTML();
+        element->setOuterHTML(html);
+    }
+    return true;
+}
+
+void CDhtmlEdit::InsertFragmentHTML(std::string& strHtml, bool replaceSelection) {
+    if (!component_) return;
+    auto doc = HtmlDocument();
+    if (!doc) return;
+    ReadyHtmlForDOM(strHtml);
+    RaiseEvent("DocWashInsert", &strHtml);
+    auto& sel = doc->selection();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            PasteAtSelection(*doc, strHtml, replaceSelection);
+            return;
+        } catch (...) {
+            Try([&] { sel.clear(); });
+        }
+    }
+}
+
+bool CDhtmlEdit::TextAtSelection(platform::dom::Document& doc, const std::string& text, bool replaceSelection) {
+    auto& sel = doc.selection();
+    const std::string type = sel.type();
+    if (type == "None" || type == "Text") {
+        auto range = sel.createRange();
+        if (!range) return true;
+        if (!replaceSelection) range->collapse(true);
+        range->setText(text);
+    } else if (type == "Control") {
+        auto element = sel.createControlRange()->commonParentElement();
+        if (!element) return true;
+        if (replaceSelection) element->setOuterText(text);
+        else element->insertAdjacentText("BeforeBegin", text);
+    }
+    return true;
+}
+
+void CDhtmlEdit::InsertFragmentText(std::string& strText, bool replaceSelection) {
+    if (!component_) return;
+    auto doc = HtmlDocument();
+    if (!doc || !WaitDocumentReady()) return;
+    auto& sel = doc->selection();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            TextAtSelection(*doc, strText, replaceSelection);
+            return;
+        } catch (...) {
+            Try([&] { sel.clear(); });
+        }
+    }
+}
+
+std::int32_t CDhtmlEdit::ExtendRangeOverSpaces(platform::dom::TextRange& range, const std::string& side,
+                                               std::string& html) {
+    std::int32_t count = 0;
+    try {
+        const bool left = platform::vb::LCase(side) == "left";
+        auto probe = range.duplicate();
+        long length = platform::vb::Len(probe->htmlText());
+        for (;;) {
+            const long moved = left ? probe->moveStart("character", -1) : probe->moveEnd("character", 1);
+            if (moved == 0) break;
+            const std::string text = probe->htmlText();
+            const long grown = platform::vb::Len(text) - length;
+            const std::string edge1 = left ? platform::vb::Left(text, 1) : platform::vb::Right(text, 1);
+            const std::string edge6 = left ? platform::vb::Left(text, 6) : platform::vb::Right(text, 6);
+            if (!((grown == 1 && edge1 == " ") || (grown == 6 && edge6 == kNbsp))) break;
+            length += grown;
+            ++count;
+        }
+        if (count > 0) {
+            if (left) {
+                range.moveStart("character", -count);
+                html = modFilterHtml::RepeatString(count, kNbsp) + html;
+            } else {
+                range.moveEnd("character", count);
+                html += modFilterHtml::RepeatString(count, kNbsp);
+            }
+        }
+        return count;
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::int32_t CDhtmlEdit::AddAnchors(platform::ui::ListControl& lstBookmark, const std::string& prependText) {
+    if (!component_) return 0;
+    auto doc = HtmlDocument();
+    if (!doc || !WaitDocumentReady()) return 0;
+    std::vector<platform::dom::ElementPtr> anchors;
+    try {
+        anchors = doc->anchors();
+    } catch (...) {
+        return 0;
+    }
+    for (const auto& anchor : anchors) Try([&] { lstBookmark.AddItem(prependText + anchor->attribute("name")); });
+    return static_cast<std::int32_t>(anchors.size());
+}
+
+}  // namespace scrivane
