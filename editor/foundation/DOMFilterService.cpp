@@ -23,11 +23,6 @@ ICustomTagsColl& CDOMFilterService::Tags() {
     return *customTags_;
 }
 
-const std::string& CDOMFilterService::ServiceName() {
-    if (serviceName_.empty()) serviceName_ = "DOMFilter";
-    return serviceName_;
-}
-
 void CDOMFilterService::AddCommentGuard(std::string& html) {
     try {
         long p = modHtml::SkipWhiteSpace(html, 1);

@@ -15,18 +15,19 @@
 
 #include "editor/foundation/AttributeCollection.h"
 #include "editor/foundation/CustomTagsFace.h"
+#include "editor/foundation/Service.h"
 #include "platform/dom/Element.h"
 #include "platform/ui/Prompt.h"
 
 namespace scrivane {
 
-class CDOMFilterService {
+class CDOMFilterService : public IService, public std::enable_shared_from_this<CDOMFilterService> {
 public:
     using CustomTagsFactory = std::function<std::shared_ptr<ICustomTagsColl>()>;
 
     explicit CDOMFilterService(CustomTagsFactory factory = {}, platform::ui::Prompt* prompt = nullptr)
         : factory_(std::move(factory)), prompt_(prompt) {}
-    ~CDOMFilterService() { ReleaseCustomTags(); }
+    ~CDOMFilterService() override { ReleaseCustomTags(); }
 
     void setProgress(std::function<void()> progress) { progress_ = std::move(progress); }
 
@@ -73,12 +74,14 @@ public:
     bool XmlMode() const;
     void ReleaseCustomTags();
 
-    // Service members.
+    // Service members: registered as "DOMFilter" unless given another name.
     void Registration() { fontAttributes_ = {"face", "size", "color"}; }
-    const std::string& ServiceName();
-    void ServiceName(std::string name) { serviceName_ = std::move(name); }
-    const std::string& ParentFeature() const { return parentFeature_; }
-    void ParentFeature(std::string name) { parentFeature_ = std::move(name); }
+    void Registration(CConfigStore*, CLocale*, CPath*) override { Registration(); }
+    std::string ServiceName() const override { return serviceName_.empty() ? "DOMFilter" : serviceName_; }
+    void ServiceName(const std::string& name) override { serviceName_ = name; }
+    std::string ParentFeature() const override { return parentFeature_; }
+    void ParentFeature(const std::string& name) override { parentFeature_ = name; }
+    std::shared_ptr<IService> ServiceObject() override { return shared_from_this(); }
 
     static constexpr const char* kGuard = "<!-- @Norvak@ -->";
     void AddCommentGuard(std::string& html);

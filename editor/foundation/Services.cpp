@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 
+#include "editor/foundation/Framework.h"
 #include "editor/foundation/MsgBox.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -28,7 +29,7 @@ std::vector<CServices::CServiceObject>::const_iterator CServices::Entry(const st
     return entries_.end();
 }
 
-bool CServices::Register(const Shared& shared, const std::shared_ptr<IService>& service,
+bool CServices::Register(CFramework& framework, const std::shared_ptr<IService>& service,
                          const std::string& parentFeature, bool replace) {
     bool added = false;
     try {
@@ -48,7 +49,7 @@ bool CServices::Register(const Shared& shared, const std::shared_ptr<IService>& 
         entries_.push_back({name, service});
         added = true;
         if (!parentFeature.empty()) service->ParentFeature(parentFeature);
-        service->Registration(shared.config, shared.locale, shared.path);
+        service->Registration(framework.Config(), framework.Locale(), framework.Path());
     } catch (const std::exception&) {
     }
     return added;

@@ -16,20 +16,16 @@
 
 namespace scrivane {
 
+class CFramework;
+
 class CServices {
 public:
-    // What Registration is handed: the framework's configuration store, locale and path.
-    struct Shared {
-        CConfigStore* config = nullptr;
-        CLocale* locale = nullptr;
-        CPath* path = nullptr;
-    };
-
     // Registers the service under its name; True when an entry was added. An existing name is
     // kept (False) unless replace, which unregisters and removes the old entry first without
     // telling the others. The newcomer hears of every service already there, then each of them
-    // hears of it, then it gets Registration. An error ends the registration with what was reached.
-    bool Register(const Shared& shared, const std::shared_ptr<IService>& service, const std::string& parentFeature,
+    // hears of it, then it gets Registration with the framework's configuration store, locale
+    // and path. An error ends the registration with what was reached.
+    bool Register(CFramework& framework, const std::shared_ptr<IService>& service, const std::string& parentFeature,
                   bool replace);
     // Unregisters and removes the entry of the service's name (which may hold another object);
     // the others are told that the given service left. False when there is no such entry.

@@ -2,6 +2,7 @@
 // service is told of the others as they come and go.
 #include <gtest/gtest.h>
 
+#include "editor/foundation/Framework.h"
 #include "editor/foundation/Services.h"
 #include "platform/com/ComError.h"
 
@@ -42,12 +43,13 @@ class CMediaFileInfo : public CServiceBase {};
 
 struct ServicesFixture : ::testing::Test {
     Log log;
+    CFramework framework;
     CServices services;
     std::shared_ptr<CRecordingService> make(const std::string& label, const std::string& name) {
         return std::make_shared<CRecordingService>(log, label, name);
     }
     bool add(const std::shared_ptr<IService>& s, bool replace = false, const std::string& parent = "") {
-        return services.Register({}, s, parent, replace);
+        return services.Register(framework, s, parent, replace);
     }
 };
 
@@ -147,7 +149,7 @@ TEST_F(ServicesFixture, FailuresEndRegistrationWithWhatWasReachedAndDoNotStopCle
 TEST_F(ServicesFixture, RegistryEndingWithoutClearUnregistersNobody) {
     {
         CServices local;
-        local.Register({}, make("A", "Alpha"), "", false);
+        local.Register(framework, make("A", "Alpha"), "", false);
     }
     EXPECT_EQ(log, (Log{"A.Registration"}));
 }

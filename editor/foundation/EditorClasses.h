@@ -1,0 +1,43 @@
+// EditorClasses.h - CEditorClasses: the classes that the editor's other folders plug into the
+// foundation: the built-in features by their configuration name, and the services that the hub
+// and the feature collection create by name ("Clean", "CStyleBlock", "CStyleSheetService").
+//
+// Each folder adds its classes from one explicit registration function; the process has one
+// table (Instance) and a hub may be given another (tests). Feature names match exactly, as the
+// load order writes them; service names without regard to case.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/com/NoCase.h"
+
+namespace scrivane {
+
+class CFramework;
+class IFeature;
+class IService;
+
+class CEditorClasses {
+public:
+    using FeatureFactory = std::function<std::shared_ptr<IFeature>()>;
+    using ServiceFactory = std::function<std::shared_ptr<IService>(CFramework&)>;
+
+    static CEditorClasses& Instance();
+
+    void AddFeature(const std::string& name, FeatureFactory factory) { features_[name] = std::move(factory); }
+    // A new object of the feature class of that name; nothing for a name not added.
+    std::shared_ptr<IFeature> CreateFeature(const std::string& name) const;
+
+    void AddService(const std::string& name, ServiceFactory factory) { services_[name] = std::move(factory); }
+    // A new service of that name made for the hub; nothing for a name not added.
+    std::shared_ptr<IService> CreateService(const std::string& name, CFramework& framework) const;
+
+private:
+    std::map<std::string, FeatureFactory> features_;
+    std::map<std::string, ServiceFactory, platform::com::NoCaseLess> services_;
+};
+
+}  // namespace scrivane

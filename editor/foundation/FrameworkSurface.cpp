@@ -1,0 +1,74 @@
+// FrameworkSurface.cpp - the editing surface's face of the hub.
+#include "editor/foundation/FrameworkSurface.h"
+
+#include <exception>
+
+#include "editor/foundation/DOMFilterService.h"
+#include "editor/foundation/Framework.h"
+
+namespace scrivane {
+
+namespace {
+
+// The registered service of that name through the face the caller needs.
+template <typename Face>
+Face* serviceAs(const CFramework& framework, const std::string& name) {
+    auto service = framework.ServiceClass(name);
+    if (!service) return nullptr;
+    if (auto* face = dynamic_cast<Face*>(service.get())) return face;
+    auto object = service->ServiceObject();
+    return dynamic_cast<Face*>(object.get());
+}
+
+}  // namespace
+
+CConfigStore* CFrameworkSurface::Config() { return framework_.Config(); }
+CPath* CFrameworkSurface::Path() { return framework_.Path(); }
+bool CFrameworkSurface::IsStateWYSIWYG() { return framework_.IsStateWYSIWYG(); }
+bool CFrameworkSurface::IsStateBody() { return framework_.IsStateBody(); }
+bool CFrameworkSurface::SourceViewText(std::string& text) { return framework_.SourceViewText(text); }
+
+IXmlService* CFrameworkSurface::XMLService() {
+    return serviceAs<IXmlService>(framework_, modServiceNames::ServiceName(5));
+}
+
+CDOMFilterService* CFrameworkSurface::DOMFilter() {
+    return serviceAs<CDOMFilterService>(framework_, modServiceNames::ServiceName(2));
+}
+
+std::shared_ptr<IStyleBlock> CFrameworkSurface::RegisterStyleBlock() {
+    std::shared_ptr<IService> service;
+    try {
+        service = framework_.Classes().CreateService("CStyleBlock", framework_);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    if (!service || !framework_.RegisterService(service, "", false)) return nullptr;
+    auto registered = framework_.ServiceClass(CServices::ServiceNameOf(service.get()));
+    return std::dynamic_pointer_cast<IStyleBlock>(registered);
+}
+
+void CFrameworkSurface::RegisterStyleSheetService() {
+    std::shared_ptr<IService> service;
+    try {
+        service = framework_.Classes().CreateService("CStyleSheetService", framework_);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!service) return;
+    if (service->ServiceName().empty()) service->ServiceName(modServiceNames::ServiceName(6));
+    if (framework_.RegisterService(service, "CDhtmlEdit", true)) styleSheetService_ = service;
+}
+
+void CFrameworkSurface::UnregisterStyleSheetService() {
+    if (!styleSheetService_) return;
+    auto service = std::move(styleSheetService_);
+    framework_.UnregisterService(service);
+}
+
+void CFrameworkSurface::RaiseFeatureEvent(const std::string& event, const std::string& feature, std::string* text) {
+    std::string scratch;
+    framework_.RaiseFeatureEvent(feature, event, text ? *text : scratch);
+}
+
+}  // namespace scrivane
