@@ -1,17 +1,14 @@
-// DemoInstallation.cpp - files and database rows of the demo installation.
+// DemoInstallation.cpp - the demo installation: the wizard's demo site and the rows the tests add.
 #include "webhost/demo/DemoInstallation.h"
 
-#include <fstream>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <utility>
 
 #include "cms/core/GlobalAsa.h"
-#include "cms/core/Schema.h"
 #include "cms/core/Setup.h"
 #include "cms/search/Search.h"
-#include "cms/rights/AdminPassword.h"
 #include "cms/rights/VisitorPassword.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -22,6 +19,8 @@
 #include "platform/asp/Response.h"
 #include "platform/asp/Server.h"
 #include "platform/asp/Session.h"
+#include "tools/setup/FileSystem.h"
+#include "tools/setup/InstallRun.h"
 
 namespace webhost::demo {
 
@@ -33,10 +32,10 @@ using platform::com::Variant;
 fs::path demoFiles() { return VORPIX_DEMO_FILES; }
 
 namespace {
-constexpr const char* demoMarker = ".vorpix-demo";
-}
 
-namespace {
+// The marker of demo folders made before the wizard made the demo; such a folder is ours to replace.
+constexpr const char* oldDemoMarker = ".vorpix-demo";
+
 using Fields = std::initializer_list<std::pair<const char*, Variant>>;
 
 // One row appended through the table's recordset, so no value is ever written into SQL text.
@@ -69,8 +68,6 @@ struct Page {
 };
 
 const Page pages[] = {
-    {1, "01.en", 1, "P", "Home", 1, 1, 1, -1, 1, "", 1, true, 0, -1, ""},
-    {2, "01.en.01", 1, "P", "About", 0, 0, 0, -1, 0, "", 1, true, 0, -1, ""},
     {3, "01.en.02", 2, "F", "News", 0, 0, 0, -1, 0, "", 1, true, 1, -1, ""},
     {4, "01.en.02.01", 1, "P", "First news", 0, 0, 0, -1, 0, "", 1, true, 0, -1, ""},
     {5, "01.en.03", 3, "P", "Members", 0, 0, 0, 6, 2, "", 1, true, 0, -1, ""},
@@ -88,20 +85,7 @@ struct Body {
 };
 
 const Body bodies[] = {
-    {1, 1,
-     "<h1>Welcome to the Vorpix demo</h1>\n"
-     "<p>This page was assembled from its base template, its content template and its bodies, "
-     "read from the database and the template files on this very request.</p>\n"
-     "<ul>\n<li><a href=\"page(01.en.01)\">About this site</a></li>\n"
-     "<li><a href=\"page(01.en.02)\">News</a></li>\n"
-     "<li><a href=\"page(01.en.03)\">Members' page</a> (log in as ann, password demo)</li>\n"
-     "<li><a href=\"page(01.en.06)\">Guest book</a></li>\n"
-     "<li><a href=\"page(01.en.09)\">Search this site</a></li>\n"
-     "<li><a href=\"file(welcome.txt)\" target=\"_blank\">A public document</a></li>\n"
-     "<li><a href=\"file(001/members.txt)\" target=\"_blank\">A members' document</a></li>\n</ul>"},
     {1, 2, "<p>Pages of this demo: home, about, news, members, log in, guest book.</p>"},
-    {2, 1, "<h1>About</h1>\n<p>The demo installation lives in build/demo; scripts/run makes it anew.</p>\n"
-           "<p><a href=\"page(01.en)\">Back home</a></p>"},
     {4, 1, "<h1>First news</h1>\n<p>The news folder shows its first page.</p>"},
     {5, 1, "<h1>Members</h1>\n<p>Only members of the group Members see this page.</p>"},
     {6, 1, "<h1>Log in</h1>\n<p>Members log in here.</p>"},
@@ -109,6 +93,31 @@ const Body bodies[] = {
     {9, 1, "<h1>Switched off</h1>"},
     {10, 1, "<h1>Draft</h1>\n<p>A zeppelin that was never published.</p>"},
 };
+
+// The home page the wizard installs links to every page and document of the tests.
+const char* homeText =
+    "<h1>Welcome to the Vorpix demo</h1>\n"
+    "<p>This page was assembled from its base template, its content template and its bodies, "
+    "read from the database and the template files on this very request.</p>\n"
+    "<ul>\n<li><a href=\"page(01.en.01)\">About this site</a></li>\n"
+    "<li><a href=\"page(01.en.02)\">News</a></li>\n"
+    "<li><a href=\"page(01.en.03)\">Members' page</a> (log in as ann, password demo)</li>\n"
+    "<li><a href=\"page(01.en.06)\">Guest book</a></li>\n"
+    "<li><a href=\"page(01.en.09)\">Search this site</a></li>\n"
+    "<li><a href=\"file(welcome.txt)\" target=\"_blank\">A public document</a></li>\n"
+    "<li><a href=\"file(001/members.txt)\" target=\"_blank\">A members' document</a></li>\n</ul>";
+
+
+// Columns of the rows one query selects, set through its recordset.
+void setColumns(const std::shared_ptr<ado::Connection>& c, const std::string& query, Fields fields) {
+    ado::Recordset rs;
+    rs.Open(query, c, ado::CursorType::Dynamic, ado::LockType::Pessimistic);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        for (const auto& [name, value] : fields) rs[name] = value;
+        rs.Update();
+    }
+    rs.Close();
+}
 
 void addPages(const std::shared_ptr<ado::Connection>& c) {
     for (const auto& p : pages) {
@@ -179,24 +188,15 @@ void addPages(const std::shared_ptr<ado::Connection>& c) {
     }
 }
 
-void addSiteAndDesign(const std::shared_ptr<ado::Connection>& c) {
-    addRow(c, "VORPIX_SITES", {{"site_id", s16(1)}, {"site", Variant("01")}, {"name", Variant("Demo")}, {"description", Variant("")}});
-    addRow(c, "VORPIX_CHARSETS", {{"charset_id", s16(1)}, {"charset_name", Variant("Unicode (UTF-8)")},
-                                  {"charset_label", Variant("utf-8")}, {"charset_codepage", Variant(65001)}});
-    addRow(c, "VORPIX_LANGUAGES", {{"lang_id", s16(1)}, {"lang", Variant("en")}, {"name", Variant("English")}, {"charset_id", s16(1)}});
-    addRow(c, "VORPIX_SITES_LANGUAGES", {{"site", Variant("01")}, {"lang", Variant("en")}, {"title", Variant("Vorpix demo")}});
-    addRow(c, "VORPIX_INTERFACE_LANGUAGES", {{"id", s16(1)}, {"lang_id", Variant("en")}, {"lang_name", Variant("English")},
-                                             {"lang_enabled", s16(1)}, {"lang_default", s16(1)}});
-    addRow(c, "VORPIX_INTERFACE_VOCAB", {{"id", Variant(1)}, {"lang_label", Variant(2597)}, {"lang_vocab1", Variant("no title")}});
-    addRow(c, "VORPIX_INTERFACE_VOCAB",
-           {{"id", Variant(2)}, {"lang_label", Variant(2584)}, {"lang_vocab1", Variant("This content is not available.")}});
+// The wizard's home page, in both copies, links to the pages and documents added here.
+void linkHomePage(const std::shared_ptr<ado::Connection>& c) {
+    for (const char* table : {"VORPIX_BODIES_DESIGN", "VORPIX_BODIES_LIVE"})
+        setColumns(c, std::string("select * from ") + table + " where pageId = 1 and bodyId = 1", {{"bodyText", Variant(homeText)}});
+}
 
-    addRow(c, "VORPIX_BASETEMPLATES", {{"btpl_id", s16(1)}, {"btpl_site", Variant("01")}, {"btpl_lang", Variant("en")},
-                                       {"btpl_name", Variant("Demo")}, {"btpl_description", Variant("")},
-                                       {"btpl_filename", Variant("demo.html")}});
-    addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(1)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
-                                   {"tpl_name", Variant("Page")}, {"tpl_description", Variant("")},
-                                   {"tpl_filename", Variant("page.html")}, {"tpl_system", s16(0)}});
+// What the tests need beyond the wizard's demo site: the login and module templates, the
+// applications, the search page's settings, metadata and a document.
+void addDesign(const std::shared_ptr<ado::Connection>& c) {
     addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(2)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
                                    {"tpl_name", Variant("Login")}, {"tpl_description", Variant("")},
                                    {"tpl_filename", Variant("login.html")}, {"tpl_system", s16(0)}});
@@ -207,9 +207,6 @@ void addSiteAndDesign(const std::shared_ptr<ado::Connection>& c) {
     addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(4)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
                                    {"tpl_name", Variant("Newsflash")}, {"tpl_description", Variant("")},
                                    {"tpl_filename", Variant("newsflash.html")}, {"tpl_system", s16(1)}});
-    addRow(c, "VORPIX_STYLESHEETS", {{"ss_id", s16(1)}, {"ss_site", Variant("01")}, {"ss_lang", Variant("en")},
-                                     {"ss_name", Variant("Demo")}, {"ss_description", Variant("")},
-                                     {"ss_filename", Variant("demo.css")}});
     addRow(c, "VORPIX_APPLICATIONS", {{"app_id", s16(1)}, {"app_name", Variant("Guest book")}, {"app_description", Variant("")},
                                       {"app_href_public", Variant("/apps/guestbook.html")}, {"app_href_admin", Variant("")},
                                       {"app_href_publish", Variant("")}, {"app_system", s16(0)}});
@@ -270,86 +267,23 @@ void addModules(const std::shared_ptr<ado::Connection>& c) {
     c->Execute("update VORPIX_MSGB_ITEMS_DESIGN set msgB_modified = 0, msgB_deleted = 0");
 }
 
+// The visitor group Members with its visitor ann, beside the wizard's groups 0 and 1.
 void addVisitorsAndSettings(const std::shared_ptr<ado::Connection>& c) {
-    // Groups 0 and 1 are rows too: the login-page walk reads page groups joined to this table.
-    addRow(c, "VORPIX_USERGROUPS", {{"groupId", s16(0)}, {"name", Variant("Inherit")}, {"description", Variant("")},
-                                    {"entryPage", Variant(-1)}, {"exitPage", Variant(-1)}});
-    addRow(c, "VORPIX_USERGROUPS", {{"groupId", s16(1)}, {"name", Variant("Everybody")}, {"description", Variant("")},
-                                    {"entryPage", Variant(-1)}, {"exitPage", Variant(-1)}});
     addRow(c, "VORPIX_USERGROUPS", {{"groupId", s16(2)}, {"name", Variant("Members")}, {"description", Variant("")},
                                     {"entryPage", Variant(page::members)}, {"exitPage", Variant(page::home)}});
     addRow(c, "VORPIX_USERS", {{"userId", Variant(1)}, {"username", Variant("ann")}, {"password", Variant(vorpix::rights::visitorPasswordHash("demo"))},
                                {"lastname", Variant("Member")}, {"firstname", Variant("Ann")},
                                {"validFrom", Variant("")}, {"validTo", Variant("")}});
     addRow(c, "VORPIX_GROUPS_USERS", {{"groupId", s16(2)}, {"userId", Variant(1)}});
-    // The administrator of the demo, who can log in at /vorpix/login.asp.
-    addRow(c, "VORPIX_LOGINS", {{"username", Variant("admin")}, {"password", Variant(vorpix::rights::adminPasswordHash("demo"))},
-                                {"Name", Variant("Demo Administrator")}, {"job", Variant("")}, {"email", Variant("")},
-                                {"Heraldon", s16(0)}, {"validFrom", Variant("")}, {"validTo", Variant("")},
-                                {"sessionId", Variant("")}, {"ipAddress", Variant("")}, {"time", Variant("")},
-                                {"currentSite", Variant("")}, {"siteLock", Variant("")}, {"lock", Variant("")}});
     addRow(c, "VORPIX_FOLDERS_GROUPS", {{"fld_type", Variant("doc")}, {"fld_site", Variant("01")}, {"fld_id", Variant("")}, {"groupId", s16(1)}});
     addRow(c, "VORPIX_FOLDERS_GROUPS",
            {{"fld_type", Variant("doc")}, {"fld_site", Variant("01")}, {"fld_id", Variant("001")}, {"groupId", s16(2)}});
-
-    struct Setting {
-        const char* parameter;
-        const char* value;
-        const char* type;
-    } settings[] = {
-        {"vorpix_extranet", "1", "B"},     {"vorpix_doc_security", "1", "B"}, {"vorpix_img_security", "0", "B"},
-        {"vorpix_hyperlink_check", "1", "B"}, {"vorpix_feeds", "0", "B"},   {"vrx_default_pageId", "1", "N"},
-    };
-    for (const auto& s : settings)
-        addRow(c, "VORPIX_SETUP", {{"parameter", Variant(s.parameter)}, {"value", Variant(s.value)},
-                                   {"dataType", Variant(s.type)}, {"loginId", s16(0)}});
-}
-
-// A value of the start-up file, in double quotes with inner quotes doubled.
-std::string quoted(const std::string& value) {
-    std::string out = "\"";
-    for (char ch : value) {
-        out.push_back(ch);
-        if (ch == '"') out.push_back('"');
-    }
-    return out + "\"";
-}
-
-// The start-up file as the installation wizard writes it: the installation folder and the
-// database by their absolute paths (the folder with "/" separators and a final "/").
-void writeStartupFile(const fs::path& folder) {
-    std::string install = fs::absolute(folder).lexically_normal().generic_string();
-    if (install.empty() || install.back() != '/') install.push_back('/');
-    struct Value {
-        const char* key;
-        std::string value;
-    } values[] = {
-        {"vorpix_dll", "vorpix_3_1"},
-        {"vorpix_odbc", "sqlite:" + install + "vorpix.db"},
-        {"vorpix_odbc_user", ""},
-        {"vorpix_odbc_password", ""},
-        {"vorpix_install_path", install},
-        {"vorpix_imgDir", "images"},
-        {"vorpix_docDir", "docs"},
-        {"vorpix_frames", "false"},
-        {"vorpix_interface_charset", "utf-8"},
-    };
-    std::ofstream out(folder / "global.asa", std::ios::binary | std::ios::trunc);
-    out << "<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\n"
-           "' Start-up file of the demo installation, written by vorpix-demo (scripts/run).\r\n"
-           "Sub Application_OnStart\r\n";
-    for (const auto& v : values) out << "\tApplication(\"" << v.key << "\") = " << quoted(v.value) << "\r\n";
-    out << "\tSet vorpixSetup = Server.CreateObject(\"vorpix_3_1.Setup\")\r\n"
-           "\tvorpixSetup.initApplication\r\n"
-           "\tSet vorpixSetup = Nothing\r\n"
-           "End Sub\r\n\r\n"
-           "Sub Session_OnStart\r\n"
-           "\tSet vorpixSetup = Server.CreateObject(\"vorpix_3_1.Setup\")\r\n"
-           "\tvorpixSetup.initSession\r\n"
-           "\tSet vorpixSetup = Nothing\r\n"
-           "End Sub\r\n"
-           "</SCRIPT>\r\n";
-    if (!out) throw std::runtime_error("cannot write " + (folder / "global.asa").string());
+    // Visitor access control and document security on, links checked at publishing.
+    for (const char* parameter : {"vorpix_extranet", "vorpix_doc_security"})
+        setColumns(c, std::string("select * from VORPIX_SETUP where loginId = 0 and parameter = '") + parameter + "'",
+                   {{"value", Variant("1")}});
+    addRow(c, "VORPIX_SETUP", {{"parameter", Variant("vorpix_hyperlink_check")}, {"value", Variant("1")},
+                               {"dataType", Variant("B")}, {"loginId", s16(0)}});
 }
 
 // The search's mirror of the live pages and its catalog, as publishing leaves them, written by the
@@ -372,38 +306,50 @@ void writeSearchMirror(const fs::path& folder, const std::shared_ptr<ado::Connec
 }
 
 void removeDatabase(const fs::path& folder) {
+    std::error_code ec;
     for (const char* name : {"vorpix.db", "vorpix.db-wal", "vorpix.db-shm", "vorpix-audit.db", "vorpix-audit.db-wal",
                              "vorpix-audit.db-shm"})
-        fs::remove(folder / name);
+        fs::remove(folder / name, ec);
 }
+
 }  // namespace
 
 void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
     if (!fs::is_directory(files)) throw std::runtime_error("the demo's files are missing: " + files.string());
+    const fs::path install = fs::absolute(folder).lexically_normal();
     // Only a demo is ever refreshed: a folder holding anything else keeps its database.
-    if (fs::exists(folder) && !fs::is_empty(folder) && !fs::exists(folder / demoMarker))
+    if (fs::exists(install / oldDemoMarker)) fs::remove_all(install);
+    if (!tools::setup::FileSystem::safeToReplace(install))
         throw std::runtime_error(folder.string() + " holds something other than a demo installation; it is left alone");
-    fs::create_directories(folder);
-    std::ofstream(folder / demoMarker) << "made by vorpix-demo; scripts/run may replace everything here\n";
-    fs::copy(files, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    removeDatabase(folder);
-    writeStartupFile(folder);
 
-    fs::path database = folder / "vorpix.db";
+    // The wizard's run with the demo site, as a user without a window would choose it.
+    tools::setup::WizardRunState state;
+    std::string dir = install.generic_string();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    state.installDir = dir;
+    state.adminUser = "sa";
+    state.adminPassword = "demo";
+    tools::setup::SetupSources sources = tools::setup::defaultSources();
+    sources.demoFolder = files;
+    tools::setup::InstallRun run(state, {.demoSite = true, .frameless = true, .installComponents = false}, sources);
+    if (!run.runAll())
+        throw std::runtime_error("the demo installation failed: " + state.failMessage +
+                                 (state.failDetail.empty() ? "" : " (" + state.failDetail + ")"));
+
     try {
         auto connection = std::make_shared<ado::Connection>();
-        connection->Open("sqlite:" + database.string(), "", "", ado::OpenMode::CreateIfMissing);
-        vorpix::Schema::create(*connection);
+        connection->Open(run.connectionText(), "", "");
         ado::Transaction rows(*connection);
-        addSiteAndDesign(connection);
+        linkHomePage(connection);
+        addDesign(connection);
         addPages(connection);
         addModules(connection);
         addVisitorsAndSettings(connection);
         rows.commit();
-        writeSearchMirror(folder, connection);
+        writeSearchMirror(install, connection);
         connection->Close();
     } catch (...) {
-        removeDatabase(folder);
+        removeDatabase(install);
         throw;
     }
 }

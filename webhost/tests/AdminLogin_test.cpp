@@ -58,10 +58,10 @@ TEST_F(AdminLogin, RefusalsSayWhyAndGrantNothing) {
         httplib::Params form;
         const char* what;
     } cases[] = {
-        {{{"username", "admin"}, {"password", "wrong"}}, "a wrong password"},
+        {{{"username", "sa"}, {"password", "wrong"}}, "a wrong password"},
         {{{"username", "nobody"}, {"password", "demo"}}, "an unknown name"},
         {{{"username", ""}, {"password", ""}}, "nothing"},
-        {{{"username", "admin' or '1'='1"}, {"password", "x' or '1'='1"}}, "quotes"},
+        {{{"username", "sa' or '1'='1"}, {"password", "x' or '1'='1"}}, "quotes"},
     };
     for (const auto& c : cases) {
         auto res = post("", c.form);
@@ -80,7 +80,7 @@ TEST_F(AdminLogin, ALoginGetsAFreshSessionIdThatOpensTheUploadRouteUntilLogout) 
     std::string before = sessionCookieOf(*visit);
     ASSERT_NE(before, "");
 
-    auto login = post(before, {{"username", "admin"}, {"password", "demo"}});
+    auto login = post(before, {{"username", "sa"}, {"password", "demo"}});
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 303);
     EXPECT_EQ(login->get_header_value("Location"), "/vorpix/login.asp");
@@ -90,7 +90,7 @@ TEST_F(AdminLogin, ALoginGetsAFreshSessionIdThatOpensTheUploadRouteUntilLogout) 
 
     auto shown = get("/vorpix/login.asp", after);
     ASSERT_TRUE(shown);
-    EXPECT_NE(shown->body.find("Logged in as Demo Administrator."), std::string::npos) << shown->body;
+    EXPECT_NE(shown->body.find("Logged in as System Administrator."), std::string::npos) << shown->body;
     EXPECT_NE(uploadStatus(after), 403);
     EXPECT_EQ(uploadStatus(before), 403);  // the id from before the login is worth nothing
     auto old = get("/vorpix/login.asp", before);

@@ -185,13 +185,13 @@ TEST_F(DemoRoad, HitsAndUniqueHitsAreCountedPerSession) {
 
 TEST_F(DemoRoad, SecuredDocumentsGoOnlyToTheirGroup) {
     Visitor ann(server->port());
-    auto open = ann.get("/docs/01/welcome.txt");
+    auto open = ann.get("/myDocuments/01/welcome.txt");
     EXPECT_EQ(open.status, 200);
     EXPECT_TRUE(has(open.body, "a document everybody may fetch"));
     EXPECT_TRUE(has(open.contentType, "text/plain")) << open.contentType;
     EXPECT_EQ(open.contentDisposition, "inline; filename=welcome.txt");
 
-    auto refused = ann.get("/docs/01/001/members.txt");
+    auto refused = ann.get("/myDocuments/01/001/members.txt");
     EXPECT_EQ(refused.status, 403);
     EXPECT_FALSE(has(refused.body, "Members only"));
 
@@ -200,13 +200,13 @@ TEST_F(DemoRoad, SecuredDocumentsGoOnlyToTheirGroup) {
     ann.post("/vrxLogin.asp",
              {{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"}, {"vorpix_loginTarget", "current"}},
              self + vrx(page::login));
-    auto granted = ann.get("/docs/01/001/members.txt");
+    auto granted = ann.get("/myDocuments/01/001/members.txt");
     EXPECT_EQ(granted.status, 200);
     EXPECT_TRUE(has(granted.body, "Members only"));
 
     Visitor stranger(server->port());
-    EXPECT_EQ(stranger.get("/docs/01/001/members.txt").status, 403);
-    EXPECT_EQ(stranger.get("/docs/01/missing.txt").status, 404);
+    EXPECT_EQ(stranger.get("/myDocuments/01/001/members.txt").status, 403);
+    EXPECT_EQ(stranger.get("/myDocuments/01/missing.txt").status, 404);
 }
 
 TEST_F(DemoRoad, BadInputGetsAClearAnswerAndTheRoadGoesOn) {

@@ -41,9 +41,10 @@ void shareInstallation(const fs::path& install, const std::string& database, con
     const std::string key = "Application(\"vorpix_odbc\") = ";
     auto at = asa.find(key);
     ASSERT_NE(at, std::string::npos);
-    auto end = asa.find("\r\n", at);
+    auto end = asa.find_first_of("\r\n", at);
+    const std::string newline = asa[end] == '\r' ? "\r\n" : "\n";
     asa.replace(at, end - at,
-                key + "\"" + database + "\"\r\n\tApplication(\"vorpix_loadBalancing_shareRoot\") = \"" +
+                key + "\"" + database + "\"" + newline + "\tApplication(\"vorpix_loadBalancing_shareRoot\") = \"" +
                     shares.string() + "/{server}/\"");
     std::ofstream(install / "global.asa", std::ios::binary | std::ios::trunc) << asa;
 }
@@ -128,25 +129,25 @@ TEST_F(LoadBalancedRoad, ADocumentSavedOnOneHostIsServedByTheOtherAndItsFolderLe
     const std::string folder = eve->addFolder("01", "", "Reports", "documents");
     ASSERT_EQ(folder, "001");
     for (const char* server : {"web1", "web2"})
-        EXPECT_FALSE(fs::exists(root_ / server / "wwwroot/docs/01/001/members.txt")) << server;
-    for (const char* server : {"web1", "web2"}) EXPECT_TRUE(fs::is_directory(root_ / server / "wwwroot/docs/01/001")) << server;
+        EXPECT_FALSE(fs::exists(root_ / server / "wwwroot/myDocuments/01/001/members.txt")) << server;
+    for (const char* server : {"web1", "web2"}) EXPECT_TRUE(fs::is_directory(root_ / server / "wwwroot/myDocuments/01/001")) << server;
 
     // The upload page stores the file here, repeats it on the other servers and registers it.
-    const fs::path file = root_ / "web1/wwwroot/docs/01/001/report.pdf";
+    const fs::path file = root_ / "web1/wwwroot/myDocuments/01/001/report.pdf";
     std::ofstream(file, std::ios::binary) << "%PDF-1.4 the yearly report";
     EXPECT_TRUE(eve->replicateFile(file.string()));
     EXPECT_EQ(eve->saveFile("01", "001", "documents", "report.pdf", "Yearly report"), "report.pdf");
     EXPECT_EQ(rows("select count(*) from VORPIX_DOCUMENTS where doc_filename = '001/report.pdf'"), 1);
 
     Visitor other(hosts_[1]->port());
-    auto served = other.get("/docs/01/001/report.pdf");
+    auto served = other.get("/myDocuments/01/001/report.pdf");
     EXPECT_EQ(served.status, 200) << served.body << hosts_[1]->log();
     EXPECT_EQ(served.body, "%PDF-1.4 the yearly report");
 
     EXPECT_TRUE(eve->deleteFolder("01", "001", "documents"));
-    for (const char* server : {"web1", "web2"}) EXPECT_FALSE(fs::exists(root_ / server / "wwwroot/docs/01/001")) << server;
+    for (const char* server : {"web1", "web2"}) EXPECT_FALSE(fs::exists(root_ / server / "wwwroot/myDocuments/01/001")) << server;
     EXPECT_EQ(rows("select count(*) from VORPIX_DOCUMENTS"), 0);
     EXPECT_EQ(rows("select count(*) from VORPIX_DOCUMENTS_FOLDERS"), 0);
-    EXPECT_EQ(other.get("/docs/01/001/report.pdf").status, 404);
-    EXPECT_EQ(Visitor(hosts_[0]->port()).get("/docs/01/001/report.pdf").status, 404);
+    EXPECT_EQ(other.get("/myDocuments/01/001/report.pdf").status, 404);
+    EXPECT_EQ(Visitor(hosts_[0]->port()).get("/myDocuments/01/001/report.pdf").status, 404);
 }

@@ -127,20 +127,14 @@ TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
     auto made = run(t.path(), {(kBin / "vorpix-demo").string(), demo.string()});
     ASSERT_EQ(made.exitCode, 0) << made.stderrText;
     {
-        // What an administrator sets up: notifications on, a sender, the super administrator's
-        // address, and the mail texts of the interface vocabulary.
+        // What an administrator sets up: notifications on, a sender and the super administrator's
+        // address. The mail texts are the interface vocabulary the installation came with.
         platform::ado::Connection c;
         c.Open("sqlite:" + (demo / "vorpix.db").string());
+        c.Execute("update VORPIX_SETUP set value = N'1' where parameter = 'vorpix_Heraldon' and loginId = 0");
         c.Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
-                  "('vorpix_Heraldon', N'1', 'N', 0), ('vorpix_email_from', N'vorpix@demo.example', 'T', 0)");
-        c.Execute("set identity_insert VORPIX_LOGINS on");
-        // Login 1 is the demo's own administrator, who wants no mail.
-        c.Execute("insert into VORPIX_LOGINS (loginId, username, email, Heraldon, validFrom, validTo) values "
-                  "(2, 'sa', 'sa@demo.example', 1, '', '')");
-        c.Execute("set identity_insert VORPIX_LOGINS off");
-        c.Execute("insert into VORPIX_INTERFACE_VOCAB (id, lang_label, lang_vocab1) values "
-                  "(101, 2569, N'Failure'), (102, 2570, N'Pages waiting'), (103, 2571, N'Vorpix'), (104, 2572, N'-'), "
-                  "(105, 2573, N'Waiting for approval'), (106, 2574, N'Waiting for publishing')");
+                  "('vorpix_email_from', N'vorpix@demo.example', 'T', 0)");
+        c.Execute("update VORPIX_LOGINS set email = N'sa@demo.example', Heraldon = 1 where username = N'sa'");
     }
     fs::create_directories(demo / "vorpix/jobs");
     auto ran = heraldon(demo / "vorpix/jobs");
@@ -158,7 +152,7 @@ TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(messageHeader(mails[0], "To"), "sa@demo.example");
     EXPECT_EQ(messageHeader(mails[0], "From"), "vorpix@demo.example");
-    EXPECT_EQ(messageHeader(mails[0], "Subject"), "Pages waiting");
+    EXPECT_EQ(messageHeader(mails[0], "Subject"), "Vorpix notification");
     // The demo's one page never published, "Draft" (01.en.08, id 10), waits for approval.
     const std::string body = decodeQuotedPrintable(messageBody(mails[0]));
     EXPECT_NE(body.find("&#68;&#114;&#97;&#102;&#116;&nbsp;<span class=\"light\">-&nbsp;"
