@@ -5,25 +5,51 @@
 // claims it, FeatureOnExecCommand carries it on (the control passes it to the page as
 // onexeccommand). A status query asks the features from the last loaded to the first and the
 // first non-zero state wins. The collection holds its features; the framework is only borrowed.
+//
+// Loading creates the features of the fixed load order that the configuration enables, each
+// either the plugged-in class of its name (CEditorClasses) or an outside object named by its
+// "progid", created only where the machine's allow-list names that ProgID for the feature. Before
+// the features, the two services every feature relies on are registered anew: "DOMFilter" and
+// "Clean".
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor/foundation/Feature.h"
+#include "editor/foundation/ObjectFactory.h"
 #include "platform/com/EventSource.h"
 
 namespace scrivane {
+
+class CConfigStore;
+class IService;
+
+// The built-in features in load order: who sees a command first, who answers a state first (last
+// to first), and the order of the context-menu entries.
+inline constexpr std::array<const char*, 8> kFeatureLoadOrder = {
+    "standard", "edithtml", "table", "spellcheck", "msword", "viewas", "mediafiles", "customtag"};
 
 class CFeatureCollection : public IFeature {
 public:
     // Raised by ExecCommand when no feature claimed the command, with the values as changed.
     platform::com::EventSource<const std::string&, const std::string&, std::int32_t> FeatureOnExecCommand;
 
-    // Keeps the hub, which every feature added later is attached to.
-    void Init(CFramework* framework) { framework_ = framework; }
+    CFeatureCollection() = default;
+    ~CFeatureCollection() override { ReleaseAll(); }
+    CFeatureCollection(const CFeatureCollection&) = delete;
+    CFeatureCollection& operator=(const CFeatureCollection&) = delete;
+
+    // Keeps the hub, which every feature added later is attached to; the context menu begins with
+    // the system entries from now on.
+    void Init(CFramework* framework) {
+        framework_ = framework;
+        systemEntries_ = 1;
+    }
+    CFramework* Framework() const { return framework_; }
 
     // Attaches the feature, then appends it under the key (none when empty). A key already there
     // raises 457 and the feature is not added.
@@ -41,6 +67,39 @@ public:
     void TerminateFeatures();
     bool FeatureExists(const std::string& name) const { return Item(name) != nullptr; }
     std::shared_ptr<IFeature> FeatureByName(const std::string& name) const { return Item(name); }
+    bool ItemExists(std::int32_t index) const { return Item(index) != nullptr; }
+    bool ItemExists(const std::string& key) const { return Item(key) != nullptr; }
+
+    // (Re)loads the features (see the file comment); true when at least one is loaded. A call made
+    // while a load runs answers false at once. An outside object that is no feature, or a
+    // feature's failing AttachFramework, reaches the caller; the load is over either way.
+    bool LoadFeatures();
+    // Adds one built-in feature that may bring a configuration store of its own; true when a
+    // feature of the name is loaded afterwards.
+    bool LoadFeatureWithConfig(const std::string& name, CConfigStore*& config);
+    // The plugged-in feature class of that name (exact); nothing for any other name.
+    std::shared_ptr<IFeature> CreateBuiltInFeature(const std::string& name) const;
+    // Creates and registers "DOMFilter" and "Clean", replacing earlier ones; failures leave a
+    // service missing.
+    void RegisterServices();
+    // "syscmdmenus" shows the toolbar control's list of toolbars and answers true; other names
+    // answer false.
+    bool ExecSystemCommand(const std::string& cmdName, const std::string& text, std::int32_t data);
+    // Strips the context-menu prefix "__".
+    static void CleanCommandName(std::string& cmdName);
+    // The registered "Clean" service, the features loaded as "viewas" and "spellcheck"; nothing
+    // when absent.
+    std::shared_ptr<IService> CleanService() const;
+    std::shared_ptr<IFeature> ViewAs() const { return Item("viewas"); }
+    std::shared_ptr<IFeature> SpellCheck() const { return Item("spellcheck"); }
+    // The next toolbar build ignores the saved customization once; the view returns to WYSIWYG.
+    void ResetInterface();
+    // Releases the features and the object factory; safe to run again.
+    void ReleaseAll();
+    // ReleaseAll, then the hub's own tear-down; the hub is dropped.
+    void Terminate();
+    void ObjectFactory(CObjectFactory factory) { factory_ = std::move(factory); }
+    bool Loading() const { return loading_; }
 
     // An empty name answers COMMAND_ENABLED and asks nobody; otherwise the last feature's answer.
     // A feature that fails is passed over.
@@ -57,6 +116,9 @@ private:
 
     CFramework* framework_ = nullptr;
     std::vector<Entry> features_;
+    std::int16_t systemEntries_ = 0;
+    CObjectFactory factory_;
+    bool loading_ = false;
 };
 
 }  // namespace scrivane
