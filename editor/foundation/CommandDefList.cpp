@@ -3,6 +3,39 @@
 
 namespace scrivane {
 
+void CCommandDefinition::CmdListItemInit(std::int16_t iItemCount) {
+    if (iItemCount < 0) return;
+    CmdListItems.assign(static_cast<std::size_t>(iItemCount) + 1, ListItem{});
+    CmdListItemNext = 0;
+}
+
+void CCommandDefinition::CmdListItemAdd(const std::string& commandName, std::int32_t data, const std::string& text) {
+    // The array keeps one entry past the last index in use, and grows by five when that is reached.
+    if (static_cast<std::size_t>(CmdListItemNext) + 1 >= CmdListItems.size()) CmdListItems.resize(CmdListItems.size() + 5);
+    CmdListItems[static_cast<std::size_t>(CmdListItemNext)] = ListItem{commandName, text, data};
+    ++CmdListItemNext;
+}
+
+const CCommandDefinition::ListItem* CCommandDefinition::at(std::int16_t index) const {
+    if (index < 0 || index >= CmdListItemNext) return nullptr;
+    return &CmdListItems[static_cast<std::size_t>(index)];
+}
+
+std::string CCommandDefinition::CmdListItemNameIdx(std::int16_t index) const {
+    const ListItem* item = at(index);
+    return item ? item->command : std::string();
+}
+
+std::string CCommandDefinition::CmdListItemTextIdx(std::int16_t index) const {
+    const ListItem* item = at(index);
+    return item ? item->text : std::string();
+}
+
+std::int32_t CCommandDefinition::CmdListItemDataIdx(std::int16_t index) const {
+    const ListItem* item = at(index);
+    return item ? item->data : 0;
+}
+
 CCommandDefList::DefinitionPtr CCommandDefList::Add(std::string_view commandName, std::string_view featureName) {
     auto d = std::make_shared<CCommandDefinition>();
     d->FeatureName = std::string(featureName);

@@ -5,20 +5,55 @@
 // as the builder relies on. Every member swallows its failures.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editor/foundation/KeyedStore.h"
 
 namespace scrivane {
 
-// One command as the configuration defines it; the toolbar builder adds what it reads of it.
+// One command as the configuration defines it, as the toolbar builder reads it: caption, tooltip,
+// image, style and the choices of a list command.
 class CCommandDefinition {
 public:
+    struct ListItem {
+        std::string command;
+        std::string text;
+        std::int32_t data = 0;
+    };
+
+    CCommandDefinition() { CmdListItemInit(1); }
     virtual ~CCommandDefinition() = default;
+
     std::string CommandName;
     std::string FeatureName;
+    std::int32_t Style = 0;  // etbCommandStyles
+    bool Sorted = false;
+    bool Visible = true;
+    std::string CaptionText;
+    std::string ToolTipText;
+    std::string DescriptionText;
+    std::string Image;
+    std::int16_t MaxWidth = 0;
+
+    // A negative count changes nothing; otherwise the list is made anew with room for the count.
+    void CmdListItemInit(std::int16_t iItemCount);
+    void CmdListItemAdd(const std::string& commandName, std::int32_t data, const std::string& text);
+    std::int16_t CmdListItemCount() const { return CmdListItemNext; }
+    std::int16_t CmdListItemBottom() const { return 0; }
+    // Empty text or 0 for an index at or past the items stored.
+    std::string CmdListItemNameIdx(std::int16_t index) const;
+    std::string CmdListItemTextIdx(std::int16_t index) const;
+    std::int32_t CmdListItemDataIdx(std::int16_t index) const;
+
+private:
+    const ListItem* at(std::int16_t index) const;
+
+    std::vector<ListItem> CmdListItems;
+    std::int16_t CmdListItemNext = 0;
 };
 
 class CCommandDefList {
