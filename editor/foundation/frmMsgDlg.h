@@ -11,7 +11,7 @@
 #include <string>
 
 #include "editor/foundation/FrameworkForm.h"
-#include "editor/foundation/MsgDlgTask.h"
+#include "editor/control/DhtmlEditServices.h"  // IMsgDlgTask
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageLoop.h"
