@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -97,12 +98,16 @@ struct ToolbarRig {
                  ("scrivane-menus-" + std::to_string(::getpid()));
         if (fresh_) std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
+        if (const char* before = std::getenv("TEMP")) oldTemp_ = before;
         ::setenv("TEMP", folder.c_str(), 1);
         face = std::make_shared<RecordingToolbar>(control);
     }
+    // TEMP is given back, so later tests of the same process find their temporary folder.
     ~ToolbarRig() {
         std::error_code ec;
         if (fresh_) std::filesystem::remove_all(folder, ec);
+        if (oldTemp_) ::setenv("TEMP", oldTemp_->c_str(), 1);
+        else ::unsetenv("TEMP");
     }
     platform::ui::TestMessageLoop loop;
     platform::ui::ScriptedPrompt prompt;
@@ -112,6 +117,7 @@ struct ToolbarRig {
 
 private:
     bool fresh_;
+    std::optional<std::string> oldTemp_;
 };
 
 }  // namespace scrivane::testing
