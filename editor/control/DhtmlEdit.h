@@ -244,6 +244,7 @@ private:
     double NowSeconds() const;
     void DoEvents();
     bool ComponentReady() const;
+    void EndWait();
     bool PasteAtSelection(platform::dom::Document& doc, std::string& html, bool replaceSelection);
     bool TextAtSelection(platform::dom::Document& doc, const std::string& text, bool replaceSelection);
     std::string TempFilePath(const char* name) const;

@@ -234,17 +234,17 @@ bool CDhtmlEdit::PopulateTagsWithStyles() {
 }
 
 void CDhtmlEdit::ExecuteTask() {
-    Try([&] { framework_->MsgDlgUpdate(); });
+    if (framework_) Try([&] { framework_->MsgDlgUpdate(); });
     PopulateStyleInformation(true);
 }
 
 void CDhtmlEdit::PopulateStyleInformation(bool showProgress) {
     if (!component_) return;
-    if (showProgress) Try([&] { framework_->MsgDlgUpdate(); });
+    if (showProgress && framework_) Try([&] { framework_->MsgDlgUpdate(); });
     auto all = AllElements();
     if (!all) return;
     styleInformation_ = true;
-    if (showProgress) Try([&] { framework_->MsgDlgStatus(Localize("popStyle", "Populating style information...")); });
+    if (showProgress && framework_) Try([&] { framework_->MsgDlgStatus(Localize("popStyle", "Populating style information...")); });
     IStyleSheetService* service = nullptr;
     Try([&] { service = framework_ ? framework_->StyleSheetService() : nullptr; });
     auto doc = HtmlDocument();
@@ -264,7 +264,7 @@ void CDhtmlEdit::PopulateStyleInformation(bool showProgress) {
                         break;
                     }
             }
-            if (showProgress) Try([&] { framework_->MsgDlgUpdate(); });
+            if (showProgress && framework_) Try([&] { framework_->MsgDlgUpdate(); });
         }
     } catch (...) {
     }

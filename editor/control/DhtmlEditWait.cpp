@@ -63,6 +63,11 @@ bool CDhtmlEdit::ComponentReady() const {
     return ready;
 }
 
+// A tear-down inside a wait has set the count to 0 already: the waits beneath it end at 0.
+void CDhtmlEdit::EndWait() {
+    if (runningWaits_ > 0) --runningWaits_;
+}
+
 bool CDhtmlEdit::WaitDocumentReady() {
     if (terminating_ || !component_) return false;
     ++runningWaits_;
@@ -75,7 +80,7 @@ bool CDhtmlEdit::WaitDocumentReady() {
         if (!terminating_) RaiseEvent("TimersOn");
         result = !domError;
     }
-    --runningWaits_;
+    EndWait();
     return result;
 }
 
@@ -83,12 +88,13 @@ bool CDhtmlEdit::WaitForDocument(std::int32_t seconds) {
     if (terminating_) return false;
     ++runningWaits_;
     if (!WaitReadyState(seconds) && !terminating_) {
-        while (!terminating_) {
+        // A wait that resumes after a tear-down beneath it ends at once: no component, no question.
+        while (!terminating_ && component_) {
             if (!AskUserToWait()) break;
             if (WaitReadyState(120)) break;
         }
     }
-    --runningWaits_;
+    EndWait();
     return true;
 }
 
@@ -104,13 +110,13 @@ bool CDhtmlEdit::WaitReadyState(std::int32_t seconds) {
     };
     if (component_) {
         if (complete()) {
-            --runningWaits_;
+            EndWait();
             return true;
         }
         if (auto* loop = Loop()) {
             // The progress dialog moves at most once a second while the wait runs.
             const auto progress = loop->StartTimer(ui::Millis(1000), [this] {
-                Try([&] { framework_->MsgDlgUpdate(); });
+                if (framework_) Try([&] { framework_->MsgDlgUpdate(); });
             });
             const auto end = loop->Now() + ToMillis(seconds < 0 ? 0 : seconds);
             bool ready = false;
@@ -125,13 +131,13 @@ bool CDhtmlEdit::WaitReadyState(std::int32_t seconds) {
             });
             loop->StopTimer(progress);
             if (ready) {
-                --runningWaits_;
+                EndWait();
                 return true;
             }
         }
     }
     result = stopWait_;
-    --runningWaits_;
+    EndWait();
     return result;
 }
 

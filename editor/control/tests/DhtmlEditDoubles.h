@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -10,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "editor/control/DhtmlEdit.h"
 #include "editor/control/DhtmlEditServices.h"
+#include "editor/foundation/InternalXML.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Path.h"
 #include "platform/ui/MessageLoop.h"
@@ -70,7 +76,12 @@ struct FakeXml : IXmlService {
     void TransformsEnabled(bool on) override { transforms = on; }
     void XhtmlToXml(std::string& html) override { html = "<?xml?>" + html; }
     std::string TransformOutput() override { return onsave; }
+    // Marks the transformed text; an XML document stays one (its declaration first).
     std::string TransformDocument(const std::string& doc, const std::string& transform) override {
+        if (doc.rfind("<?xml", 0) == 0) {
+            const auto end = doc.find("?>") + 2;
+            return doc.substr(0, end) + transform + "(" + doc.substr(end) + ")";
+        }
         return transform + "(" + doc + ")";
     }
 };
@@ -236,6 +247,29 @@ struct FakeFramework : IDhtmlEditFramework {
     void ExecuteLongTask(IMsgDlgTask& task) override {
         ++longTasks;
         task.ExecuteTask();
+    }
+};
+
+// A surface set up over a model component, the doubles and a configuration (the built-in one
+// unless given); its temporary files go to a folder of the test's own.
+struct Surface {
+    FakeFramework fw;
+    std::shared_ptr<platform::dom::EditingComponent> component = std::make_shared<platform::dom::EditingComponent>();
+    FakeContainer container;
+    std::shared_ptr<FakeClean> clean = std::make_shared<FakeClean>();
+    CDhtmlEdit edit;
+    explicit Surface(const std::string& config = InternalXML::InternalConfig()) {
+        static const std::filesystem::path temp = [] {
+            auto dir = std::filesystem::temp_directory_path() / ("dhtmledit-test-" + std::to_string(::getpid()));
+            std::filesystem::create_directories(dir);
+            ::setenv("TEMP", dir.c_str(), 1);
+            return dir;
+        }();
+        fw.path.SrcPath("http://host/scrivane/");
+        fw.path.Location("http://host/pages/");
+        fw.path.Hostname("http://host");
+        fw.config.OpenConfiguration(config);
+        edit.Init(&fw, component, &container, clean);
     }
 };
 

@@ -13,21 +13,6 @@ using platform::dom::EditingComponent;
 
 namespace {
 
-struct Surface {
-    FakeFramework fw;
-    std::shared_ptr<EditingComponent> component = std::make_shared<EditingComponent>();
-    FakeContainer container;
-    std::shared_ptr<FakeClean> clean = std::make_shared<FakeClean>();
-    CDhtmlEdit edit;
-    explicit Surface(const std::string& config = InternalXML::InternalConfig()) {
-        fw.path.SrcPath("http://host/scrivane/");
-        fw.path.Location("http://host/pages/");
-        fw.path.Hostname("http://host");
-        fw.config.OpenConfiguration(config);
-        edit.Init(&fw, component, &container, clean);
-    }
-};
-
 const char* kCustom = R"(<config><features>
   <standard publish="XHTML" autoclean="no" maxloadsec="15.5" shiftenter="yes" timeout="abc">
     <style href="[srcpath]css\Site.css" publishstyles="0" preservewordstyles="no" preservewordclasses="false">
@@ -254,5 +239,5 @@ TEST(DhtmlEditRead, DocumentForSavingInEveryView) {
     xml.onsave = "out.xsl";
     s.edit.IsXmlDocument(true);
     s.edit.RetrieveDocument(doc, "<r/>");
-    EXPECT_EQ(doc, "out.xsl(<?xml?><r/>)");
+    EXPECT_EQ(doc, "<?xml?>out.xsl(<r/>)");
 }
