@@ -72,6 +72,8 @@ void CDhtmlEdit::RetrieveBodyPub(std::string& strdoc) {
     auto doc = HtmlDocument();
     if (!doc) return;
     RaiseEvent("DocWash");
+    // Fills the style-sheet service's rule caches; the elements stay as they are.
+    if (populateTags_) Try([&] { PopulateTagsWithStyles(); });
     Try([&] {
         if (auto* body = doc->body()) strdoc = body->outerHTML();
     });

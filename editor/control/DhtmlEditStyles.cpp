@@ -35,6 +35,12 @@ std::string Describe(const std::exception& e) {
 }
 
 bool Blank(const std::string& s) { return platform::vb::Trim(s).empty(); }
+
+// The local file a URL names: a file URL without its scheme, anything else as it is.
+std::string LocalPath(const std::string& url) {
+    if (platform::vb::LCase(platform::vb::Left(url, 7)) == "file://") return url.substr(7);
+    return url;
+}
 }  // namespace
 
 std::pair<std::shared_ptr<StyleSheet>, long> CDhtmlEdit::FindStyleSheet(const std::string& title) {
@@ -82,7 +88,7 @@ std::string CDhtmlEdit::LinkStyleSheet(const std::string& url) {
     }
     // A URL that is no local file cannot be measured: it is linked all the same.
     std::error_code ec;
-    const auto size = std::filesystem::file_size(qualified, ec);
+    const auto size = std::filesystem::file_size(LocalPath(qualified), ec);
     if (!ec && size == 0) return "FILE NOT FOUND: " + qualified;
     Try([&] {
         IStyleSheetService* service = framework_ ? framework_->StyleSheetService() : nullptr;

@@ -27,6 +27,20 @@ void Try(F&& step) {
 }
 
 constexpr const char* kNbsp = "&nbsp;";
+
+// The range's HTML is the element's own outer HTML. The model's htmlText also takes in the
+// elements around it whose whole content the range covers, so an element whose text the range
+// holds entirely and whose markup lies inside that HTML counts too.
+bool CoversWholeElement(platform::dom::TextRange& range, platform::dom::Element& element) {
+    const std::string html = range.htmlText();
+    const std::string outer = element.outerHTML();
+    if (modStringFunctions::CompareIgnoringCrLf(html, outer) == 0) return true;
+    if (range.text().empty() || range.text() != element.innerText()) return false;
+    std::string h = html, o = outer;
+    modStringFunctions::RemoveCrLf(h);
+    modStringFunctions::RemoveCrLf(o);
+    return h.find(o) != std::string::npos;
+}
 }  // namespace
 
 void CDhtmlEdit::InsertWholeHTML(std::string& strdoc) {
@@ -101,8 +115,7 @@ bool CDhtmlEdit::PasteAtSelection(platform::dom::Document& doc, std::string& htm
         if (replaceSelection) {
             auto parent = range->parentElement();
             // A selection that is one whole element is replaced tags and all.
-            if (parent && parent->parentNode() &&
-                modStringFunctions::CompareIgnoringCrLf(range->htmlText(), parent->outerHTML()) == 0) {
+            if (parent && parent->parentNode() && CoversWholeElement(*range, *parent)) {
                 parent->setOuterHTML(html);
                 return true;
             }

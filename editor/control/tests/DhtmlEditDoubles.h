@@ -51,9 +51,10 @@ struct FakeClean : ICleanHtml {
         return html.find("urn:schemas-microsoft-com:office") != std::string::npos;
     }
     int sourceFiltered = 0, wordFiltered = 0;
+    // Takes out the component's own additions: here its marker attribute.
     void FilterSourceCode(std::string& html) override {
         ++sourceFiltered;
-        html = "{" + html + "}";
+        for (auto at = html.find(" _added"); at != std::string::npos; at = html.find(" _added")) html.erase(at, 7);
     }
     void FilterWordDocument(CDhtmlEdit&) override { ++wordFiltered; }
 };
