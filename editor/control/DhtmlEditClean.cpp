@@ -3,22 +3,15 @@
 // DocRestore on every way out.
 #include "editor/control/DhtmlEdit.h"
 
+#include "editor/control/DhtmlEditInternal.h"
 #include "editor/foundation/ConfigStore.h"
 #include "platform/ui/Prompt.h"
 
 namespace scrivane {
 
-namespace ui = platform::ui;
+using dhtmledit::Try;
 
-namespace {
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-}  // namespace
+namespace ui = platform::ui;
 
 std::int32_t CDhtmlEdit::ShowMessageBox(const std::string& prompt, std::int32_t style, const std::string& title) {
     style |= ui::mb::SystemModal;

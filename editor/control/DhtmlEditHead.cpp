@@ -4,23 +4,18 @@
 // For a document taken as XML the head is the XML header that the XML service keeps with it.
 #include "editor/control/DhtmlEdit.h"
 
+#include "editor/control/DhtmlEditInternal.h"
 #include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Document.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
 
+using dhtmledit::Try;
+
 using platform::com::Variant;
 
 namespace {
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 // The spell checker's disabled sheet, as the browser writes it.
 constexpr const char* kMisspelledStyle = "<STYLE disabled title=SPAN.nvMisspelled></STYLE>";
 }  // namespace

@@ -5,6 +5,7 @@
 // element and whatever the user typed otherwise.
 #include "editor/control/DhtmlEdit.h"
 
+#include "editor/control/DhtmlEditInternal.h"
 #include "editor/foundation/AttributeCollection.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/ParseHtml.h"
@@ -14,15 +15,9 @@
 
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
+using dhtmledit::Try;
 
+namespace {
 bool IsAnchor(const platform::dom::Element* element) { return element && element->tagName() == "A"; }
 
 // Takes the value of a meaning-bearing name out of the text data's attributes.

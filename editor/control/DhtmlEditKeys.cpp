@@ -3,21 +3,16 @@
 // document's commands and the read-only mode.
 #include "editor/control/DhtmlEdit.h"
 
+#include "editor/control/DhtmlEditInternal.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/dom/Document.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
+using dhtmledit::Try;
 
+namespace {
 constexpr std::int32_t kEnter = 13;
 constexpr std::int32_t kKeyV = 86;
 }  // namespace

@@ -5,6 +5,7 @@
 // leaves it uncleaned, and the closing DocRestore is raised all the same.
 #include "editor/control/DhtmlEdit.h"
 
+#include "editor/control/DhtmlEditInternal.h"
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/Html.h"
 #include "platform/dom/Document.h"
@@ -13,16 +14,11 @@
 
 namespace scrivane {
 
+using dhtmledit::Try;
+
 namespace {
 const std::string kQuickClean = "cmdcleanquick";
 
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 bool BlankAfterTrim(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/control/DhtmlEditInternal.h"
 #include "editor/foundation/ConfigStore.h"
 #include "platform/com/ComError.h"
 #include "platform/dom/Document.h"
@@ -17,18 +18,12 @@
 
 namespace scrivane {
 
+using dhtmledit::Try;
+
 using platform::com::Variant;
 using platform::dom::StyleSheet;
 
 namespace {
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 std::string Describe(const std::exception& e) {
     if (auto* com = dynamic_cast<const platform::com::ComError*>(&e)) return com->description();
     return e.what();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/control/DhtmlEditInternal.h"
 #include "editor/control/frmDocumentNotReadyWait.h"
 #include "editor/foundation/FilterHtml.h"
 #include "platform/com/ComError.h"
@@ -20,18 +21,12 @@
 
 namespace scrivane {
 
+using dhtmledit::Try;
+
 namespace ui = platform::ui;
 using platform::com::ComError;
 
 namespace {
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 ui::Millis ToMillis(double seconds) { return ui::Millis(static_cast<long long>(seconds * 1000.0)); }
 }  // namespace
 

@@ -6,6 +6,7 @@
 // range; a second failure ends it without an error.
 #include "editor/control/DhtmlEdit.h"
 
+#include "editor/control/DhtmlEditInternal.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/StringFunctions.h"
@@ -17,15 +18,9 @@
 
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
+using dhtmledit::Try;
 
+namespace {
 constexpr const char* kNbsp = "&nbsp;";
 
 // The range's HTML is the element's own outer HTML. The model's htmlText also takes in the
