@@ -1,0 +1,176 @@
+// Scrivane_document.cpp - the document members of the script interface: the whole document, the
+// body, the selection and plain text handed in and out, the document's state, and Clear.
+#include "editor/control/Scrivane.h"
+
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TextRange.h"
+#include "platform/vb/Strings.h"
+
+namespace scrivane {
+
+namespace {
+template <typename F>
+void Step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void Scrivane::ReturnToWysiwyg() {
+    if (m_fw && !m_fw->IsStateWYSIWYG() && !m_bPublishViewAsSource) {
+        std::string c = "cmdviewaswysiwyg", t;
+        std::int32_t d = 0;
+        RouteCommand(c, t, d);
+    }
+}
+
+void Scrivane::MarkUnmodified() {
+    if (m_fw && m_fw->HasEditor()) Step([&] { m_fw->Editor()->MarkUnmodified(); });
+}
+
+bool Scrivane::isEditorReady() {
+    try {
+        if (IsBusy() || !DHTMLEdit1) return false;
+        return DHTMLEdit1->Component()->DOM()->readyState() == "complete";
+    } catch (...) {
+        return false;
+    }
+}
+
+std::int32_t Scrivane::TagCount(const std::string&) {
+    // Counted by the DOMFilter service, which custom-tag handling registers; none is registered.
+    return 0;
+}
+
+bool Scrivane::IsTagApplied(const std::string&) { return false; }
+
+std::int32_t Scrivane::EstimateContentSize(std::string& ContentType) {
+    if (!m_fw) return 0;
+    CDhtmlEdit* editor = m_fw->Editor();
+    if (!editor) return 0;
+    auto doc = editor->HtmlDocument();
+    if (!doc) return 0;
+    std::int32_t length = 0;
+    std::string none;
+    Step([&] { m_fw->RaiseFeatureEvent("Control", "DocWash", none); });
+    Step([&] {
+        const std::string type = platform::vb::LCase(ContentType);
+        std::string text;
+        if (type == "body")
+            text = doc->body() ? doc->body()->innerHTML() : std::string();
+        else if (type == "text")
+            text = doc->body() ? doc->body()->innerText() : std::string();
+        else
+            text = editor->ReadDocumentHtml();
+        length = static_cast<std::int32_t>(platform::vb::Len(text));
+    });
+    Step([&] { m_fw->RaiseFeatureEvent("Control", "DocRestore", none); });
+    return length;
+}
+
+std::string Scrivane::getDocument() {
+    try {
+        CDhtmlEdit* editor = m_bInitialized && m_fw && m_bDocumentLoaded ? m_fw->Editor() : nullptr;
+        if (!editor) return m_strPendingDoc;
+        SetXmlMode(true);
+        ReturnToWysiwyg();
+        std::string doc;
+        editor->RetrieveDocument(doc, m_strPendingDoc);
+        editor->MarkUnmodified();
+        return doc;
+    } catch (...) {
+        return m_strPendingDoc;
+    }
+}
+
+void Scrivane::setDocument(const std::string& strdoc) {
+    m_strPendingDoc = strdoc;
+    try {
+        if (m_bInitialized && m_fw && LoadPendingDocument(strdoc)) m_bDocumentLoaded = true;
+    } catch (...) {
+    }
+}
+
+std::string Scrivane::getBodyHTML() {
+    try {
+        CDhtmlEdit* editor = m_bInitialized && m_fw && m_bDocumentLoaded ? m_fw->Editor() : nullptr;
+        if (!editor || !editor->HtmlDocument()) return m_strPendingDoc;
+        SetXmlMode(true);
+        ReturnToWysiwyg();
+        std::string body;
+        if (editor->IsXmlDocument())
+            editor->RetrieveDocument(body, m_strPendingDoc);
+        else
+            editor->RetrieveBodyPub(body);
+        editor->MarkUnmodified();
+        return body;
+    } catch (...) {
+        return m_strPendingDoc;
+    }
+}
+
+std::string Scrivane::getBodyText() {
+    try {
+        CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
+        if (!editor) return {};
+        SetXmlMode(true);
+        ReturnToWysiwyg();
+        std::string text;
+        editor->RetrieveBodyText(text);
+        return text;
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string Scrivane::getSelectedHTML() {
+    try {
+        return m_bInitialized && m_fw ? m_fw->SelectionHTML() : std::string();
+    } catch (...) {
+        return {};
+    }
+}
+
+void Scrivane::pasteHTML(const std::string& strHTMLText) {
+    Step([&] {
+        CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
+        std::string html = strHTMLText;
+        if (editor) editor->InsertFragmentHTML(html, true);
+    });
+}
+
+std::string Scrivane::getSelectedText() {
+    try {
+        CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
+        platform::dom::Selection* selection = editor ? editor->Selection() : nullptr;
+        if (!selection || selection->type() != "Text") return {};
+        auto range = selection->createRange();
+        return range ? range->text() : std::string();
+    } catch (...) {
+        return {};
+    }
+}
+
+void Scrivane::pasteText(const std::string& strText) {
+    Step([&] {
+        CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
+        std::string text = strText;
+        if (editor) editor->InsertFragmentText(text, true);
+    });
+}
+
+bool Scrivane::IsDirty() {
+    try {
+        CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
+        return editor && editor->IsDirty();
+    } catch (...) {
+        return false;
+    }
+}
+
+void Scrivane::Clear() { Step([&] { ShutdownEditor(0); }); }
+
+}  // namespace scrivane

@@ -1,0 +1,194 @@
+// Scrivane_events.cpp - the single router of every command, the commands the control handles
+// itself, the handlers of the toolbar's and the editing component's events, and the status
+// refresh.
+#include "editor/control/Scrivane.h"
+
+#include "editor/foundation/ParseHtml.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/vb/Strings.h"
+
+namespace scrivane {
+
+namespace {
+template <typename F>
+void Step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+std::int32_t Scrivane::ExecCommand(const std::string& strCommand, const std::string& strText, std::int32_t lData) {
+    if (!m_bInitialized) return 0;
+    try {
+        std::string name = platform::vb::Trim(strCommand);
+        std::string text = strText;
+        std::int32_t data = lData;
+        return RouteCommand(name, text, data);
+    } catch (...) {
+        return 0;
+    }
+}
+
+std::int32_t Scrivane::RouteCommand(std::string& strCmdName, std::string& strTextData, std::int32_t& lData) {
+    if (!m_Features) return 0;
+    CFeatureCollection::CleanCommandName(strCmdName);
+    ++m_lCommandDepth;
+    std::int32_t result = 0;
+    bool consumed = false;
+    Step([&] { consumed = ExecControlCommand(strCmdName, strTextData, lData); });
+    if (!consumed) {
+        if (m_bRaiseEvents) {
+            Step([&] {
+                if (m_Features) result = m_Features->ExecCommand(strCmdName, strTextData, lData);
+            });
+        } else {
+            ShowMessage(Localized("initworking", "The page content is still initializing.  Please wait..."), 0, "");
+        }
+    }
+    LowerDepth();
+    return result;
+}
+
+bool Scrivane::ExecControlCommand(std::string& strCmdName, std::string& strTextData, std::int32_t& lData) {
+    if (strCmdName == "cmdabout") {
+        // The About box is a dialog of the editor's foundation; shown as a message here.
+        if (m_fw) ShowMessage("Scrivane " + version(), 64, "About");
+        return true;
+    }
+    if (strCmdName == "ready") {
+        AcknowledgePageReady();
+        return true;
+    }
+    if (strCmdName == "terminate") {
+        ShutdownEditor(lData);
+        return true;
+    }
+    if (strCmdName == "cmdclientinstall") {
+        ShowMessage("Please run the client installation or contact your system administrator.", 0,
+                    "Client Installation Required");
+        return false;
+    }
+    if (strCmdName == "cmdviewashtml") {
+        PrepareSourceView();
+        return false;
+    }
+    if (strCmdName == "redisplaytoolbars") {
+        if (EditBar1) RedisplayToolbars();
+        return false;
+    }
+    if (strCmdName == "toolbarreset") {
+        ResetToolbars();
+        return true;
+    }
+    if (strCmdName == "selectedxml") {
+        if (m_bRaiseEvents) RaisePage("selectedxml", "", 0);
+        return true;
+    }
+    if (strCmdName == "cmdreloadwholedocumentforreset") {
+        setDocument(getDocument());
+        return true;
+    }
+    return m_Features && m_Features->ExecSystemCommand(strCmdName, strTextData, lData);
+}
+
+void Scrivane::RefreshStatus() {
+    if (m_bInitialized && DHTMLEdit1 && m_fw) m_fw->RefreshCommandStatus();
+}
+
+void Scrivane::OnStatusChanged() {
+    if (!m_fw || !m_fw->Menus()) return;
+    CTBCreator& menus = *m_fw->Menus();
+    menus.RequestStatus("cmdabout", true);
+    if (m_bReadOnlyChanged) {
+        menus.RequestAllStatus(!readOnly_, false);
+        m_bReadOnlyChanged = false;
+    }
+}
+
+void Scrivane::OnToolbarCommand(std::string& cmd, std::string& text, std::int32_t& data) {
+    if (!m_bInitialized || !m_fw) return;
+    try {
+        m_bSourceFocused = false;
+        m_bEditorFocused = false;
+        RouteCommand(cmd, text, data);
+        if (m_fw) ActivateView(0);
+    } catch (...) {
+    }
+}
+
+// The editing component's events.
+void Scrivane::ConnectComponent() {
+    if (!DHTMLEdit1) return;
+    auto& component = *DHTMLEdit1->Component();
+    component.DocumentComplete.clear();
+    component.onkeydown.clear();
+    component.onkeyup.clear();
+    component.ondblclick.clear();
+    component.onblur.clear();
+    component.onclick.clear();
+    component.DocumentComplete.connect([this] { DocumentComplete(); });
+    component.onkeydown.connect([this](platform::dom::KeyEvent&) { StartStatusWatch(false); });
+    component.onkeyup.connect([this](platform::dom::KeyEvent& key) { OnKeyUp(key); });
+    component.ondblclick.connect([this](const platform::dom::ElementPtr& e) { OnDoubleClick(e); });
+    component.onclick.connect([this](const platform::dom::ElementPtr&) {
+        if (!m_bInitialized || !DHTMLEdit1) return;
+        if (!m_bEditorFocused) ActivateView(0);
+        StartStatusWatch(true);
+    });
+    component.onblur.connect([this] {
+        if (!m_bInitialized) return;
+        m_bInEvent = true;
+        if (m_bRaiseEvents) Step([&] { onblur.raise(); });
+        m_bInEvent = false;
+    });
+    // The component completed its first, empty document when it was made, before anyone
+    // listened: that completion is reported now.
+    if (component.DOM()->readyState() == "complete") DocumentComplete();
+}
+
+void Scrivane::OnKeyUp(platform::dom::KeyEvent& key) {
+    Step([&] {
+        if (key.keyCode == 9 && key.ctrlKey && !key.altKey && !key.shiftKey) RaisePage("blur", "", 0);
+        if (key.keyCode == 72 && key.ctrlKey && !key.altKey && !key.shiftKey && m_fw)
+            m_fw->RaiseExecCommand("cmdfindreplace", "", 0);
+        if (key.keyCode == 114 && !key.ctrlKey && !key.altKey && !key.shiftKey && m_fw)
+            m_fw->RaiseExecCommand("cmdfindnext", "", 0);
+    });
+    StartStatusWatch(true);
+}
+
+void Scrivane::OnDoubleClick(const platform::dom::ElementPtr& source) {
+    if (!m_bInitialized || !m_fw || !source) return;
+    Step([&] {
+        StartStatusWatch(false);
+        auto& selection = DHTMLEdit1->Component()->DOM()->selection();
+        platform::dom::ElementPtr element;
+        bool walked = false;
+        if (selection.type() == "Text") {
+        } else if (selection.type() == "Control" && !selection.controls().empty()) {
+            element = selection.controls().front();
+        } else {
+            static const std::string kinds = "<A><APPLET><EMBED><IMG><OBJECT><SCRIPT><TABLE><SPAN>";
+            for (platform::dom::Element* e = source.get(); e; e = e->parentElement()) {
+                if (kinds.find("<" + platform::vb::UCase(e->tagName()) + ">") != std::string::npos) {
+                    element = std::static_pointer_cast<platform::dom::Element>(e->shared_from_this());
+                    walked = true;
+                    break;
+                }
+            }
+        }
+        if (element) {
+            if (!modParseHtml::GetAttribute(element->outerHTML(), "ctagnomen", 1).empty()) {
+                if (m_bRaiseEvents) RaisePage("dblclickxml", "", 0);
+            } else if (!(walked && platform::vb::UCase(element->tagName()) == "SPAN") && m_bRaiseEvents) {
+                ondblclickelement.raise(element);
+            }
+        }
+    });
+    StartStatusWatch(true);
+}
+
+}  // namespace scrivane

@@ -1,0 +1,57 @@
+// Scrivane_load.cpp - what follows every completed document load: the control's document
+// properties applied again, the document marked unmodified, and the handshake told; and the one
+// clearing of an empty default body.
+#include "editor/control/Scrivane.h"
+
+#include "platform/dom/Document.h"
+
+namespace scrivane {
+
+namespace {
+template <typename F>
+void Step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void Scrivane::DocumentComplete() {
+    if (!m_bInitialized || !m_fw || !m_fw->Editor()) return;
+    m_bInEvent = true;
+    CDhtmlEdit* editor = m_fw->Editor();
+    Step([&] {
+        if (!baseURL_.empty()) editor->BaseURL(baseURL_);
+    });
+    Step([&] {
+        if (!charSet_.empty()) CharSet(charSet_);
+    });
+    Step([&] {
+        if (!title_.empty()) Title(title_);
+    });
+    Step([&] {
+        if (!styleSheet_.empty()) StyleSheet(styleSheet_);
+    });
+    Step([&] {
+        if (!bodyStyle_.empty()) BodyStyle(bodyStyle_);
+    });
+    if (m_bMarkUnmodifiedOnLoad) {
+        m_bMarkUnmodifiedOnLoad = false;
+        Step([&] { MarkUnmodified(); });
+    }
+    Step([&] { StartStatusWatch(true); });
+    MarkEditorReady("DocumentComplete");
+    m_bInEvent = false;
+}
+
+void Scrivane::NormalizeEmptyBody() {
+    if (m_bBodyNormalized || !m_fw || !m_Features || !m_fw->Editor() || !DHTMLEdit1) return;
+    auto doc = DHTMLEdit1->Component()->DOM();
+    if (!doc || !doc->body()) return;
+    const std::string inner = doc->body()->innerHTML();
+    if (inner == "<P>&nbsp;</P>" || inner == "<DIV>&nbsp;</DIV>") doc->body()->setInnerText("");
+    m_bBodyNormalized = true;
+}
+
+}  // namespace scrivane

@@ -1,0 +1,247 @@
+// Scrivane_properties.cpp - the property members of the script interface: what each get answers,
+// what each set stores and applies, the per-user override and the container's notification.
+#include "editor/control/Scrivane.h"
+
+#include "editor/foundation/FileFunctions.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/StyleDeclaration.h"
+
+namespace scrivane {
+
+namespace {
+template <typename F>
+void Step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+// The text of the boolean override: the stored value as "True"/"False", replaced by a per-user
+// value; false when the result does not read as a Boolean.
+bool ReadBoolean(const std::string& text, bool& value) {
+    if (text == "True" || text == "true" || text == "-1" || text == "1") {
+        value = true;
+        return true;
+    }
+    if (text == "False" || text == "false" || text == "0") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+platform::dom::ElementPtr TitleElement(platform::dom::Document& doc) {
+    auto titles = doc.getElementsByTagName("title");
+    if (!titles.empty()) return titles.front();
+    platform::dom::Element* head = doc.head();
+    if (!head) return nullptr;
+    auto title = doc.createElement("title");
+    head->appendChild(title);
+    return title;
+}
+}  // namespace
+
+void Scrivane::XmlInfo(const std::string& v) {
+    if (v.empty()) return;
+    ++m_lCommandDepth;
+    SetXmlMode(true);
+    // The custom-tag feature takes the definitions once it is loaded; until then they are kept.
+    xmlInfo_ = v;
+    Step([&] { ApplyPropertyOverride("XmlInfo", xmlInfo_); });
+    LowerDepth();
+}
+
+std::string Scrivane::version() const { return "3,1,0,13"; }
+
+std::string Scrivane::BaseURL() {
+    if (!m_bInitialized) return {};
+    std::string answer = baseURL_;
+    Step([&] {
+        if (m_fw)
+            if (CDhtmlEdit* editor = m_fw->Editor()) {
+                const std::string live = editor->BaseURL();
+                if (!live.empty()) answer = live;
+            }
+    });
+    return answer;
+}
+
+void Scrivane::BaseURL(const std::string& v) {
+    if (!m_bInitialized) return;
+    baseURL_ = v;
+    Step([&] { ApplyPropertyOverride("BaseURL", baseURL_); });
+    Step([&] {
+        if (m_fw && DHTMLEdit1)
+            if (CDhtmlEdit* editor = m_fw->Editor()) editor->BaseURL(baseURL_);
+    });
+}
+
+CTBCreator* Scrivane::Menus() { return m_bInitialized && m_fw ? m_fw->Menus() : nullptr; }
+CTBCreator* Scrivane::Toolbars() { return m_fw ? m_fw->Menus() : nullptr; }
+
+void Scrivane::SrcPath(const std::string& v) {
+    if (!m_bInitialized) return;
+    srcPath_ = v;
+    modFileFunctions::ToForwardSlashes(srcPath_);
+    if (m_fw) m_fw->SrcPath(srcPath_);
+    PropertyChanged("SrcPath");
+}
+
+void Scrivane::Locale(const std::string& v) {
+    if (!m_bInitialized) return;
+    locale_ = v;
+    Step([&] { ApplyPropertyOverride("Locale", locale_); });
+    PropertyChanged("Locale");
+    // ReloadLocale.
+    Step([&] {
+        if (!m_fw) return;
+        m_fw->Locale()->Init(locale_);
+        if (EditBar1) m_fw->Locale()->LocalizeFont(*EditBar1);
+    });
+}
+
+void Scrivane::Config(const std::string& v) {
+    if (!m_bInitialized) return;
+    config_ = v;
+    Step([&] { ApplyPropertyOverride("Config", config_); });
+    if (TimerDefaultToolbar && !TimerDefaultToolbar->Enabled()) {
+        m_bToolbarEventPending = false;
+        TimerDefaultToolbar->Enabled(true);
+    }
+}
+
+std::string Scrivane::CharSet() {
+    // The document model carries no character set of its own: the stored value is the answer.
+    return charSet_;
+}
+
+void Scrivane::CharSet(const std::string& v) {
+    if (v.empty()) return;
+    charSet_ = v;
+    Step([&] { ApplyPropertyOverride("CharSet", charSet_); });
+    if (!m_bInitialized || !m_fw) return;
+    PropertyChanged("CharSet");
+}
+
+std::string Scrivane::Title() {
+    try {
+        if (!m_bInitialized || !m_fw || !m_fw->Editor()) return {};
+        auto doc = m_fw->Editor()->HtmlDocument();
+        if (!doc) return {};
+        title_ = doc->title();
+        return title_;
+    } catch (...) {
+        return {};
+    }
+}
+
+void Scrivane::Title(const std::string& v) {
+    try {
+        if (!m_bInitialized || !m_fw || !m_fw->Editor()) return;
+        auto doc = m_fw->Editor()->HtmlDocument();
+        if (!doc) return;
+        title_ = v;
+        ApplyPropertyOverride("Title", title_);
+        if (auto title = TitleElement(*doc)) title->setInnerText(title_);
+        PropertyChanged("Title");
+    } catch (...) {
+    }
+}
+
+void Scrivane::StyleSheet(const std::string& v) {
+    styleSheet_ = v;
+    Step([&] { ApplyPropertyOverride("StyleSheet", styleSheet_); });
+    if (!m_bInitialized || !m_fw) return;
+    PropertyChanged("StyleSheet");
+    Step([&] {
+        if (!m_fw->HasEditor()) return;
+        CDhtmlEdit* editor = m_fw->Editor();
+        if (styleSheet_.empty()) {
+            editor->ApplyConfiguredStyleSheet();
+        } else {
+            editor->DisableAllStyleSheets();
+            editor->LinkStyleSheet(styleSheet_);
+        }
+        editor->StyleSheetsChanged(true);
+    });
+    std::string none;
+    Step([&] { m_fw->RaiseFeatureEvent("Standard", "DocRestore", none); });
+}
+
+std::string Scrivane::BodyStyle() {
+    std::string answer = bodyStyle_;
+    Step([&] {
+        if (m_bInitialized && m_fw && m_fw->Editor())
+            if (auto doc = m_fw->Editor()->HtmlDocument())
+                if (doc->body()) answer = doc->body()->style().cssText();
+    });
+    return answer;
+}
+
+void Scrivane::BodyStyle(const std::string& v) {
+    bodyStyle_ = v;
+    Step([&] { ApplyPropertyOverride("BodyStyle", bodyStyle_); });
+    if (!m_bInitialized || !m_fw) return;
+    PropertyChanged("BodyStyle");
+    Step([&] {
+        if (m_fw->Editor())
+            if (auto doc = m_fw->Editor()->HtmlDocument())
+                if (doc->body()) doc->body()->style().setCssText(bodyStyle_);
+    });
+}
+
+bool Scrivane::ReadOnly() {
+    try {
+        if (!m_bInitialized || !m_fw || !m_fw->HasEditor()) return false;
+        readOnly_ = m_fw->Editor()->ReadOnly();
+        return readOnly_;
+    } catch (...) {
+        return false;
+    }
+}
+
+void Scrivane::ReadOnly(bool v) {
+    try {
+        if (!m_bInitialized || !m_fw || !m_fw->HasEditor()) return;
+        m_bReadOnlyChanged = true;
+        readOnly_ = v;
+        std::string text = v ? "True" : "False";
+        ApplyPropertyOverride("ReadOnly", text);
+        if (!ReadBoolean(text, readOnly_)) return;
+        m_fw->Editor()->ReadOnly(readOnly_);
+        if (m_bPropertiesRead && SourceViewWrap) SourceViewWrap->Locked(readOnly_);
+        if (!m_bPropertiesRead && SourceViewRTF) SourceViewRTF->Locked(readOnly_);
+        PropertyChanged("ReadOnly");
+        m_fw->RefreshCommandStatus();
+    } catch (...) {
+    }
+}
+
+void Scrivane::WDDX(const std::string& v) {
+    wddx_ = v;
+    Step([&] { ApplyPropertyOverride("WDDX", wddx_); });
+    if (!m_bInitialized) return;
+    PropertyChanged("WDDX");
+    // The packet's lists feed the media dialogs, which read it from the property.
+}
+
+void Scrivane::HideAboutButton(bool v) {
+    try {
+        if (!m_bInitialized || !m_fw) return;
+        hideAboutButton_ = v;
+        std::string text = v ? "True" : "False";
+        ApplyPropertyOverride("HideAboutButton", text);
+        if (!ReadBoolean(text, hideAboutButton_)) return;
+        PropertyChanged("HideAboutButton");
+        if (CTBCreator* menus = m_fw->Menus()) {
+            if (hideAboutButton_)
+                menus->HideAbout();
+            else
+                menus->ShowAbout();
+        }
+    } catch (...) {
+    }
+}
+
+}  // namespace scrivane

@@ -1,0 +1,114 @@
+// Scrivane_teardown.cpp - the one tear-down of the control (command "terminate", Hide,
+// Terminate, Clear), the focus between its two views, painting and resizing.
+#include "editor/control/Scrivane.h"
+
+namespace scrivane {
+
+namespace {
+template <typename F>
+void Step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+}  // namespace
+
+void Scrivane::Hide() { Step([&] { ShutdownEditor(0); }); }
+void Scrivane::Terminate() { Step([&] { ShutdownEditor(0); }); }
+
+void Scrivane::ShutdownEditor(std::int32_t force) {
+    if (force <= 0 && !m_bInitialized) return;
+    m_bInitialized = false;
+    Step([&] { HideProgressBar(); });
+    // A handler or tick still running gets the chance to finish.
+    Step([&] {
+        platform::ui::MessageLoop* loop = Parent() ? Parent()->Loop() : nullptr;
+        for (int round = 0; loop && m_bInEvent && round < 300; ++round) loop->DoEvents();
+    });
+    Step([&] { SuspendTimers(); });
+    Step([&] {
+        if (EditBar1) EditBar1->Clear();
+    });
+    Step([&] {
+        if (m_Features) m_Features->Terminate();
+    });
+    Step([&] { ClearToolbars(); });
+    Step([&] {
+        if (m_fw) m_fw->Terminate();
+    });
+    m_fw.reset();
+    m_Features.reset();
+    Step([&] { RemoveHostedControls(force); });
+}
+
+void Scrivane::GotFocus() {
+    if (!m_bInitialized) return;
+    m_bCaptureFocus = true;
+    Step([&] { FocusActiveView(); });
+}
+
+void Scrivane::LostFocus() {
+    if (m_bInitialized) m_bCaptureFocus = false;
+}
+
+void Scrivane::focus() {
+    Step([&] {
+        if (Parent()) SetFocus();
+    });
+}
+
+void Scrivane::ActivateView(std::int16_t mode) {
+    try {
+        bool wysiwyg = mode == 1;
+        if (mode == 0 || mode >= 3) wysiwyg = !m_fw || m_fw->IsStateWYSIWYG();
+        bool move = false;
+        if (wysiwyg) {
+            if (!m_bEditorFocused && DHTMLEdit1) {
+                m_bEditorFocused = true;
+                m_bSourceFocused = false;
+                move = true;
+            }
+        } else if (!m_bSourceFocused && (SourceViewWrap || SourceViewRTF)) {
+            if (mode != 0) {
+                if (SourceViewWrap)
+                    SourceViewWrap->SetFocus();
+                else
+                    SourceViewRTF->SetFocus();
+            } else {
+                move = true;
+            }
+            m_bEditorFocused = false;
+            m_bSourceFocused = true;
+        }
+        // The container's set-focus of the control brings the focus to the marked view.
+        if (move) FocusActiveView();
+    } catch (...) {
+    }
+}
+
+void Scrivane::FocusActiveView() {
+    if (!m_fw || !Parent()) return;
+    if (m_fw->IsStateWYSIWYG()) {
+        if (DHTMLEdit1 && DHTMLEdit1->Interactive()) DHTMLEdit1->SetFocus();
+    } else if (SourceViewWrap) {
+        SourceViewWrap->SetFocus();
+    } else if (SourceViewRTF) {
+        SourceViewRTF->SetFocus();
+    }
+}
+
+void Scrivane::Paint() {
+    if (!m_bInitialized || bInPaint) return;
+    bInPaint = true;
+    if (DHTMLEdit1 && DHTMLEdit1->Visible()) DHTMLEdit1->Redraw();
+    bInPaint = false;
+}
+
+void Scrivane::Resized() {
+    if (!m_bInitialized || !EditBar1) return;
+    Step([&] { ArrangeControls(); });
+    Step([&] { PositionProgressBar(); });
+}
+
+}  // namespace scrivane

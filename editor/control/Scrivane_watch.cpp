@@ -1,0 +1,96 @@
+// Scrivane_watch.cpp - the caret-location watch that refreshes command states when the selection
+// has moved, and the redisplay of every toolbar.
+#include "editor/control/Scrivane.h"
+
+#include "platform/dom/Selection.h"
+#include "toolbar/ToolbarItem.h"
+
+namespace scrivane {
+
+void Scrivane::StartStatusWatch(bool on) {
+    if (!TimerStatus) return;
+    TimerStatus->Enabled(false);
+    m_bStatusWatch = on;
+    TimerStatus->Interval(300);
+    if (on) TimerStatus->Enabled(true);
+}
+
+void Scrivane::RefreshStatusOnMove(bool force) {
+    if (!m_bEditorFocused) return;
+    const bool moved = CurrentLocationChanged();
+    if (force || moved) RefreshStatus();
+}
+
+bool Scrivane::CurrentLocationChanged() {
+    bool changed = false;
+    try {
+        if (!DHTMLEdit1) return false;
+        auto& selection = DHTMLEdit1->Component()->DOM()->selection();
+        // The document model has no layout: the selection's start point (or, for a selection of
+        // elements, the first element) stands for the position on screen.
+        const void* node = nullptr;
+        long offset = 0;
+        if (selection.type() == "Control" && !selection.controls().empty()) {
+            node = selection.controls().front().get();
+        } else {
+            node = selection.range().start.node.get();
+            offset = static_cast<long>(selection.range().start.offset);
+        }
+        if (node != lastNode_ || offset != lastOffset_) {
+            lastNode_ = node;
+            lastOffset_ = offset;
+            changed = true;
+        }
+    } catch (...) {
+    }
+    return changed;
+}
+
+std::int32_t Scrivane::CountVisibleToolbars() {
+    if (!EditBar1 || !m_fw || !m_fw->Menus() || m_fw->Menus()->AllowCustomize()) return -1;
+    std::int32_t count = 0;
+    try {
+        auto item = EditBar1->Toolbars(platform::com::Variant(std::int32_t{-1}));
+        if (item && item->FirstToolbar()) {
+            do {
+                try {
+                    if (item->Docked() && item->ToolbarVisible()) ++count;
+                } catch (...) {
+                    ++count;
+                }
+            } while (item->NextToolbar());
+        }
+    } catch (...) {
+    }
+    return count;
+}
+
+void Scrivane::RedisplayToolbars() {
+    if (!EditBar1 || !m_fw) return;
+    if (!m_fw->Menus()) return;
+    CTBCreator& menus = *m_fw->Menus();
+    try {
+        menus.HideAllMenus();
+    } catch (...) {
+    }
+    try {
+        auto item = EditBar1->Toolbars(platform::com::Variant(std::int32_t{-1}));
+        std::int32_t running = 0;
+        std::int16_t row = 0;
+        if (item && item->FirstToolbar()) {
+            do {
+                running += item->ToolbarWidth();
+                if (EditBar1->Control::Width() < running) {
+                    ++row;
+                    running = 0;
+                }
+                item->DockLine(row);
+                item->ToolbarVisible(true);
+            } while (item->NextToolbar());
+        }
+    } catch (...) {
+    }
+    menus.ShowAllMenus();
+}
+
+}  // namespace scrivane

@@ -1,0 +1,155 @@
+// ScrivaneStartup_test.cpp - the start-up handshake on the test clock: the "initialize" pulses
+// until the page answers or the count runs out, "ready" raised once when configuration, editing
+// component and pending document are ready, and a document set before ready inserted then.
+#include <gtest/gtest.h>
+
+#include "editor/control/tests/ScrivaneFixture.h"
+#include "platform/dom/Document.h"
+
+using namespace scrivane;
+using namespace scrivane::testing;
+
+namespace {
+
+// The ticks of "initialize" and the tick of "ready" (0 when none) as the page sees them.
+struct Handshake {
+    long initialize = 0;
+    long ready = 0;
+    long newLoad = 0;
+};
+
+Handshake Observe(ScrivanePage& page, int runMs) {
+    Scrivane& c = *page.control;
+    c.Show();
+    Handshake h;
+    page.control->onexeccommand.connect([&](const std::string& cmd, const std::string& text, std::int32_t data) {
+        if (cmd == "ready") {
+            EXPECT_EQ(text, "Content Ready");
+            EXPECT_EQ(data, 0);
+            h.ready = c.PulseCount();
+        }
+    });
+    page.loop.Advance(platform::ui::Millis(runMs));
+    h.initialize = page.count("initialize");
+    h.newLoad = page.count("toolbarreset");
+    return h;
+}
+
+}  // namespace
+
+TEST(ScrivaneStartup, HandshakeTable) {
+    struct Case {
+        const char* name;
+        bool pageAnswers;
+        std::vector<std::pair<const char*, const char*>> client;
+        long initialize;      // "initialize" events the page gets
+        bool ready;           // "ready" raised (once)
+        long readyNotBefore;  // the earliest tick of "ready"
+    };
+    const Case cases[] = {
+        // A silent page: 19 pulses, then "ready" once the configuration (applied after 1000 ms)
+        // and the document are in.
+        {"silent page", false, {}, 19, true, 20},
+        // A page that answers the first pulse: configuration 10 ms later, "ready" on a next tick.
+        {"answering page", true, {}, 1, true, 2},
+        {"pulsecount 5 at 200 ms", false, {{"pulsecount", "5"}, {"initpulsems", "200"}}, 4, true, 5},
+        // Without the editing component no document completes: the handshake gives up at tick 40.
+        {"no editing component", true, {{"dhtml", "0"}}, 1, false, 0},
+        {"initsignals off", true, {{"initsignals", "0"}}, 0, false, 0},
+        // A text is read for its leading number.
+        {"leading number", false, {{"pulsecount", "7abc"}}, 6, true, 7},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ScrivanePage page(k.pageAnswers);
+        for (auto& [value, text] : k.client) page.client(value, text);
+        page.create();
+        const Handshake h = Observe(page, 20000);
+        EXPECT_EQ(h.initialize, k.initialize);
+        EXPECT_EQ(page.count("ready"), k.ready ? 1 : 0);
+        if (k.ready) {
+            EXPECT_GE(h.ready, k.readyNotBefore);
+        }
+        EXPECT_EQ(page.control->ReadySignalled(), k.ready);
+        // "toolbarreset"/"NewLoad" once per control, after the configuration is applied.
+        EXPECT_EQ(h.newLoad, 1);
+        EXPECT_FALSE(page.control->InitTimer()->Enabled());
+    }
+}
+
+TEST(ScrivaneStartup, ACountStoredAsANumberCountsAsAbsent) {
+    ScrivanePage page(false);
+    page.env.registry->setDword(platform::win32::HKEY_LOCAL_MACHINE, kClientKey, "pulsecount", 5);
+    page.create();
+    page.control->Show();
+    page.loop.Advance(platform::ui::Millis(5000));
+    EXPECT_EQ(page.count("initialize"), 19);
+}
+
+TEST(ScrivaneStartup, AnAnswerShortensTheWaitForTheConfiguration) {
+    ScrivanePage answering(true), silent(false);
+    for (ScrivanePage* page : {&answering, &silent}) {
+        page->create();
+        page->control->Show();
+    }
+    answering.loop.Advance(platform::ui::Millis(200));
+    silent.loop.Advance(platform::ui::Millis(200));
+    EXPECT_TRUE(answering.control->ConfigApplied());
+    EXPECT_FALSE(silent.control->ConfigApplied());
+    silent.loop.Advance(platform::ui::Millis(900));
+    EXPECT_TRUE(silent.control->ConfigApplied());
+}
+
+TEST(ScrivaneStartup, ADocumentSetBeforeReadyIsInsertedWhenReady) {
+    ScrivanePage page(true);
+    Scrivane& c = page.create();
+    const std::string doc = "<html><head><title>T</title></head><body><p>Pending text</p></body></html>";
+    c.setDocument("<p>first</p>");
+    c.setDocument(doc);
+    // Before start-up the page gets back exactly what it gave.
+    EXPECT_EQ(c.getDocument(), doc);
+    EXPECT_EQ(c.getBodyHTML(), doc);
+    c.Show();
+    bool insertedBeforeReady = false;
+    c.onexeccommand.connect([&](const std::string& cmd, const std::string&, std::int32_t) {
+        if (cmd == "ready") insertedBeforeReady = c.DocumentLoaded();
+    });
+    ASSERT_TRUE(page.run([&] { return c.ReadySignalled(); }));
+    EXPECT_TRUE(insertedBeforeReady);
+    auto dom = c.EditingHost()->Component()->DOM();
+    EXPECT_EQ(dom->body()->innerText(), "Pending text");
+    EXPECT_NE(c.getBodyHTML().find("Pending text"), std::string::npos);
+    EXPECT_NE(c.getBodyHTML(), doc);
+    EXPECT_FALSE(c.IsDirty());
+    // After ready every document goes in at once.
+    c.setDocument("<html><body><p>Second</p></body></html>");
+    EXPECT_EQ(dom->body()->innerText(), "Second");
+}
+
+TEST(ScrivaneStartup, NotShownOrTooNarrowTheConfigurationWaits) {
+    ScrivanePage page(false);
+    // The handshake gives up later (tick 120), so its give-up does not count the configuration
+    // as applied meanwhile.
+    page.client("pulsecount", "100");
+    Scrivane& c = page.create();
+    c.Move(0, 0, 30, 6000);
+    c.Show();
+    page.loop.Advance(platform::ui::Millis(4500));
+    EXPECT_EQ(c.ToolbarControl(), nullptr);
+    EXPECT_FALSE(c.ConfigApplied());
+    EXPECT_TRUE(c.DefaultToolbarTimer()->Enabled());
+    c.Move(0, 0, 9000, 6000);
+    page.loop.Advance(platform::ui::Millis(1000));
+    EXPECT_NE(c.ToolbarControl(), nullptr);
+    EXPECT_TRUE(c.ConfigApplied());
+}
+
+TEST(ScrivaneStartup, ACommandBeforeTheFeaturesExistIsDropped) {
+    ScrivanePage page(false);
+    Scrivane& c = page.create();
+    // Not shown: nothing is routed, not even "ready".
+    EXPECT_EQ(c.ExecCommand("ready", "", 0), 0);
+    c.Show();
+    page.loop.Advance(platform::ui::Millis(100));
+    EXPECT_FALSE(c.ConfigApplied());
+}
