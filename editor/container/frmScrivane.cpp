@@ -1,0 +1,213 @@
+// frmScrivane.cpp - the container program's window: the page that embeds the editor control.
+#include "editor/container/frmScrivane.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "editor/foundation/FileFunctions.h"
+#include "editor/foundation/MsgBox.h"
+#include "platform/com/Dispatch.h"
+#include "platform/net/HttpClient.h"
+
+namespace scrivane::container {
+
+namespace fs = std::filesystem;
+using platform::com::Variant;
+
+namespace {
+
+// The page's location object, as the control reads it from its parent document.
+class PageLocation : public platform::com::Dispatch {
+public:
+    explicit PageLocation(const std::string& href) : href_(href) {
+        std::string scheme, host, port, path, query;
+        modFileFunctions::ParseURL(href, scheme, host, port, path, query);
+        protocol_ = scheme;
+        hostname_ = host;
+        port_ = port;
+        pathname_ = path;
+    }
+    std::string typeName() const override { return "Location"; }
+    Variant get(std::string_view name) override {
+        if (platform::com::iequals(name, "href")) return Variant(href_);
+        if (platform::com::iequals(name, "Hostname")) return Variant(hostname_);
+        if (platform::com::iequals(name, "Port")) return Variant(port_);
+        if (platform::com::iequals(name, "Protocol")) return Variant(protocol_);
+        if (platform::com::iequals(name, "PathName")) return Variant(pathname_);
+        return Dispatch::get(name);
+    }
+
+private:
+    std::string href_, protocol_, hostname_, port_, pathname_;
+};
+
+class PageDocument : public platform::com::Dispatch {
+public:
+    explicit PageDocument(const std::string& href) : location_(std::make_shared<PageLocation>(href)) {}
+    std::string typeName() const override { return "HTMLDocument"; }
+    Variant get(std::string_view name) override {
+        if (platform::com::iequals(name, "Location")) return Variant(location_);
+        return Dispatch::get(name);
+    }
+
+private:
+    std::shared_ptr<PageLocation> location_;
+};
+
+// The page's own address: the document's address, or the file's as a file URL.
+std::string PageAddress(const std::string& document) {
+    if (IsWebAddress(document)) return document;
+    std::error_code ec;
+    fs::path p = fs::absolute(document, ec);
+    return "file://" + p.lexically_normal().string();
+}
+
+}  // namespace
+
+bool IsWebAddress(const std::string& text) {
+    auto starts = [&](const char* prefix) {
+        const std::string p = prefix;
+        if (text.size() < p.size()) return false;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(text[i])) != p[i]) return false;
+        return true;
+    };
+    return starts("http://") || starts("https://");
+}
+
+std::string DefaultConfiguration(const std::string& programFolder) {
+    const fs::path own = fs::path(programFolder) / "scrivane.xml";
+    std::error_code ec;
+    return fs::is_regular_file(own, ec) ? own.string() : std::string("Default");
+}
+
+frmScrivane::frmScrivane(platform::ui::MessageLoop& loop, ContainerOptions options, ScrivaneEnvironment env)
+    : Form(loop), options_(std::move(options)), env_(std::move(env)) {
+    Caption("Scrivane - " + options_.document);
+    Move(0, 0, 12000, 8250);
+    host_ = std::make_unique<platform::ui::ControlHost>(*this);
+    registerScrivane(*host_, env_);
+    host_->ParentObject(std::make_shared<PageDocument>(PageAddress(options_.document)), "HTMLDocument");
+    OnResize.connect([this] { layout(); });
+    OnQueryUnload.connect([this](std::int16_t&, std::int16_t) {
+        if (BeforeEditorEnds) BeforeEditorEnds();
+        if (editor_) editor_->Terminate();
+    });
+}
+
+frmScrivane::~frmScrivane() = default;
+
+void frmScrivane::fail(const std::string& message) {
+    lastError_ = message;
+    modMsgBox::ShowMessageBox(*env_.prompt, message, 48, "Scrivane");
+}
+
+bool frmScrivane::readDocument(std::string& text) {
+    if (IsWebAddress(options_.document)) {
+        platform::net::HttpClient client;
+        platform::net::HttpRequest request;
+        request.url = options_.document;
+        request.followRedirects = true;
+        auto response = client.send(request);
+        if (!response.ok()) {
+            fail("The document could not be fetched: " + response.errorText);
+            return false;
+        }
+        if (response.status != 200) {
+            fail("The document could not be fetched: the server answered " + std::to_string(response.status) + " " +
+                 response.statusText + ".");
+            return false;
+        }
+        text = response.body;
+        return true;
+    }
+    std::ifstream in(options_.document, std::ios::binary);
+    if (!in) {
+        fail("The document " + options_.document + " could not be opened.");
+        return false;
+    }
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+bool frmScrivane::Open() {
+    std::string text;
+    if (!readDocument(text)) return false;
+    // The page's object tag: the control's parameters.
+    platform::ui::PropertyBag bag;
+    // A configuration file is given to the control as the page gives it: an address.
+    std::string config = options_.config;
+    std::error_code ec;
+    if (!config.empty() && !IsWebAddress(config) && fs::is_regular_file(config, ec)) config = PageAddress(config);
+    bag.WriteProperty("Config", Variant(config), Variant("Default"));
+    bag.WriteProperty("Locale", Variant(options_.locale), Variant(""));
+    bag.WriteProperty("BaseURL", Variant(options_.baseURL), Variant(""));
+    bag.WriteProperty("StyleSheet", Variant(options_.styleSheet), Variant(""));
+    editor_ = static_cast<Scrivane*>(&host_->Add(kScrivaneProgId, "Scrivane1", nullptr, &bag));
+    editor_->onexeccommand.connect(
+        [this](const std::string& c, const std::string& t, std::int32_t d) { PageCommand(c, t, d); });
+    layout();
+    // Given before start-up, the document is inserted once the control is ready.
+    editor_->setDocument(text);
+    Load();
+    editor_->Show();
+    return true;
+}
+
+void frmScrivane::layout() {
+    if (editor_) editor_->Move(0, 0, Width(), Height());
+}
+
+void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::int32_t) {
+    if (!editor_) return;
+    if (cmd == "initialize" && !answered_) {
+        answered_ = true;
+        editor_->ExecCommand("ready", "", 0);
+    } else if (cmd == "cmdsave") {
+        Save();
+    } else if (cmd == "cmdclose") {
+        Loop()->Post([this] { Unload(); });
+    }
+}
+
+std::string frmScrivane::SaveTarget() const {
+    if (!options_.saveAs.empty()) return options_.saveAs;
+    return IsWebAddress(options_.document) ? std::string() : options_.document;
+}
+
+bool frmScrivane::Save() {
+    const std::string target = SaveTarget();
+    if (target.empty()) {
+        fail("A document read over HTTP is saved only to a file given with --save-as.");
+        return false;
+    }
+    const std::string text = editor_->getDocument();
+    const fs::path path(target);
+    const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".saving");
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            fail("The document could not be written to " + target + ".");
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        fail("The document could not be written to " + target + ".");
+        return false;
+    }
+    ++saves_;
+    return true;
+}
+
+}  // namespace scrivane::container

@@ -1,0 +1,78 @@
+// frmScrivane.h - the window of the container program scrivane, which plays the page that embeds
+// the editor control: it creates the control, passes it its properties (configuration file,
+// locale, base URL, style sheet), answers its start-up handshake, hands it the document (a file,
+// or an address fetched over HTTP) and, on the page commands the control raises, takes the
+// document back and writes it (cmdsave) or closes (cmdclose).
+//
+// The form is a model like every other: tests drive it headless on a test message loop; the
+// program shows it in Qt (ScrivaneWindow puts the toolbar and editing views into its controls).
+// Saving writes the whole file or nothing: the text goes to a temporary file beside the target,
+// which replaces the target only once it is complete. A document read over HTTP is saved only
+// to the file named by SaveAs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor/control/Scrivane.h"
+#include "platform/ui/ControlHost.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Prompt.h"
+
+namespace scrivane::container {
+
+struct ContainerOptions {
+    std::string document;    // a file path or an http(s) address
+    std::string config;      // the editor configuration; the program's own file by default
+    std::string locale;      // a locale file or folder URL
+    std::string baseURL;     // against which the document's relative addresses resolve
+    std::string styleSheet;  // a style sheet to show the document with
+    std::string saveAs;      // where a save writes; the document's own file by default
+};
+
+class frmScrivane : public platform::ui::Form {
+public:
+    frmScrivane(platform::ui::MessageLoop& loop, ContainerOptions options, ScrivaneEnvironment env = {});
+    ~frmScrivane() override;
+
+    // Reads the document and creates the control with its properties; false (with the reason in
+    // LastError, also shown in a box) when the document cannot be read.
+    bool Open();
+    Scrivane& Editor() const { return *editor_; }
+    const std::string& LastError() const { return lastError_; }
+    // Writes the control's document to the save target; false with LastError on a failure, and
+    // the target is then as it was.
+    bool Save();
+    // The file a save writes ("" for a document read over HTTP without SaveAs).
+    std::string SaveTarget() const;
+    int Saves() const { return saves_; }
+
+    // The page's handler of the control's events. cmdclose unloads the form at the loop's next
+    // turn, so the click that asked for it has returned first.
+    void PageCommand(const std::string& cmd, const std::string& text, std::int32_t data);
+
+    // Run when the form is closing, just before the control is ended: views of the control's
+    // hosted controls go first.
+    std::function<void()> BeforeEditorEnds;
+
+private:
+    void layout();
+    bool readDocument(std::string& text);
+    void fail(const std::string& message);
+
+    ContainerOptions options_;
+    ScrivaneEnvironment env_;
+    std::unique_ptr<platform::ui::ControlHost> host_;
+    Scrivane* editor_ = nullptr;
+    std::string lastError_;
+    bool answered_ = false;
+    int saves_ = 0;
+};
+
+// The program's own configuration, beside the program (scrivane.xml), or the built-in one.
+std::string DefaultConfiguration(const std::string& programFolder);
+// True for an http or https address.
+bool IsWebAddress(const std::string& text);
+
+}  // namespace scrivane::container

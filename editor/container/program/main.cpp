@@ -1,0 +1,65 @@
+// main.cpp - scrivane: the editor control in a window of its own, over a file or an address.
+//   scrivane [--config FILE] [--locale SOURCE] [--base-url URL] [--stylesheet URL] [--save-as FILE] DOCUMENT
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "editor/container/frmScrivane.h"
+#include "editor/container/qt/ScrivaneWindow.h"
+#include "platform/ui/qt/QtRuntime.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: scrivane [--config FILE] [--locale SOURCE] [--base-url URL] [--stylesheet URL] "
+                 "[--save-as FILE] DOCUMENT\n");
+    return 2;
+}
+
+std::string programFolder() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(".") : exe.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    scrivane::container::ContainerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        bool ok = true;
+        if (arg == "--config") ok = value(options.config);
+        else if (arg == "--locale") ok = value(options.locale);
+        else if (arg == "--base-url") ok = value(options.baseURL);
+        else if (arg == "--stylesheet") ok = value(options.styleSheet);
+        else if (arg == "--save-as") ok = value(options.saveAs);
+        else if (arg == "--help" || arg == "-h") return usage();
+        else if (!arg.empty() && arg[0] == '-') ok = false;
+        else if (options.document.empty()) options.document = arg;
+        else ok = false;
+        if (!ok) return usage();
+    }
+    if (options.document.empty()) return usage();
+    if (options.config.empty()) options.config = scrivane::container::DefaultConfiguration(programFolder());
+    if (!platform::ui::qt::QtRuntime::HasDisplay()) {
+        std::fprintf(stderr, "scrivane: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+        return 1;
+    }
+    platform::ui::qt::QtRuntime runtime(argc, argv);
+    scrivane::ScrivaneEnvironment env;
+    env.prompt = runtime.Prompt();
+    scrivane::container::frmScrivane form(runtime.Loop(), options, env);
+    scrivane::container::ScrivaneWindow window(runtime.Loop(), form);
+    if (!form.Open()) return 1;
+    form.Show();
+    return runtime.Run();
+}

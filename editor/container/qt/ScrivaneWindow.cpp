@@ -1,0 +1,98 @@
+// ScrivaneWindow.cpp - the toolbar and editing views put into the hosted controls' widgets.
+#include "editor/container/qt/ScrivaneWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/dom/qt/EditingView.h"
+#include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/ToolbarView.h"
+
+namespace scrivane::container {
+
+struct ScrivaneWindow::Impl {
+    platform::ui::qt::QtMessageLoop& loop;
+    frmScrivane& form;
+    platform::ui::qt::ToolbarView* toolbarView = nullptr;
+    platform::dom::qt::EditingView* editingView = nullptr;
+    platform::com::EventSource<platform::ui::Control&>::Token added = 0, removed = 0;
+
+    Impl(platform::ui::qt::QtMessageLoop& l, frmScrivane& f) : loop(l), form(f) {}
+
+    // Fills the hosted control's widget with `view`.
+    static void fill(QWidget* host, QWidget* view) {
+        auto* box = new QVBoxLayout(host);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(view);
+    }
+
+    void attach(platform::ui::Control& control) {
+        auto& formView = loop.ViewOf(form);
+        QWidget* host = formView.widgetOf(control);
+        if (!host) return;
+        if (auto* bar = dynamic_cast<eToolbarCtl*>(&control); bar && !toolbarView && bar->Engine()) {
+            toolbarView = new platform::ui::qt::ToolbarView(*bar->Engine(), host);
+            fill(host, toolbarView);
+        } else if (auto* edit = dynamic_cast<DhtmlEditHost*>(&control); edit && !editingView) {
+            editingView = new platform::dom::qt::EditingView(*edit->Component(), host);
+            fill(host, editingView);
+        }
+    }
+
+    void detach(platform::ui::Control& control) {
+        // The views go with their widgets; forget them so nothing reaches a view gone.
+        if (dynamic_cast<eToolbarCtl*>(&control)) toolbarView = nullptr;
+        if (dynamic_cast<DhtmlEditHost*>(&control)) editingView = nullptr;
+    }
+};
+
+ScrivaneWindow::ScrivaneWindow(platform::ui::qt::QtMessageLoop& loop, frmScrivane& form)
+    : impl_(std::make_unique<Impl>(loop, form)) {
+    // The window is made now, so its widgets exist before the control adds its hosted controls.
+    loop.ViewOf(form);
+    impl_->added = form.OnControlAdded.connect([this](platform::ui::Control& c) { impl_->attach(c); });
+    impl_->removed = form.OnControlRemoved.connect([this](platform::ui::Control& c) { impl_->detach(c); });
+    // The views go before the toolbar engine and the component they show.
+    form.BeforeEditorEnds = [this] {
+        delete impl_->toolbarView;
+        impl_->toolbarView = nullptr;
+        delete impl_->editingView;
+        impl_->editingView = nullptr;
+    };
+}
+
+ScrivaneWindow::~ScrivaneWindow() {
+    impl_->form.BeforeEditorEnds = nullptr;
+    impl_->form.OnControlAdded.disconnect(impl_->added);
+    impl_->form.OnControlRemoved.disconnect(impl_->removed);
+}
+
+bool ScrivaneWindow::ViewsAttached() const { return impl_->toolbarView && impl_->editingView; }
+
+bool ScrivaneWindow::WaitEditingInSync(int ms) { return impl_->editingView && impl_->editingView->waitInSync(ms); }
+
+bool ScrivaneWindow::RenderToPng(const std::string& path) {
+    if (!ViewsAttached()) return false;
+    QWidget* window = impl_->loop.ViewOf(impl_->form).window();
+    if (!window) return false;
+    impl_->toolbarView->rebuild();
+    // The page of the editing view draws in its own process: take its rendered frame and lay it
+    // over the window's picture where the view sits.
+    QImage page = impl_->editingView->grabRendered(10000);
+    QApplication::processEvents();
+    QImage shot = window->grab().toImage();
+    if (!page.isNull()) {
+        QPainter painter(&shot);
+        const QPoint at = impl_->editingView->mapTo(window, QPoint(0, 0));
+        painter.drawImage(QRect(at, impl_->editingView->size()), page);
+    }
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    return shot.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace scrivane::container
