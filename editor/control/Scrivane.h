@@ -239,6 +239,7 @@ private:
     std::int32_t RouteCommand(std::string& strCmdName, std::string& strTextData, std::int32_t& lData);
     bool ExecControlCommand(std::string& strCmdName, std::string& strTextData, std::int32_t& lData);
     void RefreshStatus();
+    void ShowAboutBox();
     void OnStatusChanged();
     void OnToolbarCommand(std::string& cmd, std::string& text, std::int32_t& data);
     void ConnectComponent();
@@ -256,7 +257,9 @@ private:
     // document load
     void DocumentComplete();
     void NormalizeEmptyBody();
-    void SetXmlMode(bool bOn) { m_bXmlMode = bOn; }
+    void SetXmlMode(bool bOn);
+    // The registered "DOMFilter" service, or nothing.
+    CDOMFilterService* DOMFilter() const;
 
     void LowerDepth() {
         if (m_lCommandDepth > 0) --m_lCommandDepth;
@@ -319,6 +322,7 @@ private:
     bool m_bBodyNormalized = false;
     bool bToolbarEventRaised = false;
     bool bInPaint = false;
+    bool bXmlModeSwitched = false;
     // The selection's position last seen by the caret-location watch.
     const void* lastNode_ = nullptr;
     long lastOffset_ = 0;

@@ -2,6 +2,7 @@
 // body, the selection and plain text handed in and out, the document's state, and Clear.
 #include "editor/control/Scrivane.h"
 
+#include "editor/foundation/DOMFilterService.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
@@ -40,11 +41,18 @@ bool Scrivane::isEditorReady() {
     }
 }
 
-std::int32_t Scrivane::TagCount(const std::string&) {
-    // Counted by the DOMFilter service, which custom-tag handling registers; none is registered.
-    return 0;
+std::int32_t Scrivane::TagCount(const std::string& strTagName) {
+    try {
+        CDOMFilterService* filter = DOMFilter();
+        if (!filter) return 0;
+        return filter->TagCount(m_fw->Editor(), platform::vb::Trim(strTagName));
+    } catch (...) {
+        return 0;
+    }
 }
 
+// The custom-tag collection that would say which tag the selection lies in is not part of the
+// filter service's face here: no tag is reported applied.
 bool Scrivane::IsTagApplied(const std::string&) { return false; }
 
 std::int32_t Scrivane::EstimateContentSize(std::string& ContentType) {

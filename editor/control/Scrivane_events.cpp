@@ -4,6 +4,7 @@
 #include "editor/control/Scrivane.h"
 
 #include "editor/foundation/ParseHtml.h"
+#include "editor/foundation/frmAbout.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/vb/Strings.h"
@@ -54,8 +55,7 @@ std::int32_t Scrivane::RouteCommand(std::string& strCmdName, std::string& strTex
 
 bool Scrivane::ExecControlCommand(std::string& strCmdName, std::string& strTextData, std::int32_t& lData) {
     if (strCmdName == "cmdabout") {
-        // The About box is a dialog of the editor's foundation; shown as a message here.
-        if (m_fw) ShowMessage("Scrivane " + version(), 64, "About");
+        ShowAboutBox();
         return true;
     }
     if (strCmdName == "ready") {
@@ -92,6 +92,16 @@ bool Scrivane::ExecControlCommand(std::string& strCmdName, std::string& strTextD
         return true;
     }
     return m_Features && m_Features->ExecSystemCommand(strCmdName, strTextData, lData);
+}
+
+void Scrivane::ShowAboutBox() {
+    if (!m_fw || !Parent() || !Parent()->Loop()) return;
+    try {
+        frmAbout about(*Parent()->Loop());
+        m_fw->LoadForm(about);
+        about.Show(platform::ui::Modality::Modal);
+    } catch (...) {
+    }
 }
 
 void Scrivane::RefreshStatus() {

@@ -3,6 +3,7 @@
 // clearing of an empty default body.
 #include "editor/control/Scrivane.h"
 
+#include "editor/foundation/DOMFilterService.h"
 #include "platform/dom/Document.h"
 
 namespace scrivane {
@@ -52,6 +53,42 @@ void Scrivane::NormalizeEmptyBody() {
     const std::string inner = doc->body()->innerHTML();
     if (inner == "<P>&nbsp;</P>" || inner == "<DIV>&nbsp;</DIV>") doc->body()->setInnerText("");
     m_bBodyNormalized = true;
+}
+
+CDOMFilterService* Scrivane::DOMFilter() const {
+    if (!m_fw) return nullptr;
+    try {
+        return dynamic_cast<CDOMFilterService*>(m_fw->ServiceClass("DOMFilter").get());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void Scrivane::SetXmlMode(bool bOn) {
+    m_bXmlMode = bOn;
+    CDOMFilterService* filter = DOMFilter();
+    if (!filter || bXmlModeSwitched) return;
+    try {
+        if (filter->XmlMode() == bOn) return;
+    } catch (...) {
+        return;
+    }
+    bXmlModeSwitched = true;
+    // The body's custom tags are taken out of their placeholders, the mode switched, and the
+    // body protected again under the new mode.
+    std::string body;
+    platform::dom::Element* element = nullptr;
+    Step([&] {
+        if (m_fw->HasEditor())
+            if (auto doc = m_fw->Editor()->HtmlDocument()) element = doc->body();
+        if (element && filter->CustomTags()) body = filter->CustomTags()->UnprotectHtml(element->innerHTML());
+    });
+    Step([&] { filter->XmlMode(bOn); });
+    Step([&] {
+        if (!element || !filter->CustomTags()) return;
+        const std::string protectedBody = filter->CustomTags()->ProtectHtml(body);
+        if (!protectedBody.empty()) element->setInnerHTML(protectedBody);
+    });
 }
 
 }  // namespace scrivane

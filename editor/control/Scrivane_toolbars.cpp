@@ -59,6 +59,7 @@ void Scrivane::ResetToolbars() {
         m_bToolbarEventPending = true;
         if (TimerDefaultToolbar) TimerDefaultToolbar->Enabled(true);
     }
+    if (m_fw && m_fw->Menus()) m_fw->Menus()->SaveCustomization();
     StartStatusWatch(true);
 }
 

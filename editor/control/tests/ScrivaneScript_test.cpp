@@ -41,7 +41,8 @@ const Call kCalls[] = {
     {"XmlInfo", true, {}, "\"\"", "\"\"", "\"\""},
     {"XMLProcessor", false, {}, "(Nothing)", "(Nothing)", "(Nothing)"},
     {"isEditorReady", false, {}, "True", "False", "False"},
-    {"TagCount", false, {"b"}, "0", "0", "0"},
+    // The name is trimmed: the one B of the body counts.
+    {"TagCount", false, {"  b "}, "1", "0", "0"},
     {"IsTagApplied", false, {"b"}, "False", "False", "False"},
     {"EstimateContentSize", false, {"text"}, "11", "0", "0"},
     {"version", true, {}, "\"3,1,0,13\"", "\"3,1,0,13\"", "\"3,1,0,13\""},

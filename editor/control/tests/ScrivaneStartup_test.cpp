@@ -153,3 +153,53 @@ TEST(ScrivaneStartup, ACommandBeforeTheFeaturesExistIsDropped) {
     page.loop.Advance(platform::ui::Millis(100));
     EXPECT_FALSE(c.ConfigApplied());
 }
+
+TEST(ScrivaneEvents, KeysDoubleClicksAndTearDown) {
+    ScrivanePage page(true);
+    Scrivane& c = page.ready("<html><body><p>Text <img src=\"a.gif\"> and <span>span</span></p></body></html>");
+    auto component = c.EditingHost()->Component();
+    // Ctrl+Tab tells the page to move the focus on; Ctrl+Alt+H does nothing.
+    page.raised.clear();
+    component->pressKey({.keyCode = 9, .ctrlKey = true});
+    component->pressKey({.keyCode = 72, .altKey = true, .ctrlKey = true});
+    ASSERT_EQ(page.commands(), std::vector<std::string>{"blur"});
+    // A double click on a picture names the picture; on a SPAN without a custom tag nothing.
+    std::vector<std::string> clicked;
+    c.ondblclickelement.connect([&](const platform::dom::ElementPtr& e) { clicked.push_back(e->tagName()); });
+    auto dom = component->DOM();
+    component->click(dom->getElementsByTagName("span").front(), true);
+    component->click(dom->getElementsByTagName("img").front(), true);
+    EXPECT_EQ(clicked, std::vector<std::string>{"IMG"});
+    // A command no feature claims reaches the page unchanged; the control's own are consumed.
+    page.raised.clear();
+    EXPECT_EQ(c.ExecCommand("cmdnosuch", "t", 7), 0);
+    EXPECT_EQ(c.ExecCommand("__cmdbold", "", 0), -1);
+    ASSERT_EQ(page.raised.size(), 1u);
+    EXPECT_EQ(page.raised[0].cmd, "cmdnosuch");
+    EXPECT_EQ(page.raised[0].text, "t");
+    EXPECT_EQ(page.raised[0].data, 7);
+    // "terminate" with a force removes the hosted controls; afterwards every member is inert.
+    EXPECT_EQ(c.ExecCommand("terminate", "", 1), 0);
+    EXPECT_FALSE(c.Initialized());
+    EXPECT_EQ(page.host->Find("mytoolbarctl1"), nullptr);
+    EXPECT_EQ(page.host->Find("mydhtmlctl1"), nullptr);
+    EXPECT_EQ(c.ExecCommand("cmdbold", "", 0), 0);
+    c.Show();
+    EXPECT_FALSE(c.InitTimer()->Enabled());
+}
+
+TEST(ScrivaneEvents, AConfigurationThatCannotBeOpenedFallsBackToTheBuiltInOne) {
+    ScrivanePage page(true);
+    platform::ui::PropertyBag bag;
+    bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/no-such-file.xml");
+    Scrivane& c = page.create(&bag);
+    c.Show();
+    ASSERT_TRUE(page.run([&] { return c.ReadySignalled(); }));
+    // Reported once by the configuration step; the custom-tag set-up that opens it again is not
+    // part of this control, so there is no second box.
+    ASSERT_GE(page.prompt->shown().size(), 1u);
+    EXPECT_EQ(page.prompt->shown()[0].title, "Error");
+    EXPECT_EQ(page.prompt->shown()[0].style, 48 | 4096);
+    // The built-in configuration's toolbar.
+    EXPECT_TRUE(c.ToolbarControl()->Engine()->findTool("cmdclientinstall"));
+}
