@@ -59,7 +59,10 @@ int main(int argc, char** argv) {
     env.prompt = runtime.Prompt();
     scrivane::container::frmScrivane form(runtime.Loop(), options, env);
     scrivane::container::ScrivaneWindow window(runtime.Loop(), form);
-    if (!form.Open()) return 1;
+    if (!form.Open()) {
+        std::fprintf(stderr, "scrivane: %s\n", form.LastError().c_str());
+        return 1;
+    }
     form.Show();
     return runtime.Run();
 }

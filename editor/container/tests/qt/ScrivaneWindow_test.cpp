@@ -22,6 +22,7 @@
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtRuntime.h"
 #include "platform/ui/qt/ToolbarView.h"
+#include "platform/win32/Process.h"
 
 namespace fs = std::filesystem;
 using namespace scrivane;
@@ -105,4 +106,14 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     form.Unload();
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
+    const std::string program = std::string(VORPIX_BINARY_DIR) + "/bin/scrivane";
+    using platform::win32::runAndWait;
+    const auto limit = std::chrono::seconds(60);
+    EXPECT_EQ(runAndWait({program}, limit).exitCode, 2);
+    EXPECT_EQ(runAndWait({program, "--config"}, limit).exitCode, 2);
+    EXPECT_EQ(runAndWait({program, "a.html", "b.html"}, limit).exitCode, 2);
+    EXPECT_EQ(runAndWait({program, "--no-such-option", "a.html"}, limit).exitCode, 2);
 }
