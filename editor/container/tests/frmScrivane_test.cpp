@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "editor/container/frmScrivane.h"
+#include "editor/foundation/tests/LoopbackServer.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/CharacterData.h"
@@ -147,5 +148,36 @@ TEST(frmScrivane, DocumentsThatCannotBeReadOrWritten) {
         Program p({.document = "http://127.0.0.1:1/page.html"});
         EXPECT_FALSE(p.form->Open());
         EXPECT_EQ(p.form->SaveTarget(), "");
+    }
+}
+
+TEST(frmScrivane, ADocumentFetchedOverHttpIsSavedOnlyWhereSaveAsSays) {
+    LoopbackServer server;
+    server.route("/pages/page.html", LoopbackServer::reply(200, kPage));
+    server.route("/pages/gone.html", LoopbackServer::reply(404, "no", "Not Found"));
+    server.start();
+    Folder f;
+    {
+        Program p({.document = server.url("/pages/page.html")});
+        ASSERT_TRUE(p.openReady());
+        Scrivane& editor = p.form->Editor();
+        EXPECT_EQ(editor.PageHost(), "http://127.0.0.1:" + std::to_string(server.port));
+        EXPECT_EQ(editor.PageLocation(), server.url("/pages/"));
+        EXPECT_NE(editor.getBodyHTML().find("Hello world"), std::string::npos);
+        // Without --save-as a save writes nothing and says why.
+        EXPECT_FALSE(p.form->Save());
+        EXPECT_NE(p.form->LastError().find("--save-as"), std::string::npos);
+    }
+    {
+        const std::string copy = (f.path / "copy.html").string();
+        Program p({.document = server.url("/pages/page.html"), .saveAs = copy});
+        ASSERT_TRUE(p.openReady());
+        ASSERT_TRUE(p.form->Save());
+        EXPECT_NE(Read(copy).find("Hello world"), std::string::npos);
+    }
+    {
+        Program p({.document = server.url("/pages/gone.html")});
+        EXPECT_FALSE(p.form->Open());
+        EXPECT_NE(p.form->LastError().find("404"), std::string::npos);
     }
 }
