@@ -109,10 +109,16 @@ std::string Scrivane::getBodyHTML() {
         SetXmlMode(true);
         ReturnToWysiwyg();
         std::string body;
-        if (editor->IsXmlDocument())
+        if (editor->IsXmlDocument()) {
             editor->RetrieveDocument(body, m_strPendingDoc);
-        else
+        } else if (m_fw->IsStateWYSIWYG() || (!SourceViewWrap && !SourceViewRTF)) {
             editor->RetrieveBodyPub(body);
+        } else {
+            // The source view is shown: its text, cut down to the body, not cleaned.
+            if (!m_fw->SourceViewText(body)) return m_strPendingDoc;
+            if (auto clean = std::dynamic_pointer_cast<ICleanHtml>(m_Features ? m_Features->CleanService() : nullptr))
+                clean->ParseBodyFromDoc(body);
+        }
         editor->MarkUnmodified();
         return body;
     } catch (...) {

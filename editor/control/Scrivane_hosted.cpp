@@ -167,7 +167,15 @@ void Scrivane::PrepareSourceView() {
     try {
         if (!SourceViewWrap && !SourceViewRTF) {
             CreateSourceView();
-            if (SourceViewWrap || SourceViewRTF) ArrangeControls();
+            platform::ui::Control* view = SourceViewWrap ? static_cast<platform::ui::Control*>(SourceViewWrap)
+                                                         : static_cast<platform::ui::Control*>(SourceViewRTF);
+            if (view) {
+                // The hub holds the view as the form holds it.
+                if (m_fw && Parent())
+                    for (auto& c : Parent()->Controls())
+                        if (c.get() == view) m_fw->SourceView(c);
+                ArrangeControls();
+            }
         }
         ActivateView(2);
     } catch (...) {

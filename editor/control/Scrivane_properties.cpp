@@ -46,9 +46,17 @@ void Scrivane::XmlInfo(const std::string& v) {
     if (v.empty()) return;
     ++m_lCommandDepth;
     SetXmlMode(true);
-    // The custom-tag feature takes the definitions once it is loaded; until then they are kept.
-    xmlInfo_ = v;
-    Step([&] { ApplyPropertyOverride("XmlInfo", xmlInfo_); });
+    if (m_Features && m_Features->FeatureExists("customtag") && m_bRaiseEvents && m_fw) {
+        // Handed to the custom-tag feature, which loads the definitions; then it reads as empty.
+        std::string text = v;
+        Step([&] { ApplyPropertyOverride("XmlInfo", text); });
+        Step([&] { m_fw->RaiseExecCommand("cmddefinetags", text, 0); });
+        xmlInfo_.clear();
+    } else {
+        // Kept until the feature is loaded and page events are allowed.
+        xmlInfo_ = v;
+        Step([&] { ApplyPropertyOverride("XmlInfo", xmlInfo_); });
+    }
     LowerDepth();
 }
 

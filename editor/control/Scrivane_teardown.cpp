@@ -35,7 +35,10 @@ void Scrivane::ShutdownEditor(std::int32_t force) {
     });
     Step([&] { ClearToolbars(); });
     Step([&] {
-        if (m_fw) m_fw->Terminate();
+        if (m_fw) {
+            m_fw->SourceView(nullptr);
+            m_fw->Terminate();
+        }
     });
     m_fw.reset();
     m_Features.reset();
