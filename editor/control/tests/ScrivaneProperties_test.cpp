@@ -168,3 +168,37 @@ TEST(ScrivaneProperties, TheEditingAreaLiesBelowTheToolbarAndIsNeverLowerThanTen
     EXPECT_EQ(c.EditingHost()->Control::Width(), 7000);
     EXPECT_EQ(bar.Control::Width(), 7000);
 }
+
+TEST(ScrivaneProperties, TheSourceViewIsMadeOnTheFirstViewAsHtml) {
+    {
+        // Properties from the page: the suite's own rich-text control, locked with ReadOnly.
+        ScrivanePage page(true);
+        Scrivane& c = page.ready();
+        c.ReadOnly(true);
+        EXPECT_EQ(page.host->Find("myrtfctl1"), nullptr);
+        c.ExecCommand("cmdviewashtml", "", 0);
+        auto* view = dynamic_cast<ScrivaRTFCtl*>(page.host->Find("myrtfctl1"));
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->Locked());
+        EXPECT_EQ(c.Framework()->SourceView().get(), view);
+        // No feature switches the view here: the command goes on to the page.
+        EXPECT_EQ(page.raised.back().cmd, "cmdviewashtml");
+    }
+    {
+        // A control made without a property bag: the platform's rich-text box.
+        ScrivanePage page(true);
+        Scrivane& c = page.create();
+        c.Show();
+        ASSERT_TRUE(page.run([&] { return c.ReadySignalled(); }));
+        c.ExecCommand("cmdviewashtml", "", 0);
+        EXPECT_NE(dynamic_cast<platform::ui::RichTextBox*>(page.form->Find("myrtfctl1")), nullptr);
+    }
+    {
+        ScrivanePage page(true);
+        page.client("sourceview", "0");
+        Scrivane& c = page.ready();
+        c.ExecCommand("cmdviewashtml", "", 0);
+        EXPECT_EQ(page.form->Find("myrtfctl1"), nullptr);
+        EXPECT_TRUE(page.prompt->shown().empty());
+    }
+}
