@@ -79,11 +79,12 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_GT(shot.width(), 600);
 
-    // The user selects "Scrivane" in the heading and clicks Bold, then Save.
+    // The user selects "editor" in the paragraph and clicks Bold, then Save.
     auto dom = form.Editor().EditingHost()->Component()->DOM();
-    auto* h1 = dom->getElementsByTagName("h1").front().get();
-    auto text = std::static_pointer_cast<platform::dom::Node>(h1->firstChild()->shared_from_this());
-    dom->selection().setRange({text, 0}, {text, 8});
+    auto* para = dom->getElementsByTagName("p").front().get();
+    auto* after = para->firstChild()->nextSibling()->nextSibling();  // " opens in the editor, ..."
+    auto text = std::static_pointer_cast<platform::dom::Node>(after->shared_from_this());
+    dom->selection().setRange({text, 14}, {text, 20});
     auto* bar = form.Editor().ToolbarControl();
     QWidget* host = rt.Loop().ViewOf(form).widgetOf(*bar);
     auto* view = host->findChild<platform::ui::qt::ToolbarView*>();
@@ -101,7 +102,7 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     QTest::mouseClick(view->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
     rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
     EXPECT_EQ(form.Saves(), 1);
-    EXPECT_NE(Read(page).find("<H1><STRONG>Scrivane</STRONG></H1>"), std::string::npos) << Read(page);
+    EXPECT_NE(Read(page).find("opens in the <STRONG>editor</STRONG>, with"), std::string::npos) << Read(page);
 
     form.Unload();
     std::error_code ec;
