@@ -177,6 +177,7 @@ public:
 private:
     // start-up and handshake
     void InitFramework();
+    // The editing component is part of this library: there is nothing to register per user.
     void EnsureDhtmlEditRegistered() {}
     void StartDefaultToolbarTimer();
     void DefaultToolbarTick();

@@ -3,6 +3,10 @@
 // framework exists.
 #include "editor/control/Scrivane.h"
 
+#include <dlfcn.h>
+
+#include <filesystem>
+
 #include "editor/foundation/FileFunctions.h"
 #include "platform/vb/Conversions.h"
 
@@ -25,6 +29,13 @@ std::string trimmed(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
     if (a == std::string::npos) return {};
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
+}
+// The folder of the file this control's code was loaded from (the library, or the program).
+std::string LibraryFolder() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&LibraryFolder), &info) || !info.dli_fname) return {};
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(info.dli_fname, ec).parent_path().string();
 }
 }  // namespace
 
@@ -81,7 +92,7 @@ void Scrivane::ReadProperties(platform::ui::PropertyBag& bag) {
                 m_strCookieParam = vb::CStr(bag.ReadProperty("cookie", Variant("")));
             }
         } else if (typeName == "frmTestApp" || typeName == "Form") {
-            m_strPageHost = m_strPageLocation = "file://" + Site()->ParentObject()->get("LibraryFolder").asString() + "/";
+            m_strPageHost = m_strPageLocation = "file://" + LibraryFolder() + "/";
         }
     });
     auto text = [&](const char* name, std::string& field, const char* def = "") {

@@ -202,3 +202,15 @@ TEST(ScrivaneProperties, TheSourceViewIsMadeOnTheFirstViewAsHtml) {
         EXPECT_TRUE(page.prompt->shown().empty());
     }
 }
+
+TEST(ScrivaneProperties, OnADesktopFormThePageIsTheProgramsFolder) {
+    ScrivanePage page(true);
+    page.form = std::make_unique<platform::ui::Form>(page.loop);
+    page.host = std::make_unique<platform::ui::ControlHost>(*page.form);
+    registerScrivane(*page.host, page.env);
+    page.host->ParentObject(nullptr, "Form");
+    platform::ui::PropertyBag bag;
+    auto& c = static_cast<Scrivane&>(page.host->Add(kScrivaneProgId, "Scrivane1", nullptr, &bag));
+    EXPECT_EQ(c.PageHost(), "file://" + std::string(VORPIX_BINARY_DIR) + "/bin/");
+    EXPECT_EQ(c.PageLocation(), c.PageHost());
+}
