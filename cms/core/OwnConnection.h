@@ -7,8 +7,10 @@
 // that reads the three settings.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/ado/UnitOfWork.h"
@@ -19,6 +21,13 @@ namespace vorpix {
 
 // Opens a connection from the three settings; raises the engine's error when it cannot.
 std::shared_ptr<platform::ado::Connection> openOwnConnection(const platform::asp::Application& application);
+
+// The deletion of one item's rows: in one transaction on the own connection `own`, the rows of each
+// table, in the order given, whose `column` equals `id` (an SQL literal), then the connection is
+// closed. False when a statement fails: the transaction is rolled back and nothing is deleted.
+// Response.End passes through; a failing close after the commit raises.
+bool deleteRowsInOneUnit(platform::ado::Connection& own, std::initializer_list<const char*> tables,
+                         std::string_view column, std::string_view id);
 
 // runUnitOfWork of the data layer with the installation's data source: own connection, one
 // transaction, commit at the end, rollback and close on any failure.

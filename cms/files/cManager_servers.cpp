@@ -98,16 +98,7 @@ std::string cManager::deleteServer(std::int16_t serverId, std::int16_t advId) {
         const std::string name = serverNameOf(Variant(own), serverId);
         if (name.empty()) return "-1";
         if (!lockItem("server", id)) return "-3";
-        try {
-            platform::ado::Transaction tx(*own);
-            own->Execute("delete from VORPIX_SERVERS where serverId = " + id);
-            tx.commit();
-        } catch (const platform::com::ResponseEnd&) {
-            throw;
-        } catch (...) {
-            return "-99";
-        }
-        own->Close();
+        if (!deleteRowsInOneUnit(*own, {"VORPIX_SERVERS"}, "serverId", id)) return "-99";
         if (advId > 0)
             addAuditTrail("", std::to_string(advId), "delete", "Load balancing server \"" + name + "\" has been removed");
         return "";

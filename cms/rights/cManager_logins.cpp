@@ -215,19 +215,9 @@ std::string cManager::deleteLogin(std::int16_t loginId, std::int16_t advId) {
         if (iequals(user, "sa")) return "-2";
         if (!lockItem("login", std::to_string(loginId))) return "-3";
         const std::string fullName = getLoginName(loginId);
-        try {
-            platform::ado::Transaction tx(*own);
-            const std::string id = std::to_string(loginId);
-            own->Execute("delete from VORPIX_LOGINS where loginId = " + id);
-            own->Execute("delete from VORPIX_ROLES_LOGINS where loginId = " + id);
-            own->Execute("delete from VORPIX_SETUP where loginId = " + id);
-            tx.commit();
-        } catch (const platform::com::ResponseEnd&) {
-            throw;
-        } catch (...) {
+        if (!deleteRowsInOneUnit(*own, {"VORPIX_LOGINS", "VORPIX_ROLES_LOGINS", "VORPIX_SETUP"}, "loginId",
+                                 std::to_string(loginId)))
             return "-99";
-        }
-        own->Close();
         if (advId > 0)
             addAuditTrail("", std::to_string(advId), "delete", "Login \"" + fullName + "\" has been removed");
         return "";

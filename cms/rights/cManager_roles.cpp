@@ -83,17 +83,9 @@ std::string cManager::deleteRole(std::int16_t roleId, std::int16_t advId) {
         if (!lockItem("role", id)) return "-3";
         const std::string name = getRoleName(roleId);
         auto own = openOwnConnection(*application_);
-        try {
-            platform::ado::Transaction tx(*own);
-            for (const char* table : {"VORPIX_ROLES_LOGINS", "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS", "VORPIX_ROLES"})
-                own->Execute(std::string("delete from ") + table + " where roleId = " + id);
-            tx.commit();
-        } catch (const platform::com::ResponseEnd&) {
-            throw;
-        } catch (...) {
+        if (!deleteRowsInOneUnit(*own, {"VORPIX_ROLES_LOGINS", "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS", "VORPIX_ROLES"},
+                                 "roleId", id))
             return "-99";
-        }
-        own->Close();
         if (advId > 0) addAuditTrail("", std::to_string(advId), "delete", "Role \"" + name + "\" has been removed");
         return "";
     });

@@ -105,18 +105,11 @@ std::string cManager::deleteGroup(std::int16_t groupId, std::int16_t advId) {
         if (!lockItem("group", id)) return "2";
         const std::string name = getGroupName(groupId);
         auto own = openOwnConnection(*application_);
-        try {
-            platform::ado::Transaction tx(*own);
-            for (const char* table : {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_FOLDERS_GROUPS",
-                                      "VORPIX_GROUPS_USERS", "VORPIX_USERGROUPS"})
-                own->Execute(std::string("delete from ") + table + " where groupId = " + id);
-            tx.commit();
-        } catch (const platform::com::ResponseEnd&) {
-            throw;
-        } catch (...) {
+        if (!deleteRowsInOneUnit(*own,
+                                 {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_FOLDERS_GROUPS",
+                                  "VORPIX_GROUPS_USERS", "VORPIX_USERGROUPS"},
+                                 "groupId", id))
             return "99";
-        }
-        own->Close();
         if (advId > 0)
             addAuditTrail("", std::to_string(advId), "delete",
                           "Intranet/extranet group \"" + name + "\" has been removed");
@@ -133,17 +126,7 @@ std::string cManager::deleteUser(double userId, std::int16_t advId) {
         const std::string name = getUserFullname(userId);
         if (!lockItem("user", id)) return "-3";
         auto own = openOwnConnection(*application_);
-        try {
-            platform::ado::Transaction tx(*own);
-            own->Execute("delete from VORPIX_GROUPS_USERS where userId = " + id);
-            own->Execute("delete from VORPIX_USERS where userId = " + id);
-            tx.commit();
-        } catch (const platform::com::ResponseEnd&) {
-            throw;
-        } catch (...) {
-            return "-99";
-        }
-        own->Close();
+        if (!deleteRowsInOneUnit(*own, {"VORPIX_GROUPS_USERS", "VORPIX_USERS"}, "userId", id)) return "-99";
         if (advId > 0)
             addAuditTrail("", std::to_string(advId), "delete",
                           "Intranet/extranet user \"" + name + "\" has been removed");
