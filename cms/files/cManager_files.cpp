@@ -30,6 +30,14 @@ std::optional<platform::fso::FileSystemObject> confinedTo(const std::string& ins
     return platform::fso::FileSystemObject(fs::path(install));
 }
 
+// The folder a request names, normalised and without a trailing slash (written back: the caller
+// hands it on); false for an empty folder or one with a wildcard.
+bool normalizedFolder(std::string& dir) {
+    dir = normalized(dir);
+    if (!dir.empty() && dir.back() == '/') dir.pop_back();
+    return !dir.empty() && !files::hasWildcard(dir);
+}
+
 // The folder lies strictly below the installation folder.
 bool strictlyBelow(const std::string& path, const std::string& install) {
     auto rest = files::below(path, install);
@@ -45,9 +53,7 @@ bool cManager::createDirectory(std::string_view dir) {
 
 bool cManager::createDirectory(std::string& dir) {
     try {
-        dir = normalized(dir);
-        if (!dir.empty() && dir.back() == '/') dir.pop_back();
-        if (dir.empty() || loginId_ <= 0 || files::hasWildcard(dir)) return false;
+        if (!normalizedFolder(dir) || loginId_ <= 0) return false;
         const std::string install = files::installFolder(*application_);
         auto fso = confinedTo(install);
         if (!fso || !files::below(dir, install)) return false;
@@ -66,9 +72,7 @@ bool cManager::deleteDirectory(std::string_view dir) {
 
 bool cManager::deleteDirectory(std::string& dir) {
     try {
-        dir = normalized(dir);
-        if (!dir.empty() && dir.back() == '/') dir.pop_back();
-        if (dir.empty() || loginId_ <= 0 || files::hasWildcard(dir)) return false;
+        if (!normalizedFolder(dir) || loginId_ <= 0) return false;
         const std::string install = files::installFolder(*application_);
         auto fso = confinedTo(install);
         if (!fso || !strictlyBelow(dir, install)) return false;
