@@ -33,6 +33,13 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
+// The namespace of a local element or attribute: the target namespace when its own form, or else
+// the schema's default form for its kind, is qualified.
+std::string localNamespace(const Element& node, bool qualifiedByDefault, const std::string& targetNamespace) {
+    auto form = node.getAttribute("form");
+    return (form ? *form == "qualified" : qualifiedByDefault) ? targetNamespace : std::string();
+}
+
 SchemaCache::Status failure(std::int32_t number, std::string text) { return {number, std::move(text)}; }
 
 }  // namespace
@@ -297,9 +304,7 @@ void SchemaReader::buildElement(ElementDecl& d, const Element& node, Context& co
             return;
         }
         d.name_ = node.attribute("name");
-        auto form = node.getAttribute("form");
-        bool qualified = form ? *form == "qualified" : context.elementsQualified;
-        d.namespace_ = qualified ? context.targetNamespace : std::string();
+        d.namespace_ = localNamespace(node, context.elementsQualified, context.targetNamespace);
     } else {
         d.namespace_ = context.targetNamespace;
     }
@@ -361,9 +366,7 @@ void SchemaReader::buildAttribute(AttributeDecl& a, const Element& node, Context
             return;
         }
         a.name_ = node.attribute("name");
-        auto form = node.getAttribute("form");
-        bool qualified = form ? *form == "qualified" : context.attributesQualified;
-        a.namespace_ = qualified ? context.targetNamespace : std::string();
+        a.namespace_ = localNamespace(node, context.attributesQualified, context.targetNamespace);
     } else {
         a.namespace_ = context.targetNamespace;
     }
