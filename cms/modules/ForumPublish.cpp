@@ -39,58 +39,47 @@ std::string columnList() {
 std::string Forum::publish(std::int16_t forumId, std::string_view site, std::string_view lang) {
     const std::string s = vb::LCase(vb::Trim(site));
     const std::string l = vb::LCase(vb::Trim(lang));
-    try {
-        switch (publishRight(rights::AdminTask::Forums, s)) {
-        case PublishRight::NoLogin: return "-10";
-        case PublishRight::NotHeld: return "-3";
-        case PublishRight::Held: break;
-        }
-        return runPublish([&](Connection& c) -> std::string {
-            const Variant conn(c.shared_from_this());
-            if (forumId != 0) {
-                const std::string N = std::to_string(forumId);
-                Recordset design;
-                // The forum must belong to the website the right was checked for.
-                design.Open("select * from VORPIX_FORUM_DESIGN where forum_id = " + N + " and forum_site = '" +
-                                sqlQuote(s) + "' and forum_lang = '" + sqlQuote(l) + "'",
-                            conn, CursorType::Dynamic, LockType::Pessimistic);
-                if (design.Eof()) return "-2";
-                if (vb::CInt(design.Fields("forum_deleted").Value()) == 1) {
-                    design.Close();
-                    c.Execute("delete from VORPIX_FORUM_REACTIONS where reaction_forumId = " + N);
-                    c.Execute("delete from VORPIX_FORUM_TOPICS where topic_forumId = " + N);
-                    c.Execute("delete from VORPIX_FORUM_LIVE where forum_id = " + N);
-                    c.Execute("delete from VORPIX_FORUM_DESIGN where forum_id = " + N);
-                    return "";
-                }
-                {
-                    Recordset live;
-                    live.Open("select * from VORPIX_FORUM_LIVE where forum_id = " + N, conn, CursorType::Dynamic,
-                              LockType::Pessimistic);
-                    if (live.Eof()) live.AddNew();
-                    for (const char* column : kForumColumns) live.Fields(column) = design.Fields(column).Value();
-                    live.Update();
-                }
-                design.Fields("forum_modified") = Variant(std::int16_t(0));
-                design.Update();
+    return answerPublish(rights::AdminTask::Forums, s, [&](Connection& c) -> std::string {
+        const Variant conn(c.shared_from_this());
+        if (forumId != 0) {
+            const std::string N = std::to_string(forumId);
+            Recordset design;
+            // The forum must belong to the website the right was checked for.
+            design.Open("select * from VORPIX_FORUM_DESIGN where forum_id = " + N + " and forum_site = '" +
+                            sqlQuote(s) + "' and forum_lang = '" + sqlQuote(l) + "'",
+                        conn, CursorType::Dynamic, LockType::Pessimistic);
+            if (design.Eof()) return "-2";
+            if (vb::CInt(design.Fields("forum_deleted").Value()) == 1) {
+                design.Close();
+                c.Execute("delete from VORPIX_FORUM_REACTIONS where reaction_forumId = " + N);
+                c.Execute("delete from VORPIX_FORUM_TOPICS where topic_forumId = " + N);
+                c.Execute("delete from VORPIX_FORUM_LIVE where forum_id = " + N);
+                c.Execute("delete from VORPIX_FORUM_DESIGN where forum_id = " + N);
                 return "";
             }
-            const std::string where = siteLangWhere(s, l, "forum_site", "forum_lang");
-            const std::string deleted = "(select forum_id from VORPIX_FORUM_DESIGN" + where + " and forum_deleted = 1)";
-            c.Execute("delete from VORPIX_FORUM_REACTIONS where reaction_forumId in " + deleted);
-            c.Execute("delete from VORPIX_FORUM_TOPICS where topic_forumId in " + deleted);
-            c.Execute("delete from VORPIX_FORUM_DESIGN" + where + " and forum_deleted = 1");
-            c.Execute("update VORPIX_FORUM_DESIGN set forum_modified = 0" + where);
-            c.Execute("delete from VORPIX_FORUM_LIVE" + where);
-            c.Execute("insert into VORPIX_FORUM_LIVE (" + columnList() + ") select " + columnList() +
-                      " from VORPIX_FORUM_DESIGN" + where);
+            {
+                Recordset live;
+                live.Open("select * from VORPIX_FORUM_LIVE where forum_id = " + N, conn, CursorType::Dynamic,
+                          LockType::Pessimistic);
+                if (live.Eof()) live.AddNew();
+                for (const char* column : kForumColumns) live.Fields(column) = design.Fields(column).Value();
+                live.Update();
+            }
+            design.Fields("forum_modified") = Variant(std::int16_t(0));
+            design.Update();
             return "";
-        });
-    } catch (const platform::com::ResponseEnd&) {
-        throw;
-    } catch (...) {
-        return "-99";
-    }
+        }
+        const std::string where = siteLangWhere(s, l, "forum_site", "forum_lang");
+        const std::string deleted = "(select forum_id from VORPIX_FORUM_DESIGN" + where + " and forum_deleted = 1)";
+        c.Execute("delete from VORPIX_FORUM_REACTIONS where reaction_forumId in " + deleted);
+        c.Execute("delete from VORPIX_FORUM_TOPICS where topic_forumId in " + deleted);
+        c.Execute("delete from VORPIX_FORUM_DESIGN" + where + " and forum_deleted = 1");
+        c.Execute("update VORPIX_FORUM_DESIGN set forum_modified = 0" + where);
+        c.Execute("delete from VORPIX_FORUM_LIVE" + where);
+        c.Execute("insert into VORPIX_FORUM_LIVE (" + columnList() + ") select " + columnList() +
+                  " from VORPIX_FORUM_DESIGN" + where);
+        return "";
+    });
 }
 
 }  // namespace vorpix

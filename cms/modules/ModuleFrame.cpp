@@ -1,4 +1,5 @@
-// ModuleFrame.cpp - creation of the module objects and their template loading.
+// ModuleFrame.cpp - creation of the module objects, their template loading and the publishing
+// rights.
 #include "cms/modules/ModuleFrame.h"
 
 #include "cms/core/HTMLTemplate.h"
@@ -70,6 +71,22 @@ void ModuleFrame::requirePublishRight(rights::AdminTask task, std::string_view s
         throw platform::com::ComError(platform::com::err::Application, "No administrator is logged in.");
     case PublishRight::NotHeld:
         throw platform::com::ComError(platform::com::err::Application, "The administrator may not publish this module.");
+    }
+}
+
+std::string ModuleFrame::answerPublish(rights::AdminTask task, std::string_view site,
+                                       const std::function<std::string(platform::ado::Connection&)>& work) {
+    try {
+        switch (publishRight(task, site)) {
+        case PublishRight::NoLogin: return "-10";
+        case PublishRight::NotHeld: return "-3";
+        case PublishRight::Held: break;
+        }
+        return runPublish(work);
+    } catch (const platform::com::ResponseEnd&) {
+        throw;
+    } catch (...) {
+        return "-99";
     }
 }
 

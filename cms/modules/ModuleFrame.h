@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,11 @@ protected:
     auto runPublish(Work&& work) {
         return runUnitOfWork(*application_, std::forward<Work>(work));
     }
+    // A publishing that answers instead of raising: "-10" without a logged-in administrator, "-3"
+    // without the right over `site`, "-99" when anything fails (nothing is published); otherwise
+    // what work, run as runPublish runs it, answers. Response.End passes through.
+    std::string answerPublish(rights::AdminTask task, std::string_view site,
+                              const std::function<std::string(platform::ado::Connection&)>& work);
     // " where <site> = 'site' and <lang> = 'lang'" with both values quoted.
     static std::string siteLangWhere(std::string_view site, std::string_view lang, std::string_view siteColumn = "site",
                                      std::string_view langColumn = "lang");

@@ -64,75 +64,64 @@ std::string msgBoard::publish(std::string_view site, std::string_view lang, std:
     const std::string s = vb::LCase(vb::Trim(site));
     const std::string l = vb::LCase(vb::Trim(lang));
     const std::string cat = vb::LCase(vb::Trim(catId));
-    try {
-        switch (publishRight(rights::AdminTask::MessageBoard, s)) {
-        case PublishRight::NoLogin: return "-10";
-        case PublishRight::NotHeld: return "-3";
-        case PublishRight::Held: break;
+    return answerPublish(rights::AdminTask::MessageBoard, s, [&](Connection& c) -> std::string {
+        const Variant conn(c.shared_from_this());
+        const std::string where = siteLangWhere(s, l, "msgB_site", "msgB_lang");
+        // Nothing below an unpublished category may go live before it.
+        for (std::string up = cat; vb::Len(up) > 2;) {
+            up = vb::Left(up, vb::Len(up) - 3);
+            if (vb::Len(up) < 2) break;
+            Recordset rs;
+            rs.Open("select msgB_catId from VORPIX_MSGB_CATEGORIES_LIVE" + where + " and msgB_catId = '" +
+                        sqlQuote(up) + "'",
+                    conn);
+            if (rs.Eof()) return "1";
         }
-        return runPublish([&](Connection& c) -> std::string {
-            const Variant conn(c.shared_from_this());
-            const std::string where = siteLangWhere(s, l, "msgB_site", "msgB_lang");
-            // Nothing below an unpublished category may go live before it.
-            for (std::string up = cat; vb::Len(up) > 2;) {
-                up = vb::Left(up, vb::Len(up) - 3);
-                if (vb::Len(up) < 2) break;
-                Recordset rs;
-                rs.Open("select msgB_catId from VORPIX_MSGB_CATEGORIES_LIVE" + where + " and msgB_catId = '" +
-                            sqlQuote(up) + "'",
-                        conn);
-                if (rs.Eof()) return "1";
-            }
-            const std::string scope =
-                includeSubcat ? " and msgB_catId like " + platform::ado::likePrefix(cat) : " and msgB_catId = '" + sqlQuote(cat) + "'";
-            auto list = [&](const std::string& sql, const char* column) {
-                std::vector<std::string> out;
-                Recordset rs;
-                rs.Open(sql, conn);
-                for (; !rs.Eof(); rs.MoveNext()) out.push_back(vb::TextOf(rs.Fields(column).Value()));
-                return out;
-            };
-            for (const auto& gone : list("select msgB_catId from VORPIX_MSGB_CATEGORIES_DESIGN" + where + scope +
-                                             " and msgB_deleted = 1 order by msgB_catId",
-                                         "msgB_catId")) {
-                const std::string subtree = where + " and msgB_catId like " + platform::ado::likePrefix(gone);
-                c.Execute("delete from VORPIX_MSGB_ITEMS_LIVE" + subtree);
-                c.Execute("delete from VORPIX_MSGB_ITEMS_DESIGN" + subtree);
-                c.Execute("delete from VORPIX_MSGB_CATEGORIES_LIVE" + subtree);
-                c.Execute("delete from VORPIX_MSGB_CATEGORIES_DESIGN" + subtree);
-            }
-            c.Execute("delete from VORPIX_NEWSFLASH_CATEGORIES_LIVE where msgB_Id not in (select msgB_Id from "
-                      "VORPIX_MSGB_CATEGORIES_LIVE)");
-            c.Execute("delete from VORPIX_NEWSFLASH_CATEGORIES_DESIGN where msgB_Id not in (select msgB_Id from "
-                      "VORPIX_MSGB_CATEGORIES_DESIGN)");
-            if (includeItems) {
-                const std::string deleted = "select msgB_itemId from VORPIX_MSGB_ITEMS_DESIGN" + where + scope +
-                                            " and msgB_deleted = 1";
-                c.Execute("delete from VORPIX_MSGB_ITEMS_LIVE where msgB_itemId in (" + deleted + ")");
-                c.Execute("delete from VORPIX_MSGB_ITEMS_DESIGN" + where + scope + " and msgB_deleted = 1");
-            }
-            for (const auto& id : list("select msgB_id from VORPIX_MSGB_CATEGORIES_DESIGN" + where + scope +
-                                           " and msgB_modified = 1 order by msgB_catId",
-                                       "msgB_id")) {
-                copyRow(conn, "VORPIX_MSGB_CATEGORIES", "msgB_id", id, kCategoryColumns, {{"msgB_online", {2, 1}}});
-                c.Execute("delete from VORPIX_NEWSFLASH_CATEGORIES_LIVE where msgB_Id = " + id);
-                c.Execute("insert into VORPIX_NEWSFLASH_CATEGORIES_LIVE (nf_Id, msgB_Id) select nf_Id, msgB_Id from "
-                          "VORPIX_NEWSFLASH_CATEGORIES_DESIGN where msgB_Id = " + id);
-            }
-            if (includeItems) {
-                for (const auto& id : list("select msgB_itemId from VORPIX_MSGB_ITEMS_DESIGN" + where + scope +
-                                               " and msgB_modified = 1 order by msgB_itemId",
-                                           "msgB_itemId"))
-                    copyRow(conn, "VORPIX_MSGB_ITEMS", "msgB_itemId", id, kItemColumns,
-                            {{"msgB_itemOnline", {2, 1}}, {"msgB_itemNewsflash", {2, 0}}});
-            }
-            return "";
-        });
-    } catch (const platform::com::ResponseEnd&) {
-        throw;
-    } catch (...) {
-        return "-99";
-    }
+        const std::string scope =
+            includeSubcat ? " and msgB_catId like " + platform::ado::likePrefix(cat) : " and msgB_catId = '" + sqlQuote(cat) + "'";
+        auto list = [&](const std::string& sql, const char* column) {
+            std::vector<std::string> out;
+            Recordset rs;
+            rs.Open(sql, conn);
+            for (; !rs.Eof(); rs.MoveNext()) out.push_back(vb::TextOf(rs.Fields(column).Value()));
+            return out;
+        };
+        for (const auto& gone : list("select msgB_catId from VORPIX_MSGB_CATEGORIES_DESIGN" + where + scope +
+                                         " and msgB_deleted = 1 order by msgB_catId",
+                                     "msgB_catId")) {
+            const std::string subtree = where + " and msgB_catId like " + platform::ado::likePrefix(gone);
+            c.Execute("delete from VORPIX_MSGB_ITEMS_LIVE" + subtree);
+            c.Execute("delete from VORPIX_MSGB_ITEMS_DESIGN" + subtree);
+            c.Execute("delete from VORPIX_MSGB_CATEGORIES_LIVE" + subtree);
+            c.Execute("delete from VORPIX_MSGB_CATEGORIES_DESIGN" + subtree);
+        }
+        c.Execute("delete from VORPIX_NEWSFLASH_CATEGORIES_LIVE where msgB_Id not in (select msgB_Id from "
+                  "VORPIX_MSGB_CATEGORIES_LIVE)");
+        c.Execute("delete from VORPIX_NEWSFLASH_CATEGORIES_DESIGN where msgB_Id not in (select msgB_Id from "
+                  "VORPIX_MSGB_CATEGORIES_DESIGN)");
+        if (includeItems) {
+            const std::string deleted = "select msgB_itemId from VORPIX_MSGB_ITEMS_DESIGN" + where + scope +
+                                        " and msgB_deleted = 1";
+            c.Execute("delete from VORPIX_MSGB_ITEMS_LIVE where msgB_itemId in (" + deleted + ")");
+            c.Execute("delete from VORPIX_MSGB_ITEMS_DESIGN" + where + scope + " and msgB_deleted = 1");
+        }
+        for (const auto& id : list("select msgB_id from VORPIX_MSGB_CATEGORIES_DESIGN" + where + scope +
+                                       " and msgB_modified = 1 order by msgB_catId",
+                                   "msgB_id")) {
+            copyRow(conn, "VORPIX_MSGB_CATEGORIES", "msgB_id", id, kCategoryColumns, {{"msgB_online", {2, 1}}});
+            c.Execute("delete from VORPIX_NEWSFLASH_CATEGORIES_LIVE where msgB_Id = " + id);
+            c.Execute("insert into VORPIX_NEWSFLASH_CATEGORIES_LIVE (nf_Id, msgB_Id) select nf_Id, msgB_Id from "
+                      "VORPIX_NEWSFLASH_CATEGORIES_DESIGN where msgB_Id = " + id);
+        }
+        if (includeItems) {
+            for (const auto& id : list("select msgB_itemId from VORPIX_MSGB_ITEMS_DESIGN" + where + scope +
+                                           " and msgB_modified = 1 order by msgB_itemId",
+                                       "msgB_itemId"))
+                copyRow(conn, "VORPIX_MSGB_ITEMS", "msgB_itemId", id, kItemColumns,
+                        {{"msgB_itemOnline", {2, 1}}, {"msgB_itemNewsflash", {2, 0}}});
+        }
+        return "";
+    });
 }
 
 }  // namespace vorpix
