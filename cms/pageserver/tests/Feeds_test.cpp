@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "cms/pageserver/tests/PageServerFixture.h"
+#include "cms/testsupport/LoopbackServer.h"
 
 namespace vorpix::pageserver::tests {
 namespace {
@@ -28,11 +28,10 @@ std::string fixture(const std::string& name) {
 
 class FeedServer {
 public:
-    httplib::Server http;
-    int port = 0;
     std::atomic<int> hits{0}, failing{0}, flaky{0}, secret{0};
 
     FeedServer() {
+        auto& http = server.http;
         http.Get("/echo.asp", [this](const httplib::Request& req, httplib::Response& res) {
             ++hits;
             std::string query;
@@ -72,18 +71,11 @@ public:
             }
             res.set_content(body, "text/xml");
         });
-        port = http.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.start();
     }
-    ~FeedServer() {
-        http.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string url(const std::string& path) const { return server.url(path); }
 
-private:
-    std::thread thread_;
+    testsupport::LoopbackServer server;  // last: it stops before the counters its routes touch go
 };
 
 class Feeds : public PageServerTest {

@@ -14,9 +14,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "cms/core/cManager.h"
+#include "cms/testsupport/LoopbackServer.h"
 #include "cms/testsupport/TestInstallation.h"
 #include "platform/vb/Conversions.h"
 
@@ -37,11 +37,10 @@ inline bool has(const std::string& text, const std::string& part) { return text.
 // Answers feed requests; counts what it was asked.
 class FeedServer {
 public:
-    httplib::Server http;
-    int port = 0;
     std::atomic<int> hits{0}, failing{0}, flaky{0}, missing{0};
 
     FeedServer() {
+        auto& http = server.http;
         http.Get("/echo.asp", [this](const httplib::Request& req, httplib::Response& res) {
             ++hits;
             std::size_t q = req.target.find('?');
@@ -71,18 +70,11 @@ public:
             for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             res.set_content(dataFile("feeds/" + name), "text/xml");
         });
-        port = http.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { http.listen_after_bind(); });
-        while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server.start();
     }
-    ~FeedServer() {
-        http.stop();
-        if (thread_.joinable()) thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string url(const std::string& path) const { return server.url(path); }
 
-private:
-    std::thread thread_;
+    testsupport::LoopbackServer server;  // last: it stops before the counters its routes touch go
 };
 
 class RenderTest : public testsupport::InstallationTest {
