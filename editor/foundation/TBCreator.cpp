@@ -9,6 +9,7 @@
 #include "editor/foundation/Html.h"
 #include "editor/foundation/HttpGetFile.h"
 #include "editor/foundation/Locale.h"
+#include "editor/foundation/ToolbarControl.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"

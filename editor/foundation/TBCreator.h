@@ -21,8 +21,8 @@
 
 #include "editor/foundation/CommandDefList.h"
 #include "editor/foundation/MenuCmdStateList.h"
-#include "editor/foundation/ToolbarControl.h"
 #include "platform/win32/Registry.h"
+#include "toolbar/ToolbarTypes.h"
 
 namespace scrivane {
 
@@ -30,6 +30,8 @@ class CConfigStore;
 class CLocale;
 class CFeatureCollection;
 class CHttpGetFile;
+class CCommandItem;
+class IToolbarControl;
 
 inline constexpr const char* kSystemCommandBar = "__SystemCommandBar__";
 
