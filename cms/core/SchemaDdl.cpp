@@ -3,6 +3,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 
 namespace vorpix {
 
@@ -97,19 +98,9 @@ std::string Schema::script(Engine engine) {
 
 void Schema::create(platform::ado::Connection& connection) {
     auto list = statements(connection.engine());
-    connection.BeginTrans();
-    try {
-        for (const auto& s : list) connection.Execute(s);
-        connection.CommitTrans();
-    } catch (...) {
-        if (connection.InTransaction()) {
-            try {
-                connection.RollbackTrans();
-            } catch (...) {
-            }
-        }
-        throw;
-    }
+    platform::ado::Transaction tx(connection);
+    for (const auto& s : list) connection.Execute(s);
+    tx.commit();
 }
 
 void Schema::keepTablesApart(platform::ado::Connection& connection) {
@@ -124,28 +115,18 @@ void Schema::keepTablesApart(platform::ado::Connection& connection) {
         rs.Close();
     }
     if (moving.empty()) return;
-    connection.BeginTrans();
-    try {
-        for (const SchemaTable* t : moving) {
-            const std::string apart = std::string(platform::ado::kApartSchema) + "." + t->name;
-            connection.Execute("DROP TABLE IF EXISTS " + apart);
-            // An index made in the attached file names its table there, whatever the main file holds.
-            for (const auto& s : tableStatements(*t, Engine::SQLite)) connection.Execute(s);
-            std::string columns;
-            for (const auto& c : t->columns) columns += (columns.empty() ? "\"" : ", \"") + c.name + "\"";
-            connection.Execute("INSERT INTO " + apart + " (" + columns + ") SELECT " + columns + " FROM main." + t->name);
-            connection.Execute("DROP TABLE main." + t->name);
-        }
-        connection.CommitTrans();
-    } catch (...) {
-        if (connection.InTransaction()) {
-            try {
-                connection.RollbackTrans();
-            } catch (...) {
-            }
-        }
-        throw;
+    platform::ado::Transaction tx(connection);
+    for (const SchemaTable* t : moving) {
+        const std::string apart = std::string(platform::ado::kApartSchema) + "." + t->name;
+        connection.Execute("DROP TABLE IF EXISTS " + apart);
+        // An index made in the attached file names its table there, whatever the main file holds.
+        for (const auto& s : tableStatements(*t, Engine::SQLite)) connection.Execute(s);
+        std::string columns;
+        for (const auto& c : t->columns) columns += (columns.empty() ? "\"" : ", \"") + c.name + "\"";
+        connection.Execute("INSERT INTO " + apart + " (" + columns + ") SELECT " + columns + " FROM main." + t->name);
+        connection.Execute("DROP TABLE main." + t->name);
     }
+    tx.commit();
 }
 
 }  // namespace vorpix
