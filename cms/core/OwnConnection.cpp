@@ -13,6 +13,13 @@ std::shared_ptr<platform::ado::Connection> openOwnConnection(const platform::asp
                                             vb::TextOf(application.Value("vorpix_odbc_password")));
 }
 
+ClosedAtExit::~ClosedAtExit() {
+    try {
+        connection_.Close();
+    } catch (...) {
+    }
+}
+
 bool deleteRowsInOneUnit(platform::ado::Connection& own, std::initializer_list<const char*> tables,
                          std::string_view column, std::string_view id) {
     try {

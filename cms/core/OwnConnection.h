@@ -22,6 +22,19 @@ namespace vorpix {
 // Opens a connection from the three settings; raises the engine's error when it cannot.
 std::shared_ptr<platform::ado::Connection> openOwnConnection(const platform::asp::Application& application);
 
+// Closes a connection when the scope holding it ends, on every way out; a failing close there is
+// dropped, the answer being decided by then.
+class ClosedAtExit {
+public:
+    explicit ClosedAtExit(platform::ado::Connection& connection) : connection_(connection) {}
+    ~ClosedAtExit();
+    ClosedAtExit(const ClosedAtExit&) = delete;
+    ClosedAtExit& operator=(const ClosedAtExit&) = delete;
+
+private:
+    platform::ado::Connection& connection_;
+};
+
 // The deletion of one item's rows: in one transaction on the own connection `own`, the rows of each
 // table, in the order given, whose `column` equals `id` (an SQL literal), then the connection is
 // closed. False when a statement fails: the transaction is rolled back and nothing is deleted.

@@ -85,15 +85,7 @@ std::string cManager::addFolder(std::string_view siteIn, std::string_view parent
         bool made = false;
         {
             auto own = openOwnConnection(*application_);
-            struct Closer {
-                platform::ado::Connection& c;
-                ~Closer() {
-                    try {
-                        c.Close();
-                    } catch (...) {
-                    }
-                }
-            } closer{*own};
+            const ClosedAtExit closer(*own);
             platform::ado::Transaction tx(*own);
             if (own->engine() == platform::ado::Engine::PostgreSQL)
                 own->Execute("lock table " + table + " in share row exclusive mode");

@@ -85,15 +85,7 @@ std::string cManager::deleteServer(std::int16_t serverId, std::int16_t advId) {
     return guarded("Error in function deleteServer !", [&]() -> std::string {
         if (loginId_ <= 0) return "-10";
         auto own = openOwnConnection(*application_);
-        struct Closer {
-            platform::ado::Connection& c;
-            ~Closer() {
-                try {
-                    c.Close();
-                } catch (...) {
-                }
-            }
-        } closer{*own};
+        const ClosedAtExit closer(*own);
         const std::string id = std::to_string(serverId);
         const std::string name = serverNameOf(Variant(own), serverId);
         if (name.empty()) return "-1";

@@ -49,15 +49,7 @@ std::string ModuleFrame::htmlEncode(std::string_view text) const {
 ModuleFrame::PublishRight ModuleFrame::publishRight(rights::AdminTask task, std::string_view site) {
     // The rights are read on a connection of their own: publishing needs no connect.
     auto own = openOwnConnection(*application_);
-    struct Closer {
-        platform::ado::Connection& c;
-        ~Closer() {
-            try {
-                c.Close();
-            } catch (...) {
-            }
-        }
-    } closer{*own};
+    const ClosedAtExit closer(*own);
     cManager manager(context_);
     manager.connect(platform::com::Variant(own));
     if (!session_ || vb::CInt(session_->Value("vorpix_loginId")) <= 0) return PublishRight::NoLogin;
