@@ -45,6 +45,22 @@ bool enterConstruct(LexerState& lexer, ScanState state) {
     return false;
 }
 
+// Leaves a construct whose text ends at `length` (the closing delimiter dropped), back in text.
+void leaveConstruct(LexerState& lexer, std::uint32_t length) {
+    SetTextLength(lexer, length);
+    lexer.tokenEnd = lexer.textLength();
+    lexer.state = ScanState::Text;
+    lexer.lastWasWhite = false;
+}
+
+// A token begins at the input's position, after the text that stands.
+void beginToken(LexerState& lexer, const InputStream& in) {
+    lexer.line = in.line;
+    lexer.column = in.column;
+    lexer.lastWasWhite = false;
+    lexer.tokenStart = lexer.tokenEnd = lexer.textLength();
+}
+
 }  // namespace
 
 LexerState::LexerState(CleanerCore& c, InputStream* in, MessageSink* sink)
@@ -234,10 +250,7 @@ void ParseCharReference(LexerState& lexer, int mode) {
 
 DocNode* ReadScriptContent(LexerState& lexer, DocNode* container) {
     InputStream& in = *lexer.input;
-    lexer.line = in.line;
-    lexer.column = in.column;
-    lexer.lastWasWhite = false;
-    lexer.tokenStart = lexer.tokenEnd = lexer.textLength();
+    beginToken(lexer, in);
     int last = 0;
     bool marked = false;                    // a "</" was seen in this element
     std::size_t mark = std::string::npos;   // where the name of the possible end tag starts
@@ -283,10 +296,7 @@ DocNode* ReadScriptContent(LexerState& lexer, DocNode* container) {
 
 DocNode* ReadTextAreaContent(LexerState& lexer, DocNode* container, bool& closed) {
     InputStream& in = *lexer.input;
-    lexer.line = in.line;
-    lexer.column = in.column;
-    lexer.lastWasWhite = false;
-    lexer.tokenStart = lexer.tokenEnd = lexer.textLength();
+    beginToken(lexer, in);
     closed = false;
     int last = 0;
     std::size_t mark = std::string::npos;  // where the name of a possible end tag starts
@@ -347,10 +357,7 @@ read:
     InputStream& in = *lexer.input;
     const Options& opt = lexer.opts();
     const int callerMode = mode;  // `mode` turns mixed after the first character; trimming asks the caller's
-    lexer.line = in.line;
-    lexer.column = in.column;
-    lexer.lastWasWhite = false;
-    lexer.tokenStart = lexer.tokenEnd = lexer.textLength();
+    beginToken(lexer, in);
 
     int c;
     while ((c = NextInputChar(in)) != EndOfInput) {
@@ -596,10 +603,7 @@ read:
                 lexer.lastWasWhite = false;
             }
             if (c != '>') continue;
-            SetTextLength(lexer, lexer.textLength() - 1);
-            lexer.tokenEnd = lexer.textLength();
-            lexer.state = ScanState::Text;
-            lexer.lastWasWhite = false;
+            leaveConstruct(lexer, lexer.textLength() - 1);
             DocNode* node = NodeFromToken(lexer, NodeKind::DocType);
             lexer.declaredVersion = FindGivenVersion(lexer, node);
             return returnToken(lexer, node);
@@ -621,10 +625,7 @@ read:
                 AppendTextChar(lexer, static_cast<std::uint32_t>(c));
             }
             if (c != '>') continue;
-            SetTextLength(lexer, lexer.textLength() - 1);
-            lexer.tokenEnd = lexer.textLength();
-            lexer.state = ScanState::Text;
-            lexer.lastWasWhite = false;
+            leaveConstruct(lexer, lexer.textLength() - 1);
             return returnToken(lexer, NodeFromToken(lexer, NodeKind::ProcessingInstruction));
         }
 
@@ -641,20 +642,14 @@ read:
                 UnreadInputChar(c, in);
                 continue;
             }
-            SetTextLength(lexer, lexer.textLength() - 1);
-            lexer.tokenEnd = lexer.textLength();
-            lexer.state = ScanState::Text;
-            lexer.lastWasWhite = false;
+            leaveConstruct(lexer, lexer.textLength() - 1);
             return returnToken(lexer, NodeFromToken(lexer, NodeKind::Section));
         }
 
         case ScanState::CData: {
             std::uint32_t len = lexer.textLength();
             if (c == '>' && len - lexer.tokenStart >= 3 && lexer.text.compare(len - 3, 3, "]]>") == 0) {
-                SetTextLength(lexer, len - 3);
-                lexer.tokenEnd = lexer.textLength();
-                lexer.state = ScanState::Text;
-                lexer.lastWasWhite = false;
+                leaveConstruct(lexer, len - 3);
                 return returnToken(lexer, NodeFromToken(lexer, NodeKind::CData));
             }
             continue;
