@@ -247,16 +247,21 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
             return;
         }
     }
+    // A character the output encoding cannot carry: its entity where names are allowed and it has
+    // one, else its number.
+    auto appendReference = [&] {
+        const char* name = o.numericEntities || numericOnly_ ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
+        if (name) {
+            append('&');
+            appendAscii(name);
+            append(';');
+        } else {
+            appendNumber("&#", c, ";");
+        }
+    };
     if (o.charEncoding == CharEncoding::Latin1) {
         if (c > 255) {
-            const char* name = o.numericEntities || numericOnly_ ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
-            if (name) {
-                append('&');
-                appendAscii(name);
-                append(';');
-            } else {
-                appendNumber("&#", c, ";");
-            }
+            appendReference();
         } else if (c >= 127 && c <= 159) {
             appendNumber("&#", c, ";");
         } else {
@@ -280,14 +285,7 @@ void PrettyPrinter::emitChar(std::uint32_t c, int mode) {
         append(c);
         return;
     }
-    const char* name = o.numericEntities || numericOnly_ ? nullptr : EntityNameOfCode(static_cast<int>(c), lexer_.core.preserveChars);
-    if (name) {
-        append('&');
-        appendAscii(name);
-        append(';');
-    } else {
-        appendNumber("&#", c, ";");
-    }
+    appendReference();
 }
 
 void PrettyPrinter::emitTextSpan(int mode, int indent, std::uint32_t start, std::uint32_t end) {
