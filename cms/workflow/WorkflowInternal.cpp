@@ -31,6 +31,11 @@ bool notificationsOn(const platform::asp::Application& application) {
     return number && *number > 0;
 }
 
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    return vb::Len(text) >= vb::Len(prefix) &&
+           vb::StrComp(vb::Left(text, vb::Len(prefix)), prefix, vb::CompareMode::Text) == 0;
+}
+
 platform::com::DateValue now() { return vb::Now(); }
 
 std::string sqlDateTime(platform::com::DateValue date) {

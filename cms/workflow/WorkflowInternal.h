@@ -28,6 +28,10 @@ std::string sqlDateTime(platform::com::DateValue date);
 // Today as yyyymmdd.
 std::string todayText();
 
+// `text` begins with `prefix`, compared by characters without regard to letter case: a path
+// lies in the subtree of another.
+bool startsWithNoCase(const std::string& text, const std::string& prefix);
+
 // editStatus, lockStatus, deleteStatus and approveStatus of the current row, joined ("M100").
 std::string statusText(const platform::ado::Recordset& row);
 // editStatus "M", in any letter case.

@@ -46,11 +46,6 @@ struct Selected {
     bool marked;
 };
 
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    return vb::Len(text) >= vb::Len(prefix) &&
-           vb::StrComp(vb::Left(text, vb::Len(prefix)), prefix, vb::CompareMode::Text) == 0;
-}
-
 }  // namespace
 
 std::string cManager::publishPageCascading(std::string_view pageIdent) {
@@ -100,7 +95,7 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             workflow::LiveCopy copy;
             auto inRemoved = [&](const std::string& path) {
                 for (const auto& root : removed)
-                    if (startsWithNoCase(path, root)) return true;
+                    if (workflow::startsWithNoCase(path, root)) return true;
                 return false;
             };
             for (const auto& page : selection) {
@@ -109,7 +104,7 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
                     addAuditTrail(tree::idText(page.pageId), "", "publish (delete)", "The page has been removed");
                     removed.push_back(page.nodeId);
                     for (auto it = livePaths.begin(); it != livePaths.end();)
-                        it = startsWithNoCase(*it, page.nodeId) ? livePaths.erase(it) : std::next(it);
+                        it = workflow::startsWithNoCase(*it, page.nodeId) ? livePaths.erase(it) : std::next(it);
                     ++count;
                     continue;
                 }

@@ -39,11 +39,6 @@ using platform::com::Variant;
 
 namespace {
 
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    return vb::Len(text) >= vb::Len(prefix) &&
-           vb::StrComp(vb::Left(text, vb::Len(prefix)), prefix, vb::CompareMode::Text) == 0;
-}
-
 // The stored title of a page in one copy, trimmed; nullopt when the copy has no row.
 std::optional<std::string> storedTitle(platform::ado::Connection& c, const std::string& table, double pageId) {
     Recordset rs;
@@ -124,7 +119,7 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
         auto target = identity::resolve(conn_, pageIdentTo);
         const std::string T = target.nodeId;
         if (tree::length(T) < 5 || target.pageId <= 0 || T.find("99") != std::string::npos) return "-99";
-        if (startsWithNoCase(T, P)) return "-2";
+        if (workflow::startsWithNoCase(T, P)) return "-2";
         const std::string site = tree::siteOf(P), lang = tree::langOf(P);
         if (vb::LCase(tree::siteOf(T)) != vb::LCase(site) || vb::LCase(tree::langOf(T)) != vb::LCase(lang)) return "-2";
         if (!mayEdit("move", P) || !mayEdit("move", T)) return "-99";

@@ -37,15 +37,6 @@ using platform::ado::CursorType;
 using platform::ado::Recordset;
 using platform::com::Variant;
 
-namespace {
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    return vb::Len(text) >= vb::Len(prefix) &&
-           vb::StrComp(vb::Left(text, vb::Len(prefix)), prefix, vb::CompareMode::Text) == 0;
-}
-
-}  // namespace
-
 std::string cManager::pastePage(std::string_view modeFrom, std::string_view pageIdentFrom,
                                 std::string_view pageIdentTo, std::int16_t flag) {
     if (loginId_ <= 0) return "-10";
@@ -113,7 +104,7 @@ std::string cManager::pastePage(std::string_view modeFrom, std::string_view page
                 std::string skipped;  // the subtree of a page marked for deletion
                 for (; !rs.Eof(); rs.MoveNext()) {
                     const std::string path = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
-                    if (!skipped.empty() && startsWithNoCase(path, skipped)) continue;
+                    if (!skipped.empty() && workflow::startsWithNoCase(path, skipped)) continue;
                     skipped.clear();
                     if (!live && vb::CInt(rs.Fields("deleteStatus").Value()) != 0) {
                         skipped = path;
