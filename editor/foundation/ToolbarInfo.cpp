@@ -15,8 +15,10 @@ std::optional<CommandEntry> Describe(const std::shared_ptr<CCommandItem>& item) 
 std::vector<ToolbarEntry> Toolbars(IToolbarControl& control) {
     std::vector<ToolbarEntry> out;
     try {
-        auto toolbar = control.Toolbars(Variant(std::int32_t(0)));
-        if (!toolbar) return out;
+        // The control starts its toolbar walk afresh only for -1: key 0 keeps the place the last
+        // walk ended at, and the walk would miss the toolbars before it.
+        auto toolbar = control.Toolbars(Variant(std::int32_t(-1)));
+        if (!toolbar || toolbar->ToolbarName().empty()) return out;
         do {
             out.push_back({toolbar->ToolbarName(), toolbar->ToolbarCaption(), toolbar->ToolbarVisible()});
         } while (toolbar->NextToolbar());

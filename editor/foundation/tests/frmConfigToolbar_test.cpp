@@ -108,6 +108,17 @@ TEST(frmConfigToolbar, FillsTheListsFromTheLiveToolbars) {
     EXPECT_EQ(rig.usedOrder(), (Names{"cmdspell", "_Space_3"}));
     EXPECT_TRUE(d.ListToolbars.UserCheck(1, true));
     EXPECT_TRUE(rig.toolbar("tools")->visible);
+
+    // Ctrl+Tab moves to the next tab, after the last to the first; only the shown page is enabled.
+    EXPECT_EQ(d.picOptions0.Left(), 210);
+    d.ListToolbars.UserKeyDown(ui::key::Tab, ui::shift::Ctrl);
+    EXPECT_EQ(d.tbsOptions.SelectedItem(), 2);
+    EXPECT_EQ(d.picOptions1.Left(), 210);
+    EXPECT_EQ(d.picOptions0.Left(), -20000);
+    EXPECT_FALSE(d.picOptions0.Enabled());
+    d.ListToolbars.UserKeyDown(ui::key::Tab, ui::shift::Ctrl);  // a control on a disabled page
+    d.cmdOK.UserKeyDown(ui::key::Tab, ui::shift::Ctrl);
+    EXPECT_EQ(d.tbsOptions.SelectedItem(), 1);
 }
 
 TEST(frmConfigToolbar, ControlWithoutToolbarsLeavesTheToolbarListsEmpty) {
@@ -158,6 +169,10 @@ TEST(frmConfigToolbar, NewToolbars) {
     EXPECT_FALSE(d.Loaded());
     EXPECT_EQ(frmConfigToolbar::InternalToolbarName("  "), "tbar_");
     EXPECT_EQ(frmConfigToolbar::InternalToolbarName("Two Words"), "tbar_twowords");
+    // Opened again after all that, the dialog lists every toolbar.
+    d.Load();
+    d.Init(rig.face, &rig.fw);
+    EXPECT_EQ(d.ListToolbars.ListCount(), 5);
 }
 
 TEST(frmConfigToolbar, DeleteAndResetAskFirst) {
