@@ -219,6 +219,29 @@ TEST(TBCreator, FailureInALevelEndsOnlyThatLevel) {
     EXPECT_TRUE(rig.menus.CommandDefs().Exists("cmdlater"));
 }
 
+TEST(TBCreator, ImagesAndChoicesOfDefinitions) {
+    BuilderRig rig;
+    EXPECT_EQ(rig.build(R"(<config product="scrivane"><features><standard>
+        <command name="cmdpic"><image src="/srv/Images/Pic.GIF"/><selections><listchoice>x</listchoice></selections></command>
+        <command name="cmdkey"><image key="Bold"/></command>
+        <cmd name="cmdshort" src="/srv/Images/Short.png" key="ignored"/>
+        <command name="cmdlist" style="5"><selections><listchoice command="cmda" localeref="savecap"/>
+          <listchoice command="cmdb" data="7">Two</listchoice><listchoice enabled="0">Off</listchoice></selections></command>
+      </standard></features></config>)"),
+              TBBuilt);
+    const auto& defs = rig.menus.CommandDefs();
+    EXPECT_EQ(defs.Item("cmdpic")->Image, "/srv/Images/Pic.GIF");  // the case of a path is kept
+    EXPECT_EQ(defs.Item("cmdpic")->CmdListItemCount(), 0);        // choices of a command that is no list
+    EXPECT_EQ(defs.Item("cmdkey")->Image, "bold");
+    EXPECT_EQ(defs.Item("cmdshort")->Image, "/srv/Images/Short.png");
+    const auto& list = *defs.Item("cmdlist");
+    ASSERT_EQ(list.CmdListItemCount(), 2);
+    EXPECT_EQ(list.CmdListItemTextIdx(0), "Save");
+    EXPECT_EQ(list.CmdListItemNameIdx(1), "cmdb");
+    EXPECT_EQ(list.CmdListItemDataIdx(1), 7);
+    EXPECT_EQ(list.CmdListItemTextIdx(2), "");  // past the items stored
+}
+
 TEST(TBCreator, ScriptMembers) {
     CTBCreator unset;
     std::string name;
