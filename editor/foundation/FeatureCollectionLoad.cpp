@@ -2,6 +2,7 @@
 // the collection's tear-down.
 #include <exception>
 
+#include "editor/control/DhtmlEdit.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FeatureCollection.h"
@@ -41,8 +42,7 @@ void CFeatureCollection::RegisterServices() {
     tryStep([&] {
         auto filter = std::make_shared<CDOMFilterService>();
         std::shared_ptr<void> xml = framework_->ServiceClass(modServiceNames::ServiceName(5));
-        // The surface answers the filter's document questions once it offers them.
-        filter->Init(framework_->Config(), framework_->Path(), framework_->Locale(), nullptr, xml);
+        filter->Init(framework_->Config(), framework_->Path(), framework_->Locale(), framework_->Editor(), xml);
         filter->ServiceName(modServiceNames::ServiceName(2));
         std::shared_ptr<IService> service = filter;
         framework_->RegisterService(service, "", true);

@@ -7,8 +7,10 @@
 #include "editor/control/DhtmlEdit.h"
 #include "editor/foundation/FrameworkForm.h"
 #include "editor/foundation/FrameworkSurface.h"
+#include "editor/foundation/frmMsgDlg.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/RichTextBox.h"
 #include "richtext/ScrivaRTFCtl.h"
 
@@ -72,6 +74,10 @@ void CFramework::ReleaseAll() {
     terminated_ = true;
     // The surface first: on its way out it takes its style-sheet service out of the registry.
     tryStep([&] { editor_.reset(); });
+    tryStep([&] {
+        if (msgDlg_ && msgDlg_->Loaded()) msgDlg_->Unload();
+        msgDlg_.reset();
+    });
     tryStep([&] { menus_.reset(); });
     tryStep([&] { locale_.reset(); });
     tryStep([&] { view_.reset(); });
@@ -241,6 +247,32 @@ std::string CFramework::SelectionHTML() {
             editor_->RetrieveFragmentDraft(html);
     });
     return html;
+}
+
+void CFramework::ReplaceSelection(const std::string& html) {
+    if (!editor_) return;
+    tryStep([&] {
+        if ((ownSourceView_ || systemSourceView_) && ViewQuality() != VIEW_WYSIWYG) {
+            SetSourceSelText(html);
+        } else {
+            std::string fragment = html;
+            editor_->InsertFragmentHTML(fragment, true);
+        }
+    });
+}
+
+void CFramework::Prompt(std::shared_ptr<platform::ui::Prompt> prompt) {
+    prompt_ = std::move(prompt);
+    if (locale_) locale_->Prompt(prompt_);
+}
+
+frmMsgDlg* CFramework::MsgDlg() {
+    if (!msgDlg_ && loop_ && !terminated_) {
+        auto dialog = std::make_unique<frmMsgDlg>(*loop_);
+        LoadForm(*dialog);
+        msgDlg_ = std::move(dialog);
+    }
+    return msgDlg_.get();
 }
 
 }  // namespace scrivane

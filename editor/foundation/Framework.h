@@ -31,11 +31,14 @@
 namespace platform::ui {
 class Control;
 class Form;
+class MessageLoop;
+class Prompt;
 }  // namespace platform::ui
 
 namespace scrivane {
 
 class CDhtmlEdit;
+class frmMsgDlg;
 
 class CFramework {
 public:
@@ -165,7 +168,8 @@ public:
     // not WYSIWYG and a source view is held, else the surface's selected fragment in draft form.
     // Empty before a surface exists (it is not created here). Errors give what was read so far.
     std::string SelectionHTML();
-    // Replaces the selection of the active view in the same way; nothing before a surface exists.
+    // Replaces the selection of the active view in the same way (the surface raises DocWashInsert
+    // first); nothing before a surface exists.
     void ReplaceSelection(const std::string& html);
 
     // Set by the word-processor round trip; while true the control leaves the focus where it is.
@@ -179,6 +183,16 @@ public:
     bool MayHoldLocalFiles(const std::string& html);
     // How the capture starts a word processor; none by default, which leaves its first pass out.
     std::function<std::shared_ptr<IWordProcessor>()> WordProcessorFactory;
+
+    // The window thread's message loop and the message boxes, given by the control; the locale
+    // shows its boxes through the same prompt.
+    platform::ui::MessageLoop* Loop() const { return loop_; }
+    void Loop(platform::ui::MessageLoop* loop) { loop_ = loop; }
+    platform::ui::Prompt* Prompt() const { return prompt_.get(); }
+    void Prompt(std::shared_ptr<platform::ui::Prompt> prompt);
+    // The progress dialog, loaded and localized on first use; nothing without a message loop.
+    frmMsgDlg* MsgDlg();
+    bool HasMsgDlg() const { return msgDlg_ != nullptr; }
 
     // The table of plugged-in classes the hub and the feature collection create from.
     CEditorClasses& Classes() const { return *classes_; }
@@ -195,7 +209,8 @@ private:
     void SetSourceSelText(const std::string& text);
     bool CaptureWordImages(std::string& html);
     std::string FindPictureTitle(std::string& html, const std::string& fileName);
-    static void RemoveAttributeAt(std::string& html, long start, const std::string& value);
+    // Cuts the attribute whose value follows `start` out of the HTML; false when it is not there.
+    static bool RemoveAttributeAt(std::string& html, long start, const std::string& value);
 
     std::shared_ptr<IWordProcessor> wordProcessor_;
     std::shared_ptr<CPath> path_;
@@ -208,6 +223,9 @@ private:
     std::shared_ptr<platform::ui::Control> ownSourceView_;
     std::shared_ptr<platform::ui::Control> systemSourceView_;
     std::unique_ptr<IDhtmlEditFramework> surfaceFace_;
+    platform::ui::MessageLoop* loop_ = nullptr;
+    std::shared_ptr<platform::ui::Prompt> prompt_;
+    std::unique_ptr<frmMsgDlg> msgDlg_;
     CEditorClasses* classes_ = &CEditorClasses::Instance();
     bool refreshing_ = false;
     bool terminated_ = false;

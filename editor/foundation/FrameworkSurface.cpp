@@ -5,6 +5,7 @@
 
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/Framework.h"
+#include "editor/foundation/frmMsgDlg.h"
 
 namespace scrivane {
 
@@ -69,6 +70,47 @@ void CFrameworkSurface::UnregisterStyleSheetService() {
 void CFrameworkSurface::RaiseFeatureEvent(const std::string& event, const std::string& feature, std::string* text) {
     std::string scratch;
     framework_.RaiseFeatureEvent(feature, event, text ? *text : scratch);
+}
+
+platform::ui::MessageLoop* CFrameworkSurface::Loop() { return framework_.Loop(); }
+platform::ui::Prompt* CFrameworkSurface::Prompt() { return framework_.Prompt(); }
+
+std::string CFrameworkSurface::LocalizeString(const std::string& id, const std::string& defaultString) {
+    CLocale* locale = framework_.Locale();
+    return locale ? locale->LocalizeString(id, defaultString) : defaultString;
+}
+
+std::string CFrameworkSurface::FullPath(const std::string& url) { return framework_.FullPath(url); }
+
+void CFrameworkSurface::ClientNotify(const std::string& command, const std::string& text, std::int32_t number) {
+    framework_.ClientNotify.raise(command, text, number);
+}
+
+IStyleSheetService* CFrameworkSurface::StyleSheetService() {
+    return serviceAs<IStyleSheetService>(framework_, modServiceNames::ServiceName(6));
+}
+
+bool CFrameworkSurface::MayHoldLocalFiles(const std::string& html) { return framework_.MayHoldLocalFiles(html); }
+
+bool CFrameworkSurface::CaptureLocalFiles(std::string& html, bool flag1, bool flag2, bool flag3) {
+    std::int16_t f1 = flag1 ? -1 : 0, f2 = flag2 ? -1 : 0, f3 = flag3 ? -1 : 0;
+    return framework_.CaptureLocalFiles(html, f1, f2, f3);
+}
+
+// Steps and status lines only reach a dialog that is there already.
+void CFrameworkSurface::MsgDlgUpdate() {
+    if (framework_.HasMsgDlg()) framework_.MsgDlg()->Update();
+}
+
+void CFrameworkSurface::ExecuteLongTask(IMsgDlgTask& task) {
+    if (frmMsgDlg* dialog = framework_.MsgDlg())
+        dialog->ExecuteLongTask(task);
+    else
+        task.ExecuteTask();
+}
+
+void CFrameworkSurface::MsgDlgStatus(const std::string& message) {
+    if (framework_.HasMsgDlg()) framework_.MsgDlg()->StatusMsg(message);
 }
 
 }  // namespace scrivane

@@ -6,6 +6,7 @@
 // service it registered.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,19 @@ public:
     void RegisterStyleSheetService() override;
     void UnregisterStyleSheetService() override;
     void RaiseFeatureEvent(const std::string& event, const std::string& feature, std::string* text) override;
+    platform::ui::MessageLoop* Loop() override;
+    platform::ui::Prompt* Prompt() override;
+    std::string LocalizeString(const std::string& id, const std::string& defaultString) override;
+    std::string FullPath(const std::string& url) override;
+    void ClientNotify(const std::string& command, const std::string& text, std::int32_t number) override;
+    IStyleSheetService* StyleSheetService() override;
+    bool MayHoldLocalFiles(const std::string& html) override;
+    // The three flags steer the upload dialog; true passes on as the automation True.
+    bool CaptureLocalFiles(std::string& html, bool flag1, bool flag2, bool flag3) override;
+    // The hub's progress dialog; without one a long task simply runs.
+    void MsgDlgUpdate() override;
+    void ExecuteLongTask(IMsgDlgTask& task) override;
+    void MsgDlgStatus(const std::string& message) override;
 
 private:
     CFramework& framework_;

@@ -200,9 +200,13 @@ TEST(Framework, SelectionComesFromTheSourceViewOnlyOutsideWysiwyg) {
     fw.SourceView(system);
     fw.ViewQuality(2);
     EXPECT_EQ(fw.SelectionHTML(), "abc");
+    fw.ReplaceSelection("xyz");
+    EXPECT_EQ(system->Text(), "<p>xyz</p>");
     fw.ViewQuality(1);
     // The surface has no component: its fragment is empty, not the source view's text.
     EXPECT_EQ(fw.SelectionHTML(), "");
+    fw.ReplaceSelection("ignored");
+    EXPECT_EQ(system->Text(), "<p>xyz</p>");
 }
 
 namespace {
