@@ -13,6 +13,10 @@
 // string, so that no address can end the call or the attribute; tooltip texts are HTML-encoded.
 #include "cms/core/cManager.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/pageserver/LinkText.h"
@@ -74,6 +78,23 @@ std::string removeTarget(std::string tag) {
 
 std::string removeStatus(const std::string& tag, int style) {
     return guarded("Error in function removeStatus !", [&] { return pageserver::withStatusHandler(tag, style, false); });
+}
+
+// A call written as the link's address, href="word(argument)" or href='word(argument)': where
+// its attribute starts, its closing parenthesis and the argument as written; nothing when the tag
+// has no such call with a closing parenthesis.
+struct HrefCall {
+    std::size_t start, close;
+    std::string argument;
+};
+
+std::optional<HrefCall> hrefCall(const std::string& tag, std::string_view word) {
+    const std::string call = "href=\"" + std::string(word) + "(";
+    std::size_t start = ifind(tag, call);
+    if (start == npos) start = ifind(tag, "href='" + std::string(word) + "(");
+    const std::size_t close = tag.find(')', start);
+    if (close == npos) return std::nullopt;
+    return HrefCall{start, close, tag.substr(start + call.size(), close - start - call.size())};
 }
 
 // The first "href=" + quote + one of the words, where the tag has it.
@@ -143,11 +164,9 @@ std::string cManager::makeLink(std::string_view site, std::string_view langIn, s
             // --- a page of the tree, written page(id or path)
             if (hrefWith(tag, {"page("})) {
                 tag = removeTarget(tag);
-                std::size_t start = ifind(tag, "href=\"page(");
-                if (start == npos) start = ifind(tag, "href='page(");
-                std::size_t close = tag.find(')', start);
-                if (close == npos) return finish();
-                std::string id = pageserver::unquoted(vb::LCase(tag.substr(start + 11, close - start - 11)));
+                const auto call = hrefCall(tag, "page");
+                if (!call) return finish();
+                std::string id = pageserver::unquoted(vb::LCase(call->argument));
                 std::string nodeId;
                 if (!tree::isNumericIdent(id)) {
                     nodeId = id;
@@ -155,7 +174,7 @@ std::string cManager::makeLink(std::string_view site, std::string_view langIn, s
                     if (found <= 0) return mark(Marking::PageNotFound, style);
                     id = tree::idText(found);
                 }
-                const std::string before = tag.substr(0, start), after = tag.substr(close + 1);
+                const std::string before = tag.substr(0, call->start), after = tag.substr(call->close + 1);
                 tag = before + form.pageAttribute(id) + after;
                 const std::string status = tree::idText(getPgId(id, mode));
                 if (status == "-1") return mark(Marking::PageNotFound, style);
@@ -171,11 +190,9 @@ std::string cManager::makeLink(std::string_view site, std::string_view langIn, s
             // --- a document, written file(file name or title)
             if (hrefWith(tag, {"file("})) {
                 tag = removeTarget(tag);
-                std::size_t start = ifind(tag, "href=\"file(");
-                if (start == npos) start = ifind(tag, "href='file(");
-                std::size_t close = tag.find(')', start);
-                if (close == npos) return finish();
-                std::string path = pageserver::unquoted(vb::Trim(tag.substr(start + 11, close - start - 11)));
+                const auto call = hrefCall(tag, "file");
+                if (!call) return finish();
+                std::string path = pageserver::unquoted(vb::Trim(call->argument));
                 path = ireplace(replaceAll(path, "\\", "/"), "%20", " ");
                 std::string docSite(site);
                 if (vb::Mid(path, 3, 1) == "/") {
@@ -190,7 +207,7 @@ std::string cManager::makeLink(std::string_view site, std::string_view langIn, s
                     if (path.empty() || !pageserver::docFileExists(docDir, docDir + docSite + "/" + path))
                         return mark(Marking::DocNotFound, style);
                 }
-                tag = tag.substr(0, start) + form.popupAttribute(docSite, path) + tag.substr(close + 1);
+                tag = tag.substr(0, call->start) + form.popupAttribute(docSite, path) + tag.substr(call->close + 1);
                 return finish();
             }
 
