@@ -26,6 +26,7 @@
 namespace scrivane {
 
 class CConfigStore;
+class CContextMenu;
 class IService;
 
 // The built-in features in load order: who sees a command first, who answers a state first (last
@@ -38,8 +39,8 @@ public:
     // Raised by ExecCommand when no feature claimed the command, with the values as changed.
     platform::com::EventSource<const std::string&, const std::string&, std::int32_t> FeatureOnExecCommand;
 
-    CFeatureCollection() = default;
-    ~CFeatureCollection() override { ReleaseAll(); }
+    CFeatureCollection();
+    ~CFeatureCollection() override;
     CFeatureCollection(const CFeatureCollection&) = delete;
     CFeatureCollection& operator=(const CFeatureCollection&) = delete;
 
@@ -82,6 +83,22 @@ public:
     // Creates and registers "DOMFilter" and "Clean", replacing earlier ones; failures leave a
     // service missing.
     void RegisterServices();
+    // The context menu, when the interface allows one: "Menus" (while the system entries are on),
+    // the control's own entry when one is given, each followed by a separator, then every
+    // feature's entries in load order; then it pops up on the toolbar control. A chosen entry
+    // comes back as the command "__" + its name.
+    void ShowContextMenu(const std::string& systemCommand, const std::string& systemCaption);
+    void AddMenusEntry();
+    void ClearContextMenu();
+    // Detaches the menu from the hub, which empties it and deletes its popup toolbar.
+    void ReleaseContextMenu();
+    CContextMenu* ContextMenu() const { return contextMenu_.get(); }
+    // The toolbar command name ("__" + name) and the caption of the entry at that position; an
+    // index without an entry raises 91.
+    std::string ContextCommand(std::int32_t itemIndex) const;
+    std::string ContextCaption(std::int32_t itemIndex) const;
+    // The menu is detached first, then the builder saves the user's toolbars (when allowed).
+    void SaveCustomization();
     // "syscmdmenus" shows the toolbar control's list of toolbars and answers true; other names
     // answer false.
     bool ExecSystemCommand(const std::string& cmdName, const std::string& text, std::int32_t data);
@@ -118,6 +135,7 @@ private:
     std::vector<Entry> features_;
     std::int16_t systemEntries_ = 0;
     CObjectFactory factory_;
+    std::unique_ptr<CContextMenu> contextMenu_;
     bool loading_ = false;
 };
 

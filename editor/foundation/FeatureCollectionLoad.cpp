@@ -4,6 +4,7 @@
 
 #include "editor/control/DhtmlEdit.h"
 #include "editor/foundation/ConfigStore.h"
+#include "editor/foundation/ContextMenu.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Framework.h"
@@ -120,6 +121,12 @@ void CFeatureCollection::ResetInterface() {
 }
 
 void CFeatureCollection::ReleaseAll() {
+    tryStep([&] {
+        if (contextMenu_) {
+            contextMenu_->Clear();
+            contextMenu_->Framework(nullptr);
+        }
+    });
     tryStep([&] { TerminateFeatures(); });
     tryStep([&] { factory_ = CObjectFactory(); });
 }
