@@ -12,18 +12,14 @@
 #include "upload/client/LocalPaths.h"
 #include "upload/client/UploadFileRecord.h"
 #include "upload/client/UploadPosting.h"
+#include "upload/common/tests/TestFiles.h"
 
 using namespace scrivane::upload;
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "upload_client" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path scratch(const std::string& name) { return scrivane::upload::tests::scratchFolder("upload_client", name); }
 
 void write(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary);

@@ -12,27 +12,19 @@
 #include <thread>
 
 #include "upload/client/NvTransfer.h"
+#include "upload/common/tests/TestFiles.h"
 #include "upload/receiver/UploadReceiver.h"
 
 using namespace scrivane::upload;
 namespace fs = std::filesystem;
+using scrivane::upload::tests::readFile;
 
 namespace {
 
 const std::string kSession = "0123456789abcdef0123456789abcdef";
 const std::string kPage = "/scrivane3/upload/receive";
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "upload_client" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+fs::path scratch(const std::string& name) { return scrivane::upload::tests::scratchFolder("upload_client", name); }
 
 std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> names;

@@ -8,21 +8,14 @@
 
 #include "upload/common/FileStore.h"
 #include "upload/common/PlainFileName.h"
+#include "upload/common/tests/TestFiles.h"
 
 using namespace scrivane::upload;
 namespace fs = std::filesystem;
+using scrivane::upload::tests::readFile;
 
 namespace {
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "upload_files" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+fs::path scratch(const std::string& name) { return scrivane::upload::tests::scratchFolder("upload_files", name); }
 }  // namespace
 
 TEST(PlainFileName, KeepsOnlyAPlainNameInsideTheFolder) {

@@ -6,11 +6,13 @@
 #include <fstream>
 
 #include "platform/com/ComError.h"
+#include "upload/common/tests/TestFiles.h"
 #include "upload/formparser/Upload.h"
 
 using namespace vorpix::upl;
 using platform::com::Variant;
 namespace fs = std::filesystem;
+using scrivane::upload::tests::readFile;
 
 namespace {
 
@@ -37,17 +39,7 @@ std::string browserBody() {
            part("Content-Disposition: form-data; name=\"note\"\r\n", "line one\r\nline two") + "--" + kBoundary + "--\r\n";
 }
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "upload_formparser" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+fs::path scratch(const std::string& name) { return scrivane::upload::tests::scratchFolder("upload_formparser", name); }
 
 std::string prop(const FormItem& item, const char* name) { return item.properties().Item(Variant(name))->Value(); }
 

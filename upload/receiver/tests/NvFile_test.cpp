@@ -8,6 +8,7 @@
 
 #include "platform/com/ComError.h"
 #include "upload/common/PlainFileName.h"
+#include "upload/common/tests/TestFiles.h"
 #include "upload/receiver/CUploadedFiles.h"
 #include "upload/receiver/NvFile.h"
 #include "upload/receiver/PostingFormat.h"
@@ -16,6 +17,7 @@
 using namespace scrivane::upload;
 using platform::com::Variant;
 namespace fs = std::filesystem;
+using scrivane::upload::tests::readFile;
 
 namespace {
 
@@ -46,17 +48,7 @@ Fields clientFields(const std::string& data, const std::string& title = "A photo
             {"file_size", std::to_string(data.size())}, {"img_date", ""}};
 }
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "upload_receiver" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+fs::path scratch(const std::string& name) { return scrivane::upload::tests::scratchFolder("upload_receiver", name); }
 
 std::size_t fileCount(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
