@@ -24,6 +24,13 @@ namespace platform::xml::detail {
 
 namespace {
 
+// A printf-style message of the libraries appended to `out`; a longer one is cut at 2 KB.
+void appendFormatted(std::string& out, const char* fmt, va_list ap) {
+    char buf[2048];
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    out += buf;
+}
+
 thread_local ResourceScope* tlsScope = nullptr;
 thread_local ErrorSink* tlsSink = nullptr;
 // Bytes handed to the library's input buffers stay alive for the thread's lifetime of a scope.
@@ -116,12 +123,10 @@ int checkRead(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* value) 
 
 void xsltGeneric(void*, const char* fmt, ...) {
     if (!tlsSink) return;
-    char buf[2048];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    appendFormatted(tlsSink->generic, fmt, ap);
     va_end(ap);
-    tlsSink->generic += buf;
 }
 
 void quietGeneric(void*, const char*, ...) {}
@@ -309,12 +314,10 @@ void ErrorSink::handler(void* data, xmlErrorPtr error) {
 void ErrorSink::genericHandler(void* data, const char* fmt, ...) {
     auto* sink = static_cast<ErrorSink*>(data);
     if (!sink) return;
-    char buf[2048];
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    appendFormatted(sink->generic, fmt, ap);
     va_end(ap);
-    sink->generic += buf;
 }
 
 bool ErrorSink::hasErrors() const {
