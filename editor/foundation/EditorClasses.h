@@ -1,6 +1,7 @@
 // EditorClasses.h - CEditorClasses: the classes that the editor's other folders plug into the
 // foundation: the built-in features by their configuration name, and the services that the hub
-// and the feature collection create by name ("Clean", "CStyleBlock", "CStyleSheetService").
+// and the feature collection create by name ("Clean", "CStyleBlock", "CStyleSheetService"), and
+// the custom-tag collection the DOM filter service keeps.
 //
 // Each folder adds its classes from one explicit registration function; the process has one
 // table (Instance) and a hub may be given another (tests). Feature names match exactly, as the
@@ -17,6 +18,7 @@
 namespace scrivane {
 
 class CFramework;
+class ICustomTagsColl;
 class IFeature;
 class IService;
 
@@ -34,6 +36,10 @@ public:
     void AddService(const std::string& name, ServiceFactory factory) { services_[name] = std::move(factory); }
     // A new service of that name made for the hub; nothing for a name not added.
     std::shared_ptr<IService> CreateService(const std::string& name, CFramework& framework) const;
+
+    // How the DOM filter service makes its custom-tag collection; none until the custom tags
+    // plug theirs in.
+    std::function<std::shared_ptr<ICustomTagsColl>()> CustomTags;
 
 private:
     std::map<std::string, FeatureFactory> features_;
