@@ -1,15 +1,22 @@
-// SiteLibrary.cpp - the start-up events over the library's Setup class.
+// SiteLibrary.cpp - the start-up events over the library's Setup class, by ProgID.
 #include "webhost/SiteLibrary.h"
 
-#include "cms/core/Registration.h"
-#include "cms/core/Setup.h"
+#include <vector>
+
+#include "platform/com/Dispatch.h"
+#include "platform/com/ObjectRegistry.h"
 
 namespace webhost {
 
-void registerLibrary() { vorpix::registerClasses(); }
+namespace {
+void callSetup(const char* member) {
+    std::vector<platform::com::Variant> none;
+    platform::com::ObjectRegistry::instance().create("vorpix_3_1.Setup")->call(member, none);
+}
+}  // namespace
 
-void startApplication() { vorpix::Setup().initApplication(); }
+void startApplication() { callSetup("initApplication"); }
 
-void startVisitorSession() { vorpix::Setup().initSession(); }
+void startVisitorSession() { callSetup("initSession"); }
 
 }  // namespace webhost

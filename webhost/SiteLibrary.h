@@ -2,15 +2,15 @@
 // Setup.initApplication when the web application starts, Setup.initSession when a visitor's
 // session starts.
 //
-// Both run with the object context bound to the calling thread (at application start a context
-// holding only the Application and a Server); failures are raised as the library raises them.
+// Both create "vorpix_3_1.Setup" by ProgID and call the member by name, as the start-up file
+// does, so the host works with whichever copy of the library registered the classes
+// (WebApplication::registerLibrary). Both run with the object context bound to the calling
+// thread (at application start a context holding only the Application and a Server); failures
+// are raised as the library raises them.
 #pragma once
 
 namespace webhost {
 
-// Makes the library's classes known by ProgID ("vorpix_3_1.cServer", ...), once, before anything
-// creates them.
-void registerLibrary();
 void startApplication();
 void startVisitorSession();
 

@@ -88,7 +88,8 @@ std::string startWebApplication(WebApplication& app) {
 
     // Its call of Setup.initApplication, with a context that holds the Application alone.
     try {
-        registerLibrary();
+        if (!app.registerLibrary) return "no server library is at hand to start the web application";
+        app.registerLibrary();
         auto context = std::make_shared<platform::asp::ObjectContext>(
             nullptr, application, nullptr, nullptr, std::make_shared<platform::asp::MemoryServer>(install / "wwwroot"));
         platform::asp::ObjectContext::Scope scope(context);

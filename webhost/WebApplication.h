@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,10 @@ struct WebApplication {
     RequestLog& log;
     SessionStore sessions;
     HandlerTable handlers;
+    // Makes the server library's classes known by ProgID, once, before the start-up creates its
+    // Setup: vorpix-web loads the installed component (ServerComponent.h); a caller that links
+    // the library in registers its classes directly.
+    std::function<void()> registerLibrary;
     std::shared_ptr<platform::asp::Application> application;
     // Made once the Application store holds the data source.
     std::unique_ptr<ConnectionPool> connections;

@@ -177,4 +177,16 @@ void Setup::initSession() {
     });
 }
 
+Variant Setup::call(std::string_view name, std::vector<Variant>& args) {
+    if (args.empty() && platform::com::iequals(name, "initApplication")) {
+        initApplication();
+        return {};
+    }
+    if (args.empty() && platform::com::iequals(name, "initSession")) {
+        initSession();
+        return {};
+    }
+    platform::com::raise(platform::com::err::NotSupported);
+}
+
 }  // namespace vorpix

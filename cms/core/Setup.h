@@ -34,6 +34,9 @@ public:
     void initApplication();
     void initSession();
 
+    // The two members by name, as the start-up file calls them on the object it creates.
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
+
 private:
     void loadSetupRows();
 

@@ -1,11 +1,14 @@
 // AdminLogin.cpp - the administrators' login page over the library's login and logout.
 #include "webhost/handlers/AdminLogin.h"
 
-#include "cms/core/cManager.h"
+#include <vector>
+
 #include "platform/ado/Connection.h"
 #include "platform/asp/Request.h"
 #include "platform/asp/Session.h"
 #include "platform/asp/UrlCoding.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/ObjectRegistry.h"
 #include "platform/vb/Conversions.h"
 #include "webhost/AspBinding.h"
 #include "webhost/ErrorPages.h"
@@ -51,17 +54,24 @@ public:
         if (!logout) ex.renewSession();
         AspContext& asp = ex.asp();
         auto lease = ex.app.connections->borrow();
-        vorpix::cManager manager;
-        manager.connect(platform::com::Variant(lease.connection()));
+        // The library's manager by ProgID, as an administration page creates it.
+        auto manager = platform::com::ObjectRegistry::instance().create("vorpix_3_1.cManager");
+        std::vector<platform::com::Variant> args{platform::com::Variant(lease.connection())};
+        manager->call("connect", args);
         if (logout) {
-            manager.logout();
+            args.clear();
+            manager->call("logout", args);
             ex.out.status = 303;
             ex.out.setHeader("Location", self);
             return Answer::handled();
         }
         std::string username = platform::vb::TextOf(asp.request().Form("username"));
         std::string password = platform::vb::TextOf(asp.request().Form("password"));
-        int code = username.empty() && password.empty() ? 1 : manager.login(username, password);
+        int code = 1;
+        if (!username.empty() || !password.empty()) {
+            args = {platform::com::Variant(username), platform::com::Variant(password)};
+            code = platform::vb::CInt(manager->call("login", args));
+        }
         if (code == 0) {
             ex.out.status = 303;
             ex.out.setHeader("Location", self);

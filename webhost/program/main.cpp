@@ -9,12 +9,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "webhost/HostOptions.h"
 #include "webhost/RequestLog.h"
+#include "webhost/ServerComponent.h"
 #include "webhost/Startup.h"
 #include "webhost/WebApplication.h"
 #include "webhost/WebHost.h"
@@ -52,6 +55,13 @@ int main(int argc, char** argv) {
 
     RequestLog log;
     WebApplication app(parsed.options, log);
+    // The server library: the copy its ProgIDs are registered under, else the build's own.
+    app.registerLibrary = [&log] {
+        std::error_code ec;
+        const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
+        platform::win32::Registry registry;
+        log.note("server library " + loadServerComponent(serverComponentFile(registry, program.parent_path())).string());
+    };
     std::string failure = startWebApplication(app);
     if (!failure.empty()) {
         log.note("cannot start the installation: " + failure);

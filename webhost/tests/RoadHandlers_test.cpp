@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ServerProcess.h"
+#include "cms/core/Registration.h"
 #include "platform/asp/Application.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/ComError.h"
@@ -96,6 +97,7 @@ protected:
         options.listenPort = 0;
         options.threads = 4;
         app = new WebApplication(options, *log);
+        app->registerLibrary = [] { vorpix::registerClasses(); };  // the library linked in
         startFailure = startWebApplication(*app);
         if (!startFailure.empty()) return;
         // After the start-up, which registers the library's own classes: the script replaces them.

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "cms/core/GlobalAsa.h"
@@ -76,6 +78,22 @@ std::string scalar(const std::shared_ptr<ado::Connection>& c, const std::string&
     return v;
 }
 
+// The settings root (and so the registry) of the programs this test starts.
+class RegistryRootOfPrograms {
+public:
+    explicit RegistryRootOfPrograms(const fs::path& root) {
+        if (const char* old = std::getenv("VORPIX_SETTINGS_ROOT")) old_ = old;
+        ::setenv("VORPIX_SETTINGS_ROOT", root.c_str(), 1);
+    }
+    ~RegistryRootOfPrograms() {
+        if (old_) ::setenv("VORPIX_SETTINGS_ROOT", old_->c_str(), 1);
+        else ::unsetenv("VORPIX_SETTINGS_ROOT");
+    }
+
+private:
+    std::optional<std::string> old_;
+};
+
 struct Kind {
     const char* name;
     bool postgres, demo, frameless;
@@ -143,14 +161,25 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     db->Close();
 
     // The components beside the installation, registered by ProgID.
-    EXPECT_TRUE(fs::exists(t.path() / "sites" / "bin" / "libvorpix_UPL.so"));
+    const fs::path bin = t.path() / "sites" / "bin";
     platform::win32::Registry registry(sources.registryRoot);
-    EXPECT_EQ(registry.queryString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Vorpix\\Components\\vorpix_UPL", "Path"),
-              (t.path() / "sites" / "bin" / "libvorpix_UPL.so").string());
+    for (const char* component : {"vorpix_UPL", "vorpix_3_1"}) {
+        const fs::path file = bin / ("lib" + std::string(component) + ".so");
+        EXPECT_TRUE(fs::exists(file)) << file;
+        EXPECT_EQ(registry.queryString(platform::win32::HKEY_LOCAL_MACHINE,
+                                       std::string("SOFTWARE\\Vorpix\\Components\\") + component, "Path"),
+                  file.string());
+    }
+    EXPECT_EQ(registry.queryString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\vorpix_3_1.Setup\\InprocServer32", ""),
+              (bin / "libvorpix_3_1.so").string());
 
-    // The web host of the installation serves its home page.
+    // The web host of the installation serves its home page with the installed server library,
+    // found by its registered ProgID.
+    RegistryRootOfPrograms settings(sources.registryRoot);
     webhost::testing::ServerProcess server(dir);
     ASSERT_TRUE(server.started()) << server.log();
+    EXPECT_NE(server.log().find("server library " + fs::canonical(bin / "libvorpix_3_1.so").string() + "\n"), std::string::npos)
+        << server.log();
     httplib::Client client("127.0.0.1", server.port());
     auto home = client.Get("/vrx.asp?pageId=1");
     ASSERT_TRUE(home);
@@ -158,6 +187,23 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_NE(home->body.find(k.demo ? "Welcome to the Vorpix demo" : "Your new Vorpix site is installed."), std::string::npos)
         << home->body;
     EXPECT_EQ(server.log().find("s3cret"), std::string::npos);
+}
+
+// The installed server library is the one a host uses: without it the host does not start, and
+// it never falls back to another copy.
+TEST(InstallRunComponents, AHostWhoseRegisteredLibraryIsGoneSaysSoAndDoesNotStart) {
+    TempFolder t;
+    SetupSources sources = testSources(t.path());
+    const fs::path dir = t.path() / "sites" / "www";
+    WizardDriver w(sources);
+    ASSERT_TRUE(w.install({.installDir = dir.string(), .demo = false}));
+    const fs::path installed = t.path() / "sites" / "bin" / "libvorpix_3_1.so";
+    ASSERT_TRUE(fs::remove(installed));
+    RegistryRootOfPrograms settings(sources.registryRoot);
+    auto [status, log] = webhost::testing::ServerProcess::run({"--install", dir.string(), "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(status, 3) << log;
+    EXPECT_NE(log.find("the server library " + installed.string() + " cannot be used: there is no such file"), std::string::npos)
+        << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(EnginesAndSites, InstallRunTest,

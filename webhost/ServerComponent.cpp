@@ -1,0 +1,53 @@
+// ServerComponent.cpp - finding and loading the server library component.
+#include "webhost/ServerComponent.h"
+
+#include <dlfcn.h>
+
+#include <string>
+#include <system_error>
+
+#include "platform/com/ComError.h"
+#include "platform/com/ObjectRegistry.h"
+
+namespace webhost {
+
+namespace fs = std::filesystem;
+using platform::com::ComError;
+
+namespace {
+constexpr const char* kEntry = "vorpix_3_1_registerClasses";
+using Entry = void (*)(platform::com::ObjectRegistry*);
+
+[[noreturn]] void refuse(const fs::path& file, const std::string& why) {
+    throw ComError(platform::com::err::CannotCreateObject, "vorpix-web",
+                   "the server library " + file.string() + " cannot be used: " + why);
+}
+}  // namespace
+
+fs::path serverComponentFile(const platform::win32::Registry& registry, const fs::path& programFolder) {
+    auto registered = registry.queryString(platform::win32::HKEY_LOCAL_MACHINE,
+                                           std::string("SOFTWARE\\Classes\\") + kServerComponentProgId + "\\InprocServer32", "");
+    if (registered && !registered->empty()) return fs::path(*registered);
+    return (programFolder / ".." / "lib" / "libvorpix_3_1.so").lexically_normal();
+}
+
+fs::path loadServerComponent(const fs::path& file) {
+    // A bare or relative name would be looked up along the loader's search path instead.
+    if (!file.is_absolute()) refuse(file, "its registered path is not absolute");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) refuse(file, "there is no such file");
+    void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) refuse(file, ::dlerror());
+    auto entry = reinterpret_cast<Entry>(::dlsym(library, kEntry));
+    if (!entry) refuse(file, std::string("it has no entry point ") + kEntry);
+    entry(&platform::com::ObjectRegistry::instance());
+    // The library stays loaded for the life of the process: its classes are registered.
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(entry), &info) && info.dli_fname) {
+        fs::path mapped = fs::canonical(info.dli_fname, ec);
+        if (!ec) return mapped;
+    }
+    return file;
+}
+
+}  // namespace webhost
