@@ -1,0 +1,62 @@
+// ServerComponent_test.cpp - which server library file the host takes, and the files it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/com/ComError.h"
+#include "webhost/ServerComponent.h"
+
+namespace webhost {
+namespace {
+
+namespace fs = std::filesystem;
+namespace win32 = platform::win32;
+
+constexpr const char* kClassKey = "SOFTWARE\\Classes\\vorpix_3_1.Setup\\InprocServer32";
+
+class ServerComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("vorpix-component-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+    fs::path root_;
+};
+
+TEST_F(ServerComponentTest, TheRegisteredCopyElseTheBuildsOwnBesideTheProgram) {
+    win32::Registry registry(root_ / "registry");
+    EXPECT_EQ(serverComponentFile(registry, "/opt/build/bin"), fs::path("/opt/build/lib/libvorpix_3_1.so"));
+    ASSERT_TRUE(registry.setString(win32::HKEY_LOCAL_MACHINE, kClassKey, "", "/srv/sites/bin/libvorpix_3_1.so"));
+    EXPECT_EQ(serverComponentFile(registry, "/opt/build/bin"), fs::path("/srv/sites/bin/libvorpix_3_1.so"));
+}
+
+TEST_F(ServerComponentTest, FilesThatCannotServeAreRefusedWithTheirReason) {
+    std::ofstream(root_ / "notalibrary.so") << "text";
+    struct Case {
+        fs::path file;
+        const char* reason;
+    } cases[] = {
+        {"bin/libvorpix_3_1.so", "its registered path is not absolute"},
+        {root_ / "missing.so", "there is no such file"},
+        {root_ / "notalibrary.so", "notalibrary.so"},  // the loader's own words name the file
+        {fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_UPL.so", "it has no entry point vorpix_3_1_registerClasses"},
+    };
+    for (const auto& c : cases) {
+        try {
+            loadServerComponent(c.file);
+            ADD_FAILURE() << c.file << " was loaded";
+        } catch (const platform::com::ComError& e) {
+            EXPECT_EQ(e.number(), 429) << c.file;
+            const std::string said = e.description();
+            EXPECT_NE(said.find("the server library " + c.file.string() + " cannot be used: "), std::string::npos) << said;
+            EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace webhost
