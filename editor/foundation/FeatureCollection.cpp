@@ -3,7 +3,9 @@
 
 #include <exception>
 
+#include "editor/foundation/Framework.h"
 #include "platform/com/ComError.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/com/NoCase.h"
 
 namespace scrivane {
@@ -48,11 +50,20 @@ void CFeatureCollection::Remove(const std::string& key) {
 }
 
 void CFeatureCollection::Clear() {
-    // One at a time from the front: a feature released here may still raise events into us.
+    // Pending window messages run before and after, so a feature being released still sees the
+    // events meant for it; one at a time from the front, as it may raise events into us.
+    auto pump = [this] {
+        try {
+            if (platform::ui::MessageLoop* loop = framework_ ? framework_->Loop() : nullptr) loop->DoEvents();
+        } catch (const std::exception&) {
+        }
+    };
+    pump();
     while (!features_.empty()) {
         auto released = std::move(features_.front());
         features_.erase(features_.begin());
     }
+    pump();
 }
 
 void CFeatureCollection::TerminateFeatures() {

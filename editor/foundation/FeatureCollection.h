@@ -62,7 +62,7 @@ public:
     // Removes without TerminateReferences; an index out of range raises 9, a missing key 5.
     void Remove(std::int32_t index);
     void Remove(const std::string& key);
-    // Removes every feature; never raises.
+    // Removes every feature, letting pending window messages run before and after; never raises.
     void Clear();
     // Every feature gets TerminateReferences in load order, then the list is emptied.
     void TerminateFeatures();

@@ -11,6 +11,7 @@
 #include "editor/foundation/Registry.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/ObjectRegistry.h"
+#include "platform/ui/MessageLoop.h"
 
 using namespace scrivane;
 namespace fs = std::filesystem;
@@ -200,6 +201,19 @@ TEST_F(LoadingFixture, ALoadAskedForWhileOneRunsAnswersFalse) {
     ASSERT_TRUE(features.LoadFeatures());
     EXPECT_FALSE(inner);
     EXPECT_EQ(loaded(), (Log{"standard"}));
+}
+
+TEST_F(LoadingFixture, PendingMessagesRunWhileTheFeaturesAreReleased) {
+    platform::ui::TestMessageLoop loop;
+    fw.Loop(&loop);
+    ASSERT_TRUE(features.LoadFeatures());
+    std::dynamic_pointer_cast<CLoggedFeature>(features.Item("standard"))->onTerminate = [&] {
+        loop.Post([&] { log.push_back("message"); });
+    };
+    log.clear();
+    features.TerminateFeatures();
+    EXPECT_EQ(log, (Log{"standard.Terminate", "message"}));
+    fw.Loop(nullptr);  // the loop ends before the hub
 }
 
 TEST_F(LoadingFixture, AFeaturesServiceHearsOfServicesComingAndGoing) {
