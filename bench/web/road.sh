@@ -6,11 +6,22 @@
 # (a session's requests are served one at a time, as a browser sends them). Two more lines give
 # one session shared by every connection, and no cookie at all, where every request starts a new
 # session.
+# With --engine postgresql the demo's rows are copied into a throw-away PostgreSQL server (started
+# as scripts/test starts one) and the host serves them from there.
 # Not a test: it installs wrk and nginx itself (apt-get) and never runs in ctest.
-#   bench/web/road.sh [PAGE_ID]        (default 1, the demo's home page)
+#   bench/web/road.sh [--engine sqlite|postgresql] [PAGE_ID]   (default sqlite, page 1: the home page)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VORPIX_BUILD_DIR:-$root/build}
+engine=sqlite
+if [ "${1:-}" = "--engine" ]; then
+  engine=${2:-}
+  shift 2
+fi
+case "$engine" in
+  sqlite | postgresql) ;;
+  *) echo "road: --engine takes sqlite or postgresql" >&2; exit 2 ;;
+esac
 page=${1:-1}
 duration=${ROAD_DURATION:-10s}
 connections=32
@@ -29,18 +40,37 @@ fi
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 
 "$root/scripts/build" >/dev/null
-work=$(mktemp -d /tmp/vorpix-road.XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/vorpix-road.XXXXXX")
 chmod 755 "$work"  # nginx workers run as another user
 web_pid=""
 nginx_pid=""
+pgbin=""
+run_pg() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
 cleanup() {
   [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null && wait "$web_pid" 2>/dev/null || true
   [ -n "$nginx_pid" ] && kill "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
+  [ -n "$pgbin" ] && run_pg "$pgbin/pg_ctl" -D "$work/pg/data" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 "$build/bin/vorpix-demo" "$work/demo" >/dev/null
+if [ "$engine" = postgresql ]; then
+  pgbin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+  [ -n "$pgbin" ] && [ -x "$pgbin/initdb" ] || { echo "road: PostgreSQL is not installed" >&2; exit 1; }
+  mkdir -p "$work/pg"
+  [ "$(id -u)" -eq 0 ] && chown postgres "$work/pg"
+  pg_port=$(( 20000 + RANDOM % 20000 ))
+  run_pg "$pgbin/initdb" -D "$work/pg/data" -U vorpix -A trust -E UTF8 >/dev/null
+  run_pg "$pgbin/pg_ctl" -D "$work/pg/data" -l "$work/pg/log" -w \
+    -o "-c listen_addresses=127.0.0.1 -p $pg_port -k $work/pg -c fsync=off -c max_connections=200" start >/dev/null
+  run_pg "$pgbin/psql" -h 127.0.0.1 -p "$pg_port" -U vorpix -d postgres -qc "create database vorpix_road" >/dev/null
+  pg_conn="host=127.0.0.1 port=$pg_port dbname=vorpix_road user=vorpix"
+  "$build/bin/road_database" "$work/demo/vorpix.db" "$pg_conn" >/dev/null
+  sed -i "s|^\(\s*Application(\"vorpix_odbc\") = \).*|\1\"$pg_conn\"|" "$work/demo/global.asa"
+fi
 "$build/bin/vorpix-web" --install "$work/demo" --listen 127.0.0.1:0 2>"$work/web.log" &
 web_pid=$!
 for _ in $(seq 1 100); do
@@ -113,7 +143,7 @@ done
 rate() {
   wrk -t"$threads" -c"$connections" -d"$duration" "$@" | tee -a "$work/wrk.txt" | awk '/^Requests\/sec:/ {print $2}'
 }
-echo "road: $(wc -c <"$work/static/page.html") bytes of page $page, $connections connections, $duration each"
+echo "road: $(wc -c <"$work/static/page.html") bytes of page $page on $engine, $connections connections, $duration each; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 # The host's processor time (user and system) in clock ticks, to divide by the requests served.
 cpuTicks() { awk '{print $14 + $15}' "/proc/$web_pid/stat"; }
 ticksBefore=$(cpuTicks)
@@ -123,6 +153,29 @@ served=$(awk '/requests in/ {n = $1} END {print n}' "$work/wrk.txt")
 static=$(rate "http://127.0.0.1:$nginx_port/page.html")
 shared=$(rate -H "Cookie: $cookie" "$url")
 fresh=$(rate "$url")
+# SQL statements per request: the host's calls into the engine's library counted by a probe
+# (perf, as root) over requests one at a time; each statement the data layer runs is reset once
+# on SQLite and sent once on PostgreSQL.
+statementsPerRequest() {
+  command -v perf >/dev/null && [ "$(id -u)" -eq 0 ] || { echo "n/a (needs perf, as root)"; return; }
+  local lib symbol event n=50
+  if [ "$engine" = sqlite ]; then lib=libsqlite3 symbol=sqlite3_reset; else lib=libpq symbol="PQexecParams PQexecPrepared"; fi
+  lib=$(ldd "$build/bin/vorpix-web" | awk -v l="$lib" 'index($1, l) == 1 {print $3}')
+  local events=()
+  for s in $symbol; do
+    event="road_${s}_$$"
+    nm -D "$lib" | grep -qw "$s" || continue
+    perf probe -q -x "$lib" --add "$event=$s" 2>/dev/null && events+=(-e "probe_$(basename "$lib" | cut -d. -f1 | tr -c 'a-zA-Z0-9\n' _):$event")
+  done
+  [ ${#events[@]} -gt 0 ] || { echo "n/a (no probe)"; return; }
+  local calls
+  calls=$(perf stat -x, "${events[@]}" -p "$web_pid" -- \
+    sh -c "for i in \$(seq 1 $n); do curl -s -o /dev/null -H 'Cookie: $cookie' '$url'; done" 2>&1 |
+    awk -F, '{s += $1} END {print s}')
+  for e in "${events[@]}"; do [ "$e" = -e ] || perf probe -q -d "$e" 2>/dev/null || true; done
+  awk -v c="$calls" -v n="$n" 'BEGIN { printf "%.1f", c / n }'
+}
+statements=$(statementsPerRequest)
 errors=$(grep -c "Non-2xx\|Socket errors" "$work/wrk.txt" || true)
 ratio() { awk -v a="$1" -v b="$static" 'BEGIN { printf "%.3f", a / b }'; }
 echo "vorpix-web /vrx.asp?pageId=$page: $road req/s ($sessions sessions)"
@@ -130,6 +183,7 @@ echo "nginx static copy:          $static req/s"
 echo "ratio: $(ratio "$road")"
 awk -v t=$(( ticksAfter - ticksBefore )) -v hz="$(getconf CLK_TCK)" -v n="$served" \
   'BEGIN { if (n > 0) printf "processor time per request: %.3f ms (%d requests)\n", 1000 * t / hz / n, n }'
+echo "SQL statements per request:  $statements"
 echo "one shared session:         $shared req/s (ratio $(ratio "$shared"))"
 echo "without a cookie:           $fresh req/s (a new session each; ratio $(ratio "$fresh"))"
 [ "$errors" -eq 0 ] || { echo "road: wrk reported:" >&2; grep "Non-2xx\|Socket errors" "$work/wrk.txt" >&2; }
