@@ -164,7 +164,7 @@ statementsPerRequest() {
   local events=()
   for s in $symbol; do
     event="road_${s}_$$"
-    nm -D "$lib" | grep -qw "$s" || continue
+    nm -D "$lib" | grep -w "$s" >/dev/null || continue
     perf probe -q -x "$lib" --add "$event=$s" 2>/dev/null && events+=(-e "probe_$(basename "$lib" | cut -d. -f1 | tr -c 'a-zA-Z0-9\n' _):$event")
   done
   [ ${#events[@]} -gt 0 ] || { echo "n/a (no probe)"; return; }

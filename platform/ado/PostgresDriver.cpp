@@ -1,10 +1,14 @@
 // PostgresDriver.cpp - the PostgreSQL engine over libpq: text results, typed by column type.
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
@@ -156,6 +160,81 @@ private:
     int row_ = -1;
 };
 
+// Reads and writes of rows (select, insert, update, delete) may be kept prepared; other
+// statements (transactions, settings, table definitions) always run as sent.
+bool preparable(const std::string& sql) {
+    std::size_t n = 0;
+    while (n < sql.size() && ((sql[n] >= 'a' && sql[n] <= 'z') || (sql[n] >= 'A' && sql[n] <= 'Z'))) ++n;
+    std::string_view word(sql.data(), n);
+    for (std::string_view w : {"select", "insert", "update", "delete"})
+        if (word.size() == w.size() && std::equal(word.begin(), word.end(), w.begin(), [](char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? a + 32 : a) == b;
+            }))
+            return true;
+    return false;
+}
+
+// The statements a connection keeps prepared in its session, by their text and the types of
+// their values: a text is prepared at its second run outside a transaction (so a text run once
+// costs no extra round trip), then runs by name without being parsed and planned again. At
+// most kMaxKept are kept; the one unused longest is deallocated to make room. The server plans
+// a kept statement again when the tables it reads change; one whose answer would change shape
+// (a "select *" over a table with other columns now) is dropped and the text run as sent. Only
+// statements outside a transaction are prepared or run by name, so a failing one never aborts
+// a transaction, and a text that cannot be prepared simply runs as sent and reports its error.
+class PreparedStatements {
+public:
+    static constexpr std::size_t kMaxKept = 256;
+    static constexpr std::size_t kMaxSeen = 1024;
+
+    // The name of the kept statement, preparing it if this is the text's second run; empty when
+    // the text is to run as sent.
+    std::string nameFor(PGconn* conn, const std::string& key, const std::string& sql, const BoundParams& b) {
+        if (auto it = kept_.find(key); it != kept_.end()) {
+            byUse_.splice(byUse_.end(), byUse_, it->second.use);
+            return it->second.name;
+        }
+        if (seen_.insert(key).second) {
+            if (seen_.size() > kMaxSeen) {
+                seen_.clear();
+                seen_.insert(key);
+            }
+            return {};
+        }
+        seen_.erase(key);
+        if (kept_.size() >= kMaxKept) drop(conn, byUse_.front());
+        std::string name = "vorpix_" + std::to_string(++numbered_);
+        ResultPtr r(PQprepare(conn, name.c_str(), sql.c_str(), static_cast<int>(b.types.size()), b.types.data()));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return {};
+        auto use = byUse_.insert(byUse_.end(), key);
+        kept_.emplace(key, Kept{name, use});
+        return name;
+    }
+
+    // Deallocates the kept statement of the key, if any.
+    void drop(PGconn* conn, const std::string& key) {
+        auto it = kept_.find(key);
+        if (it == kept_.end()) return;
+        ResultPtr r(PQexec(conn, ("DEALLOCATE " + it->second.name).c_str()));
+        byUse_.erase(it->second.use);
+        kept_.erase(it);
+    }
+
+private:
+    struct Kept {
+        std::string name;
+        std::list<std::string>::iterator use;
+    };
+    std::unordered_map<std::string, Kept> kept_;
+    std::list<std::string> byUse_;  // keys, the one used longest ago first
+    std::unordered_set<std::string> seen_;
+    unsigned long numbered_ = 0;
+};
+
+// The server's code for a kept statement whose answer changed shape ("cached plan must not
+// change result type").
+constexpr std::string_view kPlanChanged = "0A000";
+
 class PostgresDriver final : public Driver {
 public:
     PostgresDriver(const std::string& conninfo, const std::string& user, const std::string& password) {
@@ -248,13 +327,34 @@ public:
 private:
     ResultPtr run(const std::string& sql, const Params& params) {
         BoundParams b(params);
+        if (PQtransactionStatus(conn_) == PQTRANS_IDLE && preparable(sql))
+            if (ResultPtr r = runPrepared(sql, b)) return r;
         ResultPtr r(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.types.data(), b.values.data(),
                                  b.lengths.data(), b.formats.data(), 0));
         auto status = PQresultStatus(r.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r.get());
         return r;
     }
+    // The answer of the text's kept statement; null when the text is to run as sent.
+    ResultPtr runPrepared(const std::string& sql, const BoundParams& b) {
+        std::string key = sql;
+        key += '\0';
+        for (Oid t : b.types) key += std::to_string(t) + ",";
+        std::string name = prepared_.nameFor(conn_, key, sql, b);
+        if (name.empty()) return nullptr;
+        ResultPtr r(PQexecPrepared(conn_, name.c_str(), static_cast<int>(b.values.size()), b.values.data(),
+                                   b.lengths.data(), b.formats.data(), 0));
+        auto status = PQresultStatus(r.get());
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
+        const char* code = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        if (code && code == kPlanChanged && PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+            prepared_.drop(conn_, key);
+            return nullptr;
+        }
+        fail(conn_, r.get());
+    }
     PGconn* conn_ = nullptr;
+    PreparedStatements prepared_;
 };
 
 }  // namespace

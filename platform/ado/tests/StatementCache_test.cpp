@@ -39,7 +39,7 @@ protected:
 
 TEST_P(StatementCacheTest, SeesTheTableAsItIsNow) {
     const std::string all = "select * from t order by id";
-    {
+    for (int run = 0; run < 3; ++run) {  // kept after a run or two, whatever the engine
         Recordset rs;
         rs.Open(all, connection());
         EXPECT_EQ(rs.FieldCount(), 2u);
@@ -51,6 +51,11 @@ TEST_P(StatementCacheTest, SeesTheTableAsItIsNow) {
         ASSERT_EQ(rs.FieldCount(), 3u);
         EXPECT_EQ(rs.Fields(std::size_t(2)).Name(), "extra");
         EXPECT_TRUE(rs.Fields("extra").Value().isNull());
+    }
+    {
+        Recordset again;
+        again.Open(all, connection());
+        EXPECT_EQ(again.FieldCount(), 3u);
     }
     conn().Execute("drop table t");
     conn().Execute("create table t (id integer, other varchar(5))");
