@@ -177,7 +177,44 @@ std::vector<Token> tokenize(std::string_view s) {
     return out;
 }
 
+namespace {
+bool containsNoCase(std::string_view s, std::string_view word) {
+    for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
+        if (iequals(s.substr(i, word.size()), word)) return true;
+    return false;
+}
+
+// Whether the text is one statement that no adjustment touches, so that it passes as it is
+// (trimmed): nothing that could end a statement, join texts, start a comment or a Unicode
+// literal, and no word that is adjusted. Conservative: a text that merely might need an
+// adjustment takes the tokenizer's way.
+bool passesAsItIs(std::string_view sql) {
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        char c = sql[i];
+        if (c == ';' || c == '+') return false;
+        if (i + 1 < sql.size()) {
+            char d = sql[i + 1];
+            if ((c == '-' && d == '-') || (c == '/' && d == '*')) return false;
+            // N' starts a Unicode literal unless the N goes on a word or a literal's text ("lang = 'en'").
+            if ((c == 'N' || c == 'n') && d == '\'') {
+                auto p = i > 0 ? static_cast<unsigned char>(sql[i - 1]) : 0;
+                if (!(isWordStart(p) || p == '$') || p == 0) return false;
+            }
+        }
+    }
+    return !containsNoCase(sql, "getdate") && !containsNoCase(sql, "identity_insert");
+}
+}  // namespace
+
 std::vector<Statement> rewrite(std::string_view sql, Engine engine) {
+    // Most of the system's reads need no adjustment; they are not split into tokens at all.
+    if (passesAsItIs(sql)) {
+        std::string_view text = trimmed(sql);
+        if (text.empty()) return {};
+        Statement st;
+        st.text = std::string(text);
+        return {std::move(st)};
+    }
     std::vector<Token> toks = tokenize(sql);
     std::vector<Statement> out;
     std::size_t begin = 0;

@@ -25,6 +25,11 @@ TEST(SqlRewrite, AdjustsOutsideLiteralsOnly) {
         {"select 'it''s N''x' from t", "select 'it''s N''x' from t"},
         {"select N'a N''b'' c' from t", "select 'a N''b'' c' from t"},
         {"select 'N''abc', N'' from t", "select 'N''abc', '' from t"},
+        // an N ending a word or a literal's text starts nothing; one after a number does
+        {"  select x from t where lang = 'en' and nodeId = '01.en'\r\n", "select x from t where lang = 'en' and nodeId = '01.en'"},
+        {"select x from t where a = 'an' and b = N'y'", "select x from t where a = 'an' and b = 'y'"},
+        {"select 1N'x'", "select 1'x'"},
+        {"select x from t where a = 1 and N'y' = b", "select x from t where a = 1 and 'y' = b"},
         // concatenation next to a text literal; addition elsewhere
         {"b.fld_id like a.fld_id + '%'", "b.fld_id like a.fld_id || '%'"},
         {"select site + '.' + lang from t", "select site || '.' || lang from t"},
