@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -71,12 +72,18 @@ void bind(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
 // run of the same text (the library reads with the same few dozen texts on every request).
 // A statement is out while it runs or its rows are read, and comes back reset with its values
 // unbound, so a kept statement holds no read snapshot and no lock. A text run twice at once
-// gets a second statement, which is finalized when it comes back. At most kMaxKept are kept.
+// gets a second statement, which is finalized when it comes back. At most kMaxKept are kept;
+// beyond that the one unused longest makes room, so the texts of the requests now being served
+// stay prepared however many one-off texts (the schema, administration) ran before.
 // Used by the connection's one thread at a time, like the connection itself.
 class StatementCache {
 public:
     static constexpr std::size_t kMaxKept = 128;
-    using Kept = std::unordered_map<std::string, sqlite3_stmt*>;
+    struct Statement {
+        sqlite3_stmt* st = nullptr;
+        std::uint64_t used = 0;  // when it last came back
+    };
+    using Kept = std::unordered_map<std::string, Statement>;
 
     explicit StatementCache(sqlite3* db) : db_(db) {}
     ~StatementCache() { close(); }
@@ -92,7 +99,7 @@ public:
         ~Lease() {
             if (node_ && home_) home_->giveBack(std::move(node_));
         }
-        sqlite3_stmt* get() const { return node_ ? node_.mapped() : nullptr; }
+        sqlite3_stmt* get() const { return node_ ? node_.mapped().st : nullptr; }
 
     private:
         std::shared_ptr<StatementCache> home_;
@@ -108,38 +115,43 @@ public:
             fail(cache->db_);
         if (!raw) raiseEngineError(kEngine, "the statement is empty");
         Kept one;
-        one.emplace(sql, raw);
+        one.emplace(sql, Statement{raw, 0});
         return Lease(cache, one.extract(one.begin()));
     }
 
     // Finalizes the kept statements; statements still out are finalized when they come back.
     void close() {
-        for (auto& [sql, st] : kept_) sqlite3_finalize(st);
+        for (auto& [sql, kept] : kept_) sqlite3_finalize(kept.st);
         kept_.clear();
         db_ = nullptr;
     }
 
 private:
     void giveBack(Kept::node_type node) {
-        sqlite3_stmt* st = node.mapped();
+        sqlite3_stmt* st = node.mapped().st;
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         if (!db_) {
             sqlite3_finalize(st);
             return;
         }
-        if (kept_.size() >= kMaxKept) {
-            // Full: make room by dropping one kept statement (the cache rarely fills).
-            auto first = kept_.begin();
-            sqlite3_finalize(first->second);
-            kept_.erase(first);
+        if (kept_.count(node.key()) != 0) {  // the text was run twice at once
+            sqlite3_finalize(st);
+            return;
         }
-        auto result = kept_.insert(std::move(node));
-        if (!result.inserted) sqlite3_finalize(result.node.mapped());  // the text was run twice at once
+        if (kept_.size() >= kMaxKept) {
+            auto oldest = std::min_element(kept_.begin(), kept_.end(),
+                                           [](const auto& a, const auto& b) { return a.second.used < b.second.used; });
+            sqlite3_finalize(oldest->second.st);
+            kept_.erase(oldest);
+        }
+        node.mapped().used = ++uses_;
+        kept_.insert(std::move(node));
     }
 
     sqlite3* db_;
     Kept kept_;
+    std::uint64_t uses_ = 0;
 };
 
 class SqliteRows final : public Rows {
