@@ -44,28 +44,14 @@ std::string pagesTable(std::string_view preparedMode) {
     return preparedMode == "D" ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
 }
 
-namespace {
-
-// The request's memo of reads, when the request keeps one.
-platform::asp::ReadMemo* requestMemo() {
-    auto context = platform::asp::GetObjectContext();
-    return context ? context->readMemo() : nullptr;
-}
-
-}  // namespace
-
 std::string getNodeId(const Variant& conn, double pageId) {
     return guarded("Error in function getNodeId !", [&]() -> std::string {
         if (pageId <= 0) return "";
-        auto* memo = requestMemo();
-        const std::string key = "nodeId " + tree::idText(pageId);
-        if (memo)
-            if (auto known = memo->find(key)) return *known;
-        Recordset rs;
-        rs.Open("select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId), conn);
-        std::string nodeId = rs.Eof() ? std::string() : vb::TextOf(rs.Fields("nodeId").Value());
-        if (memo) memo->keep(key, nodeId);
-        return nodeId;
+        return platform::asp::readOnce("nodeId " + tree::idText(pageId), [&] {
+            Recordset rs;
+            rs.Open("select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId), conn);
+            return rs.Eof() ? std::string() : vb::TextOf(rs.Fields("nodeId").Value());
+        });
     });
 }
 
@@ -73,15 +59,11 @@ double getPageId(const Variant& conn, std::string_view nodeId) {
     return guarded("Error in function getPageId !", [&]() -> double {
         std::string path = vb::Trim(nodeId);
         if (path.empty()) return -1;
-        auto* memo = requestMemo();
-        const std::string key = "pageId " + path;
-        if (memo)
-            if (auto known = memo->find(key)) return vb::CDbl(Variant(*known));
-        Recordset rs;
-        rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'", conn);
-        const double pageId = rs.Eof() ? -1 : vb::CDbl(rs.Fields("pageId").Value());
-        if (memo) memo->keep(key, tree::idText(pageId));
-        return pageId;
+        return vb::CDbl(Variant(platform::asp::readOnce("pageId " + path, [&] {
+            Recordset rs;
+            rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'", conn);
+            return tree::idText(rs.Eof() ? -1 : vb::CDbl(rs.Fields("pageId").Value()));
+        })));
     });
 }
 

@@ -8,6 +8,7 @@
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "platform/ado/Recordset.h"
+#include "platform/asp/ObjectContext.h"
 #include "platform/com/Variant.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -49,11 +50,15 @@ inline std::size_t ifind(std::string_view text, std::string_view find, std::size
 
 // A column of the character set of a content language (charset_label, charset_codepage,
 // charset_name), trimmed; "" for a language without one.
+// Asked once per request that keeps its reads (the public road asks the label twice).
 inline std::string charsetColumn(const platform::com::Variant& conn, std::string_view lang, const char* column) {
-    auto rs = read(conn, std::string("select b.") + column +
-                             " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = b.charset_id "
-                             "where a.lang = '" + sqlQuote(platform::vb::LCase(platform::vb::Trim(lang))) + "'");
-    return rs.Eof() ? std::string() : trimmedOf(rs, column);
+    const std::string code = platform::vb::LCase(platform::vb::Trim(lang));
+    return platform::asp::readOnce(std::string(column) + " " + code, [&] {
+        auto rs = read(conn, std::string("select b.") + column +
+                                 " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = b.charset_id "
+                                 "where a.lang = '" + sqlQuote(code) + "'");
+        return rs.Eof() ? std::string() : trimmedOf(rs, column);
+    });
 }
 
 // Ids in SQL text and addresses: the shortest decimal text.

@@ -60,9 +60,12 @@ Variant cServer::getVocab(std::string_view langId, double labelId) {
             if (!digits) throw platform::com::ComError(platform::com::err::InvalidProcedureCall, "no such column");
             column = "lang_vocab" + id;
         } else {
-            auto rs = read(conn_, "select id from VORPIX_INTERFACE_LANGUAGES where lang_id = '" + sqlQuote(id) + "'");
-            if (rs.Eof()) return Variant("");
-            column = "lang_vocab" + vb::CStr(rs["id"].Value());
+            // The interface language's column, asked once per request that keeps its reads.
+            column = platform::asp::readOnce("vocabulary column " + id, [&] {
+                auto rs = read(conn_, "select id from VORPIX_INTERFACE_LANGUAGES where lang_id = '" + sqlQuote(id) + "'");
+                return rs.Eof() ? std::string() : "lang_vocab" + vb::CStr(rs["id"].Value());
+            });
+            if (column.empty()) return Variant("");
         }
         auto rs = read(conn_, "select " + column + " from VORPIX_INTERFACE_VOCAB where lang_label = " +
                                   pageserver::idText(labelId));

@@ -8,6 +8,7 @@
 // Outside a request (a desktop program, a test that binds nothing) there is no context.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -83,5 +84,10 @@ private:
 
 // The context bound to the calling thread; null when none is.
 std::shared_ptr<ObjectContext> GetObjectContext();
+
+// The answer of a read asked once per request: the one the current request's memo keeps under
+// `key`, else what `read` answers (kept when the request keeps reads). Without a context or a
+// memo it simply reads. What `read` raises passes through, and nothing is kept.
+std::string readOnce(const std::string& key, const std::function<std::string()>& read);
 
 }  // namespace platform::asp

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cms/pageserver/tests/PageServerFixture.h"
+#include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
 
 namespace vorpix::pageserver::tests {
@@ -137,6 +138,42 @@ TEST_P(Design, LanguageAndVocabulary) {
     get("pageId=01.en.01");
     server()->setCodePage();
     EXPECT_EQ(session().CodePage(), 1252);
+}
+
+TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
+    int statements = 0;
+    platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
+        if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++statements;
+    });
+    Variant conn(db().connect());
+    get("pageId=2");
+    auto ask = [&] {
+        cServer s(current_);
+        s.connect(conn);
+        EXPECT_EQ(s.getCharsetLabel("en"), "utf-8");
+        EXPECT_EQ(s.getCharsetCodepage("en"), "65001");
+        EXPECT_EQ(s.getCharsetLabel("xx"), "");
+        EXPECT_EQ(s.getVocab("en", 2582), Variant("unknown login"));
+        EXPECT_EQ(s.getVocab("xx", 2597), Variant(""));
+    };
+    ask();
+    ask();
+    EXPECT_EQ(statements, 2 * 6);  // a request that does not keep its reads asks every time
+
+    // The next request keeps them: each language read once, the vocabulary rows every time; and
+    // a request after it reads the rows as they are by then.
+    get("pageId=2");
+    current_->keepReads();
+    statements = 0;
+    ask();
+    ask();
+    EXPECT_EQ(statements, 5 + 2);
+    exec("update VORPIX_CHARSETS set charset_label = 'windows-1252' where charset_id = 1");
+    get("pageId=2");
+    current_->keepReads();
+    cServer s(current_);
+    s.connect(conn);
+    EXPECT_EQ(s.getCharsetLabel("en"), "windows-1252");
 }
 
 TEST_P(Design, LateBoundCalls) {
