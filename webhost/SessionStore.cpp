@@ -47,8 +47,12 @@ std::shared_ptr<VisitorSession> SessionStore::create() {
     auto session = std::make_shared<VisitorSession>();
     auto now = clock_();
     std::lock_guard lock(mutex_);
-    // Sweep now and then, so sessions of visitors who never come back do not pile up.
-    if (now - lastSweep_ > std::chrono::minutes(1) || sessions_.size() >= capacity_) sweepLocked(now);
+    // Sweep now and then, so sessions of visitors who never come back do not pile up; when full,
+    // at most once a second (a sweep walks every session), the one idle longest making room
+    // in between.
+    auto sinceSweep = now - lastSweep_;
+    if (sinceSweep > std::chrono::minutes(1) || (sessions_.size() >= capacity_ && sinceSweep >= std::chrono::seconds(1)))
+        sweepLocked(now);
     while (sessions_.size() >= capacity_) eraseLocked(sessions_.find(byUse_.front()));
     session->id = freshIdLocked();
     auto use = byUse_.insert(byUse_.end(), session->id);

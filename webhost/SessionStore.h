@@ -4,7 +4,9 @@
 // (the store's, or the one the page set on the Session object) is gone (dropped at its next
 // lookup or by the periodic sweep) and the visitor starts a new one. The store holds at most
 // `capacity` sessions: under a flood of new visitors (clients that never send the cookie back)
-// the session idle longest makes room for the new one, so memory stays bounded.
+// the expired sessions go first (swept at most once a second while the store is full), then the
+// session idle longest makes room for the new one, so memory and the cost of a new session stay
+// bounded.
 // Each session carries a mutex that the host holds for the whole of a request, so the requests of
 // one session run one after the other, as the library expects of the web server; requests of
 // different sessions run in parallel. The clock is injectable, so tests never wait.

@@ -75,6 +75,21 @@ TEST(SessionStore, AFloodOfNewVisitorsDisplacesTheLeastRecentlyUsed) {
     EXPECT_EQ(kept.find(e->id), nullptr);
 }
 
+TEST(SessionStore, AFullStoreDropsTheExpiredFirst) {
+    auto now = std::chrono::steady_clock::time_point{} + 1h;
+    SessionStore store(20min, [&] { return now; }, 3);
+    for (int i = 0; i < 3; ++i) store.create();
+    now += 30min;  // all three expired: the next visitor finds room without displacing anyone live
+    auto d = store.create();
+    EXPECT_EQ(store.size(), 1u);
+    auto e = store.create();
+    auto f = store.create();
+    auto g = store.create();  // full again within the second: the one idle longest makes room
+    EXPECT_EQ(store.size(), 3u);
+    EXPECT_EQ(store.find(d->id), nullptr);
+    for (const auto& live : {e, f, g}) EXPECT_EQ(store.find(live->id), live);
+}
+
 TEST(SessionStore, RenewalMovesTheSessionToAFreshId) {
     SessionStore store(20min);
     auto s = store.create();
