@@ -117,8 +117,9 @@ LUA
   echo "threads_total = $threads"
 } > "$work/sessions.lua"
 
-nginx_port=$(( web_port + 1 ))
-cat > "$work/nginx.conf" <<CONF
+# nginx on the first free loopback port after the host's.
+for nginx_port in $(seq $(( web_port + 1 )) $(( web_port + 50 ))); do
+  cat > "$work/nginx.conf" <<CONF
 worker_processes auto;
 daemon off;
 pid $work/nginx.pid;
@@ -133,12 +134,17 @@ http {
   }
 }
 CONF
-"$nginx_bin" -c "$work/nginx.conf" -p "$work" &
-nginx_pid=$!
-for _ in $(seq 1 50); do
-  curl -s -o /dev/null "http://127.0.0.1:$nginx_port/page.html" && break
-  sleep 0.1
+  "$nginx_bin" -c "$work/nginx.conf" -p "$work" 2>>"$work/nginx-start.log" &
+  nginx_pid=$!
+  for _ in $(seq 1 50); do
+    kill -0 "$nginx_pid" 2>/dev/null || break
+    curl -s "http://127.0.0.1:$nginx_port/page.html" | cmp -s - "$work/static/page.html" && break 2
+    sleep 0.1
+  done
+  kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null || true
+  nginx_pid=""
 done
+[ -n "$nginx_pid" ] || { echo "road: nginx did not start:" >&2; cat "$work/nginx-start.log" >&2; exit 1; }
 
 rate() {
   wrk -t"$threads" -c"$connections" -d"$duration" "$@" | tee -a "$work/wrk.txt" | awk '/^Requests\/sec:/ {print $2}'

@@ -178,10 +178,9 @@ std::vector<Token> tokenize(std::string_view s) {
 }
 
 namespace {
-bool containsNoCase(std::string_view s, std::string_view word) {
-    for (std::size_t i = 0; i + word.size() <= s.size(); ++i)
-        if (iequals(s.substr(i, word.size()), word)) return true;
-    return false;
+// Whether `word` (lower case) starts at i, without regard to case.
+bool wordAt(std::string_view s, std::size_t i, std::string_view word) {
+    return s.size() - i >= word.size() && iequals(s.substr(i, word.size()), word);
 }
 
 // Whether the text is one statement that no adjustment touches, so that it passes as it is
@@ -192,6 +191,8 @@ bool passesAsItIs(std::string_view sql) {
     for (std::size_t i = 0; i < sql.size(); ++i) {
         char c = sql[i];
         if (c == ';' || c == '+') return false;
+        if ((c == 'g' || c == 'G') && wordAt(sql, i, "getdate")) return false;
+        if ((c == 'i' || c == 'I') && wordAt(sql, i, "identity_insert")) return false;
         if (i + 1 < sql.size()) {
             char d = sql[i + 1];
             if ((c == '-' && d == '-') || (c == '/' && d == '*')) return false;
@@ -202,7 +203,7 @@ bool passesAsItIs(std::string_view sql) {
             }
         }
     }
-    return !containsNoCase(sql, "getdate") && !containsNoCase(sql, "identity_insert");
+    return true;
 }
 }  // namespace
 
