@@ -231,6 +231,7 @@ private:
     bool IsBusy() const { return m_lCommandDepth > 0 || m_bInEvent; }
     void ReturnToWysiwyg();
     void MarkUnmodified();
+    void CaptureLocalFiles(std::string& html);
 
     // persisted properties
     void ApplyStoredProperties();

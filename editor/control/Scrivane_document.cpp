@@ -28,6 +28,17 @@ void Scrivane::ReturnToWysiwyg() {
     }
 }
 
+// Local files the text references go up when automatic upload is configured, and their
+// references are rewritten; word-processor pictures are captured. A failed capture keeps the text.
+void Scrivane::CaptureLocalFiles(std::string& html) {
+    std::int16_t flag1 = 0, flag2 = 0, flag3 = -1;
+    Step([&] {
+        std::string captured = html;
+        m_fw->CaptureLocalFiles(captured, flag1, flag2, flag3);
+        html = std::move(captured);
+    });
+}
+
 void Scrivane::MarkUnmodified() {
     if (m_fw && m_fw->HasEditor()) Step([&] { m_fw->Editor()->MarkUnmodified(); });
 }
@@ -88,6 +99,7 @@ std::string Scrivane::getDocument() {
         std::string doc;
         editor->RetrieveDocument(doc, m_strPendingDoc);
         editor->MarkUnmodified();
+        CaptureLocalFiles(doc);
         return doc;
     } catch (...) {
         return m_strPendingDoc;
@@ -120,6 +132,7 @@ std::string Scrivane::getBodyHTML() {
                 clean->ParseBodyFromDoc(body);
         }
         editor->MarkUnmodified();
+        CaptureLocalFiles(body);
         return body;
     } catch (...) {
         return m_strPendingDoc;
@@ -149,10 +162,9 @@ std::string Scrivane::getSelectedHTML() {
 }
 
 void Scrivane::pasteHTML(const std::string& strHTMLText) {
+    // The hub puts it into the view that is shown: the editing surface or the source view.
     Step([&] {
-        CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
-        std::string html = strHTMLText;
-        if (editor) editor->InsertFragmentHTML(html, true);
+        if (m_bInitialized && m_fw) m_fw->ReplaceSelection(strHTMLText);
     });
 }
 

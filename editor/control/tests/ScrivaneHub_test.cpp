@@ -1,0 +1,107 @@
+// ScrivaneHub_test.cpp - the control's members that go through the hub and the feature
+// collection: local files captured on the way out, a paste into the view that is shown.
+#include <gtest/gtest.h>
+
+#include "editor/control/tests/ScrivaneFixture.h"
+#include "editor/foundation/AutoUploadFace.h"
+#include "editor/foundation/Service.h"
+#include "editor/foundation/ViewAsStateInfo.h"
+#include "richtext/ScrivaRTFCtl.h"
+
+using namespace scrivane;
+using namespace scrivane::testing;
+
+namespace {
+
+const char* kDoc = "<html><head><title>Doc</title></head>"
+                   "<body><p>Hello <img src=\"file:///home/ann/pic.png\"></p></body></html>";
+
+// An automatic upload over POST that "uploads" every local picture: its reference becomes the
+// server's address. It records the switches it was given.
+class CAutoUploadService : public CServiceBase, public IAutoUploadService {
+public:
+    std::vector<std::string> calls;
+    std::string TransferMethod() override { return "POST"; }
+    bool UploadLocalFiles(std::string& html, IService*, std::int16_t& f1, std::int16_t& f2,
+                          std::int16_t& f3) override {
+        calls.push_back(std::to_string(f1) + " " + std::to_string(f2) + " " + std::to_string(f3));
+        const std::string local = "file:///home/ann/", server = "http://server/media/";
+        bool changed = false;
+        for (auto at = html.find(local); at != std::string::npos; at = html.find(local)) {
+            html.replace(at, local.size(), server);
+            changed = true;
+        }
+        return changed;
+    }
+    std::vector<std::string> FilesWithStatus(std::int32_t) override { return {}; }
+    void ReplaceLocalFile(std::string&, const std::string&, const std::string&, const std::string&) override {}
+};
+
+std::shared_ptr<CAutoUploadService> RegisterUpload(Scrivane& c) {
+    auto upload = std::make_shared<CAutoUploadService>();
+    std::shared_ptr<IService> service = upload;
+    EXPECT_TRUE(c.Framework()->RegisterService(service, "", false));
+    return upload;
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(ScrivaneHub, DocumentAndBodyGoOutWithTheirLocalFilesUploaded) {
+    ScrivanePage page(true);
+    Scrivane& c = page.ready(kDoc);
+    ASSERT_TRUE(c.DocumentLoaded());
+    auto upload = RegisterUpload(c);
+
+    const std::string doc = c.getDocument();
+    EXPECT_TRUE(Holds(doc, "http://server/media/pic.png")) << doc;
+    EXPECT_FALSE(Holds(doc, "file:///")) << doc;
+    const std::string body = c.getBodyHTML();
+    EXPECT_TRUE(Holds(body, "http://server/media/pic.png")) << body;
+    EXPECT_FALSE(Holds(body, "<head>")) << body;
+    // No file list, no question, word-processor pictures captured: off, off, on.
+    EXPECT_EQ(upload->calls, (std::vector<std::string>{"0 0 -1", "0 0 -1"}));
+    // The document in the editor keeps its local reference; only what goes out is rewritten.
+    EXPECT_TRUE(Holds(c.EditingHost()->Component()->DOM()->body()->innerHTML(), "file:///home/ann/pic.png"));
+}
+
+TEST(ScrivaneHub, APendingDocumentGoesOutAsItCameWithoutACapture) {
+    ScrivanePage page(false);
+    platform::ui::PropertyBag bag;
+    bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/editor.xml");
+    Scrivane& c = page.create(&bag);
+    c.setDocument(kDoc);
+    EXPECT_EQ(c.getDocument(), kDoc);
+    EXPECT_EQ(c.getBodyHTML(), kDoc);
+}
+
+TEST(ScrivaneHub, PastedHtmlGoesIntoTheViewThatIsShown) {
+    ScrivanePage page(true);
+    platform::ui::PropertyBag bag;
+    bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/editor.xml");
+    Scrivane& c = page.create(&bag);
+    c.setDocument("<html><body><p>one</p></body></html>");
+    c.Show();
+    ASSERT_TRUE(page.run([&] { return c.ReadySignalled(); }));
+
+    c.pasteHTML("<i>two</i>");
+    EXPECT_TRUE(Holds(c.EditingHost()->Component()->DOM()->body()->innerHTML(), "<I>two</I>"));
+
+    // The source view shown: the pasted text replaces its selection, the surface is left alone.
+    c.ExecCommand("cmdviewashtml", "", 0);
+    auto* view = dynamic_cast<ScrivaRTFCtl*>(page.host->Find("myrtfctl1"));
+    ASSERT_NE(view, nullptr);
+    c.Framework()->ViewQuality(VIEW_RAW);
+    view->Text("<p>abc</p>");
+    view->SelStart(4);
+    view->SelLength(1);
+    c.pasteHTML("<b>B</b>");
+    EXPECT_EQ(view->Text(), "<p>a<b>B</b>c</p>");
+    EXPECT_FALSE(Holds(c.EditingHost()->Component()->DOM()->body()->innerHTML(), "<B>B</B>"));
+
+    // After tear-down nothing is pasted anywhere.
+    c.Clear();
+    c.pasteHTML("<u>three</u>");
+    EXPECT_EQ(view->Text(), "<p>a<b>B</b>c</p>");
+}
