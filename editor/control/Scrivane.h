@@ -226,6 +226,14 @@ private:
     void RefreshStatusOnMove(bool force);
     void RedisplayToolbars();
     std::int32_t CountVisibleToolbars();
+    // The editor context menu: from the source views' keys and clicks, and from the component.
+    void CheckContextMenuKey(std::int16_t keyCode, std::int16_t shift);
+    void CheckContextMenuClick(std::int16_t button);
+    void ShowSourceContextMenu();
+    void ShowEditorContextMenu();
+    bool OffersRedisplay(std::int32_t count) const;
+    std::string RedisplayToolbarsCommand(std::int32_t count) const;
+    std::string RedisplayToolbarsCaption(std::int32_t count) const;
 
     // document members
     bool IsBusy() const { return m_lCommandDepth > 0 || m_bInEvent; }

@@ -139,6 +139,7 @@ void Scrivane::ConnectComponent() {
     component.ondblclick.clear();
     component.onblur.clear();
     component.onclick.clear();
+    component.ShowContextMenu.clear();
     component.DocumentComplete.connect([this] { DocumentComplete(); });
     component.onkeydown.connect([this](platform::dom::KeyEvent&) { StartStatusWatch(false); });
     component.onkeyup.connect([this](platform::dom::KeyEvent& key) { OnKeyUp(key); });
@@ -148,6 +149,8 @@ void Scrivane::ConnectComponent() {
         if (!m_bEditorFocused) ActivateView(0);
         StartStatusWatch(true);
     });
+    // Where the menu was asked for does not matter: the toolbar control places its popup.
+    component.ShowContextMenu.connect([this](std::int32_t, std::int32_t) { ShowEditorContextMenu(); });
     component.onblur.connect([this] {
         if (!m_bInitialized) return;
         m_bInEvent = true;

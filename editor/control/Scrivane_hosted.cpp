@@ -101,6 +101,10 @@ bool Scrivane::CreateSourceView() {
                 SourceViewWrap->Visible(false);
                 SourceViewWrap->Refresh();
                 SourceViewWrap->Locked(readOnly_);
+                SourceViewWrap->KeyUp.connect(
+                    [this](std::int16_t& key, std::int16_t& shift) { CheckContextMenuKey(key, shift); });
+                SourceViewWrap->MouseDown.connect(
+                    [this](std::int16_t& button, std::int16_t&, float&, float&) { CheckContextMenuClick(button); });
             }
         } else {
             // The platform's own rich-text box.
@@ -108,6 +112,10 @@ bool Scrivane::CreateSourceView() {
             SourceViewRTF->Visible(false);
             SourceViewRTF->Refresh();
             SourceViewRTF->Locked(readOnly_);
+            SourceViewRTF->OnKeyUp.connect(
+                [this](std::int16_t& key, std::int16_t shift) { CheckContextMenuKey(key, shift); });
+            SourceViewRTF->OnMouseDown.connect(
+                [this](std::int16_t button, std::int16_t, float, float) { CheckContextMenuClick(button); });
         }
         if (!SourceViewWrap && !SourceViewRTF) {
             m_strMsgLoadSource = Localized("loadsourceerr", m_strMsgLoadSource);

@@ -1,5 +1,5 @@
 // Scrivane_watch.cpp - the caret-location watch that refreshes command states when the selection
-// has moved, and the redisplay of every toolbar.
+// has moved, the editor context menu opened from either view, and the redisplay of every toolbar.
 #include "editor/control/Scrivane.h"
 
 #include "platform/dom/Selection.h"
@@ -63,6 +63,49 @@ std::int32_t Scrivane::CountVisibleToolbars() {
     } catch (...) {
     }
     return count;
+}
+
+void Scrivane::CheckContextMenuKey(std::int16_t keyCode, std::int16_t shift) {
+    if (!m_bInitialized) return;
+    // The Applications key with any modifier, or Shift+F10.
+    if (keyCode == 93 || (keyCode == 121 && (shift & 1) != 0)) ShowSourceContextMenu();
+}
+
+void Scrivane::CheckContextMenuClick(std::int16_t button) {
+    if (m_bInitialized && button == 2) ShowSourceContextMenu();
+}
+
+void Scrivane::ShowSourceContextMenu() {
+    if (!m_Features) return;
+    const std::int32_t count = CountVisibleToolbars();
+    try {
+        m_Features->ShowContextMenu(RedisplayToolbarsCommand(count), RedisplayToolbarsCaption(count));
+    } catch (...) {
+    }
+}
+
+void Scrivane::ShowEditorContextMenu() {
+    if (!m_bInitialized) return;
+    m_bInEvent = true;
+    ShowSourceContextMenu();
+    m_bInEvent = false;
+}
+
+// The extra entry is offered only when no toolbar shows and customization cannot bring one back.
+bool Scrivane::OffersRedisplay(std::int32_t count) const {
+    try {
+        return count == 0 && m_fw && m_fw->Menus() && !m_fw->Menus()->AllowCustomize();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string Scrivane::RedisplayToolbarsCommand(std::int32_t count) const {
+    return OffersRedisplay(count) ? "redisplaytoolbars" : "";
+}
+
+std::string Scrivane::RedisplayToolbarsCaption(std::int32_t count) const {
+    return OffersRedisplay(count) ? Localized("reswtool", "Redisplay Toolbars") : "";
 }
 
 void Scrivane::RedisplayToolbars() {

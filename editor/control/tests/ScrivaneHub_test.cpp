@@ -4,6 +4,8 @@
 
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "editor/foundation/AutoUploadFace.h"
+#include "editor/foundation/ContextMenu.h"
+#include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Service.h"
 #include "editor/foundation/ViewAsStateInfo.h"
 #include "richtext/ScrivaRTFCtl.h"
@@ -104,4 +106,77 @@ TEST(ScrivaneHub, PastedHtmlGoesIntoTheViewThatIsShown) {
     c.Clear();
     c.pasteHTML("<u>three</u>");
     EXPECT_EQ(view->Text(), "<p>a<b>B</b>c</p>");
+}
+
+namespace {
+
+// The commands of the editor context menu as it was last filled, in its order.
+std::vector<std::string> MenuCommands(Scrivane& c) {
+    std::vector<std::string> out;
+    CContextMenu* menu = c.Features()->ContextMenu();
+    for (long i = 1; i <= menu->Count(); ++i) out.push_back(c.Features()->ContextCommand(static_cast<std::int32_t>(i)));
+    return out;
+}
+
+void HideEveryToolbar(Scrivane& c) {
+    auto item = c.ToolbarControl()->Toolbars(platform::com::Variant(std::int32_t{-1}));
+    if (!item || !item->FirstToolbar()) return;
+    do {
+        item->ToolbarVisible(false);
+    } while (item->NextToolbar());
+}
+
+}  // namespace
+
+TEST(ScrivaneHub, TheComponentsContextMenuOffersRedisplayOnlyWhenNoToolbarCanComeBack) {
+    ScrivanePage page(true);
+    Scrivane& c = page.ready("<html><body><p>x</p></body></html>");
+    auto& component = *c.EditingHost()->Component();
+
+    component.contextMenu(10, 10);
+    EXPECT_EQ(MenuCommands(c), (std::vector<std::string>{"__syscmdmenus"}));
+
+    HideEveryToolbar(c);
+    c.Features()->ClearContextMenu();
+    component.contextMenu(10, 10);
+    EXPECT_EQ(MenuCommands(c), (std::vector<std::string>{"__syscmdmenus", "__redisplaytoolbars"}));
+    EXPECT_EQ(c.Features()->ContextCaption(2), "Redisplay Toolbars");
+
+    // The user may customize: the toolbars come back through the dialog instead.
+    c.Framework()->Menus()->AllowCustomize(true);
+    c.Features()->ClearContextMenu();
+    component.contextMenu(10, 10);
+    EXPECT_EQ(MenuCommands(c), (std::vector<std::string>{"__syscmdmenus"}));
+
+    c.Clear();
+    EXPECT_NO_THROW(component.contextMenu(10, 10));
+}
+
+TEST(ScrivaneHub, TheSourceViewsContextMenuKeysAndButton) {
+    ScrivanePage page(true);
+    Scrivane& c = page.ready("<html><body><p>x</p></body></html>");
+    c.ExecCommand("cmdviewashtml", "", 0);
+    auto* view = dynamic_cast<ScrivaRTFCtl*>(page.host->Find("myrtfctl1"));
+    ASSERT_NE(view, nullptr);
+    struct Case {
+        const char* what;
+        std::int16_t key, shift, button;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Applications key", 93, 0, 0, true},  {"Applications key with Ctrl", 93, 2, 0, true},
+        {"Shift+F10", 121, 1, 0, true},        {"F10 alone", 121, 0, 0, false},
+        {"Ctrl+F10", 121, 2, 0, false},        {"another key", 65, 1, 0, false},
+        {"right button", 0, 0, 2, true},       {"left button", 0, 0, 1, false},
+    };
+    for (const Case& k : cases) {
+        c.Features()->ClearContextMenu();
+        std::int16_t key = k.key, shift = k.shift, button = k.button;
+        float x = 0, y = 0;
+        if (k.button)
+            view->MouseDown.raise(button, shift, x, y);
+        else
+            view->KeyUp.raise(key, shift);
+        EXPECT_EQ(c.Features()->ContextMenu()->Count() > 0, k.opens) << k.what;
+    }
 }
