@@ -174,7 +174,7 @@ void BarTool::addItem(const std::string& itemText) {
     items.push_back({itemText, 0});
     if (sorted == 2) {
         auto pos = std::upper_bound(items.begin(), items.end() - 1, items.back(),
-                                    [](const ListItem& a, const ListItem& b) { return a.text < b.text; });
+                                    [](const BarListItem& a, const BarListItem& b) { return a.text < b.text; });
         auto idx = pos - items.begin();
         std::rotate(pos, items.end() - 1, items.end());
         lastAdded = static_cast<std::int32_t>(idx);

@@ -24,7 +24,8 @@ namespace platform::ui {
 // Control kinds of a tool.
 enum class ToolKind : std::int16_t { Button = 0, ListBox = 2, TextBox = 3, Separator = 5 };
 
-struct ListItem {
+// One entry of a list tool (named apart from the list view's item, which is another type).
+struct BarListItem {
     std::string text;
     std::int32_t data = 0;
 };
@@ -41,7 +42,7 @@ struct BarTool {
     std::int32_t transparentColor = 0x00C0C0C0;
     std::int32_t boxWidth = 1200, listWidth = 1200, dropDownLines = 0;
     std::int32_t left = 0, top = 0, height = 0;  // set by the layout
-    std::vector<ListItem> items;
+    std::vector<BarListItem> items;
     std::int32_t listIndex = -1;
     std::int16_t sorted = 0;             // 2 sorted, 0 not
 
