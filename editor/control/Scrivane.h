@@ -38,6 +38,8 @@
 
 namespace scrivane {
 
+class frmConfigToolbar;
+
 inline constexpr const char* kScrivaneProgId = "ScrivaneLibCtl3.Scrivane";
 inline constexpr const char* kClientKey = "SOFTWARE\\Norvak\\Scrivane 3.0 Client\\aspect";
 
@@ -165,6 +167,7 @@ public:
     CFramework* Framework() const { return m_fw.get(); }
     CFeatureCollection* Features() const { return m_Features.get(); }
     eToolbarCtl* ToolbarControl() const { return EditBar1; }
+    frmConfigToolbar* CustomizationDialog() const { return customizeDialog_; }
     DhtmlEditHost* EditingHost() const { return DHTMLEdit1; }
     platform::ui::Timer* InitTimer() const { return tmrInitialization; }
     platform::ui::Timer* DefaultToolbarTimer() const { return TimerDefaultToolbar; }
@@ -263,6 +266,9 @@ private:
     void BuildDefaultToolbars();
     bool IsWideEnough() const { return Width() > 30; }
     void ResetToolbars();
+    void ShowToolbarCustomization();
+    // What the toolbar control's customization actions do to the context menu and the saved state.
+    void OnUserCustomizeAction(std::int32_t action);
 
     // document load
     void DocumentComplete();
@@ -291,6 +297,8 @@ private:
     platform::com::ObjectRef object_;
     // The hosted toolbar control as the hub's menus object drives it.
     std::shared_ptr<CHostedToolbar> hostedToolbar_;
+    // The customization dialog while it is open: a second request only brings it to the front.
+    frmConfigToolbar* customizeDialog_ = nullptr;
 
     // instance state
     bool m_bInitialized = true;

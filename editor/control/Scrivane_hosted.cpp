@@ -71,10 +71,10 @@ bool Scrivane::CreateToolbarControl() {
             ArrangeControls();
             if (DHTMLEdit1) EditBar1->Width(DHTMLEdit1->Control::Width());
         });
-        EditBar1->UserCustomizeAction.connect([this](std::int32_t& action, std::string&, std::string&) {
-            if (!m_bInitialized || !m_fw || !m_fw->Menus()) return;
-            // The end of a customization and every change of a bar or command is saved at once.
-            if (action == 1 || (action >= 3 && action <= 10)) m_fw->Menus()->SaveCustomization();
+        EditBar1->UserCustomizeAction.connect(
+            [this](std::int32_t& action, std::string&, std::string&) { OnUserCustomizeAction(action); });
+        EditBar1->UserCustomizeRequest.connect([this](bool&) {
+            if (m_bInitialized && m_fw) ShowToolbarCustomization();
         });
         EditBar1->Reset.connect([this] {
             if (!m_bInitialized) return;

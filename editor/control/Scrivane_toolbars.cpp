@@ -1,10 +1,22 @@
 // Scrivane_toolbars.cpp - the layout of toolbar, editing component and source view; clearing,
-// building and resetting the toolbars, and the announcement of new toolbars to the page.
+// building and resetting the toolbars, the announcement of new toolbars to the page, and the
+// toolbar customization dialog with what the user's customization actions save.
 #include "editor/control/Scrivane.h"
 
 #include "editor/foundation/InternalXML.h"
+#include "editor/foundation/frmConfigToolbar.h"
 
 namespace scrivane {
+
+namespace {
+template <typename F>
+void Step(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+}  // namespace
 
 void Scrivane::ArrangeControls() {
     if (!EditBar1) return;
@@ -30,6 +42,8 @@ void Scrivane::ClearToolbars() {
     if (!EditBar1) return;
     EditBar1->Visible(false);
     EditBar1->ToolbarModify("", 0);
+    // The context menu's popup went with the toolbars.
+    if (m_Features) m_Features->ReleaseContextMenu();
     EditBar1->Visible(true);
 }
 
@@ -59,8 +73,48 @@ void Scrivane::ResetToolbars() {
         m_bToolbarEventPending = true;
         if (TimerDefaultToolbar) TimerDefaultToolbar->Enabled(true);
     }
-    if (m_fw && m_fw->Menus()) m_fw->Menus()->SaveCustomization();
+    if (m_Features) m_Features->SaveCustomization();
     StartStatusWatch(true);
+}
+
+void Scrivane::ShowToolbarCustomization() {
+    if (customizeDialog_) {
+        Step([&] { customizeDialog_->ZOrder(0); });
+        return;
+    }
+    platform::ui::MessageLoop* loop = Parent() ? Parent()->Loop() : nullptr;
+    if (!m_fw || !hostedToolbar_ || !loop || !env_.prompt) return;
+    ++m_lCommandDepth;
+    // After Reset All a fresh dialog opens over the reset toolbars.
+    for (bool again = true; again && m_bInitialized && m_fw;) {
+        again = false;
+        frmConfigToolbar dialog(*loop, *env_.prompt);
+        customizeDialog_ = &dialog;
+        Step([&] {
+            m_fw->LoadForm(dialog);
+            dialog.Init(hostedToolbar_, m_fw.get());
+            dialog.Show(platform::ui::Modality::Modal);
+        });
+        const bool reset = dialog.ResetClicked(), ok = dialog.OkClicked();
+        Step([&] { dialog.Unload(); });
+        customizeDialog_ = nullptr;
+        if (reset) {
+            Step([&] { ResetToolbars(); });
+            again = true;
+        } else if (ok && m_Features) {
+            Step([&] { m_Features->SaveCustomization(); });
+        }
+    }
+    LowerDepth();
+}
+
+void Scrivane::OnUserCustomizeAction(std::int32_t action) {
+    if (!m_bInitialized || !m_fw || !m_Features) return;
+    // The start empties the context menu; the end and every change of a bar or command is saved.
+    if (action == 0)
+        m_Features->ClearContextMenu();
+    else if (action == 1 || (action >= 3 && action <= 10))
+        m_Features->SaveCustomization();
 }
 
 bool Scrivane::RaiseNewToolbarEvent(bool& bFullReset) {

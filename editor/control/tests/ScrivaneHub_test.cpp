@@ -8,6 +8,8 @@
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Service.h"
 #include "editor/foundation/ViewAsStateInfo.h"
+#include "editor/foundation/frmConfigToolbar.h"
+#include "toolbar/ToolbarItem.h"
 #include "richtext/ScrivaRTFCtl.h"
 
 using namespace scrivane;
@@ -179,4 +181,104 @@ TEST(ScrivaneHub, TheSourceViewsContextMenuKeysAndButton) {
             view->KeyUp.raise(key, shift);
         EXPECT_EQ(c.Features()->ContextMenu()->Count() > 0, k.opens) << k.what;
     }
+}
+
+namespace {
+
+std::shared_ptr<CToolbarItem> FirstToolbar(Scrivane& c) {
+    auto item = c.ToolbarControl()->Toolbars(platform::com::Variant(std::int32_t{-1}));
+    return item && item->FirstToolbar() ? item : nullptr;
+}
+
+// Asks for the customization dialog as the toolbar control does; `whileOpen` runs inside it.
+void Customize(ScrivanePage& page, Scrivane& c, std::function<void(frmConfigToolbar&)> whileOpen) {
+    page.loop.Post([&c, whileOpen] {
+        ASSERT_NE(c.CustomizationDialog(), nullptr);
+        whileOpen(*c.CustomizationDialog());
+    });
+    bool activate = true;
+    c.ToolbarControl()->UserCustomizeRequest.raise(activate);
+    EXPECT_EQ(c.CustomizationDialog(), nullptr);
+}
+
+}  // namespace
+
+TEST(ScrivaneHub, TheCustomizationDialogSavesOnCloseAndIsOpenedOnce) {
+    ScrivanePage page(true);
+    Scrivane& c = page.ready("<html><body><p>x</p></body></html>");
+    c.Framework()->Menus()->AllowCustomize(true);
+    ASSERT_NE(FirstToolbar(c), nullptr);
+
+    Customize(page, c, [&](frmConfigToolbar& dialog) {
+        EXPECT_FALSE(c.isEditorReady());  // busy while the dialog is open
+        EXPECT_EQ(dialog.ListToolbars.List(0), "Format");
+        // A second request only brings the open dialog to the front.
+        bool again = true;
+        c.ToolbarControl()->UserCustomizeRequest.raise(again);
+        EXPECT_EQ(c.CustomizationDialog(), &dialog);
+        FirstToolbar(c)->ToolbarVisible(false);
+        dialog.cmdOK.UserClick();
+    });
+    EXPECT_TRUE(c.isEditorReady());
+    // The hidden toolbar was saved: shown again by hand, the saved state hides it once more.
+    FirstToolbar(c)->ToolbarVisible(true);
+    ASSERT_TRUE(c.Framework()->Menus()->RestoreCustomization());
+    EXPECT_FALSE(FirstToolbar(c)->ToolbarVisible());
+
+    // Closed by its close box: the shown toolbar is not saved, the state saved first comes back.
+    FirstToolbar(c)->ToolbarVisible(true);
+    Customize(page, c, [&](frmConfigToolbar& dialog) { dialog.UserClose(); });
+    ASSERT_TRUE(c.Framework()->Menus()->RestoreCustomization());
+    EXPECT_FALSE(FirstToolbar(c)->ToolbarVisible());
+}
+
+TEST(ScrivaneHub, ResetAllInTheDialogResetsTheToolbarsAndOpensItAfresh) {
+    ScrivanePage page(true);
+    Scrivane& c = page.ready("<html><body><p>x</p></body></html>");
+    int opened = 0;
+    std::function<void()> closeSecond = [&] {
+        // The reset runs between the two dialogs; wait for the fresh one.
+        if (!c.CustomizationDialog()) return page.loop.Post(closeSecond);
+        ++opened;
+        c.CustomizationDialog()->UserClose();
+    };
+    Customize(page, c, [&](frmConfigToolbar& dialog) {
+        ++opened;
+        FirstToolbar(c)->ToolbarVisible(false);
+        page.prompt->answer(platform::ui::button::Yes);
+        page.loop.Post(closeSecond);
+        dialog.cmdReset.UserClick();
+    });
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(FirstToolbar(c)->ToolbarVisible());  // rebuilt from the configuration
+    ASSERT_FALSE(page.raised.empty());
+    EXPECT_EQ(page.raised.back().cmd, "toolbarreset");
+    EXPECT_EQ(page.raised.back().text, "FullReset");
+}
+
+TEST(ScrivaneHub, CustomizationActionsSaveOrEmptyTheContextMenu) {
+    ScrivanePage page(true);
+    Scrivane& c = page.ready("<html><body><p>x</p></body></html>");
+    c.Framework()->Menus()->AllowCustomize(true);
+    struct Case {
+        std::int32_t action;
+        bool saves;
+    };
+    // A saving action takes the hidden toolbar; a toolbar shown before one that saves nothing is
+    // not taken. Either way the restore brings back the hidden toolbar. The first case saves.
+    for (const Case& k : {Case{1, true}, Case{2, false}, Case{5, true}, Case{10, true}, Case{11, false}}) {
+        FirstToolbar(c)->ToolbarVisible(!k.saves);
+        std::int32_t action = k.action;
+        std::string bar = "formatbar", command;
+        c.ToolbarControl()->UserCustomizeAction.raise(action, bar, command);
+        FirstToolbar(c)->ToolbarVisible(true);
+        ASSERT_TRUE(c.Framework()->Menus()->RestoreCustomization()) << k.action;
+        EXPECT_FALSE(FirstToolbar(c)->ToolbarVisible()) << k.action;
+    }
+    c.EditingHost()->Component()->contextMenu(0, 0);
+    ASSERT_GT(c.Features()->ContextMenu()->Count(), 0);
+    std::int32_t start = 0;
+    std::string bar, command;
+    c.ToolbarControl()->UserCustomizeAction.raise(start, bar, command);
+    EXPECT_EQ(c.Features()->ContextMenu()->Count(), 0);
 }
