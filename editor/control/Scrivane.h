@@ -204,6 +204,7 @@ private:
     platform::ui::UserControl* AddHostedControl(const std::string& name, const std::string& progId);
     bool CreateDhtmlEditor();
     bool CreateToolbarControl();
+    void ToolbarControlGone();
     bool CreateSourceView();
     bool CreateProgressBar();
     void RemoveHostedControls(std::int32_t force);
@@ -297,6 +298,7 @@ private:
     platform::com::ObjectRef object_;
     // The hosted toolbar control as the hub's menus object drives it.
     std::shared_ptr<CHostedToolbar> hostedToolbar_;
+    std::size_t toolbarGoneToken_ = 0;
     // The customization dialog while it is open: a second request only brings it to the front.
     frmConfigToolbar* customizeDialog_ = nullptr;
 

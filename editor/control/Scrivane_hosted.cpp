@@ -61,6 +61,7 @@ bool Scrivane::CreateToolbarControl() {
         EditBar1->Visible(false);
         EditBar1->ZOrder(0);
         EditBar1->Move(0, 0, Width(), EditBar1->Height());
+        toolbarGoneToken_ = EditBar1->OnDestroy.connect([this] { ToolbarControlGone(); });
         EditBar1->ToolbarCommand.connect(
             [this](std::string& c, std::string& t, std::int32_t& d) { OnToolbarCommand(c, t, d); });
         EditBar1->ToolbarTextChange.connect([this](std::string&, std::string&, std::int32_t&) {
@@ -90,6 +91,16 @@ bool Scrivane::CreateToolbarControl() {
     m_strMsgLoadToolbar = Localized("loadtoolbarerr", m_strMsgLoadToolbar);
     ShowMessage(m_strMsgLoadToolbar, 0, "");
     return false;
+}
+
+// The form takes a control's hosted controls down before the control itself when the control is
+// removed: the toolbar then leaves the hub's menus, so that the features' tear-down no longer
+// reaches it.
+void Scrivane::ToolbarControlGone() {
+    if (m_fw && m_fw->Menus() && hostedToolbar_ && m_fw->Menus()->ToolbarControl() == hostedToolbar_.get())
+        m_fw->Menus()->ToolbarControl(nullptr);
+    hostedToolbar_.reset();
+    EditBar1 = nullptr;
 }
 
 bool Scrivane::CreateSourceView() {

@@ -34,6 +34,7 @@ Scrivane::Scrivane(std::string name, ScrivaneEnvironment env) : UserControl(std:
 // let go; the hosted controls and timers go with the form.
 Scrivane::~Scrivane() {
     m_bInitialized = false;
+    if (EditBar1) EditBar1->OnDestroy.disconnect(toolbarGoneToken_);
     Step([&] {
         if (m_Features) m_Features->Terminate();
     });

@@ -282,3 +282,17 @@ TEST(ScrivaneHub, CustomizationActionsSaveOrEmptyTheContextMenu) {
     c.ToolbarControl()->UserCustomizeAction.raise(start, bar, command);
     EXPECT_EQ(c.Features()->ContextMenu()->Count(), 0);
 }
+
+TEST(ScrivaneHub, AToolbarControlTakenDownFirstLeavesTheMenusAndTheTearDownAlone) {
+    ScrivanePage page(true);
+    Scrivane& c = page.ready("<html><body><p>x</p></body></html>");
+    c.EditingHost()->Component()->contextMenu(0, 0);  // the context menu's popup lives on the toolbar
+    ASSERT_NE(c.Framework()->Menus()->ToolbarControl(), nullptr);
+    // As the form does when the control is removed: its hosted controls go first.
+    page.host->Remove(*c.ToolbarControl());
+    EXPECT_EQ(c.ToolbarControl(), nullptr);
+    EXPECT_EQ(c.Framework()->Menus()->ToolbarControl(), nullptr);
+    c.Clear();
+    EXPECT_FALSE(c.Initialized());
+    page.host->Remove(c);
+}
