@@ -178,6 +178,30 @@ com::Variant Connection::call(std::string_view name, std::vector<com::Variant>& 
     return Dispatch::call(name, args);
 }
 
+ReadSnapshot::ReadSnapshot(Connection& connection) : connection_(&connection) {
+    requireOpen(connection);
+    if (connection.InTransaction()) {
+        connection_ = nullptr;
+        return;
+    }
+    connection.driver()->beginRead();
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    try {
+        end();
+    } catch (...) {
+        // Only reads ran: a failing end leaves nothing to undo; the connection closes unkept.
+    }
+}
+
+void ReadSnapshot::end() {
+    if (!connection_) return;
+    Connection* c = connection_;
+    connection_ = nullptr;
+    if (c->IsOpen()) c->driver()->endRead();
+}
+
 std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection) {
     if (activeConnection.isObject()) {
         auto conn = std::dynamic_pointer_cast<Connection>(activeConnection.asObject());

@@ -82,6 +82,24 @@ private:
     GiveBack giveBack_;
 };
 
+// The reads of one request that changes nothing, seen as of one moment: on SQLite they run in one
+// deferred transaction, so the files' read locks are taken once instead of for every statement
+// (the snapshot begins at the first read, so a page published before it is seen); PostgreSQL
+// reads as before, each statement on its own. Begun outside a transaction only (inside one it
+// does nothing); while it lasts, BeginTrans raises and a write would run inside it, so end() it
+// before the request writes. Destruction ends it too.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& connection);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+    void end();
+
+private:
+    Connection* connection_;
+};
+
 // The engine a connection text selects and the text the engine takes (the path for SQLite).
 struct ConnectionTarget {
     Engine engine;

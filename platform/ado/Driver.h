@@ -52,6 +52,10 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // The reads from here to endRead() seen as of one moment, where the engine gains by it (a read
+    // snapshot; see ReadSnapshot in Connection.h); by default each statement reads on its own.
+    virtual void beginRead() {}
+    virtual void endRead() {}
     // The column that identifies a row of any table for an update in place.
     virtual std::string_view rowKey() const = 0;
     // The n-th (from 1) parameter placeholder.

@@ -354,6 +354,17 @@ public:
         }
     }
     void commit() override { execute("COMMIT"); }
+    // A deferred transaction that only reads: the files' read locks are taken once, at the first
+    // read, instead of for every statement, and nothing is locked for writing.
+    void beginRead() override {
+        if (inTransaction()) return;
+        execute("BEGIN");
+        reading_ = true;
+    }
+    void endRead() override {
+        if (reading_ && inTransaction()) execute("COMMIT");
+        reading_ = false;
+    }
     void rollback() override { execute("ROLLBACK"); }
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
     std::string_view rowKey() const override { return "rowid"; }
@@ -368,6 +379,7 @@ public:
 private:
     std::int64_t execute(const std::string& sql) { return execute(sql, Params{}); }
     sqlite3* db_ = nullptr;
+    bool reading_ = false;  // the transaction open is beginRead's
     std::shared_ptr<StatementCache> cache_;
     std::string path_, apart_;
     FileIdentity mainFile_, apartFile_;

@@ -52,6 +52,8 @@ public:
         inner_->commit();
     }
     void rollback() override { inner_->rollback(); }
+    void beginRead() override { inner_->beginRead(); }
+    void endRead() override { inner_->endRead(); }
     bool inTransaction() const override { return inner_->inTransaction(); }
     std::string_view rowKey() const override { return inner_->rowKey(); }
     std::string placeholder(int n) const override { return inner_->placeholder(n); }

@@ -38,6 +38,8 @@ public:
         }
 
         auto lease = ex.app.connections->borrow();
+        // Everything up to the hit count only reads: seen as of one moment.
+        platform::ado::ReadSnapshot snapshot(*lease.connection());
         PageServer server;
         server.connect(platform::com::Variant(lease.connection()));
         server.setCodePage();
@@ -51,6 +53,7 @@ public:
         if (html.rfind("error:", 0) == 0) response.Redirect(html.substr(6));
         if (html.empty()) return Answer::status(404);
         html = server.buildLinks(html, server.pgNodeId().substr(0, 2));
+        snapshot.end();
         try {
             server.logPage(server.pgPageIdText());
         } catch (const platform::com::ComError& e) {

@@ -176,4 +176,40 @@ TEST_P(ConnectionTest, AnUnknownDatabaseIsTheEnginesError) {
     EXPECT_NE(id.description().find("does not have the identity property"), std::string::npos) << id.description();
 }
 
+TEST_P(ConnectionTest, AReadSnapshotSeesOneMomentAndEnds) {
+    auto count = [&] {
+        Recordset rs;
+        rs.Open("select count(*) from t", connection());
+        return rs.Fields(std::size_t(0)).Value().asLong();
+    };
+    conn().Execute("insert into t (id, name) values (1, 'one')");
+    auto other = db().connect();
+    {
+        ReadSnapshot snapshot(conn());
+        EXPECT_EQ(count(), 1);  // the row written before the snapshot is seen
+        other->Execute("insert into t (id, name) values (2, 'two')");
+        // SQLite reads as of the snapshot's first read; PostgreSQL reads each statement anew.
+        EXPECT_EQ(count(), GetParam() == Engine::SQLite ? 1 : 2);
+        snapshot.end();
+        EXPECT_FALSE(conn().InTransaction());
+        EXPECT_EQ(count(), 2);
+        conn().BeginTrans();  // the connection takes a unit of work again
+        conn().Execute("insert into t (id, name) values (3, 'three')");
+        conn().CommitTrans();
+    }  // ended already: nothing more happens
+    EXPECT_EQ(count(), 3);
+    {
+        conn().BeginTrans();
+        ReadSnapshot inside(conn());  // inside a unit of work it does nothing
+        inside.end();
+        EXPECT_TRUE(conn().InTransaction());
+        conn().RollbackTrans();
+    }
+    {
+        ReadSnapshot leftOpen(conn());
+        EXPECT_EQ(count(), 3);
+    }  // ends when it goes
+    EXPECT_FALSE(conn().InTransaction());
+}
+
 SCRATCH_ON_BOTH_ENGINES(ConnectionTest);
