@@ -3,13 +3,13 @@
 // DocRestore on every way out.
 #include "editor/control/DhtmlEdit.h"
 
-#include "editor/control/DhtmlEditInternal.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
 #include "platform/ui/Prompt.h"
 
 namespace scrivane {
 
-using dhtmledit::Try;
+using steps::Try;
 
 namespace ui = platform::ui;
 

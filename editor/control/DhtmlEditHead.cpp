@@ -4,14 +4,14 @@
 // For a document taken as XML the head is the XML header that the XML service keeps with it.
 #include "editor/control/DhtmlEdit.h"
 
-#include "editor/control/DhtmlEditInternal.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Document.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
 
-using dhtmledit::Try;
+using steps::Try;
 
 using platform::com::Variant;
 

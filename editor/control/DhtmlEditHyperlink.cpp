@@ -5,7 +5,7 @@
 // element and whatever the user typed otherwise.
 #include "editor/control/DhtmlEdit.h"
 
-#include "editor/control/DhtmlEditInternal.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/AttributeCollection.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/ParseHtml.h"
@@ -15,7 +15,7 @@
 
 namespace scrivane {
 
-using dhtmledit::Try;
+using steps::Try;
 
 namespace {
 bool IsAnchor(const platform::dom::Element* element) { return element && element->tagName() == "A"; }

@@ -3,14 +3,14 @@
 // document's commands and the read-only mode.
 #include "editor/control/DhtmlEdit.h"
 
-#include "editor/control/DhtmlEditInternal.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/dom/Document.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace scrivane {
 
-using dhtmledit::Try;
+using steps::Try;
 
 namespace {
 constexpr std::int32_t kEnter = 13;

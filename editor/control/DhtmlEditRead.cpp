@@ -5,7 +5,7 @@
 // leaves it uncleaned, and the closing DocRestore is raised all the same.
 #include "editor/control/DhtmlEdit.h"
 
-#include "editor/control/DhtmlEditInternal.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/Html.h"
 #include "platform/dom/Document.h"
@@ -14,7 +14,7 @@
 
 namespace scrivane {
 
-using dhtmledit::Try;
+using steps::Try;
 
 namespace {
 const std::string kQuickClean = "cmdcleanquick";

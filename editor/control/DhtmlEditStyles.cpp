@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "editor/control/DhtmlEditInternal.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
 #include "platform/com/ComError.h"
 #include "platform/dom/Document.h"
@@ -18,7 +18,7 @@
 
 namespace scrivane {
 
-using dhtmledit::Try;
+using steps::Try;
 
 using platform::com::Variant;
 using platform::dom::StyleSheet;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "editor/control/DhtmlEditInternal.h"
+#include "editor/control/StepRunner.h"
 #include "editor/control/frmDocumentNotReadyWait.h"
 #include "editor/foundation/FilterHtml.h"
 #include "platform/com/ComError.h"
@@ -21,7 +21,7 @@
 
 namespace scrivane {
 
-using dhtmledit::Try;
+using steps::Try;
 
 namespace ui = platform::ui;
 using platform::com::ComError;

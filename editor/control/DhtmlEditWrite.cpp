@@ -6,7 +6,7 @@
 // range; a second failure ends it without an error.
 #include "editor/control/DhtmlEdit.h"
 
-#include "editor/control/DhtmlEditInternal.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/StringFunctions.h"
@@ -18,7 +18,7 @@
 
 namespace scrivane {
 
-using dhtmledit::Try;
+using steps::Try;
 
 namespace {
 constexpr const char* kNbsp = "&nbsp;";

@@ -2,6 +2,7 @@
 // body, the selection and plain text handed in and out, the document's state, and Clear.
 #include "editor/control/Scrivane.h"
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -10,15 +11,7 @@
 
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-}  // namespace
+using steps::Try;
 
 void Scrivane::ReturnToWysiwyg() {
     if (m_fw && !m_fw->IsStateWYSIWYG() && !m_bPublishViewAsSource) {
@@ -32,7 +25,7 @@ void Scrivane::ReturnToWysiwyg() {
 // references are rewritten; word-processor pictures are captured. A failed capture keeps the text.
 void Scrivane::CaptureLocalFiles(std::string& html) {
     std::int16_t flag1 = 0, flag2 = 0, flag3 = -1;
-    Step([&] {
+    Try([&] {
         std::string captured = html;
         m_fw->CaptureLocalFiles(captured, flag1, flag2, flag3);
         html = std::move(captured);
@@ -40,7 +33,7 @@ void Scrivane::CaptureLocalFiles(std::string& html) {
 }
 
 void Scrivane::MarkUnmodified() {
-    if (m_fw && m_fw->HasEditor()) Step([&] { m_fw->Editor()->MarkUnmodified(); });
+    if (m_fw && m_fw->HasEditor()) Try([&] { m_fw->Editor()->MarkUnmodified(); });
 }
 
 bool Scrivane::isEditorReady() {
@@ -74,8 +67,8 @@ std::int32_t Scrivane::EstimateContentSize(std::string& ContentType) {
     if (!doc) return 0;
     std::int32_t length = 0;
     std::string none;
-    Step([&] { m_fw->RaiseFeatureEvent("Control", "DocWash", none); });
-    Step([&] {
+    Try([&] { m_fw->RaiseFeatureEvent("Control", "DocWash", none); });
+    Try([&] {
         const std::string type = platform::vb::LCase(ContentType);
         std::string text;
         if (type == "body")
@@ -86,7 +79,7 @@ std::int32_t Scrivane::EstimateContentSize(std::string& ContentType) {
             text = editor->ReadDocumentHtml();
         length = static_cast<std::int32_t>(platform::vb::Len(text));
     });
-    Step([&] { m_fw->RaiseFeatureEvent("Control", "DocRestore", none); });
+    Try([&] { m_fw->RaiseFeatureEvent("Control", "DocRestore", none); });
     return length;
 }
 
@@ -163,7 +156,7 @@ std::string Scrivane::getSelectedHTML() {
 
 void Scrivane::pasteHTML(const std::string& strHTMLText) {
     // The hub puts it into the view that is shown: the editing surface or the source view.
-    Step([&] {
+    Try([&] {
         if (m_bInitialized && m_fw) m_fw->ReplaceSelection(strHTMLText);
     });
 }
@@ -181,7 +174,7 @@ std::string Scrivane::getSelectedText() {
 }
 
 void Scrivane::pasteText(const std::string& strText) {
-    Step([&] {
+    Try([&] {
         CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
         std::string text = strText;
         if (editor) editor->InsertFragmentText(text, true);
@@ -197,6 +190,6 @@ bool Scrivane::IsDirty() {
     }
 }
 
-void Scrivane::Clear() { Step([&] { ShutdownEditor(0); }); }
+void Scrivane::Clear() { Try([&] { ShutdownEditor(0); }); }
 
 }  // namespace scrivane

@@ -3,6 +3,7 @@
 // refresh.
 #include "editor/control/Scrivane.h"
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/frmAbout.h"
 #include "platform/dom/Document.h"
@@ -11,15 +12,7 @@
 
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-}  // namespace
+using steps::Try;
 
 std::int32_t Scrivane::ExecCommand(const std::string& strCommand, const std::string& strText, std::int32_t lData) {
     if (!m_bInitialized) return 0;
@@ -39,10 +32,10 @@ std::int32_t Scrivane::RouteCommand(std::string& strCmdName, std::string& strTex
     ++m_lCommandDepth;
     std::int32_t result = 0;
     bool consumed = false;
-    Step([&] { consumed = ExecControlCommand(strCmdName, strTextData, lData); });
+    Try([&] { consumed = ExecControlCommand(strCmdName, strTextData, lData); });
     if (!consumed) {
         if (m_bRaiseEvents) {
-            Step([&] {
+            Try([&] {
                 if (m_Features) result = m_Features->ExecCommand(strCmdName, strTextData, lData);
             });
         } else {
@@ -154,7 +147,7 @@ void Scrivane::ConnectComponent() {
     component.onblur.connect([this] {
         if (!m_bInitialized) return;
         m_bInEvent = true;
-        if (m_bRaiseEvents) Step([&] { onblur.raise(); });
+        if (m_bRaiseEvents) Try([&] { onblur.raise(); });
         m_bInEvent = false;
     });
     // The component completed its first, empty document when it was made, before anyone
@@ -163,7 +156,7 @@ void Scrivane::ConnectComponent() {
 }
 
 void Scrivane::OnKeyUp(platform::dom::KeyEvent& key) {
-    Step([&] {
+    Try([&] {
         if (key.keyCode == 9 && key.ctrlKey && !key.altKey && !key.shiftKey) RaisePage("blur", "", 0);
         if (key.keyCode == 72 && key.ctrlKey && !key.altKey && !key.shiftKey && m_fw)
             m_fw->RaiseExecCommand("cmdfindreplace", "", 0);
@@ -175,7 +168,7 @@ void Scrivane::OnKeyUp(platform::dom::KeyEvent& key) {
 
 void Scrivane::OnDoubleClick(const platform::dom::ElementPtr& source) {
     if (!m_bInitialized || !m_fw || !source) return;
-    Step([&] {
+    Try([&] {
         StartStatusWatch(false);
         auto& selection = DHTMLEdit1->Component()->DOM()->selection();
         platform::dom::ElementPtr element;

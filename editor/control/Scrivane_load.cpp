@@ -3,45 +3,38 @@
 // clearing of an empty default body.
 #include "editor/control/Scrivane.h"
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/dom/Document.h"
 
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-}  // namespace
+using steps::Try;
 
 void Scrivane::DocumentComplete() {
     if (!m_bInitialized || !m_fw || !m_fw->Editor()) return;
     m_bInEvent = true;
     CDhtmlEdit* editor = m_fw->Editor();
-    Step([&] {
+    Try([&] {
         if (!baseURL_.empty()) editor->BaseURL(baseURL_);
     });
-    Step([&] {
+    Try([&] {
         if (!charSet_.empty()) CharSet(charSet_);
     });
-    Step([&] {
+    Try([&] {
         if (!title_.empty()) Title(title_);
     });
-    Step([&] {
+    Try([&] {
         if (!styleSheet_.empty()) StyleSheet(styleSheet_);
     });
-    Step([&] {
+    Try([&] {
         if (!bodyStyle_.empty()) BodyStyle(bodyStyle_);
     });
     if (m_bMarkUnmodifiedOnLoad) {
         m_bMarkUnmodifiedOnLoad = false;
-        Step([&] { MarkUnmodified(); });
+        Try([&] { MarkUnmodified(); });
     }
-    Step([&] { StartStatusWatch(true); });
+    Try([&] { StartStatusWatch(true); });
     MarkEditorReady("DocumentComplete");
     m_bInEvent = false;
 }
@@ -78,13 +71,13 @@ void Scrivane::SetXmlMode(bool bOn) {
     // body protected again under the new mode.
     std::string body;
     platform::dom::Element* element = nullptr;
-    Step([&] {
+    Try([&] {
         if (m_fw->HasEditor())
             if (auto doc = m_fw->Editor()->HtmlDocument()) element = doc->body();
         if (element && filter->CustomTags()) body = filter->CustomTags()->UnprotectHtml(element->innerHTML());
     });
-    Step([&] { filter->XmlMode(bOn); });
-    Step([&] {
+    Try([&] { filter->XmlMode(bOn); });
+    Try([&] {
         if (!element || !filter->CustomTags()) return;
         const std::string protectedBody = filter->CustomTags()->ProtectHtml(body);
         if (!protectedBody.empty()) element->setInnerHTML(protectedBody);

@@ -7,23 +7,19 @@
 
 #include <filesystem>
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/FileFunctions.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
+
+using steps::Try;
 
 using platform::com::Variant;
 namespace vb = platform::vb;
 namespace ff = modFileFunctions;
 
 namespace {
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 std::string trimmed(const std::string& s) {
     const auto a = s.find_first_not_of(' ');
@@ -60,10 +56,10 @@ void Scrivane::ReadProperties(platform::ui::PropertyBag& bag) {
     m_strPageLocation.clear();
     m_strCookieParam.clear();
     std::string typeName = "errNoContainer";
-    Step([&] {
+    Try([&] {
         if (Site() && (Site()->ParentObject() || !Site()->ParentTypeName().empty())) typeName = Site()->ParentTypeName();
     });
-    Step([&] {
+    Try([&] {
         if (typeName == "HTMLDocument") {
             auto location = Site()->ParentObject()->get("Location").asObject();
             const std::string hostname = vb::CStr(location->get("Hostname"));
@@ -96,10 +92,10 @@ void Scrivane::ReadProperties(platform::ui::PropertyBag& bag) {
         }
     });
     auto text = [&](const char* name, std::string& field, const char* def = "") {
-        Step([&] { field = vb::CStr(bag.ReadProperty(name, Variant(def))); });
+        Try([&] { field = vb::CStr(bag.ReadProperty(name, Variant(def))); });
     };
     auto boolean = [&](const char* name, bool& field) {
-        Step([&] { field = vb::CBool(bag.ReadProperty(name, Variant(false))); });
+        Try([&] { field = vb::CBool(bag.ReadProperty(name, Variant(false))); });
     };
     text("SrcPath", m_strSrcPathParam);
     text("Locale", locale_);

@@ -2,20 +2,16 @@
 // what each set stores and applies, the per-user override and the container's notification.
 #include "editor/control/Scrivane.h"
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/FileFunctions.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/StyleDeclaration.h"
 
 namespace scrivane {
 
+using steps::Try;
+
 namespace {
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 // The text of the boolean override: the stored value as "True"/"False", replaced by a per-user
 // value; false when the result does not read as a Boolean.
@@ -49,13 +45,13 @@ void Scrivane::XmlInfo(const std::string& v) {
     if (m_Features && m_Features->FeatureExists("customtag") && m_bRaiseEvents && m_fw) {
         // Handed to the custom-tag feature, which loads the definitions; then it reads as empty.
         std::string text = v;
-        Step([&] { ApplyPropertyOverride("XmlInfo", text); });
-        Step([&] { m_fw->RaiseExecCommand("cmddefinetags", text, 0); });
+        Try([&] { ApplyPropertyOverride("XmlInfo", text); });
+        Try([&] { m_fw->RaiseExecCommand("cmddefinetags", text, 0); });
         xmlInfo_.clear();
     } else {
         // Kept until the feature is loaded and page events are allowed.
         xmlInfo_ = v;
-        Step([&] { ApplyPropertyOverride("XmlInfo", xmlInfo_); });
+        Try([&] { ApplyPropertyOverride("XmlInfo", xmlInfo_); });
     }
     LowerDepth();
 }
@@ -65,7 +61,7 @@ std::string Scrivane::version() const { return "3,1,0,13"; }
 std::string Scrivane::BaseURL() {
     if (!m_bInitialized) return {};
     std::string answer = baseURL_;
-    Step([&] {
+    Try([&] {
         if (m_fw)
             if (CDhtmlEdit* editor = m_fw->Editor()) {
                 const std::string live = editor->BaseURL();
@@ -78,8 +74,8 @@ std::string Scrivane::BaseURL() {
 void Scrivane::BaseURL(const std::string& v) {
     if (!m_bInitialized) return;
     baseURL_ = v;
-    Step([&] { ApplyPropertyOverride("BaseURL", baseURL_); });
-    Step([&] {
+    Try([&] { ApplyPropertyOverride("BaseURL", baseURL_); });
+    Try([&] {
         if (m_fw && DHTMLEdit1)
             if (CDhtmlEdit* editor = m_fw->Editor()) editor->BaseURL(baseURL_);
     });
@@ -99,10 +95,10 @@ void Scrivane::SrcPath(const std::string& v) {
 void Scrivane::Locale(const std::string& v) {
     if (!m_bInitialized) return;
     locale_ = v;
-    Step([&] { ApplyPropertyOverride("Locale", locale_); });
+    Try([&] { ApplyPropertyOverride("Locale", locale_); });
     PropertyChanged("Locale");
     // ReloadLocale.
-    Step([&] {
+    Try([&] {
         if (!m_fw) return;
         m_fw->Locale()->Init(locale_);
         if (EditBar1) m_fw->Locale()->LocalizeFont(*EditBar1);
@@ -112,7 +108,7 @@ void Scrivane::Locale(const std::string& v) {
 void Scrivane::Config(const std::string& v) {
     if (!m_bInitialized) return;
     config_ = v;
-    Step([&] { ApplyPropertyOverride("Config", config_); });
+    Try([&] { ApplyPropertyOverride("Config", config_); });
     if (TimerDefaultToolbar && !TimerDefaultToolbar->Enabled()) {
         m_bToolbarEventPending = false;
         TimerDefaultToolbar->Enabled(true);
@@ -127,7 +123,7 @@ std::string Scrivane::CharSet() {
 void Scrivane::CharSet(const std::string& v) {
     if (v.empty()) return;
     charSet_ = v;
-    Step([&] { ApplyPropertyOverride("CharSet", charSet_); });
+    Try([&] { ApplyPropertyOverride("CharSet", charSet_); });
     if (!m_bInitialized || !m_fw) return;
     PropertyChanged("CharSet");
 }
@@ -159,10 +155,10 @@ void Scrivane::Title(const std::string& v) {
 
 void Scrivane::StyleSheet(const std::string& v) {
     styleSheet_ = v;
-    Step([&] { ApplyPropertyOverride("StyleSheet", styleSheet_); });
+    Try([&] { ApplyPropertyOverride("StyleSheet", styleSheet_); });
     if (!m_bInitialized || !m_fw) return;
     PropertyChanged("StyleSheet");
-    Step([&] {
+    Try([&] {
         if (!m_fw->HasEditor()) return;
         CDhtmlEdit* editor = m_fw->Editor();
         if (styleSheet_.empty()) {
@@ -174,12 +170,12 @@ void Scrivane::StyleSheet(const std::string& v) {
         editor->StyleSheetsChanged(true);
     });
     std::string none;
-    Step([&] { m_fw->RaiseFeatureEvent("Standard", "DocRestore", none); });
+    Try([&] { m_fw->RaiseFeatureEvent("Standard", "DocRestore", none); });
 }
 
 std::string Scrivane::BodyStyle() {
     std::string answer = bodyStyle_;
-    Step([&] {
+    Try([&] {
         if (m_bInitialized && m_fw && m_fw->Editor())
             if (auto doc = m_fw->Editor()->HtmlDocument())
                 if (doc->body()) answer = doc->body()->style().cssText();
@@ -189,10 +185,10 @@ std::string Scrivane::BodyStyle() {
 
 void Scrivane::BodyStyle(const std::string& v) {
     bodyStyle_ = v;
-    Step([&] { ApplyPropertyOverride("BodyStyle", bodyStyle_); });
+    Try([&] { ApplyPropertyOverride("BodyStyle", bodyStyle_); });
     if (!m_bInitialized || !m_fw) return;
     PropertyChanged("BodyStyle");
-    Step([&] {
+    Try([&] {
         if (m_fw->Editor())
             if (auto doc = m_fw->Editor()->HtmlDocument())
                 if (doc->body()) doc->body()->style().setCssText(bodyStyle_);
@@ -228,7 +224,7 @@ void Scrivane::ReadOnly(bool v) {
 
 void Scrivane::WDDX(const std::string& v) {
     wddx_ = v;
-    Step([&] { ApplyPropertyOverride("WDDX", wddx_); });
+    Try([&] { ApplyPropertyOverride("WDDX", wddx_); });
     if (!m_bInitialized) return;
     PropertyChanged("WDDX");
     // The packet's lists feed the media dialogs, which read it from the property.

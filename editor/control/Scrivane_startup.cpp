@@ -6,20 +6,13 @@
 #include <cstdlib>
 
 #include "editor/control/StandardCommands.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/win32/Registry.h"
 
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-}  // namespace
+using steps::Try;
 
 Scrivane::Scrivane(std::string name, ScrivaneEnvironment env) : UserControl(std::move(name)), env_(std::move(env)) {
     // Initialize: events allowed, alive, the built-in configuration until the properties say.
@@ -35,10 +28,10 @@ Scrivane::Scrivane(std::string name, ScrivaneEnvironment env) : UserControl(std:
 Scrivane::~Scrivane() {
     m_bInitialized = false;
     if (EditBar1) EditBar1->OnDestroy.disconnect(toolbarGoneToken_);
-    Step([&] {
+    Try([&] {
         if (m_Features) m_Features->Terminate();
     });
-    Step([&] {
+    Try([&] {
         if (m_fw) m_fw->Terminate();
     });
 }
@@ -75,16 +68,16 @@ void Scrivane::Show() {
     if (!m_bFrameworkStarted) InitFramework();
     if (!m_bInitialized) return;
     m_bShown = true;
-    Step([&] { PositionProgressBar(); });
-    Step([&] { SignalInitialization("Show"); });
+    Try([&] { PositionProgressBar(); });
+    Try([&] { SignalInitialization("Show"); });
 }
 
 void Scrivane::InitFramework() {
     m_bFrameworkStarted = true;
-    Step([&] { EnsureDhtmlEditRegistered(); });
+    Try([&] { EnsureDhtmlEditRegistered(); });
     // The window hook: the control's window going away is its Terminate here (the container
     // destroys the control), so there is nothing to hook on this platform.
-    Step([&] {
+    Try([&] {
         if (!m_fw) {
             m_fw = std::make_unique<CFramework>();
             m_fw->hWnd = 1;
@@ -92,7 +85,7 @@ void Scrivane::InitFramework() {
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
                 std::string cc = c, tt = t;
                 std::int32_t dd = d;
-                Step([&] { RouteCommand(cc, tt, dd); });
+                Try([&] { RouteCommand(cc, tt, dd); });
             });
             m_fw->StatusChanged.connect([this] { OnStatusChanged(); });
             m_fw->ClientNotify.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
@@ -100,7 +93,7 @@ void Scrivane::InitFramework() {
             });
         }
     });
-    Step([&] {
+    Try([&] {
         if (!m_Features) {
             m_Features = std::make_unique<CFeatureCollection>();
             m_Features->FeatureOnExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
@@ -110,12 +103,12 @@ void Scrivane::InitFramework() {
         if (m_Features) m_Features->Init(m_fw.get());
     });
     m_bMarkUnmodifiedOnLoad = true;
-    Step([&] { StartDefaultToolbarTimer(); });
-    Step([&] { ApplyStoredProperties(); });
+    Try([&] { StartDefaultToolbarTimer(); });
+    Try([&] { ApplyStoredProperties(); });
 }
 
 void Scrivane::RaisePage(const std::string& cmd, const std::string& text, std::int32_t data) {
-    Step([&] { onexeccommand.raise(cmd, text, data); });
+    Try([&] { onexeccommand.raise(cmd, text, data); });
 }
 
 void Scrivane::StartDefaultToolbarTimer() {
@@ -135,7 +128,7 @@ void Scrivane::DefaultToolbarTick() {
         if (bToolbarEventRaised) return;
         bool full = false;
         bool raised = false;
-        Step([&] { raised = RaiseNewToolbarEvent(full); });
+        Try([&] { raised = RaiseNewToolbarEvent(full); });
         if (raised) {
             bToolbarEventRaised = true;
         } else {
@@ -150,10 +143,10 @@ void Scrivane::DefaultToolbarTick() {
     } else if (IsWideEnough() && m_bShown) {
         TimerDefaultToolbar->Enabled(false);
         TimerDefaultToolbar->Interval(10);
-        if (!m_bConfigApplied) Step([&] { ApplyConfig(config_); });
+        if (!m_bConfigApplied) Try([&] { ApplyConfig(config_); });
         if (!bToolbarEventRaised) {
             bool restored = false;
-            Step([&] { restored = m_fw && m_fw->Menus() && m_fw->Menus()->CustomizationRestored(); });
+            Try([&] { restored = m_fw && m_fw->Menus() && m_fw->Menus()->CustomizationRestored(); });
             if (restored)
                 bToolbarEventRaised = true;
             else
@@ -189,7 +182,7 @@ void Scrivane::InitializationTick() {
         m_bEditorReady = true;
         m_bConfigApplied = true;
     }
-    if (m_bConfigApplied && m_bEditorReady) Step([&] { NormalizeEmptyBody(); });
+    if (m_bConfigApplied && m_bEditorReady) Try([&] { NormalizeEmptyBody(); });
     if (m_bPageReady || m_iPulseCount >= m_iPulseLimit) {
         if (m_bConfigApplied && m_bEditorReady && m_bDocumentLoaded) {
             tmrInitialization->Enabled(false);
@@ -204,7 +197,7 @@ void Scrivane::InitializationTick() {
     }
     if (!m_bDocumentLoaded) {
         bool loaded = false;
-        Step([&] { loaded = LoadPendingDocument(m_strPendingDoc); });
+        Try([&] { loaded = LoadPendingDocument(m_strPendingDoc); });
         if (loaded) m_bDocumentLoaded = true;
     }
     m_bInEvent = false;

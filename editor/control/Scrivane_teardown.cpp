@@ -2,39 +2,33 @@
 // Terminate, Clear), the focus between its two views, painting and resizing.
 #include "editor/control/Scrivane.h"
 
+#include "editor/control/StepRunner.h"
+
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-}  // namespace
+using steps::Try;
 
-void Scrivane::Hide() { Step([&] { ShutdownEditor(0); }); }
-void Scrivane::Terminate() { Step([&] { ShutdownEditor(0); }); }
+void Scrivane::Hide() { Try([&] { ShutdownEditor(0); }); }
+void Scrivane::Terminate() { Try([&] { ShutdownEditor(0); }); }
 
 void Scrivane::ShutdownEditor(std::int32_t force) {
     if (force <= 0 && !m_bInitialized) return;
     m_bInitialized = false;
-    Step([&] { HideProgressBar(); });
+    Try([&] { HideProgressBar(); });
     // A handler or tick still running gets the chance to finish.
-    Step([&] {
+    Try([&] {
         platform::ui::MessageLoop* loop = Parent() ? Parent()->Loop() : nullptr;
         for (int round = 0; loop && m_bInEvent && round < 300; ++round) loop->DoEvents();
     });
-    Step([&] { SuspendTimers(); });
-    Step([&] {
+    Try([&] { SuspendTimers(); });
+    Try([&] {
         if (EditBar1) EditBar1->Clear();
     });
-    Step([&] {
+    Try([&] {
         if (m_Features) m_Features->Terminate();
     });
-    Step([&] { ClearToolbars(); });
-    Step([&] {
+    Try([&] { ClearToolbars(); });
+    Try([&] {
         if (m_fw) {
             m_fw->SourceView(nullptr);
             m_fw->Terminate();
@@ -42,13 +36,13 @@ void Scrivane::ShutdownEditor(std::int32_t force) {
     });
     m_fw.reset();
     m_Features.reset();
-    Step([&] { RemoveHostedControls(force); });
+    Try([&] { RemoveHostedControls(force); });
 }
 
 void Scrivane::GotFocus() {
     if (!m_bInitialized) return;
     m_bCaptureFocus = true;
-    Step([&] { FocusActiveView(); });
+    Try([&] { FocusActiveView(); });
 }
 
 void Scrivane::LostFocus() {
@@ -56,7 +50,7 @@ void Scrivane::LostFocus() {
 }
 
 void Scrivane::focus() {
-    Step([&] {
+    Try([&] {
         if (Parent()) SetFocus();
     });
 }
@@ -110,8 +104,8 @@ void Scrivane::Paint() {
 
 void Scrivane::Resized() {
     if (!m_bInitialized || !EditBar1) return;
-    Step([&] { ArrangeControls(); });
-    Step([&] { PositionProgressBar(); });
+    Try([&] { ArrangeControls(); });
+    Try([&] { PositionProgressBar(); });
 }
 
 }  // namespace scrivane

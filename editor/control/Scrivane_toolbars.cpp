@@ -3,20 +3,13 @@
 // toolbar customization dialog with what the user's customization actions save.
 #include "editor/control/Scrivane.h"
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/InternalXML.h"
 #include "editor/foundation/frmConfigToolbar.h"
 
 namespace scrivane {
 
-namespace {
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
-}  // namespace
+using steps::Try;
 
 void Scrivane::ArrangeControls() {
     if (!EditBar1) return;
@@ -79,7 +72,7 @@ void Scrivane::ResetToolbars() {
 
 void Scrivane::ShowToolbarCustomization() {
     if (customizeDialog_) {
-        Step([&] { customizeDialog_->ZOrder(0); });
+        Try([&] { customizeDialog_->ZOrder(0); });
         return;
     }
     platform::ui::MessageLoop* loop = Parent() ? Parent()->Loop() : nullptr;
@@ -90,19 +83,19 @@ void Scrivane::ShowToolbarCustomization() {
         again = false;
         frmConfigToolbar dialog(*loop, *env_.prompt);
         customizeDialog_ = &dialog;
-        Step([&] {
+        Try([&] {
             m_fw->LoadForm(dialog);
             dialog.Init(hostedToolbar_, m_fw.get());
             dialog.Show(platform::ui::Modality::Modal);
         });
         const bool reset = dialog.ResetClicked(), ok = dialog.OkClicked();
-        Step([&] { dialog.Unload(); });
+        Try([&] { dialog.Unload(); });
         customizeDialog_ = nullptr;
         if (reset) {
-            Step([&] { ResetToolbars(); });
+            Try([&] { ResetToolbars(); });
             again = true;
         } else if (ok && m_Features) {
-            Step([&] { m_Features->SaveCustomization(); });
+            Try([&] { m_Features->SaveCustomization(); });
         }
     }
     LowerDepth();

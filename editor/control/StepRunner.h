@@ -1,7 +1,7 @@
-// DhtmlEditInternal.h - what the editing surface's files share among themselves.
+// StepRunner.h - the step runner of the editing surface's and the editor control's members.
 #pragma once
 
-namespace scrivane::dhtmledit {
+namespace scrivane::steps {
 
 // Runs one step of an operation that goes on after a failed step.
 template <typename F>
@@ -12,4 +12,4 @@ void Try(F&& step) {
     }
 }
 
-}  // namespace scrivane::dhtmledit
+}  // namespace scrivane::steps
