@@ -199,6 +199,18 @@ private:
     Band& band_;
 };
 
+// A list or text box of style 3 shows its caption as a label before it.
+QWidget* withCaption(const BarTool& tool, QWidget* field, QWidget* parent) {
+    if (tool.style != 3 || tool.caption.empty()) return field;
+    auto* both = new QWidget(parent);
+    auto* h = new QHBoxLayout(both);
+    h->setContentsMargins(2, 0, 0, 0);
+    h->setSpacing(3);
+    h->addWidget(new QLabel(q(tool.caption), both));
+    h->addWidget(field);
+    return both;
+}
+
 }  // namespace
 
 QPixmap ToolbarView::picture(const std::string& image, std::int32_t transparentColor) {
@@ -367,16 +379,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
             engine_.changeTool(tool, bandRef.get());
             engine_.clickTool(tool, bandRef.get());
         });
-        if (tool.style == 3 && !tool.caption.empty()) {
-            auto* both = new QWidget(parent);
-            auto* h = new QHBoxLayout(both);
-            h->setContentsMargins(2, 0, 0, 0);
-            h->setSpacing(3);
-            h->addWidget(new QLabel(q(tool.caption), both));
-            h->addWidget(box);
-            return both;
-        }
-        return box;
+        return withCaption(tool, box, parent);
     }
     case ToolKind::TextBox: {
         auto* edit = new QLineEdit(q(tool.text), parent);
@@ -387,16 +390,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
             ref->text = edit->text().toStdString();
             engine_.changeTool(*ref, bandRef.get());
         });
-        if (tool.style == 3 && !tool.caption.empty()) {
-            auto* both = new QWidget(parent);
-            auto* h = new QHBoxLayout(both);
-            h->setContentsMargins(2, 0, 0, 0);
-            h->setSpacing(3);
-            h->addWidget(new QLabel(q(tool.caption), both));
-            h->addWidget(edit);
-            return both;
-        }
-        return edit;
+        return withCaption(tool, edit, parent);
     }
     case ToolKind::Button: break;
     }

@@ -8,32 +8,20 @@
 #include <QDir>
 #include <QTest>
 #include <QWebEngineView>
-#include <unistd.h>
 
 #include "editor/control/tests/DhtmlEditDoubles.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/dom/qt/EditingView.h"
+#include "platform/dom/qt/tests/WebEngineTestApp.h"
 
 using namespace scrivane;
 using namespace scrivane::testing;
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "scrivane_control_qt_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
-        // Chromium's sandbox refuses to start as root; tests alone switch it off there.
-        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
+QApplication& app() { return platform::dom::testing::webEngineTestApp("scrivane_control_qt_test"); }
 
 template <typename F>
 bool WaitFor(F&& done, int ms = 5000) {

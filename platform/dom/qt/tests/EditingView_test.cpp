@@ -7,30 +7,18 @@
 #include <QDir>
 #include <QTest>
 #include <QWebEngineView>
-#include <unistd.h>
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/dom/qt/EditingView.h"
+#include "platform/dom/qt/tests/WebEngineTestApp.h"
 
 using namespace platform::dom;
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "platform_dom_qt_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
-        // Chromium's sandbox refuses to start as root; tests alone switch it off there.
-        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
-}
+QApplication& app() { return platform::dom::testing::webEngineTestApp("platform_dom_qt_test"); }
 
 TEST(EditingView, TheModelStaysTheOneTruth) {
     app();
