@@ -44,9 +44,11 @@ HTMLTemplate::HTMLTemplate(std::shared_ptr<platform::asp::ObjectContext> context
 
 std::string HTMLTemplate::getBrowser() const {
     const auto& request = context_->request();
-    std::string agent = request ? vb::LCase(request->ServerVariables("HTTP_USER_AGENT")) : std::string();
-    if (agent.find("msie") != std::string::npos) return "IE";
-    if (agent.find("mozilla") != std::string::npos) return "NS";
+    if (!request) return "IE";
+    // Looked for as in the lower-cased agent, without making the lower-cased copy.
+    const std::string agent = request->ServerVariables("HTTP_USER_AGENT");
+    if (markup::findNoCase(agent, "msie") != std::string::npos) return "IE";
+    if (markup::findNoCase(agent, "mozilla") != std::string::npos) return "NS";
     return "IE";
 }
 
@@ -63,12 +65,32 @@ void HTMLTemplate::writeErrorPage(const std::string& what) {
     throw platform::com::ResponseEnd{};  // End never returns; this keeps the promise if it did
 }
 
+const std::optional<markup::Span>& HTMLTemplate::findBlock(std::string_view tag) {
+    if (sought_ != Sought::Block || soughtName_ != tag) {
+        changed();  // nothing is remembered while the search runs
+        foundBlock_ = markup::findBlock(strVal_, tag);
+        soughtName_.assign(tag);
+        sought_ = Sought::Block;
+    }
+    return foundBlock_;
+}
+
+std::size_t HTMLTemplate::findTag(std::string_view tag) {
+    if (sought_ != Sought::Tag || soughtName_ != tag) {
+        changed();
+        foundTag_ = markup::findNoCase(strVal_, markup::tagMarker(tag));
+        soughtName_.assign(tag);
+        sought_ = Sought::Tag;
+    }
+    return foundTag_;
+}
+
 bool HTMLTemplate::blockExists(std::string_view tag) {
-    return guarded("Error in function blockExists (HTMLTemplate) !", [&] { return markup::blockExists(strVal_, tag); });
+    return guarded("Error in function blockExists (HTMLTemplate) !", [&] { return findBlock(tag).has_value(); });
 }
 
 bool HTMLTemplate::tagExists(std::string_view tag) {
-    return guarded("Error in function tagExists (HTMLTemplate) !", [&] { return markup::tagExists(strVal_, tag); });
+    return guarded("Error in function tagExists (HTMLTemplate) !", [&] { return findTag(tag) != std::string::npos; });
 }
 
 std::int16_t HTMLTemplate::iTagExists(std::string_view tag) {
@@ -78,6 +100,7 @@ std::int16_t HTMLTemplate::iTagExists(std::string_view tag) {
 
 void HTMLTemplate::emailToLinks() {
     try {
+        changed();
         strVal_ = markup::emailToLinks(strVal_);
     } catch (...) {
         try {
@@ -88,70 +111,96 @@ void HTMLTemplate::emailToLinks() {
     }
 }
 
+namespace {
+
+std::string blockMissing(std::string_view tag) { return "Block \"" + std::string(tag) + "\" not found"; }
+std::string customBlockMissing(std::string_view beginTag, std::string_view endTag) {
+    return "Custom block \"" + std::string(beginTag) + "..." + std::string(endTag) + "\" not found";
+}
+
+}  // namespace
+
 std::string HTMLTemplate::extractBlock(std::string_view tag) {
-    const std::string what = "Block \"" + std::string(tag) + "\" not found";
     std::optional<markup::Span> span;
     try {
-        span = markup::findBlock(strVal_, tag);
+        span = findBlock(tag);
     } catch (...) {
-        writeErrorPage(what);
+        writeErrorPage(blockMissing(tag));
     }
-    if (!span) writeErrorPage(what);
+    if (!span) writeErrorPage(blockMissing(tag));
     return strVal_.substr(span->innerBegin, span->innerEnd - span->innerBegin);
 }
 
 std::string HTMLTemplate::extractCustomBlock(std::string_view beginTag, std::string_view endTag) {
-    const std::string what = "Custom block \"" + std::string(beginTag) + "..." + std::string(endTag) + "\" not found";
     std::optional<markup::Span> span;
     try {
         span = markup::findCustomBlock(strVal_, beginTag, endTag);
     } catch (...) {
-        writeErrorPage(what);
+        writeErrorPage(customBlockMissing(beginTag, endTag));
     }
-    if (!span) writeErrorPage(what);
+    if (!span) writeErrorPage(customBlockMissing(beginTag, endTag));
     return strVal_.substr(span->innerBegin, span->innerEnd - span->innerBegin);
 }
 
 void HTMLTemplate::replaceBlock(std::string_view tag, std::string_view text) {
     bool found = false;
     try {
-        found = markup::replaceBlock(strVal_, tag, text);
+        if (auto span = findBlock(tag)) {
+            changed();
+            strVal_.replace(span->begin, span->end - span->begin, text);
+            found = true;
+        }
     } catch (...) {
     }
-    if (!found) writeErrorPage("Block \"" + std::string(tag) + "\" not found");
+    if (!found) writeErrorPage(blockMissing(tag));
 }
 
 void HTMLTemplate::replaceCustomBlock(std::string_view beginTag, std::string_view endTag, std::string_view text) {
     bool found = false;
     try {
+        changed();
         found = markup::replaceCustomBlock(strVal_, beginTag, endTag, text);
     } catch (...) {
     }
-    if (!found)
-        writeErrorPage("Custom block \"" + std::string(beginTag) + "..." + std::string(endTag) + "\" not found");
+    if (!found) writeErrorPage(customBlockMissing(beginTag, endTag));
 }
 
 void HTMLTemplate::replaceAllBlocks(std::string_view tag, std::string_view text) {
-    guarded("Error in function ReplaceAllBlocks (HTMLTemplate) !", [&] { markup::replaceAllBlocks(strVal_, tag, text); });
+    guarded("Error in function ReplaceAllBlocks (HTMLTemplate) !", [&] {
+        changed();
+        markup::replaceAllBlocks(strVal_, tag, text);
+    });
 }
 
 void HTMLTemplate::replaceTag(std::string_view tag, std::string_view text, std::string_view letterCase,
                               std::int16_t count) {
     guarded("Error in function replaceTag (HTMLTemplate) !", [&] {
-        std::string kase = vb::UCase(letterCase);
-        std::string replacement = kase == "U" ? vb::UCase(text) : kase == "L" ? vb::LCase(text) : std::string(text);
-        markup::replaceTag(strVal_, tag, replacement, count);
+        if (count == 0) return;
+        const std::size_t first = findTag(tag);
+        if (first == std::string::npos) return;
+        const std::string kase = vb::UCase(letterCase);
+        std::string cased;
+        if (kase == "U")
+            cased = vb::UCase(text);
+        else if (kase == "L")
+            cased = vb::LCase(text);
+        changed();
+        markup::replaceTag(strVal_, tag, kase == "U" || kase == "L" ? std::string_view(cased) : text, count, first);
     });
 }
 
 void HTMLTemplate::removeTags() {
-    guarded("Error in function removeTags (HTMLTemplate) !", [&] { markup::removeTags(strVal_); });
+    guarded("Error in function removeTags (HTMLTemplate) !", [&] {
+        changed();
+        markup::removeTags(strVal_);
+    });
 }
 
 std::string HTMLTemplate::jsEncode(std::string_view str) const { return jsQuote(str); }
 
 bool HTMLTemplate::load(std::string_view filename, std::int16_t tristate) {
     return guarded("Error in function Load (HTMLTemplate) !", [&] {
+        changed();
         strVal_.clear();
         platform::fso::FileSystemObject fso;
         if (!fso.FileExists(filename)) return false;
@@ -196,6 +245,7 @@ void HTMLTemplate::resolve(std::string_view pageIdent, double& pageId, std::stri
 
 double HTMLTemplate::loadAppTpl(std::string_view pageIdent, std::string_view tplTitle, std::string_view mode) {
     return guarded("Error in function loadAppTpl !", [&]() -> double {
+        changed();
         strVal_.clear();
         const std::string title = vb::Trim(tplTitle);
         const std::string m = vb::UCase(vb::Trim(mode)) == "D" ? "D" : "L";
@@ -254,6 +304,7 @@ void HTMLTemplate::syncFrames(std::string_view pageIdent) {
     if (!vb::CBool(application_->Value("vorpix_frames"))) return;
     std::string script = "<script language=\"JavaScript\">if (window.top.navigation) {window.top.navigation('" +
                          tree::idText(pageId) + "','" + nodeId + "')}</script></body>";
+    changed();
     strVal_ = vb::Replace(strVal_, "</body>", script, 1, -1, vb::CompareMode::Text);
 }
 

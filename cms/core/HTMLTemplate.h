@@ -18,9 +18,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "cms/core/TemplateMarkup.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/Dispatch.h"
 
@@ -35,7 +37,10 @@ public:
     std::string typeName() const override { return "HTMLTemplate"; }
 
     const std::string& strVal() const { return strVal_; }
-    void setStrVal(std::string text) { strVal_ = std::move(text); }
+    void setStrVal(std::string text) {
+        strVal_ = std::move(text);
+        changed();
+    }
 
     // Keeps the caller's connection (an open connection or a connection text) for the lookups.
     void connect(const platform::com::Variant& conn) { conn_ = conn; }
@@ -73,7 +78,18 @@ private:
     // Page id and tree path of an identifier, as loadAppTpl and syncFrames resolve it.
     void resolve(std::string_view pageIdent, double& pageId, std::string& nodeId);
 
+    // The last marker looked for in the text as it stands, so that the usual "exists, then extract
+    // or replace" pair scans the text once. Every change of the text forgets it.
+    enum class Sought { Nothing, Block, Tag };
+    const std::optional<markup::Span>& findBlock(std::string_view tag);
+    std::size_t findTag(std::string_view tag);
+    void changed() { sought_ = Sought::Nothing; }
+
     std::string strVal_;
+    Sought sought_ = Sought::Nothing;
+    std::string soughtName_;
+    std::optional<markup::Span> foundBlock_;
+    std::size_t foundTag_ = std::string::npos;
     std::string browser_ = "IE";
     platform::com::Variant conn_;
     std::shared_ptr<platform::asp::ObjectContext> context_;

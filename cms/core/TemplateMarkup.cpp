@@ -1,7 +1,7 @@
 // TemplateMarkup.cpp - finding and replacing tags and blocks of template markup.
 #include "cms/core/TemplateMarkup.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -9,13 +9,27 @@
 
 namespace vorpix::markup {
 
-std::string tagMarker(std::string_view name) { return "<!--!" + std::string(name) + "!-->"; }
-std::string startMarker(std::string_view name) { return "<!--!" + std::string(name) + "_start!-->"; }
-std::string endMarker(std::string_view name) { return "<!--!" + std::string(name) + "_end!-->"; }
+Marker::Marker(std::string_view name, std::string_view suffix) {
+    static constexpr std::string_view open = "<!--!", close = "!-->";
+    size_ = open.size() + name.size() + suffix.size() + close.size();
+    char* out = inline_;
+    if (size_ > sizeof inline_) {
+        long_.resize(size_);
+        out = long_.data();
+    }
+    for (std::string_view part : {open, name, suffix, close}) out = std::copy(part.begin(), part.end(), out);
+}
+
+Marker tagMarker(std::string_view name) { return Marker(name, ""); }
+Marker startMarker(std::string_view name) { return Marker(name, "_start"); }
+Marker endMarker(std::string_view name) { return Marker(name, "_end"); }
 
 namespace {
 
 unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+
+// ASCII characters other than letters: the runtime's folding maps nothing else onto them.
+bool onlyItself(unsigned char c) { return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
 
 // Whether the needle matches at i (a character boundary) with the runtime's case folding; `t`
 // receives the end of the match. A pair of ASCII characters is compared in place (the runtime
@@ -51,21 +65,32 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
         if (length) *length = 0;
         return from;
     }
+    // An ASCII character that is no letter folds from nothing but itself, so the needle's leading
+    // run of them ("<!--!" of every marker) matches only its own bytes, and those bytes are never
+    // inside another character: a plain byte search finds every place where a match can start.
+    std::size_t exact = 0;
+    while (exact < needle.size() && onlyItself(static_cast<unsigned char>(needle[exact]))) ++exact;
+    if (exact > 0) {
+        const std::string_view rest = needle.substr(exact);
+        std::size_t end = 0;
+        const std::string_view head = needle.substr(0, exact);
+        for (std::size_t i = from; (i = text.find(head, i)) != std::string_view::npos; ++i) {
+            if (matchesAt(text, rest, i + exact, end)) {
+                if (length) *length = end - i;
+                return i;
+            }
+            if (end == std::string_view::npos) return std::string_view::npos;  // the text ran out
+        }
+        return std::string_view::npos;
+    }
     // Character by character from `from` (always a boundary: 0 or the end of an earlier match).
-    // Every marker starts with "<": a first character that is no letter folds from nothing but
-    // itself, so only its own bytes can start a match, and a byte of it is never inside another
-    // character. A first ASCII letter can start a match at either case of itself or at any
-    // character outside ASCII.
+    // A first ASCII letter can start a match at either case of itself or at any character outside
+    // ASCII.
     const auto first = static_cast<unsigned char>(needle[0]);
-    const bool letter = asciiLower(first) != first || (first >= 'a' && first <= 'z');
     const unsigned char lower = asciiLower(first);
     std::size_t i = from, end = 0;
     while (i < text.size()) {
-        if (first < 0x80 && !letter) {
-            const void* at = std::memchr(text.data() + i, first, text.size() - i);
-            if (!at) return std::string_view::npos;
-            i = static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
-        } else if (first < 0x80) {
+        if (first < 0x80) {
             auto c = static_cast<unsigned char>(text[i]);
             if (c < 0x80 && asciiLower(c) != lower) {
                 ++i;
@@ -86,7 +111,7 @@ namespace {
 
 // A span between the first `open` at or after `from` and the first `close` found from the character
 // after the opener's first character.
-std::optional<Span> between(std::string_view text, const std::string& open, const std::string& close,
+std::optional<Span> between(std::string_view text, std::string_view open, std::string_view close,
                             std::size_t from) {
     std::size_t openLength = 0, closeLength = 0;
     std::size_t b = findNoCase(text, open, from, &openLength);
@@ -134,22 +159,30 @@ int iTagExists(std::string_view text, std::string_view name) {
     }
 }
 
-void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count) {
+void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count, std::size_t from) {
     if (count == 0) return;
-    const std::string marker = tagMarker(name);
-    std::string out;
-    std::size_t pos = 0;
-    int done = 0;
-    while (count < 0 || done < count) {
-        std::size_t length = 0;
-        std::size_t at = findNoCase(text, marker, pos, &length);
-        if (at == std::string::npos) break;
-        out.append(text, pos, at - pos);
-        out.append(replacement);
-        pos = at + length;
-        ++done;
+    const Marker marker = tagMarker(name);
+    std::size_t length = 0;
+    std::size_t at = findNoCase(text, marker, from, &length);
+    if (at == std::string::npos) return;
+    // A single occurrence is replaced where it stands; more are put together into a new text.
+    std::size_t nextLength = 0;
+    std::size_t next = count == 1 ? std::string::npos : findNoCase(text, marker, at + length, &nextLength);
+    if (next == std::string::npos) {
+        text.replace(at, length, replacement);
+        return;
     }
-    if (done == 0) return;
+    std::string out;
+    out.reserve(text.size() + 2 * replacement.size());
+    out.append(text, 0, at).append(replacement);
+    std::size_t pos = at + length;
+    int done = 1;
+    while (next != std::string::npos) {
+        out.append(text, pos, next - pos).append(replacement);
+        pos = next + nextLength;
+        if (count > 0 && ++done >= count) break;
+        next = findNoCase(text, marker, pos, &nextLength);
+    }
     out.append(text, pos, std::string::npos);
     text = std::move(out);
 }
@@ -170,16 +203,23 @@ bool replaceCustomBlock(std::string& text, std::string_view beginTag, std::strin
 }
 
 int replaceBlocksOnce(std::string& text, std::string_view name, std::string_view replacement) {
+    auto span = findBlock(text, name);
+    if (!span) return 0;
+    auto next = findBlock(text, name, span->end);
+    if (!next) {  // one block, replaced where it stands
+        text.replace(span->begin, span->end - span->begin, replacement);
+        return 1;
+    }
     std::string out;
-    std::size_t pos = 0;
-    int done = 0;
-    while (auto span = findBlock(text, name, pos)) {
-        out.append(text, pos, span->begin - pos);
-        out.append(replacement);
-        pos = span->end;
+    out.reserve(text.size() + 2 * replacement.size());
+    out.append(text, 0, span->begin).append(replacement);
+    std::size_t pos = span->end;
+    int done = 1;
+    for (; next; next = findBlock(text, name, pos)) {
+        out.append(text, pos, next->begin - pos).append(replacement);
+        pos = next->end;
         ++done;
     }
-    if (done == 0) return 0;
     out.append(text, pos, std::string::npos);
     text = std::move(out);
     return done;

@@ -18,9 +18,27 @@
 
 namespace vorpix::markup {
 
-std::string tagMarker(std::string_view name);
-std::string startMarker(std::string_view name);
-std::string endMarker(std::string_view name);
+// A marker's text: "<!--!" + name + suffix + "!-->". Built in place for names of usual length, so
+// that looking for a marker does not allocate; it views its own storage and is neither copied nor
+// moved.
+class Marker {
+public:
+    Marker(std::string_view name, std::string_view suffix);
+    Marker(const Marker&) = delete;
+    Marker& operator=(const Marker&) = delete;
+
+    std::string_view view() const { return {long_.empty() ? inline_ : long_.data(), size_}; }
+    operator std::string_view() const { return view(); }
+
+private:
+    char inline_[64];
+    std::string long_;
+    std::size_t size_ = 0;
+};
+
+Marker tagMarker(std::string_view name);
+Marker startMarker(std::string_view name);
+Marker endMarker(std::string_view name);
 
 // Where a marker is, without regard to case (the runtime's text compare); npos when it is not
 // there. `length` receives the matched length in bytes, which case folding may make differ from
@@ -51,8 +69,10 @@ bool blockExists(std::string_view text, std::string_view name);
 // 6 "Overflow".
 int iTagExists(std::string_view text, std::string_view name);
 
-// Replaces every occurrence of the tag (count < 0) or only the first `count` ones.
-void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count = -1);
+// Replaces every occurrence of the tag (count < 0) or only the first `count` ones. `from` is where
+// the first occurrence may be: a caller that already knows the text holds none before it.
+void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count = -1,
+                std::size_t from = 0);
 
 // Replaces the first block, markers included; false (text unchanged) when there is none.
 bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement);

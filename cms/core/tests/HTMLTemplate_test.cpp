@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -79,6 +80,46 @@ TEST(HTMLTemplate, BrowserFamilyFromTheUserAgent) {
         EXPECT_EQ(t.strVal().find("NS only") != std::string::npos, !c.keepsIE) << c.agent;
         EXPECT_EQ(t.blockExists(c.keepsIE ? "IE" : "NS"), true) << "the kept family's markers stay";
     }
+}
+
+TEST(HTMLTemplate, AnswersFollowEveryChangeOfTheText) {
+    // Each case asks about markers, changes the text, and asks again: the second answers must come
+    // from the changed text.
+    const std::string text = "<!--!p_start!-->1<!--!p_end!--><!--!q_start!-->2<!--!q_end!--><!--!t!-->x<!--!T!-->";
+    struct Case {
+        const char* what;
+        std::function<void(HTMLTemplate&)> change;
+        bool p, q, t;
+        const char* q_inner;  // extractBlock("q") when q stays
+    } cases[] = {
+        {"replaceBlock", [](HTMLTemplate& h) { h.replaceBlock("p", "a longer text than before"); }, false, true, true, "2"},
+        {"replaceAllBlocks", [](HTMLTemplate& h) { h.replaceAllBlocks("P", ""); }, false, true, true, "2"},
+        {"replaceTag", [](HTMLTemplate& h) { h.replaceTag("t", "<!--!p_start!-->"); }, true, true, false, "2"},
+        {"replaceTag once", [](HTMLTemplate& h) { h.replaceTag("t", "", "", 1); }, true, true, true, "2"},
+        {"replaceCustomBlock", [](HTMLTemplate& h) { h.replaceCustomBlock("q_start", "t", ""); }, true, false, true, ""},
+        {"removeTags", [](HTMLTemplate& h) { h.removeTags(); }, false, false, false, ""},
+        {"setStrVal", [](HTMLTemplate& h) { h.setStrVal("<!--!q_start!-->new<!--!q_end!-->"); }, false, true, false, "new"},
+        {"load", [](HTMLTemplate& h) { h.load(kData + "/markup.html"); }, false, false, false, ""},
+    };
+    for (const auto& c : cases) {
+        HTMLTemplate h(contextFor(""));
+        h.setStrVal(text);
+        EXPECT_TRUE(h.blockExists("p") && h.blockExists("q") && h.tagExists("t")) << c.what;
+        EXPECT_EQ(h.extractBlock("q"), "2") << c.what;
+        c.change(h);
+        EXPECT_EQ(h.blockExists("p"), c.p) << c.what;
+        EXPECT_EQ(h.tagExists("t"), c.t) << c.what;
+        EXPECT_EQ(h.blockExists("q"), c.q) << c.what;
+        if (c.q) {
+            EXPECT_EQ(h.extractBlock("q"), c.q_inner) << c.what;
+        }
+    }
+    // A tag found first and then replaced: the replacement starts where the tag was found.
+    HTMLTemplate h(contextFor(""));
+    h.setStrVal("a<!--!t!-->b<!--!T!-->c");
+    ASSERT_TRUE(h.tagExists("t"));
+    h.replaceTag("T", "x", "u");
+    EXPECT_EQ(h.strVal(), "aXbXc");
 }
 
 TEST(HTMLTemplate, AMissingBlockWritesTheErrorPageAndEndsTheResponse) {

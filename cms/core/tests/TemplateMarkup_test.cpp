@@ -175,6 +175,20 @@ TEST(TemplateMarkup, FindNoCaseFoldsAsTheRuntimeDoes) {
         {"Title", "title", 0, 0, 5},
         {"x", "", 1, 1, 0},
         {"x", "x", 2, std::string_view::npos, 0},
+        // markers beside, inside and at the ends of each other and of the text
+        {"<!--!<!--!x!-->", "<!--!x!-->", 0, 5, 10},
+        {"<<!--!x!-->", "<!--!X!-->", 0, 1, 10},
+        {"<!--!y!--><!--!x!-->", "<!--!x!-->", 0, 10, 10},
+        {"abc<!--!x!-->", "<!--!x!-->", 0, 3, 10},
+        {"<!--!x!--", "<!--!x!-->", 0, std::string_view::npos, 0},
+        {"<!--", "<!--!", 0, std::string_view::npos, 0},
+        {"a<!--!", "<!--!", 0, 1, 5},
+        {"<!--!x!-->", "<!--!x!-->", 10, std::string_view::npos, 0},
+        // characters outside ASCII that fold to the marker's letters, and text outside ASCII around it
+        {"<!--!vorp\xC4\xB0x!-->", "<!--!vorpix!-->", 0, 0, 16},
+        {"<!--!\xE2\x84\xAA" "ey!-->", "<!--!KEY!-->", 0, 0, 14},
+        {"\xC3\xA9<!--!\xC3\xA9t\xC3\xA9!-->\xC3\xA9", "<!--!\xC3\x89T\xC3\x89!-->", 0, 2, 14},
+        {"<!--!\xC3\xA4!-->", "<!--!a!-->", 0, std::string_view::npos, 0},
     };
     for (const auto& c : cases) {
         std::size_t length = 0;
