@@ -1,8 +1,11 @@
 // Connection.cpp - opening by connection text, statements and transactions.
 #include "platform/ado/Connection.h"
 
+#include <cstdlib>
+
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/KeptReads.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
@@ -125,6 +128,7 @@ const std::shared_ptr<detail::Driver>& Connection::driver() const {
 
 std::int64_t Connection::Execute(std::string_view sql) {
     requireOpen(*this);
+    if (kept_) kept_->stop();
     std::int64_t changed = 0;
     for (const auto& st : detail::rewrite(sql, driver_->engine())) {
         if (st.kind == detail::Statement::Kind::IdentityInsert)
@@ -185,6 +189,7 @@ ReadSnapshot::ReadSnapshot(Connection& connection) : connection_(&connection) {
         return;
     }
     connection.driver()->beginRead();
+    connection.kept_ = std::make_unique<detail::KeptReads>();
 }
 
 ReadSnapshot::~ReadSnapshot() {
@@ -199,7 +204,56 @@ void ReadSnapshot::end() {
     if (!connection_) return;
     Connection* c = connection_;
     connection_ = nullptr;
+    c->kept_.reset();
     if (c->IsOpen()) c->driver()->endRead();
+}
+
+namespace {
+bool holdsKey(const com::Variant& value, const std::string& key) {
+    if (value.isString()) return value.asString() == key;
+    if (!value.isNumber() || key.empty()) return false;
+    char* end = nullptr;
+    const double number = std::strtod(key.c_str(), &end);
+    if (*end != '\0') return false;
+    switch (value.type()) {
+    case com::VarType::Integer: return value.asInteger() == number;
+    case com::VarType::Long: return value.asLong() == number;
+    default: return value.asDouble() == number;
+    }
+}
+
+std::string adjusted(std::string_view sql, Engine engine) {
+    auto statements = detail::rewrite(sql, engine);
+    if (statements.size() != 1 || statements[0].kind != detail::Statement::Kind::Sql)
+        raiseAdoError(adoerr::kInvalidArgument, kSource, "a kept read is one query");
+    return std::move(statements[0].text);
+}
+}  // namespace
+
+void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn, std::size_t width,
+                 const std::vector<std::string>& keys, const std::function<std::string(const std::string& key)>& single) {
+    detail::KeptReads* kept = connection.keptReads();
+    if (!kept || kept->stopped() || keys.empty()) return;
+    const Engine engine = connection.engine();
+    auto rows = connection.driver()->query(adjusted(batch, engine));
+    auto all = detail::KeptReads::readWhole(*rows);
+    rows.reset();
+    const std::size_t columns = all->columns.size();
+    std::size_t key = columns;
+    for (std::size_t c = 0; c < columns; ++c)
+        if (iequals(all->columns[c].name, keyColumn)) key = c;
+    if (key == columns || width == 0 || width > columns)
+        raiseAdoError(adoerr::kInvalidArgument, kSource, "the batch does not hold the kept columns");
+    for (const std::string& k : keys) {
+        auto answer = std::make_shared<detail::KeptReads::Result>();
+        answer->columns.assign(all->columns.begin(), all->columns.begin() + static_cast<std::ptrdiff_t>(width));
+        for (std::size_t at = 0; at < all->values.size(); at += columns) {
+            if (!holdsKey(all->values[at + key], k)) continue;
+            answer->values.insert(answer->values.end(), all->values.begin() + static_cast<std::ptrdiff_t>(at),
+                                  all->values.begin() + static_cast<std::ptrdiff_t>(at + width));
+        }
+        if (!answer->values.empty()) kept->keep(adjusted(single(k), engine), std::move(answer));
+    }
 }
 
 std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection) {

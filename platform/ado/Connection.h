@@ -29,6 +29,7 @@ namespace platform::ado {
 
 namespace detail {
 class Driver;
+class KeptReads;
 }
 
 enum class OpenMode {
@@ -70,9 +71,12 @@ public:
 
     // The engine behind the open connection, for the layer's recordsets; raises when closed.
     const std::shared_ptr<detail::Driver>& driver() const;
+    // The reads kept while a ReadSnapshot lasts (KeptReads.h); null otherwise.
+    detail::KeptReads* keptReads() const { return kept_.get(); }
 
 private:
     friend class ConnectionPool;
+    friend class ReadSnapshot;
     using GiveBack = std::function<void(std::shared_ptr<detail::Driver>)>;
     // Opens over an engine the pool handed out; Close gives the engine to `giveBack` when clean.
     void adopt(std::shared_ptr<detail::Driver> engine, GiveBack giveBack);
@@ -80,14 +84,17 @@ private:
     std::shared_ptr<detail::Driver> driver_;  // the engine, or an observer's wrapper around it
     std::shared_ptr<detail::Driver> engine_;  // the engine itself, for a connection of a pool
     GiveBack giveBack_;
+    std::unique_ptr<detail::KeptReads> kept_;
 };
 
 // The reads of one request that changes nothing, seen as of one moment: on SQLite they run in one
 // deferred transaction, so the files' read locks are taken once instead of for every statement
 // (the snapshot begins at the first read, so a page published before it is seen); PostgreSQL
-// reads as before, each statement on its own. Begun outside a transaction only (inside one it
-// does nothing); while it lasts, BeginTrans raises and a write would run inside it, so end() it
-// before the request writes. Destruction ends it too.
+// reads each statement on its own. On both, a read-only query asked again answers the rows it
+// answered the first time without reaching the engine, until anything other than such a read
+// runs on the connection (KeptReads.h). Begun outside a transaction only (inside one it does
+// nothing); while it lasts, BeginTrans raises and a write would run inside it, so end() it before
+// the request writes. Destruction ends it too.
 class ReadSnapshot {
 public:
     explicit ReadSnapshot(Connection& connection);
@@ -99,6 +106,15 @@ public:
 private:
     Connection* connection_;
 };
+
+// While a ReadSnapshot lasts on `connection`: runs the read `batch` once and keeps, for each of
+// `keys`, the rows whose column `keyColumn` holds that key (a text equal byte for byte, or a
+// number equal to the key's) as the answer of the read `single(key)`: their first `width` columns,
+// in the batch's order. Later Recordsets of those reads need no engine. A key without rows is not
+// kept (its read reaches the engine as before). Outside a snapshot, or once keeping has stopped,
+// it does nothing and runs nothing.
+void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn, std::size_t width,
+                 const std::vector<std::string>& keys, const std::function<std::string(const std::string& key)>& single);
 
 // The engine a connection text selects and the text the engine takes (the path for SQLite).
 struct ConnectionTarget {

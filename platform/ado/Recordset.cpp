@@ -11,6 +11,7 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/KeptReads.h"
 #include "platform/ado/SqlRewrite.h"
 #include "platform/com/NoCase.h"
 
@@ -269,7 +270,13 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
     } else {
         rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
     }
-    rs->rows = rs->driver->query(sql);
+    detail::KeptReads* kept = connection->keptReads();
+    if (kept && lock == LockType::ReadOnly && command == CommandType::Text && detail::KeptReads::keepable(sql)) {
+        rs->rows = kept->rows(sql, [&] { return rs->driver->query(sql); });
+    } else {
+        if (kept) kept->stop();  // it may write, or read what a write would change
+        rs->rows = rs->driver->query(sql);
+    }
     rs->setColumns(rs->rows->columns());
     if (rs->mode == Impl::Mode::Forward) {
         rs->advance();

@@ -188,8 +188,13 @@ TEST_P(ConnectionTest, AReadSnapshotSeesOneMomentAndEnds) {
         ReadSnapshot snapshot(conn());
         EXPECT_EQ(count(), 1);  // the row written before the snapshot is seen
         other->Execute("insert into t (id, name) values (2, 'two')");
-        // SQLite reads as of the snapshot's first read; PostgreSQL reads each statement anew.
-        EXPECT_EQ(count(), GetParam() == Engine::SQLite ? 1 : 2);
+        // The same read answers as it did; another one reads as of the snapshot's first read on
+        // SQLite, anew on PostgreSQL.
+        EXPECT_EQ(count(), 1);
+        Recordset rs;
+        rs.Open("select count(*) from t where id > 0", connection());
+        EXPECT_EQ(rs.Fields(std::size_t(0)).Value().asLong(), GetParam() == Engine::SQLite ? 1 : 2);
+        rs.Close();
         snapshot.end();
         EXPECT_FALSE(conn().InTransaction());
         EXPECT_EQ(count(), 2);

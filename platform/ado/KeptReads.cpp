@@ -1,0 +1,55 @@
+// KeptReads.cpp - reading a query's rows whole and walking them again.
+#include "platform/ado/KeptReads.h"
+
+#include <cctype>
+
+namespace platform::ado::detail {
+
+namespace {
+class ReplayedRows : public Rows {
+public:
+    explicit ReplayedRows(std::shared_ptr<const KeptReads::Result> result) : result_(std::move(result)) {}
+    const std::vector<ColumnInfo>& columns() const override { return result_->columns; }
+    bool next() override {
+        const std::size_t width = result_->columns.size();
+        if (started_) at_ += width;
+        started_ = true;
+        return width > 0 && at_ < result_->values.size();
+    }
+    com::Variant value(std::size_t column) const override { return result_->values[at_ + column]; }
+
+private:
+    std::shared_ptr<const KeptReads::Result> result_;
+    std::size_t at_ = 0;
+    bool started_ = false;
+};
+}  // namespace
+
+bool KeptReads::keepable(const std::string& sql) {
+    std::size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    static constexpr std::string_view kSelect = "select";
+    if (sql.size() - i <= kSelect.size()) return false;
+    for (std::size_t k = 0; k < kSelect.size(); ++k)
+        if (std::tolower(static_cast<unsigned char>(sql[i + k])) != kSelect[k]) return false;
+    return std::isspace(static_cast<unsigned char>(sql[i + kSelect.size()])) != 0;
+}
+
+void KeptReads::keep(const std::string& sql, std::shared_ptr<const Result> result) {
+    if (!stopped_) kept_.emplace(sql, std::move(result));
+}
+
+std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {
+    auto result = std::make_shared<Result>();
+    result->columns = rows.columns();
+    const std::size_t width = result->columns.size();
+    while (rows.next())
+        for (std::size_t c = 0; c < width; ++c) result->values.push_back(rows.value(c));
+    return result;
+}
+
+std::unique_ptr<Rows> KeptReads::replay(std::shared_ptr<const Result> result) {
+    return std::make_unique<ReplayedRows>(std::move(result));
+}
+
+}  // namespace platform::ado::detail

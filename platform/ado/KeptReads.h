@@ -1,0 +1,58 @@
+// KeptReads.h - the answers of the reads of one read snapshot, internal to platform/ado.
+//
+// While a ReadSnapshot lasts, a read-only query whose text was already asked on the connection is
+// answered from the rows it answered then instead of asking the engine again; the answers of many
+// single-row reads may also be taken from one read of them all (keepReadsOf in Connection.h). On
+// SQLite the snapshot sees one moment, so the engine would answer the same rows; on PostgreSQL it
+// is the request's memo of what it read. Anything else run on the connection meanwhile (a write, a
+// recordset that may update) ends the keeping for the rest of the snapshot, so a read after a
+// write always reaches the engine.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ado/Driver.h"
+
+namespace platform::ado::detail {
+
+class KeptReads {
+public:
+    struct Result {
+        std::vector<ColumnInfo> columns;
+        std::vector<com::Variant> values;  // row after row
+    };
+
+    // The rows of `sql`: the kept ones again, else what `ask` answers, read whole and kept.
+    // What `ask` raises passes through and nothing is kept.
+    template <typename Ask>
+    std::unique_ptr<Rows> rows(const std::string& sql, Ask&& ask) {
+        if (stopped_) return ask();
+        auto it = kept_.find(sql);
+        if (it == kept_.end()) it = kept_.emplace(sql, readWhole(*ask())).first;
+        return replay(it->second);
+    }
+    // Keeps `result` as the answer of `sql`, unless keeping has stopped or `sql` was kept already.
+    void keep(const std::string& sql, std::shared_ptr<const Result> result);
+    bool stopped() const { return stopped_; }
+    // Something other than a read ran: from now on every read asks the engine.
+    void stop() {
+        stopped_ = true;
+        kept_.clear();
+    }
+
+    // Whether a text is a plain read whose answer may be kept (it starts with "select").
+    static bool keepable(const std::string& sql);
+    static std::shared_ptr<const Result> readWhole(Rows& rows);
+
+private:
+    static std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);
+
+    std::unordered_map<std::string, std::shared_ptr<const Result>> kept_;
+    bool stopped_ = false;
+};
+
+}  // namespace platform::ado::detail
