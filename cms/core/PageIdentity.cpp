@@ -44,12 +44,20 @@ std::string pagesTable(std::string_view preparedMode) {
     return preparedMode == "D" ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
 }
 
+std::string nodeIdQuery(double pageId) {
+    return "select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId);
+}
+
+std::string pageIdQuery(std::string_view path) {
+    return "select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'";
+}
+
 std::string getNodeId(const Variant& conn, double pageId) {
     return guarded("Error in function getNodeId !", [&]() -> std::string {
         if (pageId <= 0) return "";
         return platform::asp::readOnce("nodeId " + tree::idText(pageId), [&] {
             Recordset rs;
-            rs.Open("select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId), conn);
+            rs.Open(nodeIdQuery(pageId), conn);
             return rs.Eof() ? std::string() : vb::TextOf(rs.Fields("nodeId").Value());
         });
     });
@@ -61,7 +69,7 @@ double getPageId(const Variant& conn, std::string_view nodeId) {
         if (path.empty()) return -1;
         return vb::CDbl(Variant(platform::asp::readOnce("pageId " + path, [&] {
             Recordset rs;
-            rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'", conn);
+            rs.Open(pageIdQuery(path), conn);
             return tree::idText(rs.Eof() ? -1 : vb::CDbl(rs.Fields("pageId").Value()));
         })));
     });

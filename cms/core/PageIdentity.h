@@ -25,6 +25,9 @@ std::string getNodeId(const Variant& conn, double pageId);
 // The page id of a design tree path (trimmed, case kept); -1 for an empty path (no query) or one
 // without a row.
 double getPageId(const Variant& conn, std::string_view nodeId);
+// The reads behind them (a batch may answer them: BatchReads.h).
+std::string nodeIdQuery(double pageId);
+std::string pageIdQuery(std::string_view path);
 
 // A page identifier resolved: trimmed and lower-cased; a number is the page id and its path comes
 // from getNodeId, any other text is the path and its id comes from getPageId.

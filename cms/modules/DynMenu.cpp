@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/PageIdentity.h"
@@ -28,6 +29,18 @@ bool inSystemBranch(std::string_view path) {
     for (std::size_t i = 2; i < levels.size(); ++i)
         if (levels[i] == "99") return true;
     return false;
+}
+
+// The reads of one entry (DynMenu::isPage, hasAccess), the same for its own read and the batch.
+std::string livePageQuery(const std::string& path) {
+    return "select nodeId, type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId = '" + sqlQuote(path) +
+           "'";
+}
+std::string accessRowQuery(double pageId) {
+    return "select pageId, nodeId, type from VORPIX_PAGES_LIVE where pageId = " + tree::idText(pageId);
+}
+std::string groupsQuery(double pageId) {
+    return "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + tree::idText(pageId) + " order by groupId";
 }
 
 }  // namespace
@@ -100,10 +113,16 @@ void DynMenu::addItems(const std::string& parent) {
         };
         std::vector<Row> rows;
         {
+            // Live entries come with the columns isPage reads, so that one read can answer it.
+            const bool live = mode_ != "D";
+            const std::string children =
+                std::string(live ? "select pageId, nodeId, title, dynMenu, type, online, onlineFrom, onlineTo "
+                                   "from VORPIX_PAGES_LIVE"
+                                 : "select pageId, nodeId, title, dynMenu from VORPIX_PAGES_DESIGN") +
+                " where parent = '" + sqlQuote(parent) + "' order by orderId";
+            if (live) keepEntryReads(parent, children);
             Recordset rs;
-            rs.Open("select pageId, nodeId, title, dynMenu from " + identity::pagesTable(mode_ == "D" ? "D" : "L") +
-                        " where parent = '" + sqlQuote(parent) + "' order by orderId",
-                    conn_, CursorType::Dynamic);
+            rs.Open(children, conn_, CursorType::Dynamic);
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({vb::TextOf(rs.Fields("pageId").Value()), vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())),
                                 vb::Trim(vb::TextOf(rs.Fields("title").Value())), vb::CInt(rs.Fields("dynMenu").Value())});
@@ -119,6 +138,37 @@ void DynMenu::addItems(const std::string& parent) {
                 addItems(row.nodeId);
         }
     });
+}
+
+void DynMenu::keepEntryReads(const std::string& parent, const std::string& children) {
+    auto conn = keepingConnection(conn_);
+    if (!conn) return;
+    // What addItems will ask for each entry, read for all of them at once.
+    std::vector<std::string> paths, ids;
+    {
+        Recordset rs;
+        rs.Open(children, conn_);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            paths.push_back(tree::normalizeIdent(vb::TextOf(rs.Fields("nodeId").Value())));
+            ids.push_back(vb::TextOf(rs.Fields("pageId").Value()));
+        }
+    }
+    if (paths.empty()) return;
+    platform::ado::keepReadsOf(*conn, children, "nodeId", {"nodeId", "type", "online", "onlineFrom", "onlineTo"}, paths,
+                               livePageQuery);
+    if (!mode_.empty() || extranet_ != 0) return;
+    // hasAccess: the entry's design id, its live row, and its groups when the site is an extranet.
+    const std::string where = " where parent = '" + sqlQuote(parent) + "'";
+    platform::ado::keepReadsOf(*conn, "select pageId, nodeId from VORPIX_PAGES_DESIGN" + where, "nodeId", {"pageId"},
+                               paths, [](const std::string& path) { return identity::pageIdQuery(path); });
+    platform::ado::keepReadsOf(*conn, children, "pageId", {"pageId", "nodeId", "type"}, ids,
+                               [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
+    if (!vb::CBool(application_->Value("vorpix_extranet"))) return;
+    platform::ado::keepReadsOf(*conn,
+                               "select g.groupId, g.pageId from VORPIX_PAGES_GROUPS_LIVE g inner join VORPIX_PAGES_LIVE p "
+                               "on p.pageId = g.pageId where p.parent = '" + sqlQuote(parent) + "' order by g.groupId",
+                               "pageId", {"groupId"}, ids,
+                               [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
 }
 
 void DynMenu::fillItems() {
@@ -221,7 +271,8 @@ bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
         const bool design = vb::UCase(mode) == "D";
         const std::string columns = design ? "nodeId, type, onlineFrom, onlineTo" : "nodeId, type, online, onlineFrom, onlineTo";
         const std::string table = design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
-        std::string sql = "select " + columns + " from " + table + " where nodeId = '" + sqlQuote(path) + "'";
+        std::string sql = design ? "select " + columns + " from " + table + " where nodeId = '" + sqlQuote(path) + "'"
+                                 : livePageQuery(path);
         const std::string today = vorpix::today();
         std::set<std::string> passed;
         for (;;) {
@@ -254,7 +305,7 @@ bool DynMenu::hasAccess(std::string_view pageIdent) {
         const std::string password = session_ ? vb::TextOf(session_->Value("vrx_password")) : std::string();
         const bool extranet = vb::CBool(application_->Value("vorpix_extranet"));
         const std::string today = vorpix::today();
-        std::string sql = "select pageId, nodeId, type from VORPIX_PAGES_LIVE where pageId = " + tree::idText(page.pageId);
+        std::string sql = accessRowQuery(page.pageId);
         std::set<std::string> passed;
         for (;;) {
             double rowId = -1;
@@ -273,9 +324,7 @@ bool DynMenu::hasAccess(std::string_view pageIdent) {
                 std::int16_t smallest = 0;
                 while (tree::length(node) > 4) {
                     Recordset rs;
-                    rs.Open("select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + tree::idText(id) +
-                                " order by groupId",
-                            conn_);
+                    rs.Open(groupsQuery(id), conn_);
                     if (rs.Eof()) return false;
                     smallest = vb::CInt(rs.Fields("groupId").Value());
                     if (smallest != 0) break;

@@ -55,6 +55,8 @@ private:
         std::string title;
     };
     void addItems(const std::string& parent);
+    // On the public road: the reads addItems asks for each entry below `parent`, taken at once.
+    void keepEntryReads(const std::string& parent, const std::string& children);
     void cleanUp();
     void fillItems();
     // The visitor of this session may open the page (the public page server's access rule).

@@ -64,6 +64,12 @@ inline std::string charsetColumn(const platform::com::Variant& conn, std::string
 // Ids in SQL text and addresses: the shortest decimal text.
 inline std::string idText(double id) { return tree::idText(id); }
 
+// isPage's read of a live page (a batch may answer it: BatchReads.h).
+inline std::string livePageQuery(const std::string& path) {
+    return "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId = '" +
+           sqlQuote(path) + "'";
+}
+
 // A session counter read as a number (unset reads as 0).
 inline std::int32_t counterOf(const platform::com::Variant& v) {
     return v.isEmpty() || v.isNull() ? 0 : platform::vb::CLng(v);

@@ -237,6 +237,8 @@ private:
 
     // links
     std::string makeLink(std::string_view site, std::string tag, std::string_view tagName);
+    // On the public road: the page reads makeLink asks for each link of `html`, taken at once.
+    void keepLinkReads(std::string_view html);
 
     platform::com::Variant conn_;
     PageState page_;

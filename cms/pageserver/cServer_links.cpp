@@ -3,6 +3,7 @@
 //
 // All searches and replacements ignore letter case. The markers they look for are ASCII, so the
 // comparison folds ASCII letters only, which keeps every position a byte position.
+#include "cms/core/BatchReads.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/LinkText.h"
@@ -213,8 +214,51 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
     });
 }
 
+void cServer::keepLinkReads(std::string_view html) {
+    auto conn = keepingConnection(conn_);
+    if (!conn) return;
+    // Every "page(x)" and "pageId=x" of the text; a few more than makeLink will ask costs nothing.
+    std::vector<std::string> paths;
+    std::vector<double> ids;
+    auto take = [&](std::string id) {
+        if (id.empty() || id.find("<!--!") != npos) return;
+        if (tree::isNumericIdent(id)) {
+            ids.push_back(vb::CDbl(Variant(id)));
+        } else {
+            paths.push_back(vb::Trim(id));
+            paths.push_back(tree::normalizeIdent(id));
+        }
+    };
+    for (std::size_t at = 0; (at = ifind(html, "page(", at)) != npos; at += 5) {
+        std::size_t c = html.find(')', at);
+        if (c == npos) break;
+        take(unquoted(vb::LCase(html.substr(at + 5, c - at - 5))));
+    }
+    for (std::size_t at = 0; (at = ifind(html, "pageId=", at)) != npos; at += 7) {
+        std::size_t end = html.find_first_of("&\"' >", at + 7);
+        take(std::string(html.substr(at + 7, end == npos ? npos : end - at - 7)));
+    }
+    std::vector<std::string> idKeys;
+    for (double id : ids) idKeys.push_back(idText(id));
+    if (!idKeys.empty())
+        platform::ado::keepReadsOf(*conn, "select nodeId, pageId from VORPIX_PAGES_DESIGN where pageId in " + sqlIdList(ids),
+                                   "pageId", {"nodeId"}, idKeys,
+                                   [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
+    for (double id : ids) paths.push_back(getNodeId(id));
+    std::erase(paths, std::string());
+    if (paths.empty()) return;
+    const std::string list = sqlTextList(paths);
+    platform::ado::keepReadsOf(*conn, "select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " + list, "nodeId",
+                               {"pageId"}, paths, [](const std::string& path) { return identity::pageIdQuery(path); });
+    if (!appBool("vorpix_hyperlink_check")) return;
+    platform::ado::keepReadsOf(*conn, "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId in " + list,
+                               "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
+                               pageserver::livePageQuery);
+}
+
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
     return guarded("Error in function buildLinks !", [&]() -> std::string {
+        keepLinkReads(html);
         return pageserver::rewriteLinkTags(
             html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName); });
     });

@@ -210,7 +210,7 @@ bool cServer::isPage(std::string_view pageIdent) {
         std::string path = identity::nodeIdOf(conn_, pageIdent);
         if (tree::length(path) < 5) return false;
         const std::string columns = "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where ";
-        auto rs = read(conn_, columns + "nodeId = '" + sqlQuote(path) + "'");
+        auto rs = read(conn_, pageserver::livePageQuery(path));
         while (!rs.Eof() && isFolder(textOf(rs, "Type"))) {
             std::string folder = textOf(rs, "nodeId");
             rs.Close();

@@ -230,31 +230,39 @@ std::string adjusted(std::string_view sql, Engine engine) {
 }
 }  // namespace
 
-void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn, std::size_t width,
-                 const std::vector<std::string>& keys, const std::function<std::string(const std::string& key)>& single) {
+void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn,
+                 const std::vector<std::string>& columns, const std::vector<std::string>& keys,
+                 const std::function<std::string(const std::string& key)>& single) {
+    if (!connection.KeepsReads() || keys.empty()) return;
     detail::KeptReads* kept = connection.keptReads();
-    if (!kept || kept->stopped() || keys.empty()) return;
     const Engine engine = connection.engine();
-    auto rows = connection.driver()->query(adjusted(batch, engine));
-    auto all = detail::KeptReads::readWhole(*rows);
-    rows.reset();
-    const std::size_t columns = all->columns.size();
-    std::size_t key = columns;
-    for (std::size_t c = 0; c < columns; ++c)
-        if (iequals(all->columns[c].name, keyColumn)) key = c;
-    if (key == columns || width == 0 || width > columns)
-        raiseAdoError(adoerr::kInvalidArgument, kSource, "the batch does not hold the kept columns");
+    const std::string batchText = adjusted(batch, engine);
+    auto all = kept->result(batchText, [&] { return connection.driver()->query(batchText); });
+    auto indexOf = [&](std::string_view name) {
+        for (std::size_t c = 0; c < all->columns.size(); ++c)
+            if (iequals(all->columns[c].name, name)) return c;
+        raiseAdoError(adoerr::kInvalidArgument, kSource, "the batch holds no column " + std::string(name));
+    };
+    const std::size_t width = all->columns.size();
+    const std::size_t key = indexOf(keyColumn);
+    std::vector<std::size_t> taken;
+    std::vector<detail::ColumnInfo> named;
+    for (const auto& c : columns) {
+        taken.push_back(indexOf(c));
+        named.push_back({c, all->columns[taken.back()].kind});
+    }
     for (const std::string& k : keys) {
         auto answer = std::make_shared<detail::KeptReads::Result>();
-        answer->columns.assign(all->columns.begin(), all->columns.begin() + static_cast<std::ptrdiff_t>(width));
-        for (std::size_t at = 0; at < all->values.size(); at += columns) {
+        answer->columns = named;
+        for (std::size_t at = 0; at < all->values.size(); at += width) {
             if (!holdsKey(all->values[at + key], k)) continue;
-            answer->values.insert(answer->values.end(), all->values.begin() + static_cast<std::ptrdiff_t>(at),
-                                  all->values.begin() + static_cast<std::ptrdiff_t>(at + width));
+            for (std::size_t c : taken) answer->values.push_back(all->values[at + c]);
         }
         if (!answer->values.empty()) kept->keep(adjusted(single(k), engine), std::move(answer));
     }
 }
+
+bool Connection::KeepsReads() const { return kept_ && !kept_->stopped(); }
 
 std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection) {
     if (activeConnection.isObject()) {

@@ -73,6 +73,8 @@ public:
     const std::shared_ptr<detail::Driver>& driver() const;
     // The reads kept while a ReadSnapshot lasts (KeptReads.h); null otherwise.
     detail::KeptReads* keptReads() const { return kept_.get(); }
+    // Whether reads are being kept now (keepReadsOf then pays).
+    bool KeepsReads() const;
 
 private:
     friend class ConnectionPool;
@@ -107,14 +109,15 @@ private:
     Connection* connection_;
 };
 
-// While a ReadSnapshot lasts on `connection`: runs the read `batch` once and keeps, for each of
-// `keys`, the rows whose column `keyColumn` holds that key (a text equal byte for byte, or a
-// number equal to the key's) as the answer of the read `single(key)`: their first `width` columns,
-// in the batch's order. Later Recordsets of those reads need no engine. A key without rows is not
-// kept (its read reaches the engine as before). Outside a snapshot, or once keeping has stopped,
-// it does nothing and runs nothing.
-void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn, std::size_t width,
-                 const std::vector<std::string>& keys, const std::function<std::string(const std::string& key)>& single);
+// While a ReadSnapshot lasts on `connection`: runs the read `batch` once (kept as its own answer)
+// and keeps, for each of `keys`, the rows whose column `keyColumn` holds that key (a text equal
+// byte for byte, or a number equal to the key's) as the answer of the read `single(key)`: the
+// batch's `columns` (by name, named as given), rows in the batch's order. Later Recordsets of
+// those reads need no engine. A key without rows is not kept (its read reaches the engine as
+// before). Outside a snapshot, or once keeping has stopped, it does nothing and runs nothing.
+void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn,
+                 const std::vector<std::string>& columns, const std::vector<std::string>& keys,
+                 const std::function<std::string(const std::string& key)>& single);
 
 // The engine a connection text selects and the text the engine takes (the path for SQLite).
 struct ConnectionTarget {

@@ -31,9 +31,16 @@ public:
     template <typename Ask>
     std::unique_ptr<Rows> rows(const std::string& sql, Ask&& ask) {
         if (stopped_) return ask();
+        return replay(result(sql, ask));
+    }
+    // The kept answer of `sql`, else what `ask` answers, read whole and kept (while not stopped).
+    template <typename Ask>
+    std::shared_ptr<const Result> result(const std::string& sql, Ask&& ask) {
         auto it = kept_.find(sql);
-        if (it == kept_.end()) it = kept_.emplace(sql, readWhole(*ask())).first;
-        return replay(it->second);
+        if (it != kept_.end()) return it->second;
+        auto answer = readWhole(*ask());
+        if (!stopped_) kept_.emplace(sql, answer);
+        return answer;
     }
     // Keeps `result` as the answer of `sql`, unless keeping has stopped or `sql` was kept already.
     void keep(const std::string& sql, std::shared_ptr<const Result> result);

@@ -10,6 +10,7 @@
 #include "cms/modules/DynMenu.h"
 #include "cms/modules/Newsflash.h"
 #include "cms/testsupport/TestInstallation.h"
+#include "platform/ado/StatementObserver.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Dates.h"
@@ -116,6 +117,74 @@ TEST_P(ModulesTest, MenuEntriesUnderTheVisitorsRules) {
     exec("update VORPIX_PAGES_LIVE set online = 0 where pageId = 2");
     EXPECT_FALSE(m->isPage("2"));
     EXPECT_TRUE(m->isPage("2", "D"));  // the design copy has no online switch
+}
+
+// A public request takes the reads of a menu's entries at once; the menu is the same as when every
+// entry asks for itself, whatever state the pages are in.
+TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
+    exec("insert into VORPIX_USERS (userId, username, password, validFrom, validTo, lock) values "
+         "(1, 'mia', 'secret', '', '', '')");
+    exec("insert into VORPIX_GROUPS_USERS (groupId, userId) values (2, 1)");
+    // Each case changes the installed rows and puts them back afterwards.
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* undo;
+        const char* page;
+        bool loggedIn;
+        bool shopShown;
+    } cases[] = {
+        {"as installed", "", "", "3", false, true},
+        {"display 0 below the root", "update VORPIX_DYNMENU_LIVE set display = 0",
+         "update VORPIX_DYNMENU_LIVE set display = 1", "01.en.01.01", false, true},
+        {"an entry off line", "update VORPIX_PAGES_LIVE set online = 0 where pageId = 7",
+         "update VORPIX_PAGES_LIVE set online = 1 where pageId = 7", "2", false, false},
+        {"an entry out of its window", "update VORPIX_PAGES_LIVE set onlineTo = '20240301' where pageId = 3",
+         "update VORPIX_PAGES_LIVE set onlineTo = null where pageId = 3", "2", false, true},
+        {"an entry hidden from menus", "update VORPIX_PAGES_LIVE set dynMenu = 0 where pageId = 3",
+         "update VORPIX_PAGES_LIVE set dynMenu = 1 where pageId = 3", "3", false, true},
+        {"visitors' rules: a page for members, nobody logged in", "update VORPIX_DYNMENU_LIVE set extranet = 0", "", "2",
+         false, false},
+        {"visitors' rules: a member logged in", "", "", "2", true, true},
+        {"visitors' rules: groups inherited from the parent",
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (7, 0)",  // its first group is 0
+         "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 7 and groupId = 0", "2", false, true},
+        {"visitors' rules: an entry without groups", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 2", "", "7",
+         false, false},
+    };
+    exec("update VORPIX_PAGES_GROUPS_LIVE set groupId = 2 where pageId = 7");  // the shop is for Staff
+    auto count = std::make_shared<int>(0);
+    platform::ado::ScopedStatementObserver observer([count](const platform::ado::StatementEvent& e) {
+        if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++*count;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change) exec(c.change);
+        auto render = [&](bool keep) {
+            std::shared_ptr<platform::asp::MemorySession> visitor;
+            auto request = otherVisitor(keep ? "kept" : "plain", &visitor);
+            if (c.loggedIn) {
+                visitor->SetValue("vrx_username", Variant("mia"));
+                visitor->SetValue("vrx_password", Variant("secret"));
+            }
+            platform::asp::ObjectContext::Scope bound(request);
+            if (keep) request->keepReads();
+            auto conn = db().connect();
+            platform::ado::ReadSnapshot snapshot(*conn);
+            if (!keep) snapshot.end();
+            *count = 0;
+            DynMenu m(request);
+            m.connect(Variant(conn));
+            EXPECT_TRUE(m.load(c.page));
+            return std::make_pair(m.dmContent(), *count);
+        };
+        auto [plain, asked] = render(false);
+        auto [kept, keptAsked] = render(true);
+        EXPECT_EQ(kept, plain);
+        EXPECT_LT(keptAsked, asked);
+        EXPECT_EQ(plain.find("m01en03") != std::string::npos, c.shopShown) << plain;
+        if (*c.undo) exec(c.undo);
+    }
 }
 
 TEST_P(ModulesTest, NewsflashDigest) {

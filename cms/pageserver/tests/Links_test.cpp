@@ -37,7 +37,23 @@ protected:
         fs::remove_all(docs_, ec);
         PageServerTest::TearDown();
     }
-    std::string links(const std::string& html) { return server()->buildLinks(html, "01"); }
+    // The links of `html`; a public request that takes their page reads at once gets the same.
+    std::string links(const std::string& html) {
+        std::string plain = server()->buildLinks(html, "01");
+        request({});
+        current_->keepReads();
+        auto conn = db().connect();
+        std::string kept;
+        {
+            platform::ado::ReadSnapshot snapshot(*conn);
+            auto s = std::make_unique<cServer>(current_);
+            s->connect(Variant(conn));
+            kept = s->buildLinks(html, "01");
+        }
+        request({});
+        EXPECT_EQ(kept, plain) << html;
+        return plain;
+    }
     fs::path docs_;
 };
 

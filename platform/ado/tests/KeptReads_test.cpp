@@ -117,11 +117,15 @@ TEST_P(KeptReadsTest, ManySingleReadsTakenFromOneRead) {
     auto byName = [](const std::string& name) { return "select id, name from t where name = '" + name + "'"; };
     {
         ReadSnapshot snapshot(*watched_);
-        keepReadsOf(*watched_, "select id, name, grp from t where grp in (10, 20, 30) order by grp, id", "grp", 2,
-                    {"10", "20", "30"}, single);
-        keepReadsOf(*watched_, "select id, name from t where name in ('one', 'One')", "name", 2, {"one", "One"},
-                    byName);
+        const std::string batch = "select grp, name, id from t where grp in (10, 20, 30) order by grp, id";
+        keepReadsOf(*watched_, batch, "grp", {"id", "name"}, {"10", "20", "30"}, single);
+        keepReadsOf(*watched_, "select id, name from t where name in ('one', 'One')", "name", {"id", "name"},
+                    {"one", "One"}, byName);
         EXPECT_EQ(sent, 2);
+        Recordset rs;
+        rs.Open(batch, watched_);  // the batch itself was kept
+        EXPECT_EQ(rs.Fields(std::size_t(0)).Value().asLong(), 10);
+        rs.Close();
         EXPECT_EQ(rows(single("10")), "1:one,3:three");
         EXPECT_EQ(rows(single("20")), "2:two");
         EXPECT_EQ(rows(byName("one")), "1:one");
@@ -131,10 +135,10 @@ TEST_P(KeptReadsTest, ManySingleReadsTakenFromOneRead) {
         EXPECT_EQ(rows(byName("One")), "");
         EXPECT_EQ(sent, 4);
         // Columns the batch lacks are a clear error, and nothing is kept.
-        EXPECT_THROW(keepReadsOf(*watched_, "select id from t", "grp", 1, {"10"}, single), ComError);
+        EXPECT_THROW(keepReadsOf(*watched_, "select id from t", "grp", {"id"}, {"10"}, single), ComError);
     }
     sent = 0;
-    keepReadsOf(*watched_, "select id, name, grp from t", "grp", 2, {"10"}, single);  // no snapshot: nothing runs
+    keepReadsOf(*watched_, "select id, name, grp from t", "grp", {"id", "name"}, {"10"}, single);  // no snapshot: nothing runs
     EXPECT_EQ(sent, 0);
 }
 

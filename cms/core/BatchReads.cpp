@@ -1,0 +1,43 @@
+// BatchReads.cpp - the connection that keeps reads, and key lists for a batch's "in".
+#include "cms/core/BatchReads.h"
+
+#include <cmath>
+#include <set>
+
+#include "cms/core/Quoting.h"
+#include "cms/core/TreePath.h"
+
+namespace vorpix {
+
+std::shared_ptr<platform::ado::Connection> keepingConnection(const platform::com::Variant& conn) {
+    if (!conn.isObject()) return nullptr;
+    auto c = std::dynamic_pointer_cast<platform::ado::Connection>(conn.asObject());
+    return c && c->IsOpen() && c->KeepsReads() ? c : nullptr;
+}
+
+namespace {
+template <typename Keys, typename Text>
+std::string listOf(const Keys& keys, Text&& text) {
+    std::string out;
+    std::set<std::string> seen;
+    for (const auto& k : keys) {
+        std::string t = text(k);
+        if (!seen.insert(t).second) continue;
+        out += (out.empty() ? "(" : ", ") + t;
+    }
+    return out.empty() ? out : out + ")";
+}
+}  // namespace
+
+std::string sqlTextList(const std::vector<std::string>& keys) {
+    return listOf(keys, [](const std::string& k) { return "'" + sqlQuote(k) + "'"; });
+}
+
+std::string sqlIdList(const std::vector<double>& ids) {
+    std::vector<double> finite;
+    for (double id : ids)
+        if (std::isfinite(id)) finite.push_back(id);
+    return listOf(finite, [](double id) { return tree::idText(id); });
+}
+
+}  // namespace vorpix

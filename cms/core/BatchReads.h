@@ -1,0 +1,27 @@
+// BatchReads.h - the public road's many single-row reads taken from one read of them all.
+//
+// While a request's read snapshot keeps its reads (platform/ado Connection.h, keepReadsOf), a
+// member about to ask the same read for many pages (one per menu entry or link) reads them all at
+// once; each single read, asked later exactly as before, is then answered from those rows. The
+// members' behaviour and their statements stay as they are: only the trips to the engine go.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ado/Connection.h"
+#include "platform/com/Variant.h"
+
+namespace vorpix {
+
+// The open connection `conn` holds when it keeps reads now; null otherwise (a connection text,
+// no snapshot), when a batch would only cost.
+std::shared_ptr<platform::ado::Connection> keepingConnection(const platform::com::Variant& conn);
+
+// "('a', 'b')" of texts (quoted, duplicates once) or "(1, 2)" of page ids; "" for no keys.
+std::string sqlTextList(const std::vector<std::string>& keys);
+std::string sqlIdList(const std::vector<double>& ids);
+
+}  // namespace vorpix
