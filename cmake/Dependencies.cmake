@@ -12,6 +12,8 @@ find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(ICU QUIET IMPORTED_TARGET icu-uc)
 pkg_check_modules(HUNSPELL QUIET IMPORTED_TARGET hunspell)
 pkg_check_modules(XAPIAN REQUIRED IMPORTED_TARGET xapian-core)
+# The web host's memory allocator: many threads allocating small strings per request.
+pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h)
 if(HTTPLIB_INCLUDE_DIR)
   add_library(httplib_header INTERFACE)
