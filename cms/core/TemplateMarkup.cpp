@@ -2,6 +2,7 @@
 #include "cms/core/TemplateMarkup.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -35,7 +36,7 @@ bool onlyItself(unsigned char c) { return c < 0x80 && !((c | 0x20) >= 'a' && (c 
 // receives the end of the match. A pair of ASCII characters is compared in place (the runtime
 // folds ASCII to ASCII lower case); any other pair goes through the runtime's folding, since a
 // character outside ASCII may fold to an ASCII one. False with t = npos when the text runs out.
-bool matchesAt(std::string_view text, std::string_view needle, std::size_t i, std::size_t& t) {
+inline bool matchesAt(std::string_view text, std::string_view needle, std::size_t i, std::size_t& t) {
     namespace utf8 = platform::vb::utf8;
     std::size_t n = 0;
     t = i;
@@ -72,9 +73,15 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
     while (exact < needle.size() && onlyItself(static_cast<unsigned char>(needle[exact]))) ++exact;
     if (exact > 0) {
         const std::string_view rest = needle.substr(exact);
+        const char* const data = text.data();
         std::size_t end = 0;
-        const std::string_view head = needle.substr(0, exact);
-        for (std::size_t i = from; (i = text.find(head, i)) != std::string_view::npos; ++i) {
+        for (std::size_t i = from; i + exact <= text.size(); ++i) {
+            const void* at = std::memchr(data + i, needle[0], text.size() - exact + 1 - i);
+            if (!at) return std::string_view::npos;
+            i = static_cast<std::size_t>(static_cast<const char*>(at) - data);
+            std::size_t k = 1;
+            while (k < exact && data[i + k] == needle[k]) ++k;
+            if (k < exact) continue;
             if (matchesAt(text, rest, i + exact, end)) {
                 if (length) *length = end - i;
                 return i;

@@ -57,8 +57,14 @@ std::string urlDecode(std::string_view text, int codePage) {
 std::string htmlEncode(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
+    auto plain = [](unsigned char b) { return b < 0x80 && b != '&' && b != '<' && b != '>' && b != '"'; };
     for (std::size_t pos = 0; pos < text.size();) {
         std::size_t start = pos;
+        while (pos < text.size() && plain(static_cast<unsigned char>(text[pos]))) ++pos;
+        if (pos > start) {  // a run that stays as it is, taken in one piece
+            out.append(text, start, pos - start);
+            continue;
+        }
         char32_t c = vb::utf8::next(text, pos);
         switch (c) {
         case '&': out += "&amp;"; break;
@@ -66,10 +72,13 @@ std::string htmlEncode(std::string_view text) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         default:
-            if (c >= 0xA0 && c <= 0xFF)
-                out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
-            else
-                out.append(text.substr(start, pos - start));
+            if (c >= 0xA0 && c <= 0xFF) {
+                out += "&#";
+                out += std::to_string(static_cast<unsigned>(c));
+                out += ';';
+            } else {
+                out.append(text, start, pos - start);
+            }
         }
     }
     return out;

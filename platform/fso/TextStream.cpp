@@ -2,12 +2,13 @@
 #include "platform/fso/TextStream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/fso/FsoInternal.h"
 #include "platform/vb/CodePage.h"
@@ -22,14 +23,18 @@ namespace {
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
-std::string decodeFile(std::string_view bytes, int codePage) {
+// Takes the bytes: UTF-8 text, the usual case, becomes the text without another copy.
+std::string decodeFile(std::string&& file, int codePage) {
+    std::string_view bytes = file;
     if (codePage == kUnicode || (codePage == kSystemDefault && startsWith(bytes, "\xFF\xFE"))) {
         if (startsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
         return vb::fromCodePage(bytes, 1200);
     }
     if (codePage == kSystemDefault || codePage == 0) {
         if (startsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
-        return vb::utf8::isValid(bytes) ? std::string(bytes) : vb::fromCodePage(bytes, vb::kAnsiCodePage);
+        if (!vb::utf8::isValid(bytes)) return vb::fromCodePage(bytes, vb::kAnsiCodePage);
+        if (bytes.size() != file.size()) file.erase(0, 3);
+        return std::move(file);
     }
     if (codePage == vb::kUtf8CodePage && startsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
     return vb::fromCodePage(bytes, codePage);
@@ -70,16 +75,41 @@ TextStream::~TextStream() {
 }
 
 TextStream TextStream::forReading(const fs::path& path, int codePage) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(errno == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) fail(internal::kPermissionDenied);
+    // Straight into one string of the file's size, with no stream buffer between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(errno == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    bool failed = false;
+    char chunk[16384];
+    for (;;) {
+        // Whole reads into the reserved room first; a file that grew meanwhile continues in chunks.
+        std::size_t room = bytes.capacity() - bytes.size();
+        std::size_t had = bytes.size();
+        ssize_t n;
+        if (room > 0) {
+            bytes.resize(bytes.capacity());
+            n = ::read(fd, bytes.data() + had, room);
+            bytes.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
+        } else {
+            n = ::read(fd, chunk, sizeof chunk);
+            if (n > 0) bytes.append(chunk, static_cast<std::size_t>(n));
+        }
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failed = true;
+            break;
+        }
+    }
+    ::close(fd);
+    if (failed) fail(internal::kPermissionDenied);
     TextStream s;
     s.mode_ = IOMode::ForReading;
     s.codePage_ = codePage;
     s.path_ = path;
-    s.text_ = decodeFile(bytes.str(), codePage);
+    s.text_ = decodeFile(std::move(bytes), codePage);
     s.open_ = true;
     return s;
 }
@@ -131,9 +161,15 @@ bool TextStream::AtEndOfStream() const {
 
 std::string TextStream::ReadAll() {
     requireReading();
-    std::string rest = text_.substr(pos_);
-    for (char c : rest) line_ += c == '\n';
-    pos_ = text_.size();
+    std::string rest;
+    if (pos_ == 0) {
+        rest = std::move(text_);  // the whole text goes to the caller; what stays is the end of it
+        text_.clear();
+    } else {
+        rest = text_.substr(pos_);
+        pos_ = text_.size();
+    }
+    line_ += static_cast<long>(std::count(rest.begin(), rest.end(), '\n'));
     return rest;
 }
 

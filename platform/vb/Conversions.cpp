@@ -137,6 +137,8 @@ std::string doubleText(double value) {
     if (value == 0) return "0";
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    // A whole number of at most 15 digits (every id) is written by %.15G as its plain digits.
+    if (std::fabs(value) < 1e15 && std::trunc(value) == value) return std::to_string(static_cast<long long>(value));
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.15G", value);
     return buf;

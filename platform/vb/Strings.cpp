@@ -192,19 +192,26 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(b, e - b + 1));
 }
 
-std::string LCase(std::string_view text) {
+namespace {
+
+// The text with `map` applied to every character; a leading run of ASCII is mapped byte by byte.
+template <typename Map>
+std::string mapped(std::string_view text, Map map) {
+    std::size_t ascii = 0;
+    while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
     std::string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) utf8::append(out, lowerOf(utf8::next(text, pos)));
+    out.resize(ascii);
+    for (std::size_t i = 0; i < ascii; ++i) out[i] = static_cast<char>(map(static_cast<unsigned char>(text[i])));
+    for (std::size_t pos = ascii; pos < text.size();) utf8::append(out, map(utf8::next(text, pos)));
     return out;
 }
 
-std::string UCase(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) utf8::append(out, upperOf(utf8::next(text, pos)));
-    return out;
-}
+}  // namespace
+
+std::string LCase(std::string_view text) { return mapped(text, lowerOf); }
+
+std::string UCase(std::string_view text) { return mapped(text, upperOf); }
 
 std::vector<std::string> Split(std::string_view text, std::string_view delimiter, long limit, CompareMode mode) {
     if (limit < -1) invalidArgument();

@@ -83,6 +83,8 @@ TEST(Server, EncodersAsTheWebServer) {
     EXPECT_EQ(urlEncode(""), "");
     EXPECT_EQ(htmlEncode("<a href=\"x\">&'\u00E9\u00A0\u65E5</a>"),
               "&lt;a href=&quot;x&quot;&gt;&amp;'&#233;&#160;\u65E5&lt;/a&gt;");
+    EXPECT_EQ(htmlEncode("plain text"), "plain text");
+    EXPECT_EQ(htmlEncode("x\xFF<\xC3\xBF\"y"), "x\xFF&lt;&#255;&quot;y");
     EXPECT_EQ(urlDecode(urlEncode("x = \u65E5 & y")), "x = \u65E5 & y");
 }
 

@@ -198,6 +198,19 @@ TEST_F(Fso, TextFilesInCodePages) {
     }
     EXPECT_EQ(readBytes(root_ / "latin.txt"), "\xE9?");
     EXPECT_EQ(fso.OpenTextFile("empty.txt", IOMode::ForReading, true).ReadAll(), "");
+    writeBytes(root_ / "lines.txt", "a\nb\nc");
+    auto whole = fso.OpenTextFile("lines.txt");
+    EXPECT_EQ(whole.ReadAll(), "a\nb\nc");
+    EXPECT_EQ(whole.Line(), 3);
+    EXPECT_TRUE(whole.AtEndOfStream());
+    EXPECT_EQ(whole.ReadAll(), "");
+    auto rest = fso.OpenTextFile("lines.txt");
+    rest.ReadLine();
+    EXPECT_EQ(rest.ReadAll(), "b\nc");
+    EXPECT_EQ(rest.Line(), 3);
+    const std::string big = "\xEF\xBB\xBF" + std::string(100000, 'x') + "\xC3\xA9";
+    writeBytes(root_ / "big.txt", big);
+    EXPECT_EQ(fso.OpenTextFile("big.txt").ReadAll(), big.substr(3));
 }
 
 TEST_F(Fso, AnInterruptedWriteLeavesTheOldFile) {

@@ -64,6 +64,10 @@ TEST(Strings, TextCompareIgnoresCaseInEveryScript) {
     EXPECT_EQ(StrComp("abc", "ab"), 1);
     EXPECT_EQ(LCase("ÀÉÎ ΣΩ Ж ABC"), "àéî σω ж abc");
     EXPECT_EQ(UCase("straße ǆ ж"), "STRAßE Ǆ Ж");
+    // ASCII first, then characters outside it, and a stray byte after ASCII
+    EXPECT_EQ(LCase("ABC ÀÉ Ж Z"), "abc àé ж z");
+    EXPECT_EQ(UCase("abc straße z"), "ABC STRAßE Z");
+    EXPECT_EQ(UCase("ab\xFF" "c"), "AB\xFF" "C");
 }
 
 TEST(Strings, ReplaceEdgeCases) {
