@@ -235,9 +235,8 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
                  const std::function<std::string(const std::string& key)>& single) {
     if (!connection.KeepsReads() || keys.empty()) return;
     detail::KeptReads* kept = connection.keptReads();
-    const Engine engine = connection.engine();
-    const std::string batchText = adjusted(batch, engine);
-    auto all = kept->result(batchText, [&] { return connection.driver()->query(batchText); });
+    auto all = kept->result(std::string(batch),
+                            [&] { return connection.driver()->query(adjusted(batch, connection.engine())); });
     auto indexOf = [&](std::string_view name) {
         for (std::size_t c = 0; c < all->columns.size(); ++c)
             if (iequals(all->columns[c].name, name)) return c;
@@ -258,7 +257,9 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
             if (!holdsKey(all->values[at + key], k)) continue;
             for (std::size_t c : taken) answer->values.push_back(all->values[at + c]);
         }
-        if (!answer->values.empty()) kept->keep(adjusted(single(k), engine), std::move(answer));
+        if (answer->values.empty()) continue;
+        std::string read = single(k);
+        if (detail::KeptReads::keepable(read)) kept->keep(read, std::move(answer));
     }
 }
 

@@ -25,7 +25,7 @@ private:
 };
 }  // namespace
 
-bool KeptReads::keepable(const std::string& sql) {
+bool KeptReads::keepable(std::string_view sql) {
     std::size_t i = 0;
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
     static constexpr std::string_view kSelect = "select";

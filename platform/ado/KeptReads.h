@@ -1,7 +1,8 @@
 // KeptReads.h - the answers of the reads of one read snapshot, internal to platform/ado.
 //
-// While a ReadSnapshot lasts, a read-only query whose text was already asked on the connection is
-// answered from the rows it answered then instead of asking the engine again; the answers of many
+// While a ReadSnapshot lasts, a read-only query whose text (as the caller wrote it, before the
+// engine's adjustments) was already asked on the connection is answered from the rows it answered
+// then instead of asking the engine again; the answers of many
 // single-row reads may also be taken from one read of them all (keepReadsOf in Connection.h). On
 // SQLite the snapshot sees one moment, so the engine would answer the same rows; on PostgreSQL it
 // is the request's memo of what it read. Anything else run on the connection meanwhile (a write, a
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -52,7 +54,7 @@ public:
     }
 
     // Whether a text is a plain read whose answer may be kept (it starts with "select").
-    static bool keepable(const std::string& sql);
+    static bool keepable(std::string_view sql);
     static std::shared_ptr<const Result> readWhole(Rows& rows);
 
 private:

@@ -251,31 +251,35 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
     if (!connection) raiseAdoError(adoerr::kInvalidArgument, kSource, "no connection");
     auto rs = std::make_unique<Impl>();
     rs->driver = connection->driver();
-    std::string sql;
-    if (command == CommandType::Table) {
+    auto adjusted = [&]() -> std::string {
         // A table name is pasted into SQL text, so it must be a plain name.
-        if (!detail::isPlainName(source)) raiseAdoError(adoerr::kInvalidArgument, kSource, "not a table name");
-        sql = "SELECT * FROM " + std::string(source);
-    } else {
+        if (command == CommandType::Table) {
+            if (!detail::isPlainName(source)) raiseAdoError(adoerr::kInvalidArgument, kSource, "not a table name");
+            return "SELECT * FROM " + std::string(source);
+        }
         auto statements = detail::rewrite(source, rs->driver->engine());
         if (statements.size() != 1 || statements[0].kind != detail::Statement::Kind::Sql)
             raiseAdoError(adoerr::kInvalidArgument, kSource, "a recordset reads one query");
-        sql = std::move(statements[0].text);
-    }
+        return std::move(statements[0].text);
+    };
+    detail::KeptReads* kept = connection->keptReads();
     if (lock == LockType::Pessimistic) {
+        std::string sql = adjusted();
         rs->shape = detail::analyseSelect(sql);
         if (rs->shape.keyed) sql = detail::withRowKey(sql, rs->shape, rs->driver->rowKey());
         rs->mode = command == CommandType::Table ? Impl::Mode::Append : Impl::Mode::Update;
         if (rs->mode == Impl::Mode::Append) sql += " WHERE 1 = 0";
-    } else {
-        rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
-    }
-    detail::KeptReads* kept = connection->keptReads();
-    if (kept && lock == LockType::ReadOnly && command == CommandType::Text && detail::KeptReads::keepable(sql)) {
-        rs->rows = kept->rows(sql, [&] { return rs->driver->query(sql); });
-    } else {
         if (kept) kept->stop();  // it may write, or read what a write would change
         rs->rows = rs->driver->query(sql);
+    } else {
+        rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
+        // A read is kept under the text the caller wrote: asked again, it needs no adjusting either.
+        if (kept && command == CommandType::Text && detail::KeptReads::keepable(source)) {
+            rs->rows = kept->rows(std::string(source), [&] { return rs->driver->query(adjusted()); });
+        } else {
+            if (kept) kept->stop();
+            rs->rows = rs->driver->query(adjusted());
+        }
     }
     rs->setColumns(rs->rows->columns());
     if (rs->mode == Impl::Mode::Forward) {
