@@ -67,8 +67,8 @@ void HTMLTemplate::writeErrorPage(const std::string& what) {
 
 const std::optional<markup::Span>& HTMLTemplate::findBlock(std::string_view tag) {
     if (sought_ != Sought::Block || soughtName_ != tag) {
-        changed();  // nothing is remembered while the search runs
-        foundBlock_ = markup::findBlock(strVal_, tag);
+        sought_ = Sought::Nothing;  // nothing is remembered while the search runs
+        foundBlock_ = markup::findBlock(strVal_, tag, 0, &index_);
         soughtName_.assign(tag);
         sought_ = Sought::Block;
     }
@@ -77,8 +77,8 @@ const std::optional<markup::Span>& HTMLTemplate::findBlock(std::string_view tag)
 
 std::size_t HTMLTemplate::findTag(std::string_view tag) {
     if (sought_ != Sought::Tag || soughtName_ != tag) {
-        changed();
-        foundTag_ = markup::findNoCase(strVal_, markup::tagMarker(tag));
+        sought_ = Sought::Nothing;
+        foundTag_ = index_.find(strVal_, markup::tagMarker(tag));
         soughtName_.assign(tag);
         sought_ = Sought::Tag;
     }
@@ -95,7 +95,7 @@ bool HTMLTemplate::tagExists(std::string_view tag) {
 
 std::int16_t HTMLTemplate::iTagExists(std::string_view tag) {
     return guarded("Error in function iTagExists !",
-                   [&] { return static_cast<std::int16_t>(markup::iTagExists(strVal_, tag)); });
+                   [&] { return static_cast<std::int16_t>(markup::iTagExists(strVal_, tag, &index_)); });
 }
 
 void HTMLTemplate::emailToLinks() {
@@ -146,8 +146,10 @@ void HTMLTemplate::replaceBlock(std::string_view tag, std::string_view text) {
     bool found = false;
     try {
         if (auto span = findBlock(tag)) {
-            changed();
-            strVal_.replace(span->begin, span->end - span->begin, text);
+            editing([&] {
+                strVal_.replace(span->begin, span->end - span->begin, text);
+                index_.replaced(strVal_, span->begin, span->end - span->begin, text.size());
+            });
             found = true;
         }
     } catch (...) {
@@ -167,8 +169,7 @@ void HTMLTemplate::replaceCustomBlock(std::string_view beginTag, std::string_vie
 
 void HTMLTemplate::replaceAllBlocks(std::string_view tag, std::string_view text) {
     guarded("Error in function ReplaceAllBlocks (HTMLTemplate) !", [&] {
-        changed();
-        markup::replaceAllBlocks(strVal_, tag, text);
+        editing([&] { markup::replaceAllBlocks(strVal_, tag, text, &index_); });
     });
 }
 
@@ -184,8 +185,8 @@ void HTMLTemplate::replaceTag(std::string_view tag, std::string_view text, std::
             cased = vb::UCase(text);
         else if (kase == "L")
             cased = vb::LCase(text);
-        changed();
-        markup::replaceTag(strVal_, tag, kase == "U" || kase == "L" ? std::string_view(cased) : text, count, first);
+        const std::string_view replacement = kase == "U" || kase == "L" ? std::string_view(cased) : text;
+        editing([&] { markup::replaceTag(strVal_, tag, replacement, count, first, &index_); });
     });
 }
 
@@ -210,7 +211,7 @@ bool HTMLTemplate::load(std::string_view filename, std::int16_t tristate) {
         auto stream = fso.OpenTextFile(filename, platform::fso::IOMode::ForReading, false, codePage);
         strVal_ = stream.ReadAll();
         stream.Close();
-        markup::replaceAllBlocks(strVal_, browser_ == "NS" ? "IE" : "NS", "");
+        editing([&] { markup::replaceAllBlocks(strVal_, browser_ == "NS" ? "IE" : "NS", "", &index_); });
         return true;
     });
 }

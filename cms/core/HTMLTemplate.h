@@ -79,13 +79,29 @@ private:
     void resolve(std::string_view pageIdent, double& pageId, std::string& nodeId);
 
     // The last marker looked for in the text as it stands, so that the usual "exists, then extract
-    // or replace" pair scans the text once. Every change of the text forgets it.
+    // or replace" pair searches once, and the index of the text's markers. A change of the text
+    // forgets both (changed), or, made by a replacement that keeps the index in step, the last
+    // search only (editing).
     enum class Sought { Nothing, Block, Tag };
     const std::optional<markup::Span>& findBlock(std::string_view tag);
     std::size_t findTag(std::string_view tag);
-    void changed() { sought_ = Sought::Nothing; }
+    void changed() {
+        sought_ = Sought::Nothing;
+        index_.forget();
+    }
+    template <typename Edit>
+    void editing(Edit&& edit) {
+        sought_ = Sought::Nothing;
+        try {
+            edit();
+        } catch (...) {
+            index_.forget();  // the text may have changed without the index
+            throw;
+        }
+    }
 
     std::string strVal_;
+    markup::MarkerIndex index_;
     Sought sought_ = Sought::Nothing;
     std::string soughtName_;
     std::optional<markup::Span> foundBlock_;

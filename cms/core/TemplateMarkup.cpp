@@ -116,14 +116,70 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
 
 namespace {
 
+constexpr std::string_view kHead = "<!--!";
+
+bool headAt(std::string_view text, std::size_t i) {
+    return i + kHead.size() <= text.size() && text.compare(i, kHead.size(), kHead) == 0;
+}
+
+}  // namespace
+
+void MarkerIndex::build(std::string_view text) {
+    heads_.clear();
+    for (std::size_t i = text.find(kHead); i != std::string_view::npos; i = text.find(kHead, i + 1)) heads_.push_back(i);
+    built_ = true;
+}
+
+std::size_t MarkerIndex::find(std::string_view text, std::string_view needle, std::size_t from, std::size_t* length) {
+    if (needle.substr(0, kHead.size()) != kHead || from > text.size()) return findNoCase(text, needle, from, length);
+    if (!built_) build(text);
+    // Every match starts with the head's own bytes (findNoCase says why), so only heads can start one.
+    const std::string_view rest = needle.substr(kHead.size());
+    std::size_t end = 0;
+    for (auto it = std::lower_bound(heads_.begin(), heads_.end(), from); it != heads_.end(); ++it) {
+        if (matchesAt(text, rest, *it + kHead.size(), end)) {
+            if (length) *length = end - *it;
+            return *it;
+        }
+        if (end == std::string_view::npos) return std::string_view::npos;  // the text ran out
+    }
+    return std::string_view::npos;
+}
+
+void MarkerIndex::replaced(std::string_view text, std::size_t at, std::size_t removed, std::size_t inserted) {
+    if (!built_) return;
+    // Heads that touched the replaced bytes go; those after them move; the inserted bytes and the
+    // few before them (a head may now straddle the seam) are searched afresh.
+    const std::size_t seam = at >= kHead.size() - 1 ? at - (kHead.size() - 1) : 0;
+    auto first = std::lower_bound(heads_.begin(), heads_.end(), seam);
+    auto last = std::lower_bound(first, heads_.end(), at + removed);
+    for (auto it = last; it != heads_.end(); ++it) *it = *it - removed + inserted;
+    std::vector<std::size_t> found;
+    for (std::size_t i = seam; i < at + inserted; ++i) {
+        i = text.find('<', i);
+        if (i == std::string_view::npos || i >= at + inserted) break;
+        if (headAt(text, i)) found.push_back(i);
+    }
+    auto place = heads_.erase(first, last);
+    heads_.insert(place, found.begin(), found.end());
+}
+
+namespace {
+
+// findNoCase, through the index when there is one.
+std::size_t search(std::string_view text, std::string_view needle, std::size_t from, std::size_t* length,
+                   MarkerIndex* index) {
+    return index ? index->find(text, needle, from, length) : findNoCase(text, needle, from, length);
+}
+
 // A span between the first `open` at or after `from` and the first `close` found from the character
 // after the opener's first character.
 std::optional<Span> between(std::string_view text, std::string_view open, std::string_view close,
-                            std::size_t from) {
+                            std::size_t from, MarkerIndex* index = nullptr) {
     std::size_t openLength = 0, closeLength = 0;
-    std::size_t b = findNoCase(text, open, from, &openLength);
+    std::size_t b = search(text, open, from, &openLength, index);
     if (b == std::string_view::npos) return std::nullopt;
-    std::size_t e = findNoCase(text, close, b + 1, &closeLength);
+    std::size_t e = search(text, close, b + 1, &closeLength, index);
     if (e == std::string_view::npos) return std::nullopt;
     // An end marker can only stand before the opener's end when the two overlap, which the
     // marker forms rule out; keep the inner span well formed anyway.
@@ -134,49 +190,51 @@ std::optional<Span> between(std::string_view text, std::string_view open, std::s
 
 }  // namespace
 
-std::optional<Span> findBlock(std::string_view text, std::string_view name, std::size_t from) {
-    return between(text, startMarker(name), endMarker(name), from);
+std::optional<Span> findBlock(std::string_view text, std::string_view name, std::size_t from, MarkerIndex* index) {
+    return between(text, startMarker(name), endMarker(name), from, index);
 }
 
 std::optional<Span> findCustomBlock(std::string_view text, std::string_view beginTag, std::string_view endTag) {
     return between(text, tagMarker(beginTag), tagMarker(endTag), 0);
 }
 
-bool tagExists(std::string_view text, std::string_view name) {
-    return findNoCase(text, tagMarker(name)) != std::string_view::npos;
+bool tagExists(std::string_view text, std::string_view name, MarkerIndex* index) {
+    return search(text, tagMarker(name), 0, nullptr, index) != std::string_view::npos;
 }
 
 bool blockExists(std::string_view text, std::string_view name) { return findBlock(text, name).has_value(); }
 
-int iTagExists(std::string_view text, std::string_view name) {
+int iTagExists(std::string_view text, std::string_view name, MarkerIndex* index) {
     const std::string open = "<!--!" + std::string(name) + "_";
     std::size_t pos = 0;
     for (;;) {
         std::size_t length = 0;
-        std::size_t at = findNoCase(text, open, pos, &length);
+        std::size_t at = search(text, open, pos, &length, index);
         if (at == std::string_view::npos) return 0;
         std::size_t close = text.find("!-->", at + length);
         if (close == std::string_view::npos) return 0;
         platform::com::Variant suffix(std::string(text.substr(at + length, close - at - length)));
         if (platform::vb::IsNumeric(suffix)) {
             int n = platform::vb::CInt(suffix);
-            if (tagExists(text, std::string(name) + "_" + std::to_string(n))) return n;
+            if (tagExists(text, std::string(name) + "_" + std::to_string(n), index)) return n;
         }
         pos = close;
     }
 }
 
-void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count, std::size_t from) {
+void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count, std::size_t from,
+                MarkerIndex* index) {
     if (count == 0) return;
     const Marker marker = tagMarker(name);
     std::size_t length = 0;
-    std::size_t at = findNoCase(text, marker, from, &length);
+    std::size_t at = search(text, marker, from, &length, index);
     if (at == std::string::npos) return;
     // A single occurrence is replaced where it stands; more are put together into a new text.
     std::size_t nextLength = 0;
-    std::size_t next = count == 1 ? std::string::npos : findNoCase(text, marker, at + length, &nextLength);
+    std::size_t next = count == 1 ? std::string::npos : search(text, marker, at + length, &nextLength, index);
     if (next == std::string::npos) {
         text.replace(at, length, replacement);
+        if (index) index->replaced(text, at, length, replacement.size());
         return;
     }
     std::string out;
@@ -188,10 +246,11 @@ void replaceTag(std::string& text, std::string_view name, std::string_view repla
         out.append(text, pos, next - pos).append(replacement);
         pos = next + nextLength;
         if (count > 0 && ++done >= count) break;
-        next = findNoCase(text, marker, pos, &nextLength);
+        next = search(text, marker, pos, &nextLength, index);
     }
     out.append(text, pos, std::string::npos);
     text = std::move(out);
+    if (index) index->forget();
 }
 
 bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement) {
@@ -209,12 +268,13 @@ bool replaceCustomBlock(std::string& text, std::string_view beginTag, std::strin
     return true;
 }
 
-int replaceBlocksOnce(std::string& text, std::string_view name, std::string_view replacement) {
-    auto span = findBlock(text, name);
+int replaceBlocksOnce(std::string& text, std::string_view name, std::string_view replacement, MarkerIndex* index) {
+    auto span = findBlock(text, name, 0, index);
     if (!span) return 0;
-    auto next = findBlock(text, name, span->end);
+    auto next = findBlock(text, name, span->end, index);
     if (!next) {  // one block, replaced where it stands
         text.replace(span->begin, span->end - span->begin, replacement);
+        if (index) index->replaced(text, span->begin, span->end - span->begin, replacement.size());
         return 1;
     }
     std::string out;
@@ -222,26 +282,27 @@ int replaceBlocksOnce(std::string& text, std::string_view name, std::string_view
     out.append(text, 0, span->begin).append(replacement);
     std::size_t pos = span->end;
     int done = 1;
-    for (; next; next = findBlock(text, name, pos)) {
+    for (; next; next = findBlock(text, name, pos, index)) {
         out.append(text, pos, next->begin - pos).append(replacement);
         pos = next->end;
         ++done;
     }
     out.append(text, pos, std::string::npos);
     text = std::move(out);
+    if (index) index->forget();
     return done;
 }
 
-void replaceAllBlocks(std::string& text, std::string_view name, std::string_view replacement) {
+void replaceAllBlocks(std::string& text, std::string_view name, std::string_view replacement, MarkerIndex* index) {
     std::size_t suffix = findNoCase(name, "_i");
     if (suffix == std::string_view::npos || suffix + 2 != name.size()) {
-        replaceBlocksOnce(text, name, replacement);
+        replaceBlocksOnce(text, name, replacement, index);
         return;
     }
     std::string base(name.substr(0, suffix));
-    replaceBlocksOnce(text, base, replacement);
+    replaceBlocksOnce(text, base, replacement, index);
     for (int n = 1;; ++n)
-        if (replaceBlocksOnce(text, base + "_" + std::to_string(n), replacement) == 0) break;
+        if (replaceBlocksOnce(text, base + "_" + std::to_string(n), replacement, index) == 0) break;
 }
 
 void removeTags(std::string& text) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorpix::markup {
 
@@ -46,6 +47,26 @@ Marker endMarker(std::string_view name);
 std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from = 0,
                        std::size_t* length = nullptr);
 
+// Where every "<!--!" of one text stands, so that a text asked about again and again has its
+// markers found without reading the text between them. Built by the first search that needs it,
+// kept in step by the replacements below that are handed it, and forgotten by the text's owner on
+// any other change of the text.
+class MarkerIndex {
+public:
+    void forget() { built_ = false; }
+    // findNoCase over the indexed text: the same answer.
+    std::size_t find(std::string_view text, std::string_view needle, std::size_t from = 0,
+                     std::size_t* length = nullptr);
+    // [at, at + removed) of the text became `inserted` bytes; `text` is the text after the change.
+    void replaced(std::string_view text, std::size_t at, std::size_t removed, std::size_t inserted);
+
+private:
+    void build(std::string_view text);
+
+    std::vector<std::size_t> heads_;
+    bool built_ = false;
+};
+
 // A block or custom block found in a text: [begin, end) takes the markers with it,
 // [innerBegin, innerEnd) is the text between them.
 struct Span {
@@ -55,24 +76,28 @@ struct Span {
     std::size_t end = 0;
 };
 
+// The functions given a MarkerIndex search through it, and those that change the text keep it in
+// step.
+
 // The first block of the name starting at or after `from`.
-std::optional<Span> findBlock(std::string_view text, std::string_view name, std::size_t from = 0);
+std::optional<Span> findBlock(std::string_view text, std::string_view name, std::size_t from = 0,
+                              MarkerIndex* index = nullptr);
 // The first begin tag and the first end tag after it.
 std::optional<Span> findCustomBlock(std::string_view text, std::string_view beginTag, std::string_view endTag);
 
-bool tagExists(std::string_view text, std::string_view name);
+bool tagExists(std::string_view text, std::string_view name, MarkerIndex* index = nullptr);
 bool blockExists(std::string_view text, std::string_view name);
 
 // The number N of the first numbered tag name_N that exists, or 0: scans "<!--!" + name + "_" ...
 // "!-->" and takes numeric suffixes ("01" counts as 1, and only when name_1 itself exists); block
 // markers such as name_1_start are passed over. A numeric suffix outside the 16-bit range raises
 // 6 "Overflow".
-int iTagExists(std::string_view text, std::string_view name);
+int iTagExists(std::string_view text, std::string_view name, MarkerIndex* index = nullptr);
 
 // Replaces every occurrence of the tag (count < 0) or only the first `count` ones. `from` is where
 // the first occurrence may be: a caller that already knows the text holds none before it.
 void replaceTag(std::string& text, std::string_view name, std::string_view replacement, int count = -1,
-                std::size_t from = 0);
+                std::size_t from = 0, MarkerIndex* index = nullptr);
 
 // Replaces the first block, markers included; false (text unchanged) when there is none.
 bool replaceBlock(std::string& text, std::string_view name, std::string_view replacement);
@@ -81,11 +106,13 @@ bool replaceCustomBlock(std::string& text, std::string_view beginTag, std::strin
 
 // One pass over the text replacing every block of exactly this name; the number replaced. The pass
 // stops at a start marker that has no end marker after it.
-int replaceBlocksOnce(std::string& text, std::string_view name, std::string_view replacement);
+int replaceBlocksOnce(std::string& text, std::string_view name, std::string_view replacement,
+                      MarkerIndex* index = nullptr);
 
 // replaceBlocksOnce, and for a name whose first "_i" is its very end: the plain blocks of the
 // shortened name, then every name_1, name_2, ... until a number with no block replaced.
-void replaceAllBlocks(std::string& text, std::string_view name, std::string_view replacement);
+void replaceAllBlocks(std::string& text, std::string_view name, std::string_view replacement,
+                      MarkerIndex* index = nullptr);
 
 // Removes every marker of any kind ("<!--!" through the next "!-->"); text between a block's
 // markers stays. A "<!--!" with no "!-->" after it and everything behind it stay.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <fstream>
 #include <sstream>
 
@@ -114,12 +115,85 @@ TEST(HTMLTemplate, AnswersFollowEveryChangeOfTheText) {
             EXPECT_EQ(h.extractBlock("q"), c.q_inner) << c.what;
         }
     }
+    // Markers that a replacement makes at its seams, before it and after it.
+    struct Seam {
+        const char* text;
+        std::function<void(HTMLTemplate&)> change;
+    } seams[] = {
+        {"<!--<!--!t!-->!u!-->", [](HTMLTemplate& h) { h.replaceTag("t", ""); }},
+        {"<!--!t!-->-!u!-->", [](HTMLTemplate& h) { h.replaceTag("t", "<!-"); }},
+        {"<!<!--!b_start!-->x<!--!b_end!-->-!u!-->", [](HTMLTemplate& h) { h.replaceBlock("b", "-"); }},
+        {"<!--<!--!b_start!-->x<!--!b_end!-->!u!-->", [](HTMLTemplate& h) { h.replaceAllBlocks("b", ""); }},
+        {"<!--!u<!--!t!-->!-->", [](HTMLTemplate& h) { h.replaceTag("t", ""); }},
+        {"<!--!u<!--!b_start!--><!--!b_end!-->!-->", [](HTMLTemplate& h) { h.replaceBlock("b", ""); }},
+    };
+    for (const auto& c : seams) {
+        HTMLTemplate h(contextFor(""));
+        h.setStrVal(c.text);
+        EXPECT_FALSE(h.tagExists("u")) << c.text;
+        c.change(h);
+        EXPECT_EQ(h.strVal(), "<!--!u!-->") << c.text;
+        EXPECT_TRUE(h.tagExists("u")) << c.text;
+    }
     // A tag found first and then replaced: the replacement starts where the tag was found.
     HTMLTemplate h(contextFor(""));
     h.setStrVal("a<!--!t!-->b<!--!T!-->c");
     ASSERT_TRUE(h.tagExists("t"));
     h.replaceTag("T", "x", "u");
     EXPECT_EQ(h.strVal(), "aXbXc");
+}
+
+TEST(HTMLTemplate, AnswersAsThePlainMarkupOverRandomEdits) {
+    // The engine keeps its last search and an index of the text's markers; over random texts and
+    // edits (markers made and broken at the seams of replacements, letter case, characters outside
+    // ASCII that fold to a marker's letters) it must answer and edit exactly as the plain functions.
+    namespace markup = vorpix::markup;
+    const std::vector<std::string> pieces = {"<!--!", "!-->", "<!--", "<!-", "<!", "-!", "!", "-", "<", "a", "A", "b",
+                                             "i", "\xC4\xB0",
+                                             "_start", "_end", "_1", "_2", "x", "\xC3\xA9", "<!--!a!-->",
+                                             "<!--!b_start!-->", "<!--!b_end!-->", "<!--!a_1!-->"};
+    const std::vector<std::string> names = {"a", "A", "b", "i", "a_1", "b_i", "x"};
+    std::mt19937 random(30);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    auto textOf = [&](int n) {
+        std::string t;
+        for (int k = 0; k < n; ++k) t += pick(pieces);
+        return t;
+    };
+    for (int round = 0; round < 1000; ++round) {
+        std::string plain = textOf(24);
+        HTMLTemplate h(contextFor(""));
+        h.setStrVal(plain);
+        for (int step = 0; step < 25; ++step) {
+            const std::string name = pick(names);
+            const std::string with = textOf(static_cast<int>(random() % 4));
+            const std::string before = plain;
+            switch (random() % 6) {
+            case 0: ASSERT_EQ(h.blockExists(name), markup::blockExists(plain, name)) << before << " / " << name; break;
+            case 1: ASSERT_EQ(h.tagExists(name), markup::tagExists(plain, name)) << before << " / " << name; break;
+            case 2: ASSERT_EQ(h.iTagExists(name), markup::iTagExists(plain, name)) << before << " / " << name; break;
+            case 3: {
+                const int count = static_cast<int>(random() % 3) - 1;
+                h.replaceTag(name, with, "", static_cast<std::int16_t>(count));
+                markup::replaceTag(plain, name, with, count);
+                break;
+            }
+            case 4:
+                if (markup::blockExists(plain, name)) {
+                    ASSERT_EQ(h.extractBlock(name), plain.substr(markup::findBlock(plain, name)->innerBegin,
+                                                                 markup::findBlock(plain, name)->innerEnd -
+                                                                     markup::findBlock(plain, name)->innerBegin));
+                    h.replaceBlock(name, with);
+                    markup::replaceBlock(plain, name, with);
+                }
+                break;
+            default:
+                h.replaceAllBlocks(name, with);
+                markup::replaceAllBlocks(plain, name, with);
+            }
+            ASSERT_EQ(h.strVal(), plain) << before << " / " << name << " / " << with;
+        }
+    }
 }
 
 TEST(HTMLTemplate, AMissingBlockWritesTheErrorPageAndEndsTheResponse) {
