@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "cms/core/BatchReads.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "platform/ado/Recordset.h"
@@ -54,9 +55,16 @@ inline std::size_t ifind(std::string_view text, std::string_view find, std::size
 inline std::string charsetColumn(const platform::com::Variant& conn, std::string_view lang, const char* column) {
     const std::string code = platform::vb::LCase(platform::vb::Trim(lang));
     return platform::asp::readOnce(std::string(column) + " " + code, [&] {
-        auto rs = read(conn, std::string("select b.") + column +
-                                 " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = b.charset_id "
-                                 "where a.lang = '" + sqlQuote(code) + "'");
+        const std::string join = " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = b.charset_id "
+                                 "where a.lang = '" + sqlQuote(code) + "'";
+        auto single = [&](const char* c) { return std::string("select b.") + c + join; };
+        // The public road asks two of them: one read answers all three.
+        if (auto keeping = keepingConnection(conn))
+            for (const char* c : {"charset_label", "charset_codepage", "charset_name"})
+                platform::ado::keepReadsOf(*keeping,
+                                           "select a.lang, b.charset_label, b.charset_codepage, b.charset_name" + join,
+                                           "lang", {c}, {code}, [&](const std::string&) { return single(c); });
+        auto rs = read(conn, single(column));
         return rs.Eof() ? std::string() : trimmedOf(rs, column);
     });
 }

@@ -220,8 +220,11 @@ void cServer::keepLinkReads(std::string_view html) {
     // Every "page(x)" and "pageId=x" of the text; a few more than makeLink will ask costs nothing.
     std::vector<std::string> paths;
     std::vector<double> ids;
-    auto take = [&](std::string id) {
-        if (id.empty() || id.find("<!--!") != npos) return;
+    auto take = [&](std::string_view text) {
+        // A page id or path is short: anything longer is left to makeLink's own reads.
+        if (text.empty() || text.size() > 64) return;
+        std::string id(text);
+        if (id.find("<!--!") != npos) return;
         if (tree::isNumericIdent(id)) {
             ids.push_back(vb::CDbl(Variant(id)));
         } else {
@@ -230,30 +233,32 @@ void cServer::keepLinkReads(std::string_view html) {
         }
     };
     for (std::size_t at = 0; (at = ifind(html, "page(", at)) != npos; at += 5) {
-        std::size_t c = html.find(')', at);
-        if (c == npos) break;
-        take(unquoted(vb::LCase(html.substr(at + 5, c - at - 5))));
+        std::string_view rest = html.substr(at + 5, 65);
+        std::size_t c = rest.find(')');
+        if (c != npos) take(unquoted(vb::LCase(rest.substr(0, c))));
     }
     for (std::size_t at = 0; (at = ifind(html, "pageId=", at)) != npos; at += 7) {
-        std::size_t end = html.find_first_of("&\"' >", at + 7);
-        take(std::string(html.substr(at + 7, end == npos ? npos : end - at - 7)));
+        std::string_view rest = html.substr(at + 7, 65);
+        take(rest.substr(0, rest.find_first_of("&\"' >")));
     }
+    namespace ado = platform::ado;
     std::vector<std::string> idKeys;
     for (double id : ids) idKeys.push_back(idText(id));
     if (!idKeys.empty())
-        platform::ado::keepReadsOf(*conn, "select nodeId, pageId from VORPIX_PAGES_DESIGN where pageId in " + sqlIdList(ids),
-                                   "pageId", {"nodeId"}, idKeys,
-                                   [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
+        ado::keepReadsOf(*conn, "select nodeId, pageId from VORPIX_PAGES_DESIGN where pageId in " + sqlIdList(ids),
+                         "pageId", {"nodeId"}, idKeys,
+                         [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
     for (double id : ids) paths.push_back(getNodeId(id));
     std::erase(paths, std::string());
     if (paths.empty()) return;
     const std::string list = sqlTextList(paths);
-    platform::ado::keepReadsOf(*conn, "select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " + list, "nodeId",
-                               {"pageId"}, paths, [](const std::string& path) { return identity::pageIdQuery(path); });
+    ado::keepReadsOf(*conn, "select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " + list, "nodeId",
+                     {"pageId"}, paths, [](const std::string& path) { return identity::pageIdQuery(path); });
     if (!appBool("vorpix_hyperlink_check")) return;
-    platform::ado::keepReadsOf(*conn, "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId in " + list,
-                               "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
-                               pageserver::livePageQuery);
+    ado::keepReadsOf(*conn,
+                     "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId in " + list,
+                     "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
+                     pageserver::livePageQuery);
 }
 
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {

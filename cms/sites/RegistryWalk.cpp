@@ -1,6 +1,7 @@
 // RegistryWalk.cpp - walking up the page tree to the template, style sheet or base template.
 #include "cms/sites/RegistryWalk.h"
 
+#include "cms/core/BatchReads.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
@@ -13,17 +14,37 @@ namespace vorpix {
 namespace vb = platform::vb;
 using platform::ado::Recordset;
 
+namespace {
+
+std::string walkQuery(const char* pageColumn, const std::string& pages, const std::string& path) {
+    return std::string("select ") + pageColumn + " from " + pages + " where nodeId = '" + sqlQuote(path) + "'";
+}
+
+// On the public road the walks of all three kinds over the page and its ancestors are read at once.
+void keepWalkReads(const platform::com::Variant& conn, const std::string& pages, std::string path) {
+    auto keeping = keepingConnection(conn);
+    if (!keeping) return;
+    std::vector<std::string> ancestors;
+    for (; tree::length(path) >= 5; path = tree::parentPath(path)) ancestors.push_back(path);
+    const std::string batch =
+        "select nodeId, template, stylesheet, baseTemplate from " + pages + " where nodeId in " + sqlTextList(ancestors);
+    for (const RegistryColumns* kind : {&kTemplateColumns, &kStylesheetColumns, &kBaseTemplateColumns})
+        platform::ado::keepReadsOf(*keeping, batch, "nodeId", {kind->pageColumn}, ancestors,
+                                   [&](const std::string& p) { return walkQuery(kind->pageColumn, pages, p); });
+}
+
+}  // namespace
+
 std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,
                                   std::string_view pageIdent, std::string_view mode, RegistryAnswer answer) {
     std::string path = identity::nodeIdOf(conn, pageIdent);
     if (tree::length(path) < 5) return "";
     const std::string pages = identity::pagesTable(vb::UCase(mode));
+    keepWalkReads(conn, pages, path);
     std::int16_t id = 0;
     while (tree::length(path) >= 5) {
         Recordset rs;
-        rs.Open(std::string("select ") + columns.pageColumn + " from " + pages + " where nodeId = '" + sqlQuote(path) +
-                    "'",
-                conn);
+        rs.Open(walkQuery(columns.pageColumn, pages, path), conn);
         if (rs.Eof()) return "";
         id = vb::CInt(rs.Fields(columns.pageColumn).Value());
         if (id == -1) return "";

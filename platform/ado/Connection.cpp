@@ -1,7 +1,10 @@
 // Connection.cpp - opening by connection text, statements and transactions.
 #include "platform/ado/Connection.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Driver.h"
@@ -209,16 +212,19 @@ void ReadSnapshot::end() {
 }
 
 namespace {
-bool holdsKey(const com::Variant& value, const std::string& key) {
-    if (value.isString()) return value.asString() == key;
-    if (!value.isNumber() || key.empty()) return false;
-    char* end = nullptr;
-    const double number = std::strtod(key.c_str(), &end);
-    if (*end != '\0') return false;
+// The text a key column's value is found by: a text as it is, a whole number in its digits;
+// anything else matches no key.
+std::optional<std::string> keyText(const com::Variant& value) {
     switch (value.type()) {
-    case com::VarType::Integer: return value.asInteger() == number;
-    case com::VarType::Long: return value.asLong() == number;
-    default: return value.asDouble() == number;
+    case com::VarType::String: return value.asString();
+    case com::VarType::Integer: return std::to_string(value.asInteger());
+    case com::VarType::Long: return std::to_string(value.asLong());
+    case com::VarType::Double: {
+        const double v = value.asDouble();
+        if (std::fabs(v) < 1e15 && std::trunc(v) == v) return std::to_string(static_cast<long long>(v));
+        return std::nullopt;
+    }
+    default: return std::nullopt;
     }
 }
 
@@ -250,14 +256,19 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
         taken.push_back(indexOf(c));
         named.push_back({c, all->columns[taken.back()].kind});
     }
+    // The batch's rows by key, in the batch's order.
+    std::unordered_map<std::string, std::vector<std::size_t>> rowsOf;
+    for (std::size_t at = 0; at < all->values.size(); at += width)
+        if (auto k = keyText(all->values[at + key])) rowsOf[*k].push_back(at);
     for (const std::string& k : keys) {
+        auto found = rowsOf.find(k);
+        if (found == rowsOf.end() || found->second.empty()) continue;
         auto answer = std::make_shared<detail::KeptReads::Result>();
         answer->columns = named;
-        for (std::size_t at = 0; at < all->values.size(); at += width) {
-            if (!holdsKey(all->values[at + key], k)) continue;
+        answer->values.reserve(found->second.size() * taken.size());
+        for (std::size_t at : found->second)
             for (std::size_t c : taken) answer->values.push_back(all->values[at + c]);
-        }
-        if (answer->values.empty()) continue;
+        found->second.clear();  // a key given twice is kept once
         std::string read = single(k);
         if (detail::KeptReads::keepable(read)) kept->keep(read, std::move(answer));
     }

@@ -111,11 +111,11 @@ private:
 
 // While a ReadSnapshot lasts on `connection`: runs the read `batch` once (kept as its own answer)
 // and keeps, for each of `keys`, the rows whose column `keyColumn` holds that key (a text equal
-// byte for byte, or a number equal to the key's) as the answer of the read `single(key)`: the
-// batch's `columns` (by name, named as given), rows in the batch's order. Later Recordsets of
-// those reads (each one query, written as the caller will write it) need no engine. A key without
-// rows is not kept (its read reaches the engine as before). Outside a snapshot, or once keeping
-// has stopped, it does nothing and runs nothing.
+// byte for byte, or a whole number written as the key) as the answer of the read
+// `single(key)`: the batch's `columns` (by name, named as given), rows in the batch's order.
+// Later Recordsets of those reads (each one query, written as the caller will write it) need no
+// engine. A key without rows is not kept (its read reaches the engine as before). Outside a
+// snapshot, or once keeping has stopped, it does nothing and runs nothing.
 void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn,
                  const std::vector<std::string>& columns, const std::vector<std::string>& keys,
                  const std::function<std::string(const std::string& key)>& single);

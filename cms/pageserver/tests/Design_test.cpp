@@ -168,6 +168,20 @@ TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
     ask();
     ask();
     EXPECT_EQ(statements, 5 + 2);
+    // Inside the public road's read snapshot one read answers a language's label and code page.
+    get("pageId=2");
+    current_->keepReads();
+    statements = 0;
+    {
+        platform::ado::ReadSnapshot snapshot(*std::dynamic_pointer_cast<platform::ado::Connection>(conn.asObject()));
+        cServer s(current_);
+        s.connect(conn);
+        EXPECT_EQ(s.getCharsetLabel("en"), "utf-8");
+        EXPECT_EQ(s.getCharsetCodepage("en"), "65001");
+        EXPECT_EQ(s.getCharsetLabel("xx"), "");
+        EXPECT_EQ(s.getCharsetCodepage("xx"), "");
+    }
+    EXPECT_EQ(statements, 1 + 3);  // "xx" has no row: its reads go on as before
     exec("update VORPIX_CHARSETS set charset_label = 'windows-1252' where charset_id = 1");
     get("pageId=2");
     current_->keepReads();

@@ -2,11 +2,15 @@
 // registry walks of templates, style sheets and base templates.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cms/core/cManager.h"
 #include "cms/sites/BaseTemplate.h"
 #include "cms/sites/StyleSheet.h"
 #include "cms/sites/Template.h"
 #include "cms/testsupport/TestInstallation.h"
+#include "platform/ado/Connection.h"
+#include "platform/asp/ObjectContext.h"
 #include "platform/com/ComError.h"
 
 using namespace vorpix;
@@ -65,30 +69,48 @@ TEST_P(SitesTest, TheSharedCharacterSetFollowsTheLanguages) {
 
 TEST_P(SitesTest, RegistryWalks) {
     Template templates(context());
-    templates.connect(connVar());
     StyleSheet sheets(context());
-    sheets.connect(connVar());
     BaseTemplate bases(context());
-    bases.connect(connVar());
-    EXPECT_EQ(templates.getTemplateFile("01.en.01.01"), "page.html");
-    EXPECT_EQ(templates.getTemplateName("3", "d"), "Page");
-    EXPECT_EQ(templates.getTemplateFile("4", "D"), "");  // -1 on the page itself
-    EXPECT_EQ(templates.getTemplateFile("01.en"), "page.html");
-    EXPECT_EQ(templates.getTemplateFile("01.e"), "");
-    EXPECT_EQ(templates.getTemplateFile("999"), "");
-    EXPECT_EQ(sheets.getStylesheetFile("6", "L"), "site.css");
-    EXPECT_EQ(bases.getBaseTemplateName("11"), "Base");
+    // Each walk answers the same when a public request reads the walks of a page at once.
+    auto walk = [&](const std::function<std::string()>& ask) {
+        auto connectAll = [&](const Variant& c) {
+            templates.connect(c);
+            sheets.connect(c);
+            bases.connect(c);
+        };
+        connectAll(connVar());
+        const std::string plain = ask();
+        auto request = otherVisitor("kept");
+        platform::asp::ObjectContext::Scope bound(request);
+        request->keepReads();
+        auto conn = db().connect();
+        platform::ado::ReadSnapshot snapshot(*conn);
+        connectAll(Variant(conn));
+        EXPECT_EQ(ask(), plain);
+        connectAll(connVar());
+        return plain;
+    };
+    EXPECT_EQ(walk([&] { return templates.getTemplateFile("01.en.01.01"); }), "page.html");
+    EXPECT_EQ(walk([&] { return templates.getTemplateName("3", "d"); }), "Page");
+    EXPECT_EQ(walk([&] { return templates.getTemplateFile("4", "D"); }), "");  // -1 on the page itself
+    EXPECT_EQ(walk([&] { return templates.getTemplateFile("01.en"); }), "page.html");
+    EXPECT_EQ(walk([&] { return templates.getTemplateFile("01.e"); }), "");
+    EXPECT_EQ(walk([&] { return templates.getTemplateFile("999"); }), "");
+    EXPECT_EQ(walk([&] { return sheets.getStylesheetFile("6", "L"); }), "site.css");
+    EXPECT_EQ(walk([&] { return bases.getBaseTemplateName("11"); }), "Base");
+    EXPECT_EQ(walk([&] { return sheets.getStylesheetFile("3") + "|" + templates.getTemplateFile("3"); }),
+              "site.css|page.html");  // two kinds in one request
     EXPECT_EQ(templates.getNodeId(3), "01.en.01.01");
     EXPECT_EQ(bases.getPageId("01.en.01"), 2);
 
     exec("update VORPIX_PAGES_DESIGN set baseTemplate = 3 where pageId = 1");
-    EXPECT_EQ(bases.getBaseTemplateFile("3", "D"), "");  // no registry row 3
+    EXPECT_EQ(walk([&] { return bases.getBaseTemplateFile("3", "D"); }), "");  // no registry row 3
     exec("update VORPIX_PAGES_LIVE set template = -1 where pageId = 2");
-    EXPECT_EQ(templates.getTemplateFile("3"), "");  // -1 on the way up
+    EXPECT_EQ(walk([&] { return templates.getTemplateFile("3"); }), "");  // -1 on the way up
     exec("delete from VORPIX_PAGES_LIVE where pageId = 2");
-    EXPECT_EQ(sheets.getStylesheetFile("3"), "");  // an ancestor without a row ends the walk
+    EXPECT_EQ(walk([&] { return sheets.getStylesheetFile("3"); }), "");  // an ancestor without a row ends the walk
     exec("update VORPIX_PAGES_DESIGN set template = 0 where pageId = 1");
-    EXPECT_EQ(templates.getTemplateFile("3", "D"), "");  // 0 up to the root
+    EXPECT_EQ(walk([&] { return templates.getTemplateFile("3", "D"); }), "");  // 0 up to the root
 
     sheets.connect(Variant("sqlite:/nonexistent/vorpix.db"));
     try {
