@@ -2,6 +2,8 @@
 #include "cms/core/TemplateMarkup.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/vb/Conversions.h"
@@ -118,28 +120,76 @@ namespace {
 
 constexpr std::string_view kHead = "<!--!";
 
-bool headAt(std::string_view text, std::size_t i) {
-    return i + kHead.size() <= text.size() && text.compare(i, kHead.size(), kHead) == 0;
+// Up to 16 bytes from `at`, ASCII letters lowered, packed for a comparison in two words; `ascii`
+// says how many of them are ASCII (the count stops at the first other byte or the text's end).
+struct Prefix {
+    std::uint64_t word[2] = {0, 0};
+    std::uint8_t ascii = 0;
+};
+
+// Eight bytes at once: ASCII capitals lowered (bytes outside ASCII come out changed or not; the
+// comparison never looks at them), and how many bytes lead before the first one outside ASCII.
+std::uint64_t lowered(std::uint64_t w, unsigned& ascii) {
+    constexpr std::uint64_t ones = 0x0101010101010101, high = 0x8080808080808080;
+    const std::uint64_t seven = w & ~high;
+    const std::uint64_t upper = ((seven + ones * (0x80 - 'A')) ^ (seven + ones * (0x80 - 'Z' - 1))) & ~w & high;
+    const std::uint64_t outside = w & high;
+    ascii = outside ? static_cast<unsigned>(__builtin_ctzll(outside)) / 8 : 8;
+    return w | (upper >> 2);
 }
+
+Prefix prefixAt(std::string_view text, std::size_t at) {
+    Prefix p;
+    unsigned char bytes[16] = {};
+    const std::size_t have = at < text.size() ? std::min<std::size_t>(16, text.size() - at) : 0;
+    if (have > 0) std::memcpy(bytes, text.data() + at, have);
+    static_assert(std::endian::native == std::endian::little, "byte k is bits 8k of its word");
+    std::uint64_t w[2];
+    std::memcpy(w, bytes, 16);
+    unsigned ascii = 0, more = 0;
+    p.word[0] = lowered(w[0], ascii);
+    if (ascii == 8) {
+        p.word[1] = lowered(w[1], more);
+        ascii += more;
+    }
+    p.ascii = static_cast<std::uint8_t>(std::min<std::size_t>(ascii, have));
+    return p;
+}
+
+std::uint64_t lowBytes(std::size_t n) { return n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1; }
 
 }  // namespace
 
 void MarkerIndex::build(std::string_view text) {
     heads_.clear();
-    for (std::size_t i = text.find(kHead); i != std::string_view::npos; i = text.find(kHead, i + 1)) heads_.push_back(i);
+    for (std::size_t i = text.find(kHead); i != std::string_view::npos; i = text.find(kHead, i + 1))
+        heads_.push_back(headAt(text, i));
     built_ = true;
+}
+
+MarkerIndex::Head MarkerIndex::headAt(std::string_view text, std::size_t at) {
+    Prefix p = prefixAt(text, at + kHead.size());
+    return Head{at, {p.word[0], p.word[1]}, p.ascii};
 }
 
 std::size_t MarkerIndex::find(std::string_view text, std::string_view needle, std::size_t from, std::size_t* length) {
     if (needle.substr(0, kHead.size()) != kHead || from > text.size()) return findNoCase(text, needle, from, length);
     if (!built_) build(text);
     // Every match starts with the head's own bytes (findNoCase says why), so only heads can start one.
+    // Where the needle and the text after a head are both ASCII, their lowered bytes must agree:
+    // a quick refusal of most heads before the character by character comparison.
     const std::string_view rest = needle.substr(kHead.size());
+    const Prefix want = prefixAt(rest, 0);
     std::size_t end = 0;
-    for (auto it = std::lower_bound(heads_.begin(), heads_.end(), from); it != heads_.end(); ++it) {
-        if (matchesAt(text, rest, *it + kHead.size(), end)) {
-            if (length) *length = end - *it;
-            return *it;
+    auto it = std::lower_bound(heads_.begin(), heads_.end(), from,
+                               [](const Head& h, std::size_t at) { return h.at < at; });
+    for (; it != heads_.end(); ++it) {
+        const std::size_t n = std::min(want.ascii, it->ascii);
+        if (((it->word[0] ^ want.word[0]) & lowBytes(n)) != 0) continue;
+        if (n > 8 && ((it->word[1] ^ want.word[1]) & lowBytes(n - 8)) != 0) continue;
+        if (matchesAt(text, rest, it->at + kHead.size(), end)) {
+            if (length) *length = end - it->at;
+            return it->at;
         }
         if (end == std::string_view::npos) return std::string_view::npos;  // the text ran out
     }
@@ -149,16 +199,22 @@ std::size_t MarkerIndex::find(std::string_view text, std::string_view needle, st
 void MarkerIndex::replaced(std::string_view text, std::size_t at, std::size_t removed, std::size_t inserted) {
     if (!built_) return;
     // Heads that touched the replaced bytes go; those after them move; the inserted bytes and the
-    // few before them (a head may now straddle the seam) are searched afresh.
+    // few before them (a head may now straddle the seam) are searched afresh, and the heads just
+    // before the seam have the bytes after them read again.
+    auto before = [](const Head& h, std::size_t pos) { return h.at < pos; };
     const std::size_t seam = at >= kHead.size() - 1 ? at - (kHead.size() - 1) : 0;
-    auto first = std::lower_bound(heads_.begin(), heads_.end(), seam);
-    auto last = std::lower_bound(first, heads_.end(), at + removed);
-    for (auto it = last; it != heads_.end(); ++it) *it = *it - removed + inserted;
-    std::vector<std::size_t> found;
+    const std::size_t reach = at >= kHead.size() + 16 ? at - kHead.size() - 16 : 0;
+    auto first = std::lower_bound(heads_.begin(), heads_.end(), seam, before);
+    auto last = std::lower_bound(first, heads_.end(), at + removed, before);
+    for (auto it = last; it != heads_.end(); ++it) it->at = it->at - removed + inserted;
+    for (auto it = std::lower_bound(heads_.begin(), first, reach, before); it != first; ++it)
+        *it = headAt(text, it->at);
+    std::vector<Head> found;
     for (std::size_t i = seam; i < at + inserted; ++i) {
         i = text.find('<', i);
         if (i == std::string_view::npos || i >= at + inserted) break;
-        if (headAt(text, i)) found.push_back(i);
+        if (i + kHead.size() <= text.size() && text.compare(i, kHead.size(), kHead) == 0)
+            found.push_back(headAt(text, i));
     }
     auto place = heads_.erase(first, last);
     heads_.insert(place, found.begin(), found.end());

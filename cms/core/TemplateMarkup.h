@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,9 +62,16 @@ public:
     void replaced(std::string_view text, std::size_t at, std::size_t removed, std::size_t inserted);
 
 private:
+    // A head's place and the lowered ASCII bytes after it (see find).
+    struct Head {
+        std::size_t at;
+        std::uint64_t word[2];
+        std::uint8_t ascii;
+    };
     void build(std::string_view text);
+    static Head headAt(std::string_view text, std::size_t at);
 
-    std::vector<std::size_t> heads_;
+    std::vector<Head> heads_;
     bool built_ = false;
 };
 
