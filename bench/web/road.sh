@@ -141,7 +141,8 @@ CONF
     curl -s "http://127.0.0.1:$nginx_port/page.html" | cmp -s - "$work/static/page.html" && break 2
     sleep 0.1
   done
-  kill "$nginx_pid" 2>/dev/null; wait "$nginx_pid" 2>/dev/null || true
+  kill "$nginx_pid" 2>/dev/null || true
+  wait "$nginx_pid" 2>/dev/null || true
   nginx_pid=""
 done
 [ -n "$nginx_pid" ] || { echo "road: nginx did not start:" >&2; cat "$work/nginx-start.log" >&2; exit 1; }
