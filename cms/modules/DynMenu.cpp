@@ -32,15 +32,22 @@ bool inSystemBranch(std::string_view path) {
 }
 
 // The reads of one entry (DynMenu::isPage, hasAccess), the same for its own read and the batch.
+const char* const kLiveColumns = "nodeId, type, online, onlineFrom, onlineTo";
 std::string livePageQuery(const std::string& path) {
-    return "select nodeId, type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId = '" + sqlQuote(path) +
-           "'";
+    return "select " + std::string(kLiveColumns) + " from VORPIX_PAGES_LIVE where nodeId = '" + sqlQuote(path) + "'";
 }
+const char* const kAccessColumns = "pageId, nodeId, type";
 std::string accessRowQuery(double pageId) {
-    return "select pageId, nodeId, type from VORPIX_PAGES_LIVE where pageId = " + tree::idText(pageId);
+    return "select " + std::string(kAccessColumns) + " from VORPIX_PAGES_LIVE where pageId = " + tree::idText(pageId);
 }
 std::string groupsQuery(double pageId) {
     return "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + tree::idText(pageId) + " order by groupId";
+}
+// A level's entries (addItems) and a folder's pages as isPage and hasAccess walk into them.
+const char* const kEntryColumns = "pageId, nodeId, title, dynMenu, type, online, onlineFrom, onlineTo";
+std::string childrenQuery(std::string_view columns, std::string_view table, const std::string& parent) {
+    return "select " + std::string(columns) + " from " + std::string(table) + " where parent = '" + sqlQuote(parent) +
+           "' order by orderId";
 }
 
 }  // namespace
@@ -115,11 +122,8 @@ void DynMenu::addItems(const std::string& parent) {
         {
             // Live entries come with the columns isPage reads, so that one read can answer it.
             const bool live = mode_ != "D";
-            const std::string children =
-                std::string(live ? "select pageId, nodeId, title, dynMenu, type, online, onlineFrom, onlineTo "
-                                   "from VORPIX_PAGES_LIVE"
-                                 : "select pageId, nodeId, title, dynMenu from VORPIX_PAGES_DESIGN") +
-                " where parent = '" + sqlQuote(parent) + "' order by orderId";
+            const std::string children = live ? childrenQuery(kEntryColumns, "VORPIX_PAGES_LIVE", parent)
+                                              : childrenQuery("pageId, nodeId, title, dynMenu", "VORPIX_PAGES_DESIGN", parent);
             if (live) keepEntryReads(parent, children);
             Recordset rs;
             rs.Open(children, conn_, CursorType::Dynamic);
@@ -144,30 +148,80 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
     auto conn = keepingConnection(conn_);
     if (!conn) return;
     // What addItems will ask for each entry, read for all of them at once.
-    std::vector<std::string> paths, ids;
+    std::vector<std::string> paths, ids, folders;
     {
         Recordset rs;
         rs.Open(children, conn_);
         for (; !rs.Eof(); rs.MoveNext()) {
             paths.push_back(tree::normalizeIdent(vb::TextOf(rs.Fields("nodeId").Value())));
             ids.push_back(vb::TextOf(rs.Fields("pageId").Value()));
+            if (platform::com::iequals(vb::Trim(vb::TextOf(rs.Fields("type").Value())), "F"))
+                folders.push_back(vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())));
         }
     }
     if (paths.empty()) return;
     platform::ado::keepReadsOf(*conn, children, "nodeId", {"nodeId", "type", "online", "onlineFrom", "onlineTo"}, paths,
                                livePageQuery);
+    // A folder entry is judged by its first page: its pages (and the next level's entries, should
+    // the menu open the folder) read for every folder of the level at once.
+    std::vector<std::string> firstPages;
+    if (!folders.empty()) {
+        const std::string inFolders = "select " + std::string(kEntryColumns) +
+                                      ", parent from VORPIX_PAGES_LIVE where parent in " + sqlTextList(folders) +
+                                      " order by orderId";
+        {
+            Recordset rs;
+            rs.Open(inFolders, conn_);
+            std::set<std::string> seen;
+            for (; !rs.Eof(); rs.MoveNext())
+                if (seen.insert(vb::TextOf(rs.Fields("parent").Value())).second)
+                    firstPages.push_back(vb::TextOf(rs.Fields("pageId").Value()));
+        }
+        auto keepFolders = [&](std::string_view columns) {
+            std::vector<std::string> named;
+            for (const auto& c : vb::Split(columns, ",")) named.push_back(vb::Trim(c));
+            platform::ado::keepReadsOf(*conn, inFolders, "parent", named, folders, [&](const std::string& folder) {
+                return childrenQuery(columns, "VORPIX_PAGES_LIVE", folder);
+            });
+        };
+        keepFolders(kLiveColumns);
+        keepFolders(kEntryColumns);
+        if (mode_.empty() && extranet_ == 0) keepFolders(kAccessColumns);
+    }
     if (!mode_.empty() || extranet_ != 0) return;
-    // hasAccess: the entry's design id, its live row, and its groups when the site is an extranet.
-    const std::string where = " where parent = '" + sqlQuote(parent) + "'";
-    platform::ado::keepReadsOf(*conn, "select pageId, nodeId from VORPIX_PAGES_DESIGN" + where, "nodeId", {"pageId"},
-                               paths, [](const std::string& path) { return identity::pageIdQuery(path); });
+    // hasAccess: the entry's design id, its live row, and its groups when the site is an extranet
+    // (with the level's own, inherited by an entry whose first group is 0, and its folders' first
+    // pages').
+    std::string parentId;
+    {
+        const std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where parent = '" + sqlQuote(parent) +
+                                   "' or nodeId = '" + sqlQuote(parent) + "'";
+        Recordset rs;
+        rs.Open(design, conn_);
+        for (; !rs.Eof() && parentId.empty(); rs.MoveNext())
+            if (vb::TextOf(rs.Fields("nodeId").Value()) == parent) parentId = vb::TextOf(rs.Fields("pageId").Value());
+        std::vector<std::string> named = paths;
+        named.push_back(parent);
+        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, named,
+                                   [](const std::string& path) { return identity::pageIdQuery(path); });
+    }
     platform::ado::keepReadsOf(*conn, children, "pageId", {"pageId", "nodeId", "type"}, ids,
                                [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
     if (!vb::CBool(application_->Value("vorpix_extranet"))) return;
+    ids.insert(ids.end(), firstPages.begin(), firstPages.end());
+    ids.push_back(parentId);
+    std::vector<double> grouped;
+    std::vector<std::string> keys;
+    for (const auto& id : ids) {
+        if (!vb::IsNumeric(Variant(id))) continue;  // a damaged row's id: its own read as before
+        grouped.push_back(vb::CDbl(Variant(id)));
+        keys.push_back(tree::idText(grouped.back()));
+    }
+    if (grouped.empty()) return;
     platform::ado::keepReadsOf(*conn,
-                               "select g.groupId, g.pageId from VORPIX_PAGES_GROUPS_LIVE g inner join VORPIX_PAGES_LIVE p "
-                               "on p.pageId = g.pageId where p.parent = '" + sqlQuote(parent) + "' order by g.groupId",
-                               "pageId", {"groupId"}, ids,
+                               "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
+                                   sqlIdList(grouped) + " order by groupId",
+                               "pageId", {"groupId"}, keys,
                                [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
 }
 
@@ -269,7 +323,7 @@ bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
         std::string path = identity::nodeIdOf(conn_, pageIdent);
         if (tree::length(path) < 5) return false;
         const bool design = vb::UCase(mode) == "D";
-        const std::string columns = design ? "nodeId, type, onlineFrom, onlineTo" : "nodeId, type, online, onlineFrom, onlineTo";
+        const std::string columns = design ? "nodeId, type, onlineFrom, onlineTo" : kLiveColumns;
         const std::string table = design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
         std::string sql = design ? "select " + columns + " from " + table + " where nodeId = '" + sqlQuote(path) + "'"
                                  : livePageQuery(path);
@@ -282,8 +336,7 @@ bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
             if (platform::com::iequals(vb::Trim(vb::TextOf(rs.Fields("type").Value())), "F")) {
                 std::string folder = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
                 if (!passed.insert(vb::LCase(folder)).second) return false;
-                sql = "select " + columns + " from " + table + " where parent = '" + sqlQuote(folder) +
-                      "' order by orderId";
+                sql = childrenQuery(columns, table, folder);
                 continue;
             }
             std::string from = vb::TextOf(rs.Fields("onlineFrom").Value());
@@ -358,8 +411,7 @@ bool DynMenu::hasAccess(std::string_view pageIdent) {
             }
             if (rowType != "F") return true;
             if (!passed.insert(vb::LCase(rowPath)).second) return false;
-            sql = "select pageId, nodeId, type from VORPIX_PAGES_LIVE where parent = '" + sqlQuote(rowPath) +
-                  "' order by orderId";
+            sql = childrenQuery(kAccessColumns, "VORPIX_PAGES_LIVE", rowPath);
         }
     });
 }

@@ -133,6 +133,7 @@ TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
         const char* page;
         bool loggedIn;
         bool shopShown;
+        bool productsShown = false;  // the folder, shown when its first page is
     } cases[] = {
         {"as installed", "", "", "3", false, true},
         {"display 0 below the root", "update VORPIX_DYNMENU_LIVE set display = 0",
@@ -143,12 +144,23 @@ TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
          "update VORPIX_PAGES_LIVE set onlineTo = null where pageId = 3", "2", false, true},
         {"an entry hidden from menus", "update VORPIX_PAGES_LIVE set dynMenu = 0 where pageId = 3",
          "update VORPIX_PAGES_LIVE set dynMenu = 1 where pageId = 3", "3", false, true},
+        {"a folder whose first page is online", "update VORPIX_PAGES_LIVE set onlineTo = null where pageId = 6",
+         "update VORPIX_PAGES_LIVE set onlineTo = '20000101' where pageId = 6", "2", false, true, true},
         {"visitors' rules: a page for members, nobody logged in", "update VORPIX_DYNMENU_LIVE set extranet = 0", "", "2",
          false, false},
         {"visitors' rules: a member logged in", "", "", "2", true, true},
         {"visitors' rules: groups inherited from the parent",
          "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (7, 0)",  // its first group is 0
          "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 7 and groupId = 0", "2", false, true},
+        {"visitors' rules: a folder and its first page inheriting their groups",
+         "update VORPIX_PAGES_LIVE set onlineTo = null where pageId = 6",
+         "update VORPIX_PAGES_LIVE set onlineTo = '20000101' where pageId = 6", "2", false, false, true},
+        {"visitors' rules: a folder whose first page is for members",
+         "update VORPIX_PAGES_LIVE set onlineTo = null where pageId = 6; "
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 2 where pageId = 6",
+         "update VORPIX_PAGES_LIVE set onlineTo = '20000101' where pageId = 6; "
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 0 where pageId = 6",
+         "2", false, false, false},
         {"visitors' rules: an entry without groups", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 2", "", "7",
          false, false},
     };
@@ -157,9 +169,13 @@ TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
     platform::ado::ScopedStatementObserver observer([count](const platform::ado::StatementEvent& e) {
         if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++*count;
     });
+    auto run = [&](std::string sql) {  // statements apart by "; "
+        for (std::size_t at; (at = sql.find("; ")) != std::string::npos; sql.erase(0, at + 2)) exec(sql.substr(0, at));
+        if (!sql.empty()) exec(sql);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (*c.change) exec(c.change);
+        run(c.change);
         auto render = [&](bool keep) {
             std::shared_ptr<platform::asp::MemorySession> visitor;
             auto request = otherVisitor(keep ? "kept" : "plain", &visitor);
@@ -183,7 +199,8 @@ TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
         EXPECT_EQ(kept, plain);
         EXPECT_LT(keptAsked, asked);
         EXPECT_EQ(plain.find("m01en03") != std::string::npos, c.shopShown) << plain;
-        if (*c.undo) exec(c.undo);
+        EXPECT_EQ(plain.find("m01en02") != std::string::npos, c.productsShown) << plain;
+        run(c.undo);
     }
 }
 
