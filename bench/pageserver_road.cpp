@@ -1,6 +1,7 @@
 // pageserver_road.cpp - the library's share of the public road: getPage, securityCheck,
 // vorpix_preparePage, buildLinks and logPage for one page of the shared test installation
-// (testdata/), on SQLite, one request after another, each step also on its own.
+// (testdata/), on SQLite, one request after another, each step also on its own (without the
+// request's read snapshot, so that each run of a step reads as a first one).
 //
 // Every request reads its rows and template files again, as the system demands; the numbers show
 // where a request's time goes (bench/web/road.sh measures the whole host under load).
@@ -81,12 +82,15 @@ std::string request(Installation& inst, const std::shared_ptr<asp::MemorySession
     auto ctx = inst.context(session);
     ctx->keepReads();  // as the web host's public page does
     asp::ObjectContext::Scope scope(ctx);
+    // Everything up to the hit count seen as of one moment, as there.
+    platform::ado::ReadSnapshot snapshot(*conn);
     vorpix::cServer s(ctx);
     s.connect(Variant(conn));
     s.setCodePage();
     s.getPage("2");
     if (!s.securityCheck().empty()) state.SkipWithError("redirected");
     std::string html = s.buildLinks(s.vorpix_preparePage(), "01");
+    snapshot.end();
     s.logPage("2");
     return html;
 }
