@@ -72,6 +72,12 @@ inline std::string charsetColumn(const platform::com::Variant& conn, std::string
 // Ids in SQL text and addresses: the shortest decimal text.
 inline std::string idText(double id) { return tree::idText(id); }
 
+// getBreadcrumb's read of one level of the path.
+inline std::string breadcrumbQuery(const std::string& level) {
+    return "select pageId, nodeId, title, type, online, breadcrumb from VORPIX_PAGES_LIVE where nodeId = '" +
+           sqlQuote(level) + "'";
+}
+
 // isPage's read of a live page (a batch may answer it: BatchReads.h).
 inline std::string livePageQuery(const std::string& path) {
     return "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId = '" +

@@ -239,6 +239,9 @@ private:
     std::string makeLink(std::string_view site, std::string tag, std::string_view tagName);
     // On the public road: the page reads makeLink asks for each link of `html`, taken at once.
     void keepLinkReads(std::string_view html);
+    // On the public road: the later reads of the page that its own row (read by `sql`) answers.
+    void keepPageRowReads(const std::string& sql, const std::string& nodeId, const std::string& stylesheetId,
+                          const std::string& baseTemplateId);
 
     platform::com::Variant conn_;
     PageState page_;

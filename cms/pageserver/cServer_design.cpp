@@ -33,8 +33,7 @@ std::string cServer::getBreadcrumb(std::string_view pageIdent) {
         std::string out, prefix;
         for (long i = 1; i <= levels; ++i) {
             std::string level = vb::Left(path, 3 * i + 2);
-            auto rs = read(conn_, "select pageId, nodeId, title, type, online, breadcrumb from VORPIX_PAGES_LIVE where "
-                                  "nodeId = '" + sqlQuote(level) + "'");
+            auto rs = read(conn_, pageserver::breadcrumbQuery(level));
             if (rs.Eof()) continue;
             std::string title = htmlEncode(textOf(rs, "title"));
             if (vb::UCase(trimmedOf(rs, "type")) == "F") {

@@ -2,11 +2,13 @@
 // and the small questions about live pages.
 #include "cms/pageserver/cServer.h"
 
+#include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
+#include "cms/sites/RegistryWalk.h"
 #include "platform/com/ComError.h"
 
 namespace vorpix {
@@ -27,7 +29,7 @@ namespace {
 const std::string kPageSelect =
     "select a.pageId, a.nodeId, a.orderId, a.Type, a.Title, a.navigation, a.previous, a.Next, a.up, a.online, "
     "a.onlineFrom, a.onlineTo, a.breadcrumb, a.dynMenu, a.application, a.app_param_public, b.tpl_filename, "
-    "c.ss_filename, e.btpl_filename, d.app_href_public from VORPIX_PAGES_LIVE a "
+    "c.ss_id, c.ss_filename, e.btpl_id, e.btpl_filename, d.app_href_public from VORPIX_PAGES_LIVE a "
     "left outer join VORPIX_TEMPLATES b on a.template = b.tpl_id "
     "left outer join VORPIX_STYLESHEETS c on a.stylesheet = c.ss_id "
     "left outer join VORPIX_APPLICATIONS d on a.application = d.app_id "
@@ -66,6 +68,24 @@ cServer::GroupDecision cServer::pageGroupWalk(double pageId, std::string nodeId)
     return GroupDecision{false, -1, 0};
 }
 
+void cServer::keepPageRowReads(const std::string& sql, const std::string& nodeId, const std::string& stylesheetId,
+                               const std::string& baseTemplateId) {
+    auto conn = keepingConnection(conn_);
+    if (!conn) return;
+    namespace ado = platform::ado;
+    // The page's entry of the breadcrumb, and the files of the style sheet and base template the
+    // page names itself (where the inheritance walk ends at once); a registry row the join did not
+    // find leaves its id without a key, so its read goes to the engine.
+    ado::keepReadsOf(*conn, sql, "nodeId", {"pageId", "nodeId", "title", "type", "online", "breadcrumb"}, {nodeId},
+                     pageserver::breadcrumbQuery);
+    const std::pair<const RegistryColumns*, const std::string*> named[] = {{&kStylesheetColumns, &stylesheetId},
+                                                                          {&kBaseTemplateColumns, &baseTemplateId}};
+    for (const auto& [kind, id] : named)
+        ado::keepReadsOf(*conn, sql, kind->idColumn, {kind->fileColumn}, {*id}, [kind](const std::string& key) {
+            return registryItemQuery(*kind, RegistryAnswer::File, static_cast<std::int16_t>(vb::CInt(Variant(key))));
+        });
+}
+
 void cServer::getPage(std::string_view pageIdent, std::string_view username, std::string_view password) {
     guarded("Error in function getPage!", [&] {
         initPage();
@@ -77,7 +97,8 @@ void cServer::getPage(std::string_view pageIdent, std::string_view username, std
         const bool extranet = appBool("vorpix_extranet");
         std::optional<Visitor> visitor;
 
-        std::string sql = kPageSelect + "where a.pageId = " + idText(ref.pageId);
+        const std::string own = kPageSelect + "where a.pageId = " + idText(ref.pageId);
+        std::string sql = own;
         platform::ado::Recordset rs;
         for (;;) {
             rs.Close();
@@ -114,6 +135,7 @@ void cServer::getPage(std::string_view pageIdent, std::string_view username, std
             // A folder is served as its first child by sort position.
             sql = kPageSelect + "where a.Parent = '" + sqlQuote(page_.nodeId) + "' order by a.orderId";
         }
+        if (sql == own) keepPageRowReads(own, textOf(rs, "nodeId"), textOf(rs, "ss_id"), textOf(rs, "btpl_id"));
 
         const Variant& online = rs["online"].Value();
         std::string from = vb::Trim(textOf(rs, "onlineFrom"));

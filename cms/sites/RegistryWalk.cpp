@@ -54,11 +54,15 @@ std::string effectiveRegistryItem(const platform::com::Variant& conn, const Regi
     if (id == 0) return "";
     const char* column = answer == RegistryAnswer::File ? columns.fileColumn : columns.nameColumn;
     Recordset rs;
-    rs.Open(std::string("select ") + column + " from " + columns.table + " where " + columns.idColumn + " = " +
-                std::to_string(id),
-            conn);
+    rs.Open(registryItemQuery(columns, answer, id), conn);
     if (rs.Eof()) return "";
     return vb::Trim(vb::TextOf(rs.Fields(column).Value()));
+}
+
+std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id) {
+    const char* column = answer == RegistryAnswer::File ? columns.fileColumn : columns.nameColumn;
+    return std::string("select ") + column + " from " + columns.table + " where " + columns.idColumn + " = " +
+           std::to_string(id);
 }
 
 }  // namespace vorpix

@@ -36,5 +36,7 @@ enum class RegistryAnswer { File, Name };
 // registry members add their own error text.
 std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,
                                   std::string_view pageIdent, std::string_view mode, RegistryAnswer answer);
+// The walk's last read: the file name or name of registry row `id`.
+std::string registryItemQuery(const RegistryColumns& columns, RegistryAnswer answer, std::int16_t id);
 
 }  // namespace vorpix

@@ -190,6 +190,49 @@ TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
     EXPECT_EQ(s.getCharsetLabel("en"), "windows-1252");
 }
 
+// Inside the public road's snapshot the page's own row answers its breadcrumb entry and the files
+// it names itself; the answers are those of a request that asks for each.
+TEST_P(Design, ThePageRowAnswersThePagesLaterReads) {
+    int statements = 0;
+    platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
+        if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++statements;
+    });
+    Variant conn(db().connect());
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* page;
+        bool fewer;  // the kept request needs fewer statements
+    } cases[] = {
+        {"its own style sheet and base template", "", "1", true},
+        {"inherited from its parent", "", "2", false},
+        {"a style sheet without a registry row",
+         "update VORPIX_PAGES_LIVE set stylesheet = 77, baseTemplate = -1 where pageId = 1", "1", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change) exec(c.change);
+        auto ask = [&](bool keep) {
+            get(std::string("pageId=") + c.page);
+            current_->keepReads();
+            platform::ado::ReadSnapshot snapshot(*std::dynamic_pointer_cast<platform::ado::Connection>(conn.asObject()));
+            if (!keep) snapshot.end();
+            statements = 0;
+            cServer s(current_);
+            s.connect(conn);
+            s.getPage(c.page);
+            std::vector<std::string> answers{s.getBreadcrumb(c.page), s.getStylesheetFile(c.page),
+                                             s.getBaseTemplateFile(c.page)};
+            return std::make_pair(answers, statements);
+        };
+        auto [plain, asked] = ask(false);
+        auto [kept, keptAsked] = ask(true);
+        EXPECT_EQ(kept, plain);
+        EXPECT_FALSE(plain[0].empty());
+        if (c.fewer) EXPECT_LT(keptAsked, asked);
+    }
+}
+
 TEST_P(Design, LateBoundCalls) {
     auto s = server();
     std::vector<Variant> args{Variant("2")};
