@@ -163,7 +163,8 @@ bool FileSystemObject::insideRoot(const fs::path& resolved) const {
     return internal::isWithin(real.lexically_normal(), *root_);
 }
 
-fs::path FileSystemObject::resolve(std::string_view path) const {
+fs::path FileSystemObject::resolve(std::string_view path, fs::file_type* seen) const {
+    if (seen) *seen = fs::file_type::none;
     std::string text = withSlashes(path);
     if (text.empty()) fail(internal::kPathNotFound);
     fs::path p(text);
@@ -175,8 +176,10 @@ fs::path FileSystemObject::resolve(std::string_view path) const {
     // Segment by segment: the exact name when it exists, else a name equal without regard to case.
     // A whole path that exists as written has every segment exact, so one look answers for all.
     std::error_code whole;
-    if (p.has_filename() && fs::symlink_status(p, whole).type() != fs::file_type::not_found && !whole) {
+    const fs::file_type type = p.has_filename() ? fs::symlink_status(p, whole).type() : fs::file_type::not_found;
+    if (type != fs::file_type::not_found && !whole) {
         if (root_ && !insideRoot(p)) fail(internal::kPermissionDenied);
+        if (seen) *seen = type;
         return p;
     }
     fs::path out = p.root_path();
@@ -260,7 +263,11 @@ Folder FileSystemObject::folderAt(const fs::path& p) const {
 
 bool FileSystemObject::FileExists(std::string_view path) const {
     if (withSlashes(path).empty()) return false;
-    return isFile(resolve(path));
+    // A plain file or folder found as written needs no second look; a link is followed.
+    fs::file_type seen;
+    fs::path p = resolve(path, &seen);
+    if (seen == fs::file_type::regular || seen == fs::file_type::directory) return seen == fs::file_type::regular;
+    return isFile(p);
 }
 
 bool FileSystemObject::FolderExists(std::string_view path) const {
@@ -399,9 +406,11 @@ Folder FileSystemObject::GetFolder(std::string_view path) const {
 }
 
 TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bool create, int codePage) const {
-    fs::path p = resolve(path);
-    if (isDirectory(p)) fail(internal::kPermissionDenied);
-    if (!present(p)) {
+    fs::file_type seen;
+    fs::path p = resolve(path, &seen);
+    const bool plainFile = seen == fs::file_type::regular;  // neither a folder nor missing, without another look
+    if (!plainFile && isDirectory(p)) fail(internal::kPermissionDenied);
+    if (!plainFile && !present(p)) {
         requireParent(p);
         if (!create) fail(internal::kFileNotFound);
         if (mode == IOMode::ForReading) {

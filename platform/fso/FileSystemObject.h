@@ -105,7 +105,9 @@ public:
     static std::string GetParentFolderName(std::string_view path);
 
     // The file system path a name resolves to (letter case found, confinement checked).
-    std::filesystem::path resolve(std::string_view path) const;
+    // `seen`, when given, gets the type the path was found with when one look answered (a symbolic
+    // link as such), else file_type::none.
+    std::filesystem::path resolve(std::string_view path, std::filesystem::file_type* seen = nullptr) const;
 
 private:
     friend class Folder;

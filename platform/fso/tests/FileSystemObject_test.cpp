@@ -108,6 +108,21 @@ TEST_F(Fso, FindsNamesWithoutRegardToCase) {
     EXPECT_EQ(fso.GetFolder("templates").Files().size(), 1u);
 }
 
+TEST_F(Fso, AFileIsAPlainFileOrALinkToOne) {
+    FileSystemObject fso(root_);
+    fs::create_symlink(root_ / "a.txt", root_ / "a-link.txt");
+    fs::create_symlink(root_ / "gone.txt", root_ / "dangling.txt");
+    struct Case {
+        const char* path;
+        bool file;
+    } cases[] = {{"a.txt", true},   {"a-link.txt", true}, {"dangling.txt", false}, {"sub", false},
+                 {"inlink", false}, {"inlink/b.txt", true}, {"missing.txt", false}};
+    for (const auto& c : cases) EXPECT_EQ(fso.FileExists(c.path), c.file) << c.path;
+    EXPECT_EQ(fso.OpenTextFile("a-link.txt").ReadAll(), "alpha");
+    EXPECT_EQ(errorOf([&] { fso.OpenTextFile("dangling.txt"); }), 53);
+    EXPECT_EQ(errorOf([&] { fso.OpenTextFile("inlink"); }), 70);
+}
+
 TEST_F(Fso, RaisesTheRuntimesErrors) {
     FileSystemObject fso(root_);
     EXPECT_EQ(errorOf([&] { fso.GetFile("missing.txt"); }), 53);
