@@ -1,7 +1,6 @@
 // pageserver_road.cpp - the library's share of the public road: getPage, securityCheck,
 // vorpix_preparePage, buildLinks and logPage for one page of the shared test installation
-// (testdata/), on SQLite, one request after another, each step also on its own (without the
-// request's read snapshot, so that each run of a step reads as a first one).
+// (testdata/), on SQLite, one request after another, each step also on its own.
 //
 // Every request reads its rows and template files again, as the system demands; the numbers show
 // where a request's time goes (bench/web/road.sh measures the whole host under load).
@@ -10,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "cms/core/GlobalAsa.h"
@@ -118,8 +118,10 @@ void BM_Road(benchmark::State& state) {
 }
 BENCHMARK(BM_Road)->Unit(benchmark::kMicrosecond);
 
+// A reading step runs in a read snapshot of its own each time, as within a request; the hit count
+// after it, as there.
 template <typename Step>
-void step(benchmark::State& state, Step&& run) {
+void step(benchmark::State& state, Step&& run, bool reads = true) {
     auto& inst = installation();
     auto session = std::make_shared<asp::MemorySession>("visitor");
     auto ctx = inst.context(session);
@@ -128,7 +130,11 @@ void step(benchmark::State& state, Step&& run) {
     s.connect(Variant(inst.conn));
     s.getPage("2");
     std::string html = s.vorpix_preparePage();
-    for (auto _ : state) run(s, html);
+    for (auto _ : state) {
+        std::optional<platform::ado::ReadSnapshot> snapshot;
+        if (reads) snapshot.emplace(*inst.conn);
+        run(s, html);
+    }
 }
 
 void BM_GetPage(benchmark::State& state) {
@@ -141,7 +147,7 @@ void BM_BuildLinks(benchmark::State& state) {
     step(state, [](vorpix::cServer& s, const std::string& html) { benchmark::DoNotOptimize(s.buildLinks(html, "01")); });
 }
 void BM_LogPage(benchmark::State& state) {
-    step(state, [](vorpix::cServer& s, const std::string&) { s.logPage("2"); });
+    step(state, [](vorpix::cServer& s, const std::string&) { s.logPage("2"); }, false);
 }
 BENCHMARK(BM_GetPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreparePage)->Unit(benchmark::kMicrosecond);
