@@ -242,18 +242,27 @@ void cServer::keepLinkReads(std::string_view html) {
         take(rest.substr(0, rest.find_first_of("&\"' >")));
     }
     namespace ado = platform::ado;
+    std::erase(paths, std::string());
+    if (paths.empty() && ids.empty()) return;
+    // The design rows of both kinds in one read: those of the ids, and of the paths named and the
+    // paths those ids have (a subquery, so that every row of such a path is there as well).
+    std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where ";
+    if (!paths.empty()) design += "nodeId in " + sqlTextList(paths);
+    if (!ids.empty()) {
+        const std::string idList = sqlIdList(ids);
+        design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList +
+                  " or nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
+    }
     std::vector<std::string> idKeys;
     for (double id : ids) idKeys.push_back(idText(id));
-    if (!idKeys.empty())
-        ado::keepReadsOf(*conn, "select nodeId, pageId from VORPIX_PAGES_DESIGN where pageId in " + sqlIdList(ids),
-                         "pageId", {"nodeId"}, idKeys,
-                         [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
+    ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
+                     [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
     for (double id : ids) paths.push_back(getNodeId(id));
     std::erase(paths, std::string());
     if (paths.empty()) return;
     const std::string list = sqlTextList(paths);
-    ado::keepReadsOf(*conn, "select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId in " + list, "nodeId",
-                     {"pageId"}, paths, [](const std::string& path) { return identity::pageIdQuery(path); });
+    ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, paths,
+                     [](const std::string& path) { return identity::pageIdQuery(path); });
     if (!appBool("vorpix_hyperlink_check")) return;
     ado::keepReadsOf(*conn,
                      "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId in " + list,

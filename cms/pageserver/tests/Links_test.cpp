@@ -78,6 +78,8 @@ TEST_P(Links, PageReferences) {
         // The check removes links to missing or off-line pages (the text stays) and leaves areas
         // without an address; a template tag is left alone.
         {false, true, "<a href=\"page(6)\">off</a> and <a href=\"page(99)\">gone</a>", "off and gone"},
+        {false, true, "<a href=\"page(01.en.01)\">path</a>, <a href=\"page(2)\">id</a> and <a href=\"page(01.en.02.01)\">off</a>",
+         "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "path</a>, <a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "id</a> and off"},
         {false, true, "<area shape=\"rect\" href=\"page(6)\">", "<area shape=\"rect\" " + kStatus1},
         {false, true, "<a href=\"page(<!--!id!-->)\">t</a>", "<a href=\"page(<!--!id!-->)\"" + kStatus1 + "t</a>"},
         {false, false, "<a href=\"page(99)\">kept</a>", "<a href=\"/vrx.asp?pageId=99\"" + kStatus1 + "kept</a>"},
