@@ -95,10 +95,16 @@ std::string withStatusHandler(const std::string& tag, int quoteStyle, bool blank
     return replaceAll(tag, ">", handler + (blankBeforeClose ? " >" : ">"));
 }
 
-bool docFileExists(const std::string& docDir, const std::string& path) {
+bool docFileExists(const std::string& docDir, const std::string& path) { return DocumentFiles().exists(docDir, path); }
+
+bool DocumentFiles::exists(const std::string& docDir, const std::string& path) {
     if (docDir.empty()) return false;
     try {
-        return platform::fso::FileSystemObject(docDir).FileExists(path);
+        if (!folder_ || docDir != docDir_) {
+            folder_ = std::make_shared<platform::fso::FileSystemObject>(docDir);
+            docDir_ = docDir;
+        }
+        return folder_->FileExists(path);
     } catch (const platform::com::ComError&) {
         return false;
     }

@@ -7,8 +7,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace platform::fso {
+class FileSystemObject;
+}
 
 namespace vorpix::pageserver {
 
@@ -36,5 +41,15 @@ std::string withStatusHandler(const std::string& tag, int quoteStyle, bool blank
 // A document file exists inside the documents folder `docDir`; a path that climbs out of the
 // folder names no document.
 bool docFileExists(const std::string& docDir, const std::string& path);
+
+// The same checks for the many links of one text: the folder's real path found once for them all.
+class DocumentFiles {
+public:
+    bool exists(const std::string& docDir, const std::string& path);
+
+private:
+    std::string docDir_;
+    std::shared_ptr<platform::fso::FileSystemObject> folder_;
+};
 
 }  // namespace vorpix::pageserver

@@ -41,6 +41,9 @@
 #include "platform/com/Dispatch.h"
 
 namespace vorpix {
+namespace pageserver {
+class DocumentFiles;
+}
 
 class cServer : public platform::com::Dispatch {
 public:
@@ -236,7 +239,9 @@ private:
     std::string getBodyXML(std::int16_t feedId);
 
     // links
-    std::string makeLink(std::string_view site, std::string tag, std::string_view tagName);
+    // `docs` checks the documents of all the links of one text.
+    std::string makeLink(std::string_view site, std::string tag, std::string_view tagName,
+                         pageserver::DocumentFiles& docs);
     // On the public road: the page reads makeLink asks for each link of `html`, taken at once.
     void keepLinkReads(std::string_view html);
     // On the public road: the later reads of the page that its own row (read by `sql`) answers.

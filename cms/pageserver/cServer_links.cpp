@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t npos = std::string::npos;
 
-using pageserver::docFileExists;
 using pageserver::icontains;
 using pageserver::ifind;
 using pageserver::ireplace;
@@ -64,7 +63,8 @@ std::string frameSetTarget(std::string tag) {
 
 }  // namespace
 
-std::string cServer::makeLink(std::string_view site, std::string tag, std::string_view tagName) {
+std::string cServer::makeLink(std::string_view site, std::string tag, std::string_view tagName,
+                              pageserver::DocumentFiles& docs) {
     return guarded("Error in function makeLink !", [&]() -> std::string {
         const bool isArea = tagName == "area";
         const bool check = appBool("vorpix_hyperlink_check");
@@ -190,9 +190,9 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                 }
                 if (f.find("<!--!") != npos) return removeStatus(tag, quote);
                 const std::string docDir = appText("vorpix_doc_dir");
-                if (!docFileExists(docDir, docDir + docSite + "/" + f)) {
+                if (!docs.exists(docDir, docDir + docSite + "/" + f)) {
                     f = getDocFile(docSite, f);
-                    if (f.empty() || (check && !docFileExists(docDir, docDir + docSite + "/" + f))) return dead(s, rest);
+                    if (f.empty() || (check && !docs.exists(docDir, docDir + docSite + "/" + f))) return dead(s, rest);
                 }
                 if (!target) {
                     const ScriptCall& call = scriptCall(scriptString, quote);
@@ -273,8 +273,9 @@ void cServer::keepLinkReads(std::string_view html) {
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
     return guarded("Error in function buildLinks !", [&]() -> std::string {
         keepLinkReads(html);
+        pageserver::DocumentFiles docs;
         return pageserver::rewriteLinkTags(
-            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName); });
+            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName, docs); });
     });
 }
 
