@@ -1,7 +1,9 @@
 // PageServerInternal.h - small helpers shared by the page server's topic files.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 #include "cms/core/TreePath.h"
 #include "platform/ado/Recordset.h"
 #include "platform/asp/ObjectContext.h"
+#include "platform/com/NoCase.h"
 #include "platform/com/Variant.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -39,14 +42,30 @@ inline double numberOf(const platform::ado::Recordset& rs, std::string_view name
 // Case-insensitive search for ASCII markers ("<head", "href="): only ASCII letters are folded,
 // so every position found is a byte position of the text itself.
 inline std::size_t ifind(std::string_view text, std::string_view find, std::size_t from = 0) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    using platform::com::asciiLower;
     if (find.empty()) return from <= text.size() ? from : std::string::npos;
-    for (std::size_t i = from; i + find.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < find.size() && lower(text[i + k]) == lower(find[k])) ++k;
+    if (from > text.size() || text.size() - from < find.size()) return std::string::npos;
+    // A match starts at either case of the first character: the next place of each found by a
+    // byte search, and looked for again only once passed.
+    const char* const data = text.data();
+    const std::size_t last = text.size() - find.size();  // the last place a match can start
+    const char lower = asciiLower(find[0]);
+    const char upper = lower >= 'a' && lower <= 'z' ? static_cast<char>(lower - 'a' + 'A') : lower;
+    auto next = [&](char c, std::size_t at) -> std::size_t {
+        if (at > last) return std::string::npos;
+        const void* found = std::memchr(data + at, c, last - at + 1);
+        return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : std::string::npos;
+    };
+    std::size_t nextLower = next(lower, from), nextUpper = upper == lower ? nextLower : next(upper, from);
+    for (;;) {
+        const std::size_t i = std::min(nextLower, nextUpper);
+        if (i == std::string::npos) return i;
+        std::size_t k = 1;
+        while (k < find.size() && asciiLower(data[i + k]) == asciiLower(find[k])) ++k;
         if (k == find.size()) return i;
+        if (nextLower == i) nextLower = next(lower, i + 1);
+        if (nextUpper == i) nextUpper = upper == lower ? nextLower : next(upper, i + 1);
     }
-    return std::string::npos;
 }
 
 // A column of the character set of a content language (charset_label, charset_codepage,

@@ -1,8 +1,10 @@
-// Text_test.cpp - the address filter of the hit logging and the query strings of feed addresses.
+// Text_test.cpp - the address filter of the hit logging, the query strings of feed addresses and
+// the search without regard to case that the link rewriting walks with.
 #include <gtest/gtest.h>
 
 #include "cms/pageserver/FeedQuery.h"
 #include "cms/pageserver/IpFilter.h"
+#include "cms/pageserver/PageServerInternal.h"
 
 namespace vorpix::pageserver {
 namespace {
@@ -35,6 +37,29 @@ TEST(IpFilter, WholeAddressesAndRanges) {
         {" 10.0.0.5 - 10.0.0.9 ", "10.0.0.9", true},
     };
     for (const auto& c : cases) EXPECT_EQ(ipFiltered(c.filter, c.address), c.filtered) << c.filter << " " << c.address;
+}
+
+TEST(NoCaseSearch, FindsTheFirstPlaceFromAnOffset) {
+    constexpr auto npos = std::string::npos;
+    struct Case {
+        const char* text;
+        const char* find;
+        std::size_t from;
+        std::size_t at;
+    } cases[] = {
+        {"<A HREF='x'>", "<a ", 0, 0},
+        {"xx PAGE(2) page(3)", "page(", 0, 3},
+        {"xx PAGE(2) page(3)", "page(", 4, 11},
+        {"pPpage(", "page(", 0, 2},      // a candidate of each case that fails before the match
+        {"Pagepage(", "PAGE(", 0, 4},
+        {"page", "page(", 0, npos},      // the text ends inside the needle
+        {"abc", "", 1, 1},
+        {"abc", "", 4, npos},
+        {"abc", "c", 3, npos},
+        {"ab\xc3\xa9 page(", "page(", 0, 5},  // bytes outside ASCII pass as they are
+        {"</A></a>", "</a>", 1, 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ifind(c.text, c.find, c.from), c.at) << c.text << " / " << c.find;
 }
 
 TEST(FeedQuery, EncodesNamesAndValuesWhole) {
