@@ -77,12 +77,10 @@ inline std::string charsetColumn(const platform::com::Variant& conn, std::string
         const std::string join = " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = b.charset_id "
                                  "where a.lang = '" + sqlQuote(code) + "'";
         auto single = [&](const char* c) { return std::string("select b.") + c + join; };
-        // The public road asks two of them: one read answers all three.
+        // The public road asks two of them: one read answers all three (the first asked reads it).
         if (auto keeping = keepingConnection(conn))
-            for (const char* c : {"charset_label", "charset_codepage", "charset_name"})
-                platform::ado::keepReadsOf(*keeping,
-                                           "select a.lang, b.charset_label, b.charset_codepage, b.charset_name" + join,
-                                           "lang", {c}, {code}, [&](const std::string&) { return single(c); });
+            platform::ado::keepReadsOf(*keeping, "select a.lang, b.charset_label, b.charset_codepage, b.charset_name" + join,
+                                       "lang", {column}, {code}, [&](const std::string&) { return single(column); });
         auto rs = read(conn, single(column));
         return rs.Eof() ? std::string() : trimmedOf(rs, column);
     });

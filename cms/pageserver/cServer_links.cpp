@@ -260,12 +260,12 @@ void cServer::keepLinkReads(std::string_view html) {
     for (double id : ids) paths.push_back(getNodeId(id));
     std::erase(paths, std::string());
     if (paths.empty()) return;
-    const std::string list = sqlTextList(paths);
     ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, paths,
                      [](const std::string& path) { return identity::pageIdQuery(path); });
     if (!appBool("vorpix_hyperlink_check")) return;
     ado::keepReadsOf(*conn,
-                     "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId in " + list,
+                     "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId in " +
+                         sqlTextList(paths),
                      "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
                      pageserver::livePageQuery);
 }

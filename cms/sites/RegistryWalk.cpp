@@ -20,17 +20,18 @@ std::string walkQuery(const char* pageColumn, const std::string& pages, const st
     return std::string("select ") + pageColumn + " from " + pages + " where nodeId = '" + sqlQuote(path) + "'";
 }
 
-// On the public road the walks of all three kinds over the page and its ancestors are read at once.
-void keepWalkReads(const platform::com::Variant& conn, const std::string& pages, std::string path) {
+// On the public road the walks of all three kinds over the page and its ancestors are read at once
+// (the first walk reads them; each walk keeps the answers of its own kind).
+void keepWalkReads(const platform::com::Variant& conn, const RegistryColumns& kind, const std::string& pages,
+                   std::string path) {
     auto keeping = keepingConnection(conn);
     if (!keeping) return;
     std::vector<std::string> ancestors;
     for (; tree::length(path) >= 5; path = tree::parentPath(path)) ancestors.push_back(path);
     const std::string batch =
         "select nodeId, template, stylesheet, baseTemplate from " + pages + " where nodeId in " + sqlTextList(ancestors);
-    for (const RegistryColumns* kind : {&kTemplateColumns, &kStylesheetColumns, &kBaseTemplateColumns})
-        platform::ado::keepReadsOf(*keeping, batch, "nodeId", {kind->pageColumn}, ancestors,
-                                   [&](const std::string& p) { return walkQuery(kind->pageColumn, pages, p); });
+    platform::ado::keepReadsOf(*keeping, batch, "nodeId", {kind.pageColumn}, ancestors,
+                               [&](const std::string& p) { return walkQuery(kind.pageColumn, pages, p); });
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ std::string effectiveRegistryItem(const platform::com::Variant& conn, const Regi
     std::string path = identity::nodeIdOf(conn, pageIdent);
     if (tree::length(path) < 5) return "";
     const std::string pages = identity::pagesTable(vb::UCase(mode));
-    keepWalkReads(conn, pages, path);
+    keepWalkReads(conn, columns, pages, path);
     std::int16_t id = 0;
     while (tree::length(path) >= 5) {
         Recordset rs;

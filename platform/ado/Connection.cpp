@@ -229,10 +229,9 @@ std::optional<std::string> keyText(const com::Variant& value) {
 }
 
 std::string adjusted(std::string_view sql, Engine engine) {
-    auto statements = detail::rewrite(sql, engine);
-    if (statements.size() != 1 || statements[0].kind != detail::Statement::Kind::Sql)
-        raiseAdoError(adoerr::kInvalidArgument, kSource, "a kept read is one query");
-    return std::move(statements[0].text);
+    auto query = detail::oneQuery(sql, engine);
+    if (!query) raiseAdoError(adoerr::kInvalidArgument, kSource, "a kept read is one query");
+    return std::move(*query);
 }
 }  // namespace
 

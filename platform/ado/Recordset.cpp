@@ -257,10 +257,9 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
             if (!detail::isPlainName(source)) raiseAdoError(adoerr::kInvalidArgument, kSource, "not a table name");
             return "SELECT * FROM " + std::string(source);
         }
-        auto statements = detail::rewrite(source, rs->driver->engine());
-        if (statements.size() != 1 || statements[0].kind != detail::Statement::Kind::Sql)
-            raiseAdoError(adoerr::kInvalidArgument, kSource, "a recordset reads one query");
-        return std::move(statements[0].text);
+        auto query = detail::oneQuery(source, rs->driver->engine());
+        if (!query) raiseAdoError(adoerr::kInvalidArgument, kSource, "a recordset reads one query");
+        return std::move(*query);
     };
     detail::KeptReads* kept = connection->keptReads();
     if (lock == LockType::Pessimistic) {

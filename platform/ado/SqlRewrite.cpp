@@ -231,6 +231,12 @@ std::vector<Statement> rewrite(std::string_view sql, Engine engine) {
     return out;
 }
 
+std::optional<std::string> oneQuery(std::string_view sql, Engine engine) {
+    auto statements = rewrite(sql, engine);
+    if (statements.size() != 1 || statements[0].kind != Statement::Kind::Sql) return std::nullopt;
+    return std::move(statements[0].text);
+}
+
 SelectShape analyseSelect(std::string_view statement) {
     SelectShape shape;
     std::vector<Token> toks = tokenize(statement);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ struct Statement {
 // The statements of the text, adjusted for the engine; statements holding only blanks and
 // comments are dropped.
 std::vector<Statement> rewrite(std::string_view sql, Engine engine);
+
+// The text adjusted for the engine when it is exactly one query (no identity switch); else none.
+std::optional<std::string> oneQuery(std::string_view sql, Engine engine);
 
 // What an updatable read needs to know of its query: the one table it reads, and where to add the
 // row key. Queries over several tables, or with distinct, grouping or set operations, are not
