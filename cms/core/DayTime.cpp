@@ -1,25 +1,41 @@
 // DayTime.cpp - day and time texts from the parts of a date.
 #include "cms/core/DayTime.h"
 
-#include <cstdio>
+#include <string>
 
 #include "platform/vb/Clock.h"
 #include "platform/vb/Dates.h"
 
 namespace vorpix {
 
+namespace {
+// The part's last `width` digits, zero-padded; the public road asks for the day many times a
+// request, so no formatting machinery is involved.
+void putDigits(std::string& out, int value, int width) {
+    const std::size_t at = out.size();
+    out.append(static_cast<std::size_t>(width), '0');
+    for (int i = width - 1; i >= 0 && value > 0; --i, value /= 10) out[at + i] = static_cast<char>('0' + value % 10);
+}
+}  // namespace
+
 std::string dayText(platform::com::DateValue date) {
     auto t = platform::vb::civilOf(date);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", t.year, t.month, t.day);
-    return buf;
+    std::string out;
+    putDigits(out, t.year, 4);
+    putDigits(out, t.month, 2);
+    putDigits(out, t.day, 2);
+    return out;
 }
 
 std::string timeText(platform::com::DateValue date) {
     auto t = platform::vb::civilOf(date);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-    return buf;
+    std::string out;
+    putDigits(out, t.hour, 2);
+    out += ':';
+    putDigits(out, t.minute, 2);
+    out += ':';
+    putDigits(out, t.second, 2);
+    return out;
 }
 
 std::string today() { return dayText(platform::vb::Now()); }

@@ -188,8 +188,15 @@ bool wordAt(std::string_view s, std::size_t i, std::string_view word) {
 // literal, and no word that is adjusted. Conservative: a text that merely might need an
 // adjustment takes the tokenizer's way.
 bool passesAsItIs(std::string_view sql) {
+    // The bytes that may begin something to adjust; every other byte is passed with one look.
+    static constexpr auto interesting = [] {
+        std::array<bool, 256> t{};
+        for (unsigned char c : std::string_view(";+gGiI-/nN")) t[c] = true;
+        return t;
+    }();
     for (std::size_t i = 0; i < sql.size(); ++i) {
         char c = sql[i];
+        if (!interesting[static_cast<unsigned char>(c)]) continue;
         if (c == ';' || c == '+') return false;
         if ((c == 'g' || c == 'G') && wordAt(sql, i, "getdate")) return false;
         if ((c == 'i' || c == 'I') && wordAt(sql, i, "identity_insert")) return false;

@@ -2,6 +2,7 @@
 #include "platform/vb/Conversions.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -114,6 +115,15 @@ std::optional<double> parseNumber(std::string_view text) {
         } else {
             break;
         }
+    }
+    // A whole number of up to 15 digits (most numbers in texts) is exact as a double without the
+    // library's general parse.
+    if (i == s.size() && digits > 0 && digits <= 15) {
+        std::uint64_t whole = 0;
+        for (char c : clean)
+            if (c >= '0' && c <= '9') whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+        const double v = static_cast<double>(whole);
+        return clean[0] == '-' ? -v : v;
     }
     if (i < s.size() && s[i] == '.') {
         clean.push_back(s[i++]);

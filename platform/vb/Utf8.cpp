@@ -1,6 +1,9 @@
 // Utf8.cpp - decoding and encoding of UTF-8, tolerant of malformed bytes.
 #include "platform/vb/Utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace platform::vb::utf8 {
 
 char32_t next(std::string_view text, std::size_t& pos) {
@@ -100,8 +103,19 @@ std::size_t offsetOf(std::string_view text, std::size_t index) {
 }
 
 bool isValid(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();)
+    // Most texts are mostly ASCII: eight such bytes are passed with one test.
+    const std::size_t size = text.size();
+    for (std::size_t pos = 0; pos < size;) {
+        if (pos + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + pos, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
         if (isRawByte(next(text, pos))) return false;
+    }
     return true;
 }
 

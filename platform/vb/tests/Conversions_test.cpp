@@ -69,6 +69,19 @@ TEST(Conversions, CLngCByteAndCDblRanges) {
     EXPECT_EQ(errorOf([] { CDbl(Variant(Null)); }), 94);
 }
 
+TEST(Conversions, WholeNumberTextsReadExactly) {
+    struct Case {
+        const char* in;
+        double value;
+    } cases[] = {
+        {"0", 0.0},          {" 42 ", 42.0},  {"+7", 7.0},  {"-12", -12.0}, {"1,234", 1234.0},
+        {"999999999999999", 999999999999999.0},  // the longest read without the general parse
+        {"1234567890123456", 1234567890123456.0}, {"12345678901234567890", 12345678901234567890.0},
+    };
+    for (auto& c : cases) EXPECT_EQ(CDbl(Variant(c.in)), c.value) << c.in;
+    EXPECT_TRUE(std::signbit(CDbl(Variant("-0"))));
+}
+
 TEST(Conversions, IsNumericAcceptsWhatCDblReads) {
     struct Case {
         Variant in;

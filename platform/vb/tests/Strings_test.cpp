@@ -137,3 +137,16 @@ TEST(Utf8, MalformedBytesCountAsCharactersAndSurvive) {
     EXPECT_TRUE(utf8::isValid("\U0010FFFF"));
     EXPECT_FALSE(utf8::isValid("\xED\xA0\x80"));  // an encoded surrogate
 }
+
+TEST(Utf8, AFaultIsFoundWhereverItStandsInALongText) {
+    // Long ASCII runs are passed in words: a fault at each place of a word, and in the tail.
+    const std::string ascii(37, 'x');
+    for (std::size_t at = 0; at <= ascii.size(); ++at) {
+        for (std::string_view fault : {"\xFF", "\xC3", "\xE2\x82"}) {
+            std::string text = ascii.substr(0, at) + std::string(fault) + ascii.substr(at);
+            EXPECT_FALSE(utf8::isValid(text)) << "fault at " << at;
+        }
+        std::string good = ascii.substr(0, at) + "\u00E9\u20AC" + ascii.substr(at);
+        EXPECT_TRUE(utf8::isValid(good)) << "character at " << at;
+    }
+}
