@@ -6,7 +6,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/ado/AdoError.h"
@@ -49,7 +48,6 @@ struct Recordset::Impl {
 
     std::vector<detail::ColumnInfo> columns;  // every result column, hidden ones included
     std::vector<std::size_t> visible;         // field index -> column index
-    std::unordered_map<std::string, std::size_t, com::NoCaseHash, com::NoCaseEqual> byName;
     std::optional<std::size_t> keyColumn;
     detail::SelectShape shape;
 
@@ -85,7 +83,6 @@ struct Recordset::Impl {
                 keyColumn = i;  // the last one is the key this recordset added
                 continue;
             }
-            byName.emplace(columns[i].name, visible.size());  // the first of equal names wins
             visible.push_back(i);
         }
         cache.assign(columns.size(), Variant());
@@ -126,14 +123,18 @@ struct Recordset::Impl {
                 return r.field;
             }
         }
-        auto it = byName.find(name);
-        if (it == byName.end()) raiseAdoError(adoerr::kItemNotFound, kSource, name);
+        // A name not asked recently: the fields in order, so the first of equal names wins. A
+        // recordset has a few dozen fields at most and each name is looked for once, so no index
+        // of names is made for every recordset opened.
+        std::size_t field = 0;
+        while (field < visible.size() && !com::iequals(columns[visible[field]].name, name)) ++field;
+        if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kSource, name);
         lastRecent = nextRecent++ % recent.size();
         Recent& r = recent[lastRecent];
         r.at = name.data();
         r.spelling.assign(name);
-        r.field = it->second;
-        return it->second;
+        r.field = field;
+        return field;
     }
 
     const Variant& value(std::size_t field) const {

@@ -157,6 +157,13 @@ TEST_P(RecordsetTest, ANameBufferReusedForAnotherNameFindsThatField) {
     EXPECT_EQ(rs[asked].Value(), Variant(2));
 }
 
+TEST_P(RecordsetTest, OfFieldsWithOneNameTheFirstAnswers) {
+    Recordset rs;
+    rs.Open("select name as label, id, id as LABEL from n where id = 2", connection());
+    EXPECT_EQ(rs["Label"].Value(), Variant("two"));
+    EXPECT_EQ(rs.FieldCount(), 3u);
+}
+
 TEST_P(RecordsetTest, AQueryTheEngineRefusesRaisesItsMessage) {
     Recordset rs;
     try {
