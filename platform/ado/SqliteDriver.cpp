@@ -82,6 +82,10 @@ public:
     struct Statement {
         sqlite3_stmt* st = nullptr;
         std::uint64_t used = 0;  // when it last came back
+        // The columns it answers, as of its preparation numbered `prepared` (the engine
+        // prepares a statement anew when its tables change, and the columns may change with it).
+        std::shared_ptr<const std::vector<ColumnInfo>> columns;
+        int prepared = -1;
     };
     using Kept = std::unordered_map<std::string, Statement>;
 
@@ -100,6 +104,7 @@ public:
             if (node_ && home_) home_->giveBack(std::move(node_));
         }
         sqlite3_stmt* get() const { return node_ ? node_.mapped().st : nullptr; }
+        Statement& statement() { return node_.mapped(); }
 
     private:
         std::shared_ptr<StatementCache> home_;
@@ -168,15 +173,24 @@ public:
             done_ = true;
             if (rc != SQLITE_DONE) fail(db_);
         }
-        int n = sqlite3_column_count(st_.get());
-        columns_.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const char* name = sqlite3_column_name(st_.get(), i);
-            columns_.push_back({name ? name : "", kindFromDeclared(sqlite3_column_decltype(st_.get(), i))});
+        // The columns of a kept statement are read once per preparation, not at every run.
+        auto& kept = st_.statement();
+        const int prepared = sqlite3_stmt_status(st_.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+        if (!kept.columns || kept.prepared != prepared) {
+            auto columns = std::make_shared<std::vector<ColumnInfo>>();
+            int n = sqlite3_column_count(st_.get());
+            columns->reserve(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                const char* name = sqlite3_column_name(st_.get(), i);
+                columns->push_back({name ? name : "", kindFromDeclared(sqlite3_column_decltype(st_.get(), i))});
+            }
+            kept.columns = std::move(columns);
+            kept.prepared = prepared;
         }
+        columns_ = kept.columns;
     }
 
-    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    const std::vector<ColumnInfo>& columns() const override { return *columns_; }
 
     bool next() override {
         if (pending_) {
@@ -194,7 +208,7 @@ public:
     com::Variant value(std::size_t column) const override {
         sqlite3_stmt* s = st_.get();
         int i = static_cast<int>(column);
-        ColumnKind kind = columns_[column].kind;
+        ColumnKind kind = (*columns_)[column].kind;
         if (kind == ColumnKind::Text) {
             // A text column holds text or NULL (its affinity turns numbers into text): one call
             // less for the commonest value.
@@ -230,7 +244,7 @@ private:
     sqlite3* db_;
     Params params_;
     StatementCache::Lease st_;  // goes (reset) before params_: the values are bound static
-    std::vector<ColumnInfo> columns_;
+    std::shared_ptr<const std::vector<ColumnInfo>> columns_;
     bool pending_ = false, done_ = false;
 };
 
