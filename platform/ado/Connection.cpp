@@ -242,31 +242,34 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     detail::KeptReads* kept = connection.keptReads();
     auto all = kept->result(std::string(batch),
                             [&] { return connection.driver()->query(adjusted(batch, connection.engine())); });
+    const auto& have = *all->columns;
     auto indexOf = [&](std::string_view name) {
-        for (std::size_t c = 0; c < all->columns.size(); ++c)
-            if (iequals(all->columns[c].name, name)) return c;
+        for (std::size_t c = 0; c < have.size(); ++c)
+            if (iequals(have[c].name, name)) return c;
         raiseAdoError(adoerr::kInvalidArgument, kSource, "the batch holds no column " + std::string(name));
     };
-    const std::size_t width = all->columns.size();
     const std::size_t key = indexOf(keyColumn);
-    std::vector<std::size_t> taken;
-    std::vector<detail::ColumnInfo> named;
+    // Every key's answer shares the batch's values and one description of its columns.
+    auto taken = std::make_shared<std::vector<std::size_t>>();
+    auto named = std::make_shared<std::vector<detail::ColumnInfo>>();
     for (const auto& c : columns) {
-        taken.push_back(indexOf(c));
-        named.push_back({c, all->columns[taken.back()].kind});
+        const std::size_t at = indexOf(c);
+        taken->push_back(all->columnAt(at));
+        named->push_back({c, have[at].kind});
     }
     // The batch's rows by key, in the batch's order.
     std::unordered_map<std::string, std::vector<std::size_t>> rowsOf;
-    for (std::size_t at = 0; at < all->values.size(); at += width)
-        if (auto k = keyText(all->values[at + key])) rowsOf[*k].push_back(at);
+    for (std::size_t row = 0; row < all->rowCount(); ++row)
+        if (auto k = keyText(all->value(row, key))) rowsOf[*k].push_back(all->rowStart(row));
+    const auto base = all->base ? all->base : all;
     for (const std::string& k : keys) {
         auto found = rowsOf.find(k);
         if (found == rowsOf.end() || found->second.empty()) continue;
         auto answer = std::make_shared<detail::KeptReads::Result>();
         answer->columns = named;
-        answer->values.reserve(found->second.size() * taken.size());
-        for (std::size_t at : found->second)
-            for (std::size_t c : taken) answer->values.push_back(all->values[at + c]);
+        answer->base = base;
+        answer->rows = std::move(found->second);
+        answer->taken = taken;
         found->second.clear();  // a key given twice is kept once
         std::string read = single(k);
         if (detail::KeptReads::keepable(read)) kept->keep(read, std::move(answer));

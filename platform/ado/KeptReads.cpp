@@ -9,18 +9,17 @@ namespace {
 class ReplayedRows : public Rows {
 public:
     explicit ReplayedRows(std::shared_ptr<const KeptReads::Result> result) : result_(std::move(result)) {}
-    const std::vector<ColumnInfo>& columns() const override { return result_->columns; }
+    const std::vector<ColumnInfo>& columns() const override { return *result_->columns; }
     bool next() override {
-        const std::size_t width = result_->columns.size();
-        if (started_) at_ += width;
+        if (started_) ++row_;
         started_ = true;
-        return width > 0 && at_ < result_->values.size();
+        return result_->width() > 0 && row_ < result_->rowCount();
     }
-    com::Variant value(std::size_t column) const override { return result_->values[at_ + column]; }
+    com::Variant value(std::size_t column) const override { return result_->value(row_, column); }
 
 private:
     std::shared_ptr<const KeptReads::Result> result_;
-    std::size_t at_ = 0;
+    std::size_t row_ = 0;
     bool started_ = false;
 };
 }  // namespace
@@ -41,8 +40,8 @@ void KeptReads::keep(const std::string& sql, std::shared_ptr<const Result> resul
 
 std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {
     auto result = std::make_shared<Result>();
-    result->columns = rows.columns();
-    const std::size_t width = result->columns.size();
+    result->columns = std::make_shared<const std::vector<ColumnInfo>>(rows.columns());
+    const std::size_t width = result->width();
     while (rows.next())
         for (std::size_t c = 0; c < width; ++c) result->values.push_back(rows.value(c));
     return result;

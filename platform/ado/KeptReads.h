@@ -23,9 +23,24 @@ namespace platform::ado::detail {
 
 class KeptReads {
 public:
+    // An answer: rows read whole, or some rows and columns of another answer's rows (the answer
+    // of one key of a batch), which are then not copied.
     struct Result {
-        std::vector<ColumnInfo> columns;
-        std::vector<com::Variant> values;  // row after row
+        std::shared_ptr<const std::vector<ColumnInfo>> columns;
+        std::vector<com::Variant> values;  // own rows, row after row (without a base)
+        std::shared_ptr<const Result> base;  // an answer with rows of its own
+        std::vector<std::size_t> rows;       // where each row's values begin in the base's values
+        std::shared_ptr<const std::vector<std::size_t>> taken;  // the base's column of each column
+
+        std::size_t width() const { return columns->size(); }
+        std::size_t rowCount() const { return base ? rows.size() : (width() ? values.size() / width() : 0); }
+        // Where the row's values begin in the values that hold them, and the column there.
+        std::size_t rowStart(std::size_t row) const { return base ? rows[row] : row * width(); }
+        std::size_t columnAt(std::size_t column) const { return base ? (*taken)[column] : column; }
+        const std::vector<com::Variant>& held() const { return base ? base->values : values; }
+        const com::Variant& value(std::size_t row, std::size_t column) const {
+            return held()[rowStart(row) + columnAt(column)];
+        }
     };
 
     // The rows of `sql`: the kept ones again, else what `ask` answers, read whole and kept.
