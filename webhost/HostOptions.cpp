@@ -1,7 +1,9 @@
 // HostOptions.cpp - command-line parsing of vorpix-web.
 #include "webhost/HostOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <thread>
 
 namespace webhost {
 
@@ -31,6 +33,11 @@ std::string hostUsage() {
 std::string hostAndPort(const std::string& address, int port) {
     bool ipv6 = address.find(':') != std::string::npos;
     return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+}
+
+std::size_t defaultRequestThreads() {
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp<std::size_t>(2 * processors, 8, 64);
 }
 
 ParsedOptions parseHostOptions(const std::vector<std::string>& args) {

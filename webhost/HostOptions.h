@@ -18,12 +18,17 @@
 
 namespace webhost {
 
+// Requests served at once: twice the machine's processors (a request waits on the database or
+// files part of its time), at least 8 and at most 64. More requests running than processors can
+// carry only take turns, each hand-over and contended lock costing processor time of its own.
+std::size_t defaultRequestThreads();
+
 struct HostOptions {
     std::filesystem::path install;
     std::string listenAddress = "127.0.0.1";
     int listenPort = 8080;
     std::chrono::minutes sessionTimeout{20};
-    std::size_t threads = 64;
+    std::size_t threads = defaultRequestThreads();
     std::string publicHost;
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     std::size_t maxSessions = 100000;

@@ -23,6 +23,11 @@ TEST(HostOptions, ReadsTheCommandLine) {
     EXPECT_EQ(d.error, "");
     EXPECT_EQ(d.options.listenPort, 8080);
     EXPECT_EQ(d.options.sessionTimeout, std::chrono::minutes(20));
+    // Sized to the machine, within bounds; --threads overrides.
+    EXPECT_EQ(d.options.threads, defaultRequestThreads());
+    EXPECT_GE(d.options.threads, 8u);
+    EXPECT_LE(d.options.threads, 64u);
+    EXPECT_EQ(parseHostOptions({"--install", "x", "--threads", "3"}).options.threads, 3u);
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {},
