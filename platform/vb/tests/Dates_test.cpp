@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 #include "platform/com/ComError.h"
@@ -131,4 +132,18 @@ TEST(Clock, FixedClockDrivesNowDateAndTime) {
         EXPECT_EQ(text(Now()), "1/1/2000");
     }
     EXPECT_EQ(text(Now()), "3/1/2024 12:30:15 AM");
+}
+
+TEST(Clock, TheSystemClockAnswersAgainOnceNoClockIsFixed) {
+    { ScopedClock clock(DateSerial(2000, 1, 1)); }
+    auto local = [] {
+        std::time_t t = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        return DateSerial(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday).serial +
+               (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) / 86400.0;
+    };
+    const double before = local(), now = Now().serial, after = local();
+    EXPECT_GE(now, before);
+    EXPECT_LE(now, after);
 }
