@@ -203,14 +203,13 @@ bool HTMLTemplate::load(std::string_view filename, std::int16_t tristate) {
     return guarded("Error in function Load (HTMLTemplate) !", [&] {
         changed();
         strVal_.clear();
-        platform::fso::FileSystemObject fso;
-        if (!fso.FileExists(filename)) return false;
         // 0 is the single-byte text of the ANSI code page; -1 and -2 are the file object's own.
         int codePage = tristate == 0 ? vb::kAnsiCodePage : tristate == -1 ? platform::fso::kUnicode
                                                                           : platform::fso::kSystemDefault;
-        auto stream = fso.OpenTextFile(filename, platform::fso::IOMode::ForReading, false, codePage);
-        strVal_ = stream.ReadAll();
-        stream.Close();
+        auto stream = platform::fso::FileSystemObject().OpenTextFileIfExists(filename, codePage);
+        if (!stream) return false;
+        strVal_ = stream->ReadAll();
+        stream->Close();
         editing([&] { markup::replaceAllBlocks(strVal_, browser_ == "NS" ? "IE" : "NS", "", &index_); });
         return true;
     });

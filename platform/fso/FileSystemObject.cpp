@@ -2,6 +2,8 @@
 #include "platform/fso/FileSystemObject.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,16 +29,23 @@ std::string withSlashes(std::string_view path) {
     return p;
 }
 
+// The path the kernel names an opened file by; nullopt where /proc is missing.
+std::optional<fs::path> pathOfDescriptor(int fd) {
+    char buf[4096];
+    std::string link = "/proc/self/fd/" + std::to_string(fd);
+    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf && buf[0] == '/') return fs::path(std::string(buf, static_cast<std::size_t>(n)));
+    return std::nullopt;
+}
+
 // The path with every link resolved, of a path that exists; nullopt when it does not. The kernel
 // names an opened path in one look; realpath, where /proc is missing, asks once a part.
 std::optional<fs::path> realPathOf(const fs::path& p) {
     int fd = ::open(p.c_str(), O_PATH | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    char buf[4096];
-    std::string link = "/proc/self/fd/" + std::to_string(fd);
-    ssize_t n = ::readlink(link.c_str(), buf, sizeof buf);
+    auto named = pathOfDescriptor(fd);
     ::close(fd);
-    if (n > 0 && static_cast<std::size_t>(n) < sizeof buf && buf[0] == '/') return fs::path(std::string(buf, static_cast<std::size_t>(n)));
+    if (named) return named;
     char* found = ::realpath(p.c_str(), nullptr);
     if (!found) return std::nullopt;
     fs::path real(found);
@@ -140,10 +149,26 @@ std::vector<Folder> Folder::SubFolders() const {
 
 // ---- resolution and confinement ----
 
+// The root folder held open, for looking beneath it in one call.
+struct FileSystemObject::RootHandle {
+    int fd;
+    ~RootHandle() { ::close(fd); }
+};
+
 FileSystemObject::FileSystemObject(const fs::path& root) {
     std::error_code ec;
     if (!root.empty()) {
-        if (auto real = realPathOf(fs::absolute(root, ec))) {
+        const fs::path absolute = fs::absolute(root, ec);
+        int fd = ::open(absolute.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            std::shared_ptr<const RootHandle> handle(new RootHandle{fd});
+            if (auto real = pathOfDescriptor(fd)) {
+                root_ = real->lexically_normal();
+                rootHandle_ = std::move(handle);
+                return;
+            }
+        }
+        if (auto real = realPathOf(absolute)) {
             root_ = real->lexically_normal();  // an existing root in one look
             return;
         }
@@ -163,8 +188,7 @@ bool FileSystemObject::insideRoot(const fs::path& resolved) const {
     return internal::isWithin(real.lexically_normal(), *root_);
 }
 
-fs::path FileSystemObject::resolve(std::string_view path, fs::file_type* seen) const {
-    if (seen) *seen = fs::file_type::none;
+fs::path FileSystemObject::lexicalPath(std::string_view path) const {
     std::string text = withSlashes(path);
     if (text.empty()) fail(internal::kPathNotFound);
     fs::path p(text);
@@ -172,6 +196,12 @@ fs::path FileSystemObject::resolve(std::string_view path, fs::file_type* seen) c
     p = p.lexically_normal();
     // Refuse what leaves the root on its face before looking at any folder outside it.
     if (root_ && !internal::isWithin(p, *root_)) fail(internal::kPermissionDenied);
+    return p;
+}
+
+fs::path FileSystemObject::resolve(std::string_view path, fs::file_type* seen) const {
+    if (seen) *seen = fs::file_type::none;
+    fs::path p = lexicalPath(path);
 
     // Segment by segment: the exact name when it exists, else a name equal without regard to case.
     // A whole path that exists as written has every segment exact, so one look answers for all.
@@ -261,8 +291,31 @@ Folder FileSystemObject::folderAt(const fs::path& p) const {
 
 // ---- operations ----
 
+std::optional<bool> FileSystemObject::fileBeneathRoot(const fs::path& p) const {
+    const std::string& full = p.native();
+    const std::string& base = root_->native();
+    if (full.compare(0, base.size(), base) != 0) return std::nullopt;
+    std::size_t from = base.size();
+    while (from < full.size() && full[from] == '/') ++from;
+    const char* relative = from < full.size() ? full.c_str() + from : ".";
+    // The kernel refuses any step that leaves the root (".." above it, a link out of it, any
+    // absolute link); what it refuses or does not find is left to the long way.
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    int fd = static_cast<int>(::syscall(SYS_openat2, rootHandle_->fd, relative, &how, sizeof how));
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    const bool known = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!known) return std::nullopt;
+    return S_ISREG(info.st_mode);
+}
+
 bool FileSystemObject::FileExists(std::string_view path) const {
     if (withSlashes(path).empty()) return false;
+    if (rootHandle_)
+        if (auto beneath = fileBeneathRoot(lexicalPath(path))) return *beneath;
     // A plain file or folder found as written needs no second look; a link is followed.
     fs::file_type seen;
     fs::path p = resolve(path, &seen);
@@ -406,6 +459,9 @@ Folder FileSystemObject::GetFolder(std::string_view path) const {
 }
 
 TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bool create, int codePage) const {
+    // Unconfined, a file that opens as written needs no look before (its letter case is exact).
+    if (mode == IOMode::ForReading && !root_)
+        if (auto s = TextStream::tryReading(lexicalPath(path), codePage)) return std::move(*s);
     fs::file_type seen;
     fs::path p = resolve(path, &seen);
     const bool plainFile = seen == fs::file_type::regular;  // neither a folder nor missing, without another look
@@ -420,6 +476,13 @@ TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bo
     }
     if (mode == IOMode::ForReading) return TextStream::forReading(p, codePage);
     return TextStream::forWriting(p, mode, codePage);
+}
+
+std::optional<TextStream> FileSystemObject::OpenTextFileIfExists(std::string_view path, int codePage) const {
+    if (!root_ && !withSlashes(path).empty())
+        if (auto s = TextStream::tryReading(lexicalPath(path), codePage)) return s;
+    if (!FileExists(path)) return std::nullopt;
+    return OpenTextFile(path, IOMode::ForReading, false, codePage);
 }
 
 TextStream FileSystemObject::CreateTextFile(std::string_view path, bool overwrite, bool unicode) const {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +96,9 @@ public:
     // `codePage`: a code page number, or kSystemDefault / kUnicode (see TextStream.h).
     TextStream OpenTextFile(std::string_view path, IOMode mode = IOMode::ForReading, bool create = false,
                             int codePage = kSystemDefault) const;
+    // What FileExists and then OpenTextFile for reading would answer: nullopt when there is no
+    // such file; unconfined, a file found as written takes no look before it is opened.
+    std::optional<TextStream> OpenTextFileIfExists(std::string_view path, int codePage = kSystemDefault) const;
     TextStream CreateTextFile(std::string_view path, bool overwrite = true, bool unicode = false) const;
 
     // Text operations on path names; nothing is looked up.
@@ -111,6 +115,9 @@ public:
 
 private:
     friend class Folder;
+    // The path as written made whole (from the root or the working folder), refused when it
+    // leaves the root on its face; nothing is looked up.
+    std::filesystem::path lexicalPath(std::string_view path) const;
     bool insideRoot(const std::filesystem::path& resolved) const;
     std::vector<std::filesystem::path> expand(std::string_view pattern, bool folders) const;
     // The (source, target) pairs of a file copy or move: a wildcard source, a destination ending
@@ -120,7 +127,13 @@ private:
     File fileAt(const std::filesystem::path& p) const;
     Folder folderAt(const std::filesystem::path& p) const;
 
+    // A file as written beneath the root, answered in one look; nullopt when only the long way
+    // (letter case, links that leave or are absolute) can tell.
+    std::optional<bool> fileBeneathRoot(const std::filesystem::path& p) const;
+
+    struct RootHandle;
     std::optional<std::filesystem::path> root_;
+    std::shared_ptr<const RootHandle> rootHandle_;
 };
 
 }  // namespace platform::fso

@@ -1,8 +1,6 @@
 // FsoInternal.cpp - error texts, time conversion and path containment of the file layer.
 #include "platform/fso/FsoInternal.h"
 
-#include <vector>
-
 #include "platform/vb/Dates.h"
 
 namespace platform::fso::internal {
@@ -28,17 +26,17 @@ com::DateValue serialOf(std::time_t t) {
 }
 
 bool isWithin(const std::filesystem::path& p, const std::filesystem::path& root) {
-    auto strip = [](const std::filesystem::path& x) {
-        std::vector<std::filesystem::path> parts;
-        for (auto& part : x)
-            if (!part.empty()) parts.push_back(part);
-        return parts;
+    // Part by part over the paths' own parts (an empty part, from a trailing slash, counts for none).
+    auto skipEmpty = [](auto& it, auto end) {
+        while (it != end && it->empty()) ++it;
     };
-    auto a = strip(p), r = strip(root);
-    if (a.size() < r.size()) return false;
-    for (std::size_t i = 0; i < r.size(); ++i)
-        if (a[i] != r[i]) return false;
-    return true;
+    auto a = p.begin(), aEnd = p.end();
+    for (auto r = root.begin(), rEnd = root.end();; ++a, ++r) {
+        skipEmpty(r, rEnd);
+        if (r == rEnd) return true;
+        skipEmpty(a, aEnd);
+        if (a == aEnd || *a != *r) return false;
+    }
 }
 
 }  // namespace platform::fso::internal

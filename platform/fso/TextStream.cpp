@@ -75,12 +75,25 @@ TextStream::~TextStream() {
 }
 
 TextStream TextStream::forReading(const fs::path& path, int codePage) {
+    if (auto s = tryReading(path, codePage)) return std::move(*s);
+    fail(errno == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
+}
+
+std::optional<TextStream> TextStream::tryReading(const fs::path& path, int codePage) {
     // Straight into one string of the file's size, with no stream buffer between.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(errno == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
+    if (fd < 0) return std::nullopt;
     std::string bytes;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0) {
+        if (S_ISDIR(info.st_mode)) {
+            ::close(fd);
+            errno = EISDIR;
+            return std::nullopt;
+        }
+        // One byte more than the file holds: a read that comes back short has met the end.
+        if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    }
     bool failed = false;
     char chunk[16384];
     for (;;) {
@@ -92,6 +105,7 @@ TextStream TextStream::forReading(const fs::path& path, int codePage) {
             bytes.resize(bytes.capacity());
             n = ::read(fd, bytes.data() + had, room);
             bytes.resize(had + (n > 0 ? static_cast<std::size_t>(n) : 0));
+            if (n > 0 && static_cast<std::size_t>(n) < room && S_ISREG(info.st_mode)) break;
         } else {
             n = ::read(fd, chunk, sizeof chunk);
             if (n > 0) bytes.append(chunk, static_cast<std::size_t>(n));

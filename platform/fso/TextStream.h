@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ private:
     friend class FileSystemObject;
     TextStream() = default;
     static TextStream forReading(const std::filesystem::path& path, int codePage);
+    // nullopt, with errno telling why, when the path opens no file to read (missing, a part not a
+    // folder, no access, a folder): the caller then looks the long way.
+    static std::optional<TextStream> tryReading(const std::filesystem::path& path, int codePage);
     static TextStream forWriting(const std::filesystem::path& path, IOMode mode, int codePage);
     void requireReading() const;
     void requireWriting() const;

@@ -56,6 +56,9 @@ protected:
 }  // namespace
 
 TEST_F(Fso, ConfinementRefusesDotDotAndLinksThatLeaveTheRoot) {
+    fs::create_directory_symlink("sub", root_ / "rel-in");
+    fs::create_directory_symlink("../outside", root_ / "rel-out");
+    fs::create_symlink("../../outside/secret.txt", root_ / "sub" / "rel-secret.txt");
     FileSystemObject fso(root_);
     struct Case {
         std::string path;
@@ -65,6 +68,11 @@ TEST_F(Fso, ConfinementRefusesDotDotAndLinksThatLeaveTheRoot) {
         {(root_ / "a.txt").string(), 0},
         {"sub\\..\\a.txt", 0},
         {"inlink/b.txt", 0},
+        {"rel-in/b.txt", 0},
+        {"rel-in/../a.txt", 0},
+        {"rel-out/secret.txt", 70},
+        {"sub/rel-secret.txt", 70},
+        {"rel-out", 70},
         {"../outside/secret.txt", 70},
         {"sub/../../outside/secret.txt", 70},
         {"..\\outside\\secret.txt", 70},
@@ -88,7 +96,7 @@ TEST_F(Fso, ConfinementRefusesDotDotAndLinksThatLeaveTheRoot) {
 
     std::vector<std::string> names;
     for (auto& f : fso.GetFolder(".").SubFolders()) names.push_back(f.Name());
-    EXPECT_EQ(names, (std::vector<std::string>{"inlink", "sub", "Templates"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"inlink", "rel-in", "sub", "Templates"}));
 
     // Unconfined, the same object reaches everything.
     EXPECT_TRUE(FileSystemObject().FileExists((root_ / "link" / "secret.txt").string()));
@@ -121,6 +129,35 @@ TEST_F(Fso, AFileIsAPlainFileOrALinkToOne) {
     EXPECT_EQ(fso.OpenTextFile("a-link.txt").ReadAll(), "alpha");
     EXPECT_EQ(errorOf([&] { fso.OpenTextFile("dangling.txt"); }), 53);
     EXPECT_EQ(errorOf([&] { fso.OpenTextFile("inlink"); }), 70);
+}
+
+TEST_F(Fso, ReadingUnconfinedOrOnlyWhatExistsAnswersAsReadingWithinTheRoot) {
+    fs::create_symlink(root_ / "gone.txt", root_ / "dangling.txt");
+    writeBytes(root_ / "empty.txt", "");
+    FileSystemObject confined(root_), unconfined;
+    auto outcome = [](const std::function<std::string()>& read) {
+        try {
+            return read();
+        } catch (const ComError& e) {
+            return "error " + std::to_string(e.number());
+        }
+    };
+    for (const char* path : {"a.txt", "A.TXT", "templates/home.html", "sub", "missing.txt", "dangling.txt",
+                             "a.txt/x", "nowhere/missing.txt", "sub/../a.txt", "empty.txt"}) {
+        const std::string inRoot = outcome([&] { return confined.OpenTextFile(path).ReadAll(); });
+        const std::string whole = (root_ / path).string();
+        EXPECT_EQ(outcome([&] { return unconfined.OpenTextFile(whole).ReadAll(); }), inRoot) << path;
+        // Reading only what exists answers as asking first and then reading.
+        const std::string ifExists = confined.FileExists(path) ? inRoot : "none";
+        for (auto* fso : {&confined, &unconfined})
+            EXPECT_EQ(outcome([&] {
+                          auto s = fso->OpenTextFileIfExists(fso == &confined ? std::string(path) : whole);
+                          return s ? s->ReadAll() : std::string("none");
+                      }),
+                      ifExists)
+                << path;
+    }
+    EXPECT_EQ(outcome([&] { return unconfined.OpenTextFile((root_ / "A.TXT").string()).ReadAll(); }), "alpha");
 }
 
 TEST_F(Fso, RaisesTheRuntimesErrors) {
