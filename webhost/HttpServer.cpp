@@ -387,19 +387,28 @@ private:
         });
     }
 
-    // One deadline at a time; a later arm or disarm makes an earlier expiry void.
+    // One deadline at a time; a later arm or disarm makes an earlier one void. The timer is only
+    // set again when the new deadline comes before its wake-up: a wake-up that finds the deadline
+    // still ahead (or none) sleeps on or stops, so a request's phases cost the loop no timer calls.
     void arm(std::chrono::milliseconds after) {
-        ++deadline_;
-        timer_.expires_after(after);
-        timer_.async_wait([self = shared_from_this(), mine = deadline_](beast::error_code ec) {
-            if (ec || mine != self->deadline_ || self->phase_ == Phase::Closed) return;
-            self->expired();
-        });
+        deadline_ = Clock::now() + after;
+        if (!waking_ || wakeAt_ > *deadline_) wakeAt(*deadline_);
     }
 
-    void disarm() {
-        ++deadline_;
-        timer_.cancel();
+    void disarm() { deadline_.reset(); }
+
+    void wakeAt(Clock::time_point at) {
+        waking_ = true;
+        wakeAt_ = at;
+        timer_.expires_at(at);  // a wait set before ends aborted
+        timer_.async_wait([self = shared_from_this(), mine = ++wakeUps_](beast::error_code ec) {
+            if (ec || mine != self->wakeUps_ || self->phase_ == Phase::Closed) return;
+            self->waking_ = false;
+            if (!self->deadline_) return;
+            if (Clock::now() < *self->deadline_) return self->wakeAt(*self->deadline_);
+            self->deadline_.reset();
+            self->expired();
+        });
     }
 
     void expired() {
@@ -419,12 +428,16 @@ private:
         socket_.shutdown(tcp::socket::shutdown_both, ec);
         socket_.close(ec);
         disarm();
+        timer_.cancel();  // the wait holds the connection
     }
 
     HttpServer::State& s_;
     tcp::socket socket_;
     asio::steady_timer timer_;
-    std::uint64_t deadline_ = 0;
+    std::optional<Clock::time_point> deadline_;
+    bool waking_ = false;  // a wait is set for wakeAt_
+    Clock::time_point wakeAt_;
+    std::uint64_t wakeUps_ = 0;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     Phase phase_ = Phase::Waiting;

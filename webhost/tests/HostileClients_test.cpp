@@ -83,7 +83,16 @@ TEST_F(Hostile, IdleAndSlowClientsLeaveRoomForEveryoneElseAndAreClosedInTime) {
         const std::string started = "GET /vrx.asp?pageId=1 HTTP/1.1\r\n";
         send(slow.back(), started.data(), started.size(), MSG_NOSIGNAL);
     }
-    ASSERT_EQ(std::count(idle.begin(), idle.end(), -1) + std::count(slow.begin(), slow.end(), -1), 0);
+    // Kept alive after one answer, then silent: closed like the idle ones.
+    std::vector<int> answeredThenIdle;
+    for (int i = 0; i < 20; ++i) {
+        answeredThenIdle.push_back(openConnection());
+        const std::string whole = "GET /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\n\r\n";
+        send(answeredThenIdle.back(), whole.data(), whole.size(), MSG_NOSIGNAL);
+    }
+    ASSERT_EQ(std::count(idle.begin(), idle.end(), -1) + std::count(slow.begin(), slow.end(), -1) +
+                  std::count(answeredThenIdle.begin(), answeredThenIdle.end(), -1),
+              0);
     // The slow clients go on sending a header byte by byte, never finishing it.
     std::atomic<bool> dripping{true};
     std::thread dripper([&] {
@@ -117,11 +126,18 @@ TEST_F(Hostile, IdleAndSlowClientsLeaveRoomForEveryoneElseAndAreClosedInTime) {
         slowAnswered += timedOut ? 1 : 0;
         if (!timedOut && unexpected.empty()) unexpected = (ended ? "ended: " : "open: ") + reply.substr(0, 100);
     }
+    int keptEnded = 0;
+    for (int fd : answeredThenIdle) {
+        auto [ended, reply] = waitForEnd(fd, deadline);
+        keptEnded += ended && reply.rfind("HTTP/1.1 200", 0) == 0 ? 1 : 0;
+    }
     dripping = false;
     dripper.join();
     for (int fd : idle) close(fd);
     for (int fd : slow) close(fd);
+    for (int fd : answeredThenIdle) close(fd);
     EXPECT_EQ(idleEnded, 1000);
+    EXPECT_EQ(keptEnded, 20);
     EXPECT_EQ(slowAnswered, 200) << unexpected;
     expectStillServing();
 }
