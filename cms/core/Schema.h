@@ -84,6 +84,9 @@ public:
     // (a database made before the table was kept apart) into the attached file, in one
     // transaction; nothing to do elsewhere or when every such table is in place.
     static void keepTablesApart(platform::ado::Connection& connection);
+    // Makes every index the description holds that the database lacks, and drops an index on the
+    // first columns of one that took its place (a database made before), in one transaction.
+    static void bringIndexesUpToDate(platform::ado::Connection& connection);
 };
 
 std::string_view columnKindName(ColumnKind kind);

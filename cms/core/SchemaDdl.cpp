@@ -1,9 +1,13 @@
 // SchemaDdl.cpp - table definitions of both engines, generated from the one description.
 #include "cms/core/Schema.h"
 
+#include <set>
+
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/UnitOfWork.h"
+#include "platform/com/NoCase.h"
+#include "platform/vb/Conversions.h"
 
 namespace vorpix {
 
@@ -59,6 +63,24 @@ std::string Schema::sqlType(ColumnKind kind, Engine engine) {
     return lite ? "INTEGER" : "integer";  // id, integer
 }
 
+namespace {
+
+// "ix_" + table + "_" + each column; in the attached file for a table kept apart on SQLite.
+std::string indexName(const SchemaTable& t, const std::vector<std::string>& columns, Engine engine) {
+    std::string name = "ix_" + t.name;
+    for (const auto& c : columns) name += "_" + c;
+    if (engine == Engine::SQLite && t.apart) name = std::string(platform::ado::kApartSchema) + "." + name;
+    return name;
+}
+
+std::string indexStatement(const SchemaTable& t, const SchemaIndex& ix, Engine engine) {
+    std::string cols;
+    for (const auto& c : ix.columns) cols += (cols.empty() ? "" : ", ") + c;
+    return "CREATE INDEX " + indexName(t, ix.columns, engine) + " ON " + t.name + " (" + cols + ")";
+}
+
+}  // namespace
+
 std::vector<std::string> Schema::tableStatements(const SchemaTable& t, Engine engine) {
     std::string sql = "CREATE TABLE " + qualifiedName(t, engine) + " (";
     for (std::size_t i = 0; i < t.columns.size(); ++i) sql += (i ? ", " : "") + columnDefinition(t.columns[i], engine);
@@ -66,16 +88,42 @@ std::vector<std::string> Schema::tableStatements(const SchemaTable& t, Engine en
         sql += ", " + std::string(platform::ado::kRowKeyColumn) + " bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
     sql += ")";
     std::vector<std::string> out{sql};
-    for (const auto& ix : t.indexes) {
-        std::string name = "ix_" + t.name, cols;
-        for (const auto& c : ix.columns) {
-            name += "_" + c;
-            cols += (cols.empty() ? "" : ", ") + c;
-        }
-        if (engine == Engine::SQLite && t.apart) name = std::string(platform::ado::kApartSchema) + "." + name;
-        out.push_back("CREATE INDEX " + name + " ON " + t.name + " (" + cols + ")");
-    }
+    for (const auto& ix : t.indexes) out.push_back(indexStatement(t, ix, engine));
     return out;
+}
+
+void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
+    const Engine engine = connection.engine();
+    // The names the database holds, read first, so that an installation already up to date only reads.
+    std::set<std::string, platform::com::NoCaseLess> existing;
+    {
+        platform::ado::Recordset rs;
+        rs.Open(engine == Engine::SQLite
+                    ? "select name from main.sqlite_master where type = 'index' union all select '" +
+                          std::string(platform::ado::kApartSchema) + ".' || name from " +
+                          std::string(platform::ado::kApartSchema) + ".sqlite_master where type = 'index'"
+                    : std::string("select indexname as name from pg_indexes where schemaname = current_schema()"),
+                platform::com::Variant(std::static_pointer_cast<platform::com::Dispatch>(connection.shared_from_this())));
+        for (; !rs.Eof(); rs.MoveNext()) existing.insert(platform::vb::TextOf(rs["name"].Value()));
+    }
+    std::vector<std::string> list;
+    for (const auto& t : tables()) {
+        for (const auto& ix : t.indexes) {
+            if (!existing.count(indexName(t, ix.columns, engine))) list.push_back(indexStatement(t, ix, engine));
+            // An index on the first columns only, which this one took the place of.
+            for (std::size_t n = 1; n < ix.columns.size(); ++n) {
+                std::vector<std::string> first(ix.columns.begin(), ix.columns.begin() + static_cast<std::ptrdiff_t>(n));
+                bool declared = false;
+                for (const auto& other : t.indexes) declared = declared || other.columns == first;
+                const std::string name = indexName(t, first, engine);
+                if (!declared && existing.count(name)) list.push_back("DROP INDEX " + name);
+            }
+        }
+    }
+    if (list.empty()) return;
+    platform::ado::Transaction tx(connection);
+    for (const auto& s : list) connection.Execute(s);
+    tx.commit();
 }
 
 std::vector<std::string> Schema::statements(Engine engine) {

@@ -46,8 +46,9 @@ SchemaTable pages(bool design) {
         if (!(e.copy & (design ? D : L))) continue;
         columns.push_back({e.name, e.kind, design && std::string_view(e.name) == "pageId"});
     }
+    // A parent's children are read in their order.
     return make(design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE", std::move(columns),
-                {{{"nodeId"}}, {{"Parent"}}, {{"pageId"}}});
+                {{{"nodeId"}}, {{"Parent", "orderId"}}, {{"pageId"}}});
 }
 
 // Templates, style sheets and base templates share one shape with their own prefix.
@@ -78,7 +79,7 @@ std::vector<SchemaTable> describe() {
                          {{{"pageId"}}}));
     for (const char* copy : {"DESIGN", "LIVE"})
         t.push_back(make(std::string("VORPIX_PAGES_GROUPS_") + copy, {col("pageId", K::Id), col("groupId", K::Short)},
-                         {{{"pageId"}}}));
+                         {{{"pageId", "groupId"}}}));
     for (const char* copy : {"DESIGN", "LIVE"})
         t.push_back(make(std::string("VORPIX_PAGES_METADATA_") + copy,
                          {col("metaData_pageId", K::Id), col("metaData_id", K::Short), col("metaData_inherited", K::Flag),
@@ -244,7 +245,9 @@ std::vector<SchemaTable> describe() {
             col("msgB_imageHeight", K::Short),      col("msgB_newsflash", K::Flag)};
         if (design) c.insert(c.end(), {col("msgB_modified", K::Flag), col("msgB_deleted", K::Flag)});
         c.insert(c.end(), {col("msgB_pageSize", K::Short), col("msgB_nfDesc", K::Short)});
-        t.push_back(make(design ? "VORPIX_MSGB_CATEGORIES_DESIGN" : "VORPIX_MSGB_CATEGORIES_LIVE", std::move(c)));
+        // The live categories are joined to their items by id (the design copy's id is its key).
+        t.push_back(design ? make("VORPIX_MSGB_CATEGORIES_DESIGN", std::move(c))
+                           : make("VORPIX_MSGB_CATEGORIES_LIVE", std::move(c), {{{"msgB_id"}}}));
     }
     for (bool design : {true, false}) {
         std::vector<SchemaColumn> c = {

@@ -168,6 +168,34 @@ TEST_P(SchemaTest, HitCountsMoveApartFromThePagesOnce) {
     EXPECT_EQ(conn().Execute("update VORPIX_LOGGING set hits = hits + 1 where nodeId = '01.en'"), 1);
 }
 
+TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
+    const bool lite = engine() == Engine::SQLite;
+    auto indexes = [&] {
+        std::set<std::string> names;
+        Recordset rs;
+        rs.Open(lite ? "select name from sqlite_master where type = 'index'"
+                     : "select indexname as name from pg_indexes where schemaname = current_schema()",
+                connection());
+        for (; !rs.Eof(); rs.MoveNext()) names.insert(lower(platform::vb::TextOf(rs["name"].Value())));
+        return names;
+    };
+    const auto now = indexes();
+    // The indexes of before: a parent's and a page's groups on one column, none on the categories.
+    for (const char* name : {"ix_VORPIX_PAGES_LIVE_Parent_orderId", "ix_VORPIX_PAGES_GROUPS_LIVE_pageId_groupId",
+                             "ix_VORPIX_MSGB_CATEGORIES_LIVE_msgB_id"})
+        conn().Execute(std::string("drop index ") + name);
+    conn().Execute("create index ix_VORPIX_PAGES_LIVE_Parent on VORPIX_PAGES_LIVE (Parent)");
+    conn().Execute("create index ix_VORPIX_PAGES_GROUPS_LIVE_pageId on VORPIX_PAGES_GROUPS_LIVE (pageId)");
+    conn().Execute("insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (4, 2), (4, 1)");
+    Schema::bringIndexesUpToDate(conn());
+    EXPECT_EQ(indexes(), now);
+    Schema::bringIndexesUpToDate(conn());  // up to date: nothing changes
+    EXPECT_EQ(indexes(), now);
+    Recordset rs;
+    rs.Open("select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = 4 order by groupId", connection());
+    EXPECT_EQ(platform::vb::CLng(rs["groupId"].Value()), 1);
+}
+
 VORPIX_DATABASE_TEST_SUITE(SchemaTest);
 
 }  // namespace
