@@ -166,8 +166,11 @@ std::vector<SchemaTable> describe() {
                                           col("charset_id", K::Short), col("lock", K::Text)}));
     t.push_back(make("VORPIX_SITES_LANGUAGES",
                      {col("site", K::Text), col("lang", K::Text), col("title", K::UnicodeText), col("lock", K::Text)}));
-    t.push_back(make("VORPIX_CHARSETS", {col("charset_id", K::Short), col("charset_name", K::Text),
-                                         col("charset_label", K::Text), col("charset_codepage", K::Integer)}));
+    // A language's character set is joined by id.
+    t.push_back(make("VORPIX_CHARSETS",
+                     {col("charset_id", K::Short), col("charset_name", K::Text), col("charset_label", K::Text),
+                      col("charset_codepage", K::Integer)},
+                     {{{"charset_id"}}}));
     t.push_back(make("VORPIX_INTERFACE_LANGUAGES",
                      {col("id", K::Short), col("lang_id", K::Text), col("lang_name", K::UnicodeText),
                       col("lang_enabled", K::Flag), col("lang_default", K::Flag), col("lock", K::Text)}));

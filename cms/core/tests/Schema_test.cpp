@@ -180,9 +180,10 @@ TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
         return names;
     };
     const auto now = indexes();
-    // The indexes of before: a parent's and a page's groups on one column, none on the categories.
+    // The indexes of before: a parent's and a page's groups on one column, none on the categories
+    // and character sets.
     for (const char* name : {"ix_VORPIX_PAGES_LIVE_Parent_orderId", "ix_VORPIX_PAGES_GROUPS_LIVE_pageId_groupId",
-                             "ix_VORPIX_MSGB_CATEGORIES_LIVE_msgB_id"})
+                             "ix_VORPIX_MSGB_CATEGORIES_LIVE_msgB_id", "ix_VORPIX_CHARSETS_charset_id"})
         conn().Execute(std::string("drop index ") + name);
     conn().Execute("create index ix_VORPIX_PAGES_LIVE_Parent on VORPIX_PAGES_LIVE (Parent)");
     conn().Execute("create index ix_VORPIX_PAGES_GROUPS_LIVE_pageId on VORPIX_PAGES_GROUPS_LIVE (pageId)");
