@@ -37,7 +37,7 @@ std::string hostAndPort(const std::string& address, int port) {
 
 std::size_t defaultRequestThreads() {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(2 * processors, 8, 64);
+    return std::clamp<std::size_t>(processors, 8, 64);
 }
 
 ParsedOptions parseHostOptions(const std::vector<std::string>& args) {

@@ -18,9 +18,10 @@
 
 namespace webhost {
 
-// Requests served at once: twice the machine's processors (a request waits on the database or
-// files part of its time), at least 8 and at most 64. More requests running than processors can
-// carry only take turns, each hand-over and contended lock costing processor time of its own.
+// Requests served at once: one per processor of the machine, at least 8 (a request may wait on a
+// lock or a slow read) and at most 64. More requests running than processors can carry only take
+// turns, each hand-over and contended lock costing processor time of its own; the database's own
+// waits are short beside the work of a page.
 std::size_t defaultRequestThreads();
 
 struct HostOptions {
