@@ -35,9 +35,9 @@ std::string hostAndPort(const std::string& address, int port) {
     return (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
 }
 
-std::size_t defaultRequestThreads() {
+std::size_t defaultRequestThreads(bool databaseServer) {
     const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-    return std::clamp<std::size_t>(processors, 8, 64);
+    return std::clamp<std::size_t>(databaseServer ? 2 * processors : processors, 8, 64);
 }
 
 ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
@@ -91,6 +91,7 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.threads = static_cast<std::size_t>(n);
+            o.threadsGiven = true;
         } else if (a == "--public-host") {
             if (!validHostName(v)) {
                 parsed.error = "--public-host needs a host name, optionally with :PORT";

@@ -18,11 +18,12 @@
 
 namespace webhost {
 
-// Requests served at once: one per processor of the machine, at least 8 (a request may wait on a
-// lock or a slow read) and at most 64. More requests running than processors can carry only take
-// turns, each hand-over and contended lock costing processor time of its own; the database's own
-// waits are short beside the work of a page.
-std::size_t defaultRequestThreads();
+// Requests served at once, at least 8 (a request may wait on a lock or a slow read) and at most 64:
+// one per processor of the machine over SQLite, which works in the host's own threads; twice as
+// many over a database server, whose round trips leave a request's thread waiting. More requests
+// running than processors can carry only take turns, each hand-over and contended lock costing
+// processor time of its own.
+std::size_t defaultRequestThreads(bool databaseServer = false);
 
 struct HostOptions {
     std::filesystem::path install;
@@ -30,6 +31,7 @@ struct HostOptions {
     int listenPort = 8080;
     std::chrono::minutes sessionTimeout{20};
     std::size_t threads = defaultRequestThreads();
+    bool threadsGiven = false;  // --threads: else sized again once the database's engine is known
     std::string publicHost;
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
     std::size_t maxSessions = 100000;

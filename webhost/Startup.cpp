@@ -82,6 +82,15 @@ std::string startWebApplication(WebApplication& app) {
         if (!ec) application->SetValue("vorpix_install_path", platform::com::Variant(absolute));
     }
     std::string database = text("vorpix_odbc");
+    if (!app.options.threadsGiven) {
+        bool server = false;
+        try {
+            server = platform::ado::parseConnectionText(database).engine != platform::ado::Engine::SQLite;
+        } catch (const platform::com::ComError&) {
+            // an unknown text fails below, where the library opens it
+        }
+        app.options.threads = defaultRequestThreads(server);
+    }
     std::string databaseFile;  // named in messages; a server's connection text may hold a password
     if (database.rfind("sqlite:", 0) == 0) databaseFile = database.substr(7);
     else if (database.size() > 3 && database.compare(database.size() - 3, 3, ".db") == 0) databaseFile = database;

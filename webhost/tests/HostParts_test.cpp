@@ -25,9 +25,15 @@ TEST(HostOptions, ReadsTheCommandLine) {
     EXPECT_EQ(d.options.sessionTimeout, std::chrono::minutes(20));
     // Sized to the machine, within bounds; --threads overrides.
     EXPECT_EQ(d.options.threads, defaultRequestThreads());
-    EXPECT_GE(d.options.threads, 8u);
-    EXPECT_LE(d.options.threads, 64u);
-    EXPECT_EQ(parseHostOptions({"--install", "x", "--threads", "3"}).options.threads, 3u);
+    EXPECT_FALSE(d.options.threadsGiven);
+    for (bool server : {false, true}) {
+        EXPECT_GE(defaultRequestThreads(server), 8u);
+        EXPECT_LE(defaultRequestThreads(server), 64u);
+    }
+    EXPECT_GE(defaultRequestThreads(true), defaultRequestThreads(false));
+    auto given = parseHostOptions({"--install", "x", "--threads", "3"}).options;
+    EXPECT_EQ(given.threads, 3u);
+    EXPECT_TRUE(given.threadsGiven);
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {},

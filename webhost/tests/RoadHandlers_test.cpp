@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "ServerProcess.h"
@@ -96,6 +98,7 @@ protected:
         options.install = install->path();
         options.listenPort = 0;
         options.threads = 4;
+        options.threadsGiven = true;
         app = new WebApplication(options, *log);
         app->registerLibrary = [] { vorpix::registerClasses(); };  // the library linked in
         startFailure = startWebApplication(*app);
@@ -159,6 +162,45 @@ std::thread* RoadHandlers::serving = nullptr;
 int RoadHandlers::port = 0;
 std::string RoadHandlers::startFailure;
 }  // namespace
+
+TEST(HostStartup, RequestThreadsAreSizedToTheDatabasesEngineUnlessGiven) {
+    const std::string server = "host=127.0.0.1 port=1 dbname=none user=none";  // nobody listens
+    struct Case {
+        std::string odbc;
+        bool given;
+        std::size_t expected;
+    } cases[] = {{"sqlite:vorpix.db", false, defaultRequestThreads(false)},
+                 {server, false, defaultRequestThreads(true)},
+                 {server, true, 3}};
+    for (const auto& c : cases) {
+        TempInstall install(fs::path(VORPIX_TEST_DATA) / "site");
+        const fs::path asa = install.path() / "global.asa";
+        std::string text;
+        {
+            std::ifstream in(asa);
+            std::ostringstream all;
+            all << in.rdbuf();
+            text = all.str();
+        }
+        const std::string from = "\"sqlite:vorpix.db\"";
+        ASSERT_NE(text.find(from), std::string::npos);
+        text.replace(text.find(from), from.size(), "\"" + c.odbc + "\"");
+        std::ofstream(asa) << text;
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::tmpfile(), &std::fclose);
+        RequestLog log(sink.get());
+        HostOptions options;
+        options.install = install.path();
+        if (c.given) {
+            options.threads = 3;
+            options.threadsGiven = true;
+        }
+        WebApplication app(options, log);
+        app.registerLibrary = [] { vorpix::registerClasses(); };
+        startWebApplication(app);  // a server nobody runs fails the start; the size is set before
+        EXPECT_EQ(app.options.threads, c.expected) << c.odbc << (c.given ? " given" : "");
+        fs::current_path(fs::temp_directory_path());
+    }
+}
 
 TEST_F(RoadHandlers, TheRoadCallsTheMembersInOrderAndWritesTheRewrittenPage) {
     auto res = client().Get("/vrx.asp?pageId=%202%20");
