@@ -25,6 +25,7 @@
 // by tree path, parent, page and day.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,12 @@ struct SchemaColumn {
 
 struct SchemaIndex {
     std::vector<std::string> columns;
+    // Made on this engine only: SQLite reads a parent's children in order, a page's groups, a
+    // language's character set and the live categories better through an index of their own (else
+    // it sorts, or builds an index for each read); PostgreSQL's public road measured slower with
+    // them, so it keeps the indexes it had.
+    std::optional<platform::ado::Engine> only;
+    bool on(platform::ado::Engine engine) const { return !only || *only == engine; }
 };
 
 struct SchemaTable {

@@ -88,7 +88,8 @@ std::vector<std::string> Schema::tableStatements(const SchemaTable& t, Engine en
         sql += ", " + std::string(platform::ado::kRowKeyColumn) + " bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
     sql += ")";
     std::vector<std::string> out{sql};
-    for (const auto& ix : t.indexes) out.push_back(indexStatement(t, ix, engine));
+    for (const auto& ix : t.indexes)
+        if (ix.on(engine)) out.push_back(indexStatement(t, ix, engine));
     return out;
 }
 
@@ -109,12 +110,13 @@ void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
     std::vector<std::string> list;
     for (const auto& t : tables()) {
         for (const auto& ix : t.indexes) {
+            if (!ix.on(engine)) continue;
             if (!existing.count(indexName(t, ix.columns, engine))) list.push_back(indexStatement(t, ix, engine));
             // An index on the first columns only, which this one took the place of.
             for (std::size_t n = 1; n < ix.columns.size(); ++n) {
                 std::vector<std::string> first(ix.columns.begin(), ix.columns.begin() + static_cast<std::ptrdiff_t>(n));
                 bool declared = false;
-                for (const auto& other : t.indexes) declared = declared || other.columns == first;
+                for (const auto& other : t.indexes) declared = declared || (other.on(engine) && other.columns == first);
                 const std::string name = indexName(t, first, engine);
                 if (!declared && existing.count(name)) list.push_back("DROP INDEX " + name);
             }

@@ -8,6 +8,7 @@ namespace vorpix {
 namespace {
 
 using K = ColumnKind;
+using platform::ado::Engine;
 
 SchemaColumn col(std::string name, ColumnKind kind) { return {std::move(name), kind, false}; }
 SchemaColumn identity(std::string name, ColumnKind kind) { return {std::move(name), kind, true}; }
@@ -46,9 +47,11 @@ SchemaTable pages(bool design) {
         if (!(e.copy & (design ? D : L))) continue;
         columns.push_back({e.name, e.kind, design && std::string_view(e.name) == "pageId"});
     }
-    // A parent's children are read in their order.
     return make(design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE", std::move(columns),
-                {{{"nodeId"}}, {{"Parent", "orderId"}}, {{"pageId"}}});
+                {{{"nodeId"}},
+                 {{"Parent", "orderId"}, Engine::SQLite},
+                 {{"Parent"}, Engine::PostgreSQL},
+                 {{"pageId"}}});
 }
 
 // Templates, style sheets and base templates share one shape with their own prefix.
@@ -79,7 +82,7 @@ std::vector<SchemaTable> describe() {
                          {{{"pageId"}}}));
     for (const char* copy : {"DESIGN", "LIVE"})
         t.push_back(make(std::string("VORPIX_PAGES_GROUPS_") + copy, {col("pageId", K::Id), col("groupId", K::Short)},
-                         {{{"pageId", "groupId"}}}));
+                         {{{"pageId", "groupId"}, Engine::SQLite}, {{"pageId"}, Engine::PostgreSQL}}));
     for (const char* copy : {"DESIGN", "LIVE"})
         t.push_back(make(std::string("VORPIX_PAGES_METADATA_") + copy,
                          {col("metaData_pageId", K::Id), col("metaData_id", K::Short), col("metaData_inherited", K::Flag),
@@ -166,11 +169,10 @@ std::vector<SchemaTable> describe() {
                                           col("charset_id", K::Short), col("lock", K::Text)}));
     t.push_back(make("VORPIX_SITES_LANGUAGES",
                      {col("site", K::Text), col("lang", K::Text), col("title", K::UnicodeText), col("lock", K::Text)}));
-    // A language's character set is joined by id.
     t.push_back(make("VORPIX_CHARSETS",
                      {col("charset_id", K::Short), col("charset_name", K::Text), col("charset_label", K::Text),
                       col("charset_codepage", K::Integer)},
-                     {{{"charset_id"}}}));
+                     {{{"charset_id"}, Engine::SQLite}}));
     t.push_back(make("VORPIX_INTERFACE_LANGUAGES",
                      {col("id", K::Short), col("lang_id", K::Text), col("lang_name", K::UnicodeText),
                       col("lang_enabled", K::Flag), col("lang_default", K::Flag), col("lock", K::Text)}));
@@ -248,9 +250,9 @@ std::vector<SchemaTable> describe() {
             col("msgB_imageHeight", K::Short),      col("msgB_newsflash", K::Flag)};
         if (design) c.insert(c.end(), {col("msgB_modified", K::Flag), col("msgB_deleted", K::Flag)});
         c.insert(c.end(), {col("msgB_pageSize", K::Short), col("msgB_nfDesc", K::Short)});
-        // The live categories are joined to their items by id (the design copy's id is its key).
+        // The design copy's id is its key.
         t.push_back(design ? make("VORPIX_MSGB_CATEGORIES_DESIGN", std::move(c))
-                           : make("VORPIX_MSGB_CATEGORIES_LIVE", std::move(c), {{{"msgB_id"}}}));
+                           : make("VORPIX_MSGB_CATEGORIES_LIVE", std::move(c), {{{"msgB_id"}, Engine::SQLite}}));
     }
     for (bool design : {true, false}) {
         std::vector<SchemaColumn> c = {

@@ -180,6 +180,9 @@ TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
         return names;
     };
     const auto now = indexes();
+    Schema::bringIndexesUpToDate(conn());  // a database made now has them all
+    EXPECT_EQ(indexes(), now);
+    if (!lite) return;  // PostgreSQL keeps the indexes it always had
     // The indexes of before: a parent's and a page's groups on one column, none on the categories
     // and character sets.
     for (const char* name : {"ix_VORPIX_PAGES_LIVE_Parent_orderId", "ix_VORPIX_PAGES_GROUPS_LIVE_pageId_groupId",
@@ -189,8 +192,6 @@ TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
     conn().Execute("create index ix_VORPIX_PAGES_GROUPS_LIVE_pageId on VORPIX_PAGES_GROUPS_LIVE (pageId)");
     conn().Execute("insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (4, 2), (4, 1)");
     Schema::bringIndexesUpToDate(conn());
-    EXPECT_EQ(indexes(), now);
-    Schema::bringIndexesUpToDate(conn());  // up to date: nothing changes
     EXPECT_EQ(indexes(), now);
     Recordset rs;
     rs.Open("select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = 4 order by groupId", connection());
