@@ -392,14 +392,13 @@ private:
     // still ahead (or none) sleeps on or stops, so a request's phases cost the loop no timer calls.
     void arm(std::chrono::milliseconds after) {
         deadline_ = Clock::now() + after;
-        if (!waking_ || wakeAt_ > *deadline_) wakeAt(*deadline_);
+        if (!waking_ || timer_.expiry() > *deadline_) wakeAt(*deadline_);
     }
 
     void disarm() { deadline_.reset(); }
 
     void wakeAt(Clock::time_point at) {
         waking_ = true;
-        wakeAt_ = at;
         timer_.expires_at(at);  // a wait set before ends aborted
         timer_.async_wait([self = shared_from_this(), mine = ++wakeUps_](beast::error_code ec) {
             if (ec || mine != self->wakeUps_ || self->phase_ == Phase::Closed) return;
@@ -435,8 +434,7 @@ private:
     tcp::socket socket_;
     asio::steady_timer timer_;
     std::optional<Clock::time_point> deadline_;
-    bool waking_ = false;  // a wait is set for wakeAt_
-    Clock::time_point wakeAt_;
+    bool waking_ = false;  // a wait is set for the timer's expiry
     std::uint64_t wakeUps_ = 0;
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;

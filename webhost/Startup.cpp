@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "cms/core/GlobalAsa.h"
@@ -81,19 +82,16 @@ std::string startWebApplication(WebApplication& app) {
         std::string absolute = fs::canonical(installPath, ec).generic_string();
         if (!ec) application->SetValue("vorpix_install_path", platform::com::Variant(absolute));
     }
-    std::string database = text("vorpix_odbc");
-    if (!app.options.threadsGiven) {
-        bool server = false;
-        try {
-            server = platform::ado::parseConnectionText(database).engine != platform::ado::Engine::SQLite;
-        } catch (const platform::com::ComError&) {
-            // an unknown text fails below, where the library opens it
-        }
-        app.options.threads = defaultRequestThreads(server);
+    std::optional<platform::ado::ConnectionTarget> target;
+    try {
+        target = platform::ado::parseConnectionText(text("vorpix_odbc"));
+    } catch (const platform::com::ComError&) {
+        // an unknown text fails below, where the library opens it
     }
-    std::string databaseFile;  // named in messages; a server's connection text may hold a password
-    if (database.rfind("sqlite:", 0) == 0) databaseFile = database.substr(7);
-    else if (database.size() > 3 && database.compare(database.size() - 3, 3, ".db") == 0) databaseFile = database;
+    const bool sqlite = target && target->engine == platform::ado::Engine::SQLite;
+    if (!app.options.threadsGiven) app.options.threads = defaultRequestThreads(target && !sqlite);
+    // Named in messages; a server's connection text may hold a password.
+    const std::string databaseFile = sqlite ? target->target : std::string();
 
     // Its call of Setup.initApplication, with a context that holds the Application alone.
     try {

@@ -65,6 +65,11 @@ std::string Schema::sqlType(ColumnKind kind, Engine engine) {
 
 namespace {
 
+// The connection as a recordset's active connection.
+platform::com::Variant activeConnection(platform::ado::Connection& connection) {
+    return platform::com::Variant(std::static_pointer_cast<platform::com::Dispatch>(connection.shared_from_this()));
+}
+
 // "ix_" + table + "_" + each column; in the attached file for a table kept apart on SQLite.
 std::string indexName(const SchemaTable& t, const std::vector<std::string>& columns, Engine engine) {
     std::string name = "ix_" + t.name;
@@ -104,7 +109,7 @@ void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
                           std::string(platform::ado::kApartSchema) + ".' || name from " +
                           std::string(platform::ado::kApartSchema) + ".sqlite_master where type = 'index'"
                     : std::string("select indexname as name from pg_indexes where schemaname = current_schema()"),
-                platform::com::Variant(std::static_pointer_cast<platform::com::Dispatch>(connection.shared_from_this())));
+                activeConnection(connection));
         for (; !rs.Eof(); rs.MoveNext()) existing.insert(platform::vb::TextOf(rs["name"].Value()));
     }
     std::vector<std::string> list;
@@ -160,7 +165,7 @@ void Schema::keepTablesApart(platform::ado::Connection& connection) {
         if (!t.apart) continue;
         platform::ado::Recordset rs;
         rs.Open("select name from main.sqlite_master where type = 'table' and name = '" + t.name + "' collate nocase",
-                platform::com::Variant(std::static_pointer_cast<platform::com::Dispatch>(connection.shared_from_this())));
+                activeConnection(connection));
         if (!rs.Eof()) moving.push_back(&t);
         rs.Close();
     }

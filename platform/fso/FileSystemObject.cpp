@@ -458,10 +458,15 @@ Folder FileSystemObject::GetFolder(std::string_view path) const {
     return folderAt(p);
 }
 
-TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bool create, int codePage) const {
+std::optional<TextStream> FileSystemObject::readAsWritten(std::string_view path, int codePage) const {
     // Unconfined, a file that opens as written needs no look before (its letter case is exact).
-    if (mode == IOMode::ForReading && !root_)
-        if (auto s = TextStream::tryReading(lexicalPath(path), codePage)) return std::move(*s);
+    if (root_ || withSlashes(path).empty()) return std::nullopt;
+    return TextStream::tryReading(lexicalPath(path), codePage);
+}
+
+TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bool create, int codePage) const {
+    if (mode == IOMode::ForReading)
+        if (auto s = readAsWritten(path, codePage)) return std::move(*s);
     fs::file_type seen;
     fs::path p = resolve(path, &seen);
     const bool plainFile = seen == fs::file_type::regular;  // neither a folder nor missing, without another look
@@ -479,8 +484,7 @@ TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bo
 }
 
 std::optional<TextStream> FileSystemObject::OpenTextFileIfExists(std::string_view path, int codePage) const {
-    if (!root_ && !withSlashes(path).empty())
-        if (auto s = TextStream::tryReading(lexicalPath(path), codePage)) return s;
+    if (auto s = readAsWritten(path, codePage)) return s;
     if (!FileExists(path)) return std::nullopt;
     return OpenTextFile(path, IOMode::ForReading, false, codePage);
 }

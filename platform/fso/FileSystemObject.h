@@ -118,6 +118,8 @@ private:
     // The path as written made whole (from the root or the working folder), refused when it
     // leaves the root on its face; nothing is looked up.
     std::filesystem::path lexicalPath(std::string_view path) const;
+    // Unconfined: the file read as written, nullopt when it does not open so (or when confined).
+    std::optional<TextStream> readAsWritten(std::string_view path, int codePage) const;
     bool insideRoot(const std::filesystem::path& resolved) const;
     std::vector<std::filesystem::path> expand(std::string_view pattern, bool folders) const;
     // The (source, target) pairs of a file copy or move: a wildcard source, a destination ending
