@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -149,53 +150,64 @@ std::vector<Folder> Folder::SubFolders() const {
 
 // ---- resolution and confinement ----
 
-// The root folder held open, for looking beneath it in one call.
-struct FileSystemObject::RootHandle {
-    int fd;
-    ~RootHandle() { ::close(fd); }
+// The root: held open where it opens (a look beneath the handle needs no path), and its path with
+// every link resolved, found when first needed, as the long way and the paths made from the root
+// need it but a look beneath the handle does not.
+struct FileSystemObject::Root {
+    int fd = -1;
+    fs::path written;  // absolute and lexically normal, as given
+    ~Root() {
+        if (fd >= 0) ::close(fd);
+    }
+    const fs::path& real() const {
+        std::call_once(found_, [this] { real_ = findReal(); });
+        return real_;
+    }
+
+private:
+    fs::path findReal() const {
+        if (fd >= 0)
+            if (auto named = pathOfDescriptor(fd)) return named->lexically_normal();
+        if (auto real = realPathOf(written)) return real->lexically_normal();  // an existing root in one look
+        std::error_code ec;
+        fs::path canonical = fs::weakly_canonical(written, ec);
+        return (ec ? written : canonical).lexically_normal();
+    }
+    mutable std::once_flag found_;
+    mutable fs::path real_;
 };
 
 FileSystemObject::FileSystemObject(const fs::path& root) {
+    if (root.empty()) return;
+    auto made = std::make_shared<Root>();
     std::error_code ec;
-    if (!root.empty()) {
-        const fs::path absolute = fs::absolute(root, ec);
-        int fd = ::open(absolute.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            std::shared_ptr<const RootHandle> handle(new RootHandle{fd});
-            if (auto real = pathOfDescriptor(fd)) {
-                root_ = real->lexically_normal();
-                rootHandle_ = std::move(handle);
-                return;
-            }
-        }
-        if (auto real = realPathOf(absolute)) {
-            root_ = real->lexically_normal();  // an existing root in one look
-            return;
-        }
-    }
-    fs::path canonical = fs::weakly_canonical(fs::absolute(root, ec), ec);
-    root_ = (ec ? fs::absolute(root) : canonical).lexically_normal();
+    fs::path absolute = fs::absolute(root, ec);
+    made->written = (ec ? root : absolute).lexically_normal();
+    if (!made->written.has_filename() && made->written.has_parent_path() && made->written != made->written.root_path())
+        made->written = made->written.parent_path();
+    made->fd = ::open(made->written.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    root_ = std::move(made);
 }
 
 bool FileSystemObject::insideRoot(const fs::path& resolved) const {
     if (!root_) return true;
     // An existing path in one look (the library's own walk asks the file system once a part);
     // a path of which a part is missing the long way.
-    if (auto real = realPathOf(resolved)) return internal::isWithin(real->lexically_normal(), *root_);
+    if (auto real = realPathOf(resolved)) return internal::isWithin(real->lexically_normal(), root_->real());
     std::error_code ec;
     fs::path real = fs::weakly_canonical(resolved, ec);
     if (ec) return false;
-    return internal::isWithin(real.lexically_normal(), *root_);
+    return internal::isWithin(real.lexically_normal(), root_->real());
 }
 
 fs::path FileSystemObject::lexicalPath(std::string_view path) const {
     std::string text = withSlashes(path);
     if (text.empty()) fail(internal::kPathNotFound);
     fs::path p(text);
-    if (p.is_relative()) p = (root_ ? *root_ : fs::current_path()) / p;
+    if (p.is_relative()) p = (root_ ? root_->real() : fs::current_path()) / p;
     p = p.lexically_normal();
     // Refuse what leaves the root on its face before looking at any folder outside it.
-    if (root_ && !internal::isWithin(p, *root_)) fail(internal::kPermissionDenied);
+    if (root_ && !internal::isWithin(p, root_->real())) fail(internal::kPermissionDenied);
     return p;
 }
 
@@ -291,19 +303,20 @@ Folder FileSystemObject::folderAt(const fs::path& p) const {
 
 // ---- operations ----
 
-std::optional<bool> FileSystemObject::fileBeneathRoot(const fs::path& p) const {
-    const std::string& full = p.native();
-    const std::string& base = root_->native();
-    if (full.compare(0, base.size(), base) != 0) return std::nullopt;
-    std::size_t from = base.size();
-    while (from < full.size() && full[from] == '/') ++from;
-    const char* relative = from < full.size() ? full.c_str() + from : ".";
+std::optional<bool> FileSystemObject::fileBeneathRoot(std::string_view path) const {
+    if (!root_ || root_->fd < 0) return std::nullopt;
+    fs::path p(withSlashes(path));
+    if (p.is_relative()) p = root_->written / p;
+    p = p.lexically_normal();
+    if (!internal::isWithin(p, root_->written)) return std::nullopt;
+    std::string relative = p.lexically_relative(root_->written).native();
+    if (relative.empty()) relative = ".";
     // The kernel refuses any step that leaves the root (".." above it, a link out of it, any
     // absolute link); what it refuses or does not find is left to the long way.
     open_how how{};
     how.flags = O_PATH | O_CLOEXEC;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    int fd = static_cast<int>(::syscall(SYS_openat2, rootHandle_->fd, relative, &how, sizeof how));
+    int fd = static_cast<int>(::syscall(SYS_openat2, root_->fd, relative.c_str(), &how, sizeof how));
     if (fd < 0) return std::nullopt;
     struct stat info {};
     const bool known = ::fstat(fd, &info) == 0;
@@ -314,8 +327,7 @@ std::optional<bool> FileSystemObject::fileBeneathRoot(const fs::path& p) const {
 
 bool FileSystemObject::FileExists(std::string_view path) const {
     if (withSlashes(path).empty()) return false;
-    if (rootHandle_)
-        if (auto beneath = fileBeneathRoot(lexicalPath(path))) return *beneath;
+    if (auto beneath = fileBeneathRoot(path)) return *beneath;
     // A plain file or folder found as written needs no second look; a link is followed.
     fs::file_type seen;
     fs::path p = resolve(path, &seen);

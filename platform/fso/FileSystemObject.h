@@ -131,11 +131,10 @@ private:
 
     // A file as written beneath the root, answered in one look; nullopt when only the long way
     // (letter case, links that leave or are absolute) can tell.
-    std::optional<bool> fileBeneathRoot(const std::filesystem::path& p) const;
+    std::optional<bool> fileBeneathRoot(std::string_view path) const;
 
-    struct RootHandle;
-    std::optional<std::filesystem::path> root_;
-    std::shared_ptr<const RootHandle> rootHandle_;
+    struct Root;
+    std::shared_ptr<const Root> root_;  // null when unconfined
 };
 
 }  // namespace platform::fso

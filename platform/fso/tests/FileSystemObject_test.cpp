@@ -102,6 +102,26 @@ TEST_F(Fso, ConfinementRefusesDotDotAndLinksThatLeaveTheRoot) {
     EXPECT_TRUE(FileSystemObject().FileExists((root_ / "link" / "secret.txt").string()));
 }
 
+TEST_F(Fso, ARootNamedThroughALinkConfinesToTheFolderItLeadsTo) {
+    fs::create_directory_symlink(root_, base_ / "alias");
+    FileSystemObject fso(base_ / "alias");
+    struct Case {
+        std::string path;
+        int error;  // 0: a file found
+    } cases[] = {
+        {(base_ / "alias" / "a.txt").string(), 0},  // written as the root was given
+        {(root_ / "sub" / "b.txt").string(), 0},    // written by the folder's own path
+        {"sub/b.txt", 0},
+        {(base_ / "alias" / "link" / "secret.txt").string(), 70},
+        {"../outside/secret.txt", 70},
+    };
+    for (auto& c : cases) {
+        bool found = false;
+        EXPECT_EQ(errorOf([&] { found = fso.FileExists(c.path); }), c.error) << c.path;
+        EXPECT_EQ(found, c.error == 0) << c.path;
+    }
+}
+
 TEST_F(Fso, FindsNamesWithoutRegardToCase) {
     FileSystemObject fso(root_);
     EXPECT_TRUE(fso.FileExists("templates/home.html"));
