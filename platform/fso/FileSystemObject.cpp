@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -28,6 +28,14 @@ std::string withSlashes(std::string_view path) {
     std::string p(path);
     std::replace(p.begin(), p.end(), '\\', '/');
     return p;
+}
+
+// The path as written made whole from `base` (the working folder when null) and lexically
+// normal; nothing is looked up.
+fs::path madeWhole(std::string_view path, const fs::path* base) {
+    fs::path p(withSlashes(path));
+    if (p.is_relative()) p = (base ? *base : fs::current_path()) / p;
+    return p.lexically_normal();
 }
 
 // The path the kernel names an opened file by; nullopt where /proc is missing.
@@ -183,8 +191,6 @@ FileSystemObject::FileSystemObject(const fs::path& root) {
     std::error_code ec;
     fs::path absolute = fs::absolute(root, ec);
     made->written = (ec ? root : absolute).lexically_normal();
-    if (!made->written.has_filename() && made->written.has_parent_path() && made->written != made->written.root_path())
-        made->written = made->written.parent_path();
     made->fd = ::open(made->written.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     root_ = std::move(made);
 }
@@ -201,11 +207,8 @@ bool FileSystemObject::insideRoot(const fs::path& resolved) const {
 }
 
 fs::path FileSystemObject::lexicalPath(std::string_view path) const {
-    std::string text = withSlashes(path);
-    if (text.empty()) fail(internal::kPathNotFound);
-    fs::path p(text);
-    if (p.is_relative()) p = (root_ ? root_->real() : fs::current_path()) / p;
-    p = p.lexically_normal();
+    if (path.empty()) fail(internal::kPathNotFound);
+    fs::path p = madeWhole(path, root_ ? &root_->real() : nullptr);
     // Refuse what leaves the root on its face before looking at any folder outside it.
     if (root_ && !internal::isWithin(p, root_->real())) fail(internal::kPermissionDenied);
     return p;
@@ -305,12 +308,9 @@ Folder FileSystemObject::folderAt(const fs::path& p) const {
 
 std::optional<bool> FileSystemObject::fileBeneathRoot(std::string_view path) const {
     if (!root_ || root_->fd < 0) return std::nullopt;
-    fs::path p(withSlashes(path));
-    if (p.is_relative()) p = root_->written / p;
-    p = p.lexically_normal();
+    const fs::path p = madeWhole(path, &root_->written);
     if (!internal::isWithin(p, root_->written)) return std::nullopt;
-    std::string relative = p.lexically_relative(root_->written).native();
-    if (relative.empty()) relative = ".";
+    const std::string relative = p.lexically_relative(root_->written).native();
     // The kernel refuses any step that leaves the root (".." above it, a link out of it, any
     // absolute link); what it refuses or does not find is left to the long way.
     open_how how{};
@@ -326,7 +326,7 @@ std::optional<bool> FileSystemObject::fileBeneathRoot(std::string_view path) con
 }
 
 bool FileSystemObject::FileExists(std::string_view path) const {
-    if (withSlashes(path).empty()) return false;
+    if (path.empty()) return false;
     if (auto beneath = fileBeneathRoot(path)) return *beneath;
     // A plain file or folder found as written needs no second look; a link is followed.
     fs::file_type seen;
@@ -336,7 +336,7 @@ bool FileSystemObject::FileExists(std::string_view path) const {
 }
 
 bool FileSystemObject::FolderExists(std::string_view path) const {
-    if (withSlashes(path).empty()) return false;
+    if (path.empty()) return false;
     return isDirectory(resolve(path));
 }
 
@@ -472,7 +472,7 @@ Folder FileSystemObject::GetFolder(std::string_view path) const {
 
 std::optional<TextStream> FileSystemObject::readAsWritten(std::string_view path, int codePage) const {
     // Unconfined, a file that opens as written needs no look before (its letter case is exact).
-    if (root_ || withSlashes(path).empty()) return std::nullopt;
+    if (root_ || path.empty()) return std::nullopt;
     return TextStream::tryReading(lexicalPath(path), codePage);
 }
 
