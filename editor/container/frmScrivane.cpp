@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "editor/features/EditorFeatures.h"
+#include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/MsgBox.h"
 #include "platform/com/Dispatch.h"
@@ -88,6 +90,7 @@ frmScrivane::frmScrivane(platform::ui::MessageLoop& loop, ContainerOptions optio
     Caption("Scrivane - " + options_.document);
     Move(0, 0, 12000, 8250);
     host_ = std::make_unique<platform::ui::ControlHost>(*this);
+    registerEditorFeatures(CEditorClasses::Instance());
     registerScrivane(*host_, env_);
     host_->ParentObject(std::make_shared<PageDocument>(PageAddress(options_.document)), "HTMLDocument");
     OnResize.connect([this] { layout(); });

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "editor/control/StandardCommands.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/win32/Registry.h"
@@ -229,7 +228,6 @@ bool Scrivane::LoadPendingDocument(const std::string& doc) {
 }
 
 void registerScrivane(platform::ui::ControlHost& host, ScrivaneEnvironment env) {
-    registerStandardCommands(CEditorClasses::Instance());
     registerToolbar(host);
     registerRichText(host);
     registerDhtmlEdit(host);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "editor/control/Scrivane.h"
+#include "editor/control/StandardCommands.h"
+#include "editor/foundation/EditorClasses.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageLoop.h"
 
@@ -44,6 +46,7 @@ public:
     Scrivane& create(platform::ui::PropertyBag* bag = nullptr) {
         form = std::make_unique<platform::ui::Form>(loop);
         host = std::make_unique<platform::ui::ControlHost>(*form);
+        registerStandardCommands(CEditorClasses::Instance());
         registerScrivane(*host, env);
         form->Move(0, 0, 9000, 6000);
         form->Load();
