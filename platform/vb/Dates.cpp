@@ -16,7 +16,7 @@ namespace {
 constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kEpochShift = 25569;  // days from 1899-12-30 to 1970-01-01
 
-[[noreturn]] void invalidArgument() { com::raise(com::err::InvalidProcedureCall); }
+[[noreturn]] void invalidDateArgument() { com::raise(com::err::InvalidProcedureCall); }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -53,7 +53,7 @@ std::int64_t serialDay(long y, int m, int d) { return daysFromCivil(y, static_ca
 // A date as whole seconds since 1899-12-30 00:00 on a straight time line.
 std::int64_t absoluteSeconds(DateValue date) {
     double s = date.serial;
-    if (!std::isfinite(s)) invalidArgument();
+    if (!std::isfinite(s)) invalidDateArgument();
     double dayPart = std::trunc(s);
     auto secs = static_cast<std::int64_t>(std::llround(std::fabs(s - dayPart) * kSecondsPerDay));
     return static_cast<std::int64_t>(dayPart) * kSecondsPerDay + secs;
@@ -68,14 +68,14 @@ DateValue fromAbsolute(std::int64_t abs) {
     double serial = day >= 0 ? static_cast<double>(day) + static_cast<double>(sec) / kSecondsPerDay
                              : static_cast<double>(day) - static_cast<double>(sec) / kSecondsPerDay;
     if (day < static_cast<std::int64_t>(kMinDateSerial) || day > static_cast<std::int64_t>(kMaxDateSerial))
-        invalidArgument();
+        invalidDateArgument();
     return DateValue{serial};
 }
 
 std::int64_t dayOf(DateValue date) { return floorDiv(absoluteSeconds(date), kSecondsPerDay); }
 
 int weekdayOfDay(std::int64_t day, int firstDayOfWeek) {
-    if (firstDayOfWeek < 0 || firstDayOfWeek > 7) invalidArgument();
+    if (firstDayOfWeek < 0 || firstDayOfWeek > 7) invalidDateArgument();
     if (firstDayOfWeek == 0) firstDayOfWeek = 1;
     int sundayBased = static_cast<int>(((day + 6) % 7 + 7) % 7) + 1;  // day 0 was a Saturday
     return (sundayBased - firstDayOfWeek + 7) % 7 + 1;
@@ -94,7 +94,7 @@ Interval intervalOf(std::string_view name) {
                                     {"s", Interval::Second}};
     for (auto& e : entries)
         if (com::iequals(name, e.name)) return e.interval;
-    invalidArgument();
+    invalidDateArgument();
 }
 
 DateValue addMonths(DateValue date, std::int64_t months) {
@@ -102,7 +102,7 @@ DateValue addMonths(DateValue date, std::int64_t months) {
     std::int64_t total = static_cast<std::int64_t>(c.year) * 12 + (c.month - 1) + months;
     std::int64_t y = floorDiv(total, 12);
     int m = static_cast<int>(total - y * 12) + 1;
-    if (y < 100 || y > 9999) invalidArgument();
+    if (y < 100 || y > 9999) invalidDateArgument();
     int d = std::min(c.day, daysInMonth(static_cast<long>(y), m));
     std::int64_t abs = serialDay(static_cast<long>(y), m, d) * kSecondsPerDay + c.hour * 3600 + c.minute * 60 + c.second;
     return fromAbsolute(abs);
@@ -130,7 +130,7 @@ DateValue DateSerial(long year, long month, long day) {
     std::int64_t total = static_cast<std::int64_t>(year) * 12 + (month - 1);
     std::int64_t y = floorDiv(total, 12);
     int m = static_cast<int>(total - y * 12) + 1;
-    if (y < 99 || y > 10000) invalidArgument();
+    if (y < 99 || y > 10000) invalidDateArgument();
     return fromAbsolute((serialDay(static_cast<long>(y), m, 1) + (day - 1)) * kSecondsPerDay);
 }
 
@@ -154,7 +154,7 @@ int Second(DateValue date) { return civilOf(date).second; }
 int Weekday(DateValue date, int firstDayOfWeek) { return weekdayOfDay(dayOf(date), firstDayOfWeek); }
 
 DateValue DateAdd(std::string_view interval, double number, DateValue date) {
-    if (!std::isfinite(number) || std::fabs(number) > 1e10) invalidArgument();
+    if (!std::isfinite(number) || std::fabs(number) > 1e10) invalidDateArgument();
     auto n = static_cast<std::int64_t>(std::nearbyint(number));
     switch (intervalOf(interval)) {
     case Interval::Year: return addMonths(date, n * 12);
@@ -168,7 +168,7 @@ DateValue DateAdd(std::string_view interval, double number, DateValue date) {
     case Interval::Minute: return fromAbsolute(absoluteSeconds(date) + n * 60);
     case Interval::Second: return fromAbsolute(absoluteSeconds(date) + n);
     }
-    invalidArgument();
+    invalidDateArgument();
 }
 
 std::int64_t DateDiff(std::string_view interval, DateValue from, DateValue to, int firstDayOfWeek) {
@@ -192,7 +192,7 @@ std::int64_t DateDiff(std::string_view interval, DateValue from, DateValue to, i
     case Interval::Minute: return floorDiv(b, 60) - floorDiv(a, 60);
     case Interval::Second: return b - a;
     }
-    invalidArgument();
+    invalidDateArgument();
 }
 
 int DatePart(std::string_view interval, DateValue date, int firstDayOfWeek, int firstWeekOfYear) {
@@ -206,7 +206,7 @@ int DatePart(std::string_view interval, DateValue date, int firstDayOfWeek, int 
     case Interval::Weekday: return Weekday(date, firstDayOfWeek);
     case Interval::Week: {
         if (firstWeekOfYear == 0) firstWeekOfYear = 1;
-        if (firstWeekOfYear < 1 || firstWeekOfYear > 3) invalidArgument();
+        if (firstWeekOfYear < 1 || firstWeekOfYear > 3) invalidDateArgument();
         auto weekOneStart = [&](int year) {
             std::int64_t jan1 = serialDay(year, 1, 1);
             int pos = weekdayOfDay(jan1, firstDayOfWeek);  // 1 when January 1 starts a week
@@ -223,7 +223,7 @@ int DatePart(std::string_view interval, DateValue date, int firstDayOfWeek, int 
     case Interval::Minute: return c.minute;
     case Interval::Second: return c.second;
     }
-    invalidArgument();
+    invalidDateArgument();
 }
 
 namespace {
