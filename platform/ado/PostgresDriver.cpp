@@ -18,7 +18,7 @@ namespace platform::ado::detail {
 
 namespace {
 
-constexpr std::string_view kEngine = "PostgreSQL";
+constexpr std::string_view kPostgres = "PostgreSQL";
 
 // Type numbers of the built-in types the layer reads (pg_type.oid).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701,
@@ -49,7 +49,7 @@ using ResultPtr = std::unique_ptr<PGresult, ResultCloser>;
 
 [[noreturn]] void fail(PGconn* conn, const PGresult* r) {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    raiseEngineError(kEngine, primary ? primary : PQerrorMessage(conn));
+    raiseEngineError(kPostgres, primary ? primary : PQerrorMessage(conn));
 }
 
 int hexDigit(char c) {
@@ -250,7 +250,7 @@ public:
             std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
             PQfinish(conn_);
             conn_ = nullptr;
-            raiseEngineError(kEngine, msg);
+            raiseEngineError(kPostgres, msg);
         }
         PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
         try {
@@ -286,7 +286,7 @@ public:
 
     com::Variant insertReturningKey(const std::string& sql, const Params& params) override {
         PostgresRows rows(run(sql + " RETURNING " + std::string(kRowKeyColumn), params));
-        if (!rows.next()) raiseEngineError(kEngine, "the insert returned no row");
+        if (!rows.next()) raiseEngineError(kPostgres, "the insert returned no row");
         return rows.value(0);
     }
 
@@ -295,7 +295,7 @@ public:
                              "AND NOT a.attisdropped AND a.attidentity <> '' AND a.attname <> $2",
                              {com::Variant(table), com::Variant(kRowKeyColumn)}));
         if (!col.next())
-            raiseEngineError(kEngine, "Table '" + table + "' does not have the identity property. Cannot perform SET operation.");
+            raiseEngineError(kPostgres, "Table '" + table + "' does not have the identity property. Cannot perform SET operation.");
         if (on) return;  // identity columns take supplied values at any time
         // Switched off: the next numbered row follows the highest id now in the table.
         std::string column = col.value(0).asString();
@@ -314,7 +314,7 @@ public:
         // A transaction that met an error answers COMMIT with a rollback: that is a failure.
         ResultPtr r = run("COMMIT", {});
         if (std::strcmp(PQcmdStatus(r.get()), "ROLLBACK") == 0)
-            raiseEngineError(kEngine, "the transaction was rolled back because a statement in it failed");
+            raiseEngineError(kPostgres, "the transaction was rolled back because a statement in it failed");
     }
     void rollback() override { run("ROLLBACK", {}); }
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }

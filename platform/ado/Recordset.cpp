@@ -19,7 +19,7 @@ namespace platform::ado {
 using com::Variant;
 
 namespace {
-constexpr std::string_view kSource = "ado.Recordset";
+constexpr std::string_view kRecordsetSource = "ado.Recordset";
 
 // Field names are short: a plain loop beats a call to memcmp.
 inline bool sameBytes(std::string_view a, std::string_view b) {
@@ -128,7 +128,7 @@ struct Recordset::Impl {
         // of names is made for every recordset opened.
         std::size_t field = 0;
         while (field < visible.size() && !com::iequals(columns[visible[field]].name, name)) ++field;
-        if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kSource, name);
+        if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
         lastRecent = nextRecent++ % recent.size();
         Recent& r = recent[lastRecent];
         r.at = name.data();
@@ -140,7 +140,7 @@ struct Recordset::Impl {
     const Variant& value(std::size_t field) const {
         std::size_t c = visible[field];
         if (pending()) return edit[c];
-        if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+        if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
         if (cachedAt[c] != rowNumber) {
             // The value is made in its place: no temporary to move and destroy on every row.
@@ -157,11 +157,11 @@ struct Recordset::Impl {
     }
 
     void setValue(std::size_t field, const Variant& v) {
-        if (!updatable()) raiseAdoError(adoerr::kNotSupported, kSource, "the recordset is read-only");
+        if (!updatable()) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "the recordset is read-only");
         if (v.isArray() || v.isObject())
             raiseAdoError(adoerr::kDataConversion, "ado.Field", v.typeName() + " cannot be stored in a column");
         if (!pending()) {
-            if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+            if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
             edit = data[static_cast<std::size_t>(pos)];
             changed.assign(columns.size(), false);
             editing = true;
@@ -185,7 +185,7 @@ struct Recordset::Impl {
     void update() {
         if (!pending()) return;
         if (!shape.keyed || !keyColumn)
-            raiseAdoError(adoerr::kNotSupported, kSource, "only a read of one table can be updated");
+            raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "only a read of one table can be updated");
         detail::Params params;
         std::string sql;
         if (adding) {
@@ -234,13 +234,13 @@ Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 
 Recordset::Impl& Recordset::impl() const {
-    if (!impl_) raiseAdoError(adoerr::kObjectClosed, kSource);
+    if (!impl_) raiseAdoError(adoerr::kObjectClosed, kRecordsetSource);
     return *impl_;
 }
 
 void Recordset::Open(std::string_view source, const com::Variant& activeConnection, CursorType cursor, LockType lock,
                      CommandType command) {
-    if (impl_) raiseAdoError(adoerr::kObjectOpen, kSource);
+    if (impl_) raiseAdoError(adoerr::kObjectOpen, kRecordsetSource);
     auto conn = connectionFrom(activeConnection);
     Open(source, conn, cursor, lock, command);
     if (activeConnection.isString()) impl_->ownConnection = std::move(conn);
@@ -248,18 +248,18 @@ void Recordset::Open(std::string_view source, const com::Variant& activeConnecti
 
 void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>& connection, CursorType cursor,
                      LockType lock, CommandType command) {
-    if (impl_) raiseAdoError(adoerr::kObjectOpen, kSource);
-    if (!connection) raiseAdoError(adoerr::kInvalidArgument, kSource, "no connection");
+    if (impl_) raiseAdoError(adoerr::kObjectOpen, kRecordsetSource);
+    if (!connection) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "no connection");
     auto rs = std::make_unique<Impl>();
     rs->driver = connection->driver();
     auto adjusted = [&]() -> std::string {
         // A table name is pasted into SQL text, so it must be a plain name.
         if (command == CommandType::Table) {
-            if (!detail::isPlainName(source)) raiseAdoError(adoerr::kInvalidArgument, kSource, "not a table name");
+            if (!detail::isPlainName(source)) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "not a table name");
             return "SELECT * FROM " + std::string(source);
         }
         auto query = detail::oneQuery(source, rs->driver->engine());
-        if (!query) raiseAdoError(adoerr::kInvalidArgument, kSource, "a recordset reads one query");
+        if (!query) raiseAdoError(adoerr::kInvalidArgument, kRecordsetSource, "a recordset reads one query");
         return std::move(*query);
     };
     detail::KeptReads* kept = connection->keptReads();
@@ -316,7 +316,7 @@ void Recordset::MoveFirst() {
     auto& rs = impl();
     rs.update();
     if (!rs.materialised()) {
-        if (rs.rowNumber > 1) raiseAdoError(adoerr::kNotSupported, kSource, "a forward-only read cannot move back");
+        if (rs.rowNumber > 1) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "a forward-only read cannot move back");
         return;
     }
     rs.pos = 0;
@@ -326,25 +326,25 @@ void Recordset::MoveNext() {
     auto& rs = impl();
     rs.update();
     if (!rs.materialised()) {
-        if (rs.atEnd) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+        if (rs.atEnd) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         rs.advance();
         return;
     }
-    if (rs.pos >= static_cast<long>(rs.data.size())) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+    if (rs.pos >= static_cast<long>(rs.data.size())) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
     ++rs.pos;
 }
 
 void Recordset::MovePrevious() {
     auto& rs = impl();
-    if (!rs.materialised()) raiseAdoError(adoerr::kNotSupported, kSource, "a forward-only read cannot move back");
+    if (!rs.materialised()) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "a forward-only read cannot move back");
     rs.update();
-    if (rs.pos < 0 || rs.data.empty()) raiseAdoError(adoerr::kNoCurrentRecord, kSource);
+    if (rs.pos < 0 || rs.data.empty()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
     --rs.pos;
 }
 
 void Recordset::MoveLast() {
     auto& rs = impl();
-    if (!rs.materialised()) raiseAdoError(adoerr::kNotSupported, kSource, "a forward-only read cannot move last");
+    if (!rs.materialised()) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "a forward-only read cannot move last");
     rs.update();
     rs.pos = rs.data.empty() ? 0 : static_cast<long>(rs.data.size()) - 1;
 }
@@ -358,7 +358,7 @@ Field Recordset::Fields(std::string_view name) const {
 
 Field Recordset::Fields(std::size_t index) const {
     auto& rs = impl();
-    if (index >= rs.visible.size()) raiseAdoError(adoerr::kItemNotFound, kSource, std::to_string(index));
+    if (index >= rs.visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, std::to_string(index));
     return Field(&rs, index);
 }
 
@@ -366,7 +366,7 @@ std::size_t Recordset::FieldCount() const { return impl().visible.size(); }
 
 void Recordset::AddNew() {
     auto& rs = impl();
-    if (!rs.updatable()) raiseAdoError(adoerr::kNotSupported, kSource, "the recordset is read-only");
+    if (!rs.updatable()) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "the recordset is read-only");
     rs.update();
     rs.edit.assign(rs.columns.size(), Variant());
     rs.changed.assign(rs.columns.size(), false);

@@ -16,7 +16,7 @@ namespace platform::ado::detail {
 
 namespace {
 
-constexpr std::string_view kEngine = "SQLite";
+constexpr std::string_view kSqlite = "SQLite";
 constexpr int kBusyTimeoutMs = 5000;
 
 ColumnKind kindFromDeclared(const char* declared) {
@@ -35,7 +35,7 @@ ColumnKind kindFromDeclared(const char* declared) {
     return ColumnKind::Unknown;
 }
 
-[[noreturn]] void fail(sqlite3* db) { raiseEngineError(kEngine, sqlite3_errmsg(db)); }
+[[noreturn]] void fail(sqlite3* db) { raiseEngineError(kSqlite, sqlite3_errmsg(db)); }
 
 void bind(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -118,7 +118,7 @@ public:
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(cache->db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
             fail(cache->db_);
-        if (!raw) raiseEngineError(kEngine, "the statement is empty");
+        if (!raw) raiseEngineError(kSqlite, "the statement is empty");
         Kept one;
         one.emplace(sql, Statement{raw, 0});
         return Lease(cache, one.extract(one.begin()));
@@ -263,7 +263,7 @@ void makeApartFile(const std::string& file) {
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string msg = rc == SQLITE_OK ? "" : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
-    if (rc != SQLITE_OK) raiseEngineError(kEngine, msg + " (" + file + ")");
+    if (rc != SQLITE_OK) raiseEngineError(kSqlite, msg + " (" + file + ")");
 }
 
 // Which file a path names now; a file replaced at the same path is another file.
@@ -289,7 +289,7 @@ public:
             std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             sqlite3_close_v2(db_);
             db_ = nullptr;
-            raiseEngineError(kEngine, msg + " (" + path + ")");
+            raiseEngineError(kSqlite, msg + " (" + path + ")");
         }
         cache_ = std::make_shared<StatementCache>(db_);
         try {

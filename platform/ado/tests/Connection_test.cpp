@@ -15,7 +15,7 @@ using platform::com::Variant;
 
 namespace {
 
-ComError errorOf(const std::function<void()>& f) {
+ComError raisedBy(const std::function<void()>& f) {
     try {
         f();
     } catch (const ComError& e) {
@@ -57,7 +57,7 @@ TEST(ConnectionText, SelectsTheDriver) {
 TEST(ConnectionText, UnknownDriverIsAClearErrorThatKeepsSecretsOut) {
     for (const char* text : {"DSN=vorpix;UID=sa;PWD=secret", "odbc:vorpix", "sqlite:", "", "mysql://u:secret@h/d"}) {
         Connection c;
-        ComError e = errorOf([&] { c.Open(text); });
+        ComError e = raisedBy([&] { c.Open(text); });
         EXPECT_EQ(e.number(), adoerr::kProviderError) << text;
         EXPECT_NE(e.description().find("no known database driver"), std::string::npos) << text;
         EXPECT_EQ(e.description().find("secret"), std::string::npos) << text;
@@ -70,12 +70,12 @@ TEST(SqliteFile, AMissingFileIsNotCreatedForARead) {
     std::filesystem::create_directories(dir);
     std::string path = (dir / "none.db").string();
     Connection c;
-    ComError e = errorOf([&] { c.Open("sqlite:" + path); });
+    ComError e = raisedBy([&] { c.Open("sqlite:" + path); });
     EXPECT_EQ(e.number(), adoerr::kProviderError);
     EXPECT_NE(e.description().find("unable to open database file"), std::string::npos) << e.description();
     EXPECT_FALSE(std::filesystem::exists(path));
     Recordset rs;
-    EXPECT_EQ(errorOf([&] { rs.Open("select 1", Variant("sqlite:" + path)); }).number(), adoerr::kProviderError);
+    EXPECT_EQ(raisedBy([&] { rs.Open("select 1", Variant("sqlite:" + path)); }).number(), adoerr::kProviderError);
     std::filesystem::remove_all(dir);
 }
 
@@ -100,7 +100,7 @@ TEST(SqliteFile, ANonDatabaseFileIsRefused) {
         std::fclose(f);
     }
     Connection c;
-    ComError e = errorOf([&] { c.Open(path); });
+    ComError e = raisedBy([&] { c.Open(path); });
     EXPECT_EQ(e.number(), adoerr::kProviderError);
     EXPECT_NE(e.description().find("SQLite: "), std::string::npos);
 }
@@ -127,7 +127,7 @@ TEST_P(ConnectionTest, ExecuteAnswersTheRowsChanged) {
 TEST_P(ConnectionTest, TransactionsCommitAndRollBack) {
     conn().BeginTrans();
     EXPECT_TRUE(conn().InTransaction());
-    EXPECT_EQ(errorOf([&] { conn().BeginTrans(); }).number(), adoerr::kNotSupported);
+    EXPECT_EQ(raisedBy([&] { conn().BeginTrans(); }).number(), adoerr::kNotSupported);
     conn().Execute("insert into t (id) values (1)");
     conn().RollbackTrans();
     EXPECT_EQ(count(conn(), "select count(*) from t"), 0);
@@ -135,20 +135,20 @@ TEST_P(ConnectionTest, TransactionsCommitAndRollBack) {
     conn().Execute("insert into t (id) values (2)");
     conn().CommitTrans();
     EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
-    EXPECT_EQ(errorOf([&] { conn().CommitTrans(); }).number(), adoerr::kNotSupported);
+    EXPECT_EQ(raisedBy([&] { conn().CommitTrans(); }).number(), adoerr::kNotSupported);
     // Closing with a transaction open undoes it.
     auto other = db().connect();
     other->BeginTrans();
     other->Execute("insert into t (id) values (3)");
     other->Close();
     EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
-    EXPECT_EQ(errorOf([&] { other->Execute("select 1"); }).number(), adoerr::kObjectClosed);
+    EXPECT_EQ(raisedBy([&] { other->Execute("select 1"); }).number(), adoerr::kObjectClosed);
 }
 
 TEST_P(ConnectionTest, AUnitOfWorkIsAllOrNothing) {
     runUnitOfWork(db().text(), "", "", [](Connection& c) { c.Execute("insert into t (id) values (1)"); });
     EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
-    ComError e = errorOf([&] {
+    ComError e = raisedBy([&] {
         runUnitOfWork(db().text(), "", "", [](Connection& c) {
             c.Execute("insert into t (id) values (2)");
             c.Execute("insert into nosuchtable (id) values (3)");
@@ -169,10 +169,10 @@ TEST_P(ConnectionTest, AUnitOfWorkIsAllOrNothing) {
 TEST_P(ConnectionTest, AnUnknownDatabaseIsTheEnginesError) {
     if (!pg()) GTEST_SKIP() << "PostgreSQL only";
     Connection c;
-    ComError e = errorOf([&] { c.Open(std::string(scratch::pgBase()) + " dbname=vorpix_no_such_db"); });
+    ComError e = raisedBy([&] { c.Open(std::string(scratch::pgBase()) + " dbname=vorpix_no_such_db"); });
     EXPECT_EQ(e.number(), adoerr::kProviderError);
     EXPECT_NE(e.description().find("vorpix_no_such_db"), std::string::npos) << e.description();
-    ComError id = errorOf([&] { conn().Execute("set identity_insert t on"); });
+    ComError id = raisedBy([&] { conn().Execute("set identity_insert t on"); });
     EXPECT_NE(id.description().find("does not have the identity property"), std::string::npos) << id.description();
 }
 
