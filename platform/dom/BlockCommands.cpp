@@ -8,6 +8,7 @@
 
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/DomText.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
@@ -15,14 +16,6 @@
 namespace platform::dom {
 namespace com = platform::com;
 namespace {
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-bool notControl(Document& d, Range&) { return d.selection().kind() != SelectionType::Control; }
 
 Element* firstParagraph(Range& r) {
     Node* n = r.start.node.get();

@@ -28,6 +28,8 @@ using CommandTable = std::unordered_map<std::string, CommandStep>;
 
 // Lower-case command name to step.
 const CommandTable& commandTable();
+// The `enabled` of the commands that a selected control (a picture, a table) refuses.
+bool notControl(Document& d, Range& r);
 
 void registerInlineCommands(CommandTable& table);
 void registerSelectionCommands(CommandTable& table);

@@ -1,5 +1,8 @@
-// CommandTable.cpp - the registration of every command group, once.
+// CommandTable.cpp - the registration of every command group, once, and the guard they share.
 #include "platform/dom/CommandSteps.h"
+
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
 
 namespace platform::dom {
 
@@ -16,5 +19,7 @@ const CommandTable& commandTable() {
     }();
     return table;
 }
+
+bool notControl(Document& d, Range&) { return d.selection().kind() != SelectionType::Control; }
 
 }  // namespace platform::dom

@@ -7,18 +7,12 @@
 #include "platform/com/ComError.h"
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/DomText.h"
 #include "platform/dom/Selection.h"
 
 namespace platform::dom::commands {
 namespace com = platform::com;
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 const CommandStep* find(std::string_view name) {
     const auto& table = commandTable();

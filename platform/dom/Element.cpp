@@ -6,6 +6,7 @@
 #include "platform/com/ComError.h"
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/DomText.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
@@ -14,13 +15,6 @@
 namespace platform::dom {
 namespace com = platform::com;
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -31,10 +25,6 @@ bool sameName(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-[[noreturn]] void refuse() {
-    throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
 }
 
 void notify(const Element& e) {

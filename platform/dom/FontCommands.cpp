@@ -14,8 +14,6 @@ namespace platform::dom {
 namespace com = platform::com;
 namespace {
 
-bool notControl(Document& d, Range&) { return d.selection().kind() != SelectionType::Control; }
-
 std::string valueText(const com::Variant& v) {
     if (v.isString()) return v.asString();
     if (v.isNumber()) return std::to_string(static_cast<long long>(v.asDouble()));

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "platform/dom/Document.h"
+#include "platform/dom/DomText.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/Entities.h"
 #include "platform/vb/Utf8.h"
@@ -12,15 +13,7 @@
 namespace platform::dom {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
     if (text.size() - at < prefix.size()) return false;

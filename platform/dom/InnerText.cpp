@@ -2,15 +2,14 @@
 #include "platform/dom/InnerText.h"
 
 #include "platform/dom/CharacterData.h"
+#include "platform/dom/DomText.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/ElementInfo.h"
 
 namespace platform::dom {
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-struct Builder {
+struct TextBuilder {
     std::string out;
     void lineBreak() {
         while (!out.empty() && out.back() == ' ') out.pop_back();
@@ -54,7 +53,7 @@ bool breaksLine(const Element& e) {
            e.is("body") || e.is("option");
 }
 
-void walk(Builder& b, const Node& node, bool pre) {
+void walk(TextBuilder& b, const Node& node, bool pre) {
     if (node.isText()) {
         b.text(static_cast<const Text&>(node).data(), pre);
         return;
@@ -81,7 +80,7 @@ void walk(Builder& b, const Node& node, bool pre) {
 }  // namespace
 
 std::string innerTextOf(const Node& root, bool trimEdges) {
-    Builder b;
+    TextBuilder b;
     bool pre = preformatted(&root);
     if (root.isText()) {
         b.text(static_cast<const Text&>(root).data(), pre);

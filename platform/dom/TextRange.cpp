@@ -6,6 +6,7 @@
 #include "platform/com/ComError.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DocumentCommands.h"
+#include "platform/dom/DomText.h"
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/InnerText.h"
@@ -17,17 +18,6 @@ namespace platform::dom {
 namespace com = platform::com;
 namespace utf8 = platform::vb::utf8;
 namespace {
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-[[noreturn]] void refuse() {
-    throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
-}
 
 bool isWordChar(char32_t c) {
     if (c == 0) return false;

@@ -10,7 +10,7 @@ using namespace platform::dom;
 
 namespace {
 
-std::shared_ptr<Document> load(const std::string& body) {
+std::shared_ptr<Document> withBody(const std::string& body) {
     auto doc = Document::create();
     doc->body()->setInnerHTML(body);
     return doc;
@@ -24,7 +24,7 @@ std::shared_ptr<TextRange> find(Document& doc, const std::string& text) {
 }
 
 TEST(TextRange, WholeElementContentGivesTheElement) {
-    auto doc = load("<p>a <b>bold</b> word</p>");
+    auto doc = withBody("<p>a <b>bold</b> word</p>");
     auto r = find(*doc, "bold");
     EXPECT_EQ(r->text(), "bold");
     EXPECT_EQ(r->parentElement()->tagName(), "B");
@@ -38,7 +38,7 @@ TEST(TextRange, WholeElementContentGivesTheElement) {
 }
 
 TEST(TextRange, FindTextOptions) {
-    auto doc = load("<p>Cat scatter cat</p>");
+    auto doc = withBody("<p>Cat scatter cat</p>");
     struct {
         long flags;
         long count;
@@ -58,7 +58,7 @@ TEST(TextRange, FindTextOptions) {
 }
 
 TEST(TextRange, MovesByCharacterAndWord) {
-    auto doc = load("<p>one <i>two</i> three</p>");
+    auto doc = withBody("<p>one <i>two</i> three</p>");
     auto r = find(*doc, "one");
     r->collapse(true);
     EXPECT_EQ(r->moveEnd("word", 1), 1);
@@ -73,7 +73,7 @@ TEST(TextRange, MovesByCharacterAndWord) {
 }
 
 TEST(TextRange, PasteHtmlAndTextReplaceTheRange) {
-    auto doc = load("<p>one two three</p>");
+    auto doc = withBody("<p>one two three</p>");
     auto r = find(*doc, "two");
     r->pasteHTML("<b>2</b>");
     EXPECT_EQ(doc->body()->innerHTML(), "<P>one <B>2</B> three</P>");
@@ -82,7 +82,7 @@ TEST(TextRange, PasteHtmlAndTextReplaceTheRange) {
 }
 
 TEST(TextRange, RangesStayValidWhileTheTreeChanges) {
-    auto doc = load("<p>one two</p><p>three</p>");
+    auto doc = withBody("<p>one two</p><p>three</p>");
     auto r = find(*doc, "three");
     auto first = doc->body()->children()[0];
     first->setOuterHTML("<h1>new heading</h1><p>more</p>");
@@ -93,7 +93,7 @@ TEST(TextRange, RangesStayValidWhileTheTreeChanges) {
 }
 
 TEST(Selection, TypesAndControlRanges) {
-    auto doc = load("<p>text <img src=a.gif> more</p>");
+    auto doc = withBody("<p>text <img src=a.gif> more</p>");
     Selection& sel = doc->selection();
     EXPECT_EQ(sel.type(), "None");
     find(*doc, "text")->select();

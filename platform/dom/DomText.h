@@ -1,0 +1,30 @@
+// DomText.h - the small text helpers the document model's sources share.
+//
+// Internal to platform/dom. Tag and attribute names and markup are ASCII, so case folds ASCII
+// letters only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/com/ComError.h"
+
+namespace platform::dom {
+
+// ASCII letters in lower case, every other byte as it is.
+inline std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// HTML's white space.
+inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// The runtime's error 5, raised for an argument the model cannot take.
+[[noreturn]] inline void refuse() {
+    throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
+}
+
+}  // namespace platform::dom
