@@ -16,7 +16,7 @@ namespace {
 
 // Properties count down from 0x68030000 and methods up from 0x6003000D, in the interface's
 // order; CmdName is the default member.
-const platform::com::DispatchIds kIds = {
+const platform::com::DispatchIds kCommandItemIds = {
     {"CmdName", 0},                    {"CmdText", 0x68030000},          {"CmdStyle", 0x68030001},
     {"CmdGray", 0x68030002},           {"CmdVisible", 0x68030003},       {"CmdIndex", 0x68030004},
     {"CmdData", 0x68030005},           {"CmdToggledOn", 0x68030006},     {"CmdType", 0x68030007},
@@ -32,7 +32,7 @@ platform::ui::Prompt& promptOr(platform::ui::Prompt* p) {
     return p ? *p : headless;
 }
 
-std::string trimSpaces(const std::string& s) {
+std::string spacesTrimmed(const std::string& s) {
     auto b = s.find_first_not_of(' ');
     if (b == std::string::npos) return {};
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
@@ -40,7 +40,7 @@ std::string trimSpaces(const std::string& s) {
 
 }  // namespace
 
-const platform::com::DispatchIds& CCommandItem::ids() const { return kIds; }
+const platform::com::DispatchIds& CCommandItem::ids() const { return kCommandItemIds; }
 
 bool CCommandItem::isSpace(const BarTool& t) {
     return t.kind == ToolKind::Button && t.caption.empty() && t.toolTip.empty() && !t.enabled;
@@ -255,7 +255,7 @@ void CCommandItem::CmdText(const std::string& text) {
         if (!t) continue;
         try {
             if (t->kind == ToolKind::ListBox) {
-                t->listIndex = manager_->TextItemIndex(*t, trimSpaces(text));
+                t->listIndex = manager_->TextItemIndex(*t, spacesTrimmed(text));
                 t->text = t->listIndex >= 0 ? t->items[static_cast<std::size_t>(t->listIndex)].text : std::string();
                 if (engine_) {
                     std::string command, caption;

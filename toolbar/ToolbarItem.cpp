@@ -14,7 +14,7 @@ namespace vb = platform::vb;
 
 namespace {
 
-const platform::com::DispatchIds kIds = {
+const platform::com::DispatchIds kToolbarItemIds = {
     {"DockLine", 0x68030008},        {"setProperty", 0x60030009},   {"getProperty", 0x6003000A},
     {"getPropertyString", 0x6003000B}, {"getPropertyInteger", 0x6003000C}, {"getPropertyBoolean", 0x6003000D},
     {"FirstCommand", 0x60030011},    {"NextCommand", 0x60030012},   {"ShowToolTips", 0x68030007},
@@ -23,14 +23,14 @@ const platform::com::DispatchIds kIds = {
     {"Docked", 0x68030003},          {"ToolbarHeight", 0x68030002}, {"ToolbarWidth", 0x68030001},
     {"ToolbarName", 0x68030000},     {"CmdFirst", 0x6003001A},      {"CmdNext", 0x6003001B}};
 
-platform::ui::Prompt& promptOr(platform::ui::Prompt* p) {
+platform::ui::Prompt& itemPrompt(platform::ui::Prompt* p) {
     static platform::ui::HeadlessPrompt headless;
     return p ? *p : headless;
 }
 
 }  // namespace
 
-const platform::com::DispatchIds& CToolbarItem::ids() const { return kIds; }
+const platform::com::DispatchIds& CToolbarItem::ids() const { return kToolbarItemIds; }
 
 platform::ui::Band& CToolbarItem::bar() const {
     if (!Engine) platform::com::raise(platform::com::err::InvalidProcedureCall);
@@ -61,7 +61,7 @@ void CToolbarItem::DockLine(std::int16_t line) {
 }
 
 bool CToolbarItem::FirstCommand(const std::string&, const std::string&) {
-    promptOr(prompt_).messageBox(
+    itemPrompt(prompt_).messageBox(
         "Do not use CToolbarItem::FirstCommand.  It is obsolete and maintained only for binary compatibility.  Use "
         "CmdFirst [CmdFirst() As String] instead.",
         platform::ui::mb::OK, "");
@@ -69,7 +69,7 @@ bool CToolbarItem::FirstCommand(const std::string&, const std::string&) {
 }
 
 bool CToolbarItem::NextCommand(const std::string&, const std::string&) {
-    promptOr(prompt_).messageBox(
+    itemPrompt(prompt_).messageBox(
         "Do not use CToolbarItem::NextCommand.  It is obsolete and maintained only for binary compatibility.  Use "
         "CmdNext [CmdNext() As String] instead.",
         platform::ui::mb::OK, "");

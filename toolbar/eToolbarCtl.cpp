@@ -15,7 +15,7 @@ namespace vb = platform::vb;
 
 namespace {
 
-const platform::com::DispatchIds kIds = {
+const platform::com::DispatchIds kControlIds = {
     {"setProperty", 0x60030003},       {"getProperty", 0x60030004},   {"getPropertyString", 0x60030005},
     {"getPropertyInteger", 0x60030006}, {"getPropertyBoolean", 0x60030007}, {"Clear", 0x60030008},
     {"Refresh", 0x60030009},           {"RefreshMenu", 0x6003000A},   {"PopupMenu", 0x6003000B},
@@ -44,7 +44,7 @@ class ToolbarObject : public Automation {
 public:
     explicit ToolbarObject(eToolbarCtl* control) : control_(control) {}
     std::string typeName() const override { return "eToolbarCtl"; }
-    const platform::com::DispatchIds& ids() const override { return kIds; }
+    const platform::com::DispatchIds& ids() const override { return kControlIds; }
     void forget() { control_ = nullptr; }
     Variant member(std::string_view name, CallKind kind, std::vector<Variant>& args) override {
         if (!control_) platform::com::raise(platform::com::err::NotSupported);

@@ -30,7 +30,7 @@ int px(std::int32_t twips) { return (twips + 7) / 15; }
 
 QColor oleColour(std::int32_t ole) { return QColor(ole & 0xFF, (ole >> 8) & 0xFF, (ole >> 16) & 0xFF); }
 
-QString q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
+QString qText(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 // A drawn glyph for a bitmap name of the control: the built-in pictures are drawn, not loaded.
 QPixmap glyph(const QString& name) {
@@ -77,8 +77,8 @@ public:
         setCheckable(false);
         setAttribute(Qt::WA_Hover);
         setEnabled(tool.enabled);
-        if (!tool.toolTip.empty()) setToolTip(q(tool.toolTip));
-        setText(q(tool.caption));
+        if (!tool.toolTip.empty()) setToolTip(qText(tool.toolTip));
+        setText(qText(tool.caption));
     }
 
     bool showsPicture() const { return tool_.style != 1 && !pic_.isNull(); }
@@ -206,7 +206,7 @@ QWidget* withCaption(const BarTool& tool, QWidget* field, QWidget* parent) {
     auto* h = new QHBoxLayout(both);
     h->setContentsMargins(2, 0, 0, 0);
     h->setSpacing(3);
-    h->addWidget(new QLabel(q(tool.caption), both));
+    h->addWidget(new QLabel(qText(tool.caption), both));
     h->addWidget(field);
     return both;
 }
@@ -216,7 +216,7 @@ QWidget* withCaption(const BarTool& tool, QWidget* field, QWidget* parent) {
 QPixmap ToolbarView::picture(const std::string& image, std::int32_t transparentColor) {
     if (image.empty()) return {};
     QPixmap file;
-    const QString path = q(image);
+    const QString path = qText(image);
     if (path.contains('/') && file.load(path)) {
         QImage img = file.toImage().convertToFormat(QImage::Format_ARGB32);
         const QRgb clear = oleColour(transparentColor).rgb();
@@ -277,7 +277,7 @@ void ToolbarView::rebuild() {
     auto* rows = new QVBoxLayout(content_);
     rows->setContentsMargins(2, 2, 2, 2);
     rows->setSpacing(2);
-    QFont f(q(engine_.font.name == "MS Sans Serif" ? std::string("Sans") : engine_.font.name),
+    QFont f(qText(engine_.font.name == "MS Sans Serif" ? std::string("Sans") : engine_.font.name),
             static_cast<int>(engine_.font.size + 0.5));
     f.setBold(engine_.font.bold);
     f.setItalic(engine_.font.italic);
@@ -315,7 +315,7 @@ void ToolbarView::rebuild() {
         auto* v = new QVBoxLayout(frame);
         v->setContentsMargins(1, 1, 1, 1);
         v->setSpacing(0);
-        auto* title = new QLabel(q(b->caption), frame);
+        auto* title = new QLabel(qText(b->caption), frame);
         title->setStyleSheet("background:#2B579A;color:white;padding:1px 4px;font-weight:bold;");
         v->addWidget(title);
         v->addWidget(makeBand(*b, frame));
@@ -363,12 +363,12 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
     case ToolKind::ListBox: {
         auto* box = new QComboBox(parent);
         box->setFocusPolicy(Qt::ClickFocus);
-        for (const auto& item : tool.items) box->addItem(q(item.text));
+        for (const auto& item : tool.items) box->addItem(qText(item.text));
         box->setCurrentIndex(tool.listIndex);
         box->setFixedWidth(std::max(px(tool.boxWidth) + 24, 60));  // the box's text and its arrow
         box->setMaxVisibleItems(std::max(tool.dropDownLines, 1));
         box->setEnabled(tool.enabled);
-        if (!tool.toolTip.empty()) box->setToolTip(q(tool.toolTip));
+        if (!tool.toolTip.empty()) box->setToolTip(qText(tool.toolTip));
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, ref, bandRef](int index) {
             BarTool& tool = *ref;
             tool.listIndex = index;
@@ -382,10 +382,10 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         return withCaption(tool, box, parent);
     }
     case ToolKind::TextBox: {
-        auto* edit = new QLineEdit(q(tool.text), parent);
+        auto* edit = new QLineEdit(qText(tool.text), parent);
         edit->setFixedWidth(std::max(px(tool.boxWidth), 60));
         edit->setEnabled(tool.enabled);
-        if (!tool.toolTip.empty()) edit->setToolTip(q(tool.toolTip));
+        if (!tool.toolTip.empty()) edit->setToolTip(qText(tool.toolTip));
         QObject::connect(edit, &QLineEdit::returnPressed, edit, [this, ref, bandRef, edit] {
             ref->text = edit->text().toStdString();
             engine_.changeTool(*ref, bandRef.get());
@@ -395,7 +395,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
     case ToolKind::Button: break;
     }
     if (band.kind == BandKind::StatusBar && tool.picture[0].empty()) {
-        auto* label = new QLabel(q(tool.caption.empty() ? tool.text : tool.caption), parent);
+        auto* label = new QLabel(qText(tool.caption.empty() ? tool.text : tool.caption), parent);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
         label->setContentsMargins(4, 0, 4, 0);
@@ -414,8 +414,8 @@ void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::option
             menu.addSeparator();
             continue;
         }
-        QAction* a = menu.addAction(q(t->caption.empty() ? t->toolTip : t->caption));
-        a->setObjectName(q(t->name));
+        QAction* a = menu.addAction(qText(t->caption.empty() ? t->toolTip : t->caption));
+        a->setObjectName(qText(t->name));
         a->setEnabled(t->enabled);
         if (t->checked) a->setIcon(picture(t->picture[1].empty() ? "CHECK1" : t->picture[1], t->transparentColor));
         else if (!t->picture[0].empty()) a->setIcon(picture(t->picture[0], t->transparentColor));
