@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 std::string normalized(std::string_view path) { return vb::Replace(vb::Trim(path), "\\", "/"); }
 
+std::string lowTrim(std::string_view text) { return vb::LCase(vb::Trim(text)); }
+
 bool splitPath(const std::string& path, std::string& folder, std::string& name) {
     auto slash = path.rfind('/');
     if (slash == std::string::npos) return false;

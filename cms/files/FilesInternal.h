@@ -24,6 +24,8 @@ namespace vorpix::files {
 
 // Trimmed, every "\" turned into "/".
 std::string normalized(std::string_view path);
+// Trimmed and in lower case, as sites, folders and file names are kept.
+std::string lowTrim(std::string_view text);
 // Splits at the last "/": the folder part (with its "/") and the name; false when there is no "/"
 // or no name.
 bool splitPath(const std::string& path, std::string& folder, std::string& name);

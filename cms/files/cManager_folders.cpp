@@ -30,7 +30,7 @@ using platform::com::Variant;
 
 namespace {
 
-std::string lowTrim(std::string_view text) { return vb::LCase(vb::Trim(text)); }
+using files::lowTrim;
 
 // The first free child id of `parent` in the site (the lowest gap wins); "" when none is left or
 // the id would pass 250 characters.

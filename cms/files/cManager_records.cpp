@@ -32,7 +32,7 @@ using platform::com::Variant;
 
 namespace {
 
-std::string lowTrim(std::string_view text) { return vb::LCase(vb::Trim(text)); }
+using files::lowTrim;
 
 std::string typeOf(const std::string& filename) {
     auto dot = filename.rfind('.');

@@ -42,7 +42,7 @@ using platform::com::Variant;
 
 namespace {
 
-std::string lowTrim(std::string_view text) { return vb::LCase(vb::Trim(text)); }
+using files::lowTrim;
 std::string text(const Recordset& rs, const char* column) { return vb::TextOf(rs.Fields(column).Value()); }
 
 bool isLangCode(std::string_view lang) {
