@@ -8,7 +8,6 @@
 namespace vorpix::pageserver {
 
 namespace {
-constexpr std::size_t npos = std::string::npos;
 constexpr const char* kCommentEnd = "|-\xC2\xA7\xC2\xA7-|";  // stands for "-->" during the walk
 }  // namespace
 

@@ -17,6 +17,8 @@ class FileSystemObject;
 
 namespace vorpix::pageserver {
 
+inline constexpr std::size_t npos = std::string::npos;
+
 bool icontains(std::string_view text, std::string_view find);
 // Every occurrence, left to right, compared without regard to case; the replacement is not
 // searched again.

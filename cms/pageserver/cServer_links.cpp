@@ -21,11 +21,10 @@ using platform::com::Variant;
 
 namespace {
 
-constexpr std::size_t npos = std::string::npos;
-
 using pageserver::icontains;
 using pageserver::ifind;
 using pageserver::ireplace;
+using pageserver::npos;
 using pageserver::replaceAll;
 using pageserver::unquoted;
 

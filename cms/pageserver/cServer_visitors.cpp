@@ -22,7 +22,7 @@ using platform::com::Variant;
 
 namespace {
 
-std::string normalized(std::string_view text) { return vb::LCase(vb::Trim(text)); }
+std::string lowTrimmed(std::string_view text) { return vb::LCase(vb::Trim(text)); }
 
 // Compared in constant time: a login token is a secret.
 bool sameSecret(std::string_view a, std::string_view b) {
@@ -134,7 +134,7 @@ bool cServer::hasAccessFor(std::string_view pageIdent, const Visitor& visitor) {
 
 bool cServer::hasAccess(std::string_view pageIdent, std::string_view username) {
     return guarded("Error in function hasAccess !", [&]() -> bool {
-        std::string name = normalized(username);
+        std::string name = lowTrimmed(username);
         // A name counts by itself only when it is the visitor logged in to this session; any
         // other name is asked for as a visitor who has given no password.
         Visitor visitor = name.empty() || name == sesText("vrx_username") ? sessionVisitor() : Visitor{name, "", false};
@@ -144,21 +144,21 @@ bool cServer::hasAccess(std::string_view pageIdent, std::string_view username) {
 
 bool cServer::isUser(std::string_view username, std::string_view password) {
     return guarded("Error in function isUser !", [&]() -> bool {
-        return visitorUserId(visitorFrom(normalized(username), normalized(password))) != 0;
+        return visitorUserId(visitorFrom(lowTrimmed(username), lowTrimmed(password))) != 0;
     });
 }
 
 double cServer::getUserId(std::string_view username, std::string_view password) {
     return guarded("Error in function getUserId !", [&]() -> double {
-        std::string user = normalized(username);
-        std::string pass = normalized(password);
+        std::string user = lowTrimmed(username);
+        std::string pass = lowTrimmed(password);
         return visitorUserId(user.empty() && pass.empty() ? sessionVisitor() : visitorFrom(user, pass));
     });
 }
 
 std::string cServer::getUserPassword(std::string_view username) {
     return guarded("Error in function getUserPassword !", [&]() -> std::string {
-        std::string user = normalized(username);
+        std::string user = lowTrimmed(username);
         if (user.empty()) user = sesText("vrx_username");
         auto rs = read(conn_, "select password from VORPIX_USERS where username = N'" + sqlQuote(user) + "'");
         return rs.Eof() ? std::string() : trimmedOf(rs, "password");

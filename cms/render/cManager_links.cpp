@@ -29,13 +29,12 @@ namespace vb = platform::vb;
 using pageserver::icontains;
 using pageserver::ifind;
 using pageserver::ireplace;
+using pageserver::npos;
 using pageserver::read;
 using pageserver::replaceAll;
 using platform::com::guarded;
 
 namespace {
-
-constexpr std::size_t npos = std::string::npos;
 
 // How the calls are written for one tag.
 struct CallForm {
@@ -76,7 +75,7 @@ std::string removeTarget(std::string tag) {
     return tag;
 }
 
-std::string removeStatus(const std::string& tag, int style) {
+std::string withoutStatus(const std::string& tag, int style) {
     return guarded("Error in function removeStatus !", [&] { return pageserver::withStatusHandler(tag, style, false); });
 }
 
@@ -159,7 +158,7 @@ std::string cManager::makeLink(std::string_view site, std::string_view langIn, s
         for (int pass = 0;; ++pass) {
             int style = icontains(tag, "href=\"") ? 1 : 2;
             CallForm form{style, script};
-            auto finish = [&] { return removeStatus(tag, style); };
+            auto finish = [&] { return withoutStatus(tag, style); };
 
             // --- a page of the tree, written page(id or path)
             if (hrefWith(tag, {"page("})) {

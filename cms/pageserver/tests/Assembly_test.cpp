@@ -31,8 +31,6 @@ protected:
     }
 };
 
-bool has(const std::string& html, const std::string& part) { return html.find(part) != std::string::npos; }
-
 TEST_P(Assembly, APublicPageComesTogether) {
     auto s = server();
     s->getPage("2");

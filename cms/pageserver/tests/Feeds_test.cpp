@@ -126,8 +126,6 @@ protected:
     fs::path docs_;
 };
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 TEST_P(Feeds, HtmlFeeds) {
     htmlFeed(1, "local.html", feed_->url("/echo.asp"));
     htmlFeed(2, "", feed_->url("/echo.asp"), "mode=full view, flag=a&b");

@@ -99,4 +99,6 @@ private:
     std::unique_ptr<platform::asp::ObjectContext::Scope> scope_;
 };
 
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace vorpix::pageserver::tests
