@@ -9,6 +9,7 @@
 #include <fstream>
 #include <thread>
 
+#include "TestSupport.h"
 #include "cleaner/com/NVClean3.h"
 #include "cleaner/com/NvCleanObject.h"
 #include "cleaner/com/NvCleanTypeLibrary.h"
@@ -23,19 +24,8 @@ using platform::com::ComError;
 using platform::com::Variant;
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "cleaner-objects-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+using cleaner_test::TempFolder;
+using cleaner_test::writeText;
 
 // The description of the ComError a call raises ("" when it raises none).
 template <typename F>

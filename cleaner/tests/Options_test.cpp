@@ -15,14 +15,14 @@ using namespace scrivane::cleaner;
 
 namespace {
 
-struct Read {
+struct ConfigRead {
     Options settings;
     std::string diagnostics;
     std::vector<std::pair<int, std::string>> hooked;
 };
 
-Read readConfig(const std::string& text, TagDictionary* tags = nullptr) {
-    Read r;
+ConfigRead readConfig(const std::string& text, TagDictionary* tags = nullptr) {
+    ConfigRead r;
     std::ostringstream diag;
     ConfigReader reader{r.settings, tags, [&r](int kind, const std::string& name) { r.hooked.emplace_back(kind, name); },
                         nullptr, &diag};
@@ -122,7 +122,7 @@ TEST(OptionTable, ConfigurationLines) {
         {"CR line ends", "wrap: 5\rquiet: y\r\n", [](const Options& s) { return s.wrap == 5 && s.quiet; }, nullptr},
     };
     for (const Case& c : cases) {
-        Read r = readConfig(c.text);
+        ConfigRead r = readConfig(c.text);
         EXPECT_TRUE(c.check(r.settings)) << c.name;
         std::string expected = c.malformed ? std::string(kMalformed) + c.malformed + "\n" : "";
         EXPECT_EQ(r.diagnostics, expected) << c.name;
@@ -131,7 +131,7 @@ TEST(OptionTable, ConfigurationLines) {
 
 TEST(OptionTable, TagListsDeclareAndReachTheHook) {
     TagDictionary tags;
-    Read r = readConfig("new-inline-tags: a, B\n  c\nnew-empty-tags: e\nwrap: 3\n", &tags);
+    ConfigRead r = readConfig("new-inline-tags: a, B\n  c\nnew-empty-tags: e\nwrap: 3\n", &tags);
     std::vector<std::pair<int, std::string>> expected = {{0, "a"}, {0, "b"}, {0, "c"}, {2, "e"}};
     EXPECT_EQ(r.hooked, expected);
     ASSERT_NE(tags.TagByName("b"), nullptr);

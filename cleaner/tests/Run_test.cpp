@@ -24,21 +24,6 @@ bool hasLine(const std::vector<std::string>& lines, const std::string& part) {
 
 std::string firstLine(const std::string& s) { return s.substr(0, s.find('\n')); }
 
-// A private folder for one test, removed at its end.
-struct TempFolder {
-    fs::path path;
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "cleaner-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
-void writeText(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
 // Document type
 
 TEST(Doctype, LowerCaseKeywordsAreReportedAndRewritten) {
