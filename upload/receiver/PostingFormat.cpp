@@ -8,7 +8,7 @@ namespace scrivane::upload {
 
 namespace {
 
-std::string trimBlanks(std::string_view s) {
+std::string trimmedBlanks(std::string_view s) {
     auto a = s.find_first_not_of(' ');
     if (a == std::string_view::npos) return {};
     auto b = s.find_last_not_of(' ');
@@ -51,7 +51,7 @@ std::string invalidExtensionText(std::string_view clientFileName) {
 std::string fileTypeFor(std::string_view storedName) {
     auto dot = storedName.rfind('.');
     std::string ext =
-        platform::com::asciiLowerCopy(trimBlanks(dot == std::string_view::npos ? storedName : storedName.substr(dot + 1)));
+        platform::com::asciiLowerCopy(trimmedBlanks(dot == std::string_view::npos ? storedName : storedName.substr(dot + 1)));
     static const char* const images[] = {"gif", "tif", "bmp", "tga", "emf", "wmf", "img", "jpg", "jpeg", "pic", "pcx", "png"};
     static const char* const audio[] = {"wav", "mp3", "wma", "ra"};
     for (const char* e : images)

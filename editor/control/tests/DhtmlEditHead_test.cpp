@@ -9,12 +9,12 @@ using namespace scrivane;
 using namespace scrivane::testing;
 
 namespace {
-const char* kDoc =
+const char* kHeadDoc =
     "<html><head><title _added>Old</title><meta name=\"keywords\" content=\"a\"></head><body><p>Body</p></body></html>";
 
-struct Loaded : Surface {
-    Loaded() {
-        std::string doc = kDoc;
+struct HeadLoaded : Surface {
+    HeadLoaded() {
+        std::string doc = kHeadDoc;
         edit.InsertWholeHTML(doc);
     }
     std::string title() { return component->DOM()->title(); }
@@ -22,7 +22,7 @@ struct Loaded : Surface {
 }  // namespace
 
 TEST(DhtmlEditHead, HeadReadReplacedAndAppendedTo) {
-    Loaded s;
+    HeadLoaded s;
     const std::string head = s.edit.RetrieveHeadElement();
     EXPECT_EQ(head, "<HEAD><TITLE>Old</TITLE><META name=\"keywords\" content=\"a\"></HEAD>");  // source-filtered
     EXPECT_EQ(s.clean->sourceFiltered, 1);
@@ -54,8 +54,8 @@ TEST(DhtmlEditHead, RejectedHeadsLeaveTheDocument) {
         const char* head;
         const char* expected;
     } cases[] = {
-        {kDoc, "<title>x</title>", "Incoming HTML head must start with tag \"<HEAD>\""},
-        {kDoc, "<head><title>x</title>", "Incoming HTML head must end with tag ender \"</HEAD\""},
+        {kHeadDoc, "<title>x</title>", "Incoming HTML head must start with tag \"<HEAD>\""},
+        {kHeadDoc, "<head><title>x</title>", "Incoming HTML head must end with tag ender \"</HEAD\""},
         {"<html><head id=\"h\"><title>Old</title></head><body></body></html>", "<head></head>",
          "Incoming document must have a \"<HEAD>\" tag"},
     };
@@ -80,7 +80,7 @@ TEST(DhtmlEditHead, RejectedHeadsLeaveTheDocument) {
 }
 
 TEST(DhtmlEditHead, XmlModeKeepsTheHeaderWithTheService) {
-    Loaded s;
+    HeadLoaded s;
     FakeXml xml;
     s.fw.xml = &xml;
     s.edit.IsXmlDocument(true);
@@ -93,7 +93,7 @@ TEST(DhtmlEditHead, XmlModeKeepsTheHeaderWithTheService) {
 }
 
 TEST(DhtmlEditHead, MisspellingSheetLeavesTheHead) {
-    Loaded s;
+    HeadLoaded s;
     s.edit.AddInlineStyle("SPAN.nvMisspelled", "color: red; isStyleInternal: True");
     s.edit.DisableStyleSheet("SPAN.nvMisspelled", true);
     const std::string head = s.edit.RetrieveHeadElement();
@@ -101,7 +101,7 @@ TEST(DhtmlEditHead, MisspellingSheetLeavesTheHead) {
 }
 
 TEST(DhtmlEditHead, MetaAttributesSetAndRead) {
-    Loaded s;
+    HeadLoaded s;
     EXPECT_EQ(s.edit.GetMetaAttribute("content").asString(), "a");
     s.edit.SetMetaAttribute("CONTENT", "b, c");
     s.edit.SetMetaAttribute("scheme", "list");

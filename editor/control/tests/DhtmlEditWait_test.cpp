@@ -16,12 +16,12 @@ using platform::ui::Millis;
 
 namespace {
 
-const char* kDoc = "<html><head><title>T</title></head><body><p>Late body</p></body></html>";
+const char* kLateDoc = "<html><head><title>T</title></head><body><p>Late body</p></body></html>";
 
 // A surface whose document is still loading; the clock starts at 0.
 struct Loading : Surface {
     Loading() {
-        component->setDocumentHTML(kDoc);
+        component->setDocumentHTML(kLateDoc);
         component->DOM()->setReadyState("loading");
     }
     // The document completes at `at` on the test clock.
@@ -54,7 +54,7 @@ struct Loading : Surface {
 
 TEST(DhtmlEditWait, CompleteDocumentPassesAtOnce) {
     Surface s;
-    s.component->setDocumentHTML(kDoc);
+    s.component->setDocumentHTML(kLateDoc);
     s.edit.domError = true;
     EXPECT_TRUE(s.edit.WaitDocumentReady());
     EXPECT_TRUE(s.edit.domError);  // left as it was
@@ -130,7 +130,7 @@ TEST(DhtmlEditWait, WaitStoppedFromInside) {
 TEST(DhtmlEditWait, BusyComponent) {
     // Busy with a complete document: the gate waits, and the first poll ends the wait.
     Surface s;
-    s.component->setDocumentHTML(kDoc);
+    s.component->setDocumentHTML(kLateDoc);
     s.component->setBusy(true);
     EXPECT_TRUE(s.edit.WaitDocumentReady());
     EXPECT_EQ(s.fw.events, (std::vector<std::string>{"TimersOff/Standard", "TimersOn/Standard"}));

@@ -17,7 +17,7 @@ using namespace scrivane::testing;
 
 namespace {
 
-const char* kDoc = "<html><head><title>Doc</title></head>"
+const char* kHubDoc = "<html><head><title>Doc</title></head>"
                    "<body><p>Hello <img src=\"file:///home/ann/pic.png\"></p></body></html>";
 
 // An automatic upload over POST that "uploads" every local picture: its reference becomes the
@@ -54,7 +54,7 @@ bool Holds(const std::string& text, const std::string& part) { return text.find(
 
 TEST(ScrivaneHub, DocumentAndBodyGoOutWithTheirLocalFilesUploaded) {
     ScrivanePage page(true);
-    Scrivane& c = page.ready(kDoc);
+    Scrivane& c = page.ready(kHubDoc);
     ASSERT_TRUE(c.DocumentLoaded());
     auto upload = RegisterUpload(c);
 
@@ -75,9 +75,9 @@ TEST(ScrivaneHub, APendingDocumentGoesOutAsItCameWithoutACapture) {
     platform::ui::PropertyBag bag;
     bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/editor.xml");
     Scrivane& c = page.create(&bag);
-    c.setDocument(kDoc);
-    EXPECT_EQ(c.getDocument(), kDoc);
-    EXPECT_EQ(c.getBodyHTML(), kDoc);
+    c.setDocument(kHubDoc);
+    EXPECT_EQ(c.getDocument(), kHubDoc);
+    EXPECT_EQ(c.getBodyHTML(), kHubDoc);
 }
 
 TEST(ScrivaneHub, PastedHtmlGoesIntoTheViewThatIsShown) {

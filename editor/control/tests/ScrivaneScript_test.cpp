@@ -13,7 +13,7 @@ using platform::com::VarType;
 
 namespace {
 
-const char* kDoc = "<html><head><title>Doc</title><meta name=\"author\" content=\"Ann\"></head>"
+const char* kScriptDoc = "<html><head><title>Doc</title><meta name=\"author\" content=\"Ann\"></head>"
                    "<body><p>Hello <b>world</b></p></body></html>";
 
 // A result as the table writes it: (Empty), (Nothing), True/False, numbers, "text".
@@ -89,7 +89,7 @@ const Call kCalls[] = {
     {"RaiseNewToolbarEvent", false, {false}, "True", "False", "True"},
     {"CurrentLocationChanged", false, {}, "True", "False", "False"},
     // The members without an answer last: they change the document or end the control.
-    {"setDocument", false, {kDoc}, "(Empty)", "(Empty)", "(Empty)"},
+    {"setDocument", false, {kScriptDoc}, "(Empty)", "(Empty)", "(Empty)"},
     {"pasteText", false, {"typed"}, "(Empty)", "(Empty)", "(Empty)"},
     {"pasteHTML", false, {"<i>it</i>"}, "(Empty)", "(Empty)", "(Empty)"},
     {"setProperty", false, {"Name", "page"}, "(Empty)", "(Empty)", "(Empty)"},
@@ -126,13 +126,13 @@ TEST(ScrivaneScript, EveryMemberByNameReadyBeforeStartUpAndAfterTearDown) {
         ScrivanePage page(true);
         Scrivane* c = nullptr;
         if (state == 0) {
-            c = &page.ready(kDoc);
+            c = &page.ready(kScriptDoc);
             ASSERT_TRUE(c->ReadySignalled());
         } else {
             platform::ui::PropertyBag bag;
             bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/editor.xml");
             c = &page.create(&bag);
-            c->setDocument(state == 1 ? "<p>pending</p>" : kDoc);
+            c->setDocument(state == 1 ? "<p>pending</p>" : kScriptDoc);
             if (state == 2) {
                 c->Show();
                 page.run([&] { return c->ReadySignalled(); });
@@ -149,7 +149,7 @@ TEST(ScrivaneScript, EveryMemberByNameReadyBeforeStartUpAndAfterTearDown) {
 
 TEST(ScrivaneScript, PropertiesByNameFollowTheirMembers) {
     ScrivanePage page(true);
-    Scrivane& c = page.ready(kDoc);
+    Scrivane& c = page.ready(kScriptDoc);
     c.setProperty("srcpath", Variant("C:\\editor\\files"));
     EXPECT_EQ(c.SrcPath(), "C:/editor/files");
     c.setProperty("IsDirty", Variant(true));  // read-only: nothing happens

@@ -38,7 +38,10 @@ public:
             html.replace(at, oldName.size(), newName);
     }
 };
+// Known by its class name alone; the namespace keeps it apart from other tests' services.
+namespace capture {
 class CMediaFileInfo : public CServiceBase {};
+}  // namespace capture
 
 class FakeWord : public IWordProcessor {
 public:
@@ -77,7 +80,7 @@ struct CaptureFixture : ::testing::Test {
         fs::remove_all(dir);
     }
     void registerServices() {
-        std::shared_ptr<IService> u = upload, m = std::make_shared<CMediaFileInfo>();
+        std::shared_ptr<IService> u = upload, m = std::make_shared<capture::CMediaFileInfo>();
         ASSERT_TRUE(fw.RegisterService(u, "", false));
         ASSERT_TRUE(fw.RegisterService(m, "", false));
     }

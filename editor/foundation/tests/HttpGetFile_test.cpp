@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& p) {
+std::string fileText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -68,13 +68,13 @@ TEST_F(Download, LocalFolderIsPrivateBelowTemp) {
 TEST_F(Download, SavesTheBodyAndReplacesOnlyItsOwnFiles) {
     fs::path target = dir / "logo.gif";
     EXPECT_EQ(getter.GetFile(server.url("/img/logo.gif"), target.string(), false), 0);
-    EXPECT_EQ(readFile(target), "GIF89a-new");
+    EXPECT_EQ(fileText(target), "GIF89a-new");
     EXPECT_TRUE(getter.IsDownloadedFile(target));
 
     // A longer earlier copy made by a download is replaced by exactly the new data.
     { std::ofstream(target) << "a much longer earlier download of the image"; }
     EXPECT_EQ(getter.GetFile(server.url("/img/logo.gif"), target.string(), false), 0);
-    EXPECT_EQ(readFile(target), "GIF89a-new");
+    EXPECT_EQ(fileText(target), "GIF89a-new");
 
     fs::path empty = dir / "empty.txt";
     EXPECT_EQ(getter.GetFile(server.url("/empty"), empty.string(), false), 0);
@@ -85,7 +85,7 @@ TEST_F(Download, SavesTheBodyAndReplacesOnlyItsOwnFiles) {
     fs::path mine = dir / "mine.gif";
     { std::ofstream(mine) << "the user's own file"; }
     EXPECT_EQ(getter.GetFile(server.url("/img/logo.gif"), mine.string(), false), CHttpGetFile::kErrorFileExists);
-    EXPECT_EQ(readFile(mine), "the user's own file");
+    EXPECT_EQ(fileText(mine), "the user's own file");
     EXPECT_FALSE(getter.IsDownloadedFile(mine));
 }
 
@@ -103,7 +103,7 @@ TEST_F(Download, ErrorStatusesAndBrokenTransfersAnswerFailureAndLeaveNoFile) {
     fs::path target = dir / "logo.gif";
     ASSERT_EQ(getter.GetFile(server.url("/img/logo.gif"), target.string(), false), 0);
     EXPECT_EQ(getter.GetFile(server.url("/cut.gif"), target.string(), false), 12030);
-    EXPECT_EQ(readFile(target), "GIF89a-new");
+    EXPECT_EQ(fileText(target), "GIF89a-new");
     for (auto& e : fs::directory_iterator(dir))
         EXPECT_EQ(e.path().extension() == ".part", false) << e.path();  // no half-written leftovers
 }

@@ -24,7 +24,7 @@ namespace {
 const std::string kSession = "0123456789abcdef0123456789abcdef";
 const std::string kPage = "/scrivane3/upload/receive";
 
-fs::path scratch(const std::string& name) { return scrivane::upload::tests::scratchFolder("upload_client", name); }
+fs::path transferScratch(const std::string& name) { return scrivane::upload::tests::scratchFolder("upload_client", name); }
 
 std::vector<std::string> filesIn(const fs::path& dir) {
     std::vector<std::string> names;
@@ -172,7 +172,7 @@ void expectPostingEvents(const std::vector<std::string>& got, const std::vector<
 }  // namespace
 
 TEST(NvTransfer, PostsALocalFileAndRewritesItsReference) {
-    auto root = scratch("e2e");
+    auto root = transferScratch("e2e");
     fs::create_directories(root / "server");
     fs::create_directories(root / "local");
     ReceivePage page(root / "server");
@@ -222,7 +222,7 @@ TEST(NvTransfer, PostsALocalFileAndRewritesItsReference) {
 }
 
 TEST(NvTransfer, ReportsWhatTheServerRefusedAndStoresNothing) {
-    auto root = scratch("refused");
+    auto root = transferScratch("refused");
     fs::create_directories(root / "server");
     ReceivePage page(root / "server");
     std::string text = (root / "notes.txt").string();
@@ -267,7 +267,7 @@ TEST(NvTransfer, ReportsWhatTheServerRefusedAndStoresNothing) {
 }
 
 TEST(NvTransfer, ACancelledTransferLeavesNoFileAndTheServerGoesOn) {
-    auto root = scratch("cancel");
+    auto root = transferScratch("cancel");
     fs::create_directories(root / "server");
     ReceivePage page(root / "server");
     std::string big = (root / "big.gif").string();
@@ -304,7 +304,7 @@ TEST(NvTransfer, ACancelledTransferLeavesNoFileAndTheServerGoesOn) {
 }
 
 TEST(NvTransfer, ProbesTheReceivePageOnce) {
-    auto root = scratch("probe");
+    auto root = transferScratch("probe");
     ReceivePage page(root);
     {
         NvTransfer t(scriptedHost());
@@ -325,7 +325,7 @@ TEST(NvTransfer, ProbesTheReceivePageOnce) {
 }
 
 TEST(NvTransfer, LocalFailuresConfirmationAndConnectionState) {
-    auto root = scratch("local");
+    auto root = transferScratch("local");
     std::string gif = (root / "a.gif").string();
     std::ofstream(gif) << "GIF";
     int asked = 0;
