@@ -123,8 +123,11 @@ bool CMediaFileInfo::UploadFile(bool bAskSettings, bool bForce) {
     try {
         if (!handledInternally_ && !bForce) return false;
         if (!UsesConnection() && !bAskSettings) {
-            const std::string location = SrcFileLocationName();
-            if (location.compare(0, transferRoot_.size(), transferRoot_) == 0) return true;  // already in the transfer folder
+            // Already in the transfer folder: nothing to send. Local paths are read with "" and
+            // may be configured with "/", so the separators do not count.
+            const std::string location = FixRemotePath(SrcFileLocationName());
+            const std::string root = FixRemotePath(transferRoot_);
+            if (location.compare(0, root.size(), root) == 0) return true;
         } else if (!(ValidConnection() && !bAskSettings)) {
             if (!EditSettings()) return false;
         }
