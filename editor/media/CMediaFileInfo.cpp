@@ -47,48 +47,24 @@ std::string CMediaFileInfo::CommandName(std::int16_t index) {
     return {};
 }
 
-void CMediaFileInfo::SetText(std::string& field, const std::string& v) {
+template <typename T>
+void CMediaFileInfo::SetConnectionValue(T& field, const T& v) {
     if (v == field) return;
     field = v;
     ClearConnection();
 }
 
-void CMediaFileInfo::LoginName(const std::string& v) { SetText(loginName_, v); }
-void CMediaFileInfo::Password(const std::string& v) { SetText(password_, v); }
-void CMediaFileInfo::ProxyServer(const std::string& v) { SetText(proxyServer_, v); }
-void CMediaFileInfo::FWLoginName(const std::string& v) { SetText(fwLoginName_, v); }
-void CMediaFileInfo::FWPassword(const std::string& v) { SetText(fwPassword_, v); }
-void CMediaFileInfo::FWProxyServer(const std::string& v) { SetText(fwProxyServer_, v); }
-
-void CMediaFileInfo::UsePassV(bool v) {
-    if (v == usePassV_) return;
-    usePassV_ = v;
-    ClearConnection();
-}
-
-void CMediaFileInfo::Port(std::int16_t v) {
-    if (v == port_) return;
-    port_ = v;
-    ClearConnection();
-}
-
-void CMediaFileInfo::FWUse(bool v) {
-    if (v == fwUse_) return;
-    fwUse_ = v;
-    ClearConnection();
-}
-
-void CMediaFileInfo::FWUsePassV(bool v) {
-    if (v == fwUsePassV_) return;
-    fwUsePassV_ = v;
-    ClearConnection();
-}
-
-void CMediaFileInfo::FWPort(std::int16_t v) {
-    if (v == fwPort_) return;
-    fwPort_ = v;
-    ClearConnection();
-}
+void CMediaFileInfo::LoginName(const std::string& v) { SetConnectionValue(loginName_, v); }
+void CMediaFileInfo::Password(const std::string& v) { SetConnectionValue(password_, v); }
+void CMediaFileInfo::ProxyServer(const std::string& v) { SetConnectionValue(proxyServer_, v); }
+void CMediaFileInfo::FWLoginName(const std::string& v) { SetConnectionValue(fwLoginName_, v); }
+void CMediaFileInfo::FWPassword(const std::string& v) { SetConnectionValue(fwPassword_, v); }
+void CMediaFileInfo::FWProxyServer(const std::string& v) { SetConnectionValue(fwProxyServer_, v); }
+void CMediaFileInfo::UsePassV(bool v) { SetConnectionValue(usePassV_, v); }
+void CMediaFileInfo::Port(std::int16_t v) { SetConnectionValue(port_, v); }
+void CMediaFileInfo::FWUse(bool v) { SetConnectionValue(fwUse_, v); }
+void CMediaFileInfo::FWUsePassV(bool v) { SetConnectionValue(fwUsePassV_, v); }
+void CMediaFileInfo::FWPort(std::int16_t v) { SetConnectionValue(fwPort_, v); }
 
 void CMediaFileInfo::ImageHeight(std::int16_t v) {
     imageHeight_ = v;

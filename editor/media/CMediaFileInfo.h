@@ -308,7 +308,9 @@ public:
 private:
     friend class CMediaFileInfoTestAccess;
     void ClearConnection() { validConnection_ = false; }
-    void SetText(std::string& field, const std::string& v);
+    // Stores a connection setting; a value that differs clears the proven-connection flag.
+    template <typename T>
+    void SetConnectionValue(T& field, const T& v);
     void ShowUploadMessage(const char* id, const char* text);
     std::string AutoUploadMethod() const;
 

@@ -7,7 +7,6 @@
 #include <cctype>
 #include <random>
 
-#include "platform/com/NoCase.h"
 #include "platform/net/TransferFiles.h"
 
 namespace platform::net {
@@ -16,10 +15,6 @@ namespace {
 
 using detail::FileSource;
 using detail::WholeFile;
-
-bool isLoopback(const std::string& host) {
-    return host == "127.0.0.1" || host == "::1" || platform::com::iequals(host, "localhost");
-}
 
 bool plainHost(std::string_view host) {
     if (host.empty()) return false;
@@ -200,7 +195,7 @@ struct FtpClient::Impl {
         if (!login.proxy.empty()) {
             curl_easy_setopt(h, CURLOPT_PROXY, login.proxy.c_str());
             curl_easy_setopt(h, CURLOPT_HTTPPROXYTUNNEL, 1L);
-        } else if (isLoopback(login.host)) {
+        } else if (detail::isLoopbackHost(login.host)) {
             curl_easy_setopt(h, CURLOPT_PROXY, "");
         }
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onReply);

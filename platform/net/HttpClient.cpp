@@ -65,10 +65,6 @@ bool hasHeader(const Headers& headers, std::string_view name) {
     return false;
 }
 
-bool isLoopback(const std::string& host) {
-    return host == "127.0.0.1" || host == "::1" || platform::com::iequals(host, "localhost");
-}
-
 struct Exchange {
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
@@ -245,7 +241,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-        if (isLoopback(url->host)) curl_easy_setopt(h, CURLOPT_PROXY, "");
+        if (detail::isLoopbackHost(url->host)) curl_easy_setopt(h, CURLOPT_PROXY, "");
 
         if (method == "GET") {
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);

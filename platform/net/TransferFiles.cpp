@@ -12,11 +12,17 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/com/NoCase.h"
+
 namespace platform::net::detail {
 
 void curlGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool isLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "::1" || platform::com::iequals(host, "localhost");
 }
 
 WholeFile::~WholeFile() {

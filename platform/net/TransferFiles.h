@@ -17,6 +17,8 @@ namespace platform::net::detail {
 
 // Sets up libcurl once per process.
 void curlGlobalInit();
+// A host name of this machine's loopback, which no proxy is asked to reach.
+bool isLoopbackHost(const std::string& host);
 
 class WholeFile {
 public:

@@ -9,6 +9,7 @@
 #include "editor/foundation/AutoUploadFace.h"
 #include "editor/foundation/Framework.h"
 #include "editor/media/CMediaFileInfo.h"
+#include "platform/net/tests/TransferTestFiles.h"
 
 using namespace scrivane;
 using platform::com::Variant;
@@ -18,12 +19,7 @@ namespace {
 
 std::shared_ptr<CMediaFileInfo> record() { return std::make_shared<CMediaFileInfo>(); }
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "scrivane_media" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+fs::path scratch(const std::string& name) { return platform::net::testing::scratchFolder("scrivane_media", name); }
 
 // A 3 x 2 GIF.
 const char kGifBytes[] = "GIF89a\x03\x00\x02\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00"

@@ -3,19 +3,15 @@
 // administrator's session, and local copies; files arrive byte-exact, missing folders are made,
 // and every failure says why and leaves no partial file behind.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "editor/media/CDynamicFile.h"
 #include "editor/media/CMediaFileInfo.h"
 #include "platform/net/tests/FtpTestServer.h"
+#include "platform/net/tests/TransferTestFiles.h"
 #include "webhost/demo/DemoInstallation.h"
 #include "webhost/tests/ServerProcess.h"
 
@@ -24,47 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "scrivane_media" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using namespace platform::net::testing;
 
-std::string bytes(std::size_t n, unsigned seed) {
-    std::mt19937 g(seed);
-    std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(g());
-    return s;
-}
-
-void writeFile(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> tree(const fs::path& root) {
-    std::vector<std::string> names;
-    for (auto& e : fs::recursive_directory_iterator(root)) names.push_back(fs::relative(e.path(), root).generic_string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// A port on which nobody listens: bound once to learn a free number, then closed.
-int closedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
+fs::path scratch(const std::string& name) { return scratchFolder("scrivane_media", name); }
 
 // A record that sends the local file by FTP into `folder` on the test server.
 std::shared_ptr<CMediaFileInfo> ftpRecord(int port, const std::string& folder, const fs::path& local,
@@ -150,7 +108,7 @@ TEST_F(MediaFtp, FilesOfEverySizeArriveByteExactAndMissingFoldersAreMade) {
     start();
     for (std::size_t size : {0u, 1024u, 1025u, 5000000u}) {
         SCOPED_TRACE(size);
-        const std::string content = bytes(size, static_cast<unsigned>(size));
+        const std::string content = randomBytes(size, static_cast<unsigned>(size));
         const fs::path file = local / ("p" + std::to_string(size) + ".gif");
         writeFile(file, content);
         auto record = ftpRecord(server->port(), "/images/news/2024", file);
@@ -168,12 +126,12 @@ TEST_F(MediaFtp, FilesOfEverySizeArriveByteExactAndMissingFoldersAreMade) {
         EXPECT_EQ(lastDone, static_cast<std::int64_t>(size));
         EXPECT_FALSE(pair.destination.Connection().IsConnected());  // the transfer opened it, so it closed it
     }
-    for (auto& n : tree(server->root())) EXPECT_EQ(n.find(".part-"), std::string::npos) << n;
+    for (auto& n : filesBelow(server->root())) EXPECT_EQ(n.find(".part-"), std::string::npos) << n;
 }
 
 TEST_F(MediaFtp, AnUnreachableHostARefusedLoginAndAFullDiskEachSayWhyAndLeaveNoFile) {
     start({.fullAfter = 2048});
-    writeFile(local / "big.gif", bytes(100000, 3));
+    writeFile(local / "big.gif", randomBytes(100000, 3));
     struct Case {
         const char* what;
         int port;
@@ -198,7 +156,7 @@ TEST_F(MediaFtp, AnUnreachableHostARefusedLoginAndAFullDiskEachSayWhyAndLeaveNoF
         EXPECT_EQ(pair.destination.Connection().LastErrorText().find("wrong"), std::string::npos);
     }
     // The folder was made for the full disk's try; no file (whole or partial) is in it.
-    EXPECT_EQ(tree(server->root()), std::vector<std::string>{"images"});
+    EXPECT_EQ(filesBelow(server->root()), std::vector<std::string>{"images"});
 }
 
 TEST_F(MediaFtp, ARemoteSourceIsFetchedFirstAndAFailedFetchSendsNothing) {
@@ -354,7 +312,7 @@ TEST_F(MediaHttp, FilesOfEverySizeArriveByteExactWithTheAdministratorsSession) {
     for (std::size_t size : {0u, 1024u, 1025u, 5000000u}) {
         SCOPED_TRACE(size);
         const std::string name = "h" + std::to_string(size) + ".gif";
-        const std::string content = bytes(size, static_cast<unsigned>(size) + 9);
+        const std::string content = randomBytes(size, static_cast<unsigned>(size) + 9);
         writeFile(dir / name, content);
         auto record = httpRecord(dir / name, cookie);
         Pair pair(*record);

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "editor/foundation/Framework.h"
 #include "editor/media/CMediaFileInfo.h"
 #include "editor/media/frmUploadProgress.h"
 #include "platform/net/tests/FtpTestServer.h"
+#include "platform/net/tests/TransferTestFiles.h"
 #include "platform/ui/Prompt.h"
 
 using namespace scrivane;
@@ -18,21 +18,10 @@ namespace ui = platform::ui;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "scrivane_media" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using platform::net::testing::filesBelow;
+using platform::net::testing::writeFile;
 
-void writeFile(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
-
-std::vector<std::string> tree(const fs::path& root) {
-    std::vector<std::string> names;
-    for (auto& e : fs::recursive_directory_iterator(root)) names.push_back(fs::relative(e.path(), root).generic_string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+fs::path scratch(const std::string& name) { return platform::net::testing::scratchFolder("scrivane_media", name); }
 
 // A framework with a test message loop and a scripted prompt, and a record attached to it that
 // copies a local file into a folder (FILE) unless a test says otherwise.
@@ -167,7 +156,7 @@ TEST(UploadProgress, TheDialogCountsTheBytesAndCanBeCancelledHalfWay) {
     EXPECT_NE(atCancel.find(" of 5,000,000 bytes"), std::string::npos) << atCancel;
     EXPECT_EQ(r.Error(), -1);  // the user cancelled
     EXPECT_TRUE(r.IsLocal());
-    EXPECT_TRUE(!fs::exists(dir / "web") || tree(dir / "web").empty());
+    EXPECT_TRUE(!fs::exists(dir / "web") || filesBelow(dir / "web").empty());
 }
 
 TEST(UploadProgress, TheUploadStepShowsWhatIsNeededAndReportsTheOutcome) {

@@ -2,9 +2,6 @@
 // every size both ways in both modes, folders, listings, and each way a transfer can fail without
 // leaving a partial file behind.
 #include <gtest/gtest.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,56 +9,15 @@
 
 #include "platform/net/FtpClient.h"
 #include "platform/net/tests/FtpTestServer.h"
+#include "platform/net/tests/TransferTestFiles.h"
 
 using namespace platform::net;
+using namespace platform::net::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const std::string& name) {
-    fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "platform_net_ftp" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
-
-std::string bytes(std::size_t n, unsigned seed) {
-    std::mt19937 g(seed);
-    std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(g());
-    return s;
-}
-
-void writeFile(const fs::path& p, const std::string& content) {
-    std::ofstream(p, std::ios::binary) << content;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A port on which nobody listens: bound once to learn a free number, then closed.
-int closedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
-
-// Everything below the folder, as relative paths.
-std::vector<std::string> tree(const fs::path& root) {
-    std::vector<std::string> names;
-    for (auto& e : fs::recursive_directory_iterator(root)) names.push_back(fs::relative(e.path(), root).generic_string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+fs::path scratch(const std::string& name) { return platform::net::testing::scratchFolder("platform_net_ftp", name); }
 
 class Ftp : public ::testing::Test {
 protected:
@@ -95,7 +51,7 @@ TEST_F(Ftp, FilesOfEverySizeGoBothWaysByteExactInBothModes) {
         EXPECT_EQ(ftp.currentDirectory(), "/");
         for (std::size_t size : {0u, 1024u, 1025u, 5000000u}) {
             SCOPED_TRACE("passive " + std::to_string(passive) + ", " + std::to_string(size) + " bytes");
-            const std::string content = bytes(size, static_cast<unsigned>(size) + passive);
+            const std::string content = randomBytes(size, static_cast<unsigned>(size) + passive);
             const std::string name = "f" + std::to_string(size) + ".bin";
             writeFile(local / name, content);
             std::int64_t lastDone = 0;
@@ -110,7 +66,7 @@ TEST_F(Ftp, FilesOfEverySizeGoBothWaysByteExactInBothModes) {
             ASSERT_TRUE(down.ok()) << down.errorText;
             EXPECT_EQ(readFile(local / ("back-" + name)), content);
         }
-        for (auto& n : tree(server->root())) EXPECT_EQ(n.find(".part-"), std::string::npos) << n;
+        for (auto& n : filesBelow(server->root())) EXPECT_EQ(n.find(".part-"), std::string::npos) << n;
         fs::remove_all(server->root());
         fs::create_directories(server->root());
     }
@@ -156,7 +112,7 @@ TEST_F(Ftp, NamesThatWouldLeaveTheFolderOrAddACommandAreRefusedBeforeSending) {
     }
     EXPECT_EQ(ftp.changeDirectory("/images/../..").error, NetError::BadRequest);
     EXPECT_EQ(ftp.changeDirectory("a\nb").error, NetError::BadRequest);
-    EXPECT_TRUE(tree(server->root()).empty());
+    EXPECT_TRUE(filesBelow(server->root()).empty());
 }
 
 TEST_F(Ftp, EachFailureSaysWhyAndLeavesNoPartialFile) {
@@ -183,7 +139,7 @@ TEST_F(Ftp, EachFailureSaysWhyAndLeavesNoPartialFile) {
     FtpClient ftp;
     ASSERT_TRUE(ftp.open(login()).ok());
     // The server's disk fills up during the upload.
-    writeFile(local / "big.bin", bytes(100000, 7));
+    writeFile(local / "big.bin", randomBytes(100000, 7));
     auto full = ftp.upload((local / "big.bin").string(), "big.bin", FtpType::Binary);
     EXPECT_EQ(full.error, NetError::ServerReply);
     EXPECT_EQ(full.replyCode, 552);
@@ -194,13 +150,13 @@ TEST_F(Ftp, EachFailureSaysWhyAndLeavesNoPartialFile) {
     EXPECT_EQ(cancelled.error, NetError::Cancelled) << cancelled.errorText;
     // A local file that is not there.
     EXPECT_EQ(ftp.upload((local / "none.bin").string(), "n.bin", FtpType::Binary).error, NetError::FileRead);
-    EXPECT_TRUE(tree(server->root()).empty()) << ::testing::PrintToString(tree(server->root()));
+    EXPECT_TRUE(filesBelow(server->root()).empty()) << ::testing::PrintToString(filesBelow(server->root()));
     // A download of a missing file leaves the old local file as it was, and nothing beside it.
     writeFile(local / "keep.gif", "old");
     auto down = ftp.download("missing.gif", (local / "keep.gif").string(), FtpType::Binary);
     EXPECT_EQ(down.error, NetError::ServerReply) << down.errorText;
     EXPECT_EQ(readFile(local / "keep.gif"), "old");
-    for (auto& n : tree(local)) EXPECT_EQ(n.find(".part-"), std::string::npos) << n;
+    for (auto& n : filesBelow(local)) EXPECT_EQ(n.find(".part-"), std::string::npos) << n;
     // The session still works after all that.
     writeFile(local / "small.bin", "small");
     EXPECT_TRUE(ftp.upload((local / "small.bin").string(), "small.bin", FtpType::Binary).ok());

@@ -19,8 +19,10 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
+#include "platform/net/tests/TransferTestFiles.h"
 
 using namespace platform::net;
+using platform::net::testing::closedPort;
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,20 +48,6 @@ public:
 private:
     std::thread thread_;
 };
-
-// A port on which nobody listens: bound once to learn a free number, then closed.
-int closedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
 
 fs::path scratchDir(const std::string& name) {
     fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "platform_net" / name;
