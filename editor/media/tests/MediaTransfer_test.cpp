@@ -51,16 +51,9 @@ struct Pair {
     bool send() { return destination.CopyFileFromSource(source); }
 };
 
-class MediaFtp : public ::testing::Test {
+class MediaFtp : public FtpServerTest {
 protected:
-    void start(platform::net::testing::FtpServerOptions options = {}) {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        local = scratch(name + "-local");
-        server = std::make_unique<platform::net::testing::FtpTestServer>(scratch(name + "-server") / "root", options);
-        if (!server->started()) GTEST_SKIP() << server->why();
-    }
-    fs::path local;
-    std::unique_ptr<platform::net::testing::FtpTestServer> server;
+    MediaFtp() : FtpServerTest("scrivane_media") {}
 };
 
 }  // namespace
@@ -232,6 +225,20 @@ TEST_F(MediaFtp, TheConnectionOpensClosesAndListsTheDestinationsPictures) {
     EXPECT_TRUE(e.IsConnected());
     e.ConnectionHandle(0);
     EXPECT_FALSE(e.IsConnected());
+    // A firewall login beside the real one; a refused firewall login keeps the connection closed.
+    e.UseFirewall(true);
+    e.FirewallHostName("127.0.0.1");
+    e.FirewallPort(CConnection::PortValue(server->port()));
+    e.FirewallLoginName("editor");
+    e.FirewallPassword("s3cret");
+    EXPECT_EQ(e.OpenConnection(), 0);
+    EXPECT_NE(e.FirewallOpenHandle(), 0);
+    e.CloseConnection();
+    EXPECT_EQ(e.FirewallOpenHandle(), 0);
+    e.FirewallPassword("wrong");
+    EXPECT_NE(e.OpenConnection(), 0);
+    EXPECT_FALSE(e.IsConnected());
+    EXPECT_EQ(e.ConnectionHandle(), 0);
 }
 
 TEST(MediaTransfer, LocalCopiesReplaceWholeAndNeverLeaveTheirFolder) {

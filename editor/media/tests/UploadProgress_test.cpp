@@ -10,6 +10,7 @@
 #include "editor/media/frmUploadProgress.h"
 #include "platform/net/tests/FtpTestServer.h"
 #include "platform/net/tests/TransferTestFiles.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompt.h"
 
 using namespace scrivane;
@@ -252,4 +253,50 @@ TEST(UploadProgress, AnFtpUploadPutsTheFileOnTheServerOrSaysWhyNot) {
             EXPECT_EQ(editor.prompt->shown()[0].prompt.rfind("Error uploading the selected file.", 0), 0u);
         }
     }
+}
+
+TEST(MediaChoice, TheFileBrowserOffersTheListedKindsAndRefusesWhatDoesNotFit) {
+    fs::path dir = scratch("choice");
+    writeFile(dir / "ok.gif", std::string(102400, 'g'));
+    writeFile(dir / "big.gif", std::string(102401, 'g'));
+    writeFile(dir / "a.pg", "x");
+    writeFile(dir / "noext", "x");
+    auto chooser = std::make_shared<ui::ScriptedFileChooser>();
+    ui::CommonDialog dialog;
+    dialog.Chooser(chooser);
+    auto r = std::make_shared<CMediaFileInfo>();
+    r->TransferMethod("FTP");
+    r->ValidExtensions("gif,jpg");
+    r->MaxFileSizeK(100);
+    r->DefSourceDir(dir.string());
+    struct Case {
+        const char* file;  // "" cancels
+        bool result;
+        std::int16_t error;
+        bool taken;
+    } cases[] = {
+        {"ok.gif", true, 0, true}, {"big.gif", true, 1, false}, {"a.pg", true, 2, false}, {"noext", true, 2, false}, {"", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        r->IsLocal(false);
+        r->SrcFileLocationName("http://www.site.com/before.gif");
+        if (*c.file)
+            chooser->answer((dir / c.file).string());
+        else
+            chooser->cancel();
+        dialog.FileName.clear();
+        EXPECT_EQ(r->BrowseLocalFile(dialog, "All File Types"), c.result) << c.file;
+        EXPECT_EQ(r->Error(), c.error) << c.file;
+        EXPECT_EQ(r->IsLocal(), c.taken) << c.file;
+        EXPECT_EQ(r->FileProperName(), c.taken ? c.file : "before.gif") << c.file;
+    }
+    ASSERT_FALSE(chooser->shown().empty());
+    EXPECT_EQ(chooser->shown()[0].filter, "All File Types|*.gif;*.jpg|*.gif|*.gif|*.jpg|*.jpg");
+    EXPECT_EQ(chooser->shown()[0].initDir, dir.string());
+    EXPECT_EQ(chooser->shown()[0].flags, 2103296);
+    r->MaxFileSizeK(0);
+    chooser->answer((dir / "big.gif").string());
+    EXPECT_TRUE(r->BrowseLocalFile(dialog, ""));
+    EXPECT_EQ(r->Error(), 0);
+    EXPECT_EQ(chooser->shown().back().filter, "*.gif|*.gif|*.jpg|*.jpg");
 }

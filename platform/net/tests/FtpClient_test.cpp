@@ -17,16 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path scratch(const std::string& name) { return platform::net::testing::scratchFolder("platform_net_ftp", name); }
-
-class Ftp : public ::testing::Test {
+class Ftp : public FtpServerTest {
 protected:
-    void start(platform::net::testing::FtpServerOptions options = {}) {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        local = scratch(name + "-local");
-        server = std::make_unique<platform::net::testing::FtpTestServer>(scratch(name + "-server") / "root", options);
-        if (!server->started()) GTEST_SKIP() << server->why();
-    }
+    Ftp() : FtpServerTest("platform_net_ftp") {}
     FtpLogin login(bool passive = true) const {
         FtpLogin l;
         l.host = "127.0.0.1";
@@ -36,8 +29,6 @@ protected:
         l.passive = passive;
         return l;
     }
-    fs::path local;
-    std::unique_ptr<platform::net::testing::FtpTestServer> server;
 };
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -78,7 +81,7 @@ public:
     // Why the server could not start (the missing package), for the test's skip message.
     const std::string& why() const { return why_; }
 
-private:
+    // Whether the server's package is installed; `why` says what is missing.
     static bool usable(std::string& why) {
         if (access(kPython, X_OK) != 0) {
             why = "no /usr/bin/python3 (scripts/install-deps installs python3-pyftpdlib)";
@@ -90,6 +93,8 @@ private:
         }
         return true;
     }
+
+private:
     void readPort(int fd) {
         std::string line;
         pollfd p{fd, POLLIN, 0};
@@ -108,6 +113,31 @@ private:
     int stdin_ = -1;
     int port_ = 0;
     std::string why_;
+};
+
+// A test with a fresh FTP server and a fresh local folder of its own, below the build folder's
+// scratch folder of `suite`; skipped (saying why) only where the server's package is missing.
+class FtpServerTest : public ::testing::Test {
+protected:
+    explicit FtpServerTest(std::string suite) : suite_(std::move(suite)) {}
+    void SetUp() override {
+        std::string why;
+        if (!FtpTestServer::usable(why)) GTEST_SKIP() << why;
+    }
+    void start(FtpServerOptions options = {}) {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        const auto base = std::filesystem::path(VORPIX_BINARY_DIR) / "test-scratch" / suite_ / name;
+        std::filesystem::remove_all(base);
+        local = base / "local";
+        std::filesystem::create_directories(local);
+        server = std::make_unique<FtpTestServer>(base / "server", options);
+        EXPECT_TRUE(server->started()) << server->why();
+    }
+    std::filesystem::path local;
+    std::unique_ptr<FtpTestServer> server;
+
+private:
+    std::string suite_;
 };
 
 }  // namespace platform::net::testing
