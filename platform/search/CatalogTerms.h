@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ std::string propertyPrefix(std::string_view property);
 
 // A folder or file path as the catalog keys it: "/" separators, no trailing "/", lower case.
 std::string normalPath(std::string_view path);
+// The part of `path` below the folder `root` (any separators, case ignored), in the path's own
+// case, without a leading "/"; "" for the root itself; nothing when the path lies elsewhere. An
+// empty root holds every path whole.
+std::optional<std::string> belowRoot(std::string_view root, std::string_view path);
 
 // The fields kept with each entry, and their one-line-each form in the database.
 using Fields = std::map<std::string, std::string>;
