@@ -70,7 +70,7 @@ constexpr unsigned kConnectTime = 1500;  // milliseconds
 constexpr unsigned kAnswerTime = 10000;
 
 bool plainHost(std::string_view s) {
-    if (s.empty()) return false;
+    if (s.empty() || s[0] == '-') return false;
     for (unsigned char c : s)
         if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '_')) return false;
     return true;

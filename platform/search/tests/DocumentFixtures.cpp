@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::search::testing {
+namespace platform::search::testsupport {
 namespace {
 
 void put16(std::string& out, std::size_t at, std::uint16_t v) {
@@ -364,4 +364,4 @@ std::string richText(std::string_view text) {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 " + std::string(text) + "\\par}";
 }
 
-}  // namespace platform::search::testing
+}  // namespace platform::search::testsupport

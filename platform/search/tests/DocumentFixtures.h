@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::search::testing {
+namespace platform::search::testsupport {
 
 std::string wordDocument(std::string_view text);     // .doc: a compound file with a Word 97 text stream
 std::string excelWorkbook(std::string_view text);    // .xls: a compound file with one BIFF8 sheet, one cell
@@ -14,4 +14,4 @@ std::string openDocumentText(std::string_view text); // .odt: a zip of the OpenD
 std::string portableDocument(std::string_view text); // .pdf: one page, one line in a standard font
 std::string richText(std::string_view text);         // .rtf
 
-}  // namespace platform::search::testing
+}  // namespace platform::search::testsupport
