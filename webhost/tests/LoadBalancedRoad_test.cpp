@@ -30,25 +30,6 @@ using platform::com::Variant;
 
 namespace {
 
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The installation's start-up file pointed at the shared database and at the servers' shares.
-void shareInstallation(const fs::path& install, const std::string& database, const fs::path& shares) {
-    std::string asa = slurp(install / "global.asa");
-    const std::string key = "Application(\"vorpix_odbc\") = ";
-    auto at = asa.find(key);
-    ASSERT_NE(at, std::string::npos);
-    auto end = asa.find_first_of("\r\n", at);
-    const std::string newline = asa[end] == '\r' ? "\r\n" : "\n";
-    asa.replace(at, end - at,
-                key + "\"" + database + "\"" + newline + "\tApplication(\"vorpix_loadBalancing_shareRoot\") = \"" +
-                    shares.string() + "/{server}/\"");
-    std::ofstream(install / "global.asa", std::ios::binary | std::ios::trunc) << asa;
-}
-
 class LoadBalancedRoad : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +40,9 @@ protected:
         fs::create_directories(root_ / "net");
         for (const char* server : {"web1", "web2"}) {
             webhost::demo::prepareDemoInstallation(root_ / server);
-            shareInstallation(root_ / server, db_->connectionText(), root_ / "net");
+            // The installation's start-up file pointed at the shared database and at the servers' shares.
+            setStartupValues(root_ / server, {{"vorpix_odbc", db_->connectionText()},
+                                              {"vorpix_loadBalancing_shareRoot", (root_ / "net").string() + "/{server}/"}});
             fs::create_directory_symlink(root_ / server, root_ / "net" / server);  // the mounted share
         }
         connection_ = db_->connect();
