@@ -184,13 +184,13 @@ void runLayer(benchmark::State& state, const std::string& catalog, const platfor
 }
 
 void BM_Local(benchmark::State& state) { runLayer(state, "web", {}); }
-BENCHMARK(BM_Local)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Local)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_Remote(benchmark::State& state) {
     const auto servers = platform::search::readCatalogServers(catalogServer().setting("bench"));
     runLayer(state, "query://bench/web", servers);
 }
-BENCHMARK(BM_Remote)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Remote)->ArgsProduct({{0, 1, 2}, {0, 1}})->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

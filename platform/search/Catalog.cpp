@@ -39,7 +39,7 @@ Xapian::WritableDatabase openWriter(const std::string& folder) {
 
 // The layout a catalog's entries were written in: below a root, or whole paths.
 constexpr const char* kLayoutKey = "vorpix.layout";
-std::string layoutOf(const CatalogOptions& options) { return options.root.empty() ? "whole" : "below-root"; }
+std::string layoutOf(const CatalogOptions& options) { return options.root.empty() ? "whole, sorted" : "below-root, sorted"; }
 
 void logLine(const CatalogOptions& options, const std::string& line) {
     if (options.log) options.log(line);
@@ -123,6 +123,20 @@ void indexOne(Xapian::WritableDatabase& db, const fs::path& file, const CatalogO
     for (fs::path up = kept.parent_path();; up = up.parent_path()) {
         doc.add_boolean_term(terms::deepFolder(up.string()));
         if (up.empty() || up == up.root_path()) break;
+    }
+    // The sort keys of the fixed columns, so that the catalog sorts without reading its entries.
+    for (const auto& [name, value] : fields) {
+        const int slot = terms::sortSlot(name);
+        if (slot < 0) continue;
+        double number = 0;
+        if (terms::numericSlot(slot)) {
+            try {
+                number = std::stod(value);
+            } catch (...) {
+            }
+        }
+        doc.add_value(static_cast<Xapian::valueno>(slot), terms::numericSlot(slot) ? Xapian::sortable_serialise(number)
+                                                                                  : Xapian::Unicode::tolower(value));
     }
     doc.set_data(terms::pack(fields));
     db.replace_document(terms::pathKey(path), doc);

@@ -51,6 +51,16 @@ std::string fileName(std::string_view name) { return bounded("F" + lowerText(nam
 std::string deepFolder(std::string_view folder) { return bounded("P" + normalPath(folder)); }
 std::string shallowFolder(std::string_view folder) { return bounded("D" + normalPath(folder)); }
 
+int sortSlot(std::string_view column) {
+    static const char* const kSorted[] = {"doctitle",   "dockeywords", "docauthor", "docsubject", "doccomments",
+                                          "doccompany", "filename",    "size",      "write"};
+    for (int i = 0; i < static_cast<int>(std::size(kSorted)); ++i)
+        if (column == kSorted[i]) return i;
+    return -1;
+}
+
+bool numericSlot(int slot) { return slot == sortSlot("size") || slot == sortSlot("write"); }
+
 std::string propertyPrefix(std::string_view property) {
     std::string p = lowerText(property);
     if (p.empty() || p == "all" || p == "contents") return "";

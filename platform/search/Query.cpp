@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <mutex>
 
 #include "platform/com/ComError.h"
 #include "platform/search/CatalogTerms.h"
@@ -108,6 +109,63 @@ com::Variant columnValue(const terms::Fields& fields, const std::string& c, std:
     return com::Variant(value(c));
 }
 
+// Connections to catalog servers, kept open between queries: opening one makes the server start a
+// process and open the catalog, which costs far more than a query. A connection is lent to one
+// query (or result set) at a time and comes back when that is done; lent again, it first moves to
+// the catalog's latest revision, which also shows whether the server still holds it (an idle
+// connection is closed by the server after a while): a dead one is dropped for a new one.
+class RemoteConnections {
+public:
+    std::shared_ptr<Xapian::Database> take(const std::string& host, int port) {
+        const std::string key = host + " " + std::to_string(port);
+        std::unique_ptr<Xapian::Database> db;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto& idle = idle_[key];
+            if (!idle.empty()) {
+                db = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (db) {
+            try {
+                db->reopen();
+                return lend(std::move(db), key);
+            } catch (const Xapian::Error&) {
+                // The server went away since (or hangs): the others it held are no better.
+                std::lock_guard<std::mutex> lock(mutex_);
+                idle_[key].clear();
+            }
+        }
+        return lend(std::make_unique<Xapian::Database>(
+                        Xapian::Remote::open(host, static_cast<unsigned>(port), kAnswerTime, kConnectTime)),
+                    key);
+    }
+
+private:
+    static constexpr std::size_t kKeptPerServer = 16;
+
+    std::shared_ptr<Xapian::Database> lend(std::unique_ptr<Xapian::Database> db, const std::string& key) {
+        Xapian::Database* raw = db.release();
+        return std::shared_ptr<Xapian::Database>(raw, [this, key](Xapian::Database* back) {
+            std::unique_ptr<Xapian::Database> owned(back);
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto& idle = idle_[key];
+            if (idle.size() < kKeptPerServer) idle.push_back(std::move(owned));
+        });
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::vector<std::unique_ptr<Xapian::Database>>> idle_;
+};
+
+// One for the process, never destroyed: a result set kept in a session may give its connection
+// back while the process ends.
+RemoteConnections& remoteConnections() {
+    static auto* connections = new RemoteConnections;
+    return *connections;
+}
+
 // The catalog a query names: this installation's own, in `folder`, or one on a catalog server.
 std::shared_ptr<Xapian::Database> openCatalog(const std::string& folder, const CatalogServers& servers,
                                               const std::string& catalog) {
@@ -122,8 +180,7 @@ std::shared_ptr<Xapian::Database> openCatalog(const std::string& folder, const C
         const auto known = servers.find(server);
         if (known == servers.end()) fail("The catalog server " + server + " is not among the installation's catalog servers");
         try {
-            return std::make_shared<Xapian::Database>(
-                Xapian::Remote::open(known->second.host, static_cast<unsigned>(known->second.port), kAnswerTime, kConnectTime));
+            return remoteConnections().take(known->second.host, known->second.port);
         } catch (const Xapian::Error& e) {
             fail("The search catalog " + catalog + " cannot be reached: " + e.get_msg());
         }
@@ -297,15 +354,7 @@ std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
             }
             q = Xapian::Query(Xapian::Query::OP_FILTER, q, Xapian::Query(Xapian::Query::OP_OR, folders.begin(), folders.end()));
         }
-        Xapian::Enquire enquire(db);
-        enquire.set_query(q);
-        const Xapian::doccount all = std::max<Xapian::doccount>(db.get_doccount(), 1);
-        Xapian::MSet matches = enquire.get_mset(0, all);
-        std::vector<ResultSet::Row> rows;
-        rows.reserve(matches.size());
-        for (auto m = matches.begin(); m != matches.end(); ++m) rows.push_back({*m, rankOf(m)});
-
-        // Sort keys after the first that is the rank: the catalog gives the rank order itself.
+        // The sort keys; "[d]" sorts a column highest first.
         struct Key {
             std::string column;
             bool descending;
@@ -319,17 +368,46 @@ std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
             }
             keys.push_back({trim(k), desc});
         }
-        const bool rankOrder = keys.empty() || (keys.size() == 1 && keys[0].column == "rank" && keys[0].descending);
-        if (rankOrder) return std::make_shared<ResultSet>(std::move(source), std::move(rows), columns, metaColumns_);
+        for (const auto& k : keys)
+            if (k.column != "rank" && !isFixed(k.column) && !metaColumns_.count(k.column)) fail("Unknown column " + k.column);
 
-        // Any other order: the sort columns of every row (asked for all at once, which a remote
-        // catalog answers in one exchange), then a stable sort: ties keep rank order.
+        // The catalog sorts itself by the rank (highest first) and by the columns it keeps sort
+        // keys of: the rank alone, the rank and then columns, or columns and then the rank. A
+        // remote catalog sorts by one column only (its protocol carries no other sorter).
+        Xapian::Enquire enquire(db);
+        enquire.set_query(q);
+        const bool rankFirst = !keys.empty() && keys.front().column == "rank";
+        const bool rankLast = !keys.empty() && keys.back().column == "rank";
+        const std::size_t from = rankFirst ? 1 : 0, to = keys.size() - (rankLast && keys.size() > 1 ? 1 : 0);
+        bool inCatalog = keys.empty() || ((!rankFirst || keys.front().descending) && (!rankLast || keys.back().descending));
+        Xapian::MultiValueKeyMaker sorter;
+        for (std::size_t i = from; inCatalog && i < to; ++i) {
+            const int slot = terms::sortSlot(keys[i].column);
+            if (slot < 0) inCatalog = false;
+            else sorter.add_value(static_cast<Xapian::valueno>(slot), keys[i].descending);
+        }
+        if (inCatalog && to - from == 1) {
+            const auto slot = static_cast<Xapian::valueno>(terms::sortSlot(keys[from].column));
+            if (rankFirst) enquire.set_sort_by_relevance_then_value(slot, keys[from].descending);
+            else enquire.set_sort_by_value_then_relevance(slot, keys[from].descending);
+        } else if (inCatalog && to - from > 1) {
+            if (catalog.rfind("query://", 0) == 0) inCatalog = false;
+            else if (rankFirst) enquire.set_sort_by_relevance_then_key(&sorter, false);
+            else enquire.set_sort_by_key_then_relevance(&sorter, false);
+        }
+        const Xapian::doccount all = std::max<Xapian::doccount>(db.get_doccount(), 1);
+        Xapian::MSet matches = enquire.get_mset(0, all);
+        std::vector<ResultSet::Row> rows;
+        rows.reserve(matches.size());
+        for (auto m = matches.begin(); m != matches.end(); ++m) rows.push_back({*m, rankOf(m)});
+        if (inCatalog) return std::make_shared<ResultSet>(std::move(source), std::move(rows), columns, metaColumns_);
+
+        // Any other order (by META columns, or by the rank lowest first or between columns): the
+        // sort columns of every row, asked for all at once, then a stable sort: ties keep rank order.
         struct Sortable {
             ResultSet::Row row;
             std::vector<com::Variant> values;
         };
-        for (const auto& k : keys)
-            if (!isFixed(k.column) && !metaColumns_.count(k.column)) fail("Unknown column " + k.column);
         matches.fetch();
         std::vector<Sortable> items;
         items.reserve(matches.size());

@@ -76,6 +76,7 @@ bool CatalogServer::start() {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);  // a client gone midway is no news
     // A group of its own: stopping it ends the connections its children serve as well.
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
