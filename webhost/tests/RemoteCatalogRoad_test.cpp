@@ -9,11 +9,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "Administration.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
-#include "cms/core/GlobalAsa.h"
-#include "cms/core/Setup.h"
-#include "cms/core/cManager.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Connection.h"
 #include "platform/asp/ObjectContext.h"
@@ -25,7 +23,6 @@ namespace fs = std::filesystem;
 namespace asp = platform::asp;
 namespace ado = platform::ado;
 namespace page = webhost::demo::page;
-using platform::com::Variant;
 
 namespace {
 
@@ -60,17 +57,7 @@ protected:
                              "('vorpix_loadBalancing_shareName', N'site', 'C', 0)");
         connection_->Execute("update VORPIX_SEARCH set search_catalogLocation = 1, search_serverName = N'Web1', "
                              "search_webshare = N'web1/site' where search_pageId = " + std::to_string(page::search));
-        // An editor who may publish the website.
-        connection_->Execute(
-            "set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, password, Name, job, "
-            "email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) values (50, "
-            "N'eve', N'', N'Eve Editor', N'', N'', 0, '', '', '', '', '', '', '', ''); "
-            "set identity_insert VORPIX_LOGINS off");
-        connection_->Execute("set identity_insert VORPIX_ROLES on; insert into VORPIX_ROLES (roleId, roleName, roleDesc, "
-                             "lock) values (50, N'Editors', N'', ''); set identity_insert VORPIX_ROLES off");
-        connection_->Execute("insert into VORPIX_ROLES_LOGINS (roleId, loginId) values (50, 50)");
-        connection_->Execute("insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, "
-                             "scope) values (50, '01', 'en', 1, 1, 1, 1, 1, '')");
+        addEditor(*connection_);
         for (const char* server : {"web1", "web2"}) {
             hosts_.push_back(std::make_unique<ServerProcess>(root_ / server));
             ASSERT_TRUE(hosts_.back()->started()) << hosts_.back()->log();
@@ -88,26 +75,7 @@ protected:
 
     // The administration's manager on host `server`, for the logged-in editor.
     std::unique_ptr<vorpix::cManager> editor(const char* server) {
-        auto application = std::make_shared<asp::MemoryApplication>();
-        for (const auto& setting : vorpix::readGlobalAsa(root_ / server / "global.asa"))
-            application->SetValue(setting.key, setting.value);
-        auto session = std::make_shared<asp::MemorySession>("REMOTE-CATALOG");
-        asp::RequestData request;
-        request.path = "/vorpix/admin.asp";
-        request.headers = {{"Host", "127.0.0.1"}};
-        auto context = std::make_shared<asp::ObjectContext>(
-            session, application, std::make_shared<asp::MemoryRequest>(request),
-            std::make_shared<asp::MemoryResponse>(session), std::make_shared<asp::MemoryServer>(root_ / server / "wwwroot"));
-        scope_ = std::make_unique<asp::ObjectContext::Scope>(context);
-        vorpix::Setup(context).initApplication();
-        vorpix::Setup(context).initSession();
-        connection_->Execute("update VORPIX_LOGINS set sessionId = 'REMOTE-CATALOG' where loginId = 50");
-        session->SetValue("vorpix_loginId", Variant(std::int16_t(50)));
-        session->SetValue("vorpix_username", Variant("eve"));
-        session->SetValue("vorpix_fullname", Variant("Eve Editor"));
-        auto manager = std::make_unique<vorpix::cManager>(context);
-        manager->connect(Variant(connection_));
-        return manager;
+        return editorManager(root_ / server, connection_, "REMOTE-CATALOG", "/vorpix/admin.asp", scope_);
     }
     Visitor::Visit search(std::size_t host, const std::string& words) {
         return Visitor(hosts_[host]->port())
