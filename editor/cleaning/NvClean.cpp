@@ -3,7 +3,7 @@
 
 #include "cleaner/com/NvCleanObject.h"
 #include "cleaner/com/NvCleanOptions.h"
-#include "platform/com/NoCase.h"
+#include "editor/cleaning/MarkupText.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 #include "platform/xml/Document.h"
@@ -65,7 +65,12 @@ void CNvClean::OptionsFile(const std::string& path) {
 void CNvClean::PreserveChars(const std::string& chars) { Option("PreserveChars", Variant(chars)); }
 
 std::string CNvClean::NvCleanMemToMem(const std::string& source) {
-    if (platform::com::asciiLowerCopy(source).find("<body") == std::string::npos)
+    // A whole document without a body (a frame set) is a document all the same: wrapped in a
+    // body it would come back as an empty page.
+    std::size_t html = markup::FindNoCase(source, "<html");
+    while (html != std::string::npos && !markup::IsTagNamed(source, html, "html"))
+        html = markup::FindNoCase(source, "<html", html + 1);
+    if (markup::FindNoCase(source, "<body") == std::string::npos && html == std::string::npos)
         return cleaner_->NvCleanMemToMem("<body>" + source + "</body>");
     return cleaner_->NvCleanMemToMem(source);
 }

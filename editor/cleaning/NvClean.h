@@ -3,7 +3,7 @@
 // Every option property reads and writes the option of the same meaning on the cleaner object's
 // options (most are process-wide: see cleaner/com/NvCleanOptions.h); the wrapper keeps no copies,
 // only the path of the options file last set. Its own additions: NvCleanMemToMem wraps a text
-// without a body in "<body>" and "</body>", OptionsFile reads an XML options file (a root element
+// without a body (and without an html element) in "<body>" and "</body>", OptionsFile reads an XML options file (a root element
 // "options" with the attributes indent and wrap), PreserveChars. Errors the cleaner object raises
 // (ComError) reach the caller unchanged.
 #pragma once
@@ -86,8 +86,9 @@ public:
     // The characters a run keeps as they are (it uses the first 64).
     void PreserveChars(const std::string& chars);
 
-    // Cleans the text in memory; a text without "<body" (any case) is handed over inside
-    // "<body>" and "</body>". A document with errors answers "" (see TotalErrors).
+    // Cleans the text in memory; a text without "<body" (any case) that is no whole document
+    // (no html start tag) is handed over inside "<body>" and "</body>". A document with errors
+    // answers "" (see TotalErrors).
     std::string NvCleanMemToMem(const std::string& source);
     void NvCleanToFile(const std::string& sourceFile, const std::string& destFile);
     std::string NvCleanToMem(const std::string& sourceFile);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/cleaning/CleanHtml.h"
+#include "editor/foundation/CustomTagsFace.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Framework.h"
@@ -20,9 +21,11 @@ struct CleanRig {
     std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
     std::shared_ptr<CCleanHtml> clean;
 
-    // `features` is the content of the configuration's features element.
-    explicit CleanRig(const std::string& features = {}) {
+    // `features` is the content of the configuration's features element; with `customTags` the
+    // DOM filter service protects custom tags through that collection.
+    explicit CleanRig(const std::string& features = {}, std::shared_ptr<ICustomTagsColl> customTags = nullptr) {
         registerCleaning(classes);
+        if (customTags) classes.CustomTags = [customTags] { return customTags; };
         fw.Classes(classes);
         fw.Prompt(prompt);
         fw.Config()->OpenConfiguration("<config><features>" + features + "</features></config>");
@@ -38,6 +41,28 @@ struct CleanRig {
         if (answer) *answer = result;
         return html;
     }
+};
+
+// A custom-tag collection that turns one tag into a placeholder and back.
+struct PlaceholderTags : ICustomTagsColl {
+    std::string tag = "<cms:field name=\"price\"/>";
+    std::string placeholder = "<span class=\"scrvph\">1</span>";
+    bool Init(CConfigStore*, CPath*, CLocale*, IEditorDocument*, std::shared_ptr<void>) override { return true; }
+    static std::string Swap(std::string html, const std::string& from, const std::string& to) {
+        for (auto at = html.find(from); at != std::string::npos; at = html.find(from, at + to.size()))
+            html.replace(at, from.size(), to);
+        return html;
+    }
+    std::string ProtectHtml(const std::string& html) override { return Swap(html, tag, placeholder); }
+    std::string UnprotectHtml(const std::string& html) override { return Swap(html, placeholder, tag); }
+    std::shared_ptr<ICustomTag> Tag(std::string_view) override { return nullptr; }
+    std::shared_ptr<ICustomTag> DefaultTag() override { return nullptr; }
+    std::string WrapperTag(const ICustomTag&) override { return {}; }
+    std::shared_ptr<ICustomTag> SelectedTag(IEditorDocument*) override { return nullptr; }
+    std::string DecodeElementAttributes(const std::string&, long) override { return {}; }
+    bool XmlMode() const override { return false; }
+    void XmlMode(bool) override {}
+    void Clear() override {}
 };
 
 }  // namespace scrivane::testing
