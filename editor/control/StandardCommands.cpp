@@ -81,6 +81,9 @@ std::int32_t StandardCommands::QueryStatus(std::string& command) {
 void StandardCommands::AddContextMenu(CContextMenu* contextMenu) {
     if (!contextMenu || !framework_ || !framework_->HasEditor() || !framework_->IsStateWYSIWYG()) return;
     if (framework_->Editor()->ReadOnly()) return;
+    // Offered where the configuration defines the command.
+    CConfigStore* config = framework_->Config();
+    if (!config || !config->CommandDefined("cmdclean")) return;
     CLocale* locale = framework_->Locale();
     contextMenu->AddSeparator();
     if (auto item = contextMenu->Add(locale ? locale->LocalizeString("mnuClean", "Clean HTML") : "Clean HTML",

@@ -54,7 +54,19 @@ struct PlaceholderTags : ICustomTagsColl {
         return html;
     }
     std::string ProtectHtml(const std::string& html) override { return Swap(html, tag, placeholder); }
-    std::string UnprotectHtml(const std::string& html) override { return Swap(html, placeholder, tag); }
+    // The placeholder in any writing the document and the cleaner give it.
+    std::string UnprotectHtml(const std::string& html) override {
+        std::string out = html;
+        for (auto at = out.find("scrvph"); at != std::string::npos; at = out.find("scrvph", at)) {
+            const auto open = out.rfind('<', at);
+            auto close = out.find("</", at);
+            close = close == std::string::npos ? close : out.find('>', close);
+            if (open == std::string::npos || close == std::string::npos) break;
+            out.replace(open, close + 1 - open, tag);
+            at = open + tag.size();
+        }
+        return out;
+    }
     std::shared_ptr<ICustomTag> Tag(std::string_view) override { return nullptr; }
     std::shared_ptr<ICustomTag> DefaultTag() override { return nullptr; }
     std::string WrapperTag(const ICustomTag&) override { return {}; }
