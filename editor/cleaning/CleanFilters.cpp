@@ -12,6 +12,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/com/NoCase.h"
 
 namespace scrivane {
 
@@ -58,10 +59,9 @@ void RemoveWordTags(std::string& text) {
     }
 }
 
-void ReplaceNoCase(std::string& text, std::string_view search, std::string_view replacement, long& count) {
-    long n = 0;
-    rm::ReplaceAll(text, search, replacement, false, n, CompareMode::Text);
-    count += n;
+// The markers of Word's markup are ASCII: they are replaced byte by byte (see MarkupText.h).
+void ReplaceNoCase(std::string& text, std::string_view lowerSearch, std::string_view replacement, long& count) {
+    count += markup::ReplaceNoCase(text, lowerSearch, replacement);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ bool CCleanHtml::IsWord2000(const std::string& html) {
 bool CCleanHtml::RemoveWord2000Content(std::string& html, bool vml) {
     Status("clnWord2000", "Removing extra Word 2000 content...");
     long changed = 0;
-    rm::RemoveText(html, "<o:p></o:p>", "", false, changed, CompareMode::Text);
+    ReplaceNoCase(html, "<o:p></o:p>", "", changed);
     if (vml) {
         rm::RemoveMarkerPairs(html, "<![if !vml]>", "<![endif]>");
         if (domFilter_) Try([&] { domFilter_->FilterAttribute(html, "v:shapes", ""); });
@@ -99,10 +99,10 @@ bool CCleanHtml::RemoveWord2000Content(std::string& html, bool vml) {
     RemoveWordTags(html);
     if (contains(html, "supportEmptyParas")) {
         long n = 0;
-        ReplaceNoCase(html, "<![if\r\r!supportEmptyParas]>", "<![if !supportEmptyParas]>", n);
-        ReplaceNoCase(html, "<![if !supportEmptyParas]>&nbsp;<![endif]>", "&nbsp;", n);
-        ReplaceNoCase(html, "<![if !supportEmptyParas]> <![endif]>", "&nbsp;", n);
-        rm::RemoveText(html, "<![if !supportEmptyParas]><![endif]>", "", false, n, CompareMode::Text);
+        ReplaceNoCase(html, "<![if\r\r!supportemptyparas]>", "<![if !supportEmptyParas]>", n);
+        ReplaceNoCase(html, "<![if !supportemptyparas]>&nbsp;<![endif]>", "&nbsp;", n);
+        ReplaceNoCase(html, "<![if !supportemptyparas]> <![endif]>", "&nbsp;", n);
+        ReplaceNoCase(html, "<![if !supportemptyparas]><![endif]>", "", n);
     }
     if (vml) {
         forcedWord2000_ = true;
@@ -111,7 +111,7 @@ bool CCleanHtml::RemoveWord2000Content(std::string& html, bool vml) {
     if (!protectWord2000_) {
         if (domFilter_) Try([&] { domFilter_->FilterAttribute(html, "style", ""); });
         long n = 0;
-        ReplaceNoCase(html, "tempStyleForWordFiltering", "style", n);
+        ReplaceNoCase(html, "tempstyleforwordfiltering", "style", n);
     }
     if (!protectWord2000Classes_ && domFilter_) Try([&] { domFilter_->FilterAttribute(html, "class", "Mso*"); });
     forcedWord2000_ = false;
@@ -228,8 +228,7 @@ void CCleanHtml::RemoveBareTags(std::string& html, const std::string& name) {
 
 void CCleanHtml::RemoveEndTags(std::string& html, const std::string& name) {
     if (name.empty()) return;
-    long count = 0;
-    rm::RemoveText(html, "</" + name + ">", "", false, count, CompareMode::Text);
+    markup::ReplaceNoCase(html, "</" + platform::com::asciiLowerCopy(name) + ">", "");
 }
 
 void CCleanHtml::ApplyRemoveLists(std::string& html) {

@@ -19,4 +19,8 @@ std::size_t FindNoCase(std::string_view text, std::string_view lowerNeedle, std:
 // end of the text: the tag token there is the name.
 bool IsTagNamed(std::string_view text, std::size_t at, std::string_view lowerName);
 
+// Replaces every `lowerNeedle` (letters of the text in any case) by `replacement`, each search
+// going on after the replacement; answers how many.
+long ReplaceNoCase(std::string& text, std::string_view lowerNeedle, std::string_view replacement);
+
 }  // namespace scrivane::markup
