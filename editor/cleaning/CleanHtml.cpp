@@ -206,6 +206,15 @@ bool CCleanHtml::RunCleanSteps() {
         return false;
     }
     Progress();
+    // A cleaner pass; one that reports errors stops the clean.
+    auto pass = [&] {
+        if (!CleanAndReport(text)) {
+            whole_ = false;
+            return false;
+        }
+        Progress();
+        return true;
+    };
 
     // The document's own head and footer, kept for every form: the cleaner passes see the head
     // again only where the body goes back into the whole document before them.
@@ -224,11 +233,7 @@ bool CCleanHtml::RunCleanSteps() {
     if (form_ != Form::Minimal) {
         if (whole_ && form_ == Form::None) text = head + text + footer;
         if (domFilter_) Try([&] { domFilter_->ProtectHtml(text); });
-        if (!CleanAndReport(text)) {
-            whole_ = false;
-            return false;
-        }
-        Progress();
+        if (!pass()) return false;
     }
 
     hide_->RemoveContentAboveBodyAndFoot(text, whole_);
@@ -254,11 +259,7 @@ bool CCleanHtml::RunCleanSteps() {
                 if (end != std::string::npos) text.erase(0, end + 2);
             }
         }
-        if (!CleanAndReport(text)) {
-            whole_ = false;
-            return false;
-        }
-        Progress();
+        if (!pass()) return false;
         hide_->RemoveContentAboveBodyAndFoot(text, whole_);
         hide_->ParseBodyFromDoc(text, whole_);
     }

@@ -57,30 +57,62 @@ std::string Read(const fs::path& file) {
     return s.str();
 }
 
+// scrivane <page> as the program runs it: the page in a scratch folder of its own, the program's
+// configuration, scripted message boxes, and the window over the form.
+struct OpenedPage {
+    fs::path folder;
+    fs::path page;
+    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    std::unique_ptr<frmScrivane> form;
+    std::unique_ptr<ScrivaneWindow> window;
+
+    OpenedPage(const std::string& name, const std::string& html)
+        : folder(fs::temp_directory_path() / ("scrivane-" + name + "-" + std::to_string(::getpid()))),
+          page(folder / (name + ".html")) {
+        fs::create_directories(folder);
+        std::ofstream(page) << html;
+        ContainerOptions options;
+        options.document = page.string();
+        options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
+        ScrivaneEnvironment env;
+        env.prompt = prompt;
+        env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
+        form = std::make_unique<frmScrivane>(Runtime().Loop(), options, env);
+        window = std::make_unique<ScrivaneWindow>(Runtime().Loop(), *form);
+    }
+    ~OpenedPage() {
+        form->Unload();
+        window.reset();
+        form.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    // Opens and shows the program until the editor is ready and its view in step.
+    bool Open() {
+        auto& loop = Runtime().Loop();
+        if (!form->Open()) return false;
+        form->Show();
+        return loop.RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
+                             loop.Now() + platform::ui::Millis(20000)) &&
+               window->WaitEditingInSync(10000);
+    }
+    platform::ui::qt::ToolbarView* Bars() {
+        QWidget* host = Runtime().Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
+        return host ? host->findChild<platform::ui::qt::ToolbarView*>() : nullptr;
+    }
+};
+
 }  // namespace
 
 TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     auto& rt = Runtime();
-    const fs::path folder = fs::temp_directory_path() / ("scrivane-window-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const fs::path page = folder / "page.html";
-    std::ofstream(page) << "<html><head><title>Welcome</title></head><body>"
-                           "<h1>Scrivane</h1><p>Every <i>document</i> opens in the editor, with its toolbars "
-                           "above it.</p><ul><li>Bold</li><li>Italic</li><li>Lists</li></ul></body></html>";
-    ContainerOptions options;
-    options.document = page.string();
-    options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-    ScrivaneEnvironment env;
-    env.prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
-
-    frmScrivane form(rt.Loop(), options, env);
-    ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(form.Open());
-    form.Show();
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                                   rt.Loop().Now() + platform::ui::Millis(20000)));
-    ASSERT_TRUE(window.WaitEditingInSync(10000));
+    OpenedPage opened("window", "<html><head><title>Welcome</title></head><body>"
+                                "<h1>Scrivane</h1><p>Every <i>document</i> opens in the editor, with its toolbars "
+                                "above it.</p><ul><li>Bold</li><li>Italic</li><li>Lists</li></ul></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    const fs::path& page = opened.page;
     const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-page.png";
     ASSERT_TRUE(window.RenderToPng(png));
     QImage shot(QString::fromStdString(png));
@@ -93,9 +125,7 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     auto* after = para->firstChild()->nextSibling()->nextSibling();  // " opens in the editor, ..."
     auto text = std::static_pointer_cast<platform::dom::Node>(after->shared_from_this());
     dom->selection().setRange({text, 14}, {text, 20});
-    auto* bar = form.Editor().ToolbarControl();
-    QWidget* host = rt.Loop().ViewOf(form).widgetOf(*bar);
-    auto* view = host->findChild<platform::ui::qt::ToolbarView*>();
+    auto* view = opened.Bars();
     ASSERT_NE(view, nullptr);
     view->rebuild();
     QWidget* bold = view->widgetOf("formatbar", "cmdbold");
@@ -111,10 +141,6 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
     EXPECT_EQ(form.Saves(), 1);
     EXPECT_NE(Read(page).find("opens in the <strong>editor</strong>, with"), std::string::npos) << Read(page);
-
-    form.Unload();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 namespace {
@@ -132,28 +158,14 @@ bool Holds(const std::string& text, const std::string& part) { return text.find(
 
 TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPasted) {
     auto& rt = Runtime();
-    const fs::path folder = fs::temp_directory_path() / ("scrivane-clean-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const fs::path page = folder / "report.html";
-    std::ofstream(page) << "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head>"
-                           "<meta name=ProgId content=Word.Document><title>Report</title></head><body>"
-                           "<p class=MsoNormal>Our <b>regions</b>:<o:p></o:p></p>" +
-                               WordItem("1.", "North") + WordItem("2.", "South") + "</body></html>";
-    ContainerOptions options;
-    options.document = page.string();
-    options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-    ScrivaneEnvironment env;
-    auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    env.prompt = prompt;
-    env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
-
-    frmScrivane form(rt.Loop(), options, env);
-    ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(form.Open());
-    form.Show();
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                                   rt.Loop().Now() + platform::ui::Millis(20000)));
-    ASSERT_TRUE(window.WaitEditingInSync(10000));
+    OpenedPage opened("clean", "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head>"
+                               "<meta name=ProgId content=Word.Document><title>Report</title></head><body>"
+                               "<p class=MsoNormal>Our <b>regions</b>:<o:p></o:p></p>" +
+                                   WordItem("1.", "North") + WordItem("2.", "South") + "</body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto& prompt = opened.prompt;
     auto component = form.Editor().EditingHost()->Component();
     auto body = [&] { return component->DOM()->body()->innerHTML(); };
     auto until = [&](const std::function<bool()>& done) {
@@ -162,7 +174,7 @@ TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPast
     const std::string before = component->DocumentHTML();
     ASSERT_TRUE(Holds(body(), "mso-list"));
 
-    auto* bar = rt.Loop().ViewOf(form).widgetOf(*form.Editor().ToolbarControl())->findChild<platform::ui::qt::ToolbarView*>();
+    auto* bar = opened.Bars();
     ASSERT_NE(bar, nullptr);
     bar->rebuild();
     QWidget* clean = bar->widgetOf("toolsbar", "cmdclean");
@@ -218,10 +230,6 @@ TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPast
     EXPECT_EQ(prompt->shown().size(), asked + 1);
     window.WaitEditingInSync(10000);
     window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-pasted.png");
-
-    form.Unload();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
