@@ -50,12 +50,13 @@ struct Editor {
     // `features` goes into the configuration's features element, `standard` into its standard
     // feature; with `customTags` the editor protects custom tags through that collection.
     explicit Editor(const std::string& document, const std::string& features = {}, const std::string& standard = {},
-                    std::shared_ptr<ICustomTagsColl> customTags = nullptr) {
+                    std::shared_ptr<ICustomTagsColl> customTags = nullptr, const std::string& standardAttributes = {}) {
         registerCleaning(CEditorClasses::Instance());
         CEditorClasses::Instance().CustomTags = nullptr;
         if (customTags) CEditorClasses::Instance().CustomTags = [customTags] { return customTags; };
         std::string xml = Read(fs::path(VORPIX_TEST_DATA) / "editor.xml");
         xml.replace(xml.find("</standard>"), 11, standard + "</standard>");
+        xml.replace(xml.find("<standard>"), 10, "<standard " + standardAttributes + ">");
         xml.replace(xml.find("</features>"), 11, features + "</features>");
         std::ofstream(config) << xml;
         platform::ui::PropertyBag bag;
@@ -123,6 +124,30 @@ TEST(RealWorld, DocumentsCleanedInTheEditor) {
         const std::string doc = Flat(e.unprotected());
         for (const auto& p : c.present) EXPECT_NE(doc.find(p), std::string::npos) << c.name << ": " << p << "\n" << doc;
         for (const auto& a : c.absent) EXPECT_EQ(doc.find(a), std::string::npos) << c.name << ": " << a << "\n" << doc;
+    }
+}
+
+TEST(RealWorld, TheToolbarsCleanIsTheConfiguredPublishForm) {
+    const std::string page = "<html><head><title>Page</title></head><body><P>One<BR>two</P></body></html>";
+    struct Case {
+        const char* publish;
+        bool cleaned;
+        const char* present;  // in the lower-cased document after the clean
+    } cases[] = {
+        {"publish=\"xhtml\"", true, "xhtml 1.0 transitional"},
+        {"publish=\"cleanhtml\"", true, "html 4.01 transitional"},
+        {"publish=\"minimal\"", true, "<title>page</title>"},
+        {"publish=\"raw\"", false, "<title>page</title>"},
+    };
+    for (const auto& c : cases) {
+        Editor e(page, "", "", nullptr, c.publish);
+        const std::string before = e.live();
+        e.control->ExecCommand("cmdclean", "", 0);
+        const std::string doc = Flat(e.live());
+        EXPECT_NE(doc.find(c.present), std::string::npos) << c.publish << "\n" << doc;
+        // A form that names no clean leaves the document as it was and says nothing is complete.
+        if (!c.cleaned) EXPECT_EQ(e.live(), before) << c.publish;
+        EXPECT_EQ(e.page.prompt->shown().size(), c.cleaned ? 1u : 0u) << c.publish;
     }
 }
 
