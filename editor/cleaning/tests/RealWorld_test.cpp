@@ -146,7 +146,9 @@ TEST(RealWorld, TheToolbarsCleanIsTheConfiguredPublishForm) {
         const std::string doc = Flat(e.live());
         EXPECT_NE(doc.find(c.present), std::string::npos) << c.publish << "\n" << doc;
         // A form that names no clean leaves the document as it was and says nothing is complete.
-        if (!c.cleaned) EXPECT_EQ(e.live(), before) << c.publish;
+        if (!c.cleaned) {
+            EXPECT_EQ(e.live(), before) << c.publish;
+        }
         EXPECT_EQ(e.page.prompt->shown().size(), c.cleaned ? 1u : 0u) << c.publish;
     }
 }
