@@ -36,6 +36,7 @@ class ListControl;
 
 namespace scrivane {
 
+class CDhtmlSel;
 class frmDocumentNotReadyWait;
 
 class CDhtmlEdit : public IEditorDocument, public IMsgDlgTask {
@@ -60,8 +61,9 @@ public:
     // component only when it differs; an empty URL or no component changes nothing.
     void BaseURL(std::string url);
     std::string BaseURL() const;
-    // The document's selection, or nothing without a component.
-    platform::dom::Selection* Selection();
+    // The selection helper, bound to the component by Init; nothing without a component. Its
+    // DocWashString reaches the framework's listeners as raised by "Standard".
+    CDhtmlSel* Selection();
 
     // Command primitives.
     bool ExecDocCommand(const std::string& commandName);
@@ -281,6 +283,7 @@ private:
     bool styleInformation_ = false;
     bool styleSheetsChanged_ = false;
     std::unique_ptr<frmDocumentNotReadyWait> notReadyDialog_;
+    std::unique_ptr<CDhtmlSel> selection_;
     platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
 };
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "editor/control/Scrivane.h"
-#include "editor/control/StandardCommands.h"
+#include "editor/foundation/Feature.h"
+#include "editor/foundation/Framework.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageLoop.h"
@@ -19,6 +20,32 @@ namespace scrivane::testing {
 struct Raised {
     std::string cmd, text;
     std::int32_t data;
+};
+
+// The feature "standard" as the control's tests need it: it claims the three commands of the
+// test configuration and runs them on the component, and reports their component states.
+class ClaimingFeature : public IFeature {
+public:
+    void AttachFramework(CFramework* framework) override { framework_ = framework; }
+    void TerminateReferences() override { framework_ = nullptr; }
+    std::int32_t ExecCommand(std::string& cmdName, std::string&, std::int32_t&) override {
+        const std::int32_t id = Id(cmdName);
+        if (id == 0 || !framework_ || !framework_->HasEditor()) return FEATURE_NOT_HANDLED;
+        framework_->Editor()->ExecEditorCommand(id, 0);
+        return FEATURE_HANDLED;
+    }
+    std::int32_t QueryStatus(std::string& command) override {
+        const std::int32_t id = Id(command);
+        if (id == 0 || !framework_ || !framework_->HasEditor()) return COMMAND_NOTSUPPORTED;
+        return framework_->Editor()->EditorCommandStatus(id);
+    }
+
+private:
+    static std::int32_t Id(const std::string& name) {
+        namespace decmd = platform::dom::decmd;
+        return name == "cmdbold" ? decmd::Bold : name == "cmditalic" ? decmd::Italic : name == "cmdunderline" ? decmd::Underline : 0;
+    }
+    CFramework* framework_ = nullptr;
 };
 
 class ScrivanePage {
@@ -46,7 +73,7 @@ public:
     Scrivane& create(platform::ui::PropertyBag* bag = nullptr) {
         form = std::make_unique<platform::ui::Form>(loop);
         host = std::make_unique<platform::ui::ControlHost>(*form);
-        registerStandardCommands(CEditorClasses::Instance());
+        CEditorClasses::Instance().AddFeature("standard", [] { return std::make_shared<ClaimingFeature>(); });
         registerScrivane(*host, env);
         form->Move(0, 0, 9000, 6000);
         form->Load();
