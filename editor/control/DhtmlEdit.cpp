@@ -139,6 +139,8 @@ bool CDhtmlEdit::ExecDocCommand(const std::string& commandName) {
     if (!component_) return false;
     auto doc = HtmlDocument();
     if (!doc) throw std::runtime_error("The document is not available.");
+    // A read-only document is changed by no command.
+    if (ReadOnly() && !ReadsOnly(commandName)) return false;
     return doc->execCommand(commandName, false);
 }
 

@@ -213,7 +213,10 @@ public:
     void SnapToGridX(std::int32_t v);
     std::int32_t SnapToGridY() const;
     void SnapToGridY(std::int32_t v);
+    // While read-only, the document commands other than the reading ones (Copy, SelectAll,
+    // Unselect, Print) are disabled and run nothing.
     std::int32_t QueryDocCommandStatus(const std::string& name);
+    static bool ReadsOnly(const std::string& documentCommand);
     bool ReadOnly() const;
     void ReadOnly(bool on);
 

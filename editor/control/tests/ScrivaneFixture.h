@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,11 @@ private:
 
 class ScrivanePage {
 public:
-    // `answer` makes the page answer the first "initialize" with "ready", as a listening page does.
-    explicit ScrivanePage(bool answer = true) : answer_(answer) {
+    using Features = std::function<void(CEditorClasses&)>;
+
+    // `answer` makes the page answer the first "initialize" with "ready", as a listening page does;
+    // `features` plugs in the features the control loads (the claiming double by default).
+    explicit ScrivanePage(bool answer = true, Features features = {}) : answer_(answer), features_(std::move(features)) {
         static int counter = 0;
         root_ = std::filesystem::temp_directory_path() /
                 ("scrivane-control-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -73,7 +77,8 @@ public:
     Scrivane& create(platform::ui::PropertyBag* bag = nullptr) {
         form = std::make_unique<platform::ui::Form>(loop);
         host = std::make_unique<platform::ui::ControlHost>(*form);
-        CEditorClasses::Instance().AddFeature("standard", [] { return std::make_shared<ClaimingFeature>(); });
+        if (features_) features_(CEditorClasses::Instance());
+        else CEditorClasses::Instance().AddFeature("standard", [] { return std::make_shared<ClaimingFeature>(); });
         registerScrivane(*host, env);
         form->Move(0, 0, 9000, 6000);
         form->Load();
@@ -90,9 +95,9 @@ public:
     }
 
     // Creates the control with the test configuration, shows it and runs until "ready".
-    Scrivane& ready(const std::string& doc = {}) {
+    Scrivane& ready(const std::string& doc = {}, const std::string& config = "editor.xml") {
         platform::ui::PropertyBag bag;
-        bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/editor.xml");
+        bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/" + config);
         Scrivane& c = create(&bag);
         if (!doc.empty()) c.setDocument(doc);
         c.Show();
@@ -127,6 +132,7 @@ public:
 private:
     std::filesystem::path root_;
     bool answer_;
+    Features features_;
     bool answered_ = false;
 };
 
