@@ -218,9 +218,12 @@ QPixmap ToolbarView::picture(const std::string& image, std::int32_t transparentC
     QPixmap file;
     const QString path = q(image);
     if (path.contains('/') && file.load(path)) {
+        const bool ownAlpha = file.hasAlphaChannel();
         QImage img = file.toImage().convertToFormat(QImage::Format_ARGB32);
+        // A bitmap's transparent colour is masked out; a picture with transparency of its own
+        // (a theme's icon) is drawn as it is.
         const QRgb clear = oleColour(transparentColor).rgb();
-        for (int y = 0; y < img.height(); ++y)
+        for (int y = 0; !ownAlpha && y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 if ((img.pixel(x, y) & 0xFFFFFF) == (clear & 0xFFFFFF)) img.setPixel(x, y, 0);
         if (img.width() > 16 || img.height() > 16) img = img.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -401,7 +404,8 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         label->setContentsMargins(4, 0, 4, 0);
         return label;
     }
-    auto* button = new ToolButton(tool, picture(tool.picture[0], tool.transparentColor), parent);
+    const std::string image = pictureOf ? pictureOf(tool.name, tool.picture[0]) : tool.picture[0];
+    auto* button = new ToolButton(tool, picture(image, tool.transparentColor), parent);
     QObject::connect(button, &QAbstractButton::clicked, button, [this, ref, bandRef] { engine_.clickTool(*ref, bandRef.get()); });
     return button;
 }
@@ -418,7 +422,8 @@ void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::option
         a->setObjectName(q(t->name));
         a->setEnabled(t->enabled);
         if (t->checked) a->setIcon(picture(t->picture[1].empty() ? "CHECK1" : t->picture[1], t->transparentColor));
-        else if (!t->picture[0].empty()) a->setIcon(picture(t->picture[0], t->transparentColor));
+        else if (const std::string image = pictureOf ? pictureOf(t->name, t->picture[0]) : t->picture[0]; !image.empty())
+            a->setIcon(picture(image, t->transparentColor));
         ToolRef tool = t;
         std::shared_ptr<Band> on = engine_.findBand(band.name);
         QObject::connect(a, &QAction::triggered, &menu, [this, tool, on] {
