@@ -411,11 +411,16 @@ bool EditingComponent::runPrompt(std::int32_t id, const com::Variant& argument) 
 
 void EditingComponent::typeText(std::string_view text) {
     if (browseMode_ || text.empty()) return;
+    // A run of typing goes on only where the last one left the caret: typing elsewhere, or over
+    // a selection, begins a step of its own.
+    Range& r = document_->selection().range();
+    if (typing_ && (!r.collapsed() || pathOf(r.start) != typedAt_)) typing_ = false;
     if (!typing_) {
         pushUndo();
         typing_ = true;
     }
     document_->selection().typeText(text);
+    typedAt_ = pathOf(document_->selection().range().start);
     StateChanged.raise();
 }
 

@@ -8,7 +8,8 @@
 // DocumentComplete has been raised.
 //
 // Undo: every command that changes the document, and every run of typing, is one step; a step
-// holds the whole document and the selection before it. Setting DocumentHTML or loading a file
+// holds the whole document and the selection before it. A run of typing ends at a command, a key
+// that edits, or when the caret is put elsewhere. Setting DocumentHTML or loading a file
 // empties both stacks. Undo and Redo are the commands 5049 and 5033.
 #pragma once
 
@@ -171,6 +172,7 @@ private:
     std::int32_t gridX_ = 50, gridY_ = 50;
     std::vector<Snapshot> undo_, redo_;
     bool typing_ = false;   // the last undo step is a run of typing still going on
+    std::vector<std::size_t> typedAt_;  // where that run left the caret
     bool restoring_ = false;
     std::vector<std::string> menuStrings_;
     std::vector<std::int32_t> menuStates_;

@@ -11,6 +11,10 @@
 //   so every edit runs on the model (with its undo) and comes back as a push. A change the page
 //   made anyway (a drop, a spelling fix) is read back whole into the model's body. Selection
 //   changes the user makes are carried into the model's selection.
+// - The page's own editing key bindings are off: the inputs that stand for the component's
+//   commands (bold, italic, underline, undo, redo, cut, paste) run them on the model, every other
+//   edit the page would make is refused. Focus and released keys are reported to the component,
+//   and a right click asks the component for the editor's context menu.
 // The page talks to the view through console messages beginning "scrv:" (ordered and
 // synchronous for the page).
 #pragma once
@@ -19,6 +23,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 #include "platform/dom/EditingComponent.h"
@@ -48,6 +53,10 @@ private:
     friend class EditingPage;
     void push();
     void fromPage(const std::string& message);
+    // What the page reports of the user besides typing and selecting: focus, released keys, the
+    // editing keys that stand for commands, a paste from the desktop.
+    void fromPageInput(const std::string& word, const std::string& rest);
+    void showEditorMenu(const QPoint& at);
 
     EditingComponent& component_;
     QWebEngineView* view_ = nullptr;

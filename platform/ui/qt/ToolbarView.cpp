@@ -374,12 +374,18 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         if (!tool.toolTip.empty()) box->setToolTip(q(tool.toolTip));
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, ref, bandRef](int index) {
             BarTool& tool = *ref;
-            tool.listIndex = index;
-            tool.text = index >= 0 && index < static_cast<int>(tool.items.size())
-                            ? tool.items[static_cast<std::size_t>(index)].text
-                            : std::string();
-            // A pick changes the list's text, then chooses it.
+            auto choose = [&tool, index] {
+                tool.listIndex = index;
+                tool.text = index >= 0 && index < static_cast<int>(tool.items.size())
+                                ? tool.items[static_cast<std::size_t>(index)].text
+                                : std::string();
+            };
+            // A pick changes the list's text, then chooses it; what the change's handlers set the
+            // list to meanwhile (a status refresh showing the selection's state) does not replace
+            // the user's pick.
+            choose();
             engine_.changeTool(tool, bandRef.get());
+            choose();
             engine_.clickTool(tool, bandRef.get());
         });
         return withCaption(tool, box, parent);
