@@ -107,7 +107,9 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
       var sel = getSelection();
       sel.removeAllRanges();
       sel.addRange(r);
-      lastPushed = JSON.stringify({s: path(r.startContainer, r.startOffset), e: path(r.endContainer, r.endOffset)});
+      // As the page holds it: the page may have moved the ends to an equal place of its own.
+      var held = sel.rangeCount ? sel.getRangeAt(0) : r;
+      lastPushed = JSON.stringify({s: path(held.startContainer, held.startOffset), e: path(held.endContainer, held.endOffset)});
     } catch (x) {}
     setTimeout(function () { pushing = false; }, 0);
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:ack ' + n); }); });

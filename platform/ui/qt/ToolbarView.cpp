@@ -72,7 +72,11 @@ QPixmap glyph(const QString& name) {
 // A button of a band: picture and caption placed by the tool's style and caption alignment.
 class ToolButton : public QAbstractButton {
 public:
-    ToolButton(BarTool& tool, QPixmap pic, QWidget* parent) : QAbstractButton(parent), tool_(tool), pic_(std::move(pic)) {
+    // A tool without a picture of its own shows its caption alone; one the bars' owner gave a
+    // picture shows it as the band's tools with pictures do (with their captions, or without).
+    ToolButton(BarTool& tool, QPixmap pic, bool bandCaptions, QWidget* parent)
+        : QAbstractButton(parent), tool_(tool), pic_(std::move(pic)),
+          style_(tool.style == 1 && tool.picture[0].empty() && !pic_.isNull() ? (bandCaptions ? 3 : 2) : tool.style) {
         setFocusPolicy(Qt::NoFocus);
         setCheckable(false);
         setAttribute(Qt::WA_Hover);
@@ -81,9 +85,9 @@ public:
         setText(q(tool.caption));
     }
 
-    bool showsPicture() const { return tool_.style != 1 && !pic_.isNull(); }
+    bool showsPicture() const { return style_ != 1 && !pic_.isNull(); }
     bool showsCaption() const {
-        return !tool_.caption.empty() && (tool_.style == 1 || tool_.style == 3 || tool_.style == 4 || pic_.isNull());
+        return !tool_.caption.empty() && (style_ == 1 || style_ == 3 || style_ == 4 || pic_.isNull());
     }
     bool vertical() const {
         return showsPicture() && showsCaption() && (tool_.captionAlignment == 3 || tool_.captionAlignment == 4);
@@ -161,6 +165,7 @@ protected:
 private:
     BarTool& tool_;
     QPixmap pic_;
+    int style_;
 };
 
 // The grip at a docked band's start.
@@ -411,7 +416,9 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         return label;
     }
     const std::string image = pictureOf ? pictureOf(tool.name, tool.picture[0]) : tool.picture[0];
-    auto* button = new ToolButton(tool, picture(image, tool.transparentColor), parent);
+    const bool captions = band.kind != BandKind::MenuBar &&
+                          std::any_of(band.tools.begin(), band.tools.end(), [](const auto& t) { return t->style == 3; });
+    auto* button = new ToolButton(tool, picture(image, tool.transparentColor), captions, parent);
     QObject::connect(button, &QAbstractButton::clicked, button, [this, ref, bandRef] { engine_.clickTool(*ref, bandRef.get()); });
     return button;
 }

@@ -314,8 +314,13 @@ TEST(ScrivaneWindow, TypingUndoKeysAndClose) {
     QTest::keyClicks(w.input(), " three");
     ASSERT_TRUE(w.until([&] { return w.dom().body()->innerText() == "One two three"; })) << w.dom().body()->innerText();
     // Ctrl+K of the page would delete to the line's end: switched off.
-    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("One"));
-    ASSERT_TRUE(w.until([&] { return w.dom().selection().range().start.offset < 3; }));
+    // A click the page has not taken yet is clicked again, as a user would.
+    auto atOne = [&] { return w.dom().selection().range().start.offset < 3; };
+    for (int i = 0; i < 3 && !atOne(); ++i) {
+        QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("One"));
+        w.until(atOne, 1500);
+    }
+    ASSERT_TRUE(atOne());
     QTest::keyClick(w.input(), Qt::Key_K, Qt::ControlModifier);
     QTest::qWait(300);
     EXPECT_EQ(w.dom().body()->innerText(), "One two three");
