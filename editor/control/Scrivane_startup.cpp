@@ -81,7 +81,8 @@ void Scrivane::InitFramework() {
         if (!m_fw) {
             m_fw = std::make_unique<CFramework>();
             m_fw->hWnd = 1;
-            m_fw->Locale()->Prompt(env_.prompt);
+            // The hub shows the boxes of the editing surface and its services, the locale its own.
+            m_fw->Prompt(env_.prompt);
             m_fw->Desktop(env_.files, env_.colors, env_.registry);
             // The custom colours of the colour dialog start empty with every editor.
             modColorLib::InitCustomColors();

@@ -77,8 +77,7 @@ public:
     Scrivane& create(platform::ui::PropertyBag* bag = nullptr) {
         form = std::make_unique<platform::ui::Form>(loop);
         host = std::make_unique<platform::ui::ControlHost>(*form);
-        if (features_) features_(CEditorClasses::Instance());
-        else CEditorClasses::Instance().AddFeature("standard", [] { return std::make_shared<ClaimingFeature>(); });
+        plugFeatures();
         registerScrivane(*host, env);
         form->Move(0, 0, 9000, 6000);
         form->Load();
@@ -103,6 +102,12 @@ public:
         c.Show();
         run([&] { return c.ReadySignalled(); });
         return c;
+    }
+
+    // Plugs in the features the control is to load.
+    void plugFeatures() {
+        if (features_) features_(CEditorClasses::Instance());
+        else CEditorClasses::Instance().AddFeature("standard", [] { return std::make_shared<ClaimingFeature>(); });
     }
 
     // Runs the loop until the condition holds, for at most `ms` of test time.

@@ -71,6 +71,17 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     // Every edit runs on the model: the page's own editing (its key bindings) is switched off.
     e.preventDefault();
   });
+  // A paste goes into the model as its Paste command with what the desktop's clipboard holds;
+  // Ctrl+V is reported when its key comes up, as the component's own keys are.
+  document.addEventListener('paste', function (e) {
+    e.preventDefault();
+    var d = e.clipboardData;
+    console.log('scrv:cliptext ' + JSON.stringify(d.getData('text/plain') || ''));
+    console.log('scrv:paste ' + JSON.stringify(d.getData('text/html') || ''));
+  });
+  document.addEventListener('keyup', function (e) {
+    if (e.ctrlKey && !e.altKey && e.keyCode == 86) console.log('scrv:key 86 ctrl');
+  });
   document.addEventListener('input', function () {
     console.log('scrv:html ' + document.body.innerHTML);
     report();
@@ -81,11 +92,7 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     var commands = {formatBold: 5000, formatItalic: 5023, formatUnderline: 5048, historyUndo: 5049,
                     historyRedo: 5033, deleteByCut: 5003};
     var t = e.inputType;
-    if (commands[t]) return 'scrv:cmd ' + commands[t];
-    if (t == 'insertFromPaste' && e.dataTransfer)
-      return 'scrv:paste ' + JSON.stringify({html: e.dataTransfer.getData('text/html'),
-                                             text: e.dataTransfer.getData('text/plain')});
-    return null;
+    return commands[t] ? 'scrv:cmd ' + commands[t] : null;
   }
   // Focus and released keys reach the component (the editor's own keys act on key-up).
   function installEditorKeys() {
@@ -93,7 +100,9 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     window.addEventListener('blur', function () { console.log('scrv:blur'); });
     document.addEventListener('keyup', function (e) {
       var k = e.keyCode;
+      // Enter, Backspace and Delete came as edits, Ctrl+V with its paste.
       if (k == 8 || k == 13 || k == 46 || k == 16 || k == 17 || k == 18) return;
+      if (k == 86 && e.ctrlKey && !e.altKey) return;
       console.log('scrv:keyup ' + k + (e.ctrlKey ? ' ctrl' : '') + (e.altKey ? ' alt' : '') + (e.shiftKey ? ' shift' : ''));
     });
   }
@@ -207,16 +216,6 @@ std::string parseJsonString(const std::string& json) {
     return out;
 }
 
-// The string member `name` of a flat JSON object as the page writes it; "" when absent.
-std::string jsonField(const std::string& json, const char* name) {
-    const std::string key = std::string("\"") + name + "\":";
-    const auto at = json.find(key);
-    if (at == std::string::npos) return {};
-    std::size_t end = at + key.size() + 1;
-    while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
-    return parseJsonString(json.substr(at + key.size(), end - at - key.size() + 1));
-}
-
 }  // namespace
 
 class EditingPage : public QWebEnginePage {
@@ -297,7 +296,14 @@ void EditingView::fromPage(const std::string& message) {
         KeyEvent key;
         key.keyCode = std::atoi(rest.c_str());
         key.shiftKey = rest.find("shift") != std::string::npos;
+        key.ctrlKey = rest.find("ctrl") != std::string::npos;
         component_.pressKey(key);
+    } else if (word == "cliptext") {
+        clipText_ = parseJsonString(rest);
+    } else if (word == "paste") {
+        Clipboard::instance().set(parseJsonString(rest), std::move(clipText_));
+        clipText_.clear();
+        component_.ExecCommand(decmd::Paste);
     } else if (word == "html") {
         applyingPage_ = true;
         if (Element* body = doc.body()) body->setInnerHTML(rest);
@@ -315,13 +321,6 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
     } else if (word == "cmd") {
         try {
             component_.ExecCommand(std::atoi(rest.c_str()), 2);
-        } catch (...) {
-        }
-    } else if (word == "paste") {
-        // The desktop's clipboard becomes the component's, then the component pastes it.
-        Clipboard::instance().set(jsonField(rest, "html"), jsonField(rest, "text"));
-        try {
-            component_.ExecCommand(decmd::Paste, 2);
         } catch (...) {
         }
     } else if (word == "keyup") {
