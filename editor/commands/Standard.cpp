@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
 #include "editor/commands/DhtmlSel.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/EditorClasses.h"
@@ -22,14 +23,6 @@ namespace scrivane {
 namespace decmd = platform::dom::decmd;
 
 namespace {
-
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 // The fixed rows in the order they are added: name, component command, document command, added
 // whatever the configuration says, available while the document is read-only.
@@ -162,7 +155,7 @@ void WalkStandardOptions(CConfigStore& config, F&& visit) {
 
 CStandard::CStandard() {
     ReleaseReferences();
-    if (CEditorClasses::Instance().Stylesheet) Step([&] { m_objStylesheet = CEditorClasses::Instance().Stylesheet(); });
+    if (CEditorClasses::Instance().Stylesheet) steps::Try([&] { m_objStylesheet = CEditorClasses::Instance().Stylesheet(); });
     InitColorList(m_fontColors, "cmdfontcolorvalue");
     InitColorList(m_backColors, "cmdbackcolorvalue");
 }
@@ -174,20 +167,20 @@ void CStandard::AttachFramework(CFramework* framework) {
     if (!m_fw) return;
     m_objEdit = m_fw->Editor();
     statusToken_ = m_fw->StatusChanged.connect([this] { OnStatusChanged(); });
-    if (m_objStylesheet) Step([&] { m_objStylesheet->Init(*m_fw); });
+    if (m_objStylesheet) steps::Try([&] { m_objStylesheet->Init(*m_fw); });
 }
 
 void CStandard::TerminateReferences() { ReleaseReferences(); }
 
 void CStandard::ReleaseReferences() {
     m_bCommandsBuilt = false;
-    if (m_fw && statusToken_) Step([&] { m_fw->StatusChanged.disconnect(statusToken_); });
+    if (m_fw && statusToken_) steps::Try([&] { m_fw->StatusChanged.disconnect(statusToken_); });
     statusToken_ = 0;
     if (m_objStylesheet) {
-        Step([&] { m_objStylesheet->TerminateReferences(); });
+        steps::Try([&] { m_objStylesheet->TerminateReferences(); });
         m_objStylesheet.reset();
     }
-    if (m_objEdit) Step([&] { m_objEdit->ReleaseEditor(); });
+    if (m_objEdit) steps::Try([&] { m_objEdit->ReleaseEditor(); });
     m_objEdit = nullptr;
     m_fw = nullptr;
 }
@@ -264,7 +257,7 @@ void CStandard::AddConfiguredXCommands(CTBCreator* menus) {
     CConfigStore* config = m_fw ? m_fw->Config() : nullptr;
     if (!config) return;
     std::vector<std::string> names;
-    Step([&] {
+    steps::Try([&] {
         WalkStandardOptions(*config, [&](const std::string& node) {
             if (!IsCommandElement(node)) return true;
             const std::string name = config->OptionAttribute("name");
@@ -285,7 +278,7 @@ void CStandard::RefreshLists() {
         LoadHeadingCaptions();
     }
     if (OnToolbar(menus, "cmdselstyle") && m_objStylesheet && m_objEdit)
-        Step([&] {
+        steps::Try([&] {
             CDhtmlSel* sel = m_objEdit->Selection();
             m_objStylesheet->RefreshStyleList(sel ? sel->Element() : nullptr);
         });
@@ -297,7 +290,7 @@ void CStandard::RefreshLists() {
 void CStandard::LoadBlockFormats() {
     if (!m_objEdit) return;
     std::vector<std::string> names;
-    Step([&] {
+    steps::Try([&] {
         platform::com::Variant result = m_objEdit->ExecEditorCommand(decmd::GetBlockFmtNames, 0);
         if (!result.isArray()) return;
         for (const auto& name : result.asArray()) {
@@ -318,7 +311,7 @@ void CStandard::LoadHeadingCaptions() {
     CConfigStore* config = m_fw ? m_fw->Config() : nullptr;
     CLocale* locale = m_fw ? m_fw->Locale() : nullptr;
     if (!config) return;
-    Step([&] {
+    steps::Try([&] {
         config->Feature("features/standard");
         if (config->Feature() != "standard") return;
         if (!config->FindOptionEx("command", "name", "cmdheaderlevel")) return;
@@ -380,7 +373,7 @@ void CStandard::LoadFontLists() {
     CTBCreator* menus = m_fw ? m_fw->Menus() : nullptr;
     if (!config || !menus) return;
     std::int32_t sizes = 0;
-    Step([&] {
+    steps::Try([&] {
         config->Feature("features/standard");
         if (config->Feature() != "standard") return;
         ConfigLevelRef fonts;
@@ -390,7 +383,7 @@ void CStandard::LoadFontLists() {
         std::shared_ptr<CCommandItem> sizeList = menus->CommandItem("cmdfontsize");
         std::string node;
         if (config->FirstOption(node)) do {
-                Step([&] {
+                steps::Try([&] {
                     if (node != "font" && node != "fontname" && node != "fntsize" && node != "fontsize") return;
                     if (!config->OptionSwitch("enabled", true)) return;
                     const std::string text = config->OptionText();
@@ -414,7 +407,7 @@ void CStandard::LoadFontLists() {
     std::shared_ptr<CCommandItem> sizeList;
     if (!OnToolbar(menus, "cmdfontsize", &sizeList)) return;
     for (std::int16_t i = 0; i <= 6; ++i)
-        Step([&] {
+        steps::Try([&] {
             const std::string name = sizeList->ListCommandName(i);
             if (name.size() == 12 && name.compare(0, 11, "cmdfontsize") == 0 && name[11] >= '1' && name[11] <= '7')
                 m_aFontSizePos[static_cast<std::size_t>(name[11] - '0')] = i + 1;
@@ -431,7 +424,7 @@ void CStandard::InitColorList(FontColorSelectList& list, const std::string& comm
 void CStandard::LoadColorList(FontColorSelectList& list) {
     CConfigStore* config = m_fw ? m_fw->Config() : nullptr;
     if (!config) return;
-    Step([&] {
+    steps::Try([&] {
         WalkStandardOptions(*config, [&](const std::string& node) {
             if (node != "command" || config->OptionAttribute("name") != list.strCommand ||
                 config->OptionAttribute("style") != "list")

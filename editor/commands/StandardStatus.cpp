@@ -5,6 +5,7 @@
 #include "editor/commands/DhtmlSel.h"
 #include "editor/commands/Standard.h"
 #include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/ContextMenu.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/StylesheetFace.h"
@@ -19,14 +20,6 @@ namespace scrivane {
 namespace decmd = platform::dom::decmd;
 
 namespace {
-
-template <typename F>
-void Step(F&& f) {
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 bool HasOwnState(std::int32_t type) { return type == etbStyleToggle || type == etbStyleListBox; }
 
@@ -54,7 +47,7 @@ void CStandard::OnStatusChanged() {
     const bool readOnly = m_objEdit->ReadOnly();
     const bool wysiwyg = m_fw->IsStateWYSIWYG();
     for (auto& row : m_aCommands) {
-        Step([&] {
+        steps::Try([&] {
             if (readOnly && !row.bReadOnlyCommand) {
                 menus->RequestStatus(row.strMenuCommand, false);
                 return;
@@ -90,7 +83,7 @@ void CStandard::UpdateRow(StandardCommandInfo& row, std::int32_t status, bool li
         menus->RequestStatus(row.strMenuCommand, false);
     } else {
         menus->RequestStatus(row.strMenuCommand, componentRow ? m_fw->IsStateWYSIWYG() : true);
-        if (listUpdate) Step([&] { UpdateList(row); });
+        if (listUpdate) steps::Try([&] { UpdateList(row); });
     }
     item->CmdToggledOn(status == 7);
 }
@@ -157,41 +150,41 @@ void CStandard::AddContextMenu(CContextMenu* menu) {
     CLocale* locale = m_fw->Locale();
     auto caption = [&](const char* key, const char* text) {
         std::string localized = text;
-        Step([&] {
+        steps::Try([&] {
             if (locale) localized = locale->LocalizeString(key, text, false);
         });
         return localized;
     };
     bool cut = false, copy = false, paste = false, pasteText = false;
-    Step([&] { cut = IsCommandAvailable("cmdcut"); });
-    Step([&] { copy = IsCommandAvailable("cmdcopy"); });
-    Step([&] { paste = IsCommandAvailable("cmdpaste"); });
-    Step([&] { pasteText = IsCommandAvailable("cmdpastetext"); });
-    Step([&] { menu->AddSeparator(); });
-    if (cut) Step([&] { menu->Add(caption("mnuCut", "Cut"), "cmdcut", false); });
-    if (copy) Step([&] { menu->Add(caption("mnuCp", "Copy"), "cmdcopy", false); });
-    if (paste) Step([&] { menu->Add(caption("mnuPas", "Paste"), "cmdpaste", false); });
-    if (pasteText) Step([&] { menu->Add(caption("cmdPasTxt", "Paste Text"), "cmdpastetext", false); });
+    steps::Try([&] { cut = IsCommandAvailable("cmdcut"); });
+    steps::Try([&] { copy = IsCommandAvailable("cmdcopy"); });
+    steps::Try([&] { paste = IsCommandAvailable("cmdpaste"); });
+    steps::Try([&] { pasteText = IsCommandAvailable("cmdpastetext"); });
+    steps::Try([&] { menu->AddSeparator(); });
+    if (cut) steps::Try([&] { menu->Add(caption("mnuCut", "Cut"), "cmdcut", false); });
+    if (copy) steps::Try([&] { menu->Add(caption("mnuCp", "Copy"), "cmdcopy", false); });
+    if (paste) steps::Try([&] { menu->Add(caption("mnuPas", "Paste"), "cmdpaste", false); });
+    if (pasteText) steps::Try([&] { menu->Add(caption("cmdPasTxt", "Paste Text"), "cmdpastetext", false); });
     if (cut || copy || paste || pasteText)
-        Step([&] {
+        steps::Try([&] {
             menu->AddSeparator();
             menu->Add(caption("mnuSelA", "Select All"), "cmdselectall", false);
         });
     bool clean = false, hyperlink = false;
-    Step([&] { clean = IsCommandAvailable("cmdclean"); });
+    steps::Try([&] { clean = IsCommandAvailable("cmdclean"); });
     if (clean)
-        Step([&] {
+        steps::Try([&] {
             menu->AddSeparator();
             menu->Add(caption("mnuClean", "Clean HTML"), "cmdclean", false);
             if (auto item = menu->Item(std::string("cmdclean"))) item->CmdGray(false);
         });
-    Step([&] { hyperlink = IsCommandAvailable("cmdhyperlink"); });
+    steps::Try([&] { hyperlink = IsCommandAvailable("cmdhyperlink"); });
     if (hyperlink)
-        Step([&] {
+        steps::Try([&] {
             menu->AddSeparator();
             menu->Add(caption("mnuHyp", "Hyperlink..."), "cmdhyperlink", false);
         });
-    Step([&] { menu->AddSeparator(); });
+    steps::Try([&] { menu->AddSeparator(); });
 }
 
 }  // namespace scrivane
