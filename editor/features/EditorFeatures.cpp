@@ -2,13 +2,13 @@
 #include "editor/features/EditorFeatures.h"
 
 #include "editor/cleaning/CleanHtml.h"
-#include "editor/control/StandardCommands.h"
+#include "editor/commands/Standard.h"
 #include "editor/foundation/EditorClasses.h"
 
 namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
-    registerStandardCommands(classes);
+    registerCommandFeatures(classes);
     registerCleaning(classes);
 }
 
