@@ -168,7 +168,7 @@ bool CDhtmlEdit::IsStyleInternal(StyleSheet& sheet) {
         if (!service) return false;
         auto rules = service->GetSheetRules(sheet);
         if (!rules || rules->empty()) return false;
-        return platform::vb::CBool(Variant(rules->front().IsStyleInternal));
+        return platform::vb::CBool(Variant(rules->front().Style.IsStyleInternal));
     } catch (...) {
         return false;
     }
