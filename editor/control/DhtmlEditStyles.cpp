@@ -66,6 +66,10 @@ std::string CDhtmlEdit::AddInlineStyle(const std::string& selector, const std::s
             sheet->setDisabled(false);
         }
         sheet->addRule(selector, style);
+        // The sheet's cached rules learn the new one, so that a sheet of the editor's own (the
+        // spell checker's, added again after each check) is still known as its own.
+        if (IStyleSheetService* service = framework_ ? framework_->StyleSheetService() : nullptr)
+            if (sheet->href().empty()) service->BuildSheetRules(*sheet, "");
     } catch (const std::exception& e) {
         return Describe(e);
     }

@@ -115,8 +115,12 @@ struct FakeStyleSheets : IStyleSheetService {
     }
     std::shared_ptr<StyleSheetRules> BuildSheetRules(platform::dom::StyleSheet& sheet, const std::string& key) override {
         auto rules = std::make_shared<StyleSheetRules>();
-        for (const auto& rule : sheet.rules())
-            rules->Add({rule.selectorText, {rule.cssText, {}, {}, {}, rule.getPropertyValue("IsStyleInternal"), {}}});
+        try {
+            for (const auto& rule : sheet.rules())
+                rules->Add({rule.selectorText, {rule.cssText, {}, {}, {}, rule.getPropertyValue("IsStyleInternal"), {}}});
+        } catch (const std::exception&) {
+            // A sheet at a web address gives the document model no rules.
+        }
         return cache[key] = rules;
     }
     void RemoveRule(platform::dom::StyleSheet& sheet, std::int32_t number) override {
