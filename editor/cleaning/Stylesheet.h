@@ -4,7 +4,7 @@
 //
 // Its catalogues of classes are built from the rule collections of the style-sheet service, over
 // the document's enabled sheets that are not the editor's own, in document order (the first rule
-// that defines a class wins): classes of rules without a tag ("  .note") and classes of rules for a
+// that defines a class wins): classes of rules without a tag (".note") and classes of rules for a
 // tag ("P.note"), each with the caption from the rule's properties (LocaleRef, else Caption, else
 // the class name). A rule whose Visible property reads false is left out. The catalogues are
 // rebuilt only after the editing surface has flagged a change of the style sheets.

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/ParseHtml.h"
@@ -16,19 +17,12 @@
 namespace scrivane {
 
 namespace vb = platform::vb;
+using steps::Try;
 using platform::com::iequals;
 using platform::dom::Element;
 using platform::dom::ElementPtr;
 
 namespace {
-
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
 
 bool SameHtml(const std::string& a, const std::string& b) {
     return modStringFunctions::CompareIgnoringCrLf(a, b, vb::CompareMode::Text) == 0;

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Framework.h"
 #include "platform/dom/Document.h"
@@ -15,18 +16,11 @@
 namespace scrivane {
 
 namespace vb = platform::vb;
+using steps::Try;
 using platform::dom::Element;
 using platform::dom::ElementPtr;
 
 namespace {
-
-template <typename F>
-void Try(F&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
 
 // "false" in any case, or a number equal to 0; anything else (also "") counts as visible.
 bool ReadsFalse(const std::string& text) {
