@@ -2,6 +2,7 @@
 #include "editor/features/EditorFeatures.h"
 
 #include "editor/cleaning/CleanHtml.h"
+#include "editor/cleaning/StyleSheetClasses.h"
 #include "editor/commands/Standard.h"
 #include "editor/foundation/EditorClasses.h"
 
@@ -10,6 +11,7 @@ namespace scrivane {
 void registerEditorFeatures(CEditorClasses& classes) {
     registerCommandFeatures(classes);
     registerCleaning(classes);
+    registerStyleSheets(classes);
 }
 
 }  // namespace scrivane
