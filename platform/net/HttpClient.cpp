@@ -75,7 +75,7 @@ struct Exchange {
     bool cancelled = false;
 };
 
-size_t onSend(char* buffer, size_t size, size_t count, void* user) {
+size_t onRequestBody(char* buffer, size_t size, size_t count, void* user) {
     auto* x = static_cast<Exchange*>(user);
     long n = x->source->read(buffer, size * count);
     if (n < 0) return CURL_READFUNC_ABORT;
@@ -120,7 +120,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int onProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+int onExchangeProgress(void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
     auto* x = static_cast<Exchange*>(user);
     if (!x->request->onProgress) return 0;
     Progress p{dlTotal, dlNow, ulTotal, ulNow};
@@ -253,7 +253,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
                 // The file's bytes as the whole body, read in pieces as they are sent.
                 curl_easy_setopt(h, CURLOPT_POST, 1L);
                 curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(source.size()));
-                curl_easy_setopt(h, CURLOPT_READFUNCTION, onSend);
+                curl_easy_setopt(h, CURLOPT_READFUNCTION, onRequestBody);
                 curl_easy_setopt(h, CURLOPT_READDATA, &x);
             } else if (sendBody) {
                 curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
@@ -278,7 +278,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, &x);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
+        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onExchangeProgress);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         char detail[CURL_ERROR_SIZE] = {0};

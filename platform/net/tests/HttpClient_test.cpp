@@ -23,6 +23,7 @@
 
 using namespace platform::net;
 using platform::net::testing::closedPort;
+using platform::net::testing::readFile;
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,11 +55,6 @@ fs::path scratchDir(const std::string& name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;
-}
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // A gate a handler waits at until the test opens it (so no handler outlives its test).
