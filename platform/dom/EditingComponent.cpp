@@ -351,12 +351,13 @@ com::Variant EditingComponent::ExecCommand(std::int32_t id, std::int32_t option,
     Document& d = *document_;
     if (const char* name = valueCommand(id)) return d.queryCommandValue(name);
     if (id == decmd::GetBlockFmtNames) {
-        com::VariantArray names;
-        for (const char* n : {"Normal", "Formatted", "Address", "Heading 1", "Heading 2", "Heading 3", "Heading 4",
-                              "Heading 5", "Heading 6", "Numbered List", "Bulleted List", "Directory List",
-                              "Menu List", "Definition Term", "Definition", "Paragraph"})
-            names.push_back(std::string(n));
-        return names;
+        // Made in place from the names: moving a text Variant into the array is what GCC 12,
+        // inlining the whole component, takes for a read of an unset value.
+        static constexpr const char* kNames[] = {"Normal", "Formatted", "Address", "Heading 1", "Heading 2",
+                                                 "Heading 3", "Heading 4", "Heading 5", "Heading 6",
+                                                 "Numbered List", "Bulleted List", "Directory List", "Menu List",
+                                                 "Definition Term", "Definition", "Paragraph"};
+        return com::VariantArray(std::begin(kNames), std::end(kNames));
     }
     typing_ = false;
     if (id == decmd::Undo || id == decmd::Redo) {

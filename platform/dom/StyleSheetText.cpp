@@ -3,12 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/dom/DomText.h"
 #include "platform/dom/StyleDeclaration.h"
 
 namespace platform::dom {
 namespace {
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
 
 // Reads a sheet's text one significant piece at a time; comments never reach the caller.
 class Scanner {
