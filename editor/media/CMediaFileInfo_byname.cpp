@@ -98,7 +98,7 @@ const Property* Find(std::string_view name) {
 
 [[noreturn]] void NoSuchMember() { throw platform::com::ComError(438, "CMediaFileInfo", "Object doesn't support this property or method"); }
 
-std::string Arg(const std::vector<Variant>& args, std::size_t i) { return i < args.size() ? vb::CStr(args[i]) : std::string(); }
+std::string TextArg(const std::vector<Variant>& args, std::size_t i) { return i < args.size() ? vb::CStr(args[i]) : std::string(); }
 
 }  // namespace
 
@@ -119,27 +119,27 @@ Variant CMediaFileInfo::call(std::string_view name, std::vector<Variant>& args) 
     using platform::com::iequals;
     if (const Property* p = Find(name); p && args.empty()) return p->get(*this);
     if (iequals(name, "setProperty")) {
-        setProperty(Arg(args, 0), args.size() > 1 ? args[1] : Variant());
+        setProperty(TextArg(args, 0), args.size() > 1 ? args[1] : Variant());
         return Variant();
     }
-    if (iequals(name, "getProperty")) return getProperty(Arg(args, 0));
-    if (iequals(name, "getPropertyString")) return Variant(getPropertyString(Arg(args, 0)));
-    if (iequals(name, "getPropertyInteger")) return Variant(getPropertyInteger(Arg(args, 0)));
-    if (iequals(name, "getPropertyBoolean")) return Variant(getPropertyBoolean(Arg(args, 0)));
+    if (iequals(name, "getProperty")) return getProperty(TextArg(args, 0));
+    if (iequals(name, "getPropertyString")) return Variant(getPropertyString(TextArg(args, 0)));
+    if (iequals(name, "getPropertyInteger")) return Variant(getPropertyInteger(TextArg(args, 0)));
+    if (iequals(name, "getPropertyBoolean")) return Variant(getPropertyBoolean(TextArg(args, 0)));
     if (iequals(name, "FullRemotePath")) return Variant(FullRemotePath());
     if (iequals(name, "FullTransferPath")) return Variant(FullTransferPath());
-    if (iequals(name, "FileExtension")) return Variant(FileExtension(Arg(args, 0)));
+    if (iequals(name, "FileExtension")) return Variant(FileExtension(TextArg(args, 0)));
     if (iequals(name, "FileProperName")) return Variant(FileProperName());
     if (iequals(name, "MakeStandardPath")) {
         MakeStandardPath();
         return Variant();
     }
-    if (iequals(name, "FixRemotePath")) return Variant(FixRemotePath(Arg(args, 0)));
-    if (iequals(name, "FixLocalPath")) return Variant(FixLocalPath(Arg(args, 0)));
+    if (iequals(name, "FixRemotePath")) return Variant(FixRemotePath(TextArg(args, 0)));
+    if (iequals(name, "FixLocalPath")) return Variant(FixLocalPath(TextArg(args, 0)));
     if (iequals(name, "FileExistsLocally")) return Variant(FileExistsLocally());
     if (iequals(name, "PortFromProtocol")) return Variant(PortFromProtocol());
     if (iequals(name, "UseHTMLString")) {
-        std::string html = Arg(args, 0);
+        std::string html = TextArg(args, 0);
         UseHTMLString(html);
         if (!args.empty()) args[0] = Variant(html);
         return Variant();
