@@ -6,14 +6,11 @@
 #include <memory>
 
 #include "editor/media/CMediaFileInfo.h"
+#include "editor/media/tests/MediaTestFiles.h"
 
 using namespace scrivane;
 
-namespace {
-
-std::shared_ptr<CMediaFileInfo> record() { return std::make_shared<CMediaFileInfo>(); }
-
-}  // namespace
+using scrivane::media_test::record;
 
 // A local picture sent by FTP into /images/ of a site whose pages live at several depths, and a
 // file already on the web: each resolve method gives the address the page writes.

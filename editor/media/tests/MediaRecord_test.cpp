@@ -9,6 +9,7 @@
 #include "editor/foundation/AutoUploadFace.h"
 #include "editor/foundation/Framework.h"
 #include "editor/media/CMediaFileInfo.h"
+#include "editor/media/tests/MediaTestFiles.h"
 #include "platform/net/tests/TransferTestFiles.h"
 
 using namespace scrivane;
@@ -17,9 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<CMediaFileInfo> record() { return std::make_shared<CMediaFileInfo>(); }
-
-fs::path scratch(const std::string& name) { return platform::net::testing::scratchFolder("scrivane_media", name); }
+using scrivane::media_test::record;
+using scrivane::media_test::scratch;
 
 // A 3 x 2 GIF.
 const char kGifBytes[] = "GIF89a\x03\x00\x02\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00,\x00\x00\x00\x00"

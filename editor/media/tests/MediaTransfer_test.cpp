@@ -10,6 +10,7 @@
 
 #include "editor/media/CDynamicFile.h"
 #include "editor/media/CMediaFileInfo.h"
+#include "editor/media/tests/MediaTestFiles.h"
 #include "platform/net/tests/FtpTestServer.h"
 #include "platform/net/tests/TransferTestFiles.h"
 #include "webhost/demo/DemoInstallation.h"
@@ -21,8 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace platform::net::testing;
-
-fs::path scratch(const std::string& name) { return scratchFolder("scrivane_media", name); }
+using scrivane::media_test::scratch;
 
 // A record that sends the local file by FTP into `folder` on the test server.
 std::shared_ptr<CMediaFileInfo> ftpRecord(int port, const std::string& folder, const fs::path& local,

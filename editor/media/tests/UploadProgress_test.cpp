@@ -8,6 +8,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/media/CMediaFileInfo.h"
 #include "editor/media/frmUploadProgress.h"
+#include "editor/media/tests/MediaTestFiles.h"
 #include "platform/net/tests/FtpTestServer.h"
 #include "platform/net/tests/TransferTestFiles.h"
 #include "platform/ui/CommonDialog.h"
@@ -21,8 +22,7 @@ namespace {
 
 using platform::net::testing::filesBelow;
 using platform::net::testing::writeFile;
-
-fs::path scratch(const std::string& name) { return platform::net::testing::scratchFolder("scrivane_media", name); }
+using scrivane::media_test::scratch;
 
 // A framework with a test message loop and a scripted prompt, and a record attached to it that
 // copies a local file into a folder (FILE) unless a test says otherwise.
