@@ -21,7 +21,6 @@ namespace {
 class DemoRoad : public DemoSuite<DemoRoad> {
 protected:
     static std::string vrx(int id) { return "/vrx.asp?pageId=" + std::to_string(id); }
-    static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
     // hits and uniqueHits of a node's row of today, read from the demo's database.
     static std::pair<long, long> hitsOf(const std::string& nodeId) {

@@ -15,8 +15,6 @@ namespace page = webhost::demo::page;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class ModulesRoad : public DemoSuite<ModulesRoad> {};
 
 }  // namespace

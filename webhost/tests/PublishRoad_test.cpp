@@ -57,7 +57,6 @@ protected:
         return rs.Eof() ? "<none>" : platform::vb::TextOf(rs.Fields(0).Value());
     }
     static std::string vrx(int id) { return "/vrx.asp?pageId=" + std::to_string(id); }
-    static bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
     fs::path folder_;
     std::shared_ptr<ado::Connection> connection_;

@@ -26,8 +26,6 @@ namespace page = webhost::demo::page;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class RemoteCatalogRoad : public ::testing::Test {
 protected:
     void SetUp() override {

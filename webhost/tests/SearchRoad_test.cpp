@@ -15,8 +15,6 @@ namespace page = webhost::demo::page;
 
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 class SearchRoad : public DemoSuite<SearchRoad> {
 protected:
     static std::string search(const std::string& words) {

@@ -38,4 +38,7 @@ private:
     std::string cookie_;
 };
 
+// Whether a page (or a header) holds `part`.
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace webhost::testing

@@ -15,13 +15,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
+class ScratchFolder {
 public:
-    TempFolder() {
+    ScratchFolder() {
         std::string pattern = (fs::temp_directory_path() / "heraldon-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
     }
-    ~TempFolder() { fs::remove_all(path_); }
+    ~ScratchFolder() { fs::remove_all(path_); }
     const fs::path& path() const { return path_; }
 
 private:
@@ -36,7 +36,7 @@ void write(const fs::path& file, const std::string& text) {
 }  // namespace
 
 TEST(StartupFile, FoundFromTheJobsFolder) {
-    TempFolder t;
+    ScratchFolder t;
     const fs::path site = t.path();
     write(site / "a/wwwroot/global.asa", "x");  // the start-up file in the public web root
     write(site / "b/global.asa", "x");          // in the installation folder, as the web host keeps it
@@ -58,7 +58,7 @@ TEST(StartupFile, FoundFromTheJobsFolder) {
 }
 
 TEST(StartupFile, ValuesOfTheApplicationStartEvent) {
-    TempFolder t;
+    ScratchFolder t;
     write(t.path() / "global.asa",
           "<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\n"
           "Application(\"vorpix_odbc_user\") = \"before the block\"\r\n"
