@@ -55,10 +55,11 @@ namespace {
 // An installation folder is an absolute local path below the root (no network share "//host/").
 bool validFolder(const std::string& dir) { return dir.size() >= 2 && dir[0] == '/' && dir[1] != '/'; }
 
-bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationSettings& s) {
+bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationSettings& s,
+           platform::ado::OpenMode mode = platform::ado::OpenMode::Existing) {
     conn = std::make_shared<platform::ado::Connection>();
     try {
-        conn->Open(s.dataSource, s.user, s.password);
+        conn->Open(s.dataSource, s.user, s.password, mode);
     } catch (const ComError&) {
         return false;
     }
@@ -104,7 +105,9 @@ UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSourc
     const InstallationSettings source = readInstallationSettings(sourceDir);
     if (!platform::com::iequals(source.dll, "vorpix_3_0"))
         return fail("The source directory is not an Vorpix 3.0 directory !", Field::Source);
-    if (!opens(sourceConnection, source)) return fail("Could not connect to the Vorpix 3.0 database !", Field::Source);
+    // The old installation is only read, whatever state its database is in.
+    if (!opens(sourceConnection, source, platform::ado::OpenMode::ReadOnly))
+        return fail("Could not connect to the Vorpix 3.0 database !", Field::Source);
     if (!fs::is_regular_file(startupFileOf(targetDir), ec))
         return fail("Vorpix 3.1 global.asa file not found !", Field::Target);
     const InstallationSettings target = readInstallationSettings(targetDir);
