@@ -307,6 +307,16 @@ std::string unchangingFileUri(const std::string& path) {
     return uri + "?mode=ro&immutable=1";
 }
 
+// Opens the engine's handle on `name`; the engine's message and `path` on failure.
+sqlite3* openHandle(const std::string& name, int flags, const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK) return db;
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    raiseEngineError(kEngine, msg + " (" + path + ")");
+}
+
 class SqliteDriver final : public Driver {
 public:
     SqliteDriver(const std::string& path, OpenMode mode) {
@@ -315,14 +325,7 @@ public:
             return;
         }
         const bool create = mode == OpenMode::CreateIfMissing;
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-        int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            raiseEngineError(kEngine, msg + " (" + path + ")");
-        }
+        db_ = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0), path);
         cache_ = std::make_shared<StatementCache>(db_);
         try {
             sqlite3_extended_result_codes(db_, 1);
@@ -454,14 +457,7 @@ private:
             apart = copiedApart;
         }
         const std::string name = copy ? main : unchangingFileUri(main);
-        const int flags = SQLITE_OPEN_NOMUTEX | (copy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-        int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            raiseEngineError(kEngine, msg + " (" + path + ")");
-        }
+        db_ = openHandle(name, SQLITE_OPEN_NOMUTEX | (copy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI), path);
         cache_ = std::make_shared<StatementCache>(db_);
         try {
             sqlite3_extended_result_codes(db_, 1);

@@ -15,23 +15,9 @@ namespace platform::dom {
 namespace com = platform::com;
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+using info::lowerName;
+using info::sameName;
+std::string lower(std::string_view s) { return lowerName(s); }
 
 [[noreturn]] void refuse() {
     throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");

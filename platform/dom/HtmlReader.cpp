@@ -15,12 +15,7 @@ namespace {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+std::string lower(std::string_view s) { return info::lowerName(s); }
 
 bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
     if (text.size() - at < prefix.size()) return false;
@@ -36,17 +31,6 @@ bool onlySpace(std::string_view s) { return std::all_of(s.begin(), s.end(), isSp
 
 using Names = std::unordered_set<std::string_view>;
 
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 struct Tag {
     std::string name;
     std::vector<Attr> attrs;
@@ -58,7 +42,7 @@ struct Tag {
         constexpr std::size_t kSetFrom = 16;
         if (names.empty() && attrs.size() < kSetFrom) {
             for (const auto& a : attrs)
-                if (sameName(a.name, attrName)) return false;
+                if (info::sameName(a.name, attrName)) return false;
             return true;
         }
         if (names.empty())
