@@ -66,6 +66,22 @@ bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationS
     return conn->IsOpen();
 }
 
+// Whether one folder lies inside the other (or both are one), as the file system resolves them.
+bool nested(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const fs::path x = fs::weakly_canonical(a, ec), y = fs::weakly_canonical(b, ec);
+    auto within = [](const fs::path& inner, const fs::path& outer) {
+        auto i = inner.begin();
+        for (const auto& part : outer) {
+            if (part.empty()) continue;
+            if (i == inner.end() || *i != part) return false;
+            ++i;
+        }
+        return true;
+    };
+    return within(x, y) || within(y, x);
+}
+
 // The database a data source text names, for telling two installations apart.
 std::string databaseIdentity(const std::string& dataSource) {
     try {
@@ -116,6 +132,8 @@ UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSourc
     // Copying a database onto itself would delete every table before reading it.
     if (databaseIdentity(source.dataSource) == databaseIdentity(target.dataSource))
         return fail("The Vorpix 3.0 and 3.1 sites use the same database !", Field::Target);
+    // The file copy writes below the new folder: one inside the other would write into the old.
+    if (nested(sourceDir, targetDir)) return fail("The Vorpix 3.0 and 3.1 install directories overlap !", Field::Target);
     if (!opens(targetConnection, target)) return fail("Could not connect to the Vorpix 3.1 database !", Field::Target);
     upgradeFailed = false;
     upgradeError.clear();
