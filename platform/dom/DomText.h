@@ -8,16 +8,12 @@
 #include <string_view>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/ElementInfo.h"
 
 namespace platform::dom {
 
 // ASCII letters in lower case, every other byte as it is.
-inline std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+inline std::string lower(std::string_view s) { return info::lowerName(s); }
 
 // HTML's white space.
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
