@@ -164,14 +164,14 @@ TEST(SqliteFile, AReadOnlyOpeningLeavesTheFilesAsTheyStand) {
         const auto before = filesIn(db.folder());
         {
             auto reader = std::make_shared<Connection>();
-            const ComError opened = errorOf([&] { reader->Open(db.text(), "", "", OpenMode::ReadOnly); });
+            const ComError opened = raisedBy([&] { reader->Open(db.text(), "", "", OpenMode::ReadOnly); });
             if (!c.rows) {
                 EXPECT_EQ(opened.number(), adoerr::kProviderError);
             } else if (std::string(c.rows) == "no table") {
-                EXPECT_EQ(errorOf([&] { count(*reader, "select count(*) from t"); }).number(), adoerr::kProviderError);
+                EXPECT_EQ(raisedBy([&] { count(*reader, "select count(*) from t"); }).number(), adoerr::kProviderError);
             } else {
                 EXPECT_EQ(count(*reader, "select count(*) from t"), std::stoi(c.rows));
-                EXPECT_EQ(errorOf([&] { reader->Execute("insert into t (x) values (9)"); }).number(), adoerr::kProviderError);
+                EXPECT_EQ(raisedBy([&] { reader->Execute("insert into t (x) values (9)"); }).number(), adoerr::kProviderError);
             }
         }
         EXPECT_EQ(filesIn(db.folder()), before);
@@ -244,8 +244,8 @@ TEST_P(ConnectionTest, AReadOnlyOpeningReadsAndRefusesWrites) {
     auto reader = std::make_shared<Connection>();
     reader->Open(db().text(), "", "", OpenMode::ReadOnly);
     EXPECT_EQ(count(*reader, "select count(*) from t"), 1);
-    EXPECT_EQ(errorOf([&] { reader->Execute("insert into t (id, name) values (2, 'b')"); }).number(), adoerr::kProviderError);
-    EXPECT_EQ(errorOf([&] { reader->Execute("delete from t"); }).number(), adoerr::kProviderError);
+    EXPECT_EQ(raisedBy([&] { reader->Execute("insert into t (id, name) values (2, 'b')"); }).number(), adoerr::kProviderError);
+    EXPECT_EQ(raisedBy([&] { reader->Execute("delete from t"); }).number(), adoerr::kProviderError);
     EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
 }
 
