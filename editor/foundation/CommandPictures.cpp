@@ -62,6 +62,7 @@ constexpr Mapping kPictures[] = {
     {"cmdunderline", "format-text-underline"},
     {"cmdundo", "edit-undo"},
     {"cmdunlink", "remove-link"},
+    {"cmdunstyle", "edit-clear"},
 };
 
 }  // namespace

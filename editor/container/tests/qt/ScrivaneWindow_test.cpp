@@ -266,9 +266,9 @@ struct OpenWindow {
     platform::ui::qt::ToolbarView* bars = nullptr;
     platform::dom::qt::EditingView* view = nullptr;
 
-    explicit OpenWindow(const std::string& body) {
+    explicit OpenWindow(const std::string& body, const std::string& head = "") {
         fs::create_directories(folder);
-        std::ofstream(page) << "<html><head><title>Page</title></head><body>" << body << "</body></html>";
+        std::ofstream(page) << "<html><head><title>Page</title>" << head << "</head><body>" << body << "</body></html>";
         ContainerOptions options;
         options.document = page.string();
         options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
@@ -428,6 +428,37 @@ TEST(ScrivaneWindow, EverydayCommandsFromTheBarsOnAWordTheUserSelects) {
                          "</blockquote><p>Second <b>bold</b> line</p></body>"),
               std::string::npos)
         << saved;
+}
+
+// The page's own style classes in the bar's style list: the selected text gets one from the list
+// and Remove Style takes it off again.
+TEST(ScrivaneWindow, AStyleClassFromThePagesSheetChosenAndRemoved) {
+    OpenWindow w("<p>The quick fox</p>",
+                 "<style>.note { Caption: Note; color: red } .hidden { Visible: false } P.lead { Caption: Lead }</style>");
+    ASSERT_NE(w.bars, nullptr);
+    w.click("editbar", "cmdselectall");
+    auto list = w.form->Editor().Framework()->Menus()->CommandItem("cmdselstyle");
+    ASSERT_NE(list, nullptr);
+    // The hidden class is left out; the paragraph's own class is offered for the paragraph.
+    ASSERT_TRUE(w.until([&] { return list->AllListEntries("|") == "(Apply Style)|Note|Lead"; }))
+        << list->AllListEntries("|");
+
+    w.pick("formatbar", "cmdselstyle", "Note");
+    const std::string styled = w.dom().body()->innerHTML();
+    EXPECT_NE(styled.find("<SPAN class=\"note\">The quick fox</SPAN>"), std::string::npos) << styled;
+    EXPECT_NE(styled.find("The quick fox"), std::string::npos) << styled;
+    w.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-style.png");
+
+    // The caret in the styled words, and Remove Style.
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("quick"));
+    ASSERT_TRUE(w.until([&] {
+        auto& r = w.dom().selection().range();
+        return r.collapsed() && r.start.node && r.start.node->parentElement() && r.start.node->parentElement()->is("span");
+    }));
+    w.click("formatbar", "cmdunstyle");
+    const std::string plain = w.dom().body()->innerHTML();
+    EXPECT_EQ(plain.find("note"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("The quick fox"), std::string::npos) << plain;
 }
 
 // Typing is undone run by run, the page's own editing keys do nothing, and Close offers to save.
