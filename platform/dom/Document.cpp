@@ -5,6 +5,7 @@
 
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
+#include "platform/dom/MutationLog.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/StyleSheet.h"
 
@@ -169,6 +170,25 @@ std::shared_ptr<Range> Document::createLiveRange() {
     return r;
 }
 
+std::shared_ptr<MutationLog> Document::createMutationLog() {
+    auto log = std::make_shared<MutationLog>(self());
+    logs_.push_back(log);
+    return log;
+}
+
+template <typename F>
+void Document::forEachLog(F&& f) {
+    if (logs_.empty()) return;
+    std::size_t live = 0;
+    for (std::size_t i = 0; i < logs_.size(); ++i) {
+        if (auto log = logs_[i].lock()) {
+            f(*log);
+            logs_[live++] = logs_[i];
+        }
+    }
+    logs_.resize(live);
+}
+
 template <typename F>
 void Document::forEachRange(F&& f) {
     std::size_t live = 0;
@@ -186,10 +206,12 @@ void Document::nodeInserted(Node& parent, std::size_t index) {
         for (BoundaryPoint* p : {&r.start, &r.end})
             if (p->node.get() == &parent && p->offset > index) ++p->offset;
     });
+    forEachLog([&](MutationLog& log) { log.inserted(parent, index); });
     notifyChanged();
 }
 
 void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving) {
+    forEachLog([&](MutationLog& log) { log.removing(parent, index, child); });
     forEachRange([&](Range& r) {
         for (BoundaryPoint* p : {&r.start, &r.end}) {
             if (!p->node) continue;
@@ -200,6 +222,10 @@ void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool m
         }
     });
     notifyChanged();
+}
+
+void Document::textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text) {
+    forEachLog([&](MutationLog& log) { log.textReplacing(node, offset, count, text); });
 }
 
 void Document::textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted) {
@@ -218,6 +244,16 @@ void Document::textSplit(Text& node, std::size_t offset, Text& next) {
         for (BoundaryPoint* p : {&r.start, &r.end})
             if (p->node.get() == &node && p->offset > offset) *p = {next.shared_from_this(), p->offset - offset};
     });
+}
+
+void Document::attributeChanged(Element& element) {
+    forEachLog([&](MutationLog& log) { log.attributesChanged(element); });
+    notifyChanged();
+}
+
+void Document::attributeChanged() {
+    forEachLog([](MutationLog& log) { log.rulesChanged(); });
+    notifyChanged();
 }
 
 void Document::notifyChanged() {

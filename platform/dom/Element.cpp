@@ -37,8 +37,8 @@ bool sameName(std::string_view a, std::string_view b) {
     throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
 }
 
-void notify(const Element& e) {
-    if (auto d = e.ownerDocument()) d->attributeChanged();
+void notify(Element& e) {
+    if (auto d = e.ownerDocument()) d->attributeChanged(e);
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ long pageIndex(const Node& parent, std::size_t i) {
 
 }  // namespace
 
+long utf16Length(std::string_view text) { return units(std::string(text), text.size()); }
+
 ViewPoint toViewPoint(const Element& body, const BoundaryPoint& point) {
     ViewPoint v;
     if (!point.node || !body.contains(point.node.get())) return v;

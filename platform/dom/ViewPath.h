@@ -7,6 +7,7 @@
 // running on across them.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/dom/Range.h"
@@ -23,5 +24,8 @@ struct ViewPoint {
 ViewPoint toViewPoint(const Element& body, const BoundaryPoint& point);
 // The model point a view point names; clamped to what the model holds.
 BoundaryPoint fromViewPoint(Element& body, const ViewPoint& point);
+
+// The text's length in UTF-16 units.
+long utf16Length(std::string_view text);
 
 }  // namespace platform::dom
