@@ -1,0 +1,75 @@
+// editing_view.cpp - the time from a key typed into the editing view to the page showing it, on
+// pages of 10 KB, 100 KB, 1 MB and 5 MB, in one run.
+//
+// Each iteration types one letter into the first paragraph through the view's input path (a key
+// event to the page, the page's report, the model's typing, the push back) and waits until the
+// page has drawn a frame after the push that shows it: that time is the iteration's. The counter
+// applied_ms is the part up to the page holding the change in its tree, before the frame.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWebEngineView>
+
+#include "platform/dom/EditingComponent.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/qt/EditingView.h"
+#include "platform/dom/qt/tests/WebEngineTestApp.h"
+
+using namespace platform::dom;
+
+namespace {
+
+std::string page(std::size_t bytes) {
+    std::string body;
+    for (int i = 0; body.size() < bytes; ++i)
+        body += "<P>Paragraph " + std::to_string(i) + " of a long page, with <B>some bold</B> words in it.</P>";
+    return "<HTML><HEAD><TITLE>Bench</TITLE></HEAD><BODY>" + body + "</BODY></HTML>";
+}
+
+void BM_KeyToPage(benchmark::State& state) {
+    EditingComponent component;
+    component.setDocumentHTML(page(static_cast<std::size_t>(state.range(0)) * 1024));
+    qt::EditingView view(component);
+    view.resize(640, 400);
+    view.show();
+    if (!view.waitRendered(120000)) {
+        state.SkipWithError("the page did not show the document");
+        return;
+    }
+    auto first = std::static_pointer_cast<Text>(component.DOM()->body()->firstChild()->firstChild()->shared_from_this());
+    component.DOM()->selection().setRange({first, 10}, {first, 10});
+    view.webView()->setFocus();
+    view.waitRendered(10000);
+    QWidget* input = view.webView()->focusProxy();
+    double applied = 0;
+    for (auto _ : state) {
+        const std::size_t before = first->length();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(input, Qt::Key_A);
+        while (first->length() == before && timer.elapsed() < 10000) QCoreApplication::processEvents();
+        if (!view.waitInSync(10000)) {
+            state.SkipWithError("the page did not take the key");
+            return;
+        }
+        applied += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        view.waitRendered(10000);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["applied_ms"] = benchmark::Counter(applied / static_cast<double>(state.iterations()));
+    state.counters["page_kb"] = static_cast<double>(component.DOM()->body()->innerHTML().size()) / 1024;
+}
+
+BENCHMARK(BM_KeyToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::dom::testing::webEngineTestApp("editing_view_bench");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
