@@ -168,29 +168,31 @@ std::shared_ptr<MutationLog> Document::createMutationLog() {
     return log;
 }
 
-template <typename F>
-void Document::forEachLog(F&& f) {
-    if (logs_.empty()) return;
+namespace {
+
+// Calls f on each one still alive, and lets go of the others.
+template <typename T, typename F>
+void forEachLive(std::vector<std::weak_ptr<T>>& held, F&& f) {
     std::size_t live = 0;
-    for (std::size_t i = 0; i < logs_.size(); ++i) {
-        if (auto log = logs_[i].lock()) {
-            f(*log);
-            logs_[live++] = logs_[i];
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (auto p = held[i].lock()) {
+            f(*p);
+            held[live++] = held[i];
         }
     }
-    logs_.resize(live);
+    held.resize(live);
+}
+
+}  // namespace
+
+template <typename F>
+void Document::forEachLog(F&& f) {
+    forEachLive(logs_, f);
 }
 
 template <typename F>
 void Document::forEachRange(F&& f) {
-    std::size_t live = 0;
-    for (std::size_t i = 0; i < ranges_.size(); ++i) {
-        if (auto r = ranges_[i].lock()) {
-            f(*r);
-            ranges_[live++] = ranges_[i];
-        }
-    }
-    ranges_.resize(live);
+    forEachLive(ranges_, f);
 }
 
 void Document::nodeInserted(Node& parent, std::size_t index) {

@@ -11,18 +11,14 @@
 #include "platform/dom/MutationLog.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/StyleSheet.h"
+#include "platform/dom/tests/TextOf.h"
 #include "platform/vb/Utf8.h"
 
 using namespace platform::dom;
 
 namespace {
 
-std::shared_ptr<Text> textOf(Document& d, const std::string& word) {
-    for (Node* n = d.body(); n; n = n->nextInTree(d.body()))
-        if (n->isText() && static_cast<Text*>(n)->data().find(word) != std::string::npos)
-            return std::static_pointer_cast<Text>(n->shared_from_this());
-    return nullptr;
-}
+using platform::dom::testing::textOf;
 
 // The caret after `word` (or the word selected).
 void caretAfter(Document& d, const std::string& word, bool selectIt = false) {
