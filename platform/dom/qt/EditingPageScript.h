@@ -7,8 +7,8 @@
 // can be replayed in the page (MutationLog.h). What each model node is in the page: an element
 // of the same name and attributes (one the page cannot make is a SPAN; an attribute it cannot
 // hold is left out), a text, a comment; markup the model keeps as written is the text a page
-// reading it would show for a server block, a comment otherwise. Scripts of the document are
-// shown, never run.
+// reading it would show for a server block, a comment otherwise. Scripts of the document, its
+// event handlers and javascript: addresses are held, never run.
 //
 // View to page, one call per push: scrvPush(n, json) applies the changes and puts the selection
 // where the model has it, and answers "ok", or "lost" when the page no longer holds the copy

@@ -21,6 +21,7 @@
 #include "platform/dom/qt/EditingPageScript.h"
 #include "platform/dom/qt/EditingView.h"
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
+#include "platform/dom/tests/TextOf.h"
 
 using namespace platform::dom;
 
@@ -176,12 +177,7 @@ const char* kPageShape =
     "out+=' '+c.attributes[i].name.toLowerCase()+'='+c.attributes[i].value;out+='>'+shape(c)+'</>';}}"
     "return out;})(document.body)";
 
-std::shared_ptr<Text> textOf(Document& d, const std::string& word) {
-    for (Node* n = d.body(); n; n = n->nextInTree(d.body()))
-        if (n->isText() && static_cast<Text*>(n)->data().find(word) != std::string::npos)
-            return std::static_pointer_cast<Text>(n->shared_from_this());
-    return nullptr;
-}
+using platform::dom::testing::textOf;
 
 }  // namespace
 
@@ -211,7 +207,8 @@ TEST(EditingView, ThePageIsACopyOfTheBodyKeptByChanges) {
              c.DOM()->body()->insertAdjacentHTML("BeforeEnd", "<P><cms:repeat count=2><B>x</B></cms:repeat><%= y %></P>");
          }},
         {"scripts, styles and a picture",
-         "<P>a</P><SCRIPT>document.title = 'ran';</SCRIPT><STYLE>p { margin: 2px }</STYLE><P>b <IMG src=\"none.gif\" alt=b></P>",
+         "<P>a</P><SCRIPT>document.title = 'ran';</SCRIPT><STYLE>p { margin: 2px }</STYLE>"
+         "<P>b <IMG src=\"none.gif\" alt=b onerror=\"document.title = 'handled'\"></P>",
          [](EditingComponent& c) {
              c.DOM()->body()->insertAdjacentHTML("BeforeEnd", "<SCRIPT>document.title = 'ran too';</SCRIPT>");
              auto t = textOf(*c.DOM(), "b ");
