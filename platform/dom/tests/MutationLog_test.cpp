@@ -11,8 +11,8 @@
 #include "platform/dom/MutationLog.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/StyleSheet.h"
+#include "platform/dom/tests/Replay.h"
 #include "platform/dom/tests/TextOf.h"
-#include "platform/vb/Utf8.h"
 
 using namespace platform::dom;
 
@@ -27,45 +27,7 @@ void caretAfter(Document& d, const std::string& word, bool selectIt = false) {
     d.selection().setRange({t, selectIt ? at : at + word.size()}, {t, at + word.size()});
 }
 
-std::size_t bytesOf(const std::string& s, std::size_t units) {
-    std::size_t i = 0, n = 0;
-    while (i < s.size() && n < units) n += platform::vb::utf8::next(s, i) >= 0x10000 ? 2 : 1;
-    return i;
-}
-
-Node& at(Node& copy, const std::vector<std::size_t>& path) {
-    Node* n = &copy;
-    for (std::size_t i : path) n = n->childNodes().at(i).get();
-    return *n;
-}
-
-// What a view does with a take: replays it on its copy of the body.
-void replay(Document& d, Node& copy, const MutationLog::Changes& changes) {
-    for (const auto& op : changes.operations) {
-        Node& n = at(copy, op.path);
-        switch (op.kind) {
-        case MutationLog::Kind::Insert: {
-            NodePtr node = op.node ? op.node->cloneNode(true) : d.createTextNode("");
-            n.insertBefore(node, op.index < n.childNodes().size() ? n.childNodes()[op.index].get() : nullptr);
-            break;
-        }
-        case MutationLog::Kind::Remove: n.removeChild(n.childNodes().at(op.index).get()); break;
-        case MutationLog::Kind::Text: {
-            auto& t = static_cast<CharacterData&>(n);
-            std::size_t from = bytesOf(t.data(), op.offset);
-            std::size_t to = from + bytesOf(t.data().substr(from), op.count);
-            t.replaceData(from, to - from, op.text);
-            break;
-        }
-        case MutationLog::Kind::Attributes: {
-            auto& e = static_cast<Element&>(n);
-            while (!e.attributes().empty()) e.removeAttribute(e.attributes().front().name);
-            for (const auto& a : static_cast<const Element&>(*op.node).attributes()) e.setAttribute(a);
-            break;
-        }
-        }
-    }
-}
+using platform::dom::testing::replay;
 
 struct Case {
     const char* name;
@@ -179,7 +141,7 @@ TEST_P(MutationLogCase, ACopyReplayingTheOperationsBecomesTheBody) {
         MutationLog::Changes changes = log->take();
         ASSERT_FALSE(changes.whole) << k.name;
         kept[longer] = changes.operations.size();
-        replay(*c.DOM(), *copy, changes);
+        ASSERT_TRUE(replay(*c.DOM(), *copy, changes)) << k.name;
         EXPECT_EQ(static_cast<Element&>(*copy).innerHTML(), c.DOM()->body()->innerHTML()) << k.name;
         EXPECT_TRUE(log->empty());
     }
