@@ -5,15 +5,22 @@
 // event to the page, the page's report, the model's typing, the push back) and waits until the
 // page has drawn a frame after the push that shows it: that time is the iteration's. The counter
 // applied_ms is the part up to the page holding the change in its tree, before the frame.
+//
+// The peer, BM_PageAlone: the same page in a bare focused editable page with no model and no view
+// in between, the same key typed into its first paragraph by the browser engine's own editing,
+// until a frame is drawn after it. It is what the engine costs for one typed letter on a page of
+// that size, the floor under BM_KeyToPage.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/qt/EditingPageScript.h"
 #include "platform/dom/qt/EditingView.h"
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
 
@@ -62,7 +69,71 @@ void BM_KeyToPage(benchmark::State& state) {
     state.counters["page_kb"] = static_cast<double>(component.DOM()->body()->innerHTML().size()) / 1024;
 }
 
+// A page that counts the frames it reports drawn.
+class FramePage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    long drawn = 0;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
+        if (message == QStringLiteral("drawn")) ++drawn;
+    }
+};
+
+// Processes events until the page has reported more frames than `before` (false after `ms`).
+bool waitDrawn(FramePage& page, long before, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (page.drawn == before && timer.elapsed() < ms) QCoreApplication::processEvents();
+    return page.drawn > before;
+}
+
+void BM_PageAlone(benchmark::State& state) {
+    QWebEngineView view;
+    auto* framePage = new FramePage(&view);
+    view.setPage(framePage);
+    view.resize(640, 400);
+    view.show();
+    bool loaded = false;
+    QObject::connect(framePage, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+    // A frame drawn after each edit is reported.
+    framePage->setHtml(QStringLiteral(
+        "<!DOCTYPE html><html><head><style>body { caret-color: transparent; font-family: serif; font-size: 16px;"
+        " margin: 8px; }</style><script>function drawn() { requestAnimationFrame(function () {"
+        " requestAnimationFrame(function () { console.log('drawn'); }); }); }"
+        " document.addEventListener('input', drawn);</script></head><body contenteditable=\"true\"></body></html>"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!loaded && timer.elapsed() < 20000) QCoreApplication::processEvents();
+    std::string html = page(static_cast<std::size_t>(state.range(0)) * 1024);
+    std::string body = html.substr(html.find("<BODY>") + 6);
+    body = body.substr(0, body.rfind("</BODY>"));
+    view.setFocus();
+    QWidget* input = view.focusProxy();
+    input->setFocus();
+    framePage->runJavaScript(QStringLiteral("document.body.innerHTML = ") + QString::fromStdString(qt::jsonString(body)) +
+                             QStringLiteral(";document.body.focus();getSelection().collapse("
+                                            "document.body.firstChild.firstChild, 10);drawn()"));
+    if (!waitDrawn(*framePage, 0, 120000)) {
+        state.SkipWithError("the page did not show the document");
+        return;
+    }
+    for (auto _ : state) {
+        const long before = framePage->drawn;
+        QElapsedTimer key;
+        key.start();
+        QTest::keyClick(input, Qt::Key_A);
+        if (!waitDrawn(*framePage, before, 10000)) {
+            state.SkipWithError("the page drew no frame after the key");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(key.nsecsElapsed()) / 1e9);
+    }
+}
+
 BENCHMARK(BM_KeyToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageAlone)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
