@@ -28,6 +28,9 @@ using namespace platform::dom;
 
 namespace {
 
+// How long one key may take on either side before the run fails (the largest page is slow).
+constexpr int kKeyMs = 60000;
+
 std::string page(std::size_t bytes) {
     std::string body;
     for (int i = 0; body.size() < bytes; ++i)
@@ -56,13 +59,16 @@ void BM_KeyToPage(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(input, Qt::Key_A);
-        while (first->length() == before && timer.elapsed() < 10000) QCoreApplication::processEvents();
-        if (!view.waitInSync(10000)) {
+        while (first->length() == before && timer.elapsed() < kKeyMs) QCoreApplication::processEvents();
+        if (!view.waitInSync(kKeyMs)) {
             state.SkipWithError("the page did not take the key");
             return;
         }
         applied += static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        view.waitRendered(10000);
+        if (!view.waitRendered(kKeyMs)) {
+            state.SkipWithError("the page drew no frame after the key");
+            return;
+        }
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
     state.counters["applied_ms"] = benchmark::Counter(applied / static_cast<double>(state.iterations()));
@@ -124,7 +130,7 @@ void BM_PageAlone(benchmark::State& state) {
         QElapsedTimer key;
         key.start();
         QTest::keyClick(input, Qt::Key_A);
-        if (!waitDrawn(*framePage, before, 10000)) {
+        if (!waitDrawn(*framePage, before, kKeyMs)) {
             state.SkipWithError("the page drew no frame after the key");
             return;
         }
