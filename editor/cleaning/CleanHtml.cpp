@@ -320,6 +320,22 @@ bool CCleanHtml::CleanAndReport(std::string& html) {
     return false;
 }
 
+std::vector<std::string> CCleanHtml::MarkupErrors(const std::string& html) {
+    std::vector<std::string> errors;
+    if (html.empty() || !cleaner_) return errors;
+    const Form form = form_;
+    const bool whole = whole_;
+    form_ = Form::CleanHtml;
+    whole_ = false;
+    std::string copy = html;
+    std::int32_t count = 0;
+    Try([&] { count = CleanString(copy); });
+    for (std::int32_t i = 0; i < count; ++i) Try([&] { errors.push_back(cleaner_->Error(i)); });
+    form_ = form;
+    whole_ = whole;
+    return errors;
+}
+
 std::int32_t CCleanHtml::CleanString(std::string& html) {
     if (html.empty() || !config_ || !path_ || !cleaner_) return 0;
     Try([&] { SetCleanerOptions(); });
