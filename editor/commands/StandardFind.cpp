@@ -72,6 +72,7 @@ std::int32_t CStandard::FindReplaceCommand(const std::string& textData, std::int
             Try([&] { m_rngFound->findText(text, 0, 0); });
             Try([&] { m_rngFound->select(); });
             Try([&] { m_rngFound->scrollIntoView(true); });
+            Try([&] { m_objEdit->Selection()->ShowInViews(); });
             m_rngScope = m_rngFound->duplicate();
             m_frmFR->Text(text);
         });
@@ -102,6 +103,7 @@ bool CStandard::SelectionMoved() {
 void CStandard::SelectOccurrence() {
     Try([&] { m_rngFound->select(); });
     Try([&] { m_rngFound->scrollIntoView(true); });
+    Try([&] { m_objEdit->Selection()->ShowInViews(); });
     // The next search starts beyond it.
     Try([&] { m_rngFound->collapse(SearchUp()); });
 }

@@ -2,6 +2,8 @@
 // document's anchors.
 #include "editor/commands/frmBookmark.h"
 
+#include "editor/commands/DhtmlSel.h"
+
 #include "editor/commands/DialogField.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
@@ -154,6 +156,7 @@ void frmBookmark::GoToAnchor(int index) {
         range->moveToElementText(*anchor);
         range->select();
         range->scrollIntoView(true);
+        if (CDhtmlSel* sel = host_->Selection()) sel->ShowInViews();
     });
 }
 
