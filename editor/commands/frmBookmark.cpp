@@ -3,6 +3,7 @@
 #include "editor/commands/frmBookmark.h"
 
 #include "editor/commands/DhtmlSel.h"
+#include "editor/commands/DialogForm.h"
 
 #include "editor/commands/DialogField.h"
 #include "editor/control/DhtmlEdit.h"
@@ -45,14 +46,7 @@ frmBookmark::frmBookmark(ui::MessageLoop* loop)
 }
 
 void frmBookmark::build() {
-    Caption("Bookmark");
-    Tag("bkm");
-    BorderStyle(ui::FormBorder::FixedDialog);
-    MinButton(false);
-    MaxButton(false);
-    ShowInTaskbar(false);
-    StartUp(ui::StartUpPosition::CenterOwner);
-    Move(0, 0, 4830, 4080);
+    MakeDialogForm(*this, "Bookmark", "bkm", ui::StartUpPosition::CenterOwner, 0, 0, 4830, 4080);
     Label1.Caption("&Bookmark name:");
     Label1.Tag("bkmNam");
     Label1.Move(120, 240, 4575, 255);
@@ -60,48 +54,23 @@ void frmBookmark::build() {
     AnchorName.Move(120, 480, 4575, 315);
     lstBookmark.Tag("x");
     lstBookmark.Move(120, 840, 4575, 1620);
-    cmdAdd.Caption("&Add");
-    cmdAdd.Tag("bkmAdd");
-    cmdAdd.Default(true);
-    cmdAdd.Move(120, 2880, 1455, 375);
-    cmdDelete.Caption("&Delete");
-    cmdDelete.Tag("bkmDel");
-    cmdDelete.Move(1680, 2880, 1455, 375);
-    cmdRename.Caption("&Rename");
-    cmdRename.Tag("bkmRen");
-    cmdRename.Move(3240, 2880, 1455, 375);
+    PlaceButton(cmdAdd, "&Add", "bkmAdd", 120, 2880, 1455);
+    PlaceButton(cmdDelete, "&Delete", "bkmDel", 1680, 2880, 1455);
+    PlaceButton(cmdRename, "&Rename", "bkmRen", 3240, 2880, 1455);
     Line1.Move(120, 3480, 4560, 15);
     Line1.BackColor(0x00808080);
-    cmdGoto.Caption("&Go to");
-    cmdGoto.Tag("bkmGo");
-    cmdGoto.Move(120, 3600, 1455, 375);
-    cmdCancel.Caption("Close");
-    cmdCancel.Tag("stdClose");
-    cmdCancel.Cancel(true);
-    cmdCancel.Move(3240, 3600, 1455, 375);
+    PlaceButton(cmdGoto, "&Go to", "bkmGo", 120, 3600, 1455);
+    PlaceButton(cmdCancel, "Close", "stdClose", 3240, 3600, 1455);
 
-    OnLoad.connect([this] { added_ = false; });
+    // Add ends it confirmed, Close (and the close box) not; other closes go ahead.
+    ConfirmAndCancel(*this, cmdAdd, cmdCancel, added_);
     AnchorName.OnChange.connect([this] { NameTyped(); });
     lstBookmark.OnClick.connect([this] { ItemChosen(); });
-    cmdAdd.OnClick.connect([this] {
-        added_ = true;
-        Hide();
-    });
-    cmdCancel.OnClick.connect([this] {
-        added_ = false;
-        Hide();
-    });
     cmdGoto.OnClick.connect([this] {
         if (lstBookmark.ListIndex() >= 0) GoToAnchor(lstBookmark.ListIndex());
     });
     cmdDelete.OnClick.connect([this] { DeleteAnchor(); });
     cmdRename.OnClick.connect([this] { RenameAnchor(); });
-    // The close box is Close; other closes go ahead.
-    OnQueryUnload.connect([this](std::int16_t& cancel, std::int16_t mode) {
-        if (mode != ui::unloadmode::FormControlMenu) return;
-        cancel = 1;
-        cmdCancel.Value(true);
-    });
     OnUnload.connect([this](std::int16_t&) { host_ = nullptr; });
 }
 

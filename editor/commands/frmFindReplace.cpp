@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "editor/commands/DialogForm.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
@@ -58,14 +59,7 @@ frmFindReplace::frmFindReplace(ui::MessageLoop* loop)
 }
 
 void frmFindReplace::build() {
-    Caption("Find And Replace");
-    Tag("findAndRepl");
-    BorderStyle(ui::FormBorder::FixedDialog);
-    MinButton(false);
-    MaxButton(false);
-    ShowInTaskbar(false);
-    StartUp(ui::StartUpPosition::CenterScreen);
-    Move(0, 0, 6960, 2475);
+    MakeDialogForm(*this, "Find And Replace", "findAndRepl", ui::StartUpPosition::CenterScreen, 0, 0, 6960, 2475);
 
     lblFindWhat.Caption("Fi&nd What:");
     lblFindWhat.Tag("findWhat");
@@ -91,20 +85,12 @@ void frmFindReplace::build() {
     optDir1.Tag("findDn");
     optDir1.Move(2040, 240, 2055, 375);
     optDir1.Value(true);
-    cmdNext.Caption("&Find Next");
-    cmdNext.Tag("findNext");
     cmdNext.Default(true);
-    cmdNext.Move(5040, 120, 1850, 375);
-    cmdReplace.Caption("&Replace");
-    cmdReplace.Tag("cmdReplace");
-    cmdReplace.Move(5040, 720, 1850, 375);
-    cmdReplaceAll.Caption("Replace &All");
-    cmdReplaceAll.Tag("findRepAll");
-    cmdReplaceAll.Move(5040, 1320, 1850, 375);
-    cmdCancel.Caption("Cancel");
-    cmdCancel.Tag("stdCancel");
+    PlaceButton(cmdNext, "&Find Next", "findNext", 5040, 120, 1850);
+    PlaceButton(cmdReplace, "&Replace", "cmdReplace", 5040, 720, 1850);
+    PlaceButton(cmdReplaceAll, "Replace &All", "findRepAll", 5040, 1320, 1850);
     cmdCancel.Cancel(true);
-    cmdCancel.Move(5040, 1920, 1850, 375);
+    PlaceButton(cmdCancel, "Cancel", "stdCancel", 5040, 1920, 1850);
 
     OnLoad.connect([this] { UpdateButtons(); });
     cmbFind.OnChange.connect([this] { UpdateButtons(); });

@@ -1,6 +1,8 @@
 // frmHtml.cpp - the HTML dialog's controls and buttons.
 #include "editor/commands/frmHtml.h"
 
+#include "editor/commands/DialogForm.h"
+
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
 
@@ -14,14 +16,7 @@ frmHtml::frmHtml(ui::MessageLoop* loop)
       TextHTML(Add<ui::TextBox>("TextHTML")),
       cmdOk(Add<ui::CommandButton>("cmdOk")),
       cmdCancel(Add<ui::CommandButton>("cmdCancel")) {
-    Caption("HTML");
-    Tag("htm");
-    BorderStyle(ui::FormBorder::FixedDialog);
-    MinButton(false);
-    MaxButton(false);
-    ShowInTaskbar(false);
-    StartUp(ui::StartUpPosition::CenterOwner);
-    Move(0, 0, 6855, 2790);
+    MakeDialogForm(*this, "HTML", "htm", ui::StartUpPosition::CenterOwner, 0, 0, 6855, 2790);
     lblHtml.Caption("&HTML:");
     lblHtml.Tag("htmlbl");
     lblHtml.Move(120, 240, 2175, 255);
@@ -29,29 +24,9 @@ frmHtml::frmHtml(ui::MessageLoop* loop)
     TextHTML.MultiLine(true);
     TextHTML.ScrollBars(2);
     TextHTML.Move(120, 600, 5175, 2055);
-    cmdOk.Caption("OK");
-    cmdOk.Tag("stdOK");
-    cmdOk.Default(true);
-    cmdOk.Move(5520, 240, 1215, 375);
-    cmdCancel.Caption("Cancel");
-    cmdCancel.Tag("stdCancel");
-    cmdCancel.Cancel(true);
-    cmdCancel.Move(5520, 720, 1215, 375);
-
-    OnLoad.connect([this] { confirmed_ = false; });
-    cmdOk.OnClick.connect([this] {
-        confirmed_ = true;
-        Hide();
-    });
-    cmdCancel.OnClick.connect([this] {
-        confirmed_ = false;
-        Hide();
-    });
-    OnQueryUnload.connect([this](std::int16_t& cancel, std::int16_t mode) {
-        if (mode != ui::unloadmode::FormControlMenu) return;
-        cancel = 1;
-        cmdCancel.Value(true);
-    });
+    PlaceButton(cmdOk, "OK", "stdOK", 5520, 240, 1215);
+    PlaceButton(cmdCancel, "Cancel", "stdCancel", 5520, 720, 1215);
+    ConfirmAndCancel(*this, cmdOk, cmdCancel, confirmed_);
 }
 
 void frmHtml::Localize(CFramework& framework) {

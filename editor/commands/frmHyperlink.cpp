@@ -3,6 +3,7 @@
 #include "editor/commands/frmHyperlink.h"
 
 #include "editor/commands/DialogField.h"
+#include "editor/commands/DialogForm.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
@@ -69,14 +70,7 @@ frmHyperlink::frmHyperlink(ui::MessageLoop* loop)
 }
 
 void frmHyperlink::build() {
-    Caption("Hyperlink");
-    Tag("hyp");
-    BorderStyle(ui::FormBorder::FixedDialog);
-    MinButton(false);
-    MaxButton(false);
-    ShowInTaskbar(false);
-    StartUp(ui::StartUpPosition::CenterScreen);
-    Move(0, 0, 6765, 4005);
+    MakeDialogForm(*this, "Hyperlink", "hyp", ui::StartUpPosition::CenterScreen, 0, 0, 6765, 4005);
     Frame1.Caption("Hyperlink Information");
     Frame1.Tag("hypInfo");
     Frame1.Move(120, 120, 5175, 3015);
@@ -109,29 +103,9 @@ void frmHyperlink::build() {
     cboLink.Style(ui::ComboStyle::DropdownList);
     cboLink.Sorted(true);
     cboLink.Move(1800, 3360, 3375, 315);
-    cmdOk.Caption("OK");
-    cmdOk.Tag("stdOK");
-    cmdOk.Default(true);
-    cmdOk.Move(5400, 240, 1215, 375);
-    cmdCancel.Caption("Cancel");
-    cmdCancel.Tag("stdCancel");
-    cmdCancel.Cancel(true);
-    cmdCancel.Move(5400, 720, 1215, 375);
-
-    OnLoad.connect([this] { confirmed_ = false; });
-    cmdOk.OnClick.connect([this] {
-        confirmed_ = true;
-        Hide();
-    });
-    cmdCancel.OnClick.connect([this] {
-        confirmed_ = false;
-        Hide();
-    });
-    OnQueryUnload.connect([this](std::int16_t& cancel, std::int16_t mode) {
-        if (mode != ui::unloadmode::FormControlMenu) return;
-        cancel = 1;
-        cmdCancel.Value(true);
-    });
+    PlaceButton(cmdOk, "OK", "stdOK", 5400, 240, 1215);
+    PlaceButton(cmdCancel, "Cancel", "stdCancel", 5400, 720, 1215);
+    ConfirmAndCancel(*this, cmdOk, cmdCancel, confirmed_);
     txtBookmark.OnChange.connect([this] { KeepIdentifier(txtBookmark); });
     cboType.OnClick.connect([this] {
         if (!settingType_) TypeChosen();

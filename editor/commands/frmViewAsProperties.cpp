@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "editor/commands/DialogForm.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
@@ -103,14 +104,7 @@ frmViewAsProperties::frmViewAsProperties(ui::MessageLoop* loop)
       cmbFontName(Add<ui::ComboBox>("cmbFontName")),
       cmdOK(Add<ui::CommandButton>("cmdOK")),
       cmdCancel(Add<ui::CommandButton>("cmdCancel")) {
-    Caption("View Preferences");
-    Tag("vwp");
-    BorderStyle(ui::FormBorder::FixedDialog);
-    MinButton(false);
-    MaxButton(false);
-    ShowInTaskbar(false);
-    StartUp(ui::StartUpPosition::WindowsDefault);
-    Move(2760, 3750, 7020, 1785);
+    MakeDialogForm(*this, "View Preferences", "vwp", ui::StartUpPosition::WindowsDefault, 2760, 3750, 7020, 1785);
     struct Row {
         ui::Label& label;
         ui::ComboBox& box;
@@ -129,14 +123,10 @@ frmViewAsProperties::frmViewAsProperties(ui::MessageLoop* loop)
         r.box.Move(1920, r.top, 3135, 315);
     }
     cmbFontName.Sorted(true);
-    cmdOK.Caption("OK");
-    cmdOK.Tag("stdOK");
     cmdOK.Default(true);
-    cmdOK.Move(5280, 240, 1455, 375);
-    cmdCancel.Caption("Cancel");
-    cmdCancel.Tag("stdCancel");
+    PlaceButton(cmdOK, "OK", "stdOK", 5280, 240, 1455);
     cmdCancel.Cancel(true);
-    cmdCancel.Move(5280, 720, 1455, 375);
+    PlaceButton(cmdCancel, "Cancel", "stdCancel", 5280, 720, 1455);
 
     // A choice, by the user or from code, shows at once.
     cmbFontColor.OnClick.connect([this] { LiveApply(Choice::Color); });

@@ -17,6 +17,8 @@
 #include "editor/commands/frmViewAsProperties.h"
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "editor/features/EditorFeatures.h"
+#include "editor/foundation/ConfigStore.h"
+#include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/Path.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -122,6 +124,51 @@ TEST(HyperlinkDialog, ATypeChosenRewritesTheSchemeOfTheLink) {
     EXPECT_EQ(dlg.txtLink.Text(), "page.html");
     EXPECT_EQ(dlg.txtBookmark.Text(), "sec_1_2");
     EXPECT_EQ(dlg.txtURL(), "page.html#sec_1_2");
+}
+
+// The configured lists: types after "(other)" with their flags and default, targets by value,
+// quick links with their addresses and targets; the page's own links come after them.
+TEST(HyperlinkDialog, TheConfiguredListsAndQuickLinks) {
+    CFramework fw;
+    ASSERT_TRUE(fw.Config()->OpenConfiguration(R"(<config><features><standard>
+  <command name="cmdhyperlink">
+    <selections name="type"><listchoice data="0">http:</listchoice><listchoice data="1" default="true">mailto:</listchoice></selections>
+    <selections name="target"><listchoice value="_top" default="true">Whole window</listchoice><listchoice value="main">Main frame</listchoice></selections>
+    <selections name="quicklink" listtop="false">
+      <listchoice href="Help/Index.html" target="main">Help</listchoice>
+      <listchoice href="mailto:team@example.com">Write to us</listchoice>
+    </selections>
+  </command>
+</standard></features></config>)"));
+    auto& classes = CEditorClasses::Instance();
+    auto plugged = classes.PageHyperlinks;
+    classes.PageHyperlinks = [] { return std::vector<PageHyperlink>{{"News page", "news.html"}}; };
+    frmHyperlink dlg;
+    fw.LoadForm(dlg);
+    classes.PageHyperlinks = plugged;
+    ASSERT_EQ(dlg.cboType.ListCount(), 3);
+    EXPECT_EQ(dlg.cboType.List(0), "(other)");
+    dlg.Init(nullptr);
+    EXPECT_EQ(dlg.txtLink.Text(), "mailto:");  // the configured default type
+    EXPECT_EQ(dlg.TargetFrame(), "_top");
+    std::vector<std::string> entries;
+    for (int i = 0; i < dlg.cboLink.ListCount(); ++i) entries.push_back(dlg.cboLink.List(i));
+    // Sorted, the select-link entry first; no top entry (listtop off).
+    EXPECT_EQ(entries, (std::vector<std::string>{" (select link)", "Help", "News page", "Write to us"}));
+    // A configured link sets the address, the target and (the text being empty) the text.
+    ASSERT_TRUE(dlg.cboLink.UserSelect(1));
+    EXPECT_EQ(dlg.txtURL(), "Help/Index.html");
+    EXPECT_EQ(dlg.TargetFrame(), "main");
+    EXPECT_EQ(dlg.txtText.Text(), "Help");
+    // One without a target clears it; the page's link leaves the target alone.
+    ASSERT_TRUE(dlg.cboLink.UserSelect(3));
+    EXPECT_EQ(dlg.txtURL(), "mailto:team@example.com");
+    EXPECT_EQ(dlg.TargetFrame(), "");
+    EXPECT_EQ(dlg.cboType.Text(), "mailto:");
+    dlg.TargetFrame("_top");
+    ASSERT_TRUE(dlg.cboLink.UserSelect(2));
+    EXPECT_EQ(dlg.txtURL(), "news.html");
+    EXPECT_EQ(dlg.TargetFrame(), "_top");
 }
 
 TEST(HyperlinkDialog, TheCommandWritesTheLinkOfEachScheme) {
