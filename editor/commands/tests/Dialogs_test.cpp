@@ -18,6 +18,7 @@
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "editor/features/EditorFeatures.h"
 #include "editor/foundation/ConfigStore.h"
+#include "editor/foundation/ContextMenu.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/Path.h"
 #include "platform/dom/Document.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/FontList.h"
 #include "platform/ui/RichTextBox.h"
 #include "platform/win32/Registry.h"
+#include "toolbar/CommandItem.h"
 
 namespace scrivane {
 namespace {
@@ -343,6 +345,35 @@ TEST(HtmlDialog, EditsTheSelectionsMarkupAndRefusesBadMarkup) {
         html->Dialog()->cmdOk.UserClick();
     });
     EXPECT_EQ(e.body(), "<P><U>zero</U>&nbsp;one&nbsp;<B>2</B>&nbsp;three</P>");
+}
+
+// The context menu offers Insert HTML at a caret and Edit HTML over a selection, nothing on a
+// read-only page; the command's state, the name compared exactly.
+TEST(HtmlDialog, TheContextMenuEntryAndTheCommandsState) {
+    Editor e("<p>one two</p>");
+    auto html = e.feature<CEditHtml>("edithtml");
+    auto entries = [&] {
+        CContextMenu menu;
+        menu.Framework(e.control.Framework());
+        html->AddContextMenu(&menu);
+        std::vector<std::string> captions;
+        for (const auto& entry : menu) {
+            auto item = menu.Item(entry.item->Command);
+            captions.push_back(entry.item->Command + " " + (item ? item->CmdCaption() : std::string("?")));
+        }
+        menu.Framework(nullptr);
+        return captions;
+    };
+    e.select("one", 0, 0);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"cmdedithtml Insert HTML..."}));
+    e.select("one", 0, 3);
+    EXPECT_EQ(entries(), (std::vector<std::string>{"cmdedithtml Edit HTML..."}));
+    std::string name = "cmdedithtml", upper = "CMDEDITHTML";
+    EXPECT_EQ(html->QueryStatus(name), 3);
+    EXPECT_EQ(html->QueryStatus(upper), 0);
+    e.control.ReadOnly(true);
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(html->QueryStatus(name), 3);
 }
 
 // --- the source view's preferences ------------------------------------------------------------
