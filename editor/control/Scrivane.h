@@ -30,6 +30,7 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ControlHost.h"
+#include "platform/ui/FontList.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/RichTextBox.h"
@@ -53,6 +54,7 @@ struct ScrivaneEnvironment {
     std::shared_ptr<platform::win32::Registry> registry = std::make_shared<platform::win32::Registry>();
     std::shared_ptr<platform::ui::FileChooser> files;
     std::shared_ptr<platform::ui::ColorChooser> colors;
+    std::shared_ptr<platform::ui::FontList> fonts;
 };
 
 class Scrivane : public platform::ui::UserControl {

@@ -32,6 +32,7 @@ namespace platform::ui {
 class ColorChooser;
 class Control;
 class FileChooser;
+class FontList;
 class Form;
 class MessageLoop;
 class Prompt;
@@ -206,6 +207,10 @@ public:
         colors_ = std::move(colors);
         settings_ = std::move(settings);
     }
+    // The fonts installed on the machine, as the control was given them; nothing in a hub made
+    // without them (a font list then stays empty).
+    const std::shared_ptr<platform::ui::FontList>& Fonts() const { return fonts_; }
+    void Fonts(std::shared_ptr<platform::ui::FontList> fonts) { fonts_ = std::move(fonts); }
     // The progress dialog, loaded and localized on first use; nothing without a message loop.
     frmMsgDlg* MsgDlg();
     bool HasMsgDlg() const { return msgDlg_ != nullptr; }
@@ -244,6 +249,7 @@ private:
     std::shared_ptr<platform::ui::FileChooser> files_;
     std::shared_ptr<platform::ui::ColorChooser> colors_;
     std::shared_ptr<platform::win32::Registry> settings_;
+    std::shared_ptr<platform::ui::FontList> fonts_;
     std::unique_ptr<frmMsgDlg> msgDlg_;
     CEditorClasses* classes_ = &CEditorClasses::Instance();
     bool refreshing_ = false;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -198,6 +199,33 @@ QPixmap pixmapOf(const platform::ui::Picture* p) {
     return pm;
 }
 
+// A picture box: its picture, with what the model drew on it above.
+class PictureWidget : public QLabel {
+public:
+    PictureWidget(PictureBox& box, QWidget* parent) : QLabel(parent), box_(box) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QLabel::paintEvent(e);
+        if (box_.Drawing().empty()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF inside = contentsRect();
+        auto at = [&](float x, float y) { return QPointF(inside.left() + x / 15.0, inside.top() + y / 15.0); };
+        for (const Figure& f : box_.Drawing()) {
+            painter.setPen(QPen(QColor(f.color & 0xFF, (f.color >> 8) & 0xFF, (f.color >> 16) & 0xFF), 1));
+            switch (f.kind) {
+                case Figure::Kind::Circle: painter.drawEllipse(at(f.x1, f.y1), f.r / 15.0, f.r / 15.0); break;
+                case Figure::Kind::Line: painter.drawLine(at(f.x1, f.y1), at(f.x2, f.y2)); break;
+                case Figure::Kind::Point: painter.drawPoint(at(f.x1, f.y1)); break;
+            }
+        }
+    }
+
+private:
+    PictureBox& box_;
+};
+
 }  // namespace
 
 // The top-level window: closing it asks the form.
@@ -283,6 +311,11 @@ private:
             }
         } else if (m->type() == QEvent::MouseButtonRelease) {
             c.UserMouseUp(buttonOf(m->button()), sh, x, y);
+            // A picture box is clicked by a left press and release inside it.
+            if (c.Kind() == ControlKind::PictureBox && m->button() == Qt::LeftButton) {
+                auto* w = qobject_cast<QWidget*>(obj);
+                if (w && w->rect().contains(p)) c.UserClick();
+            }
         } else {
             c.UserMouseMove(buttonOf(m->buttons()), sh, x, y);
         }
@@ -396,7 +429,7 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
     switch (c.Kind()) {
         case ControlKind::Label: return new QLabel(parent);
         case ControlKind::Image: return new QLabel(parent);
-        case ControlKind::PictureBox: return new QLabel(parent);
+        case ControlKind::PictureBox: return new PictureWidget(static_cast<PictureBox&>(c), parent);
         case ControlKind::Frame: return new QGroupBox(parent);
         case ControlKind::TextBox: {
             auto& tb = static_cast<TextBox&>(c);
@@ -604,7 +637,10 @@ void FormView::sync(Control& c) {
             auto* label = static_cast<QLabel*>(w);
             label->setPixmap(pixmapOf(p.Picture().get()));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setFrameStyle(p.BorderStyle() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+            label->setFrameStyle(!p.BorderStyle()      ? QFrame::NoFrame
+                                 : p.Appearance() == 0 ? QFrame::Box | QFrame::Plain
+                                                       : QFrame::Panel | QFrame::Sunken);
+            label->setFocusPolicy(p.TabStop() ? Qt::StrongFocus : Qt::NoFocus);
             break;
         }
         case ControlKind::Frame: {
