@@ -3,11 +3,13 @@
 
 #include "editor/control/StandardCommands.h"
 #include "editor/foundation/EditorClasses.h"
+#include "editor/media/CMediaUpload.h"
 
 namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
     registerStandardCommands(classes);
+    registerMediaFeatures(classes);
 }
 
 }  // namespace scrivane

@@ -40,6 +40,9 @@ public:
     // How the DOM filter service makes its custom-tag collection; none until the custom tags
     // plug theirs in.
     std::function<std::shared_ptr<ICustomTagsColl>()> CustomTags;
+    // How the control hands the page's WDDX packet (the lists of pictures, links and fonts) to
+    // its reader; none until the media files plug theirs in.
+    std::function<void(const std::string&)> WDDXReader;
 
 private:
     std::map<std::string, FeatureFactory> features_;

@@ -1,0 +1,27 @@
+// WebBrowser.cpp - the web browser control's navigation and loading reports.
+#include "platform/ui/WebBrowser.h"
+
+namespace platform::ui {
+
+void WebBrowser::Navigate2(const std::string& address) {
+    location_ = address;
+    OnNavigate.raise(location_);
+    if (engine_) return;
+    LoadStarted();
+    LoadFinished(true);
+}
+
+void WebBrowser::LoadStarted() {
+    busy_ = true;
+    DownloadBegin.raise();
+}
+
+void WebBrowser::LoadProgress(std::int32_t progress, std::int32_t maximum) { ProgressChange.raise(progress, maximum); }
+
+void WebBrowser::LoadFinished(bool) {
+    busy_ = false;
+    DownloadComplete.raise();
+    NavigateComplete2.raise(location_);
+}
+
+}  // namespace platform::ui
