@@ -81,6 +81,9 @@ void Scrivane::InitFramework() {
             m_fw = std::make_unique<CFramework>();
             m_fw->hWnd = 1;
             m_fw->Locale()->Prompt(env_.prompt);
+            // The features' dialogs and boxes run on the page's window loop and prompt.
+            m_fw->Prompt(env_.prompt);
+            if (Parent()) m_fw->Loop(Parent()->Loop());
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
                 std::string cc = c, tt = t;
                 std::int32_t dd = d;

@@ -177,7 +177,7 @@ void CMediaUpload::UpdateBaseLocation() {
     quietly([&] {
         if (fw_->HasEditor()) {
             const std::string base = fw_->Editor()->BaseURL();
-            if (!base.empty()) record_->BaseURL(base);
+            if (!base.empty() && base != record_->BaseURL()) record_->BaseURL(base);
         }
         if (record_->BaseURL().empty()) record_->BaseURL(fw_->Location());
     });

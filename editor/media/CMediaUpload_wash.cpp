@@ -82,7 +82,8 @@ std::string CMediaUpload::WashImages(const std::string& html) {
             const auto from = static_cast<std::size_t>(starts[k] - 1);
             const auto to = static_cast<std::size_t>(starts[k + 1] - 1);
             std::string segment = html.substr(from, to - from);
-            if (vb::UCase(segment.substr(0, 4)) != "<IMG" ||
+            // A tag whose name only begins with "img" (a custom tag) is no picture.
+            if (!modParseHtml::IsTagAt(1, segment, "IMG") ||
                 vb::LCase(modParseHtml::GetAttribute(segment, "class", 1)) == "safe tag") {
                 result += segment;
                 continue;

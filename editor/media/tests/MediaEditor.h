@@ -1,0 +1,49 @@
+// MediaEditor.h - the editor control of the media tests: the control fixture's page with the
+// media feature plugged in, made over an inline configuration whose "mediafiles" element the
+// test gives, and the user's actions inside the modal dialogs the commands open.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "editor/control/tests/ScrivaneFixture.h"
+#include "editor/media/CMediaFileInfo.h"
+#include "editor/media/CMediaUpload.h"
+
+namespace scrivane::testing {
+
+// A configuration with a media bar and the given "mediafiles" element.
+inline std::string MediaConfig(const std::string& mediafiles) {
+    return "<config product='Scrivane' version='2' revision='1'>"
+           "<interface name='mediamenus' allowcustomize='0' context='1'>"
+           "<menu name='mediabar'><caption>Media</caption><button command='cmdmfumedia'/></menu></interface>"
+           "<features>" + mediafiles +
+           "<external><command name='cmdmfumedia'><caption>Picture</caption></command></external>"
+           "</features></config>";
+}
+
+struct MediaEditor {
+    ScrivanePage page;
+    Scrivane* control = nullptr;
+
+    explicit MediaEditor(const std::string& mediafiles, const std::string& doc = "<html><body><p>Text</p></body></html>") {
+        registerMediaFeatures(CEditorClasses::Instance());
+        platform::ui::PropertyBag bag;
+        bag.WriteProperty("Config", MediaConfig(mediafiles));
+        bag.WriteProperty("BaseURL", std::string("http://www.site.com/pages/"));
+        control = &page.create(&bag);
+        control->setDocument(doc);
+        control->Show();
+        page.run([&] { return control->ReadySignalled(); });
+    }
+    CFramework& fw() const { return *control->Framework(); }
+    std::shared_ptr<CMediaUpload> feature() const {
+        return std::dynamic_pointer_cast<CMediaUpload>(control->Features()->Item("mediafiles"));
+    }
+    CMediaFileInfo& record() const { return *feature()->MediaFile(); }
+    // Runs `step` once the next modal loop turns (the user acting in a dialog that opens).
+    void then(std::function<void()> step) { page.loop.Post(std::move(step)); }
+};
+
+}  // namespace scrivane::testing
