@@ -67,6 +67,11 @@ void CMediaFileInfo::SrcFileLocationName(const std::string& v) {
     }
 }
 
+void CMediaFileInfo::ClearLocation() {
+    srcFileLocationName_.clear();
+    RefreshFileFacts();
+}
+
 std::string CMediaFileInfo::SrcFileLocationName() const {
     if (isLocal_) return FixLocalPath(srcFileLocationName_);
     if (rootToBaseURL_ && StartsWith(srcFileLocationName_, baseURL_)) {

@@ -329,7 +329,7 @@ void frmMediaFileOptions::ShowSamplePath() {
 void frmMediaFileOptions::ApplyChanges() {
     if (!copy_ || !record_) return;
     const std::string sample = copy_->StoredLocation();
-    if (sampleName_) copy_->SrcFileLocationName("");
+    if (sampleName_) copy_->ClearLocation();
     record_->CopyFrom(copy_.get());
     if (sampleName_) copy_->SrcFileLocationName(sample);
 }

@@ -3,6 +3,7 @@
 // test gives, and the user's actions inside the modal dialogs the commands open.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,12 +24,32 @@ inline std::string MediaConfig(const std::string& mediafiles) {
            "</features></config>";
 }
 
+// Waits of the transfer client that take no time: the test's clock moves when it sleeps.
+class NoWaitClock : public upload::WaitClock {
+public:
+    std::int64_t nowMs() override { return now_; }
+    void sleepMs(int ms) override { now_ += ms; }
+
+private:
+    std::atomic<std::int64_t> now_{0};
+};
+
+inline AutoUploadObjects NoWaitObjects() {
+    AutoUploadObjects objects;
+    objects.transfer = [](upload::TransferHost host) {
+        host.clock = std::make_shared<NoWaitClock>();
+        return std::make_unique<upload::NvTransfer>(std::move(host));
+    };
+    return objects;
+}
+
 struct MediaEditor {
     ScrivanePage page;
     Scrivane* control = nullptr;
 
     explicit MediaEditor(const std::string& mediafiles, const std::string& doc = "<html><body><p>Text</p></body></html>") {
         registerMediaFeatures(CEditorClasses::Instance());
+        CEditorClasses::Instance().AddFeature("mediafiles", [] { return std::make_shared<CMediaUpload>(NoWaitObjects()); });
         platform::ui::PropertyBag bag;
         bag.WriteProperty("Config", MediaConfig(mediafiles));
         bag.WriteProperty("BaseURL", std::string("http://www.site.com/pages/"));
