@@ -47,16 +47,22 @@ struct MediaEditor {
     ScrivanePage page;
     Scrivane* control = nullptr;
 
-    explicit MediaEditor(const std::string& mediafiles, const std::string& doc = "<html><body><p>Text</p></body></html>") {
+    explicit MediaEditor(const std::string& mediafiles, const std::string& doc = "<html><body><p>Text</p></body></html>")
+        : MediaEditor(bagFor(mediafiles), doc) {}
+    // The control made from the properties of the bag.
+    MediaEditor(platform::ui::PropertyBag bag, const std::string& doc) {
         registerMediaFeatures(CEditorClasses::Instance());
         CEditorClasses::Instance().AddFeature("mediafiles", [] { return std::make_shared<CMediaUpload>(NoWaitObjects()); });
-        platform::ui::PropertyBag bag;
-        bag.WriteProperty("Config", MediaConfig(mediafiles));
-        bag.WriteProperty("BaseURL", std::string("http://www.site.com/pages/"));
         control = &page.create(&bag);
         control->setDocument(doc);
         control->Show();
         page.run([&] { return control->ReadySignalled(); });
+    }
+    static platform::ui::PropertyBag bagFor(const std::string& mediafiles) {
+        platform::ui::PropertyBag bag;
+        bag.WriteProperty("Config", MediaConfig(mediafiles));
+        bag.WriteProperty("BaseURL", std::string("http://www.site.com/pages/"));
+        return bag;
     }
     CFramework& fw() const { return *control->Framework(); }
     std::shared_ptr<CMediaUpload> feature() const {
