@@ -402,8 +402,12 @@ void frmInternalSelectMediaFile::ShowSizeBoxes(bool reset) {
         r.ShowWidth(r.ImageWidth());
         r.ShowHeight(r.ImageHeight());
     }
+    // The dialog writes both boxes itself, often half way through a preview: their changes must
+    // not refresh the preview (which stores the boxes) before both hold the record's sizes.
+    fillingSizes_ = true;
     txtWidth.Text(sizeText(r.ShowWidth()));
     txtHeight.Text(sizeText(r.ShowHeight()));
+    fillingSizes_ = false;
     txtWidth.Refresh();
     txtHeight.Refresh();
 }

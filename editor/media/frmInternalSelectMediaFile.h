@@ -153,6 +153,7 @@ private:
     std::unique_ptr<COptionBox> optAlign_;
     bool refreshPending_ = false;
     bool waitForBrowser_ = false;
+    bool fillingSizes_ = false;
     int previewState_ = PreviewNone;
 };
 

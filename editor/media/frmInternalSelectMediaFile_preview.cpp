@@ -188,7 +188,7 @@ void frmInternalSelectMediaFile::TimerTick() {
 }
 
 void frmInternalSelectMediaFile::SchedulePreviewRefresh() {
-    if (!ImagePreview.Visible()) return;
+    if (!ImagePreview.Visible() || fillingSizes_) return;
     if (refreshPending_) {
         TimerRetreiveList.Enabled(false);
         TimerRetreiveList.Interval(kRefreshDelayMs);
