@@ -8,6 +8,7 @@
 #include "editor/foundation/MsgBox.h"
 #include "editor/media/CConnection.h"
 #include "editor/media/CMediaFileInfo.h"
+#include "editor/media/MediaLocalPath.h"
 #include "editor/media/WDDX.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/CommonDialog.h"
@@ -113,7 +114,7 @@ bool CImageSelectUI::Init(CFramework* framework, ui::TextBox* location, ui::Comb
 }
 
 void CImageSelectUI::UpdateInformation() {
-    if (location_ && record_) location_->Text(record_->SrcFileLocationName());
+    if (location_ && record_) location_->Text(media::ShownLocation(record_->SrcFileLocationName(), record_->IsLocal()));
 }
 
 void CImageSelectUI::ClearItems() { items_.clear(); }

@@ -297,7 +297,7 @@ void frmInternalSelectMediaFile::Init(std::shared_ptr<CMediaFileInfo> record, bo
         txtHorzSpacing.Text(std::to_string(r.HorizontalSpacing()));
         txtVertSpacing.Text(std::to_string(r.VerticalSpacing()));
     });
-    quietly([&] { SelectedFilePath.Text(r.SrcFileLocationName()); });
+    quietly([&] { SelectedFilePath.Text(media::ShownLocation(r.SrcFileLocationName(), r.IsLocal())); });
     if (fromScript_ && !r.HandledInternally()) SelectRemoteExternal.Enabled(false);
     quietly([&] {
         imageUI_->Init(framework_, &SelectedFilePath, &ImageList, nullptr, nullptr, nullptr, record_);
@@ -372,7 +372,7 @@ void frmInternalSelectMediaFile::StoreDialogValues() {
     SelectedFile = SelectedFilePath.Text();
     FileTitle = SelectedFileTitle.Text();
     quietly([&] {
-        if (r.SrcFileLocationName() != SelectedFile) {
+        if (media::ShownLocation(r.SrcFileLocationName(), r.IsLocal()) != SelectedFile) {
             r.IsLocal(IsLocalPath(SelectedFile));
             r.SrcFileLocationName(SelectedFile);
         }
@@ -509,7 +509,7 @@ bool frmInternalSelectMediaFile::BrowseForLocalFile() {
     if (!chosen) return false;
     IsLocal = true;
     ImageList.ListIndex(-1);
-    SelectedFilePath.Text(r.FixLocalPath(r.SrcFileLocationName()));
+    SelectedFilePath.Text(media::ShownLocation(r.SrcFileLocationName(), true));
     return true;
 }
 

@@ -136,7 +136,7 @@ void frmMediaFileOptions::Layout() {
     AllowSubDirectories.Move(150, 930, 3000, 270);
     AllowSubDirectories.Visible(false);
 
-    row(lblValidExtensions, ValidExtensions, "Valid Extensions", "picoptvalext", 120, 2200);
+    row(lblValidExtensions, ValidExtensions, "Valid Extensions", "picoptvalext", 120, 2200, 3560);
     row(lblMaxFileSize, MaxFileSize, "Maximum File Size (KB)", "picoptmaxsz", 120 + kRow, 2200, 1200);
     ValidExtensions.Enabled(false);
     MaxFileSize.Enabled(false);

@@ -73,6 +73,15 @@ QImage BrowserView::grabRendered(int ms) {
     return view_->grab().toImage();
 }
 
+std::vector<BrowserView*> BrowserViewsOf(QWidget* window) {
+    std::vector<BrowserView*> views;
+    if (!window) return views;
+    // No meta-object of its own: found among the window's widgets by its C++ type.
+    for (QWidget* child : window->findChildren<QWidget*>())
+        if (auto* view = dynamic_cast<BrowserView*>(child)) views.push_back(view);
+    return views;
+}
+
 void RegisterBrowserViews() {
     static bool done = false;
     if (done) return;
@@ -83,7 +92,7 @@ void RegisterBrowserViews() {
     });
     platform::ui::qt::FormView::AddGrabPainter([](QWidget* window, QImage& picture) {
         QPainter painter(&picture);
-        for (BrowserView* view : window->findChildren<BrowserView*>()) {
+        for (BrowserView* view : BrowserViewsOf(window)) {
             if (!view->isVisibleTo(window)) continue;
             const QImage page = view->grabRendered();
             if (!page.isNull()) painter.drawImage(QRect(view->mapTo(window, QPoint(0, 0)), view->size()), page);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QImage>
+#include <vector>
 #include <QWidget>
 
 #include "platform/com/EventSource.h"
@@ -39,5 +40,7 @@ private:
 
 // Makes every form window show its web browser controls through BrowserView; once per process.
 void RegisterBrowserViews();
+// The browser views inside a window.
+std::vector<BrowserView*> BrowserViewsOf(QWidget* window);
 
 }  // namespace platform::dom::qt
