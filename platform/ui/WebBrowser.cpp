@@ -5,6 +5,8 @@ namespace platform::ui {
 
 void WebBrowser::Navigate2(const std::string& address) {
     location_ = address;
+    // With an engine the page comes later: busy from now on, until it reports the end.
+    if (engine_) busy_ = true;
     OnNavigate.raise(location_);
     if (engine_) return;
     LoadStarted();

@@ -21,7 +21,7 @@ public:
     // Starts loading the address: a URL, "about:blank" or a local file's path.
     void Navigate2(const std::string& address);
     const std::string& LocationURL() const { return location_; }
-    // True from the start of a load until it finished.
+    // True from the start of a load (with an engine: from the navigation) until it finished.
     bool Busy() const { return busy_; }
     // Set by a view that loads pages itself.
     bool HasEngine() const { return engine_; }

@@ -47,7 +47,9 @@ TEST(MediaFeature, WhatTheSettingsMakeItRegisterAndHandOut) {
         auto* record = dynamic_cast<CMediaFileInfo*>(media.get());
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->AutomaticUpload() != nullptr, c.facade) << c.what;
-        if (c.loaded) EXPECT_EQ(feature->OptionsEnabled(), c.mediafiles.find("'0'") == std::string::npos) << c.what;
+        if (c.loaded) {
+            EXPECT_EQ(feature->OptionsEnabled(), c.mediafiles.find("'0'") == std::string::npos) << c.what;
+        }
     }
 }
 

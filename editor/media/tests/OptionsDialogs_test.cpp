@@ -205,7 +205,9 @@ TEST(OptionsDialogs, TheSettingsStepLeadsFromTheLoginToTheFullDialog) {
         EXPECT_EQ(s.record->ShowSettingsDialog(&s.fw, false), c.answer) << c.what;
         EXPECT_EQ(offered, c.advancedOffered) << c.what;
         EXPECT_EQ(s.record->LoginName(), "bob") << c.what;  // stored by OK and by Advanced alike
-        if (c.advanced) EXPECT_EQ(nameInFull, "bob") << c.what;
+        if (c.advanced) {
+            EXPECT_EQ(nameInFull, "bob") << c.what;
+        }
         EXPECT_EQ(s.record->Password(), c.fullOk ? "changed" : "s3cret") << c.what;
     }
     // A settings step that offers no dialog counts the settings as confirmed.
