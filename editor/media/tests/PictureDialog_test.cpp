@@ -3,11 +3,9 @@
 // a fetched copy, the image list from the page's pictures and from the FTP folder, the file
 // browser, the external selection, Reset and the close box.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "editor/foundation/Framework.h"
 #include "editor/media/CImageSelectUI.h"
@@ -16,6 +14,7 @@
 #include "editor/media/frmInternalSelectMediaFile.h"
 #include "editor/media/frmMediaFileOptions.h"
 #include "editor/media/frmMediaFileOptionsSimple.h"
+#include "editor/media/tests/PictureServer.h"
 #include "platform/net/tests/FtpTestServer.h"
 #include "platform/net/tests/TransferTestFiles.h"
 #include "platform/ui/MessageLoop.h"
@@ -65,25 +64,7 @@ struct Dialog {
     void wait(int ms) { loop.Advance(Millis(ms)); }
 };
 
-// Pictures over HTTP from a folder, on a loopback port of the test's own.
-class PictureServer {
-public:
-    explicit PictureServer(const fs::path& folder) {
-        http_.set_mount_point("/", folder.string());
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-    }
-    ~PictureServer() {
-        http_.stop();
-        thread_.join();
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server http_;
-    int port_ = 0;
-    std::thread thread_;
-};
+using scrivane::testing::PictureServer;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "platform/ui/qt/FormView.h"
@@ -28,6 +29,8 @@ BrowserView::BrowserView(platform::ui::WebBrowser& model, QWidget* parent) : QWi
     auto* box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     view_ = new QWebEngineView(this);
+    // A page written on this machine shows pictures of the web server (the picture preview).
+    view_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     box->addWidget(view_);
     model.HasEngine(true);
     QObject::connect(view_, &QWebEngineView::loadStarted, this, [this] {
@@ -35,7 +38,8 @@ BrowserView::BrowserView(platform::ui::WebBrowser& model, QWidget* parent) : QWi
         if (model_) model_->LoadStarted();
     });
     QObject::connect(view_, &QWebEngineView::loadProgress, this, [this](int progress) {
-        if (model_) model_->LoadProgress(progress, 100);
+        // Only while a load runs: a late report after its end would show a finished bar again.
+        if (model_ && loading_) model_->LoadProgress(progress, 100);
     });
     QObject::connect(view_, &QWebEngineView::loadFinished, this, [this](bool ok) {
         loading_ = false;

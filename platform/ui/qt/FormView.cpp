@@ -457,7 +457,7 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                 return e;
             }
             auto* e = new QLineEdit(parent);
-            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, guarded([this, &tb, e](int, int) {
+            auto selection = [this, &tb, e] {
                 syncing_ = true;
                 if (e->hasSelectedText()) {
                     tb.SelStart(e->selectionStart());
@@ -467,7 +467,10 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                     tb.SelLength(0);
                 }
                 syncing_ = false;
-            }));
+            };
+            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, guarded([selection](int, int) { selection(); }));
+            // A double click selects a word without moving the caret: the model takes that too.
+            QObject::connect(e, &QLineEdit::selectionChanged, e, guarded(selection));
             // Pasting and cutting change the widget directly; the model takes the result.
             QObject::connect(e, &QLineEdit::textEdited, e, guarded([this, &tb, e](const QString& text) {
                 if (!tb.Locked()) {
@@ -619,6 +622,11 @@ void FormView::sync(Control& c) {
             w->setAutoFillBackground(true);
         }
         w->setPalette(pal);
+    } else if (w->testAttribute(Qt::WA_SetPalette)) {
+        // Back to the toolkit's own colours (a list shown dark while it was being filled).
+        w->setPalette(QPalette());
+        w->setAttribute(Qt::WA_SetPalette, false);
+        w->setAutoFillBackground(false);
     }
 
     switch (c.Kind()) {
