@@ -1,14 +1,18 @@
 // EditorFeatures.cpp - every feature folder's registration, in one place.
 #include "editor/features/EditorFeatures.h"
 
-#include "editor/control/StandardCommands.h"
+#include "editor/cleaning/CleanHtml.h"
+#include "editor/cleaning/StyleSheetClasses.h"
+#include "editor/commands/Standard.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/media/CMediaUpload.h"
 
 namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
-    registerStandardCommands(classes);
+    registerCommandFeatures(classes);
+    registerCleaning(classes);
+    registerStyleSheets(classes);
     registerMediaFeatures(classes);
 }
 
