@@ -18,7 +18,8 @@ namespace {
 
 platform::dom::Selection* SelectionOf(CDhtmlEdit* editor) {
     try {
-        return editor ? editor->Selection() : nullptr;
+        auto doc = editor ? editor->dom() : nullptr;
+        return doc ? &doc->selection() : nullptr;
     } catch (const std::exception&) {
         return nullptr;
     }
