@@ -2,6 +2,7 @@
 #include "editor/media/WDDX.h"
 
 #include "editor/foundation/FilterHtml.h"
+#include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -46,16 +47,32 @@ Field fieldOf(const std::string& name) {
     return Field::None;
 }
 
-// The leading number of the text rounded to a 32-bit integer (halves to even); Overflow beyond.
-std::int32_t numberOf(const std::string& text) { return vb::CLng(platform::com::Variant(vb::Val(text))); }
+// A packet cut off inside an element: the reading stops where it is and says what was missing.
+[[noreturn]] void cutOff(const std::string& missing, long at) {
+    throw platform::com::ComError(platform::com::err::InvalidProcedureCall, "modWDDX",
+                                  "The WDDX packet is cut off: " + missing + " (from character " + std::to_string(at) +
+                                      "); the lists keep what was read before it");
+}
 
-void store(Field field, std::int32_t i, const std::string& value) {
+// The leading number of the text rounded to a 32-bit integer (halves to even); Overflow beyond.
+std::int32_t numberOf(const std::string& field, const std::string& text) {
+    try {
+        return vb::CLng(platform::com::Variant(vb::Val(text)));
+    } catch (const platform::com::ComError& e) {
+        if (e.number() != platform::com::err::Overflow) throw;
+        throw platform::com::ComError(platform::com::err::Overflow, "modWDDX",
+                                      "The WDDX packet's number \"" + text + "\" in the field " + field +
+                                          " is beyond the 32-bit range; the lists keep what was read before it");
+    }
+}
+
+void store(Field field, const std::string& name, std::int32_t i, const std::string& value) {
     Lists& l = lists();
     switch (field) {
         case Field::ImageTitle: GrowImageList(i); l.images[i].title = value; break;
         case Field::ImageLocation: GrowImageList(i); l.images[i].location = value; break;
-        case Field::ImageWidth: GrowImageList(i); l.images[i].width = numberOf(value); break;
-        case Field::ImageHeight: GrowImageList(i); l.images[i].height = numberOf(value); break;
+        case Field::ImageWidth: GrowImageList(i); l.images[i].width = numberOf(name, value); break;
+        case Field::ImageHeight: GrowImageList(i); l.images[i].height = numberOf(name, value); break;
         case Field::LinkTitle: GrowHyperlinkList(i); l.links[i].title = value; break;
         case Field::LinkLocation: GrowHyperlinkList(i); l.links[i].location = value; break;
         case Field::FontFace: GrowFontFaceList(i); l.fonts[i].face = value; break;
@@ -83,23 +100,24 @@ void ParseWDDX(const std::string& packet) {
         const long start = modFilterHtml::InStrAfter(pos, packet, "<field name='");
         if (start == 0) return;
         const long q = vb::InStr(start, packet, "'>");
-        if (q == 0) return;
-        const Field field = fieldOf(vb::Mid(packet, start, q - start));
+        if (q == 0) cutOff("no \"'>\" closes the field name", start);
+        const std::string name = vb::Mid(packet, start, q - start);
+        const Field field = fieldOf(name);
         pos = q;
         if (field == Field::None) continue;
         const bool number = field == Field::ImageWidth || field == Field::ImageHeight;
         const char* open = number ? "<number>" : "<string>";
         const char* close = number ? "</number>" : "</string>";
         const long end = vb::InStr(pos, packet, "</field>");
-        if (end == 0) return;
+        if (end == 0) cutOff("no \"</field>\" ends the field " + name, pos);
         for (std::int32_t i = 1;; ++i) {
             const long s = modFilterHtml::InStrAfter(pos, packet, open);
             if (s == 0 || s > end) break;
             const long e = vb::InStr(s, packet, close);
-            if (e == 0) return;
+            if (e == 0) cutOff(std::string("no \"") + close + "\" closes an item of the field " + name, s);
             const std::string value = vb::Mid(packet, s, e - s);
             pos = e;
-            store(field, i, value);
+            store(field, name, i, value);
         }
     }
 }

@@ -6,8 +6,10 @@
 // kept as written. The lists belong to the user-interface thread: every editor on the thread
 // shares them and the last packet read wins. Lists are 1-based; entries 1 to the count are valid.
 //
-// Failures: a missing "'>", "</field>" or closing item tag ends the reading, and a number beyond
-// the 32-bit range raises ComError 6 (Overflow); the lists keep what was read until then.
+// Failures: a packet cut off (a missing "'>", "</field>" or closing item tag) ends the reading
+// with ComError 5 and a number beyond the 32-bit range with ComError 6 (Overflow), each saying
+// what was wrong and where; the lists keep what was read until then. The control's WDDX setter
+// ignores them, so a bad packet never stops the editor.
 #pragma once
 
 #include <cstdint>

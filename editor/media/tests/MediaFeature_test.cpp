@@ -6,6 +6,7 @@
 
 #include "editor/foundation/ContextMenu.h"
 #include "editor/media/CAutoUploadFascia.h"
+#include "editor/media/WDDX.h"
 #include "editor/media/frmInternalSelectMediaFile.h"
 #include "editor/media/tests/MediaEditor.h"
 #include "platform/dom/Document.h"
@@ -174,4 +175,19 @@ TEST(MediaFeature, TheContextMenuAndTheToolbarStateFollowTheView) {
     editor.control->ReadOnly(false);
     editor.fw().RefreshCommandStatus();
     EXPECT_TRUE(states.Item("cmdmfumedia")->AppliedEnabled());
+}
+
+TEST(MediaFeature, APacketOfThePageCutOffKeepsTheControlAndWhatWasRead) {
+    MediaEditor editor(kFtp);
+    const std::string cut =
+        "<wddxPacket version='1.0'><data><struct><field name='IMAGE_TITLE'><array length='1'><string>Sea</string>"
+        "</array></field><field name='IMAGE_LOCATION'><array length='1'><string>/i/sea.jpg";
+    editor.control->WDDX(cut);
+    EXPECT_EQ(editor.control->WDDX(), cut);  // the property holds what the page gave
+    ASSERT_EQ(modWDDX::ImageCount(), 1);
+    EXPECT_EQ(modWDDX::ImageList()[1].title, "Sea");
+    EXPECT_EQ(modWDDX::ImageList()[1].location, "");
+    EXPECT_TRUE(editor.page.prompt->shown().empty());
+    EXPECT_TRUE(editor.control->isEditorReady());
+    modWDDX::ParseWDDX("");
 }

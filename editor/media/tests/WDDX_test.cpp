@@ -68,28 +68,36 @@ TEST(WDDX, EachFieldFillsItsEntriesInOrderAndUnknownFieldsAreSkipped) {
     EXPECT_EQ(modWDDX::ImageCount(), 0);
 }
 
-TEST(WDDX, AMalformedPacketKeepsWhatWasReadOrSaysWhyNumbersCannotBeTaken) {
+TEST(WDDX, AMalformedPacketSaysWhatIsWrongAndKeepsWhatWasRead) {
+    namespace err = platform::com::err;
     struct Case {
         const char* what;
         std::string packet;
         std::int32_t images;
-        bool raises;
+        std::int32_t error;  // 0: read without complaint
+        const char* says;
     } cases[] = {
-        {"no closing of the field start", "<field name='IMAGE_TITLE", 0, false},
-        {"no end of the field", packet(field("IMAGE_TITLE", strings({"A"}))) + "<field name='IMAGE_LOCATION'><string>x", 1, false},
-        {"an item never closed", packet(field("IMAGE_TITLE", strings({"A"})) + "<field name='IMAGE_TITLE'><string>B</field>"), 1, false},
-        {"a number beyond 32 bits", packet(field("IMAGE_TITLE", strings({"A", "B"})) + field("IMAGE_WIDTH", "<number>9e99</number>")), 2, true},
-        {"no field at all", "<wddxPacket><data/></wddxPacket>", 0, false},
+        {"no closing of the field start", "<field name='IMAGE_TITLE", 0, err::InvalidProcedureCall, "no \"'>\" closes the field name"},
+        {"no end of the field", packet(field("IMAGE_TITLE", strings({"A"}))) + "<field name='IMAGE_LOCATION'><string>x", 1,
+         err::InvalidProcedureCall, "no \"</field>\" ends the field IMAGE_LOCATION"},
+        {"an item never closed", packet(field("IMAGE_TITLE", strings({"A"})) + "<field name='IMAGE_TITLE'><string>B</field>"), 1,
+         err::InvalidProcedureCall, "no \"</string>\" closes an item of the field IMAGE_TITLE"},
+        {"a number beyond 32 bits", packet(field("IMAGE_TITLE", strings({"A", "B"})) + field("IMAGE_WIDTH", "<number>9e99</number>")), 2,
+         err::Overflow, "\"9e99\" in the field IMAGE_WIDTH is beyond the 32-bit range"},
+        {"no field at all", "<wddxPacket><data/></wddxPacket>", 0, 0, ""},
     };
     for (const auto& c : cases) {
-        bool raised = false;
+        std::int32_t raised = 0;
         try {
             modWDDX::ParseWDDX(c.packet);
         } catch (const platform::com::ComError& e) {
-            raised = true;
-            EXPECT_EQ(e.number(), platform::com::err::Overflow) << c.what;
+            raised = e.number();
+            EXPECT_NE(e.description().find(c.says), std::string::npos) << c.what << ": " << e.description();
         }
-        EXPECT_EQ(raised, c.raises) << c.what;
+        EXPECT_EQ(raised, c.error) << c.what;
         EXPECT_EQ(modWDDX::ImageCount(), c.images) << c.what;
+        if (c.images > 0) {
+            EXPECT_EQ(modWDDX::ImageList()[1].title, "A") << c.what;
+        }
     }
 }
