@@ -153,7 +153,7 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
     EXPECT_TRUE(loginConfirmed);
     EXPECT_EQ(listed, (std::vector<std::string>{"harbour.png", "hill.png"}));
 
-    const std::string tag = "<IMG src=\"/images/harbour.png\" border=\"2\" alt=\"Harbour at dusk\" width=\"50%\" height=\"100\">";
+    const std::string tag = "<img src=\"/images/harbour.png\" border=\"2\" alt=\"Harbour at dusk\" width=\"50%\" height=\"100\">";
     EXPECT_NE(form.Editor().getBodyHTML().find(tag), std::string::npos) << form.Editor().getBodyHTML();
     window.WaitEditingInSync(10000);
     EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-picture")));
