@@ -1,6 +1,7 @@
 // CAutoUploadService.cpp - the automatic upload's objects, settings, method and forwarders.
 #include "editor/media/CAutoUploadService.h"
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/MsgBox.h"
@@ -20,14 +21,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-template <typename Step>
-void quietly(Step&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
 // The receive page of the AUTO method, below the editor's own folder on the web server.
 constexpr const char* kAutoReceivePage = "[ScrivanePath]/scrvreceive.asp";
 // OK and Cancel with Cancel the default button, above every other window.
@@ -38,8 +31,8 @@ constexpr std::int32_t kConfirmStyle = ui::mb::OKCancel | 0x100 | 0x40000;
 CAutoUploadService::CAutoUploadService(AutoUploadObjects objects) {
     if (!objects.transfer) objects.transfer = [](upload::TransferHost host) { return std::make_unique<upload::NvTransfer>(std::move(host)); };
     if (!objects.store) objects.store = [] { return std::make_unique<upload::LocalFileStore>(); };
-    quietly([&] { store_ = objects.store(); });
-    quietly([&] { transfer_ = objects.transfer(MakeHost()); });
+    steps::Try([&] { store_ = objects.store(); });
+    steps::Try([&] { transfer_ = objects.transfer(MakeHost()); });
     if (transfer_) ConnectEvents();
 }
 
@@ -71,7 +64,7 @@ void CAutoUploadService::ConnectEvents() {
         ReportError(error, text);
     });
     events.ProcessStatus.connect([this](std::int32_t, std::int32_t status, std::int32_t, std::int32_t, std::int32_t percent) {
-        if (framework_) quietly([&] { framework_->SurfaceFace().MsgDlgUpdate(); });
+        if (framework_) steps::Try([&] { framework_->SurfaceFace().MsgDlgUpdate(); });
         UploadStatus.raise(currentFile_, currentIndex_, currentCount_, percent, 0, status == 0);
     });
 }
@@ -80,10 +73,10 @@ void CAutoUploadService::Release() {
     if (busy_ && transfer_) {
         cancelAll_ = true;
         for (int i = 0; i < 3 && busy_; ++i) {
-            quietly([&] { transfer_->Cancel(); });
+            steps::Try([&] { transfer_->Cancel(); });
             if (framework_ && framework_->Loop()) framework_->Loop()->DoEvents();
         }
-        if (busy_) quietly([&] { transfer_->CloseConnection(); });
+        if (busy_) steps::Try([&] { transfer_->CloseConnection(); });
     }
     framework_ = nullptr;
     record_ = nullptr;
@@ -156,7 +149,7 @@ void CAutoUploadService::MethodSetting(const std::string& text) {
     autoPage_ = kAutoReceivePage;
     SplitServerAndPage(autoPage_, serverName_);
     ApplyCookies();
-    quietly([&] { transfer_->SearchForBestConnection(ConnectionServer(), secure_ ? 1 : 0, loginName_, password_, autoPage_, 0); });
+    steps::Try([&] { transfer_->SearchForBestConnection(ConnectionServer(), secure_ ? 1 : 0, loginName_, password_, autoPage_, 0); });
 }
 
 void CAutoUploadService::SplitServerAndPage(std::string& address, std::string& server) {
@@ -216,7 +209,7 @@ std::string CAutoUploadService::TransferMethod() {
     if (methodSetting_ != "AUTO") return IsKnownTransferMethod(methodSetting_) ? methodSetting_ : "POST";
     if (!transfer_) return "FTP";
     std::string best;
-    quietly([&] { best = transfer_->BestConnection(); });
+    steps::Try([&] { best = transfer_->BestConnection(); });
     return best;
 }
 
@@ -229,50 +222,50 @@ bool CAutoUploadService::IsValidExtension(const std::string& fileName) const {
 
 std::string CAutoUploadService::ReadUploadResponse() {
     std::string text;
-    if (transfer_) quietly([&] { text = transfer_->Response(); });
+    if (transfer_) steps::Try([&] { text = transfer_->Response(); });
     return text;
 }
 
 void CAutoUploadService::UploadConfirmMsg(const std::string& question, const std::string& title) {
-    if (transfer_) quietly([&] { transfer_->UploadConfirmationMsg(question, title); });
+    if (transfer_) steps::Try([&] { transfer_->UploadConfirmationMsg(question, title); });
 }
 
 void CAutoUploadService::SetFieldValue(const std::string& name, const std::string& value) {
-    if (transfer_) quietly([&] { transfer_->AssignDataItem(name, value); });
+    if (transfer_) steps::Try([&] { transfer_->AssignDataItem(name, value); });
 }
 
 std::string CAutoUploadService::GetFieldValue(const std::string& name) {
     std::string text;
-    if (transfer_) quietly([&] { text = transfer_->ReadDataItem(name); });
+    if (transfer_) steps::Try([&] { text = transfer_->ReadDataItem(name); });
     return text;
 }
 
 void CAutoUploadService::RemoveFieldValue(const std::string& name) {
-    if (transfer_) quietly([&] { transfer_->RemoveDataItem(name); });
+    if (transfer_) steps::Try([&] { transfer_->RemoveDataItem(name); });
 }
 
 void CAutoUploadService::AddFileForUpload(const std::string& name, const std::string& description, std::int32_t status) {
-    if (store_) quietly([&] { store_->AddFile(name, description, status); });
+    if (store_) steps::Try([&] { store_->AddFile(name, description, status); });
 }
 
 std::string CAutoUploadService::ListFilesWithStatus(std::int32_t mask, const std::string& delimiter) {
     std::string text;
-    if (store_) quietly([&] { text = store_->GetFileList(mask, delimiter); });
+    if (store_) steps::Try([&] { text = store_->GetFileList(mask, delimiter); });
     return text;
 }
 
 std::int32_t CAutoUploadService::FileStatus(const std::string& name) {
     std::int32_t status = 0;
-    if (store_) quietly([&] { status = store_->GetFileStatus(name); });
+    if (store_) steps::Try([&] { status = store_->GetFileStatus(name); });
     return status;
 }
 
 void CAutoUploadService::RemoveFile(const std::string& name) {
-    if (store_) quietly([&] { store_->RemoveFile(name); });
+    if (store_) steps::Try([&] { store_->RemoveFile(name); });
 }
 
 void CAutoUploadService::RemoveFileForUpload(const std::string& name) {
-    if (store_) quietly([&] { store_->SetFileStatus(name, kReset); });
+    if (store_) steps::Try([&] { store_->SetFileStatus(name, kReset); });
 }
 
 std::int32_t CAutoUploadService::FilesWithStatus(std::vector<std::string>& pairs, std::int32_t mask) {
@@ -302,12 +295,12 @@ std::vector<std::string> CAutoUploadService::FilesWithStatusCollection(std::int3
 
 void CAutoUploadService::CancelSingle() {
     cancel_ = true;
-    if (transfer_) quietly([&] { transfer_->Cancel(); });
+    if (transfer_) steps::Try([&] { transfer_->Cancel(); });
 }
 
 void CAutoUploadService::CancelAll() {
     cancelAll_ = true;
-    if (transfer_) quietly([&] { transfer_->Cancel(); });
+    if (transfer_) steps::Try([&] { transfer_->Cancel(); });
 }
 
 }  // namespace scrivane

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "editor/foundation/Framework.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/MsgBox.h"
 #include "editor/media/CAutoUploadService.h"
@@ -21,16 +22,6 @@ namespace vb = platform::vb;
 namespace ui = platform::ui;
 
 namespace {
-
-template <typename Step>
-bool quietly(Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 const char* const kNoUploadModule = "The Upload Module could not be created.  Aborting file operation.  Please re-install.";
 
@@ -53,7 +44,7 @@ bool CAutoUploadService::UploadLocalFiles(std::string& html, CMediaFileInfo* rec
     if (method != "POST" && method != "FTP") return false;
     bool answer = false;
     record_ = record;
-    quietly([&] {
+    steps::Try([&] {
         const std::int32_t n = CollectLocalFiles(html);
         if (n > 0) {
             documentHtml_ = html;
@@ -76,7 +67,7 @@ std::int32_t CAutoUploadService::CollectLocalFiles(const std::string& html) {
         return 0;
     }
     std::string found;
-    quietly([&] { found = transfer_->FindLocalFiles(html, "|"); });
+    steps::Try([&] { found = transfer_->FindLocalFiles(html, "|"); });
     if (found.empty()) return 0;
     const std::vector<std::string> items = vb::Split(found, "|");
     const auto upper = static_cast<std::int32_t>(items.size()) - 1;
@@ -94,7 +85,7 @@ bool CAutoUploadService::SelectAndUploadFiles(bool disableCancel, bool showWhenN
     if (!framework_ || !framework_->Loop()) return false;  // no window to ask the user in
     if (!selectionDialog_) selectionDialog_ = std::make_unique<UploadFileDlg>(*framework_->Loop());
     UploadFileDlg& dialog = *selectionDialog_;
-    if (!quietly([&] { framework_->LoadForm(dialog); })) return false;
+    if (!steps::Try([&] { framework_->LoadForm(dialog); })) return false;
     dialog.Init(connectionSpeed_, framework_->Locale(), disableCancel);
     dialog.ClearLists();
 
@@ -120,7 +111,7 @@ bool CAutoUploadService::SelectAndUploadFiles(bool disableCancel, bool showWhenN
     if (now || dialog.UploadLaterClicked) {
         if (ticked > 0) {
             for (std::size_t i = 0; i + 1 < files.size(); i += 2)
-                quietly([&] { store_->SetFileStatus(files[i], dialog.IsFileSelected(files[i]) ? kWaiting : kHeldBack); });
+                steps::Try([&] { store_->SetFileStatus(files[i], dialog.IsFileSelected(files[i]) ? kWaiting : kHeldBack); });
         }
         FileSelectionComplete.raise();
     }
@@ -136,7 +127,7 @@ bool CAutoUploadService::SelectAndUploadFiles(bool disableCancel, bool showWhenN
 frmTransferStatus* CAutoUploadService::EnsureStatusDialog() {
     if (!framework_ || !framework_->Loop()) return statusDialog_.get();
     if (!statusDialog_) statusDialog_ = std::make_unique<frmTransferStatus>(*framework_->Loop());
-    if (!statusDialog_->Loaded()) quietly([&] { framework_->LoadForm(*statusDialog_); });
+    if (!statusDialog_->Loaded()) steps::Try([&] { framework_->LoadForm(*statusDialog_); });
     return statusDialog_.get();
 }
 
@@ -159,7 +150,7 @@ bool CAutoUploadService::UploadWaitingFiles() {
         connectionStatus_ = 0;
         ApplyCookies();
         const std::string page = methodSetting_ == "AUTO" ? autoPage_ : methodSetting_;
-        if (!quietly([&] {
+        if (!steps::Try([&] {
                 transfer_->OpenConnection(ConnectionServer(), connectionType_, secure_ ? 1 : 0, loginName_, password_, page);
             }) ||
             connectionStatus_ != 2)
@@ -173,7 +164,7 @@ bool CAutoUploadService::UploadWaitingFiles() {
         const std::string& name = files[i];
         const std::string& description = files[i + 1];
         if (!IsValidExtension(name)) {
-            quietly([&] { store_->SetFileStatus(name, kHeldBack); });
+            steps::Try([&] { store_->SetFileStatus(name, kHeldBack); });
             if (statusDialog_) {
                 statusDialog_->SetFilePath("");
                 statusDialog_->SetFileDescription(Localized("filWait", "Please Wait ..."));
@@ -183,31 +174,31 @@ bool CAutoUploadService::UploadWaitingFiles() {
         }
         if (method == "POST") {
             std::int32_t sent = 0;
-            const bool called = quietly([&] { sent = transfer_->SendFile(name, description); });
+            const bool called = steps::Try([&] { sent = transfer_->SendFile(name, description); });
             // Declined, or not sent for a reason of its own: the files not reached keep their status.
             if (called && sent == 0 && !cancelAll_ && !cancel_) break;
             std::string url;
-            const bool read = sent != 0 && quietly([&] { url = transfer_->URL(); });
+            const bool read = sent != 0 && steps::Try([&] { url = transfer_->URL(); });
             // A file the server stored stays uploaded even when a cancel came as it finished.
             const bool stored = called && read && !url.empty();
-            quietly([&] { store_->SetFileStatus(name, stored ? kUploaded : kHeldBack); });
+            steps::Try([&] { store_->SetFileStatus(name, stored ? kUploaded : kHeldBack); });
             if (cancelAll_) break;
             cancel_ = false;
         } else if (record_) {
             bool uploaded = false;
-            quietly([&] {
+            steps::Try([&] {
                 record_->IsLocal(true);
                 record_->SrcFileLocationName(name);
                 uploaded = record_->UploadFile(false, false);
             });
             if (uploaded) {
-                quietly([&] { RewriteUploadedReference(documentHtml_, name, record_->WebPathName(), record_, false); });
-                quietly([&] { store_->SetFileStatus(name, kUploaded); });
+                steps::Try([&] { RewriteUploadedReference(documentHtml_, name, record_->WebPathName(), record_, false); });
+                steps::Try([&] { store_->SetFileStatus(name, kUploaded); });
             }
         }
     }
-    if (method == "POST") quietly([&] { transfer_->CloseConnection(); });
-    else if (record_ && !savedMethod.empty()) quietly([&] { record_->TransferMethod(savedMethod); });
+    if (method == "POST") steps::Try([&] { transfer_->CloseConnection(); });
+    else if (record_ && !savedMethod.empty()) steps::Try([&] { record_->TransferMethod(savedMethod); });
     if (statusDialog_) statusDialog_->Hide();
     busy_ = false;
     return true;
@@ -229,12 +220,12 @@ void CAutoUploadService::OnFileTransferStatus(const std::string& file, std::int3
     if (percent < 100) return;
     if (status) status->SetFileDescription(Localized("upfFin", "Upload of file finished."));
     std::string url, error;
-    quietly([&] {
+    steps::Try([&] {
         url = transfer_->URL();
         error = transfer_->ErrorDescription();
     });
     if (!url.empty() && error.empty()) {
-        quietly([&] { RewriteUploadedReference(documentHtml_, file, url, record_, false); });
+        steps::Try([&] { RewriteUploadedReference(documentHtml_, file, url, record_, false); });
     } else if (url.empty() && error.empty()) {
         ReportError(1, Localized("picFailedUpload",
                                  "The upload failed for an unknown reason.  The server was not able to process the "
@@ -272,7 +263,7 @@ void CAutoUploadService::RewriteUploadedReference(std::string& html, const std::
 void CAutoUploadService::ReplaceLocalFile(std::string& html, const std::string& oldName, const std::string& description,
                                           const std::string& newName) {
     if (!transfer_ || !store_) return;
-    quietly([&] {
+    steps::Try([&] {
         html = transfer_->ModifyFileEntries(html, oldName, newName);
         store_->RemoveFile(oldName);
         store_->AddFile(newName, description, kWaiting);
@@ -296,7 +287,7 @@ bool CAutoUploadService::AskLogin() {
 
 void CAutoUploadService::ReportError(std::int32_t number, const std::string& text) {
     if (number <= 0 || !framework_ || !framework_->Prompt()) return;
-    quietly([&] { modMsgBox::ShowMessageBox(*framework_->Prompt(), text, ui::mb::OK, Localized("pcpEFC", "Error Copying File")); });
+    steps::Try([&] { modMsgBox::ShowMessageBox(*framework_->Prompt(), text, ui::mb::OK, Localized("pcpEFC", "Error Copying File")); });
 }
 
 }  // namespace scrivane

@@ -2,6 +2,7 @@
 // and the choose button.
 #include "editor/media/CImageSelectUI.h"
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
@@ -22,16 +23,6 @@ namespace ui = platform::ui;
 namespace vb = platform::vb;
 
 namespace {
-
-template <typename Step>
-bool quietly(Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 constexpr std::int32_t kRetrievingColour = 0x1B1B1B;  // RGB(27, 27, 27)
 
@@ -93,7 +84,7 @@ bool CImageSelectUI::Init(CFramework* framework, ui::TextBox* location, ui::Comb
     }
     if (choose_) listen(disconnect_, choose_, &ui::CommandButton::OnClick, [this] { ChooseClick(); });
     if (!framework_) return false;
-    return quietly([&] {
+    return steps::Try([&] {
         record_ = record ? record : std::dynamic_pointer_cast<CMediaFileInfo>(framework_->ServiceClass("CMediaFileInfo"));
         bool listShown = false;
         if (record_) {
@@ -128,14 +119,14 @@ void CImageSelectUI::AddPageImages() {
     auto& images = modWDDX::ImageList();
     for (std::int32_t i = 1; i <= modWDDX::ImageCount() && i < static_cast<std::int32_t>(images.size()); ++i) {
         const auto& image = images[i];
-        quietly([&] { AddImageItem(image.location, image.title, image.width, image.height); });
+        steps::Try([&] { AddImageItem(image.location, image.title, image.width, image.height); });
     }
 }
 
 void CImageSelectUI::AddImageItem(const std::string& path, const std::string& description, std::int32_t width,
                                   std::int32_t height) {
     if (!list_) return;
-    quietly([&] {
+    steps::Try([&] {
         list_->Visible(true);
         list_->Enabled(true);
     });
@@ -146,7 +137,7 @@ void CImageSelectUI::AddImageItem(const std::string& path, const std::string& de
     item.Width = width;
     item.Height = height;
     items_.push_back(item);
-    quietly([&] {
+    steps::Try([&] {
         list_->AddItem(item.Description);
         list_->ItemData(list_->NewIndex(), item.Id);
     });
@@ -176,13 +167,13 @@ void CImageSelectUI::RetrieveFileList() {
         listRetrieved_ = true;
         std::vector<std::string> names;
         std::int32_t n = 0;
-        quietly([&] { n = connection.QuickRetrieveFTPFileList(*record_, names); });
+        steps::Try([&] { n = connection.QuickRetrieveFTPFileList(*record_, names); });
         if (n > 0) {
             for (const auto& name : names)
                 if (!name.empty()) AddImageItem(name, "", 0, 0);
             ftpList_ = true;
         }
-        quietly([&] { connection.CloseConnection(); });
+        steps::Try([&] { connection.CloseConnection(); });
         if (!record_->IsValid())
             ShowMessage("picFailedConnect",
                         "Sorry, the connection could not be established.  Please verify that the login and connection "
@@ -196,7 +187,7 @@ void CImageSelectUI::RetrieveFileList() {
 
 void CImageSelectUI::ListClick() {
     if (!list_ || !record_) return;
-    quietly([&] {
+    steps::Try([&] {
         if (list_->ListCount() == 0) {
             ClearItems();
             return;
@@ -220,7 +211,7 @@ void CImageSelectUI::ListClick() {
 
 void CImageSelectUI::ChooseClick() {
     if (!record_ || !framework_) return;
-    quietly([&] {
+    steps::Try([&] {
         if (ftp_) {
             record_->ShowHeight(0);
             record_->ShowWidth(0);

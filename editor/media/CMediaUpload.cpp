@@ -4,6 +4,7 @@
 #include "editor/media/CMediaUpload.h"
 
 #include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/ContextMenu.h"
 #include "editor/foundation/DOMFilterService.h"
@@ -25,16 +26,6 @@ namespace scrivane {
 namespace vb = platform::vb;
 
 namespace {
-
-template <typename Step>
-bool quietly(Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 // "true" or "false" in any case, or a number (non-zero is true); anything else raises 13.
 bool BooleanText(const std::string& text) {
@@ -61,12 +52,12 @@ CMediaUpload::~CMediaUpload() { ReleaseReferences(); }
 void CMediaUpload::ReleaseReferences() {
     for (auto& undo : disconnect_) undo();
     disconnect_.clear();
-    if (dialog_) quietly([&] { dialog_->Unload(); });
+    if (dialog_) steps::Try([&] { dialog_->Unload(); });
     dialog_.reset();
     // A feature loaded anew (another configuration) registers its own record and service: the
     // released ones must not stay behind in the registry for the capture to find.
     if (fw_) {
-        quietly([&] {
+        steps::Try([&] {
             for (std::shared_ptr<IService> own : {std::shared_ptr<IService>(uploadService_), std::shared_ptr<IService>(record_)}) {
                 if (own && fw_->ServiceClass(own->ServiceName()) == own) fw_->UnregisterService(own);
             }
@@ -91,7 +82,7 @@ void CMediaUpload::AttachFramework(CFramework* framework) {
     auto stringToken = fw.DocWashString.connect(washed);
     auto statusToken = fw.StatusChanged.connect([this] {
         if (!fw_ || !fw_->Menus()) return;
-        quietly([&] {
+        steps::Try([&] {
             auto& states = fw_->Menus()->AllCmdStateInfo();
             if (!states.Exists("cmdmfumedia")) return;
             const bool editable = fw_->IsStateWYSIWYG() && !(fw_->HasEditor() && fw_->Editor()->ReadOnly());
@@ -174,7 +165,7 @@ void CMediaUpload::ReadConfiguration() {
 
 void CMediaUpload::UpdateBaseLocation() {
     if (!fw_ || !record_) return;
-    quietly([&] {
+    steps::Try([&] {
         if (fw_->HasEditor()) {
             const std::string base = fw_->Editor()->BaseURL();
             if (!base.empty() && base != record_->BaseURL()) record_->BaseURL(base);
@@ -199,7 +190,7 @@ bool CMediaUpload::CommandEnabled(const std::string& name) {
     bool enabled = true;
     if (!fw_ || !fw_->Config()) return enabled;
     CConfigStore& store = *fw_->Config();
-    quietly([&] {
+    steps::Try([&] {
         store.Feature("mediafiles");
         if (store.Feature() != "mediafiles") return;
         std::string option;
@@ -214,18 +205,18 @@ bool CMediaUpload::CommandEnabled(const std::string& name) {
 void CMediaUpload::AddContextMenu(CContextMenu* menu) {
     if (!fw_ || !menu || !fw_->IsStateWYSIWYG()) return;
     std::int16_t type = -1;
-    quietly([&] {
+    steps::Try([&] {
         if (auto* filter = dynamic_cast<CDOMFilterService*>(fw_->ServiceClass("DOMFilter").get()))
             if (fw_->HasEditor()) type = filter->SelectedCustomTagType(fw_->Editor());
     });
     if (type == 0 || type == 1) return;
-    quietly([&] { menu->AddSeparator(); });
-    quietly([&] {
+    steps::Try([&] { menu->AddSeparator(); });
+    steps::Try([&] {
         if (!CommandEnabled("cmdmfumedia")) return;
         const std::string caption = fw_->Locale() ? fw_->Locale()->LocalizeString("mnuPic", "Picture...") : "Picture...";
         menu->Add(caption, "cmdmfumedia", false);
     });
-    quietly([&] { menu->AddSeparator(); });
+    steps::Try([&] { menu->AddSeparator(); });
 }
 
 void registerMediaFeatures(CEditorClasses& classes) {
@@ -233,7 +224,7 @@ void registerMediaFeatures(CEditorClasses& classes) {
     // The control's own record, for scripts that ask for one while the feature is not loaded.
     classes.AddService("CMediaFileInfo", [](CFramework& framework) -> std::shared_ptr<IService> {
         auto record = std::make_shared<CMediaFileInfo>();
-        quietly([&] { record->AttachFramework(framework); });
+        steps::Try([&] { record->AttachFramework(framework); });
         return record;
     });
     classes.WDDXReader = [](const std::string& packet) { modWDDX::ParseWDDX(packet); };

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/MsgBox.h"
@@ -19,24 +20,10 @@ namespace scrivane {
 namespace vb = platform::vb;
 namespace ui = platform::ui;
 
-namespace {
-
-template <typename Step>
-bool quietly(Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-}  // namespace
-
 std::int32_t CMediaUpload::ExecCommand(std::string& cmdName, std::string& text, std::int32_t& data) {
     if (!IsMediaCommand(cmdName)) return FEATURE_NOT_HANDLED;
     bool done = false;
-    quietly([&] { done = DispatchCommand(cmdName, text, data); });
+    steps::Try([&] { done = DispatchCommand(cmdName, text, data); });
     return done ? FEATURE_HANDLED : FEATURE_NOT_HANDLED;
 }
 
@@ -131,7 +118,7 @@ bool CMediaUpload::MediaCommand(const std::string& text) {
 
 std::string CMediaUpload::SelectionHtml() {
     std::string html;
-    if (fw_ && fw_->HasEditor()) quietly([&] { html = fw_->SelectionHTML(); });
+    if (fw_ && fw_->HasEditor()) steps::Try([&] { html = fw_->SelectionHTML(); });
     return html;
 }
 
@@ -173,7 +160,7 @@ bool CMediaUpload::ShowPictureDialog(bool& passOn, bool fromScript, bool presele
         }
         dialog.Unload();
     } catch (const std::exception&) {
-        if (dialog_) quietly([&] { dialog_->Unload(); });
+        if (dialog_) steps::Try([&] { dialog_->Unload(); });
         ShowLocalizedMessage("errdlgshow",
                              "There was an error in the dialog.  The client installation for the editor may need to be "
                              "run to correct the issue.");
@@ -184,7 +171,7 @@ bool CMediaUpload::ShowPictureDialog(bool& passOn, bool fromScript, bool presele
 
 void CMediaUpload::InsertMediaHtml(bool asIs) {
     if (!record_ || !fw_) return;
-    quietly([&] {
+    steps::Try([&] {
         std::string html = record_->RetrieveHTMLString(asIs);
         if (!html.empty()) fw_->Editor()->InsertFragmentHTML(html, true);
     });
@@ -194,7 +181,7 @@ void CMediaUpload::UploadAll() {
     if (!fw_) return;
     std::string text;
     enum class From { None, Surface, Source } from = From::None;
-    quietly([&] {
+    steps::Try([&] {
         if (fw_->IsStateWYSIWYG()) {
             text = fw_->Editor()->RawDocument();
             from = From::Surface;
@@ -203,8 +190,8 @@ void CMediaUpload::UploadAll() {
         }
     });
     std::int16_t showWhenNone = -1, allowCancel = -1, select = -1;
-    quietly([&] { fw_->CaptureLocalFiles(text, showWhenNone, allowCancel, select); });
-    quietly([&] {
+    steps::Try([&] { fw_->CaptureLocalFiles(text, showWhenNone, allowCancel, select); });
+    steps::Try([&] {
         if (from == From::Surface) fw_->Editor()->RawDocument(text);
         else if (from == From::Source) fw_->SetSourceViewText(text);
     });

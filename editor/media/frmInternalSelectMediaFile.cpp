@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
@@ -21,16 +22,6 @@ namespace ui = platform::ui;
 namespace vb = platform::vb;
 
 namespace {
-
-template <typename Step>
-bool quietly(Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 // The text's leading number rounded to a whole number (halves to even); nothing when it does
 // not fit 16 bits.
@@ -214,7 +205,7 @@ void frmInternalSelectMediaFile::Connect() {
     for (ui::TextBox* box : {&txtWidth, &txtHeight, &txtBorder, &txtHorzSpacing, &txtVertSpacing})
         box->OnChange.connect([this] { SchedulePreviewRefresh(); });
     ResolvePaths.OnClick.connect([this] {
-        if (record_) quietly([&] { record_->EnablePathResolution(ResolvePaths.Value() == ui::check::Checked); });
+        if (record_) steps::Try([&] { record_->EnablePathResolution(ResolvePaths.Value() == ui::check::Checked); });
     });
     ShowOptions.OnClick.connect([this] {
         StoreDialogValues();
@@ -223,7 +214,7 @@ void frmInternalSelectMediaFile::Connect() {
     ResetImageLayout.OnClick.connect([this] { ResetLayout(); });
     TimerRetreiveList.OnTimer.connect([this] { TimerTick(); });
     ImagePreview.ProgressChange.connect([this](std::int32_t p, std::int32_t m) { BrowserProgress(p, m); });
-    ImagePreview.DownloadBegin.connect([this] { quietly([&] { ProgressBar1.Value(ProgressBar1.Min()); }); });
+    ImagePreview.DownloadBegin.connect([this] { steps::Try([&] { ProgressBar1.Value(ProgressBar1.Min()); }); });
     ImagePreview.DownloadComplete.connect([this] { ProgressBar1.Visible(false); });
 }
 
@@ -272,38 +263,38 @@ void frmInternalSelectMediaFile::Init(std::shared_ptr<CMediaFileInfo> record, bo
     });
     OkClicked = false;
     RemoteSelect = false;
-    quietly([&] {
+    steps::Try([&] {
         ImagePreview.Navigate2("about:blank");
         ImagePreview.Visible(false);
     });
     record_ = std::move(record);
     if (!record_) return;
     CMediaFileInfo& r = *record_;
-    quietly([&] {
+    steps::Try([&] {
         LoadAlignmentChoices(framework);
         ApplyTransferMode(framework);
     });
-    quietly([&] { SelectedFileTitle.Text(r.FileTitle()); });
-    quietly([&] {
+    steps::Try([&] { SelectedFileTitle.Text(r.FileTitle()); });
+    steps::Try([&] {
         if (!r.SrcFileLocationName().empty() || !r.Alignment().empty())
             cboAlign.ListIndex(FindAlignmentIndex(r.Alignment(), cboAlign.ListIndex()));
     });
-    quietly([&] {
+    steps::Try([&] {
         if (r.ShowWidth() != 0) txtWidth.Text(sizeText(r.ShowWidth()));
         if (r.ShowHeight() != 0) txtHeight.Text(sizeText(r.ShowHeight()));
     });
-    quietly([&] {
+    steps::Try([&] {
         txtBorder.Text(std::to_string(r.BorderSize()));
         txtHorzSpacing.Text(std::to_string(r.HorizontalSpacing()));
         txtVertSpacing.Text(std::to_string(r.VerticalSpacing()));
     });
-    quietly([&] { SelectedFilePath.Text(media::ShownLocation(r.SrcFileLocationName(), r.IsLocal())); });
+    steps::Try([&] { SelectedFilePath.Text(media::ShownLocation(r.SrcFileLocationName(), r.IsLocal())); });
     if (fromScript_ && !r.HandledInternally()) SelectRemoteExternal.Enabled(false);
-    quietly([&] {
+    steps::Try([&] {
         imageUI_->Init(framework_, &SelectedFilePath, &ImageList, nullptr, nullptr, nullptr, record_);
         if (ImageList.ListCount() > 0) ResolvePaths.Visible(false);
     });
-    quietly([&] {
+    steps::Try([&] {
         if (SelectedFilePath.Text().empty()) {
             SetPreviewState(PreviewNone);
         } else {
@@ -311,7 +302,7 @@ void frmInternalSelectMediaFile::Init(std::shared_ptr<CMediaFileInfo> record, bo
             SetPreviewState(PreviewOffered);
         }
     });
-    quietly([&] {
+    steps::Try([&] {
         if (Loaded() && SelectedFilePath.CanFocus()) SelectedFilePath.SetFocus();
     });
 }
@@ -371,14 +362,14 @@ void frmInternalSelectMediaFile::StoreDialogValues() {
     CMediaFileInfo& r = *record_;
     SelectedFile = SelectedFilePath.Text();
     FileTitle = SelectedFileTitle.Text();
-    quietly([&] {
+    steps::Try([&] {
         if (media::ShownLocation(r.SrcFileLocationName(), r.IsLocal()) != SelectedFile) {
             r.IsLocal(IsLocalPath(SelectedFile));
             r.SrcFileLocationName(SelectedFile);
         }
     });
-    quietly([&] { r.FileTitle(FileTitle); });
-    quietly([&] { r.Alignment(SelectedAlignmentValue()); });
+    steps::Try([&] { r.FileTitle(FileTitle); });
+    steps::Try([&] { r.Alignment(SelectedAlignmentValue()); });
     auto size = [](const std::string& given) -> std::optional<std::int16_t> {
         const std::string text = vb::Trim(given);
         if (!text.empty() && text.back() == '%') {
@@ -531,7 +522,7 @@ void frmInternalSelectMediaFile::ResetLayout() {
     const std::string path = SelectedFilePath.Text();
     txtBorder.Text("0");
     r.BorderSize(0);
-    quietly([&] { cboAlign.ListIndex(defaultAlign_ < cboAlign.ListCount() ? defaultAlign_ : -1); });
+    steps::Try([&] { cboAlign.ListIndex(defaultAlign_ < cboAlign.ListCount() ? defaultAlign_ : -1); });
     r.Alignment(SelectedAlignmentValue());
     if (IsLocalPath(path) && IsLocal) {
         ShowSizeBoxes(true);

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "editor/foundation/FileFunctions.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/HttpGetFile.h"
 #include "editor/media/CMediaFileInfo.h"
@@ -20,16 +21,6 @@ namespace fs = std::filesystem;
 namespace vb = platform::vb;
 
 namespace {
-
-template <typename Step>
-bool quietly(Step&& step) {
-    try {
-        step();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
 
 constexpr int kRefreshDelayMs = 750;
 constexpr int kBrowserPollMs = 500;
@@ -96,7 +87,7 @@ void frmInternalSelectMediaFile::WithRemoteCopy(const std::string& location, con
         if (!temp.empty() && fetcher.IsDownloadedFile(temp)) fs::remove(temp, ec);
     };
     removeCopy();
-    quietly([&] {
+    steps::Try([&] {
         fs::create_directories(dir, ec);
         fetcher.GetFile(r.FullRemotePath(), temp, false);
         r.IsLocal(true);
@@ -105,7 +96,7 @@ void frmInternalSelectMediaFile::WithRemoteCopy(const std::string& location, con
         r.FileSize(length < 0 ? 0 : static_cast<std::int32_t>(length));
         use();
     });
-    quietly([&] {
+    steps::Try([&] {
         r.IsLocal(false);
         r.SrcFileLocationName(location);
     });
@@ -117,18 +108,18 @@ void frmInternalSelectMediaFile::PreviewFile(const std::string& path, bool reset
     CMediaFileInfo& r = *record_;
     const std::string method = vb::UCase(r.TransferMethod());
     if (path.empty()) {
-        quietly([&] { ShowPreview(); });
+        steps::Try([&] { ShowPreview(); });
     } else if (IsLocalPath(path) || method == "FILE" || method == "AUTO" || method == "POST") {
-        quietly([&] {
+        steps::Try([&] {
             r.IsLocal(true);
             r.SrcFileLocationName(path);
             const std::int64_t length = media::LocalFileLength(path);
             r.FileSize(length < 0 ? 0 : static_cast<std::int32_t>(length));
         });
-        quietly([&] { ShowSizeBoxes(reset); });
-        quietly([&] { ShowPreview(); });
+        steps::Try([&] { ShowSizeBoxes(reset); });
+        steps::Try([&] { ShowPreview(); });
     } else {
-        quietly([&] {
+        steps::Try([&] {
             ImagePreview.Navigate2("about:blank");
             ImagePreview.Visible(true);
             ImagePreview.Refresh();
@@ -138,8 +129,8 @@ void frmInternalSelectMediaFile::PreviewFile(const std::string& path, bool reset
         const std::int16_t h = pixelsOf(txtHeight.Text());
         r.ShowWidth(w);
         r.ShowHeight(h);
-        quietly([&] { ShowPreview(); });
-        quietly([&] {
+        steps::Try([&] { ShowPreview(); });
+        steps::Try([&] {
             r.IsLocal(false);
             r.SrcFileLocationName(path);
         });
@@ -205,7 +196,7 @@ void frmInternalSelectMediaFile::SchedulePreviewRefresh() {
 void frmInternalSelectMediaFile::RefreshPreview() {
     if (!ImagePreview.Visible()) return;
     const std::string page = BuildPreviewPage();
-    quietly([&] { ImagePreview.Navigate2(page); });
+    steps::Try([&] { ImagePreview.Navigate2(page); });
 }
 
 std::string frmInternalSelectMediaFile::LocalTempPath(const std::string& name) const {
@@ -225,14 +216,14 @@ std::string frmInternalSelectMediaFile::BuildPreviewPage() {
     CMediaFileInfo& r = *record_;
     const std::int16_t savedWidth = r.ShowWidth(), savedHeight = r.ShowHeight();
     std::string html;
-    quietly([&] {
+    steps::Try([&] {
         if (r.ShowWidth() == 0) r.ShowWidth(r.ImageWidth());
         if (r.ShowHeight() == 0) r.ShowHeight(r.ImageHeight());
         const std::string method = r.ResolveMethod();
         const bool resolution = r.EnablePathResolution();
         r.EnablePathResolution(true);
         r.ResolveMethod("FULL");
-        quietly([&] { html = r.RetrieveHTMLStringEx(false, r.IsLocal()); });
+        steps::Try([&] { html = r.RetrieveHTMLStringEx(false, r.IsLocal()); });
         r.ResolveMethod(method);
         r.EnablePathResolution(resolution);
     });
@@ -240,7 +231,7 @@ std::string frmInternalSelectMediaFile::BuildPreviewPage() {
     if (html.empty()) {
         result = r.IsLocal() ? media::FileSystemPath(r.SrcFileLocationName()) : r.FullRemotePath();
     } else {
-        quietly([&] {
+        steps::Try([&] {
             const std::string body = "<body>\r\n<p>" + html + "</p>\r\n</body>";
             std::string text = "<html><head>\r\n";
             text += std::string("<meta http-equiv=Content-Type content=\"text/html; charset=") + kDocumentCharset + "\">\r\n";
@@ -264,7 +255,7 @@ std::string frmInternalSelectMediaFile::BuildPreviewPage() {
 
 void frmInternalSelectMediaFile::BrowserProgress(std::int32_t progress, std::int32_t maximum) {
     if (maximum <= 0) return;
-    quietly([&] {
+    steps::Try([&] {
         if (progress < maximum) {
             ProgressBar1.Visible(true);
             ProgressBar1.Refresh();

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
@@ -20,14 +21,6 @@ namespace {
 
 constexpr int kPageLeft = 240, kPageTop = 570, kPageWidth = 6120, kPageHeight = 3570;
 constexpr int kRow = 420;
-
-template <typename Step>
-void quietly(Step&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 // A label with its box on one row inside a frame.
 void row(ui::Label& label, ui::Control& box, const char* caption, const char* key, int top, int labelWidth = 1500,
@@ -159,7 +152,7 @@ void frmMediaFileOptions::OnEdit(ui::TextBox& box, std::function<void(CMediaFile
     SelectAllOnFocus(box);
     box.OnChange.connect([this, &box, write = std::move(write)] {
         if (!copy_) return;
-        quietly([&] { write(*copy_, box.Text()); });
+        steps::Try([&] { write(*copy_, box.Text()); });
         cmdApply.Enabled(true);
     });
 }
@@ -167,7 +160,7 @@ void frmMediaFileOptions::OnEdit(ui::TextBox& box, std::function<void(CMediaFile
 void frmMediaFileOptions::OnTick(ui::CheckBox& box, std::function<void(CMediaFileInfo&, bool)> write) {
     box.OnClick.connect([this, &box, write = std::move(write)] {
         if (!copy_) return;
-        quietly([&] { write(*copy_, box.Value() == ui::check::Checked); });
+        steps::Try([&] { write(*copy_, box.Value() == ui::check::Checked); });
         cmdApply.Enabled(true);
     });
 }
@@ -175,7 +168,7 @@ void frmMediaFileOptions::OnTick(ui::CheckBox& box, std::function<void(CMediaFil
 void frmMediaFileOptions::OnResolve(ui::OptionButton& option, const char* method, bool locationEnabled) {
     option.OnClick.connect([this, method, locationEnabled] {
         if (!copy_) return;
-        quietly([&] { copy_->ResolveMethod(method); });
+        steps::Try([&] { copy_->ResolveMethod(method); });
         TextPathResolveLocation.Enabled(locationEnabled);
         ShowSamplePath();
     });
@@ -218,7 +211,7 @@ void frmMediaFileOptions::Connect() {
     SelectAllOnFocus(TextPathResolveLocation);
     TextPathResolveLocation.OnChange.connect([this] {
         if (!copy_) return;
-        quietly([&] { copy_->ResolvePath(TextPathResolveLocation.Text()); });
+        steps::Try([&] { copy_->ResolvePath(TextPathResolveLocation.Text()); });
         ShowSamplePath();
     });
 
@@ -323,7 +316,7 @@ void frmMediaFileOptions::LoadFields() {
 
 void frmMediaFileOptions::ShowSamplePath() {
     if (!copy_) return;
-    quietly([&] { SampleFilePath.Caption(copy_->WebPathFor(copy_->ResolveMethod())); });
+    steps::Try([&] { SampleFilePath.Caption(copy_->WebPathFor(copy_->ResolveMethod())); });
 }
 
 void frmMediaFileOptions::ApplyChanges() {
