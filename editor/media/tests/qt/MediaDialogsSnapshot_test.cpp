@@ -7,7 +7,6 @@
 
 #include <QApplication>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "editor/foundation/Framework.h"
@@ -18,9 +17,9 @@
 #include "editor/media/frmMediaFileOptions.h"
 #include "editor/media/frmMediaFileOptionsSimple.h"
 #include "editor/media/frmTransferStatus.h"
+#include "editor/media/tests/qt/MediaTestRuntime.h"
 #include "platform/dom/qt/BrowserView.h"
 #include "platform/ui/qt/FormView.h"
-#include "platform/ui/qt/QtRuntime.h"
 #include "platform/ui/qt/Snapshot.h"
 
 using namespace scrivane;
@@ -29,19 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QtRuntime& runtime() {
-    static int argc = 1;
-    static char name[] = "scrivane_media_qt_test";
-    static char* argv[] = {name, nullptr};
-    static QtRuntime* instance = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-        auto* rt = new QtRuntime(argc, argv);
-        platform::dom::qt::RegisterBrowserViews();
-        return rt;
-    }();
-    return *instance;
-}
+QtRuntime& runtime() { return scrivane::testing::MediaRuntime(); }
 
 std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/editor/" + name + ".png"; }
 
