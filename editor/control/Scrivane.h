@@ -157,7 +157,8 @@ public:
     std::string showStylesBySelectors();
     void clearStylesFromTags();
     platform::com::Variant PreventFocusCapture();
-    platform::com::ObjectRef MediaFile() { return nullptr; }
+    // The media feature's record when the feature is loaded, else the control's own record.
+    platform::com::ObjectRef MediaFile();
     std::string getRawDoc();
     bool RaiseNewToolbarEvent(bool& bFullReset);
     bool CurrentLocationChanged();
@@ -359,6 +360,8 @@ private:
     // page address and cookies
     std::string m_strPageHost, m_strPageLocation, m_strCookieParam, m_strSrcPathParam;
     std::vector<std::string> pageCookies_;
+    // The control's own media record, made when a script asks for it without the media feature.
+    std::shared_ptr<IService> ownMediaFile_;
 
     // stored property values
     std::string xmlInfo_, baseURL_, srcPath_, locale_, name_, config_ = "0", charSet_, title_, styleSheet_,

@@ -59,6 +59,9 @@ public:
     // The links the page handed the editor (its WDDX packet), which the hyperlink dialog offers;
     // none until the media code plugs its list in.
     std::function<std::vector<PageHyperlink>()> PageHyperlinks;
+    // How the control hands the page's WDDX packet (the lists of pictures, links and fonts) to
+    // its reader; none until the media files plug theirs in.
+    std::function<void(const std::string&)> WDDXReader;
 
 private:
     std::map<std::string, FeatureFactory> features_;

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/control/DhtmlEditServices.h"
 #include "editor/foundation/AutoUploadFace.h"
@@ -133,6 +134,10 @@ public:
     void Location(const std::string& v);
     // The editor control's window, owner of dialogs.
     std::int32_t hWnd = 0;
+    // The page's cookies ("name=value" each) and the host they belong to, as the control got
+    // them: transfers made for the page to that host carry them.
+    std::string PageCookieHost;
+    std::vector<std::string> PageCookies;
     std::int32_t ViewQuality() const { return view_ ? view_->Quality() : 0; }
     void ViewQuality(std::int32_t v) {
         if (view_) view_->Quality(v);
@@ -223,6 +228,8 @@ public:
     IDhtmlEditFramework& SurfaceFace() { return *surfaceFace_; }
     // The source view's whole text; false when no source view is held.
     bool SourceViewText(std::string& text) const;
+    // Replaces the source view's whole text; false when no source view is held.
+    bool SetSourceViewText(const std::string& text);
 
 private:
     void ReleaseAll();

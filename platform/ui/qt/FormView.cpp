@@ -45,6 +45,17 @@ namespace platform::ui::qt {
 
 namespace {
 
+// A combo box that tells its model when the user opens the list, before it shows.
+class DropDownCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> dropping;
+    void showPopup() override {
+        if (dropping) dropping();
+        QComboBox::showPopup();
+    }
+};
+
 // A multi-line box's positions: the model counts characters with a line break (CR LF) as two,
 // the widget counts UTF-16 units with a line break (LF) as one.
 int widgetPosition(const std::string& text, long modelPosition) {
@@ -420,6 +431,30 @@ QWidget* FormView::widgetOf(const Control& control) const {
     return it == widgets_.end() ? nullptr : it->second;
 }
 
+namespace {
+std::vector<FormView::WidgetMaker>& widgetMakers() {
+    static std::vector<FormView::WidgetMaker> makers;
+    return makers;
+}
+}  // namespace
+
+void FormView::AddWidgetMaker(WidgetMaker maker) { widgetMakers().push_back(std::move(maker)); }
+
+namespace {
+std::vector<FormView::GrabPainter>& grabPainters() {
+    static std::vector<FormView::GrabPainter> painters;
+    return painters;
+}
+}  // namespace
+
+void FormView::AddGrabPainter(GrabPainter painter) { grabPainters().push_back(std::move(painter)); }
+
+QImage FormView::grab() const {
+    QImage picture = window_->grab().toImage();
+    for (auto& painter : grabPainters()) painter(window_.get(), picture);
+    return picture;
+}
+
 QWidget* FormView::make(Control& c, QWidget* parent) {
     auto guarded = [this](auto&& f) {
         return [this, f](auto&&... args) {
@@ -455,7 +490,7 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                 return e;
             }
             auto* e = new QLineEdit(parent);
-            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, guarded([this, &tb, e](int, int) {
+            auto selection = [this, &tb, e] {
                 syncing_ = true;
                 if (e->hasSelectedText()) {
                     tb.SelStart(e->selectionStart());
@@ -465,7 +500,10 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                     tb.SelLength(0);
                 }
                 syncing_ = false;
-            }));
+            };
+            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, guarded([selection](int, int) { selection(); }));
+            // A double click selects a word without moving the caret: the model takes that too.
+            QObject::connect(e, &QLineEdit::selectionChanged, e, guarded(selection));
             // Pasting and cutting change the widget directly; the model takes the result.
             QObject::connect(e, &QLineEdit::textEdited, e, guarded([this, &tb, e](const QString& text) {
                 if (!tb.Locked()) {
@@ -516,7 +554,11 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
         }
         case ControlKind::ComboBox: {
             auto& cb = static_cast<ComboBox&>(c);
-            auto* box = new QComboBox(parent);
+            auto* box = new DropDownCombo(parent);
+            box->dropping = guarded([this, &cb] {
+                cb.UserDropDown();
+                sync(cb);
+            });
             box->setEditable(cb.Style() != ComboStyle::DropdownList);
             QObject::connect(box, &QComboBox::activated, box, guarded([this, &cb](int i) {
                 cb.UserSelect(i);
@@ -546,6 +588,10 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             return tree;
         }
         case ControlKind::ProgressBar: return new QProgressBar(parent);
+        case ControlKind::WebBrowser:
+            for (auto& maker : widgetMakers())
+                if (QWidget* w = maker(c, parent)) return w;
+            return new QWidget(parent);
         case ControlKind::UserControl:
         case ControlKind::Generic: return new QWidget(parent);
         case ControlKind::Form:
@@ -609,6 +655,11 @@ void FormView::sync(Control& c) {
             w->setAutoFillBackground(true);
         }
         w->setPalette(pal);
+    } else if (w->testAttribute(Qt::WA_SetPalette)) {
+        // Back to the toolkit's own colours (a list shown dark while it was being filled).
+        w->setPalette(QPalette());
+        w->setAttribute(Qt::WA_SetPalette, false);
+        w->setAutoFillBackground(false);
     }
 
     switch (c.Kind()) {

@@ -38,6 +38,7 @@
 #include "editor/container/frmScrivane.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/container/qt/ScrivaneWindow.h"
+#include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -56,17 +57,7 @@ using namespace scrivane::container;
 
 namespace {
 
-platform::ui::qt::QtRuntime& Runtime() {
-    static int argc = 1;
-    static char name[] = "editor_container_qt_test";
-    static char* argv[] = {name, nullptr};
-    static platform::ui::qt::QtRuntime* runtime = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-        return new platform::ui::qt::QtRuntime(argc, argv);
-    }();
-    return *runtime;
-}
+using scrivane::container::testing::Runtime;
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
