@@ -18,8 +18,8 @@ namespace {
 
 using info::sameName;
 
-void notify(const Element& e) {
-    if (auto d = e.ownerDocument()) d->attributeChanged();
+void notify(Element& e) {
+    if (auto d = e.ownerDocument()) d->attributeChanged(e);
 }
 
 }  // namespace
