@@ -41,6 +41,7 @@ constexpr Mapping kPictures[] = {
     {"cmdltrblk", "format-text-direction-ltr"},
     {"cmdltredit", "format-text-direction-ltr"},
     {"cmdmfumedia", "insert-image"},
+    {"cmdmsword", "document-edit"},
     {"cmdnumbered", "format-list-ordered"},
     {"cmdopen", "document-open"},
     {"cmdpaste", "edit-paste"},
@@ -64,6 +65,9 @@ constexpr Mapping kPictures[] = {
     {"cmdundo", "edit-undo"},
     {"cmdunlink", "remove-link"},
     {"cmdunstyle", "edit-clear"},
+    {"cmdviewashtml", "format-text-code"},
+    {"cmdviewasproperties", "configure"},
+    {"cmdviewaswysiwyg", "document-preview"},
 };
 
 }  // namespace

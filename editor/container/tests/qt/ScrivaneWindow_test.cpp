@@ -35,6 +35,8 @@
 #include "editor/commands/frmHtml.h"
 #include "editor/commands/frmHyperlink.h"
 #include "editor/commands/frmViewAsProperties.h"
+#include "editor/cleaning/SourceBox.h"
+#include "editor/cleaning/ViewAs.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/container/qt/ScrivaneWindow.h"
@@ -654,4 +656,41 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
     view.Show(platform::ui::Modality::Modeless);
     EXPECT_TRUE(Picture(w, view, "view-preferences-dialog"));
     view.Unload();
+}
+
+// The source view from the view bar: the page's body shown as HTML source, its colour changed in
+// the preferences dialog from the same bar, a paragraph typed there, and back to the page, which
+// shows it; each step pictured.
+TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
+    OpenWindow w("<p>Plain text here.</p>");
+    auto viewas = std::dynamic_pointer_cast<CViewAs>(w.form->Editor().Features()->ViewAs());
+    ASSERT_NE(viewas, nullptr);
+    w.click("viewbar", "cmdviewashtml");
+    ASSERT_NE(viewas->SourceView(), nullptr);
+    EXPECT_FALSE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    EXPECT_TRUE(viewas->SourceView()->Visible());
+    EXPECT_NE(viewas->SourceView()->Text().find("Plain text here."), std::string::npos);
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-view")));
+
+    bool prefsShown = false;
+    w.rt.Loop().Post([&] {
+        frmViewAsProperties* d = viewas->Preferences();
+        ASSERT_NE(d, nullptr);
+        d->cmbFontColor.ListIndex(1);
+        prefsShown = Picture(w, *d, "source-view-preferences");
+        d->cmdOK.UserClick();
+    });
+    w.click("viewbar", "cmdviewasproperties");
+    EXPECT_TRUE(prefsShown);
+
+    SourceBox& box = *viewas->SourceView();
+    box.SelStart(box.Length());
+    box.SelText("\r\n<p>Typed in the source.</p>");
+    w.settle();
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-typed")));
+    w.click("viewbar", "cmdviewaswysiwyg");
+    EXPECT_TRUE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    w.settle();
+    EXPECT_EQ(w.view->evaluate("document.body.innerText.indexOf('Typed in the source.') >= 0 ? 'yes' : 'no'"), "yes");
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-back")));
 }
