@@ -130,36 +130,36 @@ int User(const std::vector<std::string>& args) {
 
 TEST(MSWordRoundTrip, SentEditedClosedAndBack) {
     NEED_WORD_PROCESSOR;
-    Editor e("<html><head><title>Trip</title></head><body><p>Out and back</p></body></html>");
+    Editor e("<html><head><title>Trip</title></head><body><p>Outbound</p></body></html>");
     ASSERT_EQ(e.run("cmdmsword", 1), 3);
     ASSERT_NE(e.word->Session(), nullptr);
     EXPECT_TRUE(e.control.ReadOnly());
     EXPECT_TRUE(e.word->InWord());
     const std::string item = e.word->ProjectItem();
     ASSERT_FALSE(item.empty());
-    EXPECT_TRUE(contains(e.word->Session()->DocumentHtml(item), "Out and back"));
+    EXPECT_TRUE(contains(e.word->Session()->DocumentHtml(item), "Outbound")) << e.word->Session()->DocumentHtml(item);
 
     // Sending again writes into the same document.
     e.control.ReadOnly(false);
-    e.control.setDocument("<html><head><title>Trip</title></head><body><p>Second send</p></body></html>");
+    e.control.setDocument("<html><head><title>Trip</title></head><body><p>Resent</p></body></html>");
     ASSERT_EQ(e.run("cmdmsword", 1), 3);
     EXPECT_EQ(e.word->ProjectItem(), item);
     EXPECT_EQ(e.word->Session()->DocumentCount(), 1);
-    EXPECT_TRUE(contains(e.word->Session()->DocumentHtml(item), "Second send"));
+    EXPECT_TRUE(contains(e.word->Session()->DocumentHtml(item), "Resent"));
 
     // A picture in the word processor's temporary folder, linked relatively as it writes them.
     const fs::path temp = e.word->Session()->TemporaryFileFolder();
     const fs::path picture = temp / ("roundtrip-" + std::to_string(::getpid()) + ".png");
     std::ofstream(picture) << "x";
-    ASSERT_EQ(User({"edit", e.word->Session()->ConnectionPipe(), "Edited in Writer",
+    ASSERT_EQ(User({"edit", e.word->Session()->ConnectionPipe(), "Edited",
                     "../" + picture.filename().string()}),
               0);
     ASSERT_TRUE(e.until([&] { return !e.control.ReadOnly(); }));
     const std::string doc = e.control.getDocument();
-    EXPECT_TRUE(contains(doc, "Second send")) << doc;
-    EXPECT_TRUE(contains(doc, "Edited in Writer")) << doc;
+    EXPECT_TRUE(contains(doc, "Resent")) << doc;
+    EXPECT_TRUE(contains(doc, "Edited")) << doc;
     EXPECT_FALSE(contains(doc, "<base")) << doc;
-    EXPECT_TRUE(contains(doc, picture.string())) << doc;
+    EXPECT_TRUE(contains(doc, picture.string())) << picture << " in " << doc;
     EXPECT_FALSE(e.word->InWord());
     EXPECT_FALSE(e.toggled());
     EXPECT_TRUE(e.word->ProjectItem().empty());

@@ -32,8 +32,9 @@ def main():
     cursor.gotoEnd(False)
     text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
     text.insertString(cursor, sys.argv[3] + " ", False)
+    text.insertString(cursor, "picture", False)
+    cursor.goLeft(len("picture"), True)
     cursor.setPropertyValue("HyperLinkURL", sys.argv[4])
-    text.insertString(cursor, "the picture", False)
     # Closed without saving, as the user closes its window and discards the changes.
     doc.setModified(False)
     doc.close(True)
