@@ -57,7 +57,7 @@ public:
     // dialogs plug theirs in (the command then shows nothing).
     std::function<std::unique_ptr<IHyperlinkDialog>(CFramework&)> HyperlinkDialog;
     // The links the page handed the editor (its WDDX packet), which the hyperlink dialog offers;
-    // none until the media code plugs its list in.
+    // the media code plugs in its list.
     std::function<std::vector<PageHyperlink>()> PageHyperlinks;
     // How the control hands the page's WDDX packet (the lists of pictures, links and fonts) to
     // its reader; none until the media files plug theirs in.
