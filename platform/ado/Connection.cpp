@@ -1,6 +1,7 @@
 // Connection.cpp - opening by connection text, statements and transactions.
 #include "platform/ado/Connection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -277,6 +278,36 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
 }
 
 bool Connection::KeepsReads() const { return kept_ && !kept_->stopped(); }
+
+bool Connection::ReadsAhead() const { return KeepsReads() && driver_->roundTrips(); }
+
+void readAhead(Connection& connection, const std::vector<std::string>& reads) {
+    if (!connection.ReadsAhead()) return;
+    detail::KeptReads* kept = connection.keptReads();
+    std::vector<std::string> texts, sent;
+    for (const auto& read : reads) {
+        if (!detail::KeptReads::keepable(read) || kept->has(read) ||
+            std::find(texts.begin(), texts.end(), read) != texts.end())
+            continue;
+        auto query = detail::oneQuery(read, connection.engine());
+        if (!query) continue;  // not one query: its own read reports that
+        texts.push_back(read);
+        sent.push_back(std::move(*query));
+    }
+    if (sent.empty()) return;
+    auto answers = connection.driver()->queryTogether(sent);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (answers[i].error) {
+            kept->keepError(texts[i], answers[i].error);
+            continue;
+        }
+        try {
+            kept->keep(texts[i], detail::KeptReads::readWhole(*answers[i].rows));
+        } catch (...) {
+            kept->keepError(texts[i], std::current_exception());
+        }
+    }
+}
 
 std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection) {
     if (activeConnection.isObject()) {

@@ -75,6 +75,8 @@ public:
     detail::KeptReads* keptReads() const { return kept_.get(); }
     // Whether reads are being kept now (keepReadsOf then pays).
     bool KeepsReads() const;
+    // Whether reads sent ahead are kept now and save round trips (readAhead then pays).
+    bool ReadsAhead() const;
 
 private:
     friend class ConnectionPool;
@@ -119,6 +121,15 @@ private:
 void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn,
                  const std::vector<std::string>& columns, const std::vector<std::string>& keys,
                  const std::function<std::string(const std::string& key)>& single);
+
+// While a ReadSnapshot lasts on an engine where every statement is a round trip to a server
+// (PostgreSQL): sends the read-only queries `reads` (each as the caller will write it) to the
+// engine together, in one round trip, and keeps each one's answer for when it is asked. A read
+// that fails keeps its error, raised when that read is asked; the others are answered as if it
+// had not been sent. Reads already kept, and texts that are no plain read, are not sent. On SQLite,
+// outside a snapshot, or once keeping has stopped, nothing runs: each read reaches the engine when
+// it is asked, as before.
+void readAhead(Connection& connection, const std::vector<std::string>& reads);
 
 // The engine a connection text selects and the text the engine takes (the path for SQLite).
 struct ConnectionTarget {
