@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Driver.h"
@@ -238,7 +239,7 @@ std::string adjusted(std::string_view sql, Engine engine) {
 
 void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn,
                  const std::vector<std::string>& columns, const std::vector<std::string>& keys,
-                 const std::function<std::string(const std::string& key)>& single) {
+                 const std::function<std::string(const std::string& key)>& single, KeptRows rows, Absent absent) {
     if (!connection.KeepsReads() || keys.empty()) return;
     detail::KeptReads* kept = connection.keptReads();
     auto all = kept->result(std::string(batch),
@@ -258,20 +259,27 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
         taken->push_back(all->columnAt(at));
         named->push_back({c, have[at].kind});
     }
+    if (columns.empty())
+        for (std::size_t at = 0; at < have.size(); ++at) {
+            taken->push_back(all->columnAt(at));
+            named->push_back(have[at]);
+        }
     // The batch's rows by key, in the batch's order.
     std::unordered_map<std::string, std::vector<std::size_t>> rowsOf;
     for (std::size_t row = 0; row < all->rowCount(); ++row)
         if (auto k = keyText(all->value(row, key))) rowsOf[*k].push_back(all->rowStart(row));
     const auto base = all->base ? all->base : all;
+    std::unordered_set<std::string> done;  // a key given twice is kept once
     for (const std::string& k : keys) {
+        if (!done.insert(k).second) continue;
         auto found = rowsOf.find(k);
-        if (found == rowsOf.end() || found->second.empty()) continue;
+        if (found == rowsOf.end() && absent == Absent::Asked) continue;
         auto answer = std::make_shared<detail::KeptReads::Result>();
         answer->columns = named;
         answer->base = base;
-        answer->rows = std::move(found->second);
+        if (found != rowsOf.end()) answer->rows = std::move(found->second);
+        if (rows == KeptRows::First && answer->rows.size() > 1) answer->rows.resize(1);
         answer->taken = taken;
-        found->second.clear();  // a key given twice is kept once
         std::string read = single(k);
         if (detail::KeptReads::keepable(read)) kept->keep(read, std::move(answer));
     }

@@ -148,6 +148,13 @@ TEST_P(KeptReadsTest, ManySingleReadsTakenFromOneRead) {
         EXPECT_EQ(rows(single("30")), "");
         EXPECT_EQ(rows(byName("One")), "");
         EXPECT_EQ(sent, 4);
+        // All the batch's columns, and for a read of one row only the first row of its key.
+        auto first = [](const std::string& grp) {
+            return "select id, name, grp from t where grp = " + grp + " order by id limit 1";
+        };
+        keepReadsOf(*watched_, "select id, name, grp from t order by id", "grp", {}, {"10"}, first, KeptRows::First);
+        EXPECT_EQ(rows(first("10")), "1:one");
+        EXPECT_EQ(sent, 5);
         // Columns the batch lacks are a clear error, and nothing is kept.
         EXPECT_THROW(keepReadsOf(*watched_, "select id from t", "grp", {"id"}, {"10"}, single), ComError);
     }
