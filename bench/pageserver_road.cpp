@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cms/core/GlobalAsa.h"
 #include "cms/core/Setup.h"
@@ -211,7 +212,8 @@ void BM_Road(benchmark::State& state) {
     // The statements of one request, counted on a connection opened under an observer: a first
     // visit, once the connection has served the page before (on PostgreSQL its statements are
     // prepared then).
-    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr;
+    static std::map<ado::Engine, bool> printed;  // the function runs again for each measurement
+    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[engine], true);
     int statements = 0, trips = 0;
     {
         ado::ScopedStatementObserver count([&](const ado::StatementEvent& e) {
