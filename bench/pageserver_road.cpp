@@ -8,9 +8,11 @@
 //   BM_Road/<engine>             the demo's home page, with the statements and round trips of one
 //                                request (set VORPIX_BENCH_SQL=1 to print them)
 //   BM_<step>/<engine>           each step of it on its own
-//   BM_Links/<engine>/<n>        a page whose body holds n links (pages by path and by id, page
+//   BM_Links/<engine>/<n>/<m>    a page whose body holds n links (pages by path and by id, page
 //                                addresses, a document, an outside address, in turn)
-//   BM_Menu/<engine>/<n>         a page whose dynamic menu has n entries (each checked for access)
+//   BM_Menu/<engine>/<n>/<m>     a page whose dynamic menu has n entries (each checked for access)
+// Those two run first with the C library's own memory settings (memory:0), and again at the end
+// with the memory kept for reuse as vorpix-web keeps it (memory:1), as every other run does.
 // After the runs it prints the processor time each link and each menu entry adds to a request.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -32,6 +34,7 @@
 #include "platform/ado/StatementObserver.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/vb/Conversions.h"
+#include "webhost/MemoryReuse.h"
 #include "webhost/demo/DemoInstallation.h"
 #ifdef VORPIX_BENCH_POSTGRESQL
 #include "cms/testsupport/TestDatabase.h"
@@ -193,9 +196,16 @@ std::string request(Installation& inst, int page, const std::shared_ptr<asp::Mem
     return html;
 }
 
+// The process's memory as vorpix-web sets it, from the first run that asks for it on.
+void asTheHost() {
+    static const bool kept = (webhost::keepFreedMemoryForReuse(), true);
+    (void)kept;
+}
+
 // The requests of one page, one after another, each in a session of its own that has seen it
 // before (its hits count, its unique hit not).
-void serve(benchmark::State& state, int page) {
+void serve(benchmark::State& state, int page, bool hostMemory = true) {
+    if (hostMemory) asTheHost();
     const ado::Engine engine = engineOf(state);
     if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
     auto& inst = installation(engine);
@@ -242,9 +252,11 @@ void BM_Road(benchmark::State& state) {
 void BM_Links(benchmark::State& state) {
     int k = 0;
     while (kLinkCounts[k] != state.range(1)) ++k;
-    serve(state, kLinks10 + k);
+    serve(state, kLinks10 + k, state.range(2) != 0);
 }
-void BM_Menu(benchmark::State& state) { serve(state, state.range(1) == 10 ? kMenuOf10 : kMenuOf90); }
+void BM_Menu(benchmark::State& state) {
+    serve(state, state.range(1) == 10 ? kMenuOf10 : kMenuOf90, state.range(2) != 0);
+}
 
 // A reading step runs in a read snapshot of its own each time, as within a request; the hit count
 // after it, as there.
@@ -252,6 +264,7 @@ template <typename Step>
 void step(benchmark::State& state, Step&& run, bool reads = true) {
     const ado::Engine engine = engineOf(state);
     if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    asTheHost();
     auto& inst = installation(engine);
     auto session = std::make_shared<asp::MemorySession>("visitor");
     auto ctx = inst.context(session, webhost::demo::page::home);
@@ -285,16 +298,25 @@ void engines(benchmark::internal::Benchmark* b) {
     for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) b->Arg(static_cast<int>(e));
 }
 
+// The page's size with the C library's own memory settings: registered first, so that they run
+// before any run keeps memory as the host does.
+void links(benchmark::internal::Benchmark* b, int memory) {
+    b->ArgNames({"engine", "links", "memory"})
+        ->ArgsProduct({{0, 1}, {kLinkCounts[0], kLinkCounts[1], kLinkCounts[2]}, {memory}})
+        ->Unit(benchmark::kMicrosecond);
+}
+void menu(benchmark::internal::Benchmark* b, int memory) {
+    b->ArgNames({"engine", "entries", "memory"})->ArgsProduct({{0, 1}, {10, 90}, {memory}})->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 0); });
+BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 0); });
 BENCHMARK(BM_Road)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetPage)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreparePage)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildLinks)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogPage)->Apply(engines)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Links)
-    ->ArgNames({"engine", "links"})
-    ->ArgsProduct({{0, 1}, {kLinkCounts[0], kLinkCounts[1], kLinkCounts[2]}})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Menu)->ArgNames({"engine", "entries"})->ArgsProduct({{0, 1}, {10, 90}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 1); });
+BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 1); });
 
 // Keeps the processor time of every run, to print what one link and one menu entry add.
 class Reporter : public benchmark::ConsoleReporter {
@@ -313,22 +335,25 @@ void printAdded(const Reporter& r) {
         auto it = r.cpu.find(name);
         return it == r.cpu.end() ? std::nullopt : std::optional<double>(it->second);
     };
-    for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) {
+    auto print = [&](ado::Engine e, int memory) {
         const std::string engine = std::to_string(static_cast<int>(e));
-        const std::string name(ado::engineName(e));
-        auto base = at("BM_Links/engine:" + engine + "/links:" + std::to_string(kLinkCounts[0]));
+        const std::string name = std::string(ado::engineName(e)) + (memory ? ", memory kept" : ", memory by default");
+        const std::string m = "/memory:" + std::to_string(memory);
+        auto base = at("BM_Links/engine:" + engine + "/links:" + std::to_string(kLinkCounts[0]) + m);
         for (int k = 1; k < 3; ++k) {
-            auto more = at("BM_Links/engine:" + engine + "/links:" + std::to_string(kLinkCounts[k]));
+            auto more = at("BM_Links/engine:" + engine + "/links:" + std::to_string(kLinkCounts[k]) + m);
             if (base && more)
                 std::printf("%s: %.2f us of processor time per link (10 -> %d links)\n", name.c_str(),
                             (*more - *base) / (kLinkCounts[k] - kLinkCounts[0]), kLinkCounts[k]);
         }
-        auto menu10 = at("BM_Menu/engine:" + engine + "/entries:10");
-        auto menu90 = at("BM_Menu/engine:" + engine + "/entries:90");
+        auto menu10 = at("BM_Menu/engine:" + engine + "/entries:10" + m);
+        auto menu90 = at("BM_Menu/engine:" + engine + "/entries:90" + m);
         if (menu10 && menu90)
             std::printf("%s: %.2f us of processor time per menu entry (10 -> 90 entries)\n", name.c_str(),
                         (*menu90 - *menu10) / 80);
-    }
+    };
+    for (int memory : {0, 1})
+        for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) print(e, memory);
 }
 
 }  // namespace
