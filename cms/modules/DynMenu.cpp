@@ -80,10 +80,7 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
         bool found = false;
         while (tree::length(node) >= 5) {
             Recordset rs;
-            rs.Open(mode_ == "D" ? "select * from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(id) +
-                                       " and deleted = 0"
-                                 : "select * from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(id),
-                    conn_);
+            rs.Open(settingsQuery(id, mode_), conn_);
             if (!rs.Eof()) {
                 templateId = vb::CInt(rs.Fields("templateId").Value());
                 minLevels_ = vb::CInt(rs.Fields("minLevels").Value());
@@ -99,6 +96,12 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
         }
         if (!found) return false;
         root_ = identity::getNodeId(conn_, rootId);
+        if (mode_ != "D" && readsAhead(conn_)) {
+            // The template's row and the first level's entries at once.
+            std::vector<std::string> reads = entryReads(root_);
+            reads.push_back(moduleTemplateQuery(templateId));
+            readAhead(conn_, reads);
+        }
 
         auto text = loadModuleTemplate(templateId, site, lang, mode_.empty());
         if (!text) return false;
@@ -144,9 +147,42 @@ void DynMenu::addItems(const std::string& parent) {
     });
 }
 
+namespace {
+// Sent ahead with the entries' read, so written without its answer: the pages of a level's
+// folders among every page below the level's entries; the groups of the entries, of the pages
+// below them (a folder's first page among them) and of the level's own page.
+std::string folderPagesQuery(const std::string& parent) {
+    return "select " + std::string(kEntryColumns) + ", parent from VORPIX_PAGES_LIVE where parent in " +
+           "(select nodeId from VORPIX_PAGES_LIVE where parent = '" + sqlQuote(parent) + "') order by orderId";
+}
+std::string designIdsQuery(const std::string& parent) {
+    return "select pageId, nodeId from VORPIX_PAGES_DESIGN where parent = '" + sqlQuote(parent) + "' or nodeId = '" +
+           sqlQuote(parent) + "'";
+}
+std::string entryGroupsQuery(const std::string& parent) {
+    const std::string p = sqlQuote(parent);
+    return "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in (select pageId from "
+           "VORPIX_PAGES_LIVE where parent = '" + p + "' or parent in (select nodeId from VORPIX_PAGES_LIVE where "
+           "parent = '" + p + "')) or pageId in (select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + p +
+           "') order by groupId";
+}
+}  // namespace
+
+std::vector<std::string> DynMenu::entryReads(const std::string& parent) const {
+    std::vector<std::string> reads{childrenQuery(kEntryColumns, "VORPIX_PAGES_LIVE", parent), folderPagesQuery(parent)};
+    if (!mode_.empty() || extranet_ != 0) return reads;
+    reads.push_back(designIdsQuery(parent));
+    if (vb::CBool(application_->Value("vorpix_extranet"))) reads.push_back(entryGroupsQuery(parent));
+    return reads;
+}
+
 void DynMenu::keepEntryReads(const std::string& parent, const std::string& children) {
     auto conn = keepingConnection(conn_);
     if (!conn) return;
+    // Where reads go ahead they are all sent at once, written so that none waits for another's
+    // answer; elsewhere the later ones name the pages the entries' answer gives.
+    const bool ahead = readsAhead(conn_);
+    if (ahead) readAhead(conn_, entryReads(parent));
     // What addItems will ask for each entry, read for all of them at once.
     std::vector<std::string> paths, ids, folders;
     {
@@ -166,9 +202,10 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
     // the menu open the folder) read for every folder of the level at once.
     std::vector<std::string> firstPages;
     if (!folders.empty()) {
-        const std::string inFolders = "select " + std::string(kEntryColumns) +
-                                      ", parent from VORPIX_PAGES_LIVE where parent in " + sqlTextList(folders) +
-                                      " order by orderId";
+        const std::string inFolders = ahead ? folderPagesQuery(parent)
+                                            : "select " + std::string(kEntryColumns) +
+                                                  ", parent from VORPIX_PAGES_LIVE where parent in " +
+                                                  sqlTextList(folders) + " order by orderId";
         {
             Recordset rs;
             rs.Open(inFolders, conn_);
@@ -194,8 +231,7 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
     // pages').
     std::string parentId;
     {
-        const std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where parent = '" + sqlQuote(parent) +
-                                   "' or nodeId = '" + sqlQuote(parent) + "'";
+        const std::string design = designIdsQuery(parent);
         Recordset rs;
         rs.Open(design, conn_);
         for (; !rs.Eof() && parentId.empty(); rs.MoveNext())
@@ -219,8 +255,9 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
     }
     if (grouped.empty()) return;
     platform::ado::keepReadsOf(*conn,
-                               "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
-                                   sqlIdList(grouped) + " order by groupId",
+                               ahead ? entryGroupsQuery(parent)
+                                     : "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
+                                           sqlIdList(grouped) + " order by groupId",
                                "pageId", {"groupId"}, keys,
                                [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
 }
@@ -316,6 +353,12 @@ void DynMenu::fillItems() {
             menu.replaceBlock("dynMenu_levels", result);
         finish();
     });
+}
+
+std::string DynMenu::settingsQuery(double pageId, std::string_view preparedMode) {
+    return preparedMode == "D"
+               ? "select * from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(pageId) + " and deleted = 0"
+               : "select * from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(pageId);
 }
 
 bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
