@@ -61,7 +61,7 @@ public:
     void BaseURL(std::string url);
     std::string BaseURL() const;
     // The document's selection, or nothing without a component.
-    platform::dom::Selection* Selection();
+    platform::dom::Selection* Selection() override;
 
     // Command primitives.
     bool ExecDocCommand(const std::string& commandName);
@@ -105,7 +105,7 @@ public:
     void InsertBodyHTML(std::string& strdoc);
     void InsertBodyText(std::string& strdoc);
     // At the selection: replacing it, or before it (a caret or selected object stays after).
-    void InsertFragmentHTML(std::string& strHtml, bool replaceSelection = false);
+    void InsertFragmentHTML(std::string& strHtml, bool replaceSelection = false) override;
     void InsertFragmentText(std::string& strText, bool replaceSelection = false);
     // One list entry per bookmark (prependText + its name); answers their number.
     std::int32_t AddAnchors(platform::ui::ListControl& lstBookmark, const std::string& prependText = {});

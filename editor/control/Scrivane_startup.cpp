@@ -80,7 +80,8 @@ void Scrivane::InitFramework() {
         if (!m_fw) {
             m_fw = std::make_unique<CFramework>();
             m_fw->hWnd = 1;
-            m_fw->Locale()->Prompt(env_.prompt);
+            // The hub's services show their boxes through the page's prompt too.
+            m_fw->Prompt(env_.prompt);
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
                 std::string cc = c, tt = t;
                 std::int32_t dd = d;
