@@ -2,12 +2,14 @@
 #include "editor/features/EditorFeatures.h"
 
 #include "editor/control/StandardCommands.h"
+#include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
 
 namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
     registerStandardCommands(classes);
+    registerCustomTags(classes);
 }
 
 }  // namespace scrivane

@@ -1,0 +1,39 @@
+// CustomTagsInternal.h - what the files of the custom-tag collection share: one text as the
+// passes walk it, and the placeholder attribute names and literals.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "editor/foundation/TextChars.h"
+
+namespace scrivane::customtags {
+
+// One text of a pass: its characters, 1-based, and the same text in UTF-8 for the tag scanner.
+// The scanner reads a text only up to its first zero character, so its copy holds U+0001 in the
+// place of each zero: the scanner treats both as a blank, and sees the whole text.
+struct Markup {
+    explicit Markup(std::string_view utf8);
+    explicit Markup(Chars characters);
+
+    long len() const { return static_cast<long>(c.size()); }
+    char32_t at(long p) const { return text::at(c, p); }
+    // The characters from `from` up to, not including, `to`, clipped to the text.
+    Chars slice(long from, long to) const;
+    Chars from(long start) const { return slice(start, len() + 1); }
+
+    Chars c;
+    std::string scan;
+};
+
+inline constexpr std::string_view kSafeClass = "Safe Tag";
+inline constexpr std::string_view kServerBlockName = "NVLANGSRVR";
+inline constexpr std::u32string_view kServerBlockOpener = U"&nbsp;<!-- ";
+inline constexpr std::u32string_view kServerBlockCloser = U" -->";
+
+inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }
+inline std::string utf8(CharsView c) { return text::toUtf8(c); }
+inline Chars lowerChars(CharsView c) { return text::lower(c); }
+inline Chars upperChars(CharsView c) { return text::upper(c); }
+
+}  // namespace scrivane::customtags

@@ -1,0 +1,338 @@
+// CustomTagsProtect.cpp - the protect pass: every occurrence of a custom tag, every server block
+// and every element the editing view must not see in its own form becomes its placeholder; all
+// other markup and text stay exactly as they are.
+//
+// Each placeholder is read back before it is written: when the restore pass would not measure it
+// as written (its content, its attribute text, its end), or when the editing view could not keep
+// it (a comment that would end early), the element is left as written instead. So protecting
+// never changes what restoring gives back, whatever the markup.
+#include "editor/customtags/CustomTagsColl.h"
+
+#include "cleaner/com/NvCleanCustomTags.h"
+#include "editor/customtags/CustomTagsInternal.h"
+#include "editor/foundation/FilterHtml.h"
+#include "editor/foundation/ParseHtmlInternal.h"
+#include "editor/foundation/StringFunctions.h"
+#include "platform/vb/Conversions.h"
+
+namespace scrivane {
+
+using customtags::chars;
+using customtags::Markup;
+using customtags::utf8;
+
+namespace {
+
+bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
+
+long findChar(const Markup& m, char32_t c, long from) {
+    if (from < 1 || from > m.len()) return 0;
+    const std::size_t at = m.c.find(c, static_cast<std::size_t>(from - 1));
+    return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
+}
+
+bool isScript(const CCustomTag& tag) { return platform::vb::LCase(tag.TagName()) == "script"; }
+
+// A comment's text in the editing view ends at its first "-->": the text of a protected script
+// or server block may hold one only as the comment's own end.
+bool keepsAsComment(const Chars& text, bool endAllowed) {
+    const std::size_t end = text.find(U"-->");
+    if (end == Chars::npos) return true;
+    if (!endAllowed) return false;
+    for (std::size_t i = end + 3; i < text.size(); ++i)
+        if (!(text[i] == U' ' || text[i] == U'\r' || text[i] == U'\n' || text[i] == U'\t')) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string CCustomTagsColl::ProtectHtml(const std::string& html) {
+    const Markup m(html);
+    return utf8(ProtectMarkup(m, 1, 0, false, ""));
+}
+
+Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, bool seenFirstTag,
+                                     const std::string& parentName) {
+    if (skipXml_) return m.c;
+    fieldsEnabled_ = false;
+    if (xmlService_) {
+        try {
+            fieldsEnabled_ = xmlService_->SchemaExists("*");
+        } catch (...) {
+        }
+    }
+    std::string current = parentName;
+    long i = start > 0 ? start : 1;
+    long limit = stop;
+    if (stop == 0) {
+        if (scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(m.scan)) return m.c;
+        limit = m.len() + 1;
+        maxReached_ = 0;
+        inApplet_ = false;
+    }
+    Chars out;
+    // The furthest position written never moves back.
+    auto written = [&](long to) { maxReached_ = std::max(maxReached_, to); };
+    // The rest of the text unchanged; every walk over it ends.
+    auto copyRest = [&] {
+        out += m.from(i);
+        i = m.len() + 1;
+        written(i);
+    };
+    while (i < limit) {
+        while (i < limit && white(m.at(i))) out += m.at(i++);
+        if (i >= limit) break;
+        const std::string previous = current;
+        const Chars token = htmlscan::GetTagToken(i, m.c);
+        if (token.empty()) {
+            const long lt = findChar(m, U'<', i + 1);
+            const long to = lt > 0 && lt < limit ? lt : limit;
+            out += m.slice(i, to);
+            i = to;
+            written(i);
+            continue;
+        }
+        update();
+        current = utf8(token);
+        const std::string uname = platform::vb::UCase(current);
+        if (!seenFirstTag) {
+            const bool declaration = token[0] == U'?' || (token[0] == U'!' && (token.size() < 2 || token[1] != U'-'));
+            if (declaration || uname == "HTML") {
+                const long body = text::find(m.c, U"<BODY", start > 0 ? start : 1, CompareMode::Text);
+                if (body == 0) return m.c;
+                out = m.slice(start > 0 ? start : 1, body);
+                i = body;
+                seenFirstTag = true;
+                written(i);
+                continue;
+            }
+            if (uname == "BODY" && ExtractAttributesAt(m, "", i, "|").empty()) {
+                // Dropped only when it is a whole tag; a BODY cut off by the end stays.
+                const long end = htmlscan::FindTagEnd(i, m.c);
+                if (end > 0 && m.at(end) == U'>') {
+                    i = htmlscan::SkipWhiteSpace(m.c, end + 1);
+                    seenFirstTag = true;
+                    written(i);
+                    continue;
+                }
+            }
+            seenFirstTag = true;
+        }
+        if (token[0] == U'%') current = std::string(customtags::kServerBlockName);
+        if (token[0] == U'?' || token[0] == U'!') {
+            const long end = htmlscan::FindTagEnd(i, m.c);
+            if (end <= 0) {
+                copyRest();
+                break;
+            }
+            out += m.slice(i, end + 1);
+            i = end + 1;
+            written(i);
+            continue;
+        }
+        const bool head = IsHeadOnlyElement(uname, previous);
+        const bool known = !modFilterHtml::IsUnknownTag("<" + uname + ">") || uname == "XML";
+        const bool standard = known && !head && !inApplet_;
+        CustomTagPtr occurrence;
+        if (standard || current == customtags::kServerBlockName || SafeTagName(current))
+            occurrence = NewOccurrence(current, standard);
+        if (!occurrence) {
+            // No placeholder can stand for it: the tag stays as written and the walk goes on
+            // after it.
+            const long end = htmlscan::FindTagEnd(i, m.c);
+            if (end <= 0) {
+                copyRest();
+                break;
+            }
+            out += m.slice(i, end + 1);
+            i = end + 1;
+            written(i);
+            continue;
+        }
+        CCustomTag& tag = *occurrence;
+        if (!MeasureSourceElement(tag, m, i)) {
+            copyRest();
+            break;
+        }
+        WriteOccurrence(tag, m, uname, current, seenFirstTag, out);
+        // The walk goes on after the element, or after what its content already wrote.
+        i = std::max(tag.ElementEnd, maxReached_);
+        if (i <= tag.TagStart) i = tag.TagStart + 1;
+        written(i);
+    }
+    return out;
+}
+
+void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
+                                      const std::string& current, bool seenFirstTag, Chars& out) {
+    const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
+    // A zero character stands as a blank in the scanner's copy of the text, so the attribute text
+    // it lists would not be the source's: such a tag stays as written.
+    const bool scannable = startTag.find(U'\0') == Chars::npos;
+    if (IsEmpty(tag)) {
+        const Chars placeholder = ProtectedTagStart(tag, m) + ProtectedTagEnd(tag, m, maxReached_);
+        out += tag.TagType() == -1 || (scannable && ReadsBack(tag, placeholder, 0, 0)) ? placeholder : startTag;
+        return;
+    }
+    if (!hideObjects_ && !inApplet_) inApplet_ = uname == "APPLET";
+    auto dropParams = [&] {
+        RemoveQuietly("PARAM");
+        RemoveQuietly("param");
+        RemoveQuietly("Param");
+    };
+    if (inApplet_) dropParams();
+    const long contentFrom = tag.StartTagEnd + 1, contentTo = tag.EndTagStart;
+    // As written: the start tag, the content walked on the same text, and the end tag unless the
+    // content already wrote it.
+    auto asWritten = [&](const Chars* content) {
+        out += startTag;
+        if (content) {
+            out += *content;
+        } else {
+            out += ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
+        }
+        if (maxReached_ <= tag.EndTagStart) out += U"</" + chars(tag.TagName()) + U">";
+    };
+    if (tag.TagName() == customtags::kServerBlockName) {
+        const Chars code = m.slice(contentFrom, contentTo);
+        const Chars opening = ProtectedTagStart(tag, m);
+        const Chars placeholder = opening + code + ProtectedTagEnd(tag, m, maxReached_);
+        if (keepsAsComment(code, false) &&
+            ReadsBack(tag, placeholder, static_cast<long>(opening.size()) + 1, static_cast<long>(code.size())))
+            out += placeholder;
+        else
+            out += m.slice(tag.TagStart, tag.ElementEnd);
+    } else if (tag.TagType() == 1 || tag.TagType() == 4) {
+        // The content is a text of its own; a script's is kept exactly as it is.
+        const long savedReach = maxReached_;
+        const Markup content(m.slice(contentFrom, contentTo));
+        const Chars inner = isScript(tag) ? content.c : ProtectMarkup(content, 1, 0, true, current);
+        maxReached_ = savedReach;
+        const Chars opening = ProtectedTagStart(tag, m);
+        const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
+        const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
+        const Chars placeholder = opening + inner + closing;
+        const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
+        const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
+        const bool fits = scannable && (!isScript(tag) || keepsAsComment(prefix + inner + suffix, true));
+        if (fits && ReadsBack(tag, placeholder, at, length))
+            out += placeholder;
+        else
+            asWritten(nullptr);
+    } else {
+        const Chars opening = ProtectedTagStart(tag, m);
+        const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
+        if (tag.TagType() == -1) {
+            out += opening + inner + ProtectedTagEnd(tag, m, maxReached_);
+        } else {
+            const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
+            const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
+            const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
+            const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
+            // The content reached past the element's end tag: the end is inside it already.
+            const bool contained = maxReached_ <= tag.EndTagStart;
+            const bool fits = scannable && contained && (!isScript(tag) || keepsAsComment(prefix + inner + suffix, true));
+            if (fits && ReadsBack(tag, opening + inner + closing, at, length))
+                out += opening + inner + closing;
+            else
+                asWritten(&inner);
+        }
+    }
+    if (inApplet_) {
+        dropParams();
+        inApplet_ = false;
+    }
+}
+
+bool CCustomTagsColl::ReadsBack(const CCustomTag& tag, const Chars& placeholder, long contentStart,
+                                long contentLength) const {
+    try {
+        const Markup p(placeholder);
+        // The restore pass takes the kind and the type from the placeholder's own attributes.
+        CCustomTag probe;
+        probe.CopyTag(tag);
+        const std::string name = utf8(htmlscan::GetAttribute(p.c, U"ctagnomen", 1));
+        const bool glyphPair = tag.TagType() == 1 && tag.TagShowIcon() && tag.TagName() != customtags::kServerBlockName;
+        if (name != tag.TagName()) return false;
+        probe.TagName(name);
+        const Chars type = htmlscan::GetAttribute(p.c, U"ctagtype", 1);
+        if (!type.empty()) probe.TagType(static_cast<int>(platform::vb::Val(utf8(type))));
+        if (!MeasurePlaceholder(probe, p, 1)) return false;
+        const std::string expected = DecodeAttributeText(tag.Attributes());
+        auto attributesBack = [&](const CCustomTag& measured) {
+            return tag.TagName() == customtags::kServerBlockName ||
+                   DecodeAttributesAt(p, measured.AttrSourcePos, false) == expected;
+        };
+        if (glyphPair) {
+            // The start glyph, the content as ordinary text, the end glyph of the same id.
+            if (probe.GlyphKind != 1 || !attributesBack(probe) || probe.ElementEnd != contentStart) return false;
+            const long endGlyph = contentStart + contentLength;
+            CCustomTag closing;
+            closing.CopyTag(tag);
+            closing.TagName(name);
+            return MeasurePlaceholder(closing, p, endGlyph) && closing.GlyphKind == 2 &&
+                   closing.ElementEnd == p.len() + 1;
+        }
+        if (probe.ElementEnd != p.len() + 1 || !attributesBack(probe)) return false;
+        if (IsEmpty(tag)) return probe.TagType() == 0 && probe.ContentLength == 0;
+        return probe.TagType() == tag.TagType() && probe.ContentStart == contentStart &&
+               probe.ContentLength == contentLength && probe.EndInPlaceholder && !probe.EmptyForm &&
+               probe.OccurrenceType != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, long position) {
+    tag.ResetOccurrence();
+    tag.TagStart = findChar(m, U'<', std::max(position, 1L));
+    if (tag.TagStart == 0) return false;
+    const bool serverBlock = tag.TagName() == customtags::kServerBlockName;
+    // The occurrence keeps its name as written, whatever the case of the kind's name.
+    if (!serverBlock) tag.TagName(utf8(htmlscan::GetTagToken(tag.TagStart, m.c)));
+    if (serverBlock) {
+        tag.StartTagEnd = tag.TagStart + 1;
+        const long close = text::find(m.c, U"%>", tag.TagStart + 2);
+        if (close == 0) {
+            tag.StartTagEnd = tag.EndTagStart = m.len();
+            tag.ElementEnd = tag.InnerStart = m.len() + 1;
+            return false;
+        }
+        tag.EndTagStart = close;
+        tag.ElementEnd = close + 2;
+        tag.InnerStart = tag.ElementEnd;
+        tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
+        return true;
+    }
+    tag.StartTagEnd = TagEndAt(tag.TagStart, m);
+    // No end at all, or a tag cut off by the end of the text.
+    if (tag.StartTagEnd == 0 || tag.StartTagEnd > m.len() || m.at(tag.StartTagEnd) != U'>') {
+        tag.StartTagEnd = m.len();
+        tag.ElementEnd = m.len() + 1;
+        tag.EndTagStart = tag.StartTagEnd;
+        tag.InnerStart = tag.ElementEnd;
+        return false;
+    }
+    long end = 0;
+    // An empty kind has no content even when an end tag of its name follows.
+    if (m.at(tag.StartTagEnd - 1) != U'/' && tag.TagType() != 0)
+        end = htmlscan::FindMatchingEndTag(tag.TagStart, m.c, chars(tag.TagName()));
+    if (end <= tag.StartTagEnd) {
+        tag.EndTagStart = tag.TagStart;
+        tag.ElementEnd = tag.StartTagEnd + 1;
+        tag.InnerStart = tag.ElementEnd;
+        tag.OccurrenceType = 0;
+        if (tag.TagType() != -1) tag.TagType(0);
+        return true;
+    }
+    tag.EndTagStart = end;
+    const long endOfEnd = TagEndAt(end, m);
+    tag.ElementEnd = (endOfEnd > end ? endOfEnd : end) + 1;
+    tag.InnerStart = tag.StartTagEnd + 1;
+    tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
+    const long next = NextTagAt(m, tag.InnerStart);
+    if (next >= tag.InnerStart) tag.InnerLength = next - tag.InnerStart;
+    return true;
+}
+
+}  // namespace scrivane
