@@ -33,11 +33,10 @@ void CCustomTagsColl::LoadDefinitions(CConfigStore* config, CPath* path, CLocale
     std::unique_ptr<CConfigStore> second;
     try {
         if (config) {
-            config->Feature("clean");
-            if (!platform::com::iequals(config->Feature(), "clean"))
-                hideObjects_ = true;
-            else
-                hideObjects_ = config->FeatureSwitch("hideobject", true);
+            // Read as an option of features, so that a clean element without children counts.
+            config->Feature("features");
+            hideObjects_ = !platform::com::iequals(config->Feature(), "features") || !config->SelectOption("clean") ||
+                           config->OptionSwitch("hideobject", true);
         }
     } catch (...) {
     }

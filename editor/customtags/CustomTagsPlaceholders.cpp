@@ -126,7 +126,9 @@ Chars CCustomTagsColl::ScriptContentPrefix(const CCustomTag& tag, const Markup& 
     Chars prefix;
     if (p > 0 && m.at(p) == U'&') {
         p = SkipSpacesAt(m, p + 6, false);
-    } else {
+    } else if (m.at(tag.StartTagEnd + 1) != U'\r' && m.at(tag.StartTagEnd + 1) != U'\n') {
+        // A script that already begins on a line of its own gets no second line break, so that
+        // protecting it again adds nothing.
         prefix = kCrLf;
     }
     if (p <= 0 || m.slice(p, p + 4) != U"<!--") prefix += U"<!--";

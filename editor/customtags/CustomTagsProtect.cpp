@@ -8,6 +8,8 @@
 // never changes what restoring gives back, whatever the markup.
 #include "editor/customtags/CustomTagsColl.h"
 
+#include <algorithm>
+
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/FilterHtml.h"
@@ -31,6 +33,14 @@ long findChar(const Markup& m, char32_t c, long from) {
     return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
 }
 
+// What follows a "<" that makes it markup: a name (letters, "_", ":" or any character beyond
+// ASCII), an end tag, a declaration, a processing instruction or a server block. "a <= b" or
+// "x<5" is text.
+bool opensMarkup(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_' || c == U':' || c >= 0x80 || c == U'/' ||
+           c == U'!' || c == U'?' || c == U'%';
+}
+
 bool isScript(const CCustomTag& tag) { return platform::vb::LCase(tag.TagName()) == "script"; }
 
 // A comment's text in the editing view ends at its first "-->": the text of a protected script
@@ -41,6 +51,59 @@ bool keepsAsComment(const Chars& text, bool endAllowed) {
     if (!endAllowed) return false;
     for (std::size_t i = end + 3; i < text.size(); ++i)
         if (!(text[i] == U' ' || text[i] == U'\r' || text[i] == U'\n' || text[i] == U'\t')) return false;
+    return true;
+}
+
+// The editing view reads the content of a placeholder as the placeholder's own only when every
+// piece of markup in it ends inside it: comments, server blocks, sections, declarations, tags,
+// and the text of the elements it reads as raw text up to their end tag.
+bool endsInside(const Chars& c) {
+    const long n = static_cast<long>(c.size());
+    auto findFrom = [&](CharsView what, long from) {
+        const std::size_t at = c.find(what, static_cast<std::size_t>(from));
+        return at == Chars::npos ? -1L : static_cast<long>(at);
+    };
+    static const CharsView rawText[] = {U"script", U"style", U"xmp", U"xml", U"textarea", U"title", U"plaintext"};
+    // End tags close only what opened inside: one that closes an element around the placeholder
+    // would close the placeholder too.
+    std::vector<Chars> open;
+    for (long i = 0; i < n; ++i) {
+        if (c[static_cast<std::size_t>(i)] != U'<') continue;
+        long end = -1;
+        if (c.compare(static_cast<std::size_t>(i), 4, U"<!--") == 0) {
+            end = findFrom(U"-->", i + 4);
+            if (end >= 0) end += 2;
+        } else if (c.compare(static_cast<std::size_t>(i), 2, U"<%") == 0) {
+            end = findFrom(U"%>", i + 2);
+            if (end >= 0) end += 1;
+        } else if (c.compare(static_cast<std::size_t>(i), 9, U"<![CDATA[") == 0) {
+            end = findFrom(U"]]>", i + 9);
+            if (end >= 0) end += 2;
+        } else if (i + 1 < n && opensMarkup(c[static_cast<std::size_t>(i + 1)])) {
+            const long close = htmlscan::FindTagEnd(i + 1, c);
+            if (close <= 0 || c[static_cast<std::size_t>(close - 1)] != U'>') return false;
+            end = close - 1;
+            const Chars name = text::lower(htmlscan::GetTagToken(i + 1, c));
+            if (!name.empty() && name[0] == U'/') {
+                const Chars closed = name.substr(1);
+                auto it = std::find(open.rbegin(), open.rend(), closed);
+                if (it == open.rend()) return false;
+                open.erase(std::next(it).base(), open.end());
+            } else if (!name.empty() && name[0] != U'!' && name[0] != U'?' && c[static_cast<std::size_t>(end - 1)] != U'/') {
+                open.push_back(name);
+            }
+            for (CharsView raw : rawText) {
+                if (name != raw) continue;
+                const long closeTag = text::find(text::lower(c), U"</" + Chars(raw), end + 2);
+                if (closeTag == 0) return false;
+                end = closeTag - 1;
+            }
+        } else {
+            continue;
+        }
+        if (end < 0) return false;
+        i = end;
+    }
     return true;
 }
 
@@ -82,9 +145,8 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     while (i < limit) {
         while (i < limit && white(m.at(i))) out += m.at(i++);
         if (i >= limit) break;
-        const std::string previous = current;
         const Chars token = htmlscan::GetTagToken(i, m.c);
-        if (token.empty()) {
+        if (token.empty() || !opensMarkup(token[0])) {
             const long lt = findChar(m, U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
             out += m.slice(i, to);
@@ -130,12 +192,21 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
             written(i);
             continue;
         }
-        const bool head = IsHeadOnlyElement(uname, previous);
+        // A CAPTION is at home in the TABLE that encloses it.
+        const bool head = IsHeadOnlyElement(uname, parentName);
         const bool known = !modFilterHtml::IsUnknownTag("<" + uname + ">") || uname == "XML";
         const bool standard = known && !head && !inApplet_;
         CustomTagPtr occurrence;
         if (standard || current == customtags::kServerBlockName || SafeTagName(current))
             occurrence = NewOccurrence(current, standard);
+        // An element the view must not see stays protected even where a standard element of its
+        // name (a CAPTION inside a TABLE) was met before.
+        if (occurrence && head && occurrence->TagType() == -1) {
+            if (CustomTagPtr hidden = HiddenTag(current)) {
+                occurrence->CopyTag(*hidden);
+                occurrence->ElementId(hidden->ElementId());
+            }
+        }
         if (!occurrence) {
             // No placeholder can stand for it: the tag stays as written and the walk goes on
             // after it.
@@ -214,7 +285,7 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         const Chars placeholder = opening + inner + closing;
         const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
         const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
-        const bool fits = scannable && (!isScript(tag) || keepsAsComment(prefix + inner + suffix, true));
+        const bool fits = scannable && (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
         if (fits && ReadsBack(tag, placeholder, at, length))
             out += placeholder;
         else
@@ -231,7 +302,8 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
             // The content reached past the element's end tag: the end is inside it already.
             const bool contained = maxReached_ <= tag.EndTagStart;
-            const bool fits = scannable && contained && (!isScript(tag) || keepsAsComment(prefix + inner + suffix, true));
+            const bool fits = scannable && contained &&
+                              (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
             if (fits && ReadsBack(tag, opening + inner + closing, at, length))
                 out += opening + inner + closing;
             else
@@ -258,7 +330,8 @@ bool CCustomTagsColl::ReadsBack(const CCustomTag& tag, const Chars& placeholder,
         const Chars type = htmlscan::GetAttribute(p.c, U"ctagtype", 1);
         if (!type.empty()) probe.TagType(static_cast<int>(platform::vb::Val(utf8(type))));
         if (!MeasurePlaceholder(probe, p, 1)) return false;
-        const std::string expected = DecodeAttributeText(tag.Attributes());
+        const std::string attributes = platform::vb::Trim(tag.Attributes());
+        const std::string expected = attributes.empty() ? attributes : " " + attributes;
         auto attributesBack = [&](const CCustomTag& measured) {
             return tag.TagName() == customtags::kServerBlockName ||
                    DecodeAttributesAt(p, measured.AttrSourcePos, false) == expected;
@@ -274,7 +347,8 @@ bool CCustomTagsColl::ReadsBack(const CCustomTag& tag, const Chars& placeholder,
                    closing.ElementEnd == p.len() + 1;
         }
         if (probe.ElementEnd != p.len() + 1 || !attributesBack(probe)) return false;
-        if (IsEmpty(tag)) return probe.TagType() == 0 && probe.ContentLength == 0;
+        // An empty one writes no content back, whatever its placeholder holds.
+        if (IsEmpty(tag)) return probe.TagType() == 0;
         return probe.TagType() == tag.TagType() && probe.ContentStart == contentStart &&
                probe.ContentLength == contentLength && probe.EndInPlaceholder && !probe.EmptyForm &&
                probe.OccurrenceType != 0;

@@ -417,7 +417,11 @@ Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& 
 
 Chars CCustomTagsColl::UnprotectedTagEnd(const CCustomTag& tag, const Markup& m) const {
     if (tag.TagType() == 4) return U"%>";
-    if (tag.TagType() == -1) return tag.EndTagStart == tag.TagStart ? Chars() : m.slice(tag.EndTagStart, tag.ElementEnd);
+    // A plain element's end is written only where it follows the start tag (an element cut off
+    // by the end of the text has none).
+    if (tag.TagType() == -1)
+        return tag.EndTagStart == tag.TagStart || tag.EndTagStart <= tag.StartTagEnd ? Chars()
+                                                                                      : m.slice(tag.EndTagStart, tag.ElementEnd);
     if (tag.OccurrenceType == 0 || tag.EmptyForm || !tag.EndInPlaceholder) return {};
     return U"</" + chars(tag.TagName()) + U">";
 }
@@ -483,11 +487,19 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
         if (equalsNoCase(text, i, U"<p></p>")) {
             i += 7;
             while (i < n && (text[i] == U'\r' || text[i] == U'\n')) ++i;
-            // One that the removal joined, beginning just before it, goes too.
-            while (!out.empty() && out.back() == U'<' && equalsNoCase(text, i, U"p></p>")) {
-                out.pop_back();
-                i += 6;
-                while (i < n && (text[i] == U'\r' || text[i] == U'\n')) ++i;
+            // One that the removal joined goes too.
+            for (bool joined = true; joined;) {
+                joined = false;
+                for (std::size_t k = 6; k >= 1 && !joined; --k) {
+                    const Chars head = text::lower(out.size() >= k ? out.substr(out.size() - k) : Chars());
+                    if (head.size() == k && head == Chars(U"<p></p>").substr(0, k) &&
+                        equalsNoCase(text, i, CharsView(U"<p></p>").substr(k))) {
+                        out.resize(out.size() - k);
+                        i += 7 - k;
+                        while (i < n && (text[i] == U'\r' || text[i] == U'\n')) ++i;
+                        joined = true;
+                    }
+                }
             }
             continue;
         }
