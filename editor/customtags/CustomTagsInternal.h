@@ -31,6 +31,21 @@ inline constexpr std::string_view kServerBlockName = "NVLANGSRVR";
 inline constexpr std::u32string_view kServerBlockOpener = U"&nbsp;<!-- ";
 inline constexpr std::u32string_view kServerBlockCloser = U" -->";
 
+// What follows a "<" that makes it markup: a name (letters, "_", ":" or any character beyond
+// ASCII), an end tag, a declaration, a processing instruction or a server block. "a <= b" or
+// "x<5" is text.
+inline bool opensMarkup(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_' || c == U':' || c >= 0x80 || c == U'/' ||
+           c == U'!' || c == U'?' || c == U'%';
+}
+
+// A blank to the tag scanner: a control character, a space, a no-break space or another Unicode
+// space.
+inline bool scannerBlank(char32_t c) {
+    return c < 20 || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }
 inline std::string utf8(CharsView c) { return text::toUtf8(c); }
 inline Chars lowerChars(CharsView c) { return text::lower(c); }

@@ -36,11 +36,6 @@ Chars markupValue(const std::string& value) {
     return out;
 }
 
-bool blankForScanner(char32_t c) {
-    return c < 20 || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 }  // namespace
 
 std::string CCustomTagsColl::EncodeElementAttributes(const std::string& attributes) {
@@ -113,8 +108,8 @@ bool CCustomTagsColl::SafeTagName(const std::string& name) {
     // name, so it may hold neither quotes nor markup nor what the scanner takes for a blank.
     if (name.empty()) return false;
     for (char32_t c : chars(name)) {
-        if (c == U'\'' || c == U'"' || c == U'&' || c == U'<' || c == U'>' || c == U'`' || c == 0x7F ||
-            blankForScanner(c) || platform::vb::utf8::isRawByte(c))
+        if (c == U'\'' || c == U'"' || c == U'&' || c == U'<' || c == U'>' || c == U'`' || c == U'/' || c == U'=' || c == 0x7F ||
+            customtags::scannerBlank(c) || platform::vb::utf8::isRawByte(c))
             return false;
     }
     return true;

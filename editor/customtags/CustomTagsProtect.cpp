@@ -21,6 +21,7 @@ namespace scrivane {
 
 using customtags::chars;
 using customtags::Markup;
+using customtags::opensMarkup;
 using customtags::utf8;
 
 namespace {
@@ -33,12 +34,25 @@ long findChar(const Markup& m, char32_t c, long from) {
     return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
 }
 
-// What follows a "<" that makes it markup: a name (letters, "_", ":" or any character beyond
-// ASCII), an end tag, a declaration, a processing instruction or a server block. "a <= b" or
-// "x<5" is text.
-bool opensMarkup(char32_t c) {
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_' || c == U':' || c >= 0x80 || c == U'/' ||
-           c == U'!' || c == U'?' || c == U'%';
+// The attribute text the scanner lists holds every character of the start tag after its name
+// (blanks aside), so that rebuilding the tag from it loses nothing.
+bool coversStartTag(const Chars& startTag, const std::string& name, const std::string& attributes) {
+    auto strip = [](CharsView c) {
+        Chars out;
+        for (char32_t ch : c)
+            if (!customtags::scannerBlank(ch)) out += ch;
+        return out;
+    };
+    const std::size_t skip = 1 + chars(name).size();
+    if (startTag.size() < skip) return false;
+    Chars rest = startTag.substr(skip);
+    if (!rest.empty() && rest.back() == U'>') rest.pop_back();
+    if (!rest.empty() && rest.back() == U'/') rest.pop_back();
+    return strip(rest) == strip(chars(attributes));
+}
+
+bool onlyWhite(const Chars& text) {
+    return std::all_of(text.begin(), text.end(), white);
 }
 
 bool isScript(const CCustomTag& tag) { return platform::vb::LCase(tag.TagName()) == "script"; }
@@ -134,6 +148,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         inApplet_ = false;
     }
     Chars out;
+    bool droppedBody = false;
     // The furthest position written never moves back.
     auto written = [&](long to) { maxReached_ = std::max(maxReached_, to); };
     // The rest of the text unchanged; every walk over it ends.
@@ -159,7 +174,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         const std::string uname = platform::vb::UCase(current);
         if (!seenFirstTag) {
             const bool declaration = token[0] == U'?' || (token[0] == U'!' && (token.size() < 2 || token[1] != U'-'));
-            if (declaration || uname == "HTML") {
+            if (!droppedBody && (declaration || uname == "HTML")) {
                 const long body = text::find(m.c, U"<BODY", start > 0 ? start : 1, CompareMode::Text);
                 if (body == 0) return m.c;
                 out = m.slice(start > 0 ? start : 1, body);
@@ -168,12 +183,13 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
                 written(i);
                 continue;
             }
-            if (uname == "BODY" && ExtractAttributesAt(m, "", i, "|").empty()) {
-                // Dropped only when it is a whole tag; a BODY cut off by the end stays.
+            // A fragment that begins with bare BODY start tags loses them (each a whole tag, and only
+            // white space before it), so that no restoring finds one to drop after them.
+            if (uname == "BODY" && onlyWhite(out) && ExtractAttributesAt(m, "", i, "|").empty()) {
                 const long end = htmlscan::FindTagEnd(i, m.c);
                 if (end > 0 && m.at(end) == U'>') {
                     i = htmlscan::SkipWhiteSpace(m.c, end + 1);
-                    seenFirstTag = true;
+                    droppedBody = true;
                     written(i);
                     continue;
                 }
@@ -181,15 +197,22 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
             seenFirstTag = true;
         }
         if (token[0] == U'%') current = std::string(customtags::kServerBlockName);
-        if (token[0] == U'?' || token[0] == U'!') {
-            const long end = htmlscan::FindTagEnd(i, m.c);
-            if (end <= 0) {
-                copyRest();
-                break;
-            }
+        // Markup copied as it stands ends where the tag scanner ends it, as restoring reads it.
+        auto copyTag = [&] {
+            const long end = TagEndAt(i, m);
+            if (end <= 0 || end > m.len()) return false;
             out += m.slice(i, end + 1);
             i = end + 1;
             written(i);
+            return true;
+        };
+        if (token[0] == U'?' || token[0] == U'!') {
+            // A comment without end runs to the end of the text, as the editing view reads it.
+            const bool openComment = m.slice(i, i + 4) == U"<!--" && text::find(m.c, U"-->", i + 4) == 0;
+            if (openComment || !copyTag()) {
+                copyRest();
+                break;
+            }
             continue;
         }
         // A CAPTION is at home in the TABLE that encloses it.
@@ -210,14 +233,10 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         if (!occurrence) {
             // No placeholder can stand for it: the tag stays as written and the walk goes on
             // after it.
-            const long end = htmlscan::FindTagEnd(i, m.c);
-            if (end <= 0) {
+            if (!copyTag()) {
                 copyRest();
                 break;
             }
-            out += m.slice(i, end + 1);
-            i = end + 1;
-            written(i);
             continue;
         }
         CCustomTag& tag = *occurrence;
@@ -237,12 +256,14 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
 void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
                                       const std::string& current, bool seenFirstTag, Chars& out) {
     const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
-    // A zero character stands as a blank in the scanner's copy of the text, so the attribute text
-    // it lists would not be the source's: such a tag stays as written.
-    const bool scannable = startTag.find(U'\0') == Chars::npos;
+    // Only what the scanner lists whole becomes a placeholder. A zero character stands as a blank
+    // in the scanner's copy of the text, so a tag holding one stays as written too.
+    auto faithful = [&] {
+        return startTag.find(U'\0') == Chars::npos && coversStartTag(startTag, tag.TagName(), tag.Attributes());
+    };
     if (IsEmpty(tag)) {
         const Chars placeholder = ProtectedTagStart(tag, m) + ProtectedTagEnd(tag, m, maxReached_);
-        out += tag.TagType() == -1 || (scannable && ReadsBack(tag, placeholder, 0, 0)) ? placeholder : startTag;
+        out += tag.TagType() == -1 || (faithful() && ReadsBack(tag, placeholder, 0, 0)) ? placeholder : startTag;
         return;
     }
     if (!hideObjects_ && !inApplet_) inApplet_ = uname == "APPLET";
@@ -285,11 +306,16 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         const Chars placeholder = opening + inner + closing;
         const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
         const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
-        const bool fits = scannable && (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
-        if (fits && ReadsBack(tag, placeholder, at, length))
+        const bool fits = faithful() && (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
+        if (fits && ReadsBack(tag, placeholder, at, length)) {
             out += placeholder;
-        else
+        } else if (isScript(tag)) {
+            // A script's text stays exactly as it is, as restoring copies it.
+            const Chars code = m.slice(contentFrom, contentTo);
+            asWritten(&code);
+        } else {
             asWritten(nullptr);
+        }
     } else {
         const Chars opening = ProtectedTagStart(tag, m);
         const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
@@ -302,7 +328,7 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
             // The content reached past the element's end tag: the end is inside it already.
             const bool contained = maxReached_ <= tag.EndTagStart;
-            const bool fits = scannable && contained &&
+            const bool fits = faithful() && contained &&
                               (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
             if (fits && ReadsBack(tag, opening + inner + closing, at, length))
                 out += opening + inner + closing;

@@ -27,6 +27,12 @@ long findChar(const Markup& m, char32_t c, long from) {
     return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
 }
 
+bool onlyWhiteBefore(const Markup& m, long from, long to) {
+    for (long p = from; p < to; ++p)
+        if (!white(m.at(p))) return false;
+    return true;
+}
+
 Chars token(const Markup& m, long p) { return p > 0 ? htmlscan::GetTagToken(p, m.c) : Chars(); }
 Chars lowerToken(const Markup& m, long p) { return lowerChars(token(m, p)); }
 Chars attribute(const Markup& m, CharsView name, long p) {
@@ -71,7 +77,8 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         while (i < limit && white(m.at(i))) out += m.at(i++);
         if (i >= limit) break;
         const Chars name = token(m, i);
-        if (name.empty()) {
+        // "a <= b" and the like are text.
+        if (name.empty() || !customtags::opensMarkup(name[0])) {
             const long lt = findChar(m, U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
             out += m.slice(i, to);
@@ -92,7 +99,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
                 reached(i);
                 continue;
             }
-            if (uname == "BODY") {
+            if (uname == "BODY" && onlyWhiteBefore(m, from, i)) {
                 const long end = htmlscan::FindTagEnd(i, m.c);
                 if (end > 0 && m.at(end) == U'>') {
                     i = htmlscan::SkipWhiteSpace(m.c, end + 1);
@@ -102,12 +109,6 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
                 }
             }
             seenFirstTag = true;
-        }
-        if (name[0] == U'=') {
-            out += U"<=";
-            i += 2;
-            reached(i);
-            continue;
         }
         const Chars nomen = attribute(m, U"ctagnomen", i);
         CustomTagPtr occurrence;
@@ -511,7 +512,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
             copyTo(findFrom(U"%>", i + 2));
             continue;
         }
-        const long end = htmlscan::FindTagEnd(static_cast<long>(i) + 1, text);
+        const long end = i + 1 < n && customtags::opensMarkup(text[i + 1]) ? htmlscan::FindTagEnd(static_cast<long>(i) + 1, text) : 0;
         if (end <= 0) {
             copyTo(i + 1);
             continue;
@@ -519,7 +520,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
         const bool script = equalsNoCase(text, i, U"<script"), style = equalsNoCase(text, i, U"<style");
         copyTo(static_cast<std::size_t>(end));
         if (script || style) {
-            const Chars close = script ? U"</script" : U"</style";
+            const Chars close = script ? U"</script>" : U"</style>";
             std::size_t at = i;
             while (at < n && !equalsNoCase(text, at, close)) {
                 at = text.find(U'<', at + 1);

@@ -27,12 +27,21 @@ struct Case {
     const char* source;
     const char* placeholder;
     const char* restored;  // null: the source itself
+    // After the document model read the placeholders and wrote them back: null as restored; "-"
+    // where the model changes the markup around them its own way (misnested or cut-off markup).
+    const char* throughModel = nullptr;
 };
 
 void run(TagsRig& rig, const Case& c) {
     const std::string placeholder = rig.protect(c.source);
     EXPECT_EQ(sameIds(placeholder), c.placeholder) << c.what;
     EXPECT_EQ(rig.restore(placeholder), c.restored ? c.restored : c.source) << c.what;
+    // The document model reads the placeholders and writes them back in its own way.
+    if (c.throughModel && std::string(c.throughModel) == "-") return;
+    auto doc = platform::dom::Document::create();
+    doc->body()->setInnerHTML(placeholder);
+    EXPECT_EQ(rig.restore(doc->body()->innerHTML()), c.throughModel ? c.throughModel : c.restored ? c.restored : c.source)
+        << c.what << " (model)";
 }
 
 }  // namespace
@@ -46,11 +55,11 @@ TEST(Protect, PlaceholdersOutsideXmlMode) {
         {"a server block of one character", "<p><%x%></p>",
          "<p><SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>&nbsp;<!-- x "
          "--></SPAN></p>",
-         nullptr},
+         nullptr, "<P><%x%></P>"},
         {"an inline tag", "<p>a<mytag x='1'>b</mytag>c</p>",
          "<p>a<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='mytag' "
          "ctagattrs=' x=@zzsquo;1@zzsquo;' ctagtype='1'>b</SPAN>c</p>",
-         nullptr},
+         nullptr, "<P>a<mytag x='1'>b</mytag>c</P>"},
         {"an empty tag", "<site:menu depth=2/>",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:menu' ctagend='empty' "
          "ctagattrs='depth=2' ctagtype='0'></SPAN>",
@@ -91,8 +100,8 @@ TEST(Protect, PlaceholdersOutsideXmlMode) {
          "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='script' "
          "ctagtype='1'>&nbsp;<!-- x() --></SPAN>",
          nullptr},
-        {"misnested markup stays as written", "<b>1<x a=1>2</b>3</x>4", "<b>1<x a=1>2</b>3</x>4", nullptr},
-        {"a comment reaching past the end stays as written", "<x>a<!-- b</x> -->c", "<x>a<!-- b</x> -->c", nullptr},
+        {"misnested markup stays as written", "<b>1<x a=1>2</b>3</x>4", "<b>1<x a=1>2</b>3</x>4", nullptr, "-"},
+        {"a comment reaching past the end stays as written", "<x>a<!-- b</x> -->c", "<x>a<!-- b</x> -->c", nullptr, "-"},
         {"a fragment's BODY start tag", "<BODY>\r\n  <site:nav/>",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:nav' ctagend='empty' "
          "ctagtype='0'></SPAN>",
@@ -100,30 +109,30 @@ TEST(Protect, PlaceholdersOutsideXmlMode) {
         {"a CAPTION in and outside a table", "<table><caption>c</caption></table><caption>d</caption>",
          "<table><caption>c</caption></table><SPAN ID='nvkct#' class='Safe Tag' unselectable='off' "
          "contenteditable='true' ctagnomen='caption' ctagtype='1'>d</SPAN>",
-         nullptr},
+         nullptr, "<TABLE><CAPTION>c</CAPTION></TABLE><caption>d</caption>"},
         {"a <= b is text", "a <= b <x>y</x>",
          "a <= b <SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='x' "
          "ctagtype='1'>y</SPAN>",
-         nullptr},
+         nullptr, "a &lt;= b <x>y</x>"},
         {"empty paragraphs go", "<P></P>\r\n<x>y</x><p></p>",
          "<P></P>\r\n<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='x' "
          "ctagtype='1'>y</SPAN><p></p>",
          "<x>y</x>"},
-        {"a name that cannot stand in a placeholder", "<a'b>x</a'b><i>", "<a'b>x</a'b><i>", nullptr},
+        {"a name that cannot stand in a placeholder", "<a'b>x</a'b><i>", "<a'b>x</a'b><i>", nullptr, "-"},
         {"a tag cut off by the end", "<b>x<y>z<b",
          "<b>x<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='y' ctagend='empty' "
          "ctagtype='0'></SPAN>z<b",
-         "<b>x<y/>z<b"},
-        {"a server block without end", "<%unclosed <x>", "<%unclosed <x>", nullptr},
+         "<b>x<y/>z<b", "-"},
+        {"a server block without end", "<%unclosed <x>", "<%unclosed <x>", nullptr, "-"},
         {"a whole document keeps what precedes its body",
          "<!DOCTYPE html><html><head><script>a()</script></head><BODY class=x><%= y %><x>z</x></BODY></html>",
          "<!DOCTYPE html><html><head><script>a()</script></head><BODY class=x><SPAN class='Safe Tag' "
          "unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>&nbsp;<!-- = y  --></SPAN><SPAN "
          "ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='x' "
          "ctagtype='1'>z</SPAN></BODY></html>",
-         nullptr},
-        {"a document without body stays", "<html><x>y</x></html>", "<html><x>y</x></html>", nullptr},
-        {"text without anything to protect", "<p>a <b>b</b></p>", "<p>a <b>b</b></p>", nullptr},
+         nullptr, "-"},
+        {"a document without body stays", "<html><x>y</x></html>", "<html><x>y</x></html>", nullptr, "-"},
+        {"text without anything to protect", "<p>a <b>b</b></p>", "<p>a <b>b</b></p>", nullptr, "<P>a <B>b</B></P>"},
     };
     TagsRig rig;
     for (const Case& c : cases) run(rig, c);
@@ -169,7 +178,7 @@ TEST(Protect, PlaceholdersInXmlMode) {
         {"an empty kind's text after it", "<bgsound src=a>t</bgsound>",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='bgsound' ctagend='empty' "
          "ctagattrs='src=a' ctagtype='0'></SPAN>t</bgsound>",
-         "<bgsound src=a/>t</bgsound>"},
+         "<bgsound src=a/>t</bgsound>", "<bgsound src=a/>t"},
         {"a locked script", "<script>go();</script>",
          "<SPAN ID='nvkct#' class='Safe Tag' unselectable='on' contenteditable='false' ctagnomen='script' "
          "ctagtype='1'>\r\n<!--go();\r\n//-->\r\n</SPAN>",
