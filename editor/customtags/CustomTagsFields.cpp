@@ -83,6 +83,8 @@ std::string removeAttribute(const std::string& text, const std::string& name) {
                     while (j < t.size() && !htmlscan::isWhite(t[j])) ++j;
                 }
                 i = j;
+                // The blank that separated it goes with it.
+                if (!out.empty() && htmlscan::isWhite(out.back())) out.pop_back();
                 continue;
             }
         }

@@ -46,6 +46,18 @@ inline bool scannerBlank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// The first BODY start tag at or after `from` (any case); 0 when none. "<BODYX" is none.
+inline long findBodyTag(CharsView c, long from) {
+    for (long at = text::find(c, U"<BODY", from, CompareMode::Text); at > 0;
+         at = text::find(c, U"<BODY", at + 1, CompareMode::Text)) {
+        const char32_t after = text::at(c, at + 5);
+        if (after == 0 || after == U'>' || after == U'/' || after == U' ' || after == U'\r' || after == U'\n' ||
+            after == U'\t')
+            return at;
+    }
+    return 0;
+}
+
 inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }
 inline std::string utf8(CharsView c) { return text::toUtf8(c); }
 inline Chars lowerChars(CharsView c) { return text::lower(c); }

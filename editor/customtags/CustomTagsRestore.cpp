@@ -91,7 +91,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             const std::string uname = platform::vb::UCase(utf8(name));
             const bool declaration = name[0] == U'?' || (name[0] == U'!' && (name.size() < 2 || name[1] != U'-'));
             if (declaration || uname == "HTML") {
-                const long body = text::find(m.c, U"<BODY", from, CompareMode::Text);
+                const long body = customtags::findBodyTag(m.c, from);
                 if (body == 0) return m.c;
                 out = m.slice(from, body);
                 i = body;

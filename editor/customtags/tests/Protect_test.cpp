@@ -236,3 +236,44 @@ TEST(Protect, NothingWhileTheMachineSkipsIt) {
     EXPECT_TRUE(rig.tags.HasProtectedTags(placeholder));
     std::filesystem::remove_all(rig.root);
 }
+
+// Inputs the fuzz target found: each comes back whole, with only the normalisations.
+TEST(Protect, FoundByFuzzing) {
+    const struct {
+        int mode;  // as the fuzz target's first byte: 1 XML mode, 2 "cleanhtml", 4 objects shown
+        std::string source;
+        std::string restored;
+    } cases[] = {
+        {0, "<<xb>><i/b>y</i>", "<<xb/>><i/b>y</i>"},
+        {3, "<BODY> \x03<BODY>  <\x03<p>Total: <%= to <otal %> abnj", "\x03<BODY>  <\x03<p>Total: <%= to <otal %> abnj"},
+        {3, "<b//><x>y</x>", "<b//><x>y</x>"},
+        {3, "<siz value=\x11><embed src=x>", "<siz value=><embed src=x>"},
+        {3, "<k=/><x>y</x>", "<k=/><x>y</x>"},
+        {0, "<script><!-- if (a<b><!-- x(); //--><bgsound src) x(); //--></script>",
+         "<script><!-- if (a<b><!-- x(); //--><bgsound src) x(); //--></script>"},
+        {1, "<script><!-- if (a<b) x(); //</APPLE:P>t><bgsound src=a.wav>t<p></p>",
+         "<script/><!-- if (a<b) x(); //</APPLE:P>t><bgsound src=a.wav>t<p></p>"},
+        {5, "<x>-<-/scri: <%= t <p></p>", "<x/>-<-/scri: <%= t <p></p>"},
+        {1, "<script>/ti>tle><script>go();</script>x</script><x>y</x>",
+         "<script>\r\n<!--/ti>tle><script>go();</script>x\r\n//-->\r\n</script><x>y</x>"},
+        {5, "<bgsound src=\xff\xff/\xffL='>'><z//ytag>", "<bgsound src=\xff\xff/\xffL='>'><z//ytag>"},
+        {1, "<k><mytag b</k>", "<k><mytag b</k/>"},
+        {1, std::string("<x a=\"1\0\">y</x>", 14), std::string("<x a=\"1\0\">y</x>", 14)},
+        {3, "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>", "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>"},
+    };
+    for (const auto& c : cases) {
+        const std::string config = std::string("<config><features><standard publish=\"") +
+                                   ((c.mode & 2) ? "cleanhtml" : "xhtml") + "\"/><clean hideobject=\"" +
+                                   ((c.mode & 4) ? "false" : "true") + "\"/></features></config>";
+        TagsRig rig(config, c.mode & 1);
+        EXPECT_EQ(rig.restore(rig.protect(c.source)), c.restored) << c.source;
+    }
+}
+
+TEST(Protect, ProtectingAgainAddsNothing) {
+    TagsRig rig;
+    for (const char* source : {"<script>go();</script>", "<x a = 1>y</x><%= z %>"}) {
+        const std::string once = rig.restore(rig.protect(source));
+        EXPECT_EQ(rig.restore(rig.protect(once)), once) << source;
+    }
+}
