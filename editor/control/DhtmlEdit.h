@@ -121,9 +121,10 @@ public:
     // The hyperlink command: the dialog proposes the link around the selection, OK writes it.
     void InsertHyperlink(std::string& textData);
 
-    // Clean-up of the whole live document on demand, with an undo snapshot.
+    // Clean-up of the whole live document on demand, with an undo snapshot; true when the
+    // document was cleaned and reloaded (a failed clean leaves it as it was).
     std::int16_t AskCleanWordHtml();
-    void CleanDocument();
+    bool CleanDocument();
     void ShowCleanDoneMessage(bool show);
 
     // Readiness: the component is ready when it is not busy and its document "complete". The

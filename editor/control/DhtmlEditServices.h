@@ -45,6 +45,9 @@ public:
     virtual void FilterSourceCode(std::string& html) = 0;
     // Runs the Word HTML filter's passes over the live document of the surface.
     virtual void FilterWordDocument(CDhtmlEdit& surface) = 0;
+    // The same passes over a whole-document text, on a document of its own: the text comes back
+    // filtered and the live document is not touched.
+    virtual void FilterWordHtml(std::string& /*html*/) {}
 };
 
 // The service "CXMLService" as the document reads use it.

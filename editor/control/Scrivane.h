@@ -320,6 +320,8 @@ private:
     bool m_bMarkUnmodifiedOnLoad = false;
     bool m_bToolbarEventPending = false;
     bool m_bInEvent = false;
+    // The control's own handlers of the component's keys.
+    platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
     std::int32_t m_lCommandDepth = 0;
     std::string m_strAppliedConfig;
     bool m_bPropertiesRead = false;

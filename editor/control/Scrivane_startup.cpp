@@ -80,7 +80,7 @@ void Scrivane::InitFramework() {
         if (!m_fw) {
             m_fw = std::make_unique<CFramework>();
             m_fw->hWnd = 1;
-            // The hub's services show their boxes through the page's prompt too.
+            // The hub shows the boxes of the editing surface and its services, the locale its own.
             m_fw->Prompt(env_.prompt);
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
                 std::string cc = c, tt = t;

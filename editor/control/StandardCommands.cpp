@@ -4,6 +4,7 @@
 #include <map>
 
 #include "editor/control/DhtmlEdit.h"
+#include "editor/foundation/ContextMenu.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/Framework.h"
 #include "platform/dom/EditingComponent.h"
@@ -11,6 +12,19 @@
 namespace scrivane {
 
 namespace decmd = platform::dom::decmd;
+
+namespace {
+
+// Without a component there is no snapshot to go back to.
+bool CanRestoreSnapshot(CDhtmlEdit& editor) {
+    try {
+        return editor.CanRestoreUndoSnapshot();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
 
 std::int32_t StandardCommands::CommandId(const std::string& cmdName) {
     static const std::map<std::string, std::int32_t> ids = {
@@ -38,17 +52,44 @@ std::int32_t StandardCommands::CommandId(const std::string& cmdName) {
     return it == ids.end() ? 0 : it->second;
 }
 
-std::int32_t StandardCommands::ExecCommand(std::string& cmdName, std::string&, std::int32_t&) {
+std::int32_t StandardCommands::ExecCommand(std::string& cmdName, std::string&, std::int32_t& data) {
+    if (!framework_ || !framework_->HasEditor()) return FEATURE_NOT_HANDLED;
+    CDhtmlEdit& editor = *framework_->Editor();
+    if (cmdName == "cmdclean") {
+        if (framework_->IsStateWYSIWYG()) editor.ShowCleanDoneMessage(data == 0);
+        return FEATURE_HANDLED;
+    }
     const std::int32_t id = CommandId(cmdName);
-    if (id == 0 || !framework_ || !framework_->HasEditor()) return FEATURE_NOT_HANDLED;
-    framework_->Editor()->ExecEditorCommand(id, 0);
+    if (id == 0) return FEATURE_NOT_HANDLED;
+    // Right after a whole-document replacement (a clean) the snapshot is the step back.
+    if (id == decmd::Undo && CanRestoreSnapshot(editor)) editor.RestoreUndoSnapshot();
+    else editor.ExecEditorCommand(id, 0);
+    if (id == decmd::Paste && !editor.domError) editor.CheckHtml();
     return FEATURE_HANDLED;
 }
 
 std::int32_t StandardCommands::QueryStatus(std::string& command) {
+    if (!framework_ || !framework_->HasEditor()) return COMMAND_NOTSUPPORTED;
+    CDhtmlEdit& editor = *framework_->Editor();
+    if (command == "cmdclean") return editor.ReadOnly() ? COMMAND_DISABLED : COMMAND_ENABLED;
     const std::int32_t id = CommandId(command);
-    if (id == 0 || !framework_ || !framework_->HasEditor()) return COMMAND_NOTSUPPORTED;
-    return framework_->Editor()->EditorCommandStatus(id);
+    if (id == 0) return COMMAND_NOTSUPPORTED;
+    if (id == decmd::Undo && CanRestoreSnapshot(editor)) return COMMAND_ENABLED;
+    return editor.EditorCommandStatus(id);
+}
+
+void StandardCommands::AddContextMenu(CContextMenu* contextMenu) {
+    if (!contextMenu || !framework_ || !framework_->HasEditor() || !framework_->IsStateWYSIWYG()) return;
+    if (framework_->Editor()->ReadOnly()) return;
+    // Offered where the configuration defines the command.
+    CConfigStore* config = framework_->Config();
+    if (!config || !config->CommandDefined("cmdclean")) return;
+    CLocale* locale = framework_->Locale();
+    contextMenu->AddSeparator();
+    if (auto item = contextMenu->Add(locale ? locale->LocalizeString("mnuClean", "Clean HTML") : "Clean HTML",
+                                     "cmdclean", false))
+        item->CmdGray(false);
+    contextMenu->AddSeparator();
 }
 
 void registerStandardCommands(CEditorClasses& classes) {

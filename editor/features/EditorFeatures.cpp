@@ -1,6 +1,7 @@
 // EditorFeatures.cpp - every feature folder's registration, in one place.
 #include "editor/features/EditorFeatures.h"
 
+#include "editor/cleaning/CleanHtml.h"
 #include "editor/control/StandardCommands.h"
 #include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
@@ -9,6 +10,7 @@ namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
     registerStandardCommands(classes);
+    registerCleaning(classes);
     registerCustomTags(classes);
 }
 

@@ -57,6 +57,7 @@ struct FakeClean : ICleanHtml {
         for (auto at = html.find(" _added"); at != std::string::npos; at = html.find(" _added")) html.erase(at, 7);
     }
     void FilterWordDocument(CDhtmlEdit&) override { ++wordFiltered; }
+    void FilterWordHtml(std::string&) override { ++wordFiltered; }
 };
 
 struct FakeXml : IXmlService {

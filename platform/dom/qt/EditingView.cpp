@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/ViewPath.h"
 
@@ -66,6 +67,17 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     // The model's selection is already the user's (selectionchange); the page may still show an
     // older push while keys come fast, so its selection is not sent again here.
     if (say) { e.preventDefault(); console.log(say); }
+  });
+  // A paste goes into the model as its Paste command with what the desktop's clipboard holds;
+  // Ctrl+V is reported when its key comes up, as the component's own keys are.
+  document.addEventListener('paste', function (e) {
+    e.preventDefault();
+    var d = e.clipboardData;
+    console.log('scrv:cliptext ' + JSON.stringify(d.getData('text/plain') || ''));
+    console.log('scrv:paste ' + JSON.stringify(d.getData('text/html') || ''));
+  });
+  document.addEventListener('keyup', function (e) {
+    if (e.ctrlKey && !e.altKey && e.keyCode == 86) console.log('scrv:key 86 ctrl');
   });
   document.addEventListener('input', function () {
     console.log('scrv:html ' + document.body.innerHTML);
@@ -254,7 +266,14 @@ void EditingView::fromPage(const std::string& message) {
         KeyEvent key;
         key.keyCode = std::atoi(rest.c_str());
         key.shiftKey = rest.find("shift") != std::string::npos;
+        key.ctrlKey = rest.find("ctrl") != std::string::npos;
         component_.pressKey(key);
+    } else if (word == "cliptext") {
+        clipText_ = parseJsonString(rest);
+    } else if (word == "paste") {
+        Clipboard::instance().set(parseJsonString(rest), std::move(clipText_));
+        clipText_.clear();
+        component_.ExecCommand(decmd::Paste);
     } else if (word == "html") {
         applyingPage_ = true;
         if (Element* body = doc.body()) body->setInnerHTML(rest);

@@ -10,7 +10,9 @@
 //   here: typed text goes to EditingComponent::typeText, Enter, Backspace and Delete to pressKey,
 //   so every edit runs on the model (with its undo) and comes back as a push. A change the page
 //   made anyway (a drop, a spelling fix) is read back whole into the model's body. Selection
-//   changes the user makes are carried into the model's selection.
+//   changes the user makes are carried into the model's selection. A paste takes the desktop's
+//   clipboard into the model's (Clipboard) and runs the model's Paste; Ctrl+V then reaches the
+//   component as a key, so that its listeners can look at what came in.
 // The page talks to the view through console messages beginning "scrv:" (ordered and
 // synchronous for the page).
 #pragma once
@@ -57,6 +59,7 @@ private:
     long pushed_ = 0;
     long acknowledged_ = 0;
     bool applyingPage_ = false;
+    std::string clipText_;  // the text of the paste being reported
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0;
 };
 

@@ -1,14 +1,22 @@
 // ScrivaneWindow_test.cpp - scrivane page.html as a user runs it, offscreen: the window with its
 // toolbars and the document, rendered into build/snapshots/scrivane/; bold applied by a real click
-// on the toolbar's button, saved by a click on Save, and the file holds the change.
+// on the toolbar's button, saved by a click on Save, and the file holds the change; a Word page
+// cleaned from the toolbar and from the context menu, undone, and Word HTML and plain text pasted.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -49,30 +57,62 @@ std::string Read(const fs::path& file) {
     return s.str();
 }
 
+// scrivane <page> as the program runs it: the page in a scratch folder of its own, the program's
+// configuration, scripted message boxes, and the window over the form.
+struct OpenedPage {
+    fs::path folder;
+    fs::path page;
+    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    std::unique_ptr<frmScrivane> form;
+    std::unique_ptr<ScrivaneWindow> window;
+
+    OpenedPage(const std::string& name, const std::string& html)
+        : folder(fs::temp_directory_path() / ("scrivane-" + name + "-" + std::to_string(::getpid()))),
+          page(folder / (name + ".html")) {
+        fs::create_directories(folder);
+        std::ofstream(page) << html;
+        ContainerOptions options;
+        options.document = page.string();
+        options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
+        ScrivaneEnvironment env;
+        env.prompt = prompt;
+        env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
+        form = std::make_unique<frmScrivane>(Runtime().Loop(), options, env);
+        window = std::make_unique<ScrivaneWindow>(Runtime().Loop(), *form);
+    }
+    ~OpenedPage() {
+        form->Unload();
+        window.reset();
+        form.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    // Opens and shows the program until the editor is ready and its view in step.
+    bool Open() {
+        auto& loop = Runtime().Loop();
+        if (!form->Open()) return false;
+        form->Show();
+        return loop.RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
+                             loop.Now() + platform::ui::Millis(20000)) &&
+               window->WaitEditingInSync(10000);
+    }
+    platform::ui::qt::ToolbarView* Bars() {
+        QWidget* host = Runtime().Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
+        return host ? host->findChild<platform::ui::qt::ToolbarView*>() : nullptr;
+    }
+};
+
 }  // namespace
 
 TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     auto& rt = Runtime();
-    const fs::path folder = fs::temp_directory_path() / ("scrivane-window-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const fs::path page = folder / "page.html";
-    std::ofstream(page) << "<html><head><title>Welcome</title></head><body>"
-                           "<h1>Scrivane</h1><p>Every <i>document</i> opens in the editor, with its toolbars "
-                           "above it.</p><ul><li>Bold</li><li>Italic</li><li>Lists</li></ul></body></html>";
-    ContainerOptions options;
-    options.document = page.string();
-    options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-    ScrivaneEnvironment env;
-    env.prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
-
-    frmScrivane form(rt.Loop(), options, env);
-    ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(form.Open());
-    form.Show();
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                                   rt.Loop().Now() + platform::ui::Millis(20000)));
-    ASSERT_TRUE(window.WaitEditingInSync(10000));
+    OpenedPage opened("window", "<html><head><title>Welcome</title></head><body>"
+                                "<h1>Scrivane</h1><p>Every <i>document</i> opens in the editor, with its toolbars "
+                                "above it.</p><ul><li>Bold</li><li>Italic</li><li>Lists</li></ul></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    const fs::path& page = opened.page;
     const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-page.png";
     ASSERT_TRUE(window.RenderToPng(png));
     QImage shot(QString::fromStdString(png));
@@ -85,9 +125,7 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     auto* after = para->firstChild()->nextSibling()->nextSibling();  // " opens in the editor, ..."
     auto text = std::static_pointer_cast<platform::dom::Node>(after->shared_from_this());
     dom->selection().setRange({text, 14}, {text, 20});
-    auto* bar = form.Editor().ToolbarControl();
-    QWidget* host = rt.Loop().ViewOf(form).widgetOf(*bar);
-    auto* view = host->findChild<platform::ui::qt::ToolbarView*>();
+    auto* view = opened.Bars();
     ASSERT_NE(view, nullptr);
     view->rebuild();
     QWidget* bold = view->widgetOf("formatbar", "cmdbold");
@@ -102,11 +140,96 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     QTest::mouseClick(view->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
     rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
     EXPECT_EQ(form.Saves(), 1);
-    EXPECT_NE(Read(page).find("opens in the <STRONG>editor</STRONG>, with"), std::string::npos) << Read(page);
+    EXPECT_NE(Read(page).find("opens in the <strong>editor</strong>, with"), std::string::npos) << Read(page);
+}
 
-    form.Unload();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+namespace {
+
+// A Word 2000 list paragraph.
+std::string WordItem(const std::string& number, const std::string& text) {
+    return "<p class=MsoNormal style='margin-left:.5in;text-indent:-.25in;mso-list:l0 level1 lfo1'>"
+           "<![if !supportLists]>" + number + "<span style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp; </span>"
+           "<![endif]>" + text + "<o:p></o:p></p>";
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPasted) {
+    auto& rt = Runtime();
+    OpenedPage opened("clean", "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head>"
+                               "<meta name=ProgId content=Word.Document><title>Report</title></head><body>"
+                               "<p class=MsoNormal>Our <b>regions</b>:<o:p></o:p></p>" +
+                                   WordItem("1.", "North") + WordItem("2.", "South") + "</body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto& prompt = opened.prompt;
+    auto component = form.Editor().EditingHost()->Component();
+    auto body = [&] { return component->DOM()->body()->innerHTML(); };
+    auto until = [&](const std::function<bool()>& done) {
+        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(10000));
+    };
+    const std::string before = component->DocumentHTML();
+    ASSERT_TRUE(Holds(body(), "mso-list"));
+
+    auto* bar = opened.Bars();
+    ASSERT_NE(bar, nullptr);
+    bar->rebuild();
+    QWidget* clean = bar->widgetOf("toolsbar", "cmdclean");
+    ASSERT_NE(clean, nullptr);
+    QTest::mouseClick(clean, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return Holds(body(), "<LI>North</LI>"); })) << body();
+    EXPECT_TRUE(Holds(body(), "<OL type=\"1\">")) << body();
+    EXPECT_FALSE(Holds(body(), "mso-list")) << body();
+    ASSERT_FALSE(prompt->shown().empty());
+    EXPECT_EQ(prompt->shown().back().style & 0xF0, 64);  // the clean is complete
+    window.WaitEditingInSync(10000);
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-cleaned.png");
+
+    // Undo brings the page back as it came.
+    bar->rebuild();
+    QTest::mouseClick(bar->widgetOf("formatbar", "cmdundo"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return component->DocumentHTML() == before; })) << component->DocumentHTML();
+
+    // The editor's context menu: "Clean HTML" chosen in the real menu.
+    QTimer::singleShot(100, [&] {
+        QMenu* menu = bar->shownPopup();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Clean HTML")) menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    component->contextMenu(20, 20);
+    ASSERT_TRUE(until([&] { return Holds(body(), "<LI>North</LI>"); })) << body();
+
+    // Word HTML pasted with Ctrl+V into the view: asked, and cleaned on Yes.
+    window.WaitEditingInSync(10000);
+    auto* web = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<QWebEngineView*>();
+    ASSERT_NE(web, nullptr);
+    auto* word = new QMimeData;
+    word->setHtml(QString::fromStdString("<html><body><!--StartFragment-->" + WordItem("1.", "Pasted") +
+                                         "<!--EndFragment--></body></html>"));
+    word->setText(QStringLiteral("Pasted"));
+    QGuiApplication::clipboard()->setMimeData(word);
+    const std::size_t asked = prompt->shown().size();
+    prompt->answer(platform::ui::button::Yes);
+    web->setFocus();
+    QTest::keyClick(web->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(until([&] { return Holds(body(), "<LI>Pasted</LI>"); })) << body();
+    ASSERT_EQ(prompt->shown().size(), asked + 1);
+    EXPECT_EQ(prompt->shown().back().title, "Clean HTML Code");
+    EXPECT_FALSE(Holds(body(), "mso-list")) << body();
+
+    // Plain text pasted: nothing asked, nothing cleaned.
+    window.WaitEditingInSync(10000);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Plain <words>"));
+    QTest::keyClick(web->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(until([&] { return Holds(body(), "Plain &lt;words&gt;"); })) << body();
+    EXPECT_EQ(prompt->shown().size(), asked + 1);
+    window.WaitEditingInSync(10000);
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-pasted.png");
 }
 
 TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -79,3 +81,33 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
 }
 
 }  // namespace
+
+TEST(EditingView, APasteGoesIntoTheModelAndCtrlVComesUp) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>Start</P></BODY></HTML>");
+    std::vector<std::int32_t> ctrlKeysUp;
+    component.onkeyup.connect([&](KeyEvent& key) {
+        if (key.ctrlKey) ctrlKeysUp.push_back(key.keyCode);
+    });
+    qt::EditingView view(component);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    view.evaluate("var t = document.body.firstChild.firstChild; var r = document.createRange(); r.setStart(t, 5);"
+                  "r.collapse(true); getSelection().removeAllRanges(); getSelection().addRange(r); 'done'");
+    QTest::qWait(100);
+
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<html><body><!--StartFragment--><b>pasted</b><!--EndFragment--></body></html>"));
+    data->setText(QStringLiteral("pasted"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    view.webView()->setFocus();
+    QTest::keyClick(view.webView()->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    for (int i = 0; i < 200 && ctrlKeysUp.empty(); ++i) QTest::qWait(20);
+    EXPECT_EQ(component.DOM()->body()->innerHTML(), "<P>Start<B>pasted</B></P>");
+    EXPECT_EQ(ctrlKeysUp, std::vector<std::int32_t>{86});
+    ASSERT_TRUE(view.waitInSync(10000));
+    EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Start<b>pasted</b>");
+    EXPECT_TRUE(component.canUndo());
+}
