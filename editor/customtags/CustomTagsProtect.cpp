@@ -426,8 +426,9 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
         return true;
     }
     tag.EndTagStart = end;
-    const long endOfEnd = TagEndAt(end, m);
-    tag.ElementEnd = (endOfEnd > end ? endOfEnd : end) + 1;
+    // The end tag is the "</name>" found, whatever the scanner would read on after a name that
+    // holds "=": it is written back as just that.
+    tag.ElementEnd = end + static_cast<long>(chars(tag.TagName()).size()) + 3;
     tag.InnerStart = tag.StartTagEnd + 1;
     tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
     const long next = NextTagAt(m, tag.InnerStart);

@@ -1,6 +1,7 @@
 // Control_test.cpp - the editor control with its custom tags: the custom-tag feature set up from
 // the built-in configuration, IsTagApplied on the selection, a document's custom tags given back
 // unchanged, and the collection released at tear-down.
+#include "editor/cleaning/CleanHtml.h"
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/foundation/ConfigStore.h"
@@ -49,6 +50,8 @@ protected:
             return tags;
         };
         classes.AddFeature("customtag", [this] { return std::make_shared<CRecordingCustomTagFeature>(log); });
+        // Reads in publish form restore the custom tags through the Clean service.
+        registerCleaning(classes);
     }
     void TearDown() override {
         CEditorClasses::Instance().CustomTags = saved_;
@@ -74,6 +77,7 @@ TEST_F(CustomTagsControl, TheFeatureWorksInXmlModeFromTheBuiltInDefinitions) {
     auto tags = made.lock();
     ASSERT_TRUE(tags);
     EXPECT_TRUE(tags->XmlMode());
+    tags.reset();
     c.Terminate();
     EXPECT_TRUE(made.expired());
 }
