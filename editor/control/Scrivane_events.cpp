@@ -133,6 +133,7 @@ void Scrivane::ConnectComponent() {
     component.onkeyup.disconnect(keyUpToken_);
     component.ondblclick.clear();
     component.onblur.clear();
+    component.onfocus.clear();
     component.onclick.clear();
     component.ShowContextMenu.clear();
     component.DocumentComplete.connect([this] { DocumentComplete(); });
@@ -146,8 +147,17 @@ void Scrivane::ConnectComponent() {
     });
     // Where the menu was asked for does not matter: the toolbar control places its popup.
     component.ShowContextMenu.connect([this](std::int32_t, std::int32_t) { ShowEditorContextMenu(); });
+    component.onfocus.connect([this] {
+        if (!m_bInitialized || !DHTMLEdit1) return;
+        m_bEditorFocused = true;
+        m_bSourceFocused = false;
+        m_bInEvent = true;
+        if (m_fw && m_bRaiseEvents) Try([&] { onfocus.raise(); });
+        m_bInEvent = false;
+    });
     component.onblur.connect([this] {
         if (!m_bInitialized) return;
+        m_bEditorFocused = false;
         m_bInEvent = true;
         if (m_bRaiseEvents) Try([&] { onblur.raise(); });
         m_bInEvent = false;

@@ -3,13 +3,13 @@
 // a placeholder, and small text helpers over delimited attribute lists and tags.
 #include "editor/customtags/CustomTagsColl.h"
 
+#include "editor/commands/DhtmlSel.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/TableService.h"
 #include "platform/com/NoCase.h"
-#include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 
 namespace scrivane {
@@ -24,32 +24,9 @@ namespace {
 // The element of the selection: the parent of a caret or text selection, the common parent of
 // selected controls.
 Element* selectionElement(IEditorDocument* editor) {
-    platform::dom::Selection* selection = editor ? editor->Selection() : nullptr;
-    if (!selection) return nullptr;
-    switch (selection->kind()) {
-    case platform::dom::SelectionType::None:
-    case platform::dom::SelectionType::Text:
-        if (auto range = selection->createRange())
-            if (auto parent = range->parentElement()) return parent.get();
-        return nullptr;
-    case platform::dom::SelectionType::Control:
-        if (auto controls = selection->createControlRange())
-            if (auto parent = controls->commonParentElement()) return parent.get();
-        return nullptr;
-    }
-    return nullptr;
-}
-
-// The selection's HTML as it stands: a text range's markup, or a selected control's outer HTML.
-std::string selectionHtml(IEditorDocument* editor) {
-    platform::dom::Selection* selection = editor ? editor->Selection() : nullptr;
-    if (!selection) return {};
-    if (selection->kind() == platform::dom::SelectionType::Control) {
-        auto controls = selection->createControlRange();
-        return controls && controls->length() > 0 ? controls->item(0)->outerHTML() : "";
-    }
-    auto range = selection->createRange();
-    return range ? range->htmlText() : "";
+    CDhtmlSel* selection = editor ? editor->Selection() : nullptr;
+    auto element = selection ? selection->Element() : nullptr;
+    return element ? element.get() : nullptr;
 }
 
 std::string nomenOf(const Element* element) { return element ? element->attribute("ctagnomen") : ""; }
@@ -236,11 +213,18 @@ void CCustomTagsColl::InsertTag(const std::string& tagText, IEditorDocument* edi
         if (name.empty() || !SureTag(name)) return;
         const std::string attributes = ExtractAttributesAt(Markup(t), "", 1, "");
         std::string markup, content;
+        CDhtmlSel* selection = editor->Selection();
+        const bool holdsHtml = selection && selection->RawHTMLLength() > 0;
         if (xmlService_ && xmlService_->FillRequired()) {
-            if (auto* selection = editor->Selection(); selection && !selectionHtml(editor).empty()) selection->empty();
+            // The selected content stays where it is; the new element goes before it.
+            if (holdsHtml)
+                if (auto range = selection->SelectionRange()) {
+                    range->collapse(true);
+                    range->select();
+                }
             markup = GenerateHtmlFromTag(name, attributes, content, xmlService_.get());
         } else {
-            content = selectionHtml(editor);
+            if (holdsHtml) content = selection->RawHTML();
             markup = GenerateHtmlFromTag(name, attributes, content, nullptr);
         }
         // Nothing to put in the selection's place: the selection stays.

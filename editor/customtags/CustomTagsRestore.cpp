@@ -171,16 +171,33 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
     const Chars name = token(m, tag.TagStart);
     tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
     if (tag.TagType() == 4) {
+        // The block's text stands in a comment after a no-break space, which writers of the
+        // document give as "&nbsp;", "&#160;" or the character itself.
         const long open = TagEndAt(tag.TagStart, m);
-        const long after = open > 0 ? SkipSpacesAt(m, open + 1, false) : 0;
-        const long opener = static_cast<long>(customtags::kServerBlockOpener.size());
-        const long closer = static_cast<long>(customtags::kServerBlockCloser.size());
         const long close = matchingEnd(tag.TagStart, m, name);
-        const long last = close > 0 ? SkipSpacesAt(m, close - 1, true) : 0;
-        const bool whole = after > 0 && close > after && lowerChars(m.slice(after, after + opener)) == customtags::kServerBlockOpener &&
-                           last - closer + 1 >= after + opener &&
-                           m.slice(last - closer + 1, last + 1) == customtags::kServerBlockCloser;
-        if (!whole) {
+        long from = open > 0 ? open + 1 : 0, to = close > 0 ? close - 1 : 0;
+        auto ascii = [](char32_t c) { return c == U' ' || c == U'\r' || c == U'\n' || c == U'\t'; };
+        while (from > 0 && from < close && ascii(m.at(from))) ++from;
+        if (from > 0 && m.at(from) == 0xA0) {
+            ++from;
+        } else if (from > 0) {
+            const Chars entity = lowerChars(m.slice(from, from + 6));
+            from = entity == U"&nbsp;" || entity == U"&#160;" || entity == U"&#xa0;" ? from + 6 : 0;
+        }
+        if (from > 0 && m.slice(from, from + 4) == U"<!--") {
+            from += 4;
+            if (m.at(from) == U' ') ++from;
+        } else {
+            from = 0;
+        }
+        while (to > 0 && ascii(m.at(to))) --to;
+        if (to > 2 && m.slice(to - 2, to + 1) == U"-->") {
+            to -= 2;
+            if (m.at(to - 1) == U' ' && to - 1 >= from) --to;
+        } else {
+            to = 0;
+        }
+        if (from == 0 || to < from) {
             // Not the shape of a server block: the start tag is kept as it stands.
             tag.TagType(-1);
             tag.OccurrenceType = -1;
@@ -192,10 +209,10 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
             ClearContentBounds(tag);
             return true;
         }
-        tag.StartTagEnd = after + opener - 1;
+        tag.StartTagEnd = from - 1;
+        tag.EndTagStart = to;
         tag.ElementEnd = TagEndAt(close, m) + 1;
-        tag.EndTagStart = last - closer + 1;
-        tag.InnerStart = tag.StartTagEnd + 1;
+        tag.InnerStart = from;
         SetContentBounds(tag);
         return true;
     }

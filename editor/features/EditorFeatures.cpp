@@ -2,14 +2,14 @@
 #include "editor/features/EditorFeatures.h"
 
 #include "editor/cleaning/CleanHtml.h"
-#include "editor/control/StandardCommands.h"
+#include "editor/commands/Standard.h"
 #include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
 
 namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
-    registerStandardCommands(classes);
+    registerCommandFeatures(classes);
     registerCleaning(classes);
     registerCustomTags(classes);
 }

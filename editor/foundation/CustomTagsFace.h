@@ -14,25 +14,22 @@
 
 #include "platform/dom/Document.h"
 
-namespace platform::dom {
-class Selection;
-}
-
 namespace scrivane {
 
 class CConfigStore;
+class CDhtmlSel;
 class CPath;
 class CLocale;
 class IService;
 
 // The editing surface as the filters and the custom tags see it: its document object, null when
-// not reachable; its selection, null without a component; the insertion of an HTML fragment at
-// the selection (readied for the editing view first).
+// not reachable; its selection helper, null without a component; the insertion of an HTML
+// fragment at the selection (readied for the editing view first).
 class IEditorDocument {
 public:
     virtual ~IEditorDocument() = default;
     virtual std::shared_ptr<platform::dom::Document> HtmlDocument() = 0;
-    virtual platform::dom::Selection* Selection() { return nullptr; }
+    virtual CDhtmlSel* Selection() { return nullptr; }
     virtual void InsertFragmentHTML(std::string& /*html*/, bool /*replaceSelection*/) {}
 };
 

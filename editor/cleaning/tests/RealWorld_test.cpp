@@ -10,6 +10,7 @@
 
 #include "editor/cleaning/CleanHtml.h"
 #include "editor/cleaning/tests/CleanRig.h"
+#include "editor/commands/Standard.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "editor/foundation/ContextMenu.h"
@@ -41,7 +42,7 @@ std::string Flat(std::string s) {
 
 // One editor control over the tests' configuration with `features` added to its features.
 struct Editor {
-    ScrivanePage page;
+    ScrivanePage page{true, registerCommandFeatures};
     fs::path config = fs::temp_directory_path() /
                       ("clean-config-" + std::to_string(::getpid()) + "-" +
                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml");

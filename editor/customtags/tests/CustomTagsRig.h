@@ -8,25 +8,29 @@
 #include <memory>
 #include <string>
 
+#include "editor/commands/DhtmlSel.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/Path.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
 #include "platform/ui/Prompt.h"
 #include "platform/win32/Registry.h"
 
 namespace scrivane::testing {
 
-// The editing surface as the custom tags use it: a document, its selection, and the fragments
-// inserted at the selection (pasted into the document as the surface would, protected first).
+// The editing surface as the custom tags use it: a component with its document, the selection
+// helper over it, and the fragments inserted at the selection.
 struct StubEditor : IEditorDocument {
-    std::shared_ptr<platform::dom::Document> doc = platform::dom::Document::create();
+    std::shared_ptr<platform::dom::EditingComponent> component = std::make_shared<platform::dom::EditingComponent>();
+    std::shared_ptr<platform::dom::Document> doc = component->DOM();
+    CDhtmlSel selection;
     std::vector<std::string> inserted;
-    CCustomTagsColl* protectWith = nullptr;
+    StubEditor() { selection.Init(component, nullptr); }
     std::shared_ptr<platform::dom::Document> HtmlDocument() override { return doc; }
-    platform::dom::Selection* Selection() override { return &doc->selection(); }
+    CDhtmlSel* Selection() override { return &selection; }
     void InsertFragmentHTML(std::string& html, bool) override { inserted.push_back(html); }
 };
 

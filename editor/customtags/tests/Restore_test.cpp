@@ -22,6 +22,9 @@ TEST(Restore, Placeholders) {
         {"<SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>&nbsp;<!-- = total  "
          "--></SPAN>",
          "<%= total %>"},
+        // As the cleaner writes it: another reference for the no-break space, and as the character.
+        {"<span class=\"Safe Tag\" ctagnomen=\"NVLANGSRVR\">&#160;<!--  x  --></span>", "<% x %>"},
+        {"<span class=\"Safe Tag\" ctagnomen=\"NVLANGSRVR\">\xC2\xA0<!--  --></span>", "<%%>"},
         {"<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN><b>a</b>x", "<x>y</x><b>a</b>x"},
         {"<BODY bgcolor=white> <SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>", "<x>y</x>"},
         {"a <= b<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>", "a <= b<x>y</x>"},

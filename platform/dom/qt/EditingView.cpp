@@ -64,9 +64,12 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     else if (t == 'insertLineBreak') say = 'scrv:key 13 shift';
     else if (t == 'deleteContentBackward') say = 'scrv:key 8';
     else if (t == 'deleteContentForward') say = 'scrv:key 46';
+    else say = editingKey(e);
     // The model's selection is already the user's (selectionchange); the page may still show an
     // older push while keys come fast, so its selection is not sent again here.
-    if (say) { e.preventDefault(); console.log(say); }
+    if (say) console.log(say);
+    // Every edit runs on the model: the page's own editing (its key bindings) is switched off.
+    e.preventDefault();
   });
   // A paste goes into the model as its Paste command with what the desktop's clipboard holds;
   // Ctrl+V is reported when its key comes up, as the component's own keys are.
@@ -83,6 +86,26 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     console.log('scrv:html ' + document.body.innerHTML);
     report();
   });
+  // The page's editing inputs that stand for the component's own commands; the rest of its
+  // bindings (deleting words or lines, transposing) edit nothing.
+  function editingKey(e) {
+    var commands = {formatBold: 5000, formatItalic: 5023, formatUnderline: 5048, historyUndo: 5049,
+                    historyRedo: 5033, deleteByCut: 5003};
+    var t = e.inputType;
+    return commands[t] ? 'scrv:cmd ' + commands[t] : null;
+  }
+  // Focus and released keys reach the component (the editor's own keys act on key-up).
+  function installEditorKeys() {
+    window.addEventListener('focus', function () { console.log('scrv:focus'); });
+    window.addEventListener('blur', function () { console.log('scrv:blur'); });
+    document.addEventListener('keyup', function (e) {
+      var k = e.keyCode;
+      // Enter, Backspace and Delete came as edits, Ctrl+V with its paste.
+      if (k == 8 || k == 13 || k == 46 || k == 16 || k == 17 || k == 18) return;
+      if (k == 86 && e.ctrlKey && !e.altKey) return;
+      console.log('scrv:keyup ' + k + (e.ctrlKey ? ' ctrl' : '') + (e.altKey ? ' alt' : '') + (e.shiftKey ? ' shift' : ''));
+    });
+  }
   window.scrvPush = function (n, html, s, e) {
     pushing = true;
     document.body.innerHTML = html;
@@ -93,11 +116,14 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
       var sel = getSelection();
       sel.removeAllRanges();
       sel.addRange(r);
-      lastPushed = JSON.stringify({s: path(r.startContainer, r.startOffset), e: path(r.endContainer, r.endOffset)});
+      // As the page holds it: the page may have moved the ends to an equal place of its own.
+      var held = sel.rangeCount ? sel.getRangeAt(0) : r;
+      lastPushed = JSON.stringify({s: path(held.startContainer, held.startOffset), e: path(held.endContainer, held.endOffset)});
     } catch (x) {}
     setTimeout(function () { pushing = false; }, 0);
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:ack ' + n); }); });
   };
+  installEditorKeys();
   console.log('scrv:ready');
 })();
 </script></head><body contenteditable="true"></body></html>)";
@@ -212,6 +238,10 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent) : QWidget
     page_ = new EditingPage(*this, view_);
     view_->setPage(page_);
     layout->addWidget(view_);
+    setFocusProxy(view_);
+    // The editor's context menu, not the page's.
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showEditorMenu(at); });
     stateToken_ = component_.StateChanged.connect([this] { refresh(); });
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
     QString base = QString::fromStdString(component_.BaseURL());
@@ -278,8 +308,32 @@ void EditingView::fromPage(const std::string& message) {
         applyingPage_ = true;
         if (Element* body = doc.body()) body->setInnerHTML(rest);
         applyingPage_ = false;
+    } else {
+        fromPageInput(word, rest);
     }
 }
+
+void EditingView::fromPageInput(const std::string& word, const std::string& rest) {
+    if (word == "focus") {
+        component_.focus();
+    } else if (word == "blur") {
+        component_.blur();
+    } else if (word == "cmd") {
+        try {
+            component_.ExecCommand(std::atoi(rest.c_str()), 2);
+        } catch (...) {
+        }
+    } else if (word == "keyup") {
+        KeyEvent key;
+        key.keyCode = std::atoi(rest.c_str());
+        key.ctrlKey = rest.find("ctrl") != std::string::npos;
+        key.altKey = rest.find("alt") != std::string::npos;
+        key.shiftKey = rest.find("shift") != std::string::npos;
+        component_.pressKey(key);
+    }
+}
+
+void EditingView::showEditorMenu(const QPoint& at) { component_.contextMenu(at.x(), at.y()); }
 
 bool EditingView::waitInSync(int ms) {
     QElapsedTimer timer;

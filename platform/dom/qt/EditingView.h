@@ -13,7 +13,10 @@
 //   changes the user makes are carried into the model's selection. A paste takes the desktop's
 //   clipboard into the model's (Clipboard) and runs the model's Paste; Ctrl+V then reaches the
 //   component as a key, so that its listeners can look at what came in.
-// The page talks to the view through console messages beginning "scrv:" (ordered and
+// - The page's own editing key bindings are off: the inputs that stand for the component's
+//   commands (bold, italic, underline, undo, redo, cut) run them on the model, every other edit
+//   the page would make is refused. Focus and the other released keys are reported to the
+//   component, and a right click asks the component for the editor's context menu.// The page talks to the view through console messages beginning "scrv:" (ordered and
 // synchronous for the page).
 #pragma once
 
@@ -21,6 +24,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 #include "platform/dom/EditingComponent.h"
@@ -50,6 +54,10 @@ private:
     friend class EditingPage;
     void push();
     void fromPage(const std::string& message);
+    // What the page reports of the user besides typing, selecting and pasting: focus, released
+    // keys, the editing keys that stand for commands.
+    void fromPageInput(const std::string& word, const std::string& rest);
+    void showEditorMenu(const QPoint& at);
 
     EditingComponent& component_;
     QWebEngineView* view_ = nullptr;
