@@ -90,9 +90,9 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         if (!seenFirstTag) {
             const std::string uname = platform::vb::UCase(utf8(name));
             const bool declaration = name[0] == U'?' || (name[0] == U'!' && (name.size() < 2 || name[1] != U'-'));
-            if (declaration || uname == "HTML") {
-                const long body = customtags::findBodyTag(m.c, from);
-                if (body == 0) return m.c;
+            // Without a BODY the text is read on, so that no placeholder stays in it.
+            const long body = declaration || uname == "HTML" ? customtags::findBodyTag(m.c, from) : 0;
+            if (body > 0) {
                 out = m.slice(from, body);
                 i = body;
                 seenFirstTag = true;
