@@ -2,10 +2,13 @@
 // kinds on demand, ids of placeholders, and the quick tests of the tag scanner.
 #include "editor/customtags/CustomTagsColl.h"
 
+#include <algorithm>
+
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/MsgBox.h"
+#include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/Service.h"
 #include "platform/com/NoCase.h"
 #include "platform/win32/Registry.h"
@@ -16,17 +19,44 @@ using customtags::Markup;
 
 namespace customtags {
 
-namespace {
-std::string scannerCopy(CharsView c) {
-    std::string s = text::toUtf8(c);
-    for (char& b : s)
-        if (b == '\0') b = '\x01';
-    return s;
-}
-}  // namespace
+Markup::Markup(std::string_view utf8) : c(text::toChars(utf8)) {}
+Markup::Markup(Chars characters) : c(std::move(characters)) {}
 
-Markup::Markup(std::string_view utf8) : c(text::toChars(utf8)), scan(scannerCopy(c)) {}
-Markup::Markup(Chars characters) : c(std::move(characters)), scan(scannerCopy(c)) {}
+const Markup::Places& Markup::placesOf(CharsView name) const {
+    const Chars key = text::lower(name);
+    auto it = places_.find(key);
+    if (it != places_.end()) return it->second;
+    if (!openersFound_) {
+        for (std::size_t at = c.find(U'<'); at != Chars::npos; at = c.find(U'<', at + 1))
+            openers_.push_back(static_cast<long>(at) + 1);
+        openersFound_ = true;
+    }
+    Places places;
+    for (long p : openers_)
+        if (htmlscan::IsTagAt(p, c, name)) places.starts.push_back(p);
+    const Chars endTag = U"</" + Chars(name) + U">";
+    for (long e = text::find(c, endTag, 1, CompareMode::Text); e > 0; e = text::find(c, endTag, e + 1, CompareMode::Text))
+        places.ends.push_back(e);
+    return places_.emplace(key, std::move(places)).first->second;
+}
+
+long Markup::matchingEnd(long position, CharsView name) const {
+    if (position < 1 || name.empty()) return 0;
+    const Places& places = placesOf(name);
+    auto s = std::upper_bound(places.starts.begin(), places.starts.end(), position);
+    auto e = std::upper_bound(places.ends.begin(), places.ends.end(), position);
+    for (long depth = 1; e != places.ends.end();) {
+        if (s != places.starts.end() && *s < *e) {
+            ++depth;
+            ++s;
+        } else if (--depth == 0) {
+            return *e;
+        } else {
+            ++e;
+        }
+    }
+    return 0;
+}
 
 Chars Markup::slice(long from, long to) const {
     from = std::max(from, 1L);
@@ -234,9 +264,34 @@ bool CCustomTagsColl::IsHiddenKind(const CCustomTag& tag) const {
     return hideObjects_ && (name == "param" || name == "object");
 }
 
+Chars CCustomTagsColl::WholePass(const std::function<Chars()>& pass) {
+    passIds_.reset();
+    try {
+        auto document = editor_ ? editor_->HtmlDocument() : nullptr;
+        if (document) {
+            passIds_.emplace();
+            for (const auto& e : document->all()) {
+                const std::string id = e->id();
+                if (id.rfind("nvkct", 0) == 0) passIds_->insert(id);
+            }
+        }
+    } catch (...) {
+        passIds_.reset();
+    }
+    struct Done {
+        std::optional<std::unordered_set<std::string>>& ids;
+        ~Done() { ids.reset(); }
+    } done{passIds_};
+    return pass();
+}
+
 std::string CCustomTagsColl::NewElementId() {
     if (!editor_) return {};
     ++nextIdNumber_;
+    if (passIds_) {
+        while (passIds_->count("nvkct" + std::to_string(nextIdNumber_))) ++nextIdNumber_;
+        return "nvkct" + std::to_string(nextIdNumber_);
+    }
     try {
         auto document = editor_->HtmlDocument();
         if (!document) return "nvkct" + std::to_string(nextIdNumber_);
@@ -287,7 +342,7 @@ std::string CCustomTagsColl::LocalName(const std::string& name) {
 
 bool CCustomTagsColl::HasProtectedTags(const std::string& html) {
     if (!scanner_ || skipXml_) return false;
-    return scanner_->HasProtectedTags(Markup(html).scan);
+    return scanner_->HasProtectedTags(Markup(html).c);
 }
 
 namespace {
@@ -329,23 +384,23 @@ void CCustomTagsColl::update() {
 
 long CCustomTagsColl::TagEndAt(long position, const Markup& m) const {
     if (!scanner_ || position < 1) return 0;
-    return scanner_->FindEndOfTag(m.scan, static_cast<std::int32_t>(position));
+    return scanner_->FindEndOfTag(m.c, static_cast<std::int32_t>(position));
 }
 
 long CCustomTagsColl::SkipSpacesAt(const Markup& m, long position, bool backwards) const {
     if (!scanner_ || position < 1) return position;
-    return scanner_->SkipTagSpaces(m.scan, static_cast<std::int32_t>(position), backwards);
+    return scanner_->SkipTagSpaces(m.c, static_cast<std::int32_t>(position), backwards);
 }
 
 long CCustomTagsColl::NextTagAt(const Markup& m, long position) const {
     if (!scanner_ || position < 1 || position > m.len()) return 0;
-    return scanner_->NextTagElement(m.scan, static_cast<std::int32_t>(position));
+    return scanner_->NextTagElement(m.c, static_cast<std::int32_t>(position));
 }
 
 std::string CCustomTagsColl::ExtractAttributesAt(const Markup& m, const std::string& skip, long position,
                                                  const std::string& delimiter) const {
     if (!scanner_ || position < 1) return {};
-    return scanner_->ExtractElementAttributes(m.scan, static_cast<std::int32_t>(position), skip, delimiter);
+    return scanner_->ExtractElementAttributes(m.c, static_cast<std::int32_t>(position), skip, delimiter);
 }
 
 std::string CCustomTagsColl::ExtractAttributes(const std::string& html, const std::string& skipNames, long position,
@@ -355,7 +410,7 @@ std::string CCustomTagsColl::ExtractAttributes(const std::string& html, const st
 
 long CCustomTagsColl::NextTagElement(const std::string& html, long start) const {
     if (!scanner_) return start;
-    return scanner_->NextTagElement(Markup(html).scan, static_cast<std::int32_t>(start));
+    return scanner_->NextTagElement(Markup(html).c, static_cast<std::int32_t>(start));
 }
 
 }  // namespace scrivane

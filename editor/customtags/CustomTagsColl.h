@@ -28,7 +28,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/customtags/CustomTag.h"
@@ -307,6 +309,11 @@ private:
     std::string xmlDataStyle_ = "font-family:arial; font-weight:normal; background-color:white; padding:4px";
     bool xmlRender_ = false, xmlAllowEdit_ = true, xmlShowIcon_ = false, xmlShowName_ = false;
     int xmlType_ = 1;
+
+    // The ids of placeholders the editing document holds, taken once for a whole pass (the
+    // document does not change while a pass runs).
+    Chars WholePass(const std::function<Chars()>& pass);
+    std::optional<std::unordered_set<std::string>> passIds_;
 
     // State of one protect pass, and of one restore pass: the furthest position of the text
     // written so far.

@@ -164,7 +164,7 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
         return lowerChars(htmlscan::GetTagToken(at, m.c)) == U"span" && !htmlscan::GetAttribute(m.c, U"ctagfields", at).empty();
     };
     if (kind == U"table") {
-        const long tableEnd = htmlscan::FindMatchingEndTag(p, m.c, U"table");
+        const long tableEnd = m.matchingEnd(p, U"table");
         if (tableEnd == 0) return 0;
         long at = htmlscan::FindTagEnd(p, m.c) + 1;
         auto nextStart = [&](long from) { return htmlscan::SkipWhiteSpace(m.c, from); };
@@ -181,7 +181,7 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
             if (t == U"/td") break;
             if (t == U"span" && fieldsAt(at)) {
                 ReadFieldInputs(m, at, *names, *values);
-                const long close = htmlscan::FindMatchingEndTag(at, m.c, U"span");
+                const long close = m.matchingEnd(at, U"span");
                 at = close > 0 ? htmlscan::FindTagEnd(close, m.c) + 1 : 0;
                 continue;
             }
@@ -214,7 +214,7 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
 
 void CCustomTagsColl::ReadFieldInputs(const Markup& m, long position, FieldValues& names, FieldValues& values) const {
     if (lowerChars(htmlscan::GetTagToken(position, m.c)) != U"span") return;
-    const long close = htmlscan::FindMatchingEndTag(position, m.c, U"span");
+    const long close = m.matchingEnd(position, U"span");
     const long blockEnd = close > 0 ? close : m.len() + 1;
     const long open = htmlscan::FindTagEnd(position, m.c);
     if (open <= 0 || open + 1 >= blockEnd) return;
@@ -241,7 +241,7 @@ void CCustomTagsColl::ReadFieldInputs(const Markup& m, long position, FieldValue
             option = option > 0 ? htmlscan::SkipWhiteSpace(m.c, option + 1) : 0;
             while (option > 0 && option < blockEnd && lowerChars(htmlscan::GetTagToken(option, m.c)) == U"option") {
                 const long optionOpen = htmlscan::FindTagEnd(option, m.c);
-                const long optionClose = htmlscan::FindMatchingEndTag(option, m.c, U"option");
+                const long optionClose = m.matchingEnd(option, U"option");
                 if (optionOpen <= 0 || optionClose <= optionOpen) break;
                 const Chars startTag = lowerChars(m.slice(option, optionOpen + 1));
                 if (startTag.find(U"selected") != Chars::npos) value = unescape(m.slice(optionOpen + 1, optionClose));

@@ -4,14 +4,14 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "editor/foundation/TextChars.h"
 
 namespace scrivane::customtags {
 
-// One text of a pass: its characters, 1-based, and the same text in UTF-8 for the tag scanner.
-// The scanner reads a text only up to its first zero character, so its copy holds U+0001 in the
-// place of each zero: the scanner treats both as a blank, and sees the whole text.
+// One text of a pass: its characters, 1-based, which the tag scanner reads as they are.
 struct Markup {
     explicit Markup(std::string_view utf8);
     explicit Markup(Chars characters);
@@ -22,8 +22,21 @@ struct Markup {
     Chars slice(long from, long to) const;
     Chars from(long start) const { return slice(start, len() + 1); }
 
+    // The "</name>" that closes the start tag at `position` (any case, nesting counted), as the
+    // editor's HTML string helpers find it; 0 when none. The places of a name's tags are found
+    // once per text, so that a pass over many elements stays linear.
+    long matchingEnd(long position, CharsView name) const;
+
     Chars c;
-    std::string scan;
+
+private:
+    struct Places {
+        std::vector<long> starts, ends;
+    };
+    const Places& placesOf(CharsView name) const;
+    mutable std::unordered_map<Chars, Places> places_;
+    mutable std::vector<long> openers_;
+    mutable bool openersFound_ = false;
 };
 
 inline constexpr std::string_view kSafeClass = "Safe Tag";

@@ -125,7 +125,7 @@ bool endsInside(const Chars& c) {
 
 std::string CCustomTagsColl::ProtectHtml(const std::string& html) {
     const Markup m(html);
-    return utf8(ProtectMarkup(m, 1, 0, false, ""));
+    return utf8(WholePass([&] { return ProtectMarkup(m, 1, 0, false, ""); }));
 }
 
 Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, bool seenFirstTag,
@@ -142,7 +142,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     long i = start > 0 ? start : 1;
     long limit = stop;
     if (stop == 0) {
-        if (scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(m.scan)) return m.c;
+        if (scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(m.c)) return m.c;
         limit = m.len() + 1;
         maxReached_ = 0;
         inApplet_ = false;
@@ -256,8 +256,8 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
 void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
                                       const std::string& current, bool seenFirstTag, Chars& out) {
     const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
-    // Only what the scanner lists whole becomes a placeholder. A zero character stands as a blank
-    // in the scanner's copy of the text, so a tag holding one stays as written too.
+    // Only what the scanner lists whole becomes a placeholder; a tag holding a zero character,
+    // which the editing view would read as another character, stays as written too.
     auto faithful = [&] {
         return startTag.find(U'\0') == Chars::npos && coversStartTag(startTag, tag.TagName(), tag.Attributes());
     };
@@ -416,7 +416,7 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
     long end = 0;
     // An empty kind has no content even when an end tag of its name follows.
     if (m.at(tag.StartTagEnd - 1) != U'/' && tag.TagType() != 0)
-        end = htmlscan::FindMatchingEndTag(tag.TagStart, m.c, chars(tag.TagName()));
+        end = m.matchingEnd(tag.TagStart, chars(tag.TagName()));
     if (end <= tag.StartTagEnd) {
         tag.EndTagStart = tag.TagStart;
         tag.ElementEnd = tag.StartTagEnd + 1;

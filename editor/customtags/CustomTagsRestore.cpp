@@ -38,9 +38,7 @@ Chars lowerToken(const Markup& m, long p) { return lowerChars(token(m, p)); }
 Chars attribute(const Markup& m, CharsView name, long p) {
     return p > 0 ? htmlscan::GetAttribute(m.c, name, p) : Chars();
 }
-long matchingEnd(long p, const Markup& m, CharsView name) {
-    return p > 0 ? htmlscan::FindMatchingEndTag(p, m.c, name) : 0;
-}
+long matchingEnd(long p, const Markup& m, CharsView name) { return m.matchingEnd(p, name); }
 
 // Raw text whose placeholder holds it exactly as written, and that is copied back unread.
 bool keptVerbatim(const CCustomTag& tag) {
@@ -58,7 +56,7 @@ bool equalsNoCase(const Chars& text, std::size_t at, CharsView what) {
 
 std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
     const Markup m(html);
-    return utf8(UnprotectMarkup(m, 1, 0, false));
+    return utf8(WholePass([&] { return UnprotectMarkup(m, 1, 0, false); }));
 }
 
 Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, bool seenFirstTag) {
@@ -67,7 +65,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
     const long from = i;
     long limit = stop;
     if (stop == 0) {
-        if (!definesKnownTags_ && !scanner_->HasProtectedTags(m.scan)) return m.c;
+        if (!definesKnownTags_ && !scanner_->HasProtectedTags(m.c)) return m.c;
         limit = m.len() + 1;
         restoreReached_ = 0;
     }
