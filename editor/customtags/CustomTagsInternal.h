@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/foundation/StringFunctions.h"
 #include "editor/foundation/TextChars.h"
 
 namespace scrivane::customtags {
@@ -21,6 +22,12 @@ struct Markup {
     // The characters from `from` up to, not including, `to`, clipped to the text.
     Chars slice(long from, long to) const;
     Chars from(long start) const { return slice(start, len() + 1); }
+    // The first `ch` at or after `from`; 0 when none.
+    long find(char32_t ch, long from) const {
+        if (from < 1 || from > len()) return 0;
+        const std::size_t at = c.find(ch, static_cast<std::size_t>(from - 1));
+        return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
+    }
 
     // The "</name>" that closes the start tag at `position` (any case, nesting counted), as the
     // editor's HTML string helpers find it; 0 when none. The places of a name's tags are found
@@ -51,6 +58,9 @@ inline bool opensMarkup(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_' || c == U':' || c >= 0x80 || c == U'/' ||
            c == U'!' || c == U'?' || c == U'%';
 }
+
+// White space as the editor's string helpers see it (blank, CR, LF, TAB, form feed, U+200B).
+inline bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
 
 // A blank to the tag scanner: a control character, a space, a no-break space or another Unicode
 // space.

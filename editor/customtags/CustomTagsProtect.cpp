@@ -14,7 +14,6 @@
 #include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/ParseHtmlInternal.h"
-#include "editor/foundation/StringFunctions.h"
 #include "platform/vb/Conversions.h"
 
 namespace scrivane {
@@ -23,16 +22,9 @@ using customtags::chars;
 using customtags::Markup;
 using customtags::opensMarkup;
 using customtags::utf8;
+using customtags::white;
 
 namespace {
-
-bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
-
-long findChar(const Markup& m, char32_t c, long from) {
-    if (from < 1 || from > m.len()) return 0;
-    const std::size_t at = m.c.find(c, static_cast<std::size_t>(from - 1));
-    return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
-}
 
 // The attribute text the scanner lists holds every character of the start tag after its name
 // (blanks aside), so that rebuilding the tag from it loses nothing.
@@ -162,7 +154,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         if (i >= limit) break;
         const Chars token = htmlscan::GetTagToken(i, m.c);
         if (token.empty() || !opensMarkup(token[0])) {
-            const long lt = findChar(m, U'<', i + 1);
+            const long lt = m.find(U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
             out += m.slice(i, to);
             i = to;
@@ -385,7 +377,7 @@ bool CCustomTagsColl::ReadsBack(const CCustomTag& tag, const Chars& placeholder,
 
 bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, long position) {
     tag.ResetOccurrence();
-    tag.TagStart = findChar(m, U'<', std::max(position, 1L));
+    tag.TagStart = m.find(U'<', std::max(position, 1L));
     if (tag.TagStart == 0) return false;
     const bool serverBlock = tag.TagName() == customtags::kServerBlockName;
     // The occurrence keeps its name as written, whatever the case of the kind's name.

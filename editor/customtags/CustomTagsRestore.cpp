@@ -6,7 +6,6 @@
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/ParseHtmlInternal.h"
-#include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Entities.h"
 #include "platform/vb/Conversions.h"
 
@@ -16,16 +15,9 @@ using customtags::chars;
 using customtags::lowerChars;
 using customtags::Markup;
 using customtags::utf8;
+using customtags::white;
 
 namespace {
-
-bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
-
-long findChar(const Markup& m, char32_t c, long from) {
-    if (from < 1 || from > m.len()) return 0;
-    const std::size_t at = m.c.find(c, static_cast<std::size_t>(from - 1));
-    return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
-}
 
 bool onlyWhiteBefore(const Markup& m, long from, long to) {
     for (long p = from; p < to; ++p)
@@ -77,7 +69,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         const Chars name = token(m, i);
         // "a <= b" and the like are text.
         if (name.empty() || !customtags::opensMarkup(name[0])) {
-            const long lt = findChar(m, U'<', i + 1);
+            const long lt = m.find(U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
             out += m.slice(i, to);
             i = to;
