@@ -114,7 +114,8 @@ Reading read(const std::string& html) {
             continue;
         }
         if (lowerIs(c, i, "<!--")) {
-            std::size_t end = i + 4;
+            // "<!-->" and "<!--->" are whole, as the tag scanner reads them.
+            std::size_t end = i + 2;
             while (end + 2 < c.size() && !(c[end] == '-' && c[end + 1] == '-' && c[end + 2] == '>')) ++end;
             if (end + 2 >= c.size()) {
                 addText(i + 4, c.size());
