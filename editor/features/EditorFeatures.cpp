@@ -2,6 +2,7 @@
 #include "editor/features/EditorFeatures.h"
 
 #include "editor/cleaning/CleanHtml.h"
+#include "editor/cleaning/StyleSheetClasses.h"
 #include "editor/commands/Standard.h"
 #include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
@@ -11,6 +12,7 @@ namespace scrivane {
 void registerEditorFeatures(CEditorClasses& classes) {
     registerCommandFeatures(classes);
     registerCleaning(classes);
+    registerStyleSheets(classes);
     registerCustomTags(classes);
 }
 

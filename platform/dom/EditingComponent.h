@@ -67,7 +67,11 @@ public:
     std::string DocumentHTML() const { return document_->documentHTML(); }
     void setDocumentHTML(std::string_view html);
     const std::string& BaseURL() const { return baseURL_; }
-    void setBaseURL(std::string url) { baseURL_ = std::move(url); }
+    // The document takes its linked sheets against it too.
+    void setBaseURL(std::string url) {
+        baseURL_ = std::move(url);
+        document_->setBaseURL(baseURL_);
+    }
     // Busy while a host still works on the document (a view loading its page); never by itself.
     bool Busy() const { return busy_; }
     void setBusy(bool busy) { busy_ = busy; }

@@ -11,6 +11,7 @@
 
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/StyleSheet.h"
 #include "platform/dom/ViewPath.h"
 
 namespace platform::dom::qt {
@@ -124,6 +125,19 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:ack ' + n); }); });
   };
   installEditorKeys();
+  // The document's enabled style sheets, shown as the page's own: a style of their rules, or a
+  // link where the document gives no rules of its own (a sheet at a web address).
+  window.scrvSheets = function (list) {
+    var old = document.querySelectorAll('[data-scrv-sheet]');
+    for (var i = 0; i < old.length; i++) old[i].remove();
+    list.forEach(function (s) {
+      var e;
+      if (s.href) { e = document.createElement('link'); e.rel = 'stylesheet'; e.href = s.href; }
+      else { e = document.createElement('style'); e.textContent = s.css; }
+      e.setAttribute('data-scrv-sheet', '');
+      document.head.appendChild(e);
+    });
+  };
   console.log('scrv:ready');
 })();
 </script></head><body contenteditable="true"></body></html>)";
@@ -149,6 +163,26 @@ std::string jsonString(const std::string& s) {
     }
     // Script text must not close the page's script or hold line separators raw.
     return out + "\"";
+}
+
+// The enabled sheets as the page's scrvSheets takes them.
+std::string jsonSheets(Document& doc) {
+    std::string out = "[";
+    try {
+        for (const auto& sheet : doc.styleSheets()) {
+            if (sheet->disabled()) continue;
+            std::string entry;
+            try {
+                sheet->rules();
+                entry = "{\"css\":" + jsonString(sheet->cssText()) + "}";
+            } catch (const std::exception&) {
+                entry = "{\"href\":" + jsonString(sheet->href()) + "}";
+            }
+            out += (out.size() > 1 ? "," : "") + entry;
+        }
+    } catch (const std::exception&) {
+    }
+    return out + "]";
 }
 
 std::string jsonPoint(const ViewPoint& p) {
@@ -269,6 +303,11 @@ void EditingView::push() {
     if (!loaded_) return;
     Element* body = component_.DOM()->body();
     if (!body) return;
+    const std::string sheets = jsonSheets(*component_.DOM());
+    if (sheets != sheetsShown_) {
+        page_->runJavaScript(QString::fromStdString("scrvSheets(" + sheets + ")"));
+        sheetsShown_ = sheets;
+    }
     Range& r = component_.DOM()->selection().range();
     std::string script = "scrvPush(" + std::to_string(++pushed_) + "," + jsonString(body->innerHTML()) + "," +
                          jsonPoint(toViewPoint(*body, r.start)) + "," + jsonPoint(toViewPoint(*body, r.end)) + ")";
@@ -281,6 +320,7 @@ void EditingView::fromPage(const std::string& message) {
     Document& doc = *component_.DOM();
     if (word == "ready") {
         loaded_ = true;
+        sheetsShown_.clear();
         push();
     } else if (word == "ack") {
         acknowledged_ = std::max(acknowledged_, std::atol(rest.c_str()));

@@ -5,7 +5,8 @@
 // - Model to page: after every change of the model (a command, typing, a filter changing the
 //   document, a new document) the view writes the model's body markup into the page's body and
 //   puts the page's selection where the model's is (ViewPath), numbered by a push counter that
-//   the page acknowledges.
+//   the page acknowledges; the document's enabled style sheets go into the page's head when
+//   they changed.
 // - Page to model: the page does not edit itself. Its beforeinput events are stopped and sent
 //   here: typed text goes to EditingComponent::typeText, Enter, Backspace and Delete to pressKey,
 //   so every edit runs on the model (with its undo) and comes back as a push. A change the page
@@ -67,6 +68,7 @@ private:
     long pushed_ = 0;
     long acknowledged_ = 0;
     bool applyingPage_ = false;
+    std::string sheetsShown_;  // the style sheets the page shows, as last sent
     std::string clipText_;  // the text of the paste being reported
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/StyleSheet.h"
 #include "platform/dom/TextRange.h"
 #include "platform/dom/qt/EditingView.h"
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
@@ -78,6 +79,29 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
         for (int x = 0; x < shot.width(); ++x)
             if (qGray(shot.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 50);
+}
+
+// The document's style sheets style the page: a STYLE's rules and a rule added by script, and a
+// disabled sheet no longer.
+TEST(EditingView, TheDocumentsStyleSheetsStyleThePage) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><HEAD><STYLE>.note { color: rgb(255, 0, 0) }</STYLE></HEAD>"
+                              "<BODY><P><SPAN class=note>Styled</SPAN> <SPAN class=big>big</SPAN></P></BODY></HTML>");
+    qt::EditingView view(component);
+    view.resize(480, 120);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    auto color = [&](const char* cls) {
+        return view.evaluate(std::string("getComputedStyle(document.querySelector('.") + cls + "')).color");
+    };
+    EXPECT_EQ(color("note"), "rgb(255, 0, 0)");
+    auto sheet = component.DOM()->createStyleSheet();
+    sheet->addRule(".big", "color: rgb(0, 0, 255)");
+    component.DOM()->styleSheets()[0]->setDisabled(true);
+    ASSERT_TRUE(view.waitInSync(10000));
+    EXPECT_EQ(color("big"), "rgb(0, 0, 255)");
+    EXPECT_EQ(color("note"), "rgb(0, 0, 0)");
 }
 
 }  // namespace
