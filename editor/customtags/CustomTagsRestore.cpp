@@ -27,9 +27,6 @@ bool onlyWhiteBefore(const Markup& m, long from, long to) {
 
 Chars token(const Markup& m, long p) { return p > 0 ? htmlscan::GetTagToken(p, m.c) : Chars(); }
 Chars lowerToken(const Markup& m, long p) { return lowerChars(token(m, p)); }
-Chars attribute(const Markup& m, CharsView name, long p) {
-    return p > 0 ? htmlscan::GetAttribute(m.c, name, p) : Chars();
-}
 long matchingEnd(long p, const Markup& m, CharsView name) { return m.matchingEnd(p, name); }
 
 // Raw text whose placeholder holds it exactly as written, and that is copied back unread.
@@ -45,6 +42,17 @@ bool equalsNoCase(const Chars& text, std::size_t at, CharsView what) {
 }
 
 }  // namespace
+
+Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) const {
+    if (p <= 0) return Chars();
+    // Read inside the tag as the scanner ends it: the attribute reader's own idea of where a value
+    // ends (control characters are no blanks to it) would otherwise find a placeholder's
+    // attributes in the markup after a tag left as written.
+    const long end = TagEndAt(p, m);
+    if (end < p || end > m.len()) return htmlscan::GetAttribute(m.c, name, p);
+    return htmlscan::GetAttribute(CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1)),
+                                  name, 1);
+}
 
 std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
     const Markup m(html);
@@ -100,7 +108,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             }
             seenFirstTag = true;
         }
-        const Chars nomen = attribute(m, U"ctagnomen", i);
+        const Chars nomen = TagAttribute(m, U"ctagnomen", i);
         CustomTagPtr occurrence;
         if (nomen.empty()) {
             occurrence = NewOccurrence(utf8(name), true);
@@ -114,7 +122,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
                 ApplyDefaultTagSettings(occurrence.get(), true);
             }
             if (utf8(nomen) != customtags::kServerBlockName) occurrence->TagName(utf8(nomen));
-            const Chars type = attribute(m, U"ctagtype", i);
+            const Chars type = TagAttribute(m, U"ctagtype", i);
             if (!type.empty()) occurrence->TagType(static_cast<int>(platform::vb::Val(utf8(type))));
         }
         if (!occurrence || !MeasurePlaceholder(*occurrence, m, i)) {
@@ -126,6 +134,15 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             continue;
         }
         CCustomTag& tag = *occurrence;
+        if (tag.TagType() == -1 && stop != 0 && tag.EndTagStart != tag.TagStart && tag.ElementEnd > limit) {
+            // A plain element whose end tag lies past the stretch (an element left open in a
+            // placeholder's content) ends with the stretch: the walk goes on inside it, so that
+            // nothing of the placeholder around it is read as its content.
+            out += UnprotectedTagStart(tag, m);
+            i = tag.StartTagEnd + 1;
+            reached(i);
+            continue;
+        }
         const long contentEnd = tag.ContentStart + tag.ContentLength;
         out += UnprotectedTagStart(tag, m);
         if (tag.TagType() == 0) {
@@ -206,7 +223,7 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
         SetContentBounds(tag);
         return true;
     }
-    if (tag.TagType() != -1 && attribute(m, U"ctagend", tag.TagStart) == U"empty") {
+    if (tag.TagType() != -1 && TagAttribute(m, U"ctagend", tag.TagStart) == U"empty") {
         tag.OccurrenceType = 0;
         tag.TagType(0);
     }
@@ -238,7 +255,7 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
     if (tag.IsSpanForm && !tag.HoldsXmlIsland && tag.TagType() != 0) {
         long p = tag.ContentStart;
         while (p < tag.EndTagStart && (m.at(p) == U'\r' || m.at(p) == U'\n')) ++p;
-        if (lowerToken(m, p) == U"span" && !attribute(m, U"ctagfields", p).empty()) {
+        if (lowerToken(m, p) == U"span" && !TagAttribute(m, U"ctagfields", p).empty()) {
             const long close = matchingEnd(p, m, U"span");
             const long after = close > 0 ? TagEndAt(close, m) + 1 : 0;
             if (after > p && after <= tag.EndTagStart) {
@@ -260,7 +277,7 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
     if (upper == U"TABLE") {
         tag.IsHorizontal = false;
         tag.TableParts = 2;
-        if (attribute(m, U"ctagnomen", p).empty()) return TagEndAt(p, m);
+        if (TagAttribute(m, U"ctagnomen", p).empty()) return TagEndAt(p, m);
         tag.IsPlaceholder = true;
         const long tableEnd = TagEndAt(p, m);
         p = tableEnd;
@@ -296,11 +313,11 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
         return p > 0 ? p : tableEnd;
     }
     if (upper == U"IMG") {
-        if (!attribute(m, U"ctagnomen", p).empty()) tag.IsPlaceholder = true;
+        if (!TagAttribute(m, U"ctagnomen", p).empty()) tag.IsPlaceholder = true;
         return TagEndAt(p, m);
     }
     if (upper == U"SPAN") {
-        const Chars nomen = attribute(m, U"ctagnomen", p);
+        const Chars nomen = TagAttribute(m, U"ctagnomen", p);
         if (nomen.empty()) return TagEndAt(p, m);
         tag.IsPlaceholder = true;
         tag.HoldsXmlIsland = false;
@@ -315,8 +332,8 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
             return end > 0 && m.at(end + 1) == U'.' ? end + 1 : end;
         }
         if (four == U"<img") {
-            const Chars glyphEnd = attribute(m, U"ctagend", q);
-            if (customtags::upperChars(attribute(m, U"ctagnomen", q)) != customtags::upperChars(nomen) ||
+            const Chars glyphEnd = TagAttribute(m, U"ctagend", q);
+            if (customtags::upperChars(TagAttribute(m, U"ctagnomen", q)) != customtags::upperChars(nomen) ||
                 glyphEnd.empty()) {
                 tag.AttrSourcePos = p;
                 return e;
@@ -348,7 +365,7 @@ long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m
     const Chars upper = customtags::upperChars(name);
     if (upper == U"IMG") {
         tag.EndInPlaceholder = false;
-        const Chars kind = attribute(m, U"ctagend", p);
+        const Chars kind = TagAttribute(m, U"ctagend", p);
         tag.GlyphKind = kind == U"end" ? 2 : kind == U"start" ? 1 : 0;
         return p;
     }
@@ -457,7 +474,7 @@ std::string CCustomTagsColl::DecodeAttributesAt(const Markup& m, long position, 
         std::string encoded;
         if (s > 0 && m.at(s) == U'<') {
             // Read from markup: its character references stand for the text.
-            platform::dom::entities::decodeInto(encoded, utf8(htmlscan::GetAttribute(m.c, U"ctagattrs", s)), true);
+            platform::dom::entities::decodeInto(encoded, utf8(TagAttribute(m, U"ctagattrs", s)), true);
             if (withFields) {
                 FieldValues names, values;
                 if (ReadFieldsAt(m, s, &names, &values) > 0) encoded = MergeAttributeSelections(encoded, &names, &values);
@@ -492,7 +509,8 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
             copyTo(lt == Chars::npos ? n : lt);
             continue;
         }
-        if (equalsNoCase(text, i, U"<p></p>")) {
+        // Not where the removal would make a tag of a "<" before it and the text after it.
+        if (equalsNoCase(text, i, U"<p></p>") && (out.empty() || out.back() != U'<')) {
             i += 7;
             while (i < n && (text[i] == U'\r' || text[i] == U'\n')) ++i;
             // One that the removal joined goes too.

@@ -262,6 +262,15 @@ TEST(Protect, FoundByFuzzing) {
         {3, "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>", "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>"},
         {0, "</i=>><//i=>>", "</i=>><//i=>>"},
         {1, "<BODY>  <!bject><x>y</x>", "<!bject><x>y</x>"},
+        // A tag left as written, whose attribute text the attribute reader would read on into the
+        // placeholder after it (control characters are blanks to the scanner only).
+        {4, std::string("<aram0\0 name=\0\0 M='a)it<><mytag>y</mytag>", 41),
+         std::string("<aram0\0 name=\0\0 M='a)it<><mytag>y</mytag>", 41)},
+        // An element left open in a table placeholder's content ends with it.
+        {1, "<object><table>x</object>after", "<object><table>x</object>after"},
+        {1, "<object data=a><table><tr><td>x</object>y", "<object data=a><table><tr><td>x</object>y"},
+        // An empty paragraph whose removal would make a tag of the text around it stays.
+        {0, "<x/>a<<p></p>b c>", "<x/>a<<p></p>b c>"},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +
