@@ -138,7 +138,12 @@ Reading read(const std::string& html) {
         }
         const std::size_t end = tagEnd(c, i);
         if (end == std::string::npos) {
+            // What this reader takes for a tag without end the passes may still read as tags, and
+            // write their end tags' names in the case of their start tags: compared in any case.
+            const std::size_t kept = r.text.size();
             addText(i, c.size());
+            for (std::size_t k = kept; k < r.text.size(); ++k)
+                if (r.text[k] >= 'A' && r.text[k] <= 'Z') r.text[k] += 32;
             break;
         }
         std::u32string name;
@@ -154,22 +159,30 @@ Reading read(const std::string& html) {
         if (name == U"script") {
             std::size_t close = i;
             for (int depth = 1; close < c.size(); ++close) {
-                if (lowerIs(c, close, "<script")) {
+                // "<script" ending a script's text is no start tag even when the wrapping's line
+                // break follows it.
+                if (lowerIs(c, close, "<script") && !lowerIs(c, close + 7, "\r\n//-->")) {
                     const char32_t after = close + 7 < c.size() ? c[close + 7] : '>';
                     if (after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t') ++depth;
                 }
                 if (lowerIs(c, close, "</script>") && --depth == 0) break;
             }
             if (close < c.size()) {
+                // Script wrapping adds comment markers and "//" to the script's own text; they
+                // are left out of it alone, so that text beside the script is compared as it is.
+                const std::size_t kept = r.text.size();
                 addText(i, close);
+                std::u32string script = r.text.substr(kept);
+                r.text.resize(kept);
+                for (const std::u32string& marker :
+                     {std::u32string(U"<!--"), std::u32string(U"//"), std::u32string(U"-->")}) {
+                    for (std::size_t at = script.find(marker); at != std::u32string::npos; at = script.find(marker, at))
+                        script.erase(at, marker.size());
+                }
+                r.text += script;
                 i = close;
             }
         }
-    }
-    // Script wrapping leaves its comment markers and "//" behind as text.
-    for (const std::u32string& marker : {std::u32string(U"<!--"), std::u32string(U"//"), std::u32string(U"-->")}) {
-        for (std::size_t at = r.text.find(marker); at != std::u32string::npos; at = r.text.find(marker, at))
-            r.text.erase(at, marker.size());
     }
     // Empty paragraphs may go.
     std::vector<std::u32string> kept;
