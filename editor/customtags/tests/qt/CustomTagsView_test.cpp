@@ -26,7 +26,7 @@ namespace {
 QApplication& app() { return platform::dom::testing::webEngineTestApp("scrivane_customtags_qt_test"); }
 
 template <typename F>
-bool WaitFor(F&& done, int ms = 5000) {
+bool WaitFor(F&& done, int ms = 10000) {
     for (int i = 0; i < ms / 20 && !done(); ++i) QTest::qWait(20);
     return done();
 }
@@ -115,9 +115,13 @@ TEST(CustomTagsView, TypedAroundPlaceholdersTheMarkupComesBack) {
         typeAfter(view, "A", "x");
         ASSERT_TRUE(WaitFor([&] { return s.component->DOM()->body()->innerText().find("Ax") != std::string::npos; }))
             << c.what;
+        // The caret is placed again only once the view and the document agree, so that no late
+        // update of the page moves it away.
+        ASSERT_TRUE(view.waitInSync(20000)) << c.what;
         typeAfter(view, "B", "y");
         ASSERT_TRUE(WaitFor([&] { return s.component->DOM()->body()->innerText().find("By") != std::string::npos; }))
             << c.what;
+        ASSERT_TRUE(view.waitInSync(20000)) << c.what;
         EXPECT_EQ(s.published(), std::string("<P>Ax") + (c.restored ? c.restored : c.source) + "By</P>") << c.what;
     }
 }
