@@ -4,6 +4,7 @@
 #include "editor/cleaning/CleanHtml.h"
 #include "editor/cleaning/StyleSheetClasses.h"
 #include "editor/commands/Standard.h"
+#include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/media/CMediaUpload.h"
 
@@ -14,6 +15,7 @@ void registerEditorFeatures(CEditorClasses& classes) {
     registerCleaning(classes);
     registerStyleSheets(classes);
     registerMediaFeatures(classes);
+    registerCustomTags(classes);
 }
 
 }  // namespace scrivane

@@ -4,7 +4,8 @@
 // cleaned from the toolbar and from the context menu, undone, and Word HTML and plain text pasted;
 // the everyday commands from the bars and the lists on a word the user selects, typing undone run
 // by run, the page's own editing keys switched off, Close offering to save, and the font and
-// colour dialogs.
+// colour dialogs; a page's server block and site tag shown as placeholders, typed around and saved
+// back as written.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -239,6 +240,74 @@ TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPast
     EXPECT_EQ(prompt->shown().size(), asked + 1);
     window.WaitEditingInSync(10000);
     window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-pasted.png");
+}
+
+namespace {
+
+// Runs script in the view's page and waits for its answer.
+std::string Evaluate(QWebEngineView* web, const std::string& script) {
+    bool done = false;
+    std::string answer;
+    web->page()->runJavaScript(QString::fromStdString(script), [&](const QVariant& v) {
+        answer = v.toString().toStdString();
+        done = true;
+    });
+    Runtime().Loop().RunUntil([&] { return done; }, Runtime().Loop().Now() + platform::ui::Millis(5000));
+    return answer;
+}
+
+// Puts the page's caret right after the first `text` of the page's text and types `typed` there.
+void TypeAfter(QWebEngineView* web, const std::string& text, const std::string& typed) {
+    const std::string placed = Evaluate(
+        web, "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);var n;"
+             "while((n=w.nextNode())){var at=n.data.indexOf('" + text + "');if(at>=0){var r=document.createRange();"
+             "r.setStart(n,at+" + std::to_string(text.size()) + ");r.collapse(true);getSelection().removeAllRanges();"
+             "getSelection().addRange(r);return 'yes';}}return 'no';})()");
+    ASSERT_EQ(placed, "yes") << text;
+    QTest::qWait(50);
+    web->setFocus();
+    QTest::keyClicks(web->focusProxy(), QString::fromStdString(typed));
+}
+
+}  // namespace
+
+TEST(ScrivaneWindow, ServerBlocksAndSiteTagsShownAsPlaceholdersAndSavedBack) {
+    auto& rt = Runtime();
+    const std::string block = "<%= total %>", tag = "<site:price currency=\"EUR\" note='net &amp; \"final\"'>12</site:price>";
+    OpenedPage opened("tags", "<html><head><title>Prices</title></head><body><p>Total " + block + " for " + tag +
+                                  " items</p></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto component = form.Editor().EditingHost()->Component();
+    auto body = [&] { return component->DOM()->body()->innerHTML(); };
+    // Both stand in the editing view as placeholders: the server block locked, the tag's content
+    // editable.
+    EXPECT_TRUE(Holds(body(), "ctagnomen=\"NVLANGSRVR\"")) << body();
+    EXPECT_TRUE(Holds(body(), "ctagnomen=\"site:price\"")) << body();
+    EXPECT_FALSE(Holds(body(), "<%")) << body();
+
+    auto* web = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<QWebEngineView*>();
+    ASSERT_NE(web, nullptr);
+    TypeAfter(web, "Total", "s");
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return Holds(body(), "Totals "); }, rt.Loop().Now() + platform::ui::Millis(5000)))
+        << body();
+    window.WaitEditingInSync(10000);
+    TypeAfter(web, "items", "!");
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return Holds(body(), "items!"); }, rt.Loop().Now() + platform::ui::Millis(5000)))
+        << body();
+    window.WaitEditingInSync(10000);
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-custom-tags.png");
+
+    auto* bars = opened.Bars();
+    ASSERT_NE(bars, nullptr);
+    bars->rebuild();
+    QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
+    ASSERT_EQ(form.Saves(), 1);
+    const std::string saved = Read(opened.page);
+    EXPECT_TRUE(Holds(saved, "Totals " + block + " for " + tag + " items!")) << saved;
+    EXPECT_FALSE(Holds(saved, "ctag")) << saved;
 }
 
 TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
