@@ -84,6 +84,8 @@ void Scrivane::InitFramework() {
             // The hub shows the boxes of the editing surface and its services, the locale its own.
             m_fw->Prompt(env_.prompt);
             m_fw->Desktop(env_.files, env_.colors, env_.registry);
+            // The features' dialogs and timers run on the loop of the form the control sits on.
+            if (Parent() && Parent()->Loop()) m_fw->Loop(Parent()->Loop());
             // The custom colours of the colour dialog start empty with every editor.
             modColorLib::InitCustomColors();
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {

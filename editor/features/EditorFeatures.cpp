@@ -3,6 +3,7 @@
 
 #include "editor/cleaning/CleanHtml.h"
 #include "editor/cleaning/StyleSheetClasses.h"
+#include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
 #include "editor/foundation/EditorClasses.h"
 
@@ -10,6 +11,7 @@ namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
     registerCommandFeatures(classes);
+    registerSpellCheck(classes);
     registerCleaning(classes);
     registerStyleSheets(classes);
 }
