@@ -68,7 +68,7 @@ struct Rig {
 
 void BM_WalkWholePage(benchmark::State& state) {
     std::vector<std::string> words;
-    const std::string html = Page(1 << 20, &words);
+    const std::string html = Page(static_cast<std::size_t>(state.range(0)), &words);
     for (auto _ : state) {
         state.PauseTiming();
         auto rig = std::make_unique<Rig>(html);
@@ -82,11 +82,12 @@ void BM_WalkWholePage(benchmark::State& state) {
     state.counters["words_per_s"] =
         benchmark::Counter(static_cast<double>(words.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_WalkWholePage)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The page's size in bytes: 1 MB, and smaller pages that show how the walk grows with the page.
+BENCHMARK(BM_WalkWholePage)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HunspellSameWords(benchmark::State& state) {
     std::vector<std::string> words;
-    Page(1 << 20, &words);
+    Page(static_cast<std::size_t>(state.range(0)), &words);
     platform::spell::Dictionary dictionary("en_US");
     for (auto _ : state) {
         long good = 0;
@@ -96,7 +97,7 @@ void BM_HunspellSameWords(benchmark::State& state) {
     state.counters["words_per_s"] =
         benchmark::Counter(static_cast<double>(words.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_HunspellSameWords)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HunspellSameWords)->Arg(64 << 10)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One tick = one word checked (and marked or unmarked) at the walk's position.
 void BM_OneTickOnATenThousandWordPage(benchmark::State& state) {

@@ -532,9 +532,11 @@ TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFrom
     ASSERT_NE(editing, nullptr);
     EXPECT_EQ(editing->evaluate("String(document.querySelectorAll('span#nvMisspelled').length)"), "2");
     // The wavy line is drawn: the mark's style sheet reaches the page with its picture.
-    EXPECT_NE(editing->evaluate("getComputedStyle(document.querySelector('span#nvMisspelled')).backgroundImage")
-                  .find("wavyred.gif"),
-              std::string::npos);
+    const std::string wave =
+        editing->evaluate("getComputedStyle(document.querySelector('span#nvMisspelled')).backgroundImage");
+    EXPECT_NE(wave.find("wavyred.gif"), std::string::npos) << wave;
+    EXPECT_EQ(editing->evaluate("String(document.querySelector('span#nvMisspelled').getBoundingClientRect().height > 0)"),
+              "true");
     window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-spelling.png");
 
     bar->rebuild();
