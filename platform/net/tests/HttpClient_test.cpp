@@ -281,6 +281,29 @@ TEST(HttpClient, GivesUpOnASilentServerAtTheTotalTimeout) {
     EXPECT_LT(took, std::chrono::seconds(5));
 }
 
+TEST(HttpClient, GivesUpOnAServerThatSendsNothingAtTheReceiveTimeout) {
+    LocalServer server;
+    Gate gate;
+    server.http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        gate.wait();
+        res.set_content("late", "text/plain");
+    });
+    server.start();
+    HttpRequest r;
+    r.url = server.url("/slow");
+    r.receiveTimeout = std::chrono::milliseconds(1000);
+    r.totalTimeout = std::chrono::seconds(30);
+    HttpClient client;
+    auto started = std::chrono::steady_clock::now();
+    auto res = client.send(r);
+    auto took = std::chrono::steady_clock::now() - started;
+    gate.release();
+    EXPECT_EQ(res.error, NetError::Timeout);
+    EXPECT_NE(res.errorText.find("sent nothing for 1000 ms"), std::string::npos) << res.errorText;
+    EXPECT_GE(took, std::chrono::milliseconds(900));
+    EXPECT_LT(took, std::chrono::seconds(10));  // long before the total
+}
+
 TEST(HttpClient, ReportsAPeerThatStopsMidWayAndLeavesTheTargetFileAlone) {
     LocalServer server;
     server.http.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
