@@ -71,7 +71,8 @@ TEST_P(CopyFormsTest, EachFormOnASmallTable) {
          "zipcode, city, country, phone, fax, mobile, email, description, validFrom, validTo, lock) values "
          "(12, 'o''neil', '', '', '', '', 'Chef', '', '', '', '', '', '', '', '', '', '', '', '')",
          "select userId, username, password, functie, fax from VORPIX_USERS", "12|o'neil||Chef|"},
-        {"s NULL", "VORPIX_USERS", "update VORPIX_USERS set fax = NULL", "", "VORPIX_USERS : Invalid use of Null"},
+        {"s NULL", "VORPIX_USERS", "update VORPIX_USERS set fax = NULL, company = NULL",
+         "select userId, username, company, fax from VORPIX_USERS", "12|o'neil||"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.table);
