@@ -93,6 +93,10 @@ void PrettyPrinter::appendNumber(const char* prefix, std::uint32_t value, const 
 }
 
 void PrettyPrinter::appendName(std::string_view name, bool upper) {
+    // XML output writes qualified names only (XmlSafety.h); the start and end tag of an element go
+    // through here alike.
+    std::string qualified;
+    if (xmlOut_ && name.find(':') != std::string_view::npos) name = qualified = XmlQualifiedName(name);
     const bool xml = lexer_.opts().inputXml;
     if (!upper || xml) {
         // Names are read lower-cased (or, from XML, as they are): nothing to fold.
@@ -428,9 +432,14 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
         const NodeAttribute* a = attributes_[i - 1];
         if (xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode) {
             // XML allows a name once per tag: the first in source order stands, as browsers read it.
+            // Names are compared as they are written (two may become one qualified name).
+            auto written = [](const std::string& n) {
+                return n.find(':') == std::string::npos ? n : XmlQualifiedName(n);
+            };
+            const std::string name = written(a->name);
             bool repeated = false;
             for (std::size_t k = attributes_.size(); k > i; --k)
-                if (attributes_[k - 1]->name == a->name && !attributes_[k - 1]->aspNode && !attributes_[k - 1]->phpNode)
+                if (written(attributes_[k - 1]->name) == name && !attributes_[k - 1]->aspNode && !attributes_[k - 1]->phpNode)
                     repeated = true;
             if (repeated) continue;
         }
