@@ -5,10 +5,9 @@
 #include <cstdio>
 #include <exception>
 
-#include "cms/core/Schema.h"
 #include "platform/ado/Connection.h"
-#include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
+#include "webhost/demo/DemoInstallation.h"
 
 namespace ado = platform::ado;
 
@@ -18,29 +17,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        auto from = std::make_shared<ado::Connection>();
-        from->Open(std::string("sqlite:") + argv[1]);
         auto to = std::make_shared<ado::Connection>();
         to->Open(argv[2]);
-        vorpix::Schema::create(*to);
-        long copied = 0;
-        to->BeginTrans();
-        for (const auto& table : vorpix::Schema::tables()) {
-            const bool identity = table.identityColumn() != nullptr;
-            if (identity) to->Execute("set identity_insert " + table.name + " on");
-            ado::Recordset source;
-            source.Open("select * from " + table.name, from);
-            ado::Recordset target;
-            target.Open(table.name, to, ado::CursorType::Dynamic, ado::LockType::Pessimistic, ado::CommandType::Table);
-            for (; !source.Eof(); source.MoveNext(), ++copied) {
-                target.AddNew();
-                for (std::size_t i = 0; i < source.FieldCount(); ++i)
-                    target.Fields(source.Fields(i).Name()).SetValue(source.Fields(i).Value());
-                target.Update();
-            }
-            if (identity) to->Execute("set identity_insert " + table.name + " off");
-        }
-        to->CommitTrans();
+        const long copied = webhost::demo::copyDatabase(argv[1], to);
         std::printf("road_database: %ld rows copied\n", copied);
         return 0;
     } catch (const platform::com::ComError& e) {

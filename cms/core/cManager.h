@@ -585,6 +585,10 @@ public:
     // path is no file (folder) below the installation folder, or the server list cannot be read.
     bool replicateFile(std::string_view file, bool overwrite = false, bool del = false);
     bool replicateFolder(std::string_view dir, bool del = false);
+    // The work of a change repeated on the other servers, run on each other server's share folder
+    // (its installation folder as mounted here, ending in "/"); false when the server list cannot
+    // be read. The site search keeps the other servers' catalogs with it.
+    bool forOtherServers(const std::function<void(const std::string& shareFolder)>& work);
     // Load-balanced servers (cManager_servers.cpp). getServerList: a table of serverId,
     // serverName, serverDescription, serverIP, (empty), by name; "" without rows; raises 40000.
     platform::com::Variant getServerList();
@@ -683,7 +687,6 @@ private:
     // stays in the source's folder); the work of the replicate members on each other server's
     // share folder (false when the server list cannot be read).
     bool copyFileReplicated(std::string_view source, std::string_view target, bool overwrite);
-    bool forOtherServers(const std::function<void(const std::string& shareFolder)>& work);
     // folders and records: the next free child id ("" when none); the halves of saveFile; random
     // names; the fixed tree engines of the upload folder tree and of the explorer tree page.
     std::string getNextFolder(std::string_view site, std::string_view parentFolder, std::string_view folderType);

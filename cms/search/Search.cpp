@@ -1,11 +1,17 @@
 // Search.cpp - the search object, its static page mirror and the catalog that follows it.
 #include "cms/search/Search.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/core/cManager.h"
 #include "cms/search/MirrorWriter.h"
 #include "cms/search/SearchPageServer.h"
+#include "platform/asp/Application.h"
 #include "platform/asp/Request.h"
 #include "platform/asp/Server.h"
 #include "platform/asp/Session.h"
@@ -21,6 +27,7 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
+namespace fs = std::filesystem;
 using platform::ado::Recordset;
 using platform::com::Variant;
 
@@ -42,22 +49,64 @@ std::string Search::catalogFolder(const std::string& installPath) {
     return install + "search/catalog";
 }
 
-// The catalog follows the mirror; one that cannot be written now is brought up to date by the
-// next full re-index, so publishing never fails on it.
-void Search::refreshCatalog(const std::vector<std::string>& files) {
-    try {
-        platform::search::Catalog(catalogFolder(vb::TextOf(application_->Value("vorpix_install_path")))).update(files);
-    } catch (...) {
+platform::search::CatalogOptions Search::catalogOptions(const std::string& installPath) {
+    platform::search::CatalogOptions options;
+    options.root = vb::Replace(installPath, "\\", "/");
+    // The installation's languages are those its pages are mirrored in; documents name none, so
+    // they are stemmed in each of them.
+    std::vector<std::string> languages;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(fs::path(options.root) / "search/html", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory(ec) && name.size() == 2 && std::isalpha(static_cast<unsigned char>(name[0])) &&
+            std::isalpha(static_cast<unsigned char>(name[1])))
+            languages.push_back(vb::LCase(name));
     }
+    std::sort(languages.begin(), languages.end());
+    if (!languages.empty()) options.languages = languages;
+    return options;
 }
 
-void Search::rebuildCatalog() {
+namespace {
+
+// The other servers' catalogs follow theirs as the copies of the mirror's files do: through each
+// server's share, only in a load-balanced installation.
+void forOtherCatalogs(platform::asp::Application& application, cManager& manager,
+                      const std::function<void(const std::string& catalog)>& work) {
+    if (vb::Trim(vb::TextOf(application.Value("vorpix_loadBalancing_shareName"))).empty()) return;
+    manager.forOtherServers([&](const std::string& share) {
+        std::error_code ec;
+        if (fs::is_directory(share + "search", ec)) work(Search::catalogFolder(share));
+    });
+}
+
+}  // namespace
+
+// The catalog follows the mirror, here and on the other servers (each keeps its paths below the
+// installation folder, so an entry written here serves them all). A catalog that cannot be
+// written now is brought up to date by the next full re-index, so publishing never fails on it.
+void Search::refreshCatalog(cManager& manager, const std::vector<std::string>& files) {
+    const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
+    const auto options = catalogOptions(install);
     try {
-        const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
-        platform::search::Catalog(catalogFolder(install))
-            .rebuild({install + "search/html", vb::TextOf(application_->Value("vorpix_doc_dir"))});
+        platform::search::Catalog(catalogFolder(install), options).update(files);
     } catch (...) {
     }
+    forOtherCatalogs(*application_, manager,
+                     [&](const std::string& catalog) { platform::search::Catalog(catalog, options).update(files); });
+}
+
+void Search::rebuildCatalog(cManager& manager) {
+    const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
+    const auto options = catalogOptions(install);
+    const std::vector<std::string> roots{install + "search/html", vb::TextOf(application_->Value("vorpix_doc_dir"))};
+    try {
+        platform::search::Catalog(catalogFolder(install), options).rebuild(roots);
+    } catch (...) {
+    }
+    forOtherCatalogs(*application_, manager,
+                     [&](const std::string& catalog) { platform::search::Catalog(catalog, options).rebuild(roots); });
 }
 
 // The mirror root and its parent exist before any file is written.
@@ -96,8 +145,8 @@ std::string Search::initializePages(std::string_view pageIdent) {
         const auto files = mirror::MirrorWriter(conn_, context_, manager)
                                .write(mirror::livePages(conn_, nodeId.empty() ? std::string("order by a.nodeId")
                                                                               : "where a.nodeId = '" + sqlQuote(nodeId) + "'"));
-        if (nodeId.empty()) rebuildCatalog();
-        else refreshCatalog(files);
+        if (nodeId.empty()) rebuildCatalog(manager);
+        else refreshCatalog(manager, files);
         return "0";
     } catch (const platform::com::ResponseEnd&) {
         throw;
@@ -119,7 +168,7 @@ std::string Search::initializePageList(const std::vector<double>& pageIds) {
             auto chunk = mirror::livePages(conn_, "where a.pageId in (" + ids + ") order by a.nodeId");
             pages.insert(pages.end(), chunk.begin(), chunk.end());
         }
-        refreshCatalog(mirror::MirrorWriter(conn_, context_, manager).write(pages));
+        refreshCatalog(manager, mirror::MirrorWriter(conn_, context_, manager).write(pages));
         return "0";
     } catch (const platform::com::ResponseEnd&) {
         throw;

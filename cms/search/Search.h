@@ -6,9 +6,14 @@
 // "/" + tree path + ".html", UTF-16 with a byte-order mark, holding the page's title, language,
 // metadata and the text of its content blocks with its live bodies. Publishing refreshes the copy
 // of each published page after its commit, and the installation's catalog (platform/search) with
-// it; the administration may rebuild the whole mirror. Pages of a system branch (".99") never get
-// a copy; a folder's copy is deleted. The catalog lives in "search/catalog/" of the installation
+// it, on this server and, in a load-balanced installation, on the others through their shares;
+// the administration may rebuild the whole mirror. Pages of a system branch (".99") never get a
+// copy; a folder's copy is deleted. The catalog lives in "search/catalog/" of the installation
 // and also holds the documents folder; `vorpix-index` rebuilds it whole.
+//
+// A search page's catalog on another server ("query://server/name") is asked at the host and
+// port that the Application setting vorpix_search_catalogServers gives the server's name
+// ("srv1=10.0.0.7:6431, ..."); a server not named there is never asked.
 //
 // A search page is an application page with a VORPIX_SEARCH row; its results page calls
 // loadResults, which reads the settings and the visitor's choices, runs the query once, keeps the
@@ -34,6 +39,7 @@
 
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/Dispatch.h"
+#include "platform/search/Catalog.h"
 
 namespace platform::search {
 class Query;
@@ -41,6 +47,8 @@ class ResultSet;
 }  // namespace platform::search
 
 namespace vorpix {
+
+class cManager;
 
 namespace search {
 class SearchPageServer;  // cms/search/SearchPageServer.h
@@ -85,8 +93,10 @@ public:
     std::string loadResults(std::string_view pageIdent, std::string_view mode, std::string_view html);
 
     // The catalog of an installation folder ("search/catalog/" below it) over its mirror and its
-    // documents folder; rebuilt whole.
+    // documents folder; rebuilt whole. It keeps its paths below the installation folder, and
+    // stems documents in each language the mirror holds pages of (English while it holds none).
     static std::string catalogFolder(const std::string& installPath);
+    static platform::search::CatalogOptions catalogOptions(const std::string& installPath);
 
     platform::com::Variant get(std::string_view name) override;
     void put(std::string_view name, const platform::com::Variant& value) override;
@@ -118,8 +128,8 @@ public:
 
 private:
     void prepareFolders();
-    void refreshCatalog(const std::vector<std::string>& files);
-    void rebuildCatalog();
+    void refreshCatalog(cManager& manager, const std::vector<std::string>& files);
+    void rebuildCatalog(cManager& manager);
     std::string renderRows(const std::string& block, bool& rendered);
 
     platform::com::Variant conn_;

@@ -1,7 +1,9 @@
 // Search_query.cpp - the result columns, the sort order, the query text and the scopes of a search.
+#include "cms/files/FilesInternal.h"
 #include "cms/search/Search.h"
 #include "cms/search/SearchInternal.h"
 #include "cms/search/SearchPageServer.h"
+#include "platform/asp/Application.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/search/Query.h"
@@ -19,6 +21,21 @@ namespace {
 
 constexpr const char* kFixedColumns =
     "doctitle,dockeywords,docauthor,docsubject,doccomments,doccompany,filename,path,size,write,rank,characterization";
+
+// A folder named below the search root, as this machine reaches it: another server's share
+// ("\\\\server\\share\\...") is its mounted folder (the installation's share root); "" when the
+// names are no plain names.
+std::string localFolder(const platform::asp::Application& application, const std::string& folder) {
+    if (folder.rfind("\\\\", 0) != 0) return vb::Replace(folder, "\\", "/");
+    const auto parts = vb::Split(folder.substr(2), "\\");
+    if (parts.size() < 2) return "";
+    const std::string root = files::shareRoot(application, parts[0], parts[1]);
+    if (root.empty()) return "";
+    std::string out = root;
+    for (std::size_t i = 2; i < parts.size(); ++i)
+        if (!parts[i].empty()) out += parts[i] + "/";
+    return out;
+}
 
 std::string collapseBlanks(std::string text) {
     std::string out;
@@ -220,7 +237,8 @@ void Search::addSearchScopes() {
             if (!entry.empty() && entry[0] == '\\') entry.erase(0, 1);
             if (!search::isFolderScope(vb::Replace(entry, "\\", "/"))) continue;
             const std::string folder = docs + entry;
-            if (fso.FolderExists(vb::Replace(folder, "\\", "/"))) platform::search::Util::AddScopeToQuery(*query, folder, depth);
+            const std::string here = localFolder(*application_, folder);
+            if (!here.empty() && fso.FolderExists(here)) platform::search::Util::AddScopeToQuery(*query, folder, depth);
         }
     } catch (const platform::com::ResponseEnd&) {
         throw;

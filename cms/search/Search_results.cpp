@@ -115,8 +115,11 @@ void Search::fillResults(const std::string& block) {
     if (newSearch) {
         pageTo = "1";
         step([&] {
+            // Paths are asked and shown below the search root: this installation's folder, or the
+            // share of the catalog's server.
             query = std::make_shared<platform::search::Query>(
-                catalogFolder(vb::TextOf(application_->Value("vorpix_install_path"))));
+                catalogFolder(vb::TextOf(application_->Value("vorpix_install_path"))), searchRoot,
+                platform::search::readCatalogServers(vb::TextOf(application_->Value("vorpix_search_catalogServers"))));
             query->LocaleID = platform::search::Util::ISOToLocaleID(lang);
             query->CodePage = session_->CodePage();
             query->Dialect = "2";

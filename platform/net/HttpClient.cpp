@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "platform/com/NoCase.h"
+#include "platform/net/TransferFiles.h"
 #include "platform/net/Url.h"
 
 namespace platform::net {
@@ -31,13 +32,11 @@ void raiseIfFailed(const HttpResponse& response) {
 
 namespace {
 
+using detail::FileSource;
+using detail::WholeFile;
+
 constexpr std::chrono::milliseconds kDefaultConnect{30000};
 constexpr std::chrono::milliseconds kDefaultTotal{120000};
-
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -60,74 +59,28 @@ std::optional<std::string> checkRequest(const HttpRequest& r) {
     return std::nullopt;
 }
 
-bool isLoopback(const std::string& host) {
-    return host == "127.0.0.1" || host == "::1" || platform::com::iequals(host, "localhost");
+bool hasHeader(const Headers& headers, std::string_view name) {
+    for (auto& [n, v] : headers)
+        if (platform::com::iequals(n, name)) return true;
+    return false;
 }
-
-// The temporary file that receives a body meant for HttpRequest::bodyFile.
-struct BodyFile {
-    std::string target;
-    std::string temp;
-    int fd = -1;
-
-    bool open(const std::string& path, std::string& why) {
-        target = path;
-        std::filesystem::path p(path);
-        std::string dir = p.has_parent_path() ? p.parent_path().string() : ".";
-        std::string name = p.filename().string();
-        if (name.empty()) {
-            why = "The file to write the reply into has no name.";
-            return false;
-        }
-        std::string pattern = dir + "/." + name + ".part-XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        fd = mkstemp(buf.data());
-        if (fd < 0) {
-            why = "Could not create a file in '" + dir + "': " + std::strerror(errno) + ".";
-            return false;
-        }
-        temp = buf.data();
-        fchmod(fd, 0644);
-        return true;
-    }
-    bool restart() { return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0; }
-    bool write(const char* data, size_t n) {
-        while (n > 0) {
-            ssize_t w = ::write(fd, data, n);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                return false;
-            }
-            data += w;
-            n -= static_cast<size_t>(w);
-        }
-        return true;
-    }
-    bool commit(std::string& why) {
-        bool ok = ::close(fd) == 0;
-        fd = -1;
-        if (ok && std::rename(temp.c_str(), target.c_str()) == 0) {
-            temp.clear();
-            return true;
-        }
-        why = "Could not write the reply into '" + target + "': " + std::strerror(errno) + ".";
-        return false;
-    }
-    ~BodyFile() {
-        if (fd >= 0) ::close(fd);
-        if (!temp.empty()) ::unlink(temp.c_str());
-    }
-};
 
 struct Exchange {
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
-    BodyFile* file = nullptr;
+    WholeFile* file = nullptr;
+    FileSource* source = nullptr;
     bool writeFailed = false;
     int writeErrno = 0;
     bool cancelled = false;
 };
+
+size_t onSend(char* buffer, size_t size, size_t count, void* user) {
+    auto* x = static_cast<Exchange*>(user);
+    long n = x->source->read(buffer, size * count);
+    if (n < 0) return CURL_READFUNC_ABORT;
+    return static_cast<size_t>(n);
+}
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* x = static_cast<Exchange*>(user);
@@ -135,7 +88,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     if (x->file) {
         if (!x->file->write(data, n)) {
             x->writeFailed = true;
-            x->writeErrno = errno;
+            x->writeErrno = x->file->lastErrno();
             return 0;
         }
     } else {
@@ -196,7 +149,7 @@ std::string ms(std::chrono::milliseconds d) { return std::to_string(d.count()) +
 struct HttpClient::Impl {
     CURL* easy = nullptr;
     Impl() {
-        globalInit();
+        detail::curlGlobalInit();
         easy = curl_easy_init();
     }
     ~Impl() {
@@ -233,7 +186,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     auto totalTimeout = request.totalTimeout.count() > 0 ? request.totalTimeout : kDefaultTotal;
     auto deadline = std::chrono::steady_clock::now() + totalTimeout;
 
-    BodyFile file;
+    WholeFile file;
     if (!request.bodyFile.empty()) {
         std::string why;
         if (!file.open(request.bodyFile, why)) {
@@ -241,9 +194,19 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             return response;
         }
     }
+    FileSource source;
+    const bool fromFile = !request.bodyFromFile.empty();
+    if (fromFile) {
+        std::string why;
+        if (!source.open(request.bodyFromFile, why)) {
+            fail(response, NetError::FileRead, why);
+            return response;
+        }
+        source.pieceBytes = request.bodyPieceBytes > 0 ? request.bodyPieceBytes : 65536;
+    }
 
     std::string method = request.method;
-    bool sendBody = !request.body.empty() || method == "POST" || method == "PUT";
+    bool sendBody = fromFile || !request.body.empty() || method == "POST" || method == "PUT";
     bool sendSecrets = true;
     std::string cookieLine;
     for (auto& [n, v] : request.cookies) cookieLine += (cookieLine.empty() ? "" : "; ") + n + "=" + v;
@@ -259,12 +222,16 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         response.body.clear();
         response.bodyBytes = 0;
         response.status = 0;
-        if (file.fd >= 0 && !file.restart()) {
+        if (file.isOpen() && !file.restart()) {
             fail(response, NetError::FileWrite, "Could not write the reply into '" + request.bodyFile + "'.");
             return response;
         }
 
-        Exchange x{&request, &response, file.fd >= 0 ? &file : nullptr};
+        if (fromFile && sendBody && !source.rewind()) {
+            fail(response, NetError::FileRead, "Could not read the file '" + request.bodyFromFile + "' again.");
+            return response;
+        }
+        Exchange x{&request, &response, file.isOpen() ? &file : nullptr, fromFile && sendBody ? &source : nullptr};
         std::string target = url->toString();
         curl_easy_reset(h);
         curl_easy_setopt(h, CURLOPT_URL, target.c_str());
@@ -279,7 +246,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         }
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-        if (isLoopback(url->host)) curl_easy_setopt(h, CURLOPT_PROXY, "");
+        if (detail::isLoopbackHost(url->host)) curl_easy_setopt(h, CURLOPT_PROXY, "");
 
         if (method == "GET") {
             curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
@@ -287,7 +254,13 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
         } else {
             if (method != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method.c_str());
-            if (sendBody) {
+            if (sendBody && x.source) {
+                // The file's bytes as the whole body, read in pieces as they are sent.
+                curl_easy_setopt(h, CURLOPT_POST, 1L);
+                curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(source.size()));
+                curl_easy_setopt(h, CURLOPT_READFUNCTION, onSend);
+                curl_easy_setopt(h, CURLOPT_READDATA, &x);
+            } else if (sendBody) {
                 curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
                 curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
             }
@@ -296,6 +269,8 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         HeaderList headers;
         for (auto& [n, v] : request.headers) headers.add(n + ": " + v);
         headers.add("Expect:");  // no 100-continue round trip; the body follows at once
+        // A file body is sent as it is: no content type unless the caller names one.
+        if (x.source && !hasHeader(request.headers, "Content-Type")) headers.add("Content-Type:");
         if (sendSecrets && !cookieLine.empty()) headers.add("Cookie: " + cookieLine);
         curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
         if (sendSecrets && request.credentials) {
@@ -324,7 +299,12 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             std::string where = url->hostPort();
             switch (rc) {
             case CURLE_ABORTED_BY_CALLBACK:
-                fail(response, NetError::Cancelled, "The transfer with " + where + " was cancelled.");
+            case CURLE_READ_ERROR:
+                if (x.source && source.failed())
+                    fail(response, NetError::FileRead,
+                         "The file '" + request.bodyFromFile + "' could not be read to its end; nothing more was sent.");
+                else
+                    fail(response, NetError::Cancelled, "The transfer with " + where + " was cancelled.");
                 break;
             case CURLE_WRITE_ERROR:
                 if (x.writeFailed)
@@ -394,7 +374,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         url = next;
     }
 
-    if (file.fd >= 0) {
+    if (file.isOpen()) {
         std::string why;
         if (!file.commit(why)) fail(response, NetError::FileWrite, why);
     }

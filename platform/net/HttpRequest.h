@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -25,14 +26,17 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 enum class NetError : std::int32_t {
     None = 0,
     Timeout = 12002,         // the total time-out (or the connect time-out) ran out
+    ServerReply = 12003,     // the server answered the command with an error (its reply is in the text)
     BadUrl = 12005,          // not an absolute http(s) address
     BadRequest = 12009,      // a header, cookie or credential text would break the request
     Resolve = 12007,         // the host name does not resolve
+    LoginFailed = 12015,     // the server refused the user name or the password
     Cancelled = 12017,       // the progress callback asked to stop
     Refused = 12029,         // nobody accepts connections at host:port
     PeerClosed = 12030,      // the peer closed or reset the connection before the reply was whole
     Tls = 12157,             // the secure channel could not be set up or verified
     FileWrite = 12158,       // the reply body could not be written to the requested file
+    FileRead = 12159,        // the local file to send could not be opened or read to its end
     Other = 12999,           // any other failure of the transfer
 };
 
@@ -54,6 +58,12 @@ struct HttpRequest {
     std::string url;                           // absolute http(s) address (Url::parse)
     Headers headers;                           // extra request headers, sent as given
     std::string body;                          // request body bytes; sent when not empty or method is POST/PUT
+    // When not empty the body is this file's bytes instead of `body`: read in pieces of at most
+    // bodyPieceBytes while they are sent, under a Content-Length taken when the exchange starts,
+    // with no Content-Type unless `headers` names one. A file that cannot be opened, or that reads
+    // short of that length, fails the exchange (NetError::FileRead) instead of sending a cut body.
+    std::string bodyFromFile;
+    std::size_t bodyPieceBytes = 65536;
     std::vector<std::pair<std::string, std::string>> cookies;  // sent as one Cookie header
     std::optional<Credentials> credentials;    // Basic authorization, original origin only
 

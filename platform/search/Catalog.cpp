@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 #include "platform/com/ComError.h"
 #include "platform/search/CatalogTerms.h"
 #include "platform/search/FileText.h"
+#include "platform/search/Language.h"
 
 namespace platform::search {
 namespace fs = std::filesystem;
@@ -35,9 +37,42 @@ Xapian::WritableDatabase openWriter(const std::string& folder) {
     }
 }
 
-void indexOne(Xapian::WritableDatabase& db, const fs::path& file) {
-    const std::string path = file.string();
-    FileText text = readFileText(path);
+// The layout a catalog's entries were written in: below a root, or whole paths.
+constexpr const char* kLayoutKey = "vorpix.layout";
+std::string layoutOf(const CatalogOptions& options) { return options.root.empty() ? "whole, sorted" : "below-root, sorted"; }
+
+void logLine(const CatalogOptions& options, const std::string& line) {
+    if (options.log) options.log(line);
+    else std::cerr << line << std::endl;
+}
+
+// The words of one text under one prefix: positions and stems of the first language, only the
+// stems of each further one.
+void indexText(Xapian::TermGenerator& gen, const std::vector<std::string>& languages, const std::string& text,
+               const std::string& prefix) {
+    if (text.empty()) return;
+    for (std::size_t i = 0; i < languages.size() || i == 0; ++i) {
+        const std::string language = i < languages.size() ? languages[i] : std::string();
+        gen.set_stemmer(stemmerOf(language));
+        gen.set_stopper(stopperOf(language));
+        if (i == 0) {
+            gen.set_stemming_strategy(Xapian::TermGenerator::STEM_SOME);
+            gen.set_stopper_strategy(Xapian::TermGenerator::STOP_STEMMED);
+            gen.index_text(text, 1, prefix);
+        } else {
+            gen.set_stemming_strategy(Xapian::TermGenerator::STEM_ALL_Z);
+            gen.set_stopper_strategy(Xapian::TermGenerator::STOP_ALL);
+            gen.index_text_without_positions(text, 1, prefix);
+        }
+    }
+}
+
+void indexOne(Xapian::WritableDatabase& db, const fs::path& file, const CatalogOptions& options) {
+    const std::string real = file.string();
+    // Kept below the root when it lies there; a file elsewhere keeps its whole path.
+    const std::string path = terms::belowRoot(options.root, real).value_or(real);
+    FileText text = readFileText(real);
+    if (!text.failure.empty()) logLine(options, "search catalog: " + real + ": cataloged by its name only: " + text.failure);
     std::error_code ec;
     const auto size = fs::file_size(file, ec);
     const auto written = fs::last_write_time(file, ec);
@@ -58,14 +93,14 @@ void indexOne(Xapian::WritableDatabase& db, const fs::path& file) {
                          {"characterization", characterization(text.text)}};
     for (const auto& [name, content] : text.meta) fields.emplace("meta:" + name, content);
 
+    const std::vector<std::string> languages =
+        text.language.empty() ? options.languages : std::vector<std::string>{text.language};
     Xapian::Document doc;
     Xapian::TermGenerator gen;
-    gen.set_stemmer(Xapian::Stem("english"));
-    gen.set_stemming_strategy(Xapian::TermGenerator::STEM_SOME);
     gen.set_document(doc);
     // The whole text: body, title, properties and file name, each also under its own prefix.
-    gen.index_text(text.text);
-    gen.index_text(text.text, 1, terms::propertyPrefix("contents"));
+    indexText(gen, languages, text.text, "");
+    indexText(gen, languages, text.text, terms::propertyPrefix("contents"));
     const std::pair<const char*, const std::string*> properties[] = {
         {"doctitle", &text.title},       {"dockeywords", &text.keywords}, {"docauthor", &text.author},
         {"docsubject", &text.subject},   {"doccomments", &text.comments}, {"doccompany", &text.company},
@@ -73,20 +108,35 @@ void indexOne(Xapian::WritableDatabase& db, const fs::path& file) {
     for (const auto& [name, value] : properties) {
         if (value->empty()) continue;
         gen.increase_termpos();
-        gen.index_text(*value);
-        gen.index_text(*value, 1, terms::propertyPrefix(name));
+        indexText(gen, languages, *value, "");
+        indexText(gen, languages, *value, terms::propertyPrefix(name));
     }
     for (const auto& [name, content] : text.meta) {
         gen.increase_termpos();
-        gen.index_text(content, 1, terms::propertyPrefix(name));
+        indexText(gen, languages, content, terms::propertyPrefix(name));
     }
 
     doc.add_boolean_term(terms::pathKey(path));
     doc.add_boolean_term(terms::fileName(file.filename().string()));
-    doc.add_boolean_term(terms::shallowFolder(file.parent_path().string()));
-    for (fs::path up = file.parent_path(); !up.empty(); up = up.parent_path()) {
+    const fs::path kept(path);
+    doc.add_boolean_term(terms::shallowFolder(kept.parent_path().string()));
+    for (fs::path up = kept.parent_path();; up = up.parent_path()) {
         doc.add_boolean_term(terms::deepFolder(up.string()));
-        if (up == up.root_path()) break;
+        if (up.empty() || up == up.root_path()) break;
+    }
+    // The sort keys of the fixed columns, so that the catalog sorts without reading its entries.
+    for (const auto& [name, value] : fields) {
+        const int slot = terms::sortSlot(name);
+        if (slot < 0) continue;
+        double number = 0;
+        if (terms::numericSlot(slot)) {
+            try {
+                number = std::stod(value);
+            } catch (...) {
+            }
+        }
+        doc.add_value(static_cast<Xapian::valueno>(slot), terms::numericSlot(slot) ? Xapian::sortable_serialise(number)
+                                                                                  : Xapian::Unicode::tolower(value));
     }
     doc.set_data(terms::pack(fields));
     db.replace_document(terms::pathKey(path), doc);
@@ -99,7 +149,7 @@ bool isFile(const fs::path& p) {
 
 }  // namespace
 
-Catalog::Catalog(std::string folder) : folder_(std::move(folder)) {}
+Catalog::Catalog(std::string folder, CatalogOptions options) : folder_(std::move(folder)), options_(std::move(options)) {}
 
 IndexReport Catalog::update(const std::vector<std::string>& files) {
     IndexReport report;
@@ -107,13 +157,15 @@ IndexReport Catalog::update(const std::vector<std::string>& files) {
     try {
         for (const std::string& f : files) {
             if (isFile(f)) {
-                indexOne(db, f);
+                indexOne(db, f, options_);
                 ++report.indexed;
-            } else if (db.term_exists(terms::pathKey(f))) {
-                db.delete_document(terms::pathKey(f));
+            } else if (const std::string key = terms::pathKey(terms::belowRoot(options_.root, f).value_or(f));
+                       db.term_exists(key)) {
+                db.delete_document(key);
                 ++report.removed;
             }
         }
+        if (db.get_metadata(kLayoutKey).empty()) db.set_metadata(kLayoutKey, layoutOf(options_));
         db.commit();
     } catch (const Xapian::Error& e) {
         throw com::ComError(com::err::InvalidProcedureCall, "The search catalog " + folder_ + " cannot be written: " + e.get_msg());
@@ -125,6 +177,14 @@ IndexReport Catalog::rebuild(const std::vector<std::string>& roots) {
     IndexReport report;
     auto db = openWriter(folder_);
     try {
+        // Entries of another layout would never be found again, nor removed: they go first.
+        const std::string layout = db.get_metadata(kLayoutKey);
+        if (layout != layoutOf(options_) && db.get_doccount() > 0) {
+            std::vector<Xapian::docid> all;
+            for (auto p = db.postlist_begin(""); p != db.postlist_end(""); ++p) all.push_back(*p);
+            for (Xapian::docid id : all) db.delete_document(id);
+        }
+        db.set_metadata(kLayoutKey, layoutOf(options_));
         std::set<std::string> seen;
         for (const std::string& root : roots) {
             std::error_code ec;
@@ -132,15 +192,16 @@ IndexReport Catalog::rebuild(const std::vector<std::string>& roots) {
             for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
                  !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
                 if (!it->is_regular_file(ec)) continue;
-                indexOne(db, it->path());
-                seen.insert(terms::pathKey(it->path().string()));
+                indexOne(db, it->path(), options_);
+                const std::string real = it->path().string();
+                seen.insert(terms::pathKey(terms::belowRoot(options_.root, real).value_or(real)));
                 ++report.indexed;
             }
         }
         // Entries below a root whose file is gone.
         std::vector<std::string> gone;
         for (const std::string& root : roots) {
-            const std::string scope = terms::deepFolder(root);
+            const std::string scope = terms::deepFolder(terms::belowRoot(options_.root, root).value_or(root));
             for (auto p = db.postlist_begin(scope); p != db.postlist_end(scope); ++p) {
                 const Xapian::Document doc = db.get_document(*p);
                 const std::string key = terms::pathKey(terms::unpack(doc.get_data())["path"]);

@@ -18,23 +18,48 @@ std::string bounded(std::string term) {
 
 std::string lowerText(std::string_view s) { return Xapian::Unicode::tolower(std::string(s)); }
 
+// "/" separators, doubled ones meaning one, no trailing "/"; the case kept.
+std::string slashPath(std::string_view path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '\\') c = '/';
+        if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
+    }
+    while (out.size() > 1 && out.back() == '/') out.pop_back();
+    return out;
+}
+
 }  // namespace
 
-std::string normalPath(std::string_view path) {
-    std::string p(path);
-    for (char& c : p)
-        if (c == '\\') c = '/';
-    std::string out;
-    for (char c : p)  // doubled separators mean one
-        if (!(c == '/' && !out.empty() && out.back() == '/')) out += c;
-    while (out.size() > 1 && out.back() == '/') out.pop_back();
-    return lowerText(out);
+std::string normalPath(std::string_view path) { return lowerText(slashPath(path)); }
+
+std::optional<std::string> belowRoot(std::string_view root, std::string_view path) {
+    const std::string p = slashPath(path);
+    if (root.empty()) return p;
+    const std::string r = normalPath(root);
+    const std::string lowered = lowerText(p);
+    if (lowered == r) return std::string();
+    const std::string prefix = r == "/" ? r : r + "/";
+    // Lower-casing keeps the length of the characters that paths hold; a root that does not fit
+    // the path's own letters is no prefix of it.
+    if (lowered.size() != p.size() || lowered.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    return p.substr(prefix.size());
 }
 
 std::string pathKey(std::string_view path) { return bounded("Q" + normalPath(path)); }
 std::string fileName(std::string_view name) { return bounded("F" + lowerText(name)); }
 std::string deepFolder(std::string_view folder) { return bounded("P" + normalPath(folder)); }
 std::string shallowFolder(std::string_view folder) { return bounded("D" + normalPath(folder)); }
+
+int sortSlot(std::string_view column) {
+    static const char* const kSorted[] = {"doctitle",   "dockeywords", "docauthor", "docsubject", "doccomments",
+                                          "doccompany", "filename",    "size",      "write"};
+    for (int i = 0; i < static_cast<int>(std::size(kSorted)); ++i)
+        if (column == kSorted[i]) return i;
+    return -1;
+}
+
+bool numericSlot(int slot) { return slot == sortSlot("size") || slot == sortSlot("write"); }
 
 std::string propertyPrefix(std::string_view property) {
     std::string p = lowerText(property);

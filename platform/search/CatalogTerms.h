@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,17 @@ std::string shallowFolder(std::string_view folder);
 // document properties, or a META name of the file.
 std::string propertyPrefix(std::string_view property);
 
+// The value slot that sorts a fixed column: the document properties and the file name as lower-case
+// text, "size" and "write" as sortable numbers; -1 for a column without one (rank, META names).
+int sortSlot(std::string_view column);
+bool numericSlot(int slot);
+
 // A folder or file path as the catalog keys it: "/" separators, no trailing "/", lower case.
 std::string normalPath(std::string_view path);
+// The part of `path` below the folder `root` (any separators, case ignored), in the path's own
+// case, without a leading "/"; "" for the root itself; nothing when the path lies elsewhere. An
+// empty root holds every path whole.
+std::optional<std::string> belowRoot(std::string_view root, std::string_view path);
 
 // The fields kept with each entry, and their one-line-each form in the database.
 using Fields = std::map<std::string, std::string>;

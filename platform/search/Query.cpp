@@ -4,12 +4,15 @@
 #include <xapian.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <mutex>
 
 #include "platform/com/ComError.h"
 #include "platform/search/CatalogTerms.h"
 #include "platform/search/QueryLanguage.h"
 #include "platform/vb/Conversions.h"
+#include "platform/win32/UserLocale.h"
 
 namespace platform::search {
 namespace {
@@ -62,13 +65,162 @@ com::DateValue dateOf(const std::string& unixSeconds) {
     return com::DateValue{s / 86400.0 + 25569.0};
 }
 
+// A remote catalog's server: the connection is made within kConnectTime, and each answer comes
+// within kAnswerTime, or the query fails.
+constexpr unsigned kConnectTime = 1500;  // milliseconds
+constexpr unsigned kAnswerTime = 10000;
+
+bool plainHost(std::string_view s) {
+    if (s.empty() || s[0] == '-') return false;
+    for (unsigned char c : s)
+        if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '_')) return false;
+    return true;
+}
+
+// A column of one entry: the fields it was cataloged with and the rank of the query.
+com::Variant columnValue(const terms::Fields& fields, const std::string& c, std::int32_t rank,
+                         const std::map<std::string, std::string>& metaColumns, const std::string& root) {
+    if (c == "rank") return com::Variant(rank);
+    auto value = [&](const std::string& key) {
+        auto it = fields.find(key);
+        return it == fields.end() ? std::string() : it->second;
+    };
+    if (c == "path") {
+        std::string p = value("path");
+        // A path kept below the root is shown below the root the query was given.
+        if (!root.empty() && !p.empty() && p[0] != '/') {
+            std::string r = root;
+            if (r.back() != '/' && r.back() != '\\') r += '\\';
+            p = r + p;
+        }
+        std::replace(p.begin(), p.end(), '/', '\\');
+        return com::Variant(p);
+    }
+    if (c == "size") {
+        try {
+            return com::Variant(std::stod(value("size")));
+        } catch (...) {
+            return com::Variant(0.0);
+        }
+    }
+    if (c == "write") return com::Variant(dateOf(value("write")));
+    auto meta = metaColumns.find(c);
+    if (meta != metaColumns.end()) return com::Variant(value("meta:" + meta->second));
+    return com::Variant(value(c));
+}
+
+// Connections to catalog servers, kept open between queries: opening one makes the server start a
+// process and open the catalog, which costs far more than a query. A connection is lent to one
+// query (or result set) at a time and comes back when that is done; lent again, it first moves to
+// the catalog's latest revision, which also shows whether the server still holds it (an idle
+// connection is closed by the server after a while): a dead one is dropped for a new one.
+class RemoteConnections {
+public:
+    std::shared_ptr<Xapian::Database> take(const std::string& host, int port) {
+        const std::string key = host + " " + std::to_string(port);
+        std::unique_ptr<Xapian::Database> db;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto& idle = idle_[key];
+            if (!idle.empty()) {
+                db = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (db) {
+            try {
+                db->reopen();
+                return lend(std::move(db), key);
+            } catch (const Xapian::Error&) {
+                // The server went away since (or hangs): the others it held are no better.
+                std::lock_guard<std::mutex> lock(mutex_);
+                idle_[key].clear();
+            }
+        }
+        return lend(std::make_unique<Xapian::Database>(
+                        Xapian::Remote::open(host, static_cast<unsigned>(port), kAnswerTime, kConnectTime)),
+                    key);
+    }
+
+private:
+    static constexpr std::size_t kKeptPerServer = 16;
+
+    std::shared_ptr<Xapian::Database> lend(std::unique_ptr<Xapian::Database> db, const std::string& key) {
+        Xapian::Database* raw = db.release();
+        return std::shared_ptr<Xapian::Database>(raw, [this, key](Xapian::Database* back) {
+            std::unique_ptr<Xapian::Database> owned(back);
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto& idle = idle_[key];
+            if (idle.size() < kKeptPerServer) idle.push_back(std::move(owned));
+        });
+    }
+
+    std::mutex mutex_;
+    std::map<std::string, std::vector<std::unique_ptr<Xapian::Database>>> idle_;
+};
+
+// One for the process, never destroyed: a result set kept in a session may give its connection
+// back while the process ends.
+RemoteConnections& remoteConnections() {
+    static auto* connections = new RemoteConnections;
+    return *connections;
+}
+
+// The catalog a query names: this installation's own, in `folder`, or one on a catalog server.
+std::shared_ptr<Xapian::Database> openCatalog(const std::string& folder, const CatalogServers& servers,
+                                              const std::string& catalog) {
+    constexpr std::string_view kRemote = "query://";
+    if (catalog.rfind(kRemote, 0) == 0) {
+        const std::string rest = catalog.substr(kRemote.size());
+        const std::size_t slash = rest.find('/');
+        const std::string server = rest.substr(0, slash);
+        const std::string name = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+        if (!plainName(server) || !plainName(name)) fail("Bad catalog name " + catalog);
+        // The host comes from the installation's settings only, never from the catalog's name.
+        const auto known = servers.find(server);
+        if (known == servers.end()) fail("The catalog server " + server + " is not among the installation's catalog servers");
+        try {
+            return remoteConnections().take(known->second.host, known->second.port);
+        } catch (const Xapian::Error& e) {
+            fail("The search catalog " + catalog + " cannot be reached: " + e.get_msg());
+        }
+    }
+    if (!plainName(catalog)) fail("Bad catalog name " + catalog);
+    try {
+        return std::make_shared<Xapian::Database>(folder);
+    } catch (const Xapian::Error& e) {
+        fail("The search catalog " + catalog + " cannot be opened: " + e.get_msg());
+    }
+}
+
+std::int32_t rankOf(const Xapian::MSetIterator& m) { return static_cast<std::int32_t>(std::clamp(m.get_percent(), 0, 100) * 10); }
+
 }  // namespace
+
+CatalogServers readCatalogServers(std::string_view setting) {
+    CatalogServers out;
+    for (const std::string& raw : commaList(setting)) {
+        const std::size_t eq = raw.find('=');
+        const std::size_t colon = raw.rfind(':');
+        if (eq == std::string::npos || colon == std::string::npos || colon < eq) continue;
+        const std::string name = trim(raw.substr(0, eq));
+        std::string host = trim(raw.substr(eq + 1, colon - eq - 1));
+        if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+        int port = 0;
+        const std::string digits = trim(raw.substr(colon + 1));
+        if (digits.empty() || digits.size() > 5 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;
+        port = std::stoi(digits);
+        if (name.empty() || !plainName(name) || !plainHost(host) || port < 1 || port > 65535) continue;
+        out[name] = {host, port};
+    }
+    return out;
+}
 
 // ---- ResultSet
 
-ResultSet::ResultSet(std::shared_ptr<Xapian::Database> db, std::vector<Row> rows, std::vector<std::string> columns,
+ResultSet::ResultSet(CatalogSource source, std::vector<Row> rows, std::vector<std::string> columns,
                      std::map<std::string, std::string> metaColumns)
-    : db_(std::move(db)), rows_(std::move(rows)), columns_(std::move(columns)), metaColumns_(std::move(metaColumns)) {}
+    : source_(std::move(source)), rows_(std::move(rows)), columns_(std::move(columns)), metaColumns_(std::move(metaColumns)) {}
 
 void ResultSet::MoveNext() {
     if (beforeFirst_) {
@@ -98,20 +250,31 @@ void ResultSet::setBookmark(const com::Variant& mark) {
     if (n < 1 || static_cast<std::size_t>(n) > rows_.size()) fail("Not a bookmark of this result set");
     at_ = static_cast<std::size_t>(n - 1);
     beforeFirst_ = false;
+    fieldsOf(at_);
 }
 
 const std::map<std::string, std::string>& ResultSet::fieldsOf(std::size_t row) {
     if (loadedRow_ == row) return loaded_;
-    // A catalog updated since the run is read again; an entry removed since has empty columns.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A catalog updated since the run is read again; an entry removed since has empty columns; a
+    // remote catalog whose server closed the connection between requests is connected again once.
+    bool connectedAgain = false;
+    for (int attempt = 0;; ++attempt) {
         try {
-            loaded_ = terms::unpack(db_->get_document(rows_[row].docid).get_data());
+            loaded_ = terms::unpack(source_.db->get_document(rows_[row].docid).get_data());
             break;
-        } catch (const Xapian::DatabaseModifiedError&) {
-            db_->reopen();
+        } catch (const Xapian::DatabaseModifiedError& e) {
+            if (attempt >= 2) fail("The search catalog cannot be read: " + e.get_msg());
+            source_.db->reopen();
         } catch (const Xapian::DocNotFoundError&) {
             loaded_.clear();
             break;
+        } catch (const Xapian::NetworkError& e) {
+            if (connectedAgain || !source_.reopen) fail("The search catalog cannot be reached: " + e.get_msg());
+            loadedRow_ = static_cast<std::size_t>(-1);
+            source_.db = source_.reopen();
+            connectedAgain = true;
+        } catch (const Xapian::Error& e) {
+            fail("The search catalog cannot be read: " + e.get_msg());
         }
     }
     loadedRow_ = row;
@@ -123,27 +286,7 @@ com::Variant ResultSet::Field(std::string_view column) {
     if (std::find(columns_.begin(), columns_.end(), c) == columns_.end()) fail("Unknown column " + std::string(column));
     if (Eof() || Bof()) fail("No current row");
     if (c == "rank") return com::Variant(rows_[at_].rank);
-    const auto& fields = fieldsOf(at_);
-    auto value = [&](const std::string& key) {
-        auto it = fields.find(key);
-        return it == fields.end() ? std::string() : it->second;
-    };
-    if (c == "path") {
-        std::string p = value("path");
-        std::replace(p.begin(), p.end(), '/', '\\');
-        return com::Variant(p);
-    }
-    if (c == "size") {
-        try {
-            return com::Variant(std::stod(value("size")));
-        } catch (...) {
-            return com::Variant(0.0);
-        }
-    }
-    if (c == "write") return com::Variant(dateOf(value("write")));
-    auto meta = metaColumns_.find(c);
-    if (meta != metaColumns_.end()) return com::Variant(value("meta:" + meta->second));
-    return com::Variant(value(c));
+    return columnValue(fieldsOf(at_), c, rows_[at_].rank, metaColumns_, source_.root);
 }
 
 com::Variant ResultSet::get(std::string_view name) {
@@ -170,7 +313,8 @@ com::Variant ResultSet::call(std::string_view name, std::vector<com::Variant>& a
 
 // ---- Query
 
-Query::Query(std::string catalogFolder) : catalogFolder_(std::move(catalogFolder)) {}
+Query::Query(std::string catalogFolder, std::string root, CatalogServers servers)
+    : catalogFolder_(std::move(catalogFolder)), root_(std::move(root)), servers_(std::move(servers)) {}
 
 void Query::DefineColumn(std::string_view definition) {
     // name (type) = property-set-guid property-name
@@ -188,38 +332,29 @@ void Query::DefineColumn(std::string_view definition) {
 
 std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
     const std::string catalog = lower(trim(Catalog));
-    if (catalog.rfind("query://", 0) == 0) fail("The remote catalog " + Catalog + " cannot be reached");
-    if (!plainName(catalog)) fail("Bad catalog name " + Catalog);
-
     std::vector<std::string> columns = commaList(Columns);
     for (const auto& c : columns)
         if (!isFixed(c) && !metaColumns_.count(c)) fail("Unknown column " + c);
 
-    std::shared_ptr<Xapian::Database> db;
-    try {
-        db = std::make_shared<Xapian::Database>(catalogFolder_);
-    } catch (const Xapian::Error& e) {
-        fail("The search catalog " + catalog + " cannot be opened: " + e.get_msg());
-    }
+    CatalogSource source;
+    source.db = openCatalog(catalogFolder_, servers_, catalog);
+    source.reopen = [folder = catalogFolder_, servers = servers_, catalog] { return openCatalog(folder, servers, catalog); };
+    source.root = root_;
+    const auto& db = *source.db;
 
     try {
-        Xapian::Query q = parseQuery(QueryText, *db);
+        Xapian::Query q = parseQuery(QueryText, db, win32::languageOfLcid(LocaleID));
         if (!scopes_.empty()) {
             std::vector<Xapian::Query> folders;
-            for (const auto& s : scopes_)
-                folders.emplace_back(s.deep ? terms::deepFolder(s.folder) : terms::shallowFolder(s.folder));
+            for (const auto& s : scopes_) {
+                // A folder outside the root holds nothing of this catalog.
+                const auto below = terms::belowRoot(root_, s.folder);
+                if (!below) folders.push_back(Xapian::Query::MatchNothing);
+                else folders.emplace_back(s.deep ? terms::deepFolder(*below) : terms::shallowFolder(*below));
+            }
             q = Xapian::Query(Xapian::Query::OP_FILTER, q, Xapian::Query(Xapian::Query::OP_OR, folders.begin(), folders.end()));
         }
-        Xapian::Enquire enquire(*db);
-        enquire.set_query(q);
-        const Xapian::doccount all = std::max<Xapian::doccount>(db->get_doccount(), 1);
-        Xapian::MSet matches = enquire.get_mset(0, all);
-        std::vector<ResultSet::Row> rows;
-        rows.reserve(matches.size());
-        for (auto m = matches.begin(); m != matches.end(); ++m)
-            rows.push_back({*m, static_cast<std::int32_t>(std::clamp(m.get_percent(), 0, 100) * 10)});
-
-        // Sort keys after the first that is the rank: the catalog gives the rank order itself.
+        // The sort keys; "[d]" sorts a column highest first.
         struct Key {
             std::string column;
             bool descending;
@@ -233,29 +368,58 @@ std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
             }
             keys.push_back({trim(k), desc});
         }
-        const bool rankOrder = keys.empty() || (keys.size() == 1 && keys[0].column == "rank" && keys[0].descending);
-        auto result = std::make_shared<ResultSet>(db, std::move(rows), columns, metaColumns_);
-        if (rankOrder) return result;
+        for (const auto& k : keys)
+            if (k.column != "rank" && !isFixed(k.column) && !metaColumns_.count(k.column)) fail("Unknown column " + k.column);
 
-        // Any other order: read the sort columns of every row and sort (stable: ties keep rank order).
+        // The catalog sorts itself by the rank (highest first) and by the columns it keeps sort
+        // keys of: the rank alone, the rank and then columns, or columns and then the rank. A
+        // remote catalog sorts by one column only (its protocol carries no other sorter).
+        Xapian::Enquire enquire(db);
+        enquire.set_query(q);
+        const bool rankFirst = !keys.empty() && keys.front().column == "rank";
+        const bool rankLast = !keys.empty() && keys.back().column == "rank";
+        const std::size_t from = rankFirst ? 1 : 0, to = keys.size() - (rankLast && keys.size() > 1 ? 1 : 0);
+        bool inCatalog = keys.empty() || ((!rankFirst || keys.front().descending) && (!rankLast || keys.back().descending));
+        Xapian::MultiValueKeyMaker sorter;
+        for (std::size_t i = from; inCatalog && i < to; ++i) {
+            const int slot = terms::sortSlot(keys[i].column);
+            if (slot < 0) inCatalog = false;
+            else sorter.add_value(static_cast<Xapian::valueno>(slot), keys[i].descending);
+        }
+        if (inCatalog && to - from == 1) {
+            const auto slot = static_cast<Xapian::valueno>(terms::sortSlot(keys[from].column));
+            if (rankFirst) enquire.set_sort_by_relevance_then_value(slot, keys[from].descending);
+            else enquire.set_sort_by_value_then_relevance(slot, keys[from].descending);
+        } else if (inCatalog && to - from > 1) {
+            if (catalog.rfind("query://", 0) == 0) inCatalog = false;
+            else if (rankFirst) enquire.set_sort_by_relevance_then_key(&sorter, false);
+            else enquire.set_sort_by_key_then_relevance(&sorter, false);
+        }
+        const Xapian::doccount all = std::max<Xapian::doccount>(db.get_doccount(), 1);
+        Xapian::MSet matches = enquire.get_mset(0, all);
+        std::vector<ResultSet::Row> rows;
+        rows.reserve(matches.size());
+        for (auto m = matches.begin(); m != matches.end(); ++m) rows.push_back({*m, rankOf(m)});
+        if (inCatalog) return std::make_shared<ResultSet>(std::move(source), std::move(rows), columns, metaColumns_);
+
+        // Any other order (by META columns, or by the rank lowest first or between columns): the
+        // sort columns of every row, asked for all at once, then a stable sort: ties keep rank order.
         struct Sortable {
             ResultSet::Row row;
             std::vector<com::Variant> values;
         };
-        std::vector<std::string> all_columns = columns;
-        for (const auto& k : keys)
-            if (std::find(all_columns.begin(), all_columns.end(), k.column) == all_columns.end()) all_columns.push_back(k.column);
-        std::vector<ResultSet::Row> sorted;
+        matches.fetch();
         std::vector<Sortable> items;
+        items.reserve(matches.size());
         for (auto m = matches.begin(); m != matches.end(); ++m) {
-            ResultSet one(db, {{*m, static_cast<std::int32_t>(std::clamp(m.get_percent(), 0, 100) * 10)}}, all_columns,
-                          metaColumns_);
-            Sortable s{{*m, static_cast<std::int32_t>(std::clamp(m.get_percent(), 0, 100) * 10)}, {}};
-            for (const auto& k : keys) s.values.push_back(one.Field(k.column));
+            Sortable s{{*m, rankOf(m)}, {}};
+            const terms::Fields fields = terms::unpack(m.get_document().get_data());
+            for (const auto& k : keys) s.values.push_back(columnValue(fields, k.column, s.row.rank, metaColumns_, root_));
             items.push_back(std::move(s));
         }
         auto compare = [](const com::Variant& a, const com::Variant& b) {
             if (a.isString() && b.isString()) return lower(a.asString()).compare(lower(b.asString()));
+            if (a.isString() || b.isString()) return a.isString() ? 1 : -1;
             const double x = vb::CDbl(a), y = vb::CDbl(b);
             return x < y ? -1 : x > y ? 1 : 0;
         };
@@ -266,8 +430,12 @@ std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
             }
             return false;
         });
+        std::vector<ResultSet::Row> sorted;
+        sorted.reserve(items.size());
         for (auto& s : items) sorted.push_back(s.row);
-        return std::make_shared<ResultSet>(db, std::move(sorted), columns, metaColumns_);
+        return std::make_shared<ResultSet>(std::move(source), std::move(sorted), columns, metaColumns_);
+    } catch (const Xapian::NetworkError& e) {
+        fail("The search catalog " + catalog + " cannot be reached: " + e.get_msg());
     } catch (const Xapian::Error& e) {
         fail("The search catalog " + catalog + " cannot be read: " + e.get_msg());
     }
@@ -321,7 +489,8 @@ std::int32_t Util::ISOToLocaleID(std::string_view iso) {
     const std::string code = lower(trim(iso)).substr(0, 2);
     for (const auto& [c, id] : kLocales)
         if (code == c) return id;
-    return 1033;
+    // Any other language the platform knows, in its primary form; 1033 for one it does not.
+    return win32::lcidFromLocaleName(code);
 }
 
 }  // namespace platform::search

@@ -12,14 +12,27 @@
 //
 // Both objects can be kept in a web session between requests (they are Dispatch objects); a result
 // set keeps its position and answers its bookmarks later. An installation has one catalog, in the
-// folder the query is made with; `Catalog` names it and must be a plain name: a remote catalog
-// ("query://server/name") cannot be reached here and is refused when the query runs.
+// folder the query is made with; `Catalog` names it with a plain name. A catalog on another server,
+// "query://server/name", is reached over Xapian's remote protocol at the host and port that the
+// installation's settings give that server (`CatalogServers`); no other host is ever asked. Its
+// server answers within time limits: a server that cannot be reached fails the query at once or
+// within a few seconds, never holds it. A result set of a remote catalog connects again once when
+// its connection was closed between requests.
 //
-// Failures raise ComError 5 with a clear text (a catalog that is missing or unreadable, a query of
-// the wrong form, an unknown column, a bookmark the set does not hold).
+// A query made with a root reads a catalog that keeps its paths below that root (Catalog.h): its
+// scopes name folders below the root, its rows' paths are the root followed by the kept path. The
+// root is this installation's folder, or the share through which another server's installation
+// is seen ("\\srv1\wwwroot\"), so one catalog answers in the names of whoever asks.
+//
+// The query's words are stemmed in the language of its `LocaleID`; a free-text restriction drops
+// that language's stop words where other words remain.
+//
+// Failures raise ComError 5 with a clear text (a catalog that is missing, unreadable or cannot be
+// reached, a query of the wrong form, an unknown column, a bookmark the set does not hold).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,13 +48,30 @@ class Database;
 
 namespace platform::search {
 
+// The catalog servers of an installation: a server's name (lower case) to the host and port of the
+// catalog server that answers for it, from one setting of "name=host:port" entries separated by
+// commas ("srv1=10.0.0.7:6431, srv2=[fd00::7]:6431"). Entries not of that form are left out.
+struct CatalogServer {
+    std::string host;
+    int port = 0;
+};
+using CatalogServers = std::map<std::string, CatalogServer>;
+CatalogServers readCatalogServers(std::string_view setting);
+
+// Where a result set reads its rows' columns: the open catalog, how to open it again, the root.
+struct CatalogSource {
+    std::shared_ptr<Xapian::Database> db;
+    std::function<std::shared_ptr<Xapian::Database>()> reopen;  // raises ComError when it cannot
+    std::string root;
+};
+
 class ResultSet : public com::Dispatch {
 public:
     struct Row {
         unsigned docid = 0;
         std::int32_t rank = 0;
     };
-    ResultSet(std::shared_ptr<Xapian::Database> db, std::vector<Row> rows, std::vector<std::string> columns,
+    ResultSet(CatalogSource source, std::vector<Row> rows, std::vector<std::string> columns,
               std::map<std::string, std::string> metaColumns);
     std::string typeName() const override { return "Recordset"; }
 
@@ -50,7 +80,8 @@ public:
     void MoveNext();
     void MoveFirst();
     std::size_t RecordCount() const { return rows_.size(); }
-    // The bookmark of the current row (its number from 1); setting one moves to that row.
+    // The bookmark of the current row (its number from 1); setting one moves to that row, and
+    // raises when the row's catalog no longer answers.
     com::Variant Bookmark() const;
     void setBookmark(const com::Variant& mark);
     // The current row's column; raises at EOF or BOF and for a column not in the query's list.
@@ -63,7 +94,7 @@ public:
 private:
     const std::map<std::string, std::string>& fieldsOf(std::size_t row);
 
-    std::shared_ptr<Xapian::Database> db_;
+    CatalogSource source_;
     std::vector<Row> rows_;
     std::vector<std::string> columns_;                // lower case
     std::map<std::string, std::string> metaColumns_;  // column (lower case) -> META name
@@ -75,7 +106,7 @@ private:
 
 class Query : public com::Dispatch {
 public:
-    explicit Query(std::string catalogFolder);
+    explicit Query(std::string catalogFolder, std::string root = "", CatalogServers servers = {});
     std::string typeName() const override { return "Query"; }
 
     std::string Catalog;
@@ -105,6 +136,8 @@ public:
 
 private:
     std::string catalogFolder_;
+    std::string root_;
+    CatalogServers servers_;
     std::vector<Scope> scopes_;
     std::map<std::string, std::string> metaColumns_;
 };
@@ -112,7 +145,7 @@ private:
 struct Util {
     // depth "DEEP" or "SHALLOW" (any case); anything else raises 5.
     static void AddScopeToQuery(Query& query, std::string_view folder, std::string_view depth);
-    // The locale id of an ISO language code ("en" 1033); 1033 for one not known.
+    // The locale id of an ISO language code ("en" 1033, "de" 1031); 1033 for one not known.
     static std::int32_t ISOToLocaleID(std::string_view iso);
 };
 

@@ -7,6 +7,7 @@
 
 #include "platform/com/ComError.h"
 #include "platform/search/CatalogTerms.h"
+#include "platform/search/Language.h"
 
 namespace platform::search {
 namespace {
@@ -88,7 +89,8 @@ bool globMatch(std::string_view name, std::string_view pattern) {
 
 class Parser {
 public:
-    Parser(std::string_view text, const Xapian::Database& db) : tokens_(tokenize(text)), db_(db) {}
+    Parser(std::string_view text, const Xapian::Database& db, std::string_view language)
+        : tokens_(tokenize(text)), db_(db), stem_(stemmerOf(language)), stopper_(stopperOf(language)) {}
 
     Xapian::Query parse() {
         if (peek() == Kind::End) syntaxError();
@@ -136,20 +138,43 @@ private:
     // Operands side by side without an operator: a phrase in a content restriction, alternatives
     // in a free-text one, both only where every operand is a word.
     Xapian::Query sequence(Context& ctx) {
-        std::vector<Xapian::Query> parts{notExpr(ctx)};
+        std::vector<Xapian::Query> parts, stopped;
+        // A free-text alternative that is a stop word only is kept aside.
+        auto operand = [&] {
+            const bool stop = ctx.freeText && peek() == Kind::Word && isStopWord(tokens_[at_].text);
+            (stop ? stopped : parts).push_back(notExpr(ctx));
+        };
+        operand();
         while (peek() == Kind::Word || peek() == Kind::Phrase || peek() == Kind::Open || peek() == Kind::FileName ||
                peek() == Kind::Restriction || peek() == Kind::Near) {
             if (peek() == Kind::Near) {
                 take();
                 Xapian::Query right = notExpr(ctx);
-                const Xapian::Query pair[] = {parts.back(), right};
-                parts.back() = Xapian::Query(Xapian::Query::OP_NEAR, std::begin(pair), std::end(pair), 10);
+                auto& left = parts.empty() ? stopped : parts;
+                const Xapian::Query pair[] = {left.back(), right};
+                if (&left == &stopped) {  // a stop word that is part of a proximity counts
+                    parts.push_back(Xapian::Query(Xapian::Query::OP_NEAR, std::begin(pair), std::end(pair), 10));
+                    stopped.pop_back();
+                } else {
+                    parts.back() = Xapian::Query(Xapian::Query::OP_NEAR, std::begin(pair), std::end(pair), 10);
+                }
                 continue;
             }
-            parts.push_back(notExpr(ctx));
+            operand();
         }
+        if (parts.empty()) parts.swap(stopped);
         if (parts.size() == 1) return parts[0];
         return Xapian::Query(ctx.freeText ? Xapian::Query::OP_OR : Xapian::Query::OP_AND, parts.begin(), parts.end());
+    }
+
+    // A word whose pieces are all stop words of the query's language.
+    bool isStopWord(const std::string& text) const {
+        if (!stopper_ || text.ends_with("*")) return false;
+        const auto ws = pieces(text);
+        if (ws.empty()) return false;
+        for (const auto& w : ws)
+            if (!(*stopper_)(w)) return false;
+        return true;
     }
 
     Xapian::Query notExpr(Context& ctx) {
@@ -252,11 +277,14 @@ private:
     std::vector<Token> tokens_;
     std::size_t at_ = 0;
     const Xapian::Database& db_;
-    Xapian::Stem stem_{"english"};
+    Xapian::Stem stem_;
+    const Xapian::Stopper* stopper_ = nullptr;
 };
 
 }  // namespace
 
-Xapian::Query parseQuery(std::string_view text, const Xapian::Database& db) { return Parser(text, db).parse(); }
+Xapian::Query parseQuery(std::string_view text, const Xapian::Database& db, std::string_view language) {
+    return Parser(text, db, language).parse();
+}
 
 }  // namespace platform::search

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -12,7 +13,10 @@ extern char** environ;
 
 namespace platform::win32 {
 
-ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit) {
+namespace {
+
+ProcessResult run(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
+                  const posix_spawn_file_actions_t* actions) {
     ProcessResult result;
     if (argv.empty() || argv[0].empty()) {
         result.startError = EINVAL;
@@ -27,7 +31,7 @@ ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::mill
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ);
+    int rc = posix_spawnp(&pid, args[0], actions, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         result.startError = rc;
@@ -56,6 +60,24 @@ ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::mill
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    return result;
+}
+
+}  // namespace
+
+ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit) {
+    return run(argv, timeLimit, nullptr);
+}
+
+ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
+                         const std::filesystem::path& output) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ProcessResult result = run(argv, timeLimit, &actions);
+    posix_spawn_file_actions_destroy(&actions);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,9 @@ struct ProcessResult {
 // Starts argv[0] with the arguments argv[1..] and blocks until it ends or `timeLimit` passes.
 // An empty argv gives startError EINVAL.
 ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit);
+// The same for a tool whose answer is what it prints: its standard output goes to the file
+// `output` (created with mode 0600, or emptied), its standard input and error are /dev/null.
+ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
+                         const std::filesystem::path& output);
 
 }  // namespace platform::win32

@@ -19,7 +19,7 @@ constexpr Language kLanguages[] = {
     {"is", 0x0F}, {"it", 0x10}, {"ja", 0x11}, {"ko", 0x12}, {"nl", 0x13}, {"nb", 0x14}, {"no", 0x14},
     {"pl", 0x15}, {"pt", 0x16}, {"ro", 0x18}, {"ru", 0x19}, {"hr", 0x1A}, {"sk", 0x1B}, {"sv", 0x1D},
     {"th", 0x1E}, {"tr", 0x1F}, {"id", 0x21}, {"uk", 0x22}, {"sl", 0x24}, {"et", 0x25}, {"lv", 0x26},
-    {"lt", 0x27},
+    {"lt", 0x27}, {"hy", 0x2B}, {"eu", 0x2D}, {"ta", 0x49}, {"ga", 0x3C}, {"ne", 0x61},
 };
 
 // Regions whose sub-language is not 1, per language.
@@ -57,6 +57,13 @@ std::int32_t lcidFromLocaleName(std::string_view name) {
     }
     if (lang == "nn") return 2 * 1024 + 0x14;
     return 0x0409;
+}
+
+std::string languageOfLcid(std::int32_t lcid) {
+    const std::int32_t primary = lcid & 0x3FF;
+    for (const auto& l : kLanguages)
+        if (l.primary == primary) return l.code;
+    return {};
 }
 
 std::int32_t userDefaultLCID() {

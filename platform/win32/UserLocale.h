@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform::win32 {
@@ -14,5 +15,8 @@ namespace platform::win32 {
 std::int32_t userDefaultLCID();
 // The LCID of one locale name such as "fr_CA.UTF-8" or "nl"; 0x0409 for an unknown one.
 std::int32_t lcidFromLocaleName(std::string_view name);
+// The ISO 639 code of an LCID's language ("de" for 0x0807, "nb" for any Norwegian); "" for one not
+// known.
+std::string languageOfLcid(std::int32_t lcid);
 
 }  // namespace platform::win32

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/Schema.h"
 #include "cms/core/Setup.h"
 #include "cms/search/Search.h"
 #include "cms/rights/VisitorPassword.h"
@@ -352,6 +353,37 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
         removeDatabase(install);
         throw;
     }
+}
+
+long copyDatabase(const fs::path& sqliteFile, const std::shared_ptr<ado::Connection>& to) {
+    auto from = std::make_shared<ado::Connection>();
+    from->Open("sqlite:" + sqliteFile.string());
+    vorpix::Schema::create(*to);
+    long copied = 0;
+    to->BeginTrans();
+    try {
+        for (const auto& table : vorpix::Schema::tables()) {
+            const bool identity = table.identityColumn() != nullptr;
+            if (identity) to->Execute("set identity_insert " + table.name + " on");
+            ado::Recordset source;
+            source.Open("select * from " + table.name, from);
+            ado::Recordset target;
+            target.Open(table.name, to, ado::CursorType::Dynamic, ado::LockType::Pessimistic, ado::CommandType::Table);
+            for (; !source.Eof(); source.MoveNext(), ++copied) {
+                target.AddNew();
+                for (std::size_t i = 0; i < source.FieldCount(); ++i)
+                    target.Fields(source.Fields(i).Name()).SetValue(source.Fields(i).Value());
+                target.Update();
+            }
+            if (identity) to->Execute("set identity_insert " + table.name + " off");
+        }
+        to->CommitTrans();
+    } catch (...) {
+        to->RollbackTrans();
+        throw;
+    }
+    from->Close();
+    return copied;
 }
 
 }  // namespace webhost::demo

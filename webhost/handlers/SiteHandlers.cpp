@@ -5,6 +5,7 @@
 #include "webhost/handlers/EditorUpload.h"
 #include "webhost/handlers/ErrorPage.h"
 #include "webhost/handlers/FrameSet.h"
+#include "webhost/handlers/MediaPosting.h"
 #include "webhost/handlers/NeverServed.h"
 #include "webhost/handlers/PublicPage.h"
 #include "webhost/handlers/SearchPage.h"
@@ -26,6 +27,7 @@ void registerSiteHandlers(HandlerTable& table) {
     registerVisitorLogin(table);
     registerAdminLogin(table);
     registerEditorUpload(table);
+    registerMediaPosting(table);
     registerSearchPage(table);
     registerSecuredDownload(table);  // before the static files: both take any path
     registerStaticFiles(table);

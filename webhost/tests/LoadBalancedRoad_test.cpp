@@ -10,10 +10,9 @@
 #include <fstream>
 #include <memory>
 
+#include "Administration.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
-#include "cms/core/GlobalAsa.h"
-#include "cms/core/Setup.h"
 #include "cms/core/cManager.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Connection.h"
@@ -26,28 +25,8 @@ using namespace webhost::testing;
 namespace fs = std::filesystem;
 namespace asp = platform::asp;
 namespace ado = platform::ado;
-using platform::com::Variant;
 
 namespace {
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The installation's start-up file pointed at the shared database and at the servers' shares.
-void shareInstallation(const fs::path& install, const std::string& database, const fs::path& shares) {
-    std::string asa = slurp(install / "global.asa");
-    const std::string key = "Application(\"vorpix_odbc\") = ";
-    auto at = asa.find(key);
-    ASSERT_NE(at, std::string::npos);
-    auto end = asa.find_first_of("\r\n", at);
-    const std::string newline = asa[end] == '\r' ? "\r\n" : "\n";
-    asa.replace(at, end - at,
-                key + "\"" + database + "\"" + newline + "\tApplication(\"vorpix_loadBalancing_shareRoot\") = \"" +
-                    shares.string() + "/{server}/\"");
-    std::ofstream(install / "global.asa", std::ios::binary | std::ios::trunc) << asa;
-}
 
 class LoadBalancedRoad : public ::testing::Test {
 protected:
@@ -59,7 +38,9 @@ protected:
         fs::create_directories(root_ / "net");
         for (const char* server : {"web1", "web2"}) {
             webhost::demo::prepareDemoInstallation(root_ / server);
-            shareInstallation(root_ / server, db_->connectionText(), root_ / "net");
+            // The installation's start-up file pointed at the shared database and at the servers' shares.
+            setStartupValues(root_ / server, {{"vorpix_odbc", db_->connectionText()},
+                                              {"vorpix_loadBalancing_shareRoot", (root_ / "net").string() + "/{server}/"}});
             fs::create_directory_symlink(root_ / server, root_ / "net" / server);  // the mounted share
         }
         connection_ = db_->connect();
@@ -67,10 +48,7 @@ protected:
                              "(N'web1', N'', '127.0.0.1', ''), (N'web2', N'', '127.0.0.1', '')");
         connection_->Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
                              "('vorpix_loadBalancing_shareName', N'site', 'C', 0)");
-        connection_->Execute("set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, "
-                             "password, Name, job, email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, "
-                             "currentSite, siteLock, lock) values (50, N'eve', N'', N'Eve', N'', N'', 0, '', '', '', "
-                             "'', '', '', '', ''); set identity_insert VORPIX_LOGINS off");
+        addEditor(*connection_);
         for (const char* server : {"web1", "web2"}) {
             hosts_.push_back(std::make_unique<ServerProcess>(root_ / server));
             ASSERT_TRUE(hosts_.back()->started()) << hosts_.back()->log();
@@ -87,25 +65,7 @@ protected:
 
     // The administration's manager on host web1, for a logged-in administrator.
     std::unique_ptr<vorpix::cManager> administration() {
-        auto application = std::make_shared<asp::MemoryApplication>();
-        for (const auto& setting : vorpix::readGlobalAsa(root_ / "web1" / "global.asa"))
-            application->SetValue(setting.key, setting.value);
-        auto session = std::make_shared<asp::MemorySession>("LOAD-BALANCED");
-        asp::RequestData request;
-        request.path = "/vorpix/upload.asp";
-        request.headers = {{"Host", "127.0.0.1"}};
-        auto context = std::make_shared<asp::ObjectContext>(
-            session, application, std::make_shared<asp::MemoryRequest>(request),
-            std::make_shared<asp::MemoryResponse>(session), std::make_shared<asp::MemoryServer>(root_ / "web1/wwwroot"));
-        scope_ = std::make_unique<asp::ObjectContext::Scope>(context);
-        vorpix::Setup(context).initApplication();
-        vorpix::Setup(context).initSession();
-        connection_->Execute("update VORPIX_LOGINS set sessionId = 'LOAD-BALANCED' where loginId = 50");
-        session->SetValue("vorpix_loginId", Variant(std::int16_t(50)));
-        session->SetValue("vorpix_username", Variant("eve"));
-        auto manager = std::make_unique<vorpix::cManager>(context);
-        manager->connect(Variant(connection_));
-        return manager;
+        return editorManager(root_ / "web1", connection_, "LOAD-BALANCED", "/vorpix/upload.asp", scope_);
     }
     long rows(const std::string& sql) {
         ado::Recordset rs;

@@ -7,10 +7,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "Administration.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
-#include "cms/core/GlobalAsa.h"
-#include "cms/core/Setup.h"
 #include "cms/core/cManager.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -23,11 +22,8 @@ namespace fs = std::filesystem;
 namespace asp = platform::asp;
 namespace ado = platform::ado;
 namespace page = webhost::demo::page;
-using platform::com::Variant;
 
 namespace {
-
-constexpr std::int16_t kEditor = 50;
 
 class PublishRoad : public ::testing::Test {
 protected:
@@ -39,16 +35,7 @@ protected:
         connection_->Open("sqlite:" + (folder_ / "vorpix.db").string());
         // An editor of the website, logged in to the administration's session, who may edit,
         // approve and publish everywhere in it.
-        connection_->Execute(
-            "set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, password, Name, job, "
-            "email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) values (50, "
-            "N'eve', N'', N'Eve Editor', N'', N'', 0, '', '', '', '', '', '', '', ''); "
-            "set identity_insert VORPIX_LOGINS off");
-        connection_->Execute("set identity_insert VORPIX_ROLES on; insert into VORPIX_ROLES (roleId, roleName, roleDesc, "
-                             "lock) values (50, N'Editors', N'', ''); set identity_insert VORPIX_ROLES off");
-        connection_->Execute("insert into VORPIX_ROLES_LOGINS (roleId, loginId) values (50, 50)");
-        connection_->Execute("insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, "
-                             "scope) values (50, '01', 'en', 1, 1, 1, 1, 1, '')");
+        addEditor(*connection_);
         server_ = std::make_unique<ServerProcess>(folder_);
         ASSERT_TRUE(server_->started()) << server_->log();
     }
@@ -62,27 +49,7 @@ protected:
 
     // The administration's manager object, as a request of the editor's session creates it.
     std::unique_ptr<vorpix::cManager> editor() {
-        auto application = std::make_shared<asp::MemoryApplication>();
-        for (const auto& setting : vorpix::readGlobalAsa(folder_ / "global.asa"))
-            application->SetValue(setting.key, setting.value);
-        auto session = std::make_shared<asp::MemorySession>("PUBLISH-ROAD");
-        asp::RequestData request;
-        request.path = "/vorpix/admin.asp";
-        request.headers = {{"Host", "127.0.0.1"}};
-        auto context = std::make_shared<asp::ObjectContext>(
-            session, application, std::make_shared<asp::MemoryRequest>(request),
-            std::make_shared<asp::MemoryResponse>(session), std::make_shared<asp::MemoryServer>(folder_ / "wwwroot"));
-        scope_ = std::make_unique<asp::ObjectContext::Scope>(context);
-        vorpix::Setup(context).initApplication();
-        vorpix::Setup(context).initSession();
-        // The start-up clears the logins' sessions; the editor logs in afterwards.
-        connection_->Execute("update VORPIX_LOGINS set sessionId = 'PUBLISH-ROAD' where loginId = 50");
-        session->SetValue("vorpix_loginId", Variant(kEditor));
-        session->SetValue("vorpix_username", Variant("eve"));
-        session->SetValue("vorpix_fullname", Variant("Eve Editor"));
-        auto manager = std::make_unique<vorpix::cManager>(context);
-        manager->connect(Variant(connection_));
-        return manager;
+        return editorManager(folder_, connection_, "PUBLISH-ROAD", "/vorpix/admin.asp", scope_);
     }
     std::string text(const std::string& sql) {
         ado::Recordset rs;

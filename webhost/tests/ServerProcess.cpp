@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <regex>
+#include <stdexcept>
 
 #include "cms/core/Schema.h"
 #include "platform/ado/Connection.h"
@@ -139,6 +141,25 @@ TempInstall::TempInstall(const fs::path& fixture, bool emptyDatabase) {
 TempInstall::~TempInstall() {
     std::error_code ec;
     fs::remove_all(path_, ec);
+}
+
+void setStartupValues(const fs::path& install, const std::vector<std::pair<std::string, std::string>>& values) {
+    std::ifstream in(install / "global.asa", std::ios::binary);
+    std::string asa((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    const std::string newline = asa.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    for (const auto& [key, value] : values) {
+        const std::string line = "Application(\"" + key + "\") = \"" + value + "\"";
+        auto at = asa.find("Application(\"" + key + "\")");
+        if (at != std::string::npos) {
+            asa.replace(at, asa.find_first_of("\r\n", at) - at, line);
+            continue;
+        }
+        at = asa.find("Application(\"vorpix_odbc\")");
+        if (at == std::string::npos) throw std::runtime_error("no vorpix_odbc line in " + (install / "global.asa").string());
+        asa.insert(asa.find_first_of("\r\n", at), newline + "\t" + line);
+    }
+    std::ofstream(install / "global.asa", std::ios::binary | std::ios::trunc) << asa;
 }
 
 std::string rawExchange(int port, const std::string& request) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace webhost::testing {
@@ -62,6 +63,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Sets Application values in an installation's start-up file: a key's line is replaced, a new key
+// follows the line of vorpix_odbc.
+void setStartupValues(const std::filesystem::path& install, const std::vector<std::pair<std::string, std::string>>& values);
 
 // Sends `request` as raw bytes on a new connection and answers the server's first whole response
 // (or what came before the connection closed or a few seconds passed).

@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     }
     try {
         root = fs::weakly_canonical(root);
-        const auto report = platform::search::Catalog(vorpix::Search::catalogFolder(root.string()))
+        const auto report = platform::search::Catalog(vorpix::Search::catalogFolder(root.string()),
+                                                      vorpix::Search::catalogOptions(root.string() + "/"))
                                 .rebuild({(root / "search" / "html").string(), fs::weakly_canonical(docs).string()});
         std::cout << "vorpix-index: " << report.indexed << " files cataloged, " << report.removed
                   << " entries removed, in " << vorpix::Search::catalogFolder(root.string()) << "\n";

@@ -77,7 +77,7 @@ protected:
         std::ofstream(install_ / rel, std::ios::binary) << bytes;
     }
     void index() {
-        platform::search::Catalog(Search::catalogFolder(install_.string()))
+        platform::search::Catalog(Search::catalogFolder(install_.string()), Search::catalogOptions(install_.string() + "/"))
             .rebuild({(install_ / "search/html").string(), (install_ / "wwwroot/docs").string()});
     }
     // A request of the visitor's session, as a results page receives it.

@@ -19,8 +19,10 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/net/Url.h"
+#include "platform/net/tests/TransferTestFiles.h"
 
 using namespace platform::net;
+using platform::net::testing::closedPort;
 namespace fs = std::filesystem;
 
 namespace {
@@ -46,20 +48,6 @@ public:
 private:
     std::thread thread_;
 };
-
-// A port on which nobody listens: bound once to learn a free number, then closed.
-int closedPort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    close(s);
-    return port;
-}
 
 fs::path scratchDir(const std::string& name) {
     fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "platform_net" / name;
@@ -455,4 +443,47 @@ TEST(HttpClient, ASecureAddressToAPlainServerFailsClearly) {
     auto res = client.send(r);
     EXPECT_FALSE(res.ok());
     EXPECT_EQ(res.error, NetError::Tls) << res.errorText;
+}
+
+TEST(HttpClient, PostsAFileAsTheWholeBodyInPiecesWithoutAContentType) {
+    LocalServer server;
+    std::vector<std::string> received;
+    std::vector<std::string> types;
+    server.http.Post("/up/a.gif", [&](const httplib::Request& req, httplib::Response& res) {
+        received.push_back(req.body);
+        types.push_back(req.has_header("Content-Type") ? req.get_header_value("Content-Type") : "(none)");
+        res.set_content("stored", "text/plain");
+    });
+    server.start();
+    fs::path dir = scratchDir("post-file");
+    HttpClient client;
+    for (std::size_t size : {0u, 1024u, 1025u, 5000000u}) {
+        std::string content(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 131 + size) & 0xFF);
+        std::ofstream(dir / "a.gif", std::ios::binary) << content;
+        HttpRequest r;
+        r.method = "POST";
+        r.url = server.url("/up/a.gif");
+        r.bodyFromFile = (dir / "a.gif").string();
+        r.bodyPieceBytes = 1024;
+        std::int64_t sent = 0;
+        r.onProgress = [&](const Progress& p) {
+            sent = p.uploaded;
+            return true;
+        };
+        auto res = client.send(r);
+        ASSERT_TRUE(res.ok()) << size << ": " << res.errorText;
+        EXPECT_EQ(res.status, 200);
+        EXPECT_EQ(sent, static_cast<std::int64_t>(size));
+        ASSERT_FALSE(received.empty());
+        EXPECT_TRUE(received.back() == content) << size;
+        EXPECT_EQ(types.back(), "(none)") << size;
+    }
+    HttpRequest missing;
+    missing.method = "POST";
+    missing.url = server.url("/up/a.gif");
+    missing.bodyFromFile = (dir / "none.gif").string();
+    auto res = client.send(missing);
+    EXPECT_EQ(res.error, NetError::FileRead);
+    EXPECT_EQ(received.size(), 4u);
 }

@@ -108,4 +108,7 @@ TEST(UserLocale, LcidsFromLocaleNames) {
                  {"fr_CA", 0x0C0C},       {"nl", 0x0413},          {"C", 0x0409},           {"POSIX", 0x0409},
                  {"xx_YY", 0x0409},       {"pt_BR.utf8@x", 0x0416}};
     for (const auto& c : cases) EXPECT_EQ(lcidFromLocaleName(c.name), c.lcid) << c.name;
+    const std::pair<std::int32_t, const char*> languages[] = {
+        {0x0807, "de"}, {0x0C0A, "es"}, {0x0814, "nb"}, {0x042D, "eu"}, {0x0409, "en"}, {0x007F, ""}};
+    for (const auto& [lcid, code] : languages) EXPECT_EQ(languageOfLcid(lcid), code) << lcid;
 }

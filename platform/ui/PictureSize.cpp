@@ -1,0 +1,77 @@
+// PictureSize.cpp - picture headers: the logical screen of a GIF, the IHDR chunk of a PNG, the
+// first frame marker of a JPEG and the information header of a BMP.
+#include "platform/ui/PictureSize.h"
+
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+namespace platform::ui {
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::uint32_t be16(const Bytes& b, std::size_t at) { return (std::uint32_t(b[at]) << 8) | b[at + 1]; }
+std::uint32_t le16(const Bytes& b, std::size_t at) { return (std::uint32_t(b[at + 1]) << 8) | b[at]; }
+std::uint32_t be32(const Bytes& b, std::size_t at) { return (be16(b, at) << 16) | be16(b, at + 2); }
+std::int32_t le32(const Bytes& b, std::size_t at) {
+    return static_cast<std::int32_t>((std::uint32_t(le16(b, at + 2)) << 16) | le16(b, at));
+}
+
+std::optional<PictureSize> jpeg(std::ifstream& in) {
+    // Walk the markers after SOI to the first start of frame (SOF0-SOF15 without DHT, JPG, DAC).
+    in.seekg(2);
+    for (;;) {
+        int c = in.get();
+        if (c != 0xFF) return std::nullopt;
+        int marker;
+        do marker = in.get();
+        while (marker == 0xFF);
+        if (marker == EOF) return std::nullopt;
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
+        unsigned char len[2];
+        if (!in.read(reinterpret_cast<char*>(len), 2)) return std::nullopt;
+        std::uint32_t length = (std::uint32_t(len[0]) << 8) | len[1];
+        if (length < 2) return std::nullopt;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            unsigned char f[5];
+            if (!in.read(reinterpret_cast<char*>(f), 5)) return std::nullopt;
+            PictureSize s{static_cast<std::int32_t>((std::uint32_t(f[3]) << 8) | f[4]),
+                          static_cast<std::int32_t>((std::uint32_t(f[1]) << 8) | f[2])};
+            if (s.width == 0 || s.height == 0) return std::nullopt;
+            return s;
+        }
+        in.seekg(length - 2, std::ios::cur);
+        if (!in) return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<PictureSize> ReadPictureSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes b(30);
+    in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    b.resize(static_cast<std::size_t>(in.gcount()));
+    in.clear();
+    auto has = [&](std::size_t n) { return b.size() >= n; };
+    if (has(10) && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8')
+        return PictureSize{static_cast<std::int32_t>(le16(b, 6)), static_cast<std::int32_t>(le16(b, 8))};
+    if (has(24) && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G' && b[12] == 'I' && b[13] == 'H' &&
+        b[14] == 'D' && b[15] == 'R') {
+        std::uint32_t w = be32(b, 16), h = be32(b, 20);
+        if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return std::nullopt;
+        return PictureSize{static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+    }
+    if (has(26) && b[0] == 'B' && b[1] == 'M') {
+        std::int32_t w = le32(b, 18), h = le32(b, 22);
+        if (w <= 0 || h == 0 || h == INT32_MIN) return std::nullopt;
+        return PictureSize{w, h < 0 ? -h : h};  // a negative height is a top-down bitmap
+    }
+    if (has(3) && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return jpeg(in);
+    return std::nullopt;
+}
+
+}  // namespace platform::ui

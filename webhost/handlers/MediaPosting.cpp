@@ -1,0 +1,78 @@
+// MediaPosting.cpp - one media file posted raw, stored whole in the image folder.
+#include "webhost/handlers/MediaPosting.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/vb/Strings.h"
+#include "upload/common/FileStore.h"
+#include "upload/common/PlainFileName.h"
+#include "upload/receiver/UploadReceiver.h"
+#include "webhost/Exchange.h"
+
+namespace webhost {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace vb = platform::vb;
+
+constexpr std::string_view kFolder = "/scrivane3/upload/";
+constexpr const char* kDefaultExtensions = "gif,jpg,png,jpeg,jif,bmp";
+
+// The extension after the name's last "." is one of the list's words, without regard to case.
+bool allowedExtension(const std::string& name, const std::string& list) {
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot + 1 == name.size()) return false;
+    const std::string extension = vb::LCase(name.substr(dot + 1));
+    for (const auto& item : vb::Split(list, ","))
+        if (vb::LCase(vb::Trim(item)) == extension) return true;
+    return false;
+}
+
+class MediaPosting : public Handler {
+public:
+    std::string_view name() const override { return "editor media posting"; }
+
+    Answer handle(Exchange& ex) override {
+        if (!ex.isPost()) return Answer::status(405);
+        if (!ex.administratorLoggedIn()) return Answer::status(403);
+        const std::string root = ex.applicationText("vorpix_image_dir");
+        if (root.empty()) return Answer::status(503);
+        std::string_view below = std::string_view(ex.target.path).substr(kFolder.size());
+        std::vector<std::string> parts = pathSegments(below);
+        if (parts.empty()) return Answer::status(400);
+        for (const auto& part : parts)
+            if (scrivane::upload::plainFileName(part) != part) return Answer::status(400);
+        const std::string fileName = parts.back();
+        std::string extensions = ex.applicationText("vorpix_upload_extensions");
+        if (extensions.empty()) extensions = kDefaultExtensions;
+        if (!allowedExtension(fileName, extensions)) return Answer::status(415);
+
+        // The sub-folders, made where missing; a level that is a link or no folder is refused.
+        fs::path folder(root);
+        std::string address = ex.applicationText("vorpix_image_url");
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+            folder /= parts[i];
+            std::error_code ec;
+            auto status = fs::symlink_status(folder, ec);
+            if (fs::is_symlink(status) || (fs::exists(status) && !fs::is_directory(status))) return Answer::status(400);
+            if (!fs::exists(status) && !fs::create_directory(folder, ec)) return Answer::status(ec.value() == ENOSPC ? 507 : 500);
+            address = scrivane::upload::joinPath(address, scrivane::upload::encodeUrlPathSegment(parts[i]));
+        }
+        if (auto error = scrivane::upload::replaceFile(folder.string(), fileName, ex.http.body, 65536))
+            return Answer::status(error->number == 61 ? 507 : 500);
+        address = scrivane::upload::joinPath(address, scrivane::upload::encodeUrlPathSegment(fileName));
+        ex.out.setHeader("X-Content-Type-Options", "nosniff");
+        ex.send(address, "text/plain; charset=utf-8");
+        return Answer::handled();
+    }
+};
+
+}  // namespace
+
+void registerMediaPosting(HandlerTable& table) {
+    table.mount(Route::folder(std::string(kFolder), static_cast<Methods>(Method::Post)), std::make_unique<MediaPosting>());
+}
+
+}  // namespace webhost
