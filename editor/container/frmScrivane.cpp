@@ -94,7 +94,12 @@ frmScrivane::frmScrivane(platform::ui::MessageLoop& loop, ContainerOptions optio
     registerScrivane(*host_, env_);
     host_->ParentObject(std::make_shared<PageDocument>(PageAddress(options_.document)), "HTMLDocument");
     OnResize.connect([this] { layout(); });
-    OnQueryUnload.connect([this](std::int16_t&, std::int16_t) {
+    OnQueryUnload.connect([this](std::int16_t& cancel, std::int16_t mode) {
+        // The close box asks like Close; Close has asked already when it unloads.
+        if (mode != platform::ui::unloadmode::FormCode && !ConfirmClose()) {
+            cancel = 1;
+            return;
+        }
         if (BeforeEditorEnds) BeforeEditorEnds();
         if (editor_) editor_->Terminate();
     });
@@ -173,8 +178,18 @@ void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::i
     } else if (cmd == "cmdsave") {
         Save();
     } else if (cmd == "cmdclose") {
-        Loop()->Post([this] { Unload(); });
+        if (ConfirmClose()) Loop()->Post([this] { Unload(); });
     }
+}
+
+bool frmScrivane::ConfirmClose() {
+    if (!editor_ || !editor_->IsDirty()) return true;
+    const std::string name = options_.document.substr(options_.document.find_last_of('/') + 1);
+    const std::int32_t answer = modMsgBox::ShowMessageBox(
+        *env_.prompt, "Do you want to save the changes to " + name + "?", platform::ui::mb::YesNoCancel | platform::ui::mb::IconExclamation,
+        "Scrivane");
+    if (answer == platform::ui::button::Yes) return Save();
+    return answer == platform::ui::button::No;
 }
 
 std::string frmScrivane::SaveTarget() const {

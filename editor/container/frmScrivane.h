@@ -49,12 +49,17 @@ public:
     int Saves() const { return saves_; }
 
     // The page's handler of the control's events. cmdclose unloads the form at the loop's next
-    // turn, so the click that asked for it has returned first.
+    // turn, so the click that asked for it has returned first; a changed document is offered for
+    // saving first (so is it when the window's close box is used).
     void PageCommand(const std::string& cmd, const std::string& text, std::int32_t data);
 
     // Run when the form is closing, just before the control is ended: views of the control's
     // hosted controls go first.
     std::function<void()> BeforeEditorEnds;
+
+    // True when the window may close: the document is unchanged, or the user saved it (and the
+    // save worked) or chose not to; Cancel keeps the window.
+    bool ConfirmClose();
 
 private:
     void layout();

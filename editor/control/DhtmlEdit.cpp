@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "editor/commands/DhtmlSel.h"
 #include "editor/control/frmDocumentNotReadyWait.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/FileFunctions.h"
@@ -44,6 +45,11 @@ void CDhtmlEdit::Init(IDhtmlEditFramework* framework, std::shared_ptr<platform::
     component_ = std::move(component);
     ConnectComponent();
     container_ = container;
+    if (!selection_) {
+        selection_ = std::make_unique<CDhtmlSel>();
+        selection_->DocWashString.connect([this](std::string& html) { RaiseEvent("DocWashString", &html); });
+    }
+    selection_->Init(component_, framework_);
     try { RegisterStyleSheetService(); } catch (...) {}
     if (!clean_) clean_ = std::move(clean);
     if (!styleBlock_ && framework_) {
@@ -127,15 +133,14 @@ void CDhtmlEdit::BaseURL(std::string url) {
 
 std::string CDhtmlEdit::BaseURL() const { return component_ ? component_->BaseURL() : baseURL_; }
 
-platform::dom::Selection* CDhtmlEdit::Selection() {
-    auto doc = HtmlDocument();
-    return doc ? &doc->selection() : nullptr;
-}
+CDhtmlSel* CDhtmlEdit::Selection() { return component_ ? selection_.get() : nullptr; }
 
 bool CDhtmlEdit::ExecDocCommand(const std::string& commandName) {
     if (!component_) return false;
     auto doc = HtmlDocument();
     if (!doc) throw std::runtime_error("The document is not available.");
+    // A read-only document is changed by no command.
+    if (ReadOnly() && !ReadsOnly(commandName)) return false;
     return doc->execCommand(commandName, false);
 }
 

@@ -36,6 +36,7 @@ class ListControl;
 
 namespace scrivane {
 
+class CDhtmlSel;
 class frmDocumentNotReadyWait;
 
 class CDhtmlEdit : public IEditorDocument, public IMsgDlgTask {
@@ -60,8 +61,9 @@ public:
     // component only when it differs; an empty URL or no component changes nothing.
     void BaseURL(std::string url);
     std::string BaseURL() const;
-    // The document's selection, or nothing without a component.
-    platform::dom::Selection* Selection();
+    // The selection helper, bound to the component by Init; nothing without a component. Its
+    // DocWashString reaches the framework's listeners as raised by "Standard".
+    CDhtmlSel* Selection();
 
     // Command primitives.
     bool ExecDocCommand(const std::string& commandName);
@@ -121,9 +123,10 @@ public:
     // The hyperlink command: the dialog proposes the link around the selection, OK writes it.
     void InsertHyperlink(std::string& textData);
 
-    // Clean-up of the whole live document on demand, with an undo snapshot.
+    // Clean-up of the whole live document on demand, with an undo snapshot; true when the
+    // document was cleaned and reloaded (a failed clean leaves it as it was).
     std::int16_t AskCleanWordHtml();
-    void CleanDocument();
+    bool CleanDocument();
     void ShowCleanDoneMessage(bool show);
 
     // Readiness: the component is ready when it is not busy and its document "complete". The
@@ -211,7 +214,10 @@ public:
     void SnapToGridX(std::int32_t v);
     std::int32_t SnapToGridY() const;
     void SnapToGridY(std::int32_t v);
+    // While read-only, the document commands other than the reading ones (Copy, SelectAll,
+    // Unselect, Print) are disabled and run nothing.
     std::int32_t QueryDocCommandStatus(const std::string& name);
+    static bool ReadsOnly(const std::string& documentCommand);
     bool ReadOnly() const;
     void ReadOnly(bool on);
 
@@ -281,6 +287,7 @@ private:
     bool styleInformation_ = false;
     bool styleSheetsChanged_ = false;
     std::unique_ptr<frmDocumentNotReadyWait> notReadyDialog_;
+    std::unique_ptr<CDhtmlSel> selection_;
     platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
 };
 

@@ -1,5 +1,5 @@
-// DhtmlEditClean.cpp - the editing surface cleans the whole live document on demand: the Word
-// HTML filter, an undo snapshot, the publish clean and the reload, bracketed by DocWash and
+// DhtmlEditClean.cpp - the editing surface cleans the whole live document on demand: an undo
+// snapshot, the Word HTML filter, the publish clean and the reload, bracketed by DocWash and
 // DocRestore on every way out.
 #include "editor/control/DhtmlEdit.h"
 
@@ -33,14 +33,16 @@ std::int16_t CDhtmlEdit::AskCleanWordHtml() {
         ShowMessageBox(prompt, ui::mb::YesNo | ui::mb::IconQuestion, Localize("filRHtml", "Clean HTML Code")));
 }
 
-void CDhtmlEdit::CleanDocument() {
+bool CDhtmlEdit::CleanDocument() {
     RaiseEvent("DocWash");
-    if (wordFilter_ && clean_) Try([&] { clean_->FilterWordDocument(*this); });
+    bool cleaned = false;
     std::string text;
     Try([&] { text = ReadDocumentHtml(); });
     if (!text.empty()) {
+        // The snapshot is taken before anything changes, and the Word filter works on the text:
+        // undo brings back the document as it was, and a clean that fails leaves it so.
         Try([&] { SaveUndoSnapshot(); });
-        bool cleaned = false;
+        if (wordFilter_ && clean_) Try([&] { clean_->FilterWordHtml(text); });
         Try([&] { cleaned = clean_ && clean_->ExecCleanCommand(text, publishCleanCommand_); });
         if (cleaned) {
             IXmlService* xml = nullptr;
@@ -55,11 +57,12 @@ void CDhtmlEdit::CleanDocument() {
         }
     }
     RaiseEvent("DocRestore");
+    return cleaned;
 }
 
 void CDhtmlEdit::ShowCleanDoneMessage(bool show) {
-    CleanDocument();
-    if (!show) return;
+    // A clean that failed has said why (the Clean service's error box); it is not complete.
+    if (!CleanDocument() || !show) return;
     bool showDone = true;
     Try([&] {
         if (CConfigStore* config = framework_ ? framework_->Config() : nullptr) {

@@ -3,13 +3,15 @@
 // editing surface drives and a view shows.
 //
 // It is also the component's container as the editing surface sees it (place in twips,
-// visibility, focus). Redraw asks the view to paint again.
+// visibility, focus). Redraw asks the view to paint again. It shows the component's own dialogs
+// (font, picture, link, properties) once it is given the loop to show them on.
 #pragma once
 
 #include <memory>
 
 #include "editor/control/DhtmlEditServices.h"
 #include "platform/dom/EditingComponent.h"
+#include "platform/dom/dialogs/FormPrompts.h"
 #include "platform/ui/ControlHost.h"
 
 namespace scrivane {
@@ -21,8 +23,19 @@ public:
     explicit DhtmlEditHost(std::string name = {})
         : UserControl(std::move(name)), component_(std::make_shared<platform::dom::EditingComponent>()) {}
 
+    ~DhtmlEditHost() override { component_->setPrompts(nullptr); }
+
     const std::shared_ptr<platform::dom::EditingComponent>& Component() const { return component_; }
     void Redraw() { Control::Refresh(); }
+    // The component's dialogs shown modally on the loop, with the file and colour dialogs they
+    // offer (either may be nothing).
+    void Prompts(platform::ui::MessageLoop& loop, std::shared_ptr<platform::ui::FileChooser> files,
+                 std::shared_ptr<platform::ui::ColorChooser> colors) {
+        component_->setPrompts(nullptr);
+        prompts_ = std::make_unique<platform::dom::dialogs::FormPrompts>(loop, std::move(files), std::move(colors));
+        component_->setPrompts(prompts_.get());
+    }
+    platform::dom::dialogs::FormPrompts* Prompts() const { return prompts_.get(); }
 
     // IEditorContainer.
     float Left() const override { return static_cast<float>(Control::Left()); }
@@ -35,6 +48,7 @@ public:
 
 private:
     std::shared_ptr<platform::dom::EditingComponent> component_;
+    std::unique_ptr<platform::dom::dialogs::FormPrompts> prompts_;
 };
 
 // Registers the editing component's ProgID with a container.

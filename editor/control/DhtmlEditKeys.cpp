@@ -5,6 +5,7 @@
 
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
+#include "platform/com/NoCase.h"
 #include "platform/dom/Document.h"
 #include "platform/ui/MessageLoop.h"
 
@@ -84,6 +85,7 @@ std::int32_t CDhtmlEdit::QueryDocCommandStatus(const std::string& name) {
         auto doc = HtmlDocument();
         if (!doc) return status;
         if (!doc->queryCommandSupported(name)) return NotSupported;
+        if (ReadOnly() && !ReadsOnly(name)) return Disabled;
         if (!doc->queryCommandEnabled(name)) return Disabled;
         if (doc->queryCommandIndeterm(name)) return Ninched;
         if (doc->queryCommandState(name)) return Latched;
@@ -91,6 +93,12 @@ std::int32_t CDhtmlEdit::QueryDocCommandStatus(const std::string& name) {
     } catch (...) {
         return status;
     }
+}
+
+bool CDhtmlEdit::ReadsOnly(const std::string& name) {
+    for (const char* reading : {"Copy", "SelectAll", "Unselect", "Print"})
+        if (platform::com::iequals(name, reading)) return true;
+    return false;
 }
 
 bool CDhtmlEdit::ReadOnly() const {

@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "platform/dom/StyleSheet.h"
 
 namespace platform::ui {
@@ -45,6 +48,9 @@ public:
     virtual void FilterSourceCode(std::string& html) = 0;
     // Runs the Word HTML filter's passes over the live document of the surface.
     virtual void FilterWordDocument(CDhtmlEdit& surface) = 0;
+    // The same passes over a whole-document text, on a document of its own: the text comes back
+    // filtered and the live document is not touched.
+    virtual void FilterWordHtml(std::string& /*html*/) {}
 };
 
 // The service "CXMLService" as the document reads use it.
@@ -82,14 +88,52 @@ public:
     virtual std::string styleBlock(const std::string& doc) = 0;
 };
 
+// The style part of a cached rule and the editor's own properties written in its declarations
+// (a property named Caption, Visible, ...); each empty when the rule does not declare it.
+struct StyleSheetRulesStyleType {
+    std::string cssText;
+    std::string Visible;
+    std::string LocaleRef;
+    std::string Caption;
+    std::string IsStyleInternal;
+    std::string equivClass;
+};
+
 // One cached rule of a style sheet.
 struct StyleSheetRulesInfoType {
     std::string selectorText;
-    std::string cssText;
-    // The text of the rule's IsStyleInternal style property, empty when it has none.
-    std::string IsStyleInternal;
+    StyleSheetRulesStyleType Style;
 };
-using StyleSheetRules = std::vector<StyleSheetRulesInfoType>;
+
+// The cached rules of one sheet, in sheet order, keyed by selector text without regard to case:
+// the first rule of a selector is the one kept.
+class StyleSheetRules {
+public:
+    // False, and nothing added, for an empty selector or one already present.
+    bool Add(StyleSheetRulesInfoType rule) {
+        if (rule.selectorText.empty() || !keys_.insert(rule.selectorText).second) return false;
+        rules_.push_back(std::move(rule));
+        return true;
+    }
+    bool Has(const std::string& selector) const { return keys_.count(selector) != 0; }
+    std::size_t size() const { return rules_.size(); }
+    bool empty() const { return rules_.empty(); }
+    const StyleSheetRulesInfoType& operator[](std::size_t index) const { return rules_.at(index); }
+    const StyleSheetRulesInfoType& front() const { return rules_.at(0); }
+    // Removes rule `number` (from 1); raises 9 (subscript out of range) outside 1..size.
+    void Remove(long number) {
+        if (number < 1 || static_cast<std::size_t>(number) > rules_.size())
+            platform::com::raise(platform::com::err::SubscriptOutOfRange);
+        keys_.erase(rules_[static_cast<std::size_t>(number - 1)].selectorText);
+        rules_.erase(rules_.begin() + (number - 1));
+    }
+    auto begin() const { return rules_.begin(); }
+    auto end() const { return rules_.end(); }
+
+private:
+    std::vector<StyleSheetRulesInfoType> rules_;
+    std::unordered_set<std::string, platform::com::NoCaseHash, platform::com::NoCaseEqual> keys_;
+};
 
 // The style-sheet service "CStyleSheetService": the rules of each sheet, cached.
 class IStyleSheetService {

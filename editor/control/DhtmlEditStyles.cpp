@@ -66,6 +66,10 @@ std::string CDhtmlEdit::AddInlineStyle(const std::string& selector, const std::s
             sheet->setDisabled(false);
         }
         sheet->addRule(selector, style);
+        // The sheet's cached rules learn the new one, so that a sheet of the editor's own (the
+        // spell checker's, added again after each check) is still known as its own.
+        if (IStyleSheetService* service = framework_ ? framework_->StyleSheetService() : nullptr)
+            if (sheet->href().empty()) service->BuildSheetRules(*sheet, "");
     } catch (const std::exception& e) {
         return Describe(e);
     }
@@ -168,7 +172,7 @@ bool CDhtmlEdit::IsStyleInternal(StyleSheet& sheet) {
         if (!service) return false;
         auto rules = service->GetSheetRules(sheet);
         if (!rules || rules->empty()) return false;
-        return platform::vb::CBool(Variant(rules->front().IsStyleInternal));
+        return platform::vb::CBool(Variant(rules->front().Style.IsStyleInternal));
     } catch (...) {
         return false;
     }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/commands/DhtmlSel.h"
 #include "editor/control/StepRunner.h"
 #include "editor/control/frmDocumentNotReadyWait.h"
 #include "editor/foundation/FilterHtml.h"
@@ -262,6 +263,7 @@ void CDhtmlEdit::ReleaseEditor() {
         if (auto* loop = Loop()) Try([&] { loop->RunUntil([this] { return runningWaits_ <= 0; }, loop->Now() + ui::Millis(10000)); });
     }
     runningWaits_ = 0;
+    if (selection_) Try([&] { selection_->TerminateReferences(); });
     DisconnectComponent();
     component_.reset();
     container_ = nullptr;

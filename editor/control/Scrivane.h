@@ -27,6 +27,8 @@
 #include "platform/com/DispatchIds.h"
 #include "platform/com/Variant.h"
 #include "platform/dom/Element.h"
+#include "platform/ui/ColorDialog.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Prompt.h"
@@ -43,11 +45,14 @@ class frmConfigToolbar;
 inline constexpr const char* kScrivaneProgId = "ScrivaneLibCtl3.Scrivane";
 inline constexpr const char* kClientKey = "SOFTWARE\\Norvak\\Scrivane 3.0 Client\\aspect";
 
-// What the control takes from the machine: message boxes, and the registry with the client
-// switches and the per-user settings.
+// What the control takes from the machine: message boxes, the registry with the client switches
+// and the per-user settings, and the common file and colour dialogs (none: they count as
+// cancelled).
 struct ScrivaneEnvironment {
     std::shared_ptr<platform::ui::Prompt> prompt = std::make_shared<platform::ui::HeadlessPrompt>();
     std::shared_ptr<platform::win32::Registry> registry = std::make_shared<platform::win32::Registry>();
+    std::shared_ptr<platform::ui::FileChooser> files;
+    std::shared_ptr<platform::ui::ColorChooser> colors;
 };
 
 class Scrivane : public platform::ui::UserControl {
@@ -318,6 +323,8 @@ private:
     bool m_bMarkUnmodifiedOnLoad = false;
     bool m_bToolbarEventPending = false;
     bool m_bInEvent = false;
+    // The control's own handlers of the component's keys.
+    platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
     std::int32_t m_lCommandDepth = 0;
     std::string m_strAppliedConfig;
     bool m_bPropertiesRead = false;

@@ -114,6 +114,8 @@ void Scrivane::AttachEditor() {
         std::shared_ptr<ICleanHtml> clean;
         if (m_Features) clean = std::dynamic_pointer_cast<ICleanHtml>(m_Features->CleanService());
         editor->Init(&m_fw->SurfaceFace(), DHTMLEdit1->Component(), DHTMLEdit1, clean);
+        if (!DHTMLEdit1->Prompts() && Parent() && Parent()->Loop())
+            DHTMLEdit1->Prompts(*Parent()->Loop(), env_.files, env_.colors);
         ConnectComponent();
     }
     if (!editor) return;

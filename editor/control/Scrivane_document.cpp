@@ -2,6 +2,7 @@
 // body, the selection and plain text handed in and out, the document's state, and Clear.
 #include "editor/control/Scrivane.h"
 
+#include "editor/commands/DhtmlSel.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/dom/Document.h"
@@ -164,10 +165,8 @@ void Scrivane::pasteHTML(const std::string& strHTMLText) {
 std::string Scrivane::getSelectedText() {
     try {
         CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
-        platform::dom::Selection* selection = editor ? editor->Selection() : nullptr;
-        if (!selection || selection->type() != "Text") return {};
-        auto range = selection->createRange();
-        return range ? range->text() : std::string();
+        CDhtmlSel* selection = editor ? editor->Selection() : nullptr;
+        return selection ? selection->Text() : std::string();
     } catch (...) {
         return {};
     }

@@ -127,15 +127,18 @@ void Scrivane::ConnectComponent() {
     if (!DHTMLEdit1) return;
     auto& component = *DHTMLEdit1->Component();
     component.DocumentComplete.clear();
-    component.onkeydown.clear();
-    component.onkeyup.clear();
+    // The editing surface listens to the keys too (the paste check): only the control's own
+    // key handlers are replaced.
+    component.onkeydown.disconnect(keyDownToken_);
+    component.onkeyup.disconnect(keyUpToken_);
     component.ondblclick.clear();
     component.onblur.clear();
+    component.onfocus.clear();
     component.onclick.clear();
     component.ShowContextMenu.clear();
     component.DocumentComplete.connect([this] { DocumentComplete(); });
-    component.onkeydown.connect([this](platform::dom::KeyEvent&) { StartStatusWatch(false); });
-    component.onkeyup.connect([this](platform::dom::KeyEvent& key) { OnKeyUp(key); });
+    keyDownToken_ = component.onkeydown.connect([this](platform::dom::KeyEvent&) { StartStatusWatch(false); });
+    keyUpToken_ = component.onkeyup.connect([this](platform::dom::KeyEvent& key) { OnKeyUp(key); });
     component.ondblclick.connect([this](const platform::dom::ElementPtr& e) { OnDoubleClick(e); });
     component.onclick.connect([this](const platform::dom::ElementPtr&) {
         if (!m_bInitialized || !DHTMLEdit1) return;
@@ -144,8 +147,17 @@ void Scrivane::ConnectComponent() {
     });
     // Where the menu was asked for does not matter: the toolbar control places its popup.
     component.ShowContextMenu.connect([this](std::int32_t, std::int32_t) { ShowEditorContextMenu(); });
+    component.onfocus.connect([this] {
+        if (!m_bInitialized || !DHTMLEdit1) return;
+        m_bEditorFocused = true;
+        m_bSourceFocused = false;
+        m_bInEvent = true;
+        if (m_fw && m_bRaiseEvents) Try([&] { onfocus.raise(); });
+        m_bInEvent = false;
+    });
     component.onblur.connect([this] {
         if (!m_bInitialized) return;
+        m_bEditorFocused = false;
         m_bInEvent = true;
         if (m_bRaiseEvents) Try([&] { onblur.raise(); });
         m_bInEvent = false;

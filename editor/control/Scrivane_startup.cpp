@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "editor/commands/ColorLib.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/win32/Registry.h"
@@ -80,7 +81,11 @@ void Scrivane::InitFramework() {
         if (!m_fw) {
             m_fw = std::make_unique<CFramework>();
             m_fw->hWnd = 1;
-            m_fw->Locale()->Prompt(env_.prompt);
+            // The hub shows the boxes of the editing surface and its services, the locale its own.
+            m_fw->Prompt(env_.prompt);
+            m_fw->Desktop(env_.files, env_.colors, env_.registry);
+            // The custom colours of the colour dialog start empty with every editor.
+            modColorLib::InitCustomColors();
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
                 std::string cc = c, tt = t;
                 std::int32_t dd = d;

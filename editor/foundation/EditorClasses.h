@@ -20,6 +20,7 @@ namespace scrivane {
 class CFramework;
 class ICustomTagsColl;
 class IFeature;
+class IStylesheet;
 class IService;
 
 class CEditorClasses {
@@ -40,6 +41,9 @@ public:
     // How the DOM filter service makes its custom-tag collection; none until the custom tags
     // plug theirs in.
     std::function<std::shared_ptr<ICustomTagsColl>()> CustomTags;
+    // How the standard feature makes its apply-style helper; none until the style-sheet code
+    // plugs its own in.
+    std::function<std::shared_ptr<IStylesheet>()> Stylesheet;
 
 private:
     std::map<std::string, FeatureFactory> features_;

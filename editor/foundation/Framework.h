@@ -29,11 +29,16 @@
 #include "platform/com/EventSource.h"
 
 namespace platform::ui {
+class ColorChooser;
 class Control;
+class FileChooser;
 class Form;
 class MessageLoop;
 class Prompt;
 }  // namespace platform::ui
+namespace platform::win32 {
+class Registry;
+}
 
 namespace scrivane {
 
@@ -190,6 +195,17 @@ public:
     void Loop(platform::ui::MessageLoop* loop) { loop_ = loop; }
     platform::ui::Prompt* Prompt() const { return prompt_.get(); }
     void Prompt(std::shared_ptr<platform::ui::Prompt> prompt);
+    // The desktop's file and colour dialogs and the current user's settings, as the control was
+    // given them; nothing in a hub made without them (a dialog then counts as cancelled).
+    const std::shared_ptr<platform::ui::FileChooser>& Files() const { return files_; }
+    const std::shared_ptr<platform::ui::ColorChooser>& Colors() const { return colors_; }
+    platform::win32::Registry* Settings() const { return settings_.get(); }
+    void Desktop(std::shared_ptr<platform::ui::FileChooser> files, std::shared_ptr<platform::ui::ColorChooser> colors,
+                 std::shared_ptr<platform::win32::Registry> settings) {
+        files_ = std::move(files);
+        colors_ = std::move(colors);
+        settings_ = std::move(settings);
+    }
     // The progress dialog, loaded and localized on first use; nothing without a message loop.
     frmMsgDlg* MsgDlg();
     bool HasMsgDlg() const { return msgDlg_ != nullptr; }
@@ -225,6 +241,9 @@ private:
     std::unique_ptr<IDhtmlEditFramework> surfaceFace_;
     platform::ui::MessageLoop* loop_ = nullptr;
     std::shared_ptr<platform::ui::Prompt> prompt_;
+    std::shared_ptr<platform::ui::FileChooser> files_;
+    std::shared_ptr<platform::ui::ColorChooser> colors_;
+    std::shared_ptr<platform::win32::Registry> settings_;
     std::unique_ptr<frmMsgDlg> msgDlg_;
     CEditorClasses* classes_ = &CEditorClasses::Instance();
     bool refreshing_ = false;

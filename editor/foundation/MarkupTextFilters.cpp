@@ -67,6 +67,14 @@ void CDOMFilterService::FilterAttribute(std::string& html, const std::string& at
     const Chars pat = text::lower(text::toChars(platform::vb::Trim(pattern)));
     const bool hasPattern = !pat.empty();
     if (L == 0) return;
+    // A text that nowhere holds the name has nothing to remove.
+    if (text::find(t, name, 1, CompareMode::Text) == 0) return;
+    auto nameAt = [&](long at) {
+        if (at + L - 1 > text::len(t)) return false;
+        for (long k = 0; k < L; ++k)
+            if (!text::sameChar(text::at(t, at + k), name[static_cast<std::size_t>(k)], CompareMode::Text)) return false;
+        return true;
+    };
     bool inTag = true, inValue = false, quoted = false;
     char32_t q = 0;
     long p = 0;
@@ -91,7 +99,7 @@ void CDOMFilterService::FilterAttribute(std::string& html, const std::string& at
         if (inValue) continue;
         c = text::at(t, p);
         if (c == U'>') inTag = false;
-        if (text::lower(text::mid(t, p, L)) != name) continue;
+        if (!nameAt(p)) continue;
         char32_t after = text::at(t, p + L);
         bool boundary = white(text::at(t, p - 1)) && (after == U'=' || white(after) || after == U'/' || after == U'>');
         if (!boundary) {

@@ -14,34 +14,30 @@ using text::toUtf8;
 void RemoveText(std::string& textIn, std::string_view startMarker, std::string_view endMarker, bool firstOnly,
                 long& count, CompareMode mode) {
     count = 0;
-    Chars t = toChars(textIn);
     const Chars s = toChars(startMarker), e = toChars(endMarker);
     if (s.empty()) return;
-    if (e.empty()) {
-        // Searching again from the same position also finds an occurrence the removal formed.
-        long p = 1;
-        for (;;) {
-            p = text::find(t, s, p, mode);
-            if (p == 0) break;
-            t.erase(static_cast<std::size_t>(p - 1), s.size());
-            ++count;
-            if (firstOnly) break;
-        }
-    } else {
-        long p = 1;
-        for (;;) {
-            long a = text::find(t, s, p, mode);
-            if (a == 0) break;
-            long b = text::find(t, e, a, mode);
+    const Chars t = toChars(textIn);
+    // One pass that copies what stays: a search that goes on where a removal ended sees exactly
+    // what the text holds after that removal, so the result is that of removing each in turn.
+    Chars out;
+    long from = 1;
+    for (;;) {
+        const long a = text::find(t, s, from, mode);
+        if (a == 0) break;
+        long next = a + static_cast<long>(s.size());
+        if (!e.empty()) {
+            const long b = text::find(t, e, a, mode);
             if (b == 0) break;
-            std::size_t from = static_cast<std::size_t>(a - 1);
-            t.erase(from, static_cast<std::size_t>(b - 1) + e.size() - from);
-            ++count;
-            p = a;
-            if (firstOnly) break;
+            next = b + static_cast<long>(e.size());
         }
+        out.append(t, static_cast<std::size_t>(from - 1), static_cast<std::size_t>(a - from));
+        from = next;
+        ++count;
+        if (firstOnly) break;
     }
-    textIn = toUtf8(t);
+    if (count == 0) return;
+    out.append(t, static_cast<std::size_t>(from - 1), std::string::npos);
+    textIn = toUtf8(out);
 }
 
 void RemoveCrLf(std::string& text) {
@@ -69,23 +65,43 @@ void ReplaceAll(Chars& t, CharsView search, CharsView replacement, bool firstOnl
     count = 0;
     if (search.empty()) return;
     const bool guarded = guard && !replacement.empty() && text::find(replacement, search, 1, mode) != 0;
-    const long rlen = static_cast<long>(replacement.size());
+    const std::size_t rlen = replacement.size();
+    // One pass into a new text: each search goes on after the replacement just written (or, when
+    // the guard passes an occurrence over, as many characters on as the replacement has).
+    Chars out;
+    std::size_t from = 0;
     long p = 1;
     for (;;) {
         p = text::find(t, search, p, mode);
         if (p == 0) break;
+        const std::size_t at = static_cast<std::size_t>(p - 1);
+        out.append(t, from, at - from);
         bool skip = false;
         if (guarded) {
-            long r = text::find(t, replacement, std::max(1L, p - rlen + 1), mode);
-            skip = r != 0 && r <= p;
+            // A replacement that covers this position, in the text as it now stands: the end of
+            // what was written, then the rest of the original.
+            const std::size_t back = std::min(out.size(), rlen - 1);
+            Chars window = out.substr(out.size() - back);
+            window.append(t, at, rlen);
+            const long r = text::find(window, replacement, 1, mode);
+            skip = r != 0 && static_cast<std::size_t>(r - 1) <= back;
         }
-        if (!skip) {
-            t.replace(static_cast<std::size_t>(p - 1), search.size(), replacement);
+        if (skip) {
+            const std::size_t keep = std::min(rlen, t.size() - at);
+            out.append(t, at, keep);
+            from = at + keep;
+            p = static_cast<long>(at + rlen) + 1;
+        } else {
+            out.append(replacement);
             ++count;
+            from = at + search.size();
+            p = static_cast<long>(from) + 1;
         }
-        p += rlen;
-        if (firstOnly) break;
+        if (firstOnly || from > t.size()) break;
     }
+    if (count == 0) return;
+    if (from < t.size()) out.append(t, from, std::string::npos);
+    t = std::move(out);
 }
 
 void ReplaceAll(std::string& text, std::string_view search, std::string_view replacement, bool firstOnly,

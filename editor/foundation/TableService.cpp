@@ -61,6 +61,12 @@ bool isSelectedElement(dom::Selection& selection, const dom::Element& cell) {
     return selection.range().intersectsNode(cell);
 }
 
+// The document's own selection, or nothing without a ready document.
+dom::Selection* DocumentSelection(CDhtmlEdit& editor) {
+    auto doc = editor.HtmlDocument();
+    return doc ? &doc->selection() : nullptr;
+}
+
 }  // namespace
 
 std::string CTableService::ServiceName() const {
@@ -71,7 +77,7 @@ std::string CTableService::ServiceName() const {
 dom::ElementPtr CTableService::FindSelectedTable(CDhtmlEdit* editor) {
     if (!editor) return nullptr;
     try {
-        dom::Selection* selection = editor->Selection();
+        dom::Selection* selection = DocumentSelection(*editor);
         if (!selection) return nullptr;
         dom::ElementPtr element = selectionElement(*selection);
         while (element && !isType(*element, "HTMLTable")) element = asPtr(element->parentElement());
@@ -95,7 +101,7 @@ std::shared_ptr<CTableService::Cells> CTableService::FindSelectedTableCells(CDht
     if (!editor) return nullptr;
     auto cells = std::make_shared<Cells>();
     try {
-        dom::Selection* selection = editor->Selection();
+        dom::Selection* selection = DocumentSelection(*editor);
         if (!selection) return cells;
         for (dom::ElementPtr e = selectionElement(*selection); e; e = asPtr(e->parentElement())) {
             if (isType(*e, "HTMLTable")) {

@@ -44,9 +44,16 @@ long find(CharsView hay, CharsView needle, long start, CompareMode mode) {
         auto p = hay.find(needle, static_cast<std::size_t>(start - 1));
         return p == CharsView::npos ? 0 : static_cast<long>(p + 1);
     }
+    // The needle is folded once; ASCII letters of the text fold without the table.
+    Chars folded(needle);
+    for (auto& c : folded) c = platform::vb::foldCase(c);
+    auto fold = [](char32_t c) -> char32_t {
+        if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+        return platform::vb::foldCase(c);
+    };
     for (std::size_t i = static_cast<std::size_t>(start - 1); i + m <= n; ++i) {
         std::size_t k = 0;
-        while (k < m && sameChar(hay[i + k], needle[k], mode)) ++k;
+        while (k < m && (hay[i + k] == needle[k] || fold(hay[i + k]) == folded[k])) ++k;
         if (k == m) return static_cast<long>(i + 1);
     }
     return 0;

@@ -44,6 +44,8 @@ inline constexpr std::int32_t CannotCreateObject = 429;
 inline constexpr std::int32_t NotSupported = 438;
 inline constexpr std::int32_t DuplicateKey = 457;
 inline constexpr std::int32_t Application = 40000;
+// The system's "access is denied" code, as the browser's objects raise it.
+inline constexpr std::int32_t AccessDenied = static_cast<std::int32_t>(0x80070005u);
 }  // namespace err
 
 // Raises one of the runtime's own errors with its standard text.

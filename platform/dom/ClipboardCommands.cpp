@@ -1,4 +1,6 @@
 // ClipboardCommands.cpp - Cut, Copy and Paste through the clipboard.
+#include <cctype>
+
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
@@ -35,6 +37,24 @@ bool copy(Document& d, Range& r) {
     return true;
 }
 
+// What a paste puts in: the desktop's clipboard may hold a whole document (a word processor's, a
+// browser's), of which the part between its fragment markers goes in, else its body's content.
+std::string pastedFragment(const std::string& html) {
+    std::string lower = html;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::size_t start = lower.find("<!--startfragment-->"), end = lower.find("<!--endfragment-->");
+    if (start != std::string::npos && end != std::string::npos && end > start)
+        return html.substr(start + 20, end - start - 20);
+    std::size_t body = lower.find("<body");
+    while (body != std::string::npos && body + 5 < lower.size() && std::isalnum(static_cast<unsigned char>(lower[body + 5])))
+        body = lower.find("<body", body + 5);
+    if (body == std::string::npos) return html;
+    const std::size_t open = lower.find('>', body);
+    if (open == std::string::npos) return html;
+    const std::size_t close = lower.find("</body", open);
+    return html.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+}
+
 }  // namespace
 
 void registerClipboardCommands(CommandTable& table) {
@@ -53,7 +73,7 @@ void registerClipboardCommands(CommandTable& table) {
         auto live = d.createLiveRange();
         *live = r;
         TextRange range(d.self(), live);
-        if (!c.html().empty()) range.pasteHTML(c.html());
+        if (!c.html().empty()) range.pasteHTML(pastedFragment(c.html()));
         else range.setText(c.text());
         r = *live;
         return true;

@@ -38,6 +38,7 @@ std::shared_ptr<Document> Document::create() {
 NodePtr Document::cloneSelf() const {
     std::shared_ptr<Document> d(new Document());
     d->selection_ = std::make_unique<Selection>(*d);
+    d->baseURL_ = baseURL_;
     return d;
 }
 

@@ -60,6 +60,11 @@ public:
 
     Selection& selection();
 
+    // The address the document's relative addresses are taken against (its linked sheets'),
+    // given by the editing component; empty when there is none.
+    const std::string& baseURL() const { return baseURL_; }
+    void setBaseURL(std::string url) { baseURL_ = std::move(url); }
+
     // The sheets of STYLE elements and LINKs to style sheets, in document order; the same
     // object for an element each time.
     std::vector<std::shared_ptr<StyleSheet>> styleSheets();
@@ -114,6 +119,7 @@ private:
     int batchDepth_ = 0;
     bool pendingChange_ = false;
     std::string readyState_ = "complete";
+    std::string baseURL_;
 };
 
 }  // namespace platform::dom

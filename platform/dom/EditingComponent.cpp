@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/PromptCommands.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TableEditing.h"
@@ -222,6 +223,14 @@ void EditingComponent::restore(const Snapshot& s) {
     sel.setRange(pointOf(*document_, s.start), pointOf(*document_, s.end));
 }
 
+void EditingComponent::keepStep(Snapshot before) {
+    if (before.html == document_->documentHTML()) return;
+    undo_.push_back(std::move(before));
+    redo_.clear();
+    // A long session keeps the last 100 steps.
+    if (undo_.size() > 100) undo_.erase(undo_.begin());
+}
+
 void EditingComponent::pushUndo() {
     undo_.push_back(snapshot());
     redo_.clear();
@@ -267,7 +276,9 @@ std::int32_t EditingComponent::QueryStatus(std::int32_t id) {
         return d.queryCommandState(name) ? decmdf::Latched : decmdf::Enabled;
     }
     if (valueCommand(id)) return flag(!control);
-    return decmdf::Enabled;  // find, font and properties dialogs, format names
+    if (id == decmd::Font) return flag(prompts_ && prompts::fontEnabled(d));
+    if (id == decmd::Properties) return flag(prompts_ && prompts::propertiesEnabled(d));
+    return decmdf::Enabled;  // find, format names
 }
 
 bool EditingComponent::runEditing(std::int32_t id, const com::Variant& argument) {
@@ -343,7 +354,7 @@ com::Variant EditingComponent::ExecCommand(std::int32_t id, std::int32_t option,
         com::VariantArray names;
         for (const char* n : {"Normal", "Formatted", "Address", "Heading 1", "Heading 2", "Heading 3", "Heading 4",
                               "Heading 5", "Heading 6", "Numbered List", "Bulleted List", "Directory List",
-                              "Menu List", "Definition Term", "Definition"})
+                              "Menu List", "Definition Term", "Definition", "Paragraph"})
             names.push_back(std::string(n));
         return names;
     }
@@ -370,27 +381,46 @@ com::Variant EditingComponent::ExecCommand(std::int32_t id, std::int32_t option,
         if (range->findText(text)) range->select();
         return com::Variant();
     }
-    if (id == decmd::Font || id == decmd::Properties) return com::Variant();
+    if (runPrompt(id, argument)) return com::Variant();
     if (isReading(id)) {
         runEditing(id, argument);
         return com::Variant();
     }
     Snapshot before = snapshot();
-    if (runEditing(id, argument) && before.html != document_->documentHTML()) {
-        undo_.push_back(std::move(before));
-        redo_.clear();
-        if (undo_.size() > 100) undo_.erase(undo_.begin());
-    }
+    if (runEditing(id, argument)) keepStep(std::move(before));
     return com::Variant();
+}
+
+bool EditingComponent::runPrompt(std::int32_t id, const com::Variant& argument) {
+    const bool asks = id == decmd::Font || id == decmd::Properties ||
+                      ((id == decmd::Image || id == decmd::Hyperlink) && argumentText(argument).empty());
+    if (!asks) return false;
+    if (!prompts_) return true;
+    Document& d = *document_;
+    Snapshot before = snapshot();
+    bool changed = false;
+    switch (id) {
+    case decmd::Font: changed = prompts::runFont(d, *prompts_); break;
+    case decmd::Properties: changed = prompts::runProperties(d, *prompts_); break;
+    case decmd::Image: changed = prompts::runImage(d, *prompts_); break;
+    default: changed = prompts::runLink(d, *prompts_); break;
+    }
+    if (changed) keepStep(std::move(before));
+    return true;
 }
 
 void EditingComponent::typeText(std::string_view text) {
     if (browseMode_ || text.empty()) return;
+    // A run of typing goes on only where the last one left the caret: typing elsewhere, or over
+    // a selection, begins a step of its own.
+    Range& r = document_->selection().range();
+    if (typing_ && (!r.collapsed() || pathOf(r.start) != typedAt_)) typing_ = false;
     if (!typing_) {
         pushUndo();
         typing_ = true;
     }
     document_->selection().typeText(text);
+    typedAt_ = pathOf(document_->selection().range().start);
     StateChanged.raise();
 }
 

@@ -8,7 +8,8 @@
 // DocumentComplete has been raised.
 //
 // Undo: every command that changes the document, and every run of typing, is one step; a step
-// holds the whole document and the selection before it. Setting DocumentHTML or loading a file
+// holds the whole document and the selection before it. A run of typing ends at a command, a key
+// that edits, or when the caret is put elsewhere. Setting DocumentHTML or loading a file
 // empties both stacks. Undo and Redo are the commands 5049 and 5033.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "platform/com/EventSource.h"
 #include "platform/com/Variant.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/EditingPrompts.h"
 
 namespace platform::dom {
 
@@ -65,7 +67,11 @@ public:
     std::string DocumentHTML() const { return document_->documentHTML(); }
     void setDocumentHTML(std::string_view html);
     const std::string& BaseURL() const { return baseURL_; }
-    void setBaseURL(std::string url) { baseURL_ = std::move(url); }
+    // The document takes its linked sheets against it too.
+    void setBaseURL(std::string url) {
+        baseURL_ = std::move(url);
+        document_->setBaseURL(baseURL_);
+    }
     // Busy while a host still works on the document (a view loading its page); never by itself.
     bool Busy() const { return busy_; }
     void setBusy(bool busy) { busy_ = busy; }
@@ -94,8 +100,9 @@ public:
     std::int32_t SnapToGridY() const { return gridY_; }
     void setSnapToGridY(std::int32_t v);
 
-    // Runs a command by number. The option (prompt or not) does not matter: the model shows no
-    // dialogs, so a command that needs a value it was not given does nothing. The answer is the
+    // Runs a command by number. The font (5009) and properties (5052) commands, and the picture
+    // (5017) and link (5016) commands run without their value, ask through the host's prompts;
+    // without prompts the first two are disabled and the others do nothing. The answer is the
     // value of the Get commands (5010-5015), Empty otherwise. An unknown number raises
     // ComError 438 (not supported); a disabled command does nothing.
     platform::com::Variant ExecCommand(std::int32_t id, std::int32_t option = 0,
@@ -109,12 +116,18 @@ public:
     void pressKey(KeyEvent key);
     void click(const ElementPtr& element, bool doubleClick = false);
     void contextMenu(std::int32_t x, std::int32_t y);
+    // The editing view gained or lost the input focus.
+    void focus() { onfocus.raise(); }
     void blur() { onblur.raise(); }
 
     // The component's own context menu: the entries the container gave for the next menu.
     void SetContextMenu(std::vector<std::string> strings, std::vector<std::int32_t> states);
     // The user chose entry `index` of that menu.
     void chooseContextMenuItem(std::int32_t index) { ContextMenuAction.raise(index); }
+
+    // The host's dialogs (it keeps them alive while they are set); nothing by default.
+    void setPrompts(EditingPrompts* prompts) { prompts_ = prompts; }
+    EditingPrompts* prompts() const { return prompts_; }
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -131,6 +144,7 @@ public:
     platform::com::EventSource<KeyEvent&> onkeypress;
     platform::com::EventSource<const ElementPtr&> onclick;
     platform::com::EventSource<const ElementPtr&> ondblclick;
+    platform::com::EventSource<> onfocus;
     platform::com::EventSource<> onblur;
 
     const std::vector<std::string>& contextMenuStrings() const { return menuStrings_; }
@@ -145,8 +159,12 @@ private:
     Snapshot snapshot() const;
     void restore(const Snapshot& s);
     void pushUndo();
+    // The state before a change becomes an undo step when the document changed.
+    void keepStep(Snapshot before);
     void setDisplay(bool& field, bool value);
     bool runEditing(std::int32_t id, const platform::com::Variant& argument);
+    // Runs a command that asks through the prompts; false for any other.
+    bool runPrompt(std::int32_t id, const platform::com::Variant& argument);
     bool allowedReadOnly(std::int32_t id) const;
 
     std::shared_ptr<Document> document_ = Document::create();
@@ -158,9 +176,11 @@ private:
     std::int32_t gridX_ = 50, gridY_ = 50;
     std::vector<Snapshot> undo_, redo_;
     bool typing_ = false;   // the last undo step is a run of typing still going on
+    std::vector<std::size_t> typedAt_;  // where that run left the caret
     bool restoring_ = false;
     std::vector<std::string> menuStrings_;
     std::vector<std::int32_t> menuStates_;
+    EditingPrompts* prompts_ = nullptr;
 };
 
 }  // namespace platform::dom

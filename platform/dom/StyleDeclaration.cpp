@@ -73,10 +73,14 @@ void StyleDeclaration::setCssText(std::string_view text) {
     else element_.setAttribute("style", formatted);
 }
 
-std::string StyleDeclaration::getPropertyValue(std::string_view name) const {
-    for (const auto& [n, v] : parse(element_.attribute("style")))
+std::string StyleDeclaration::valueIn(std::string_view cssText, std::string_view name) {
+    for (const auto& [n, v] : parse(cssText))
         if (sameName(n, name)) return v;
     return {};
+}
+
+std::string StyleDeclaration::getPropertyValue(std::string_view name) const {
+    return valueIn(element_.attribute("style"), name);
 }
 
 void StyleDeclaration::setProperty(std::string_view name, std::string_view value) {

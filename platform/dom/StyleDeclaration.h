@@ -22,6 +22,9 @@ public:
     // The declarations in order, names as written, values trimmed.
     static std::vector<std::pair<std::string, std::string>> parse(std::string_view cssText);
     static std::string format(const std::vector<std::pair<std::string, std::string>>& declarations);
+    // The value of the first declaration of that name (any case) in a declaration text; "" when
+    // there is none.
+    static std::string valueIn(std::string_view cssText, std::string_view name);
 
     std::string cssText() const;
     void setCssText(std::string_view text);

@@ -1,9 +1,14 @@
 // StyleSheet.cpp - rules of STYLE text and of script, titles, disabling.
 #include "platform/dom/StyleSheet.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/StyleDeclaration.h"
+#include "platform/xml/Access.h"
 
 namespace platform::dom {
 namespace {
@@ -15,28 +20,24 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// "sel { decls } sel2 { ... }" without comments, HTML comment marks and at-rules.
-std::vector<StyleRule> parseRules(std::string text) {
-    for (std::size_t c; (c = text.find("/*")) != std::string::npos;) {
-        std::size_t e = text.find("*/", c + 2);
-        text.erase(c, e == std::string::npos ? std::string::npos : e + 2 - c);
-    }
-    for (const char* mark : {"<!--", "-->"})
-        for (std::size_t c; (c = text.find(mark)) != std::string::npos;) text.erase(c, std::string(mark).size());
-    std::vector<StyleRule> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t open = text.find('{', i);
-        if (open == std::string::npos) break;
-        std::size_t close = text.find('}', open);
-        if (close == std::string::npos) close = text.size();
-        std::string selector = trim(text.substr(i, open - i));
-        std::string body = text.substr(open + 1, close - open - 1);
-        if (!selector.empty() && selector[0] != '@')
-            out.push_back({selector, StyleDeclaration::format(StyleDeclaration::parse(body))});
-        i = close + 1;
-    }
-    return out;
+[[noreturn]] void accessDenied() {
+    throw platform::com::ComError(platform::com::err::AccessDenied, "Access is denied.");
+}
+
+// A base that local addresses can be taken against: a path or a "file:" or web URL.
+bool usableBase(const std::string& base) {
+    namespace loc = platform::xml::location;
+    if (base.empty()) return false;
+    if (loc::isNetwork(base) || base.front() == '/' || base.front() == '\\') return true;
+    return base.size() >= 5 && platform::com::asciiLowerCopy(base.substr(0, 5)) == "file:";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
 }
 
 }  // namespace
@@ -63,9 +64,29 @@ void StyleSheet::setHref(const std::string& href) {
     else styleHref_ = href;
 }
 
+std::string StyleSheet::sourceText() const {
+    if (owner_->is("style")) return owner_->textContent();
+    namespace loc = platform::xml::location;
+    const std::string address = trim(href());
+    if (address.empty()) return {};
+    std::string base;
+    if (auto d = owner_->ownerDocument()) base = d->baseURL();
+    const bool anchored = loc::isNetwork(address) || address.front() == '/' || address.front() == '\\' ||
+                          platform::com::asciiLowerCopy(address.substr(0, 5)) == "file:";
+    if (!anchored && !usableBase(base)) accessDenied();
+    const std::string where = anchored ? address : loc::resolve(address, base);
+    if (loc::isNetwork(where)) accessDenied();
+    return readFile(loc::normalize(where));
+}
+
 std::vector<StyleRule> StyleSheet::rules() const {
-    std::vector<StyleRule> out;
-    if (owner_->is("style")) out = parseRules(owner_->textContent());
+    std::string text = sourceText();
+    if (!parsed_ || text != parsedFrom_) {
+        textRules_ = parseStyleSheetText(text);
+        parsedFrom_ = std::move(text);
+        parsed_ = true;
+    }
+    std::vector<StyleRule> out = textRules_;
     out.insert(out.end(), added_.begin(), added_.end());
     return out;
 }
@@ -80,12 +101,24 @@ void StyleSheet::addRule(const std::string& selector, const std::string& style, 
 }
 
 void StyleSheet::removeRule(long index) {
-    if (index >= 0 && static_cast<std::size_t>(index) < added_.size()) added_.erase(added_.begin() + index);
+    rules();  // the text's rules as they stand now
+    const long fromText = static_cast<long>(textRules_.size());
+    if (index < 0 || index >= fromText + static_cast<long>(added_.size()))
+        throw platform::com::ComError(platform::com::err::InvalidProcedureCall, "Invalid procedure call or argument");
+    if (index < fromText) textRules_.erase(textRules_.begin() + index);
+    else added_.erase(added_.begin() + (index - fromText));
+    if (auto d = owner_->ownerDocument()) d->attributeChanged();
 }
 
 std::string StyleSheet::cssText() const {
     std::string out;
-    for (const auto& r : rules()) {
+    std::vector<StyleRule> all;
+    try {
+        all = rules();
+    } catch (const platform::com::ComError&) {
+        return {};
+    }
+    for (const auto& r : all) {
         if (!out.empty()) out += "\r\n";
         out += r.selectorText + " { " + r.cssText + " }";
     }

@@ -327,7 +327,7 @@ bool TextRange::isEqual(const TextRange& other) const {
 }
 
 bool TextRange::inRange(const TextRange& other) const {
-    return comparePoints(other.range_->start, range_->start) <= 0 && comparePoints(range_->end, other.range_->end) <= 0;
+    return comparePoints(range_->start, other.range_->start) <= 0 && comparePoints(other.range_->end, range_->end) <= 0;
 }
 
 bool TextRange::execCommand(std::string_view name, bool showUI, const com::Variant& value) {

@@ -53,6 +53,7 @@ public:
     long compareEndPoints(std::string_view how, const TextRange& other) const;
     void setEndPoint(std::string_view how, const TextRange& other);
     bool isEqual(const TextRange& other) const;
+    // The other range lies within this one, ends included.
     bool inRange(const TextRange& other) const;
     void scrollIntoView(bool alignToTop = true) { (void)alignToTop; }
 

@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     platform::ui::qt::QtRuntime runtime(argc, argv);
     scrivane::ScrivaneEnvironment env;
     env.prompt = runtime.Prompt();
+    env.files = runtime.Chooser();
+    env.colors = runtime.Colors();
     scrivane::container::frmScrivane form(runtime.Loop(), options, env);
     scrivane::container::ScrivaneWindow window(runtime.Loop(), form);
     if (!form.Open()) {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "editor/foundation/CommandPictures.h"
 #include "platform/dom/qt/EditingView.h"
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/ToolbarView.h"
@@ -37,10 +38,16 @@ struct ScrivaneWindow::Impl {
         if (!host) return;
         if (auto* bar = dynamic_cast<eToolbarCtl*>(&control); bar && !toolbarView && bar->Engine()) {
             toolbarView = new platform::ui::qt::ToolbarView(*bar->Engine(), host);
+            toolbarView->pictureOf = [](const std::string& tool, const std::string& image) {
+                return modCommandPictures::PictureOf(tool, image);
+            };
+            toolbarView->rebuild();
             fill(host, toolbarView);
         } else if (auto* edit = dynamic_cast<DhtmlEditHost*>(&control); edit && !editingView) {
             editingView = new platform::dom::qt::EditingView(*edit->Component(), host);
             fill(host, editingView);
+            // The control's focus on its editing component reaches the page.
+            host->setFocusProxy(editingView);
         }
     }
 

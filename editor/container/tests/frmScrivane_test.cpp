@@ -90,6 +90,7 @@ TEST(frmScrivane, BoldThroughTheToolbarIsSavedIntoTheFile) {
     BarEngine& engine = *editor.ToolbarControl()->Engine();
     EXPECT_TRUE(engine.findBand("filebar"));
     EXPECT_TRUE(engine.findBand("formatbar"));
+    EXPECT_TRUE(engine.findBand("toolsbar"));
 
     // "world" selected, as the user would with the mouse.
     auto dom = editor.EditingHost()->Component()->DOM();
@@ -101,8 +102,9 @@ TEST(frmScrivane, BoldThroughTheToolbarIsSavedIntoTheFile) {
     p.press("cmdsave");
     EXPECT_EQ(p.form->Saves(), 1);
     const std::string saved = Read(file);
-    EXPECT_NE(saved.find("Hello <STRONG>world</STRONG>"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("<TITLE>Page</TITLE>"), std::string::npos) << saved;
+    // Saved in the published form: cleaned by the configured clean command.
+    EXPECT_NE(saved.find("Hello <strong>world</strong>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<title>Page</title>"), std::string::npos) << saved;
     EXPECT_FALSE(editor.IsDirty());
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(f.path), fs::directory_iterator()), 1);

@@ -57,6 +57,7 @@ struct FakeClean : ICleanHtml {
         for (auto at = html.find(" _added"); at != std::string::npos; at = html.find(" _added")) html.erase(at, 7);
     }
     void FilterWordDocument(CDhtmlEdit&) override { ++wordFiltered; }
+    void FilterWordHtml(std::string&) override { ++wordFiltered; }
 };
 
 struct FakeXml : IXmlService {
@@ -114,23 +115,16 @@ struct FakeStyleSheets : IStyleSheetService {
     }
     std::shared_ptr<StyleSheetRules> BuildSheetRules(platform::dom::StyleSheet& sheet, const std::string& key) override {
         auto rules = std::make_shared<StyleSheetRules>();
-        for (const auto& rule : sheet.rules()) {
-            StyleSheetRulesInfoType info{rule.selectorText, rule.cssText, {}};
-            std::string lower = rule.cssText;
-            for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            const auto at = lower.find("isstyleinternal:");
-            if (at != std::string::npos) {
-                info.IsStyleInternal = rule.cssText.substr(at + 16);
-                info.IsStyleInternal = info.IsStyleInternal.substr(info.IsStyleInternal.find_first_not_of(' '));
-                info.IsStyleInternal = info.IsStyleInternal.substr(0, info.IsStyleInternal.find(';'));
-            }
-            rules->push_back(info);
+        try {
+            for (const auto& rule : sheet.rules())
+                rules->Add({rule.selectorText, {rule.cssText, {}, {}, {}, rule.getPropertyValue("IsStyleInternal"), {}}});
+        } catch (const std::exception&) {
+            // A sheet at a web address gives the document model no rules.
         }
         return cache[key] = rules;
     }
     void RemoveRule(platform::dom::StyleSheet& sheet, std::int32_t number) override {
-        auto rules = GetSheetRules(sheet);
-        rules->erase(rules->begin() + (number - 1));
+        GetSheetRules(sheet)->Remove(number);
         sheet.removeRule(number - 1);
     }
     void WaitForRules(platform::dom::StyleSheet&) override {}

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "editor/control/Scrivane.h"
-#include "editor/control/StandardCommands.h"
+#include "editor/foundation/Feature.h"
+#include "editor/foundation/Framework.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageLoop.h"
@@ -21,10 +23,39 @@ struct Raised {
     std::int32_t data;
 };
 
+// The feature "standard" as the control's tests need it: it claims the three commands of the
+// test configuration and runs them on the component, and reports their component states.
+class ClaimingFeature : public IFeature {
+public:
+    void AttachFramework(CFramework* framework) override { framework_ = framework; }
+    void TerminateReferences() override { framework_ = nullptr; }
+    std::int32_t ExecCommand(std::string& cmdName, std::string&, std::int32_t&) override {
+        const std::int32_t id = Id(cmdName);
+        if (id == 0 || !framework_ || !framework_->HasEditor()) return FEATURE_NOT_HANDLED;
+        framework_->Editor()->ExecEditorCommand(id, 0);
+        return FEATURE_HANDLED;
+    }
+    std::int32_t QueryStatus(std::string& command) override {
+        const std::int32_t id = Id(command);
+        if (id == 0 || !framework_ || !framework_->HasEditor()) return COMMAND_NOTSUPPORTED;
+        return framework_->Editor()->EditorCommandStatus(id);
+    }
+
+private:
+    static std::int32_t Id(const std::string& name) {
+        namespace decmd = platform::dom::decmd;
+        return name == "cmdbold" ? decmd::Bold : name == "cmditalic" ? decmd::Italic : name == "cmdunderline" ? decmd::Underline : 0;
+    }
+    CFramework* framework_ = nullptr;
+};
+
 class ScrivanePage {
 public:
-    // `answer` makes the page answer the first "initialize" with "ready", as a listening page does.
-    explicit ScrivanePage(bool answer = true) : answer_(answer) {
+    using Features = std::function<void(CEditorClasses&)>;
+
+    // `answer` makes the page answer the first "initialize" with "ready", as a listening page does;
+    // `features` plugs in the features the control loads (the claiming double by default).
+    explicit ScrivanePage(bool answer = true, Features features = {}) : answer_(answer), features_(std::move(features)) {
         static int counter = 0;
         root_ = std::filesystem::temp_directory_path() /
                 ("scrivane-control-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -46,7 +77,7 @@ public:
     Scrivane& create(platform::ui::PropertyBag* bag = nullptr) {
         form = std::make_unique<platform::ui::Form>(loop);
         host = std::make_unique<platform::ui::ControlHost>(*form);
-        registerStandardCommands(CEditorClasses::Instance());
+        plugFeatures();
         registerScrivane(*host, env);
         form->Move(0, 0, 9000, 6000);
         form->Load();
@@ -63,14 +94,20 @@ public:
     }
 
     // Creates the control with the test configuration, shows it and runs until "ready".
-    Scrivane& ready(const std::string& doc = {}) {
+    Scrivane& ready(const std::string& doc = {}, const std::string& config = "editor.xml") {
         platform::ui::PropertyBag bag;
-        bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/editor.xml");
+        bag.WriteProperty("Config", std::string(VORPIX_TEST_DATA) + "/" + config);
         Scrivane& c = create(&bag);
         if (!doc.empty()) c.setDocument(doc);
         c.Show();
         run([&] { return c.ReadySignalled(); });
         return c;
+    }
+
+    // Plugs in the features the control is to load.
+    void plugFeatures() {
+        if (features_) features_(CEditorClasses::Instance());
+        else CEditorClasses::Instance().AddFeature("standard", [] { return std::make_shared<ClaimingFeature>(); });
     }
 
     // Runs the loop until the condition holds, for at most `ms` of test time.
@@ -100,6 +137,7 @@ public:
 private:
     std::filesystem::path root_;
     bool answer_;
+    Features features_;
     bool answered_ = false;
 };
 

@@ -60,7 +60,7 @@ TEST(ScrivaneProperties, PageAddressFromTheContainer) {
         // A host of our own, which is given the parent document before the control is added.
         page.form = std::make_unique<platform::ui::Form>(page.loop);
         page.host = std::make_unique<platform::ui::ControlHost>(*page.form);
-        registerStandardCommands(CEditorClasses::Instance());
+        page.plugFeatures();
         registerScrivane(*page.host, page.env);
         if (!k.location.empty()) {
             auto doc = std::make_shared<HtmlDocument>();

@@ -9,7 +9,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/StyleSheet.h"
 #include "platform/dom/ViewPath.h"
 
 namespace platform::dom::qt {
@@ -63,14 +65,48 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     else if (t == 'insertLineBreak') say = 'scrv:key 13 shift';
     else if (t == 'deleteContentBackward') say = 'scrv:key 8';
     else if (t == 'deleteContentForward') say = 'scrv:key 46';
+    else say = editingKey(e);
     // The model's selection is already the user's (selectionchange); the page may still show an
     // older push while keys come fast, so its selection is not sent again here.
-    if (say) { e.preventDefault(); console.log(say); }
+    if (say) console.log(say);
+    // Every edit runs on the model: the page's own editing (its key bindings) is switched off.
+    e.preventDefault();
+  });
+  // A paste goes into the model as its Paste command with what the desktop's clipboard holds;
+  // Ctrl+V is reported when its key comes up, as the component's own keys are.
+  document.addEventListener('paste', function (e) {
+    e.preventDefault();
+    var d = e.clipboardData;
+    console.log('scrv:cliptext ' + JSON.stringify(d.getData('text/plain') || ''));
+    console.log('scrv:paste ' + JSON.stringify(d.getData('text/html') || ''));
+  });
+  document.addEventListener('keyup', function (e) {
+    if (e.ctrlKey && !e.altKey && e.keyCode == 86) console.log('scrv:key 86 ctrl');
   });
   document.addEventListener('input', function () {
     console.log('scrv:html ' + document.body.innerHTML);
     report();
   });
+  // The page's editing inputs that stand for the component's own commands; the rest of its
+  // bindings (deleting words or lines, transposing) edit nothing.
+  function editingKey(e) {
+    var commands = {formatBold: 5000, formatItalic: 5023, formatUnderline: 5048, historyUndo: 5049,
+                    historyRedo: 5033, deleteByCut: 5003};
+    var t = e.inputType;
+    return commands[t] ? 'scrv:cmd ' + commands[t] : null;
+  }
+  // Focus and released keys reach the component (the editor's own keys act on key-up).
+  function installEditorKeys() {
+    window.addEventListener('focus', function () { console.log('scrv:focus'); });
+    window.addEventListener('blur', function () { console.log('scrv:blur'); });
+    document.addEventListener('keyup', function (e) {
+      var k = e.keyCode;
+      // Enter, Backspace and Delete came as edits, Ctrl+V with its paste.
+      if (k == 8 || k == 13 || k == 46 || k == 16 || k == 17 || k == 18) return;
+      if (k == 86 && e.ctrlKey && !e.altKey) return;
+      console.log('scrv:keyup ' + k + (e.ctrlKey ? ' ctrl' : '') + (e.altKey ? ' alt' : '') + (e.shiftKey ? ' shift' : ''));
+    });
+  }
   window.scrvPush = function (n, html, s, e) {
     pushing = true;
     document.body.innerHTML = html;
@@ -81,10 +117,26 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
       var sel = getSelection();
       sel.removeAllRanges();
       sel.addRange(r);
-      lastPushed = JSON.stringify({s: path(r.startContainer, r.startOffset), e: path(r.endContainer, r.endOffset)});
+      // As the page holds it: the page may have moved the ends to an equal place of its own.
+      var held = sel.rangeCount ? sel.getRangeAt(0) : r;
+      lastPushed = JSON.stringify({s: path(held.startContainer, held.startOffset), e: path(held.endContainer, held.endOffset)});
     } catch (x) {}
     setTimeout(function () { pushing = false; }, 0);
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:ack ' + n); }); });
+  };
+  installEditorKeys();
+  // The document's enabled style sheets, shown as the page's own: a style of their rules, or a
+  // link where the document gives no rules of its own (a sheet at a web address).
+  window.scrvSheets = function (list) {
+    var old = document.querySelectorAll('[data-scrv-sheet]');
+    for (var i = 0; i < old.length; i++) old[i].remove();
+    list.forEach(function (s) {
+      var e;
+      if (s.href) { e = document.createElement('link'); e.rel = 'stylesheet'; e.href = s.href; }
+      else { e = document.createElement('style'); e.textContent = s.css; }
+      e.setAttribute('data-scrv-sheet', '');
+      document.head.appendChild(e);
+    });
   };
   console.log('scrv:ready');
 })();
@@ -111,6 +163,26 @@ std::string jsonString(const std::string& s) {
     }
     // Script text must not close the page's script or hold line separators raw.
     return out + "\"";
+}
+
+// The enabled sheets as the page's scrvSheets takes them.
+std::string jsonSheets(Document& doc) {
+    std::string out = "[";
+    try {
+        for (const auto& sheet : doc.styleSheets()) {
+            if (sheet->disabled()) continue;
+            std::string entry;
+            try {
+                sheet->rules();
+                entry = "{\"css\":" + jsonString(sheet->cssText()) + "}";
+            } catch (const std::exception&) {
+                entry = "{\"href\":" + jsonString(sheet->href()) + "}";
+            }
+            out += (out.size() > 1 ? "," : "") + entry;
+        }
+    } catch (const std::exception&) {
+    }
+    return out + "]";
 }
 
 std::string jsonPoint(const ViewPoint& p) {
@@ -200,6 +272,10 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent) : QWidget
     page_ = new EditingPage(*this, view_);
     view_->setPage(page_);
     layout->addWidget(view_);
+    setFocusProxy(view_);
+    // The editor's context menu, not the page's.
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showEditorMenu(at); });
     stateToken_ = component_.StateChanged.connect([this] { refresh(); });
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
     QString base = QString::fromStdString(component_.BaseURL());
@@ -227,6 +303,11 @@ void EditingView::push() {
     if (!loaded_) return;
     Element* body = component_.DOM()->body();
     if (!body) return;
+    const std::string sheets = jsonSheets(*component_.DOM());
+    if (sheets != sheetsShown_) {
+        page_->runJavaScript(QString::fromStdString("scrvSheets(" + sheets + ")"));
+        sheetsShown_ = sheets;
+    }
     Range& r = component_.DOM()->selection().range();
     std::string script = "scrvPush(" + std::to_string(++pushed_) + "," + jsonString(body->innerHTML()) + "," +
                          jsonPoint(toViewPoint(*body, r.start)) + "," + jsonPoint(toViewPoint(*body, r.end)) + ")";
@@ -239,6 +320,7 @@ void EditingView::fromPage(const std::string& message) {
     Document& doc = *component_.DOM();
     if (word == "ready") {
         loaded_ = true;
+        sheetsShown_.clear();
         push();
     } else if (word == "ack") {
         acknowledged_ = std::max(acknowledged_, std::atol(rest.c_str()));
@@ -254,13 +336,44 @@ void EditingView::fromPage(const std::string& message) {
         KeyEvent key;
         key.keyCode = std::atoi(rest.c_str());
         key.shiftKey = rest.find("shift") != std::string::npos;
+        key.ctrlKey = rest.find("ctrl") != std::string::npos;
         component_.pressKey(key);
+    } else if (word == "cliptext") {
+        clipText_ = parseJsonString(rest);
+    } else if (word == "paste") {
+        Clipboard::instance().set(parseJsonString(rest), std::move(clipText_));
+        clipText_.clear();
+        component_.ExecCommand(decmd::Paste);
     } else if (word == "html") {
         applyingPage_ = true;
         if (Element* body = doc.body()) body->setInnerHTML(rest);
         applyingPage_ = false;
+    } else {
+        fromPageInput(word, rest);
     }
 }
+
+void EditingView::fromPageInput(const std::string& word, const std::string& rest) {
+    if (word == "focus") {
+        component_.focus();
+    } else if (word == "blur") {
+        component_.blur();
+    } else if (word == "cmd") {
+        try {
+            component_.ExecCommand(std::atoi(rest.c_str()), 2);
+        } catch (...) {
+        }
+    } else if (word == "keyup") {
+        KeyEvent key;
+        key.keyCode = std::atoi(rest.c_str());
+        key.ctrlKey = rest.find("ctrl") != std::string::npos;
+        key.altKey = rest.find("alt") != std::string::npos;
+        key.shiftKey = rest.find("shift") != std::string::npos;
+        component_.pressKey(key);
+    }
+}
+
+void EditingView::showEditorMenu(const QPoint& at) { component_.contextMenu(at.x(), at.y()); }
 
 bool EditingView::waitInSync(int ms) {
     QElapsedTimer timer;

@@ -5,13 +5,19 @@
 // - Model to page: after every change of the model (a command, typing, a filter changing the
 //   document, a new document) the view writes the model's body markup into the page's body and
 //   puts the page's selection where the model's is (ViewPath), numbered by a push counter that
-//   the page acknowledges.
+//   the page acknowledges; the document's enabled style sheets go into the page's head when
+//   they changed.
 // - Page to model: the page does not edit itself. Its beforeinput events are stopped and sent
 //   here: typed text goes to EditingComponent::typeText, Enter, Backspace and Delete to pressKey,
 //   so every edit runs on the model (with its undo) and comes back as a push. A change the page
 //   made anyway (a drop, a spelling fix) is read back whole into the model's body. Selection
-//   changes the user makes are carried into the model's selection.
-// The page talks to the view through console messages beginning "scrv:" (ordered and
+//   changes the user makes are carried into the model's selection. A paste takes the desktop's
+//   clipboard into the model's (Clipboard) and runs the model's Paste; Ctrl+V then reaches the
+//   component as a key, so that its listeners can look at what came in.
+// - The page's own editing key bindings are off: the inputs that stand for the component's
+//   commands (bold, italic, underline, undo, redo, cut) run them on the model, every other edit
+//   the page would make is refused. Focus and the other released keys are reported to the
+//   component, and a right click asks the component for the editor's context menu.// The page talks to the view through console messages beginning "scrv:" (ordered and
 // synchronous for the page).
 #pragma once
 
@@ -19,6 +25,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 #include "platform/dom/EditingComponent.h"
@@ -48,6 +55,10 @@ private:
     friend class EditingPage;
     void push();
     void fromPage(const std::string& message);
+    // What the page reports of the user besides typing, selecting and pasting: focus, released
+    // keys, the editing keys that stand for commands.
+    void fromPageInput(const std::string& word, const std::string& rest);
+    void showEditorMenu(const QPoint& at);
 
     EditingComponent& component_;
     QWebEngineView* view_ = nullptr;
@@ -57,6 +68,8 @@ private:
     long pushed_ = 0;
     long acknowledged_ = 0;
     bool applyingPage_ = false;
+    std::string sheetsShown_;  // the style sheets the page shows, as last sent
+    std::string clipText_;  // the text of the paste being reported
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0;
 };
 

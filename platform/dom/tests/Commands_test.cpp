@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/Clipboard.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
@@ -193,3 +194,27 @@ TEST(EditingComponent, SaveAndLoadKeepTheDocument) {
 }
 
 }  // namespace
+
+TEST(EditingComponent, PasteOfAWholeDocumentPutsInItsFragment) {
+    struct Case {
+        const char* name;
+        std::string clipboard;
+        std::string body;
+    } cases[] = {
+        {"its body's content", "<html><head><title>t</title></head><body lang=en><p>in</p></body></html>",
+         "<P>a<P>in</P></P><P>b</P>"},
+        {"the part between its fragment markers",
+         "<html><body><!--StartFragment--><b>bold</b><!--EndFragment--></body></html>", "<P>a<B>bold</B></P><P>b</P>"},
+        {"a plain fragment as it is", "<i>it</i>", "<P>a<I>it</I></P><P>b</P>"},
+    };
+    for (const auto& c : cases) {
+        EditingComponent component;
+        component.setDocumentHTML("<html><body><p>a</p><p>b</p></body></html>");
+        auto t = textOf(*component.DOM(), "a");
+        component.DOM()->selection().setRange({t, 1}, {t, 1});
+        Clipboard::instance().set(c.clipboard, "");
+        component.ExecCommand(decmd::Paste);
+        EXPECT_EQ(component.DOM()->body()->innerHTML(), c.body) << c.name;
+    }
+    Clipboard::instance().clear();
+}

@@ -17,9 +17,11 @@
 
 namespace platform::net::testing {
 
-// A fresh, empty folder below the build folder's test scratch.
+// A fresh, empty folder below the build folder's test scratch, of this process alone: ctest runs
+// the cases of one suite as processes side by side, each with its own suite set-up.
 inline std::filesystem::path scratchFolder(const std::string& suite, const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(VORPIX_BINARY_DIR) / "test-scratch" / suite / name;
+    std::filesystem::path dir = std::filesystem::path(VORPIX_BINARY_DIR) / "test-scratch" / suite /
+                                (name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

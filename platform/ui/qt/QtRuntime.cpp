@@ -1,6 +1,9 @@
 // QtRuntime.cpp - the Qt application of a program, its message boxes and file dialogs.
 #include "platform/ui/qt/QtRuntime.h"
 
+#include <QColorDialog>
+#include <QTimer>
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -16,7 +19,8 @@ struct QtRuntime::App {
 
 QtRuntime::QtRuntime(int& argc, char** argv)
     : app_(std::make_unique<App>(argc, argv)), loop_(std::make_unique<QtMessageLoop>()),
-      prompt_(std::make_shared<QtPrompt>()), chooser_(std::make_shared<QtFileChooser>()) {}
+      prompt_(std::make_shared<QtPrompt>()), chooser_(std::make_shared<QtFileChooser>()),
+      colors_(std::make_shared<QtColorChooser>()) {}
 
 QtRuntime::~QtRuntime() {
     loop_.reset();  // views and timers before the application
@@ -101,6 +105,34 @@ std::optional<FileChoice> QtFileChooser::choose(const FileDialogRequest& request
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return FileChoice{dialog.selectedFiles().front().toStdString(),
                       static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+}  // namespace platform::ui::qt
+
+namespace platform::ui::qt {
+
+namespace {
+QColor fromOle(std::int32_t ole) { return QColor(ole & 0xFF, (ole >> 8) & 0xFF, (ole >> 16) & 0xFF); }
+std::int32_t toOle(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+void prepare(QColorDialog& dialog, const ColorRequest& request) {
+    // The dialog's custom colours are the process's; they are the request's while it runs.
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, fromOle(request.custom[static_cast<std::size_t>(i)]));
+    dialog.setCurrentColor(fromOle(request.initial));
+    dialog.setWindowTitle(QString::fromStdString(request.title.empty() ? std::string("Color") : request.title));
+}
+
+}  // namespace
+
+std::optional<ColorChoice> QtColorChooser::choose(const ColorRequest& request) {
+    QColorDialog dialog;
+    prepare(dialog, request);
+    if (Shown) QTimer::singleShot(0, &dialog, [this, &dialog] { Shown(&dialog); });
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    ColorChoice choice;
+    choice.color = toOle(dialog.selectedColor());
+    for (int i = 0; i < 16; ++i) choice.custom[static_cast<std::size_t>(i)] = toOle(QColorDialog::customColor(i));
+    return choice;
 }
 
 }  // namespace platform::ui::qt

@@ -1,5 +1,5 @@
 // QtRuntime.h - what a program with windows starts with: the Qt application, the message loop
-// that shows its forms, and the Qt message box and file dialog.
+// that shows its forms, and the Qt message box, file dialog and colour dialog.
 //
 //   platform::ui::qt::QtRuntime runtime(argc, argv);
 //   frmSetup form(runtime.Loop(), runtime.Prompt());
@@ -11,8 +11,10 @@
 // headless on a TestMessageLoop instead. This header names no Qt type.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "platform/ui/ColorDialog.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/qt/QtMessageLoop.h"
@@ -29,6 +31,7 @@ public:
     QtMessageLoop& Loop() { return *loop_; }
     std::shared_ptr<platform::ui::Prompt> Prompt() { return prompt_; }
     std::shared_ptr<FileChooser> Chooser() { return chooser_; }
+    std::shared_ptr<ColorChooser> Colors() { return colors_; }
     // Runs the loop until no form is visible; answers the program's exit code (0).
     int Run();
 
@@ -38,12 +41,22 @@ private:
     std::unique_ptr<QtMessageLoop> loop_;
     std::shared_ptr<platform::ui::Prompt> prompt_;
     std::shared_ptr<FileChooser> chooser_;
+    std::shared_ptr<ColorChooser> colors_;
 };
 
 // Message boxes as Qt message boxes: the style's buttons and icon, the default button first.
 class QtPrompt : public platform::ui::Prompt {
 public:
     std::int32_t messageBox(const std::string& prompt, std::int32_t style, const std::string& title) override;
+};
+
+// The common colour dialog as Qt's colour dialog, its custom colours those of the request.
+class QtColorChooser : public ColorChooser {
+public:
+    std::optional<ColorChoice> choose(const ColorRequest& request) override;
+    // Called with the dialog's window once it is set up, before it runs (tests picture and
+    // answer it there).
+    std::function<void(void* dialogWidget)> Shown;
 };
 
 // The common file dialog as Qt's file dialog.

@@ -72,7 +72,11 @@ QPixmap glyph(const QString& name) {
 // A button of a band: picture and caption placed by the tool's style and caption alignment.
 class ToolButton : public QAbstractButton {
 public:
-    ToolButton(BarTool& tool, QPixmap pic, QWidget* parent) : QAbstractButton(parent), tool_(tool), pic_(std::move(pic)) {
+    // A tool without a picture of its own shows its caption alone; one the bars' owner gave a
+    // picture shows it as the band's tools with pictures do (with their captions, or without).
+    ToolButton(BarTool& tool, QPixmap pic, bool bandCaptions, QWidget* parent)
+        : QAbstractButton(parent), tool_(tool), pic_(std::move(pic)),
+          style_(tool.style == 1 && tool.picture[0].empty() && !pic_.isNull() ? (bandCaptions ? 3 : 2) : tool.style) {
         setFocusPolicy(Qt::NoFocus);
         setCheckable(false);
         setAttribute(Qt::WA_Hover);
@@ -81,9 +85,9 @@ public:
         setText(q(tool.caption));
     }
 
-    bool showsPicture() const { return tool_.style != 1 && !pic_.isNull(); }
+    bool showsPicture() const { return style_ != 1 && !pic_.isNull(); }
     bool showsCaption() const {
-        return !tool_.caption.empty() && (tool_.style == 1 || tool_.style == 3 || tool_.style == 4 || pic_.isNull());
+        return !tool_.caption.empty() && (style_ == 1 || style_ == 3 || style_ == 4 || pic_.isNull());
     }
     bool vertical() const {
         return showsPicture() && showsCaption() && (tool_.captionAlignment == 3 || tool_.captionAlignment == 4);
@@ -161,6 +165,7 @@ protected:
 private:
     BarTool& tool_;
     QPixmap pic_;
+    int style_;
 };
 
 // The grip at a docked band's start.
@@ -218,9 +223,12 @@ QPixmap ToolbarView::picture(const std::string& image, std::int32_t transparentC
     QPixmap file;
     const QString path = q(image);
     if (path.contains('/') && file.load(path)) {
+        const bool ownAlpha = file.hasAlphaChannel();
         QImage img = file.toImage().convertToFormat(QImage::Format_ARGB32);
+        // A bitmap's transparent colour is masked out; a picture with transparency of its own
+        // (a theme's icon) is drawn as it is.
         const QRgb clear = oleColour(transparentColor).rgb();
-        for (int y = 0; y < img.height(); ++y)
+        for (int y = 0; !ownAlpha && y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x)
                 if ((img.pixel(x, y) & 0xFFFFFF) == (clear & 0xFFFFFF)) img.setPixel(x, y, 0);
         if (img.width() > 16 || img.height() > 16) img = img.scaled(16, 16, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -371,12 +379,18 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         if (!tool.toolTip.empty()) box->setToolTip(q(tool.toolTip));
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, ref, bandRef](int index) {
             BarTool& tool = *ref;
-            tool.listIndex = index;
-            tool.text = index >= 0 && index < static_cast<int>(tool.items.size())
-                            ? tool.items[static_cast<std::size_t>(index)].text
-                            : std::string();
-            // A pick changes the list's text, then chooses it.
+            auto choose = [&tool, index] {
+                tool.listIndex = index;
+                tool.text = index >= 0 && index < static_cast<int>(tool.items.size())
+                                ? tool.items[static_cast<std::size_t>(index)].text
+                                : std::string();
+            };
+            // A pick changes the list's text, then chooses it; what the change's handlers set the
+            // list to meanwhile (a status refresh showing the selection's state) does not replace
+            // the user's pick.
+            choose();
             engine_.changeTool(tool, bandRef.get());
+            choose();
             engine_.clickTool(tool, bandRef.get());
         });
         return withCaption(tool, box, parent);
@@ -401,7 +415,10 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         label->setContentsMargins(4, 0, 4, 0);
         return label;
     }
-    auto* button = new ToolButton(tool, picture(tool.picture[0], tool.transparentColor), parent);
+    const std::string image = pictureOf ? pictureOf(tool.name, tool.picture[0]) : tool.picture[0];
+    const bool captions = band.kind != BandKind::MenuBar &&
+                          std::any_of(band.tools.begin(), band.tools.end(), [](const auto& t) { return t->style == 3; });
+    auto* button = new ToolButton(tool, picture(image, tool.transparentColor), captions, parent);
     QObject::connect(button, &QAbstractButton::clicked, button, [this, ref, bandRef] { engine_.clickTool(*ref, bandRef.get()); });
     return button;
 }
@@ -418,7 +435,8 @@ void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::option
         a->setObjectName(q(t->name));
         a->setEnabled(t->enabled);
         if (t->checked) a->setIcon(picture(t->picture[1].empty() ? "CHECK1" : t->picture[1], t->transparentColor));
-        else if (!t->picture[0].empty()) a->setIcon(picture(t->picture[0], t->transparentColor));
+        else if (const std::string image = pictureOf ? pictureOf(t->name, t->picture[0]) : t->picture[0]; !image.empty())
+            a->setIcon(picture(image, t->transparentColor));
         ToolRef tool = t;
         std::shared_ptr<Band> on = engine_.findBand(band.name);
         QObject::connect(a, &QAction::triggered, &menu, [this, tool, on] {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "platform/ui/BarEngine.h"
@@ -32,6 +33,10 @@ public:
     // The picture of a tool's image name (a bitmap name of the control, or a picture file whose
     // transparent colour is masked out); 16 x 16 at most.
     static QPixmap picture(const std::string& image, std::int32_t transparentColor);
+
+    // The picture a tool is drawn with, from its name and image name (the image name itself when
+    // not set): the owner of the bars may show its own pictures for its commands.
+    std::function<std::string(const std::string& tool, const std::string& image)> pictureOf;
 
 private:
     void scheduleRebuild();

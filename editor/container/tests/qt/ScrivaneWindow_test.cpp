@@ -1,14 +1,28 @@
 // ScrivaneWindow_test.cpp - scrivane page.html as a user runs it, offscreen: the window with its
 // toolbars and the document, rendered into build/snapshots/scrivane/; bold applied by a real click
-// on the toolbar's button, saved by a click on Save, and the file holds the change.
+// on the toolbar's button, saved by a click on Save, and the file holds the change; a Word page
+// cleaned from the toolbar and from the context menu, undone, and Word HTML and plain text pasted;
+// the everyday commands from the bars and the lists on a word the user selects, typing undone run
+// by run, the page's own editing keys switched off, Close offering to save, and the font and
+// colour dialogs.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -19,8 +33,12 @@
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/TextRange.h"
+#include "platform/dom/dialogs/FontDialog.h"
+#include "platform/dom/qt/EditingView.h"
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtRuntime.h"
+#include "platform/ui/qt/Snapshot.h"
 #include "platform/ui/qt/ToolbarView.h"
 #include "platform/win32/Process.h"
 
@@ -49,30 +67,62 @@ std::string Read(const fs::path& file) {
     return s.str();
 }
 
+// scrivane <page> as the program runs it: the page in a scratch folder of its own, the program's
+// configuration, scripted message boxes, and the window over the form.
+struct OpenedPage {
+    fs::path folder;
+    fs::path page;
+    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    std::unique_ptr<frmScrivane> form;
+    std::unique_ptr<ScrivaneWindow> window;
+
+    OpenedPage(const std::string& name, const std::string& html)
+        : folder(fs::temp_directory_path() / ("scrivane-" + name + "-" + std::to_string(::getpid()))),
+          page(folder / (name + ".html")) {
+        fs::create_directories(folder);
+        std::ofstream(page) << html;
+        ContainerOptions options;
+        options.document = page.string();
+        options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
+        ScrivaneEnvironment env;
+        env.prompt = prompt;
+        env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
+        form = std::make_unique<frmScrivane>(Runtime().Loop(), options, env);
+        window = std::make_unique<ScrivaneWindow>(Runtime().Loop(), *form);
+    }
+    ~OpenedPage() {
+        form->Unload();
+        window.reset();
+        form.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    // Opens and shows the program until the editor is ready and its view in step.
+    bool Open() {
+        auto& loop = Runtime().Loop();
+        if (!form->Open()) return false;
+        form->Show();
+        return loop.RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
+                             loop.Now() + platform::ui::Millis(20000)) &&
+               window->WaitEditingInSync(10000);
+    }
+    platform::ui::qt::ToolbarView* Bars() {
+        QWidget* host = Runtime().Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
+        return host ? host->findChild<platform::ui::qt::ToolbarView*>() : nullptr;
+    }
+};
+
 }  // namespace
 
 TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     auto& rt = Runtime();
-    const fs::path folder = fs::temp_directory_path() / ("scrivane-window-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const fs::path page = folder / "page.html";
-    std::ofstream(page) << "<html><head><title>Welcome</title></head><body>"
-                           "<h1>Scrivane</h1><p>Every <i>document</i> opens in the editor, with its toolbars "
-                           "above it.</p><ul><li>Bold</li><li>Italic</li><li>Lists</li></ul></body></html>";
-    ContainerOptions options;
-    options.document = page.string();
-    options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-    ScrivaneEnvironment env;
-    env.prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
-
-    frmScrivane form(rt.Loop(), options, env);
-    ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(form.Open());
-    form.Show();
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                                   rt.Loop().Now() + platform::ui::Millis(20000)));
-    ASSERT_TRUE(window.WaitEditingInSync(10000));
+    OpenedPage opened("window", "<html><head><title>Welcome</title></head><body>"
+                                "<h1>Scrivane</h1><p>Every <i>document</i> opens in the editor, with its toolbars "
+                                "above it.</p><ul><li>Bold</li><li>Italic</li><li>Lists</li></ul></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    const fs::path& page = opened.page;
     const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-page.png";
     ASSERT_TRUE(window.RenderToPng(png));
     QImage shot(QString::fromStdString(png));
@@ -85,12 +135,10 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     auto* after = para->firstChild()->nextSibling()->nextSibling();  // " opens in the editor, ..."
     auto text = std::static_pointer_cast<platform::dom::Node>(after->shared_from_this());
     dom->selection().setRange({text, 14}, {text, 20});
-    auto* bar = form.Editor().ToolbarControl();
-    QWidget* host = rt.Loop().ViewOf(form).widgetOf(*bar);
-    auto* view = host->findChild<platform::ui::qt::ToolbarView*>();
+    auto* view = opened.Bars();
     ASSERT_NE(view, nullptr);
     view->rebuild();
-    QWidget* bold = view->widgetOf("formatbar", "cmdbold");
+    QWidget* bold = view->widgetOf("textbar", "cmdbold");
     QWidget* save = view->widgetOf("filebar", "cmdsave");
     ASSERT_NE(bold, nullptr);
     ASSERT_NE(save, nullptr);
@@ -102,11 +150,96 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
     QTest::mouseClick(view->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
     rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
     EXPECT_EQ(form.Saves(), 1);
-    EXPECT_NE(Read(page).find("opens in the <STRONG>editor</STRONG>, with"), std::string::npos) << Read(page);
+    EXPECT_NE(Read(page).find("opens in the <strong>editor</strong>, with"), std::string::npos) << Read(page);
+}
 
-    form.Unload();
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+namespace {
+
+// A Word 2000 list paragraph.
+std::string WordItem(const std::string& number, const std::string& text) {
+    return "<p class=MsoNormal style='margin-left:.5in;text-indent:-.25in;mso-list:l0 level1 lfo1'>"
+           "<![if !supportLists]>" + number + "<span style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp; </span>"
+           "<![endif]>" + text + "<o:p></o:p></p>";
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPasted) {
+    auto& rt = Runtime();
+    OpenedPage opened("clean", "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head>"
+                               "<meta name=ProgId content=Word.Document><title>Report</title></head><body>"
+                               "<p class=MsoNormal>Our <b>regions</b>:<o:p></o:p></p>" +
+                                   WordItem("1.", "North") + WordItem("2.", "South") + "</body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto& prompt = opened.prompt;
+    auto component = form.Editor().EditingHost()->Component();
+    auto body = [&] { return component->DOM()->body()->innerHTML(); };
+    auto until = [&](const std::function<bool()>& done) {
+        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(10000));
+    };
+    const std::string before = component->DocumentHTML();
+    ASSERT_TRUE(Holds(body(), "mso-list"));
+
+    auto* bar = opened.Bars();
+    ASSERT_NE(bar, nullptr);
+    bar->rebuild();
+    QWidget* clean = bar->widgetOf("toolsbar", "cmdclean");
+    ASSERT_NE(clean, nullptr);
+    QTest::mouseClick(clean, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return Holds(body(), "<LI>North</LI>"); })) << body();
+    EXPECT_TRUE(Holds(body(), "<OL type=\"1\">")) << body();
+    EXPECT_FALSE(Holds(body(), "mso-list")) << body();
+    ASSERT_FALSE(prompt->shown().empty());
+    EXPECT_EQ(prompt->shown().back().style & 0xF0, 64);  // the clean is complete
+    window.WaitEditingInSync(10000);
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-cleaned.png");
+
+    // Undo brings the page back as it came.
+    bar->rebuild();
+    QTest::mouseClick(bar->widgetOf("editbar", "cmdundo"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return component->DocumentHTML() == before; })) << component->DocumentHTML();
+
+    // The editor's context menu: "Clean HTML" chosen in the real menu.
+    QTimer::singleShot(100, [&] {
+        QMenu* menu = bar->shownPopup();
+        ASSERT_NE(menu, nullptr);
+        for (QAction* a : menu->actions())
+            if (a->text() == QStringLiteral("Clean HTML")) menu->setActiveAction(a);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    component->contextMenu(20, 20);
+    ASSERT_TRUE(until([&] { return Holds(body(), "<LI>North</LI>"); })) << body();
+
+    // Word HTML pasted with Ctrl+V into the view: asked, and cleaned on Yes.
+    window.WaitEditingInSync(10000);
+    auto* web = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<QWebEngineView*>();
+    ASSERT_NE(web, nullptr);
+    auto* word = new QMimeData;
+    word->setHtml(QString::fromStdString("<html><body><!--StartFragment-->" + WordItem("1.", "Pasted") +
+                                         "<!--EndFragment--></body></html>"));
+    word->setText(QStringLiteral("Pasted"));
+    QGuiApplication::clipboard()->setMimeData(word);
+    const std::size_t asked = prompt->shown().size();
+    prompt->answer(platform::ui::button::Yes);
+    web->setFocus();
+    QTest::keyClick(web->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(until([&] { return Holds(body(), "<LI>Pasted</LI>"); })) << body();
+    ASSERT_EQ(prompt->shown().size(), asked + 1);
+    EXPECT_EQ(prompt->shown().back().title, "Clean HTML Code");
+    EXPECT_FALSE(Holds(body(), "mso-list")) << body();
+
+    // Plain text pasted: nothing asked, nothing cleaned.
+    window.WaitEditingInSync(10000);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Plain <words>"));
+    QTest::keyClick(web->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(until([&] { return Holds(body(), "Plain &lt;words&gt;"); })) << body();
+    EXPECT_EQ(prompt->shown().size(), asked + 1);
+    window.WaitEditingInSync(10000);
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-pasted.png");
 }
 
 TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
@@ -117,4 +250,250 @@ TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
     EXPECT_EQ(runAndWait({program, "--config"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "a.html", "b.html"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "--no-such-option", "a.html"}, limit).exitCode, 2);
+}
+
+namespace {
+
+// The window of a page opened as the user opens it, with the helpers a user's hands need.
+struct OpenWindow {
+    platform::ui::qt::QtRuntime& rt = Runtime();
+    fs::path folder = fs::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
+    fs::path page = folder / "page.html";
+    std::shared_ptr<platform::ui::qt::QtColorChooser> colors = std::make_shared<platform::ui::qt::QtColorChooser>();
+    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    std::unique_ptr<frmScrivane> form;
+    std::unique_ptr<ScrivaneWindow> window;
+    platform::ui::qt::ToolbarView* bars = nullptr;
+    platform::dom::qt::EditingView* view = nullptr;
+
+    explicit OpenWindow(const std::string& body) {
+        fs::create_directories(folder);
+        std::ofstream(page) << "<html><head><title>Page</title></head><body>" << body << "</body></html>";
+        ContainerOptions options;
+        options.document = page.string();
+        options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
+        ScrivaneEnvironment env;
+        env.prompt = prompt;
+        env.colors = colors;
+        env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
+        form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
+        window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
+        EXPECT_TRUE(form->Open());
+        form->Show();
+        EXPECT_TRUE(rt.Loop().RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
+                                       rt.Loop().Now() + platform::ui::Millis(20000)));
+        window->WaitEditingInSync(10000);
+        QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
+        bars = host->findChild<platform::ui::qt::ToolbarView*>();
+        QWidget* editHost = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().EditingHost());
+        view = editHost->findChild<platform::dom::qt::EditingView*>();
+        // The window is the active one, its page holds the focus.
+        QWidget* top = rt.Loop().ViewOf(*form).window();
+        top->activateWindow();
+        view->webView()->setFocus();
+        QTest::qWait(200);
+    }
+    ~OpenWindow() {
+        if (form && form->Loaded()) form->Unload();
+        window.reset();
+        form.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    platform::dom::Document& dom() { return *form->Editor().EditingHost()->Component()->DOM(); }
+    bool until(const std::function<bool()>& done, int ms = 5000) {
+        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(ms));
+    }
+    QWidget* tool(const std::string& band, const std::string& name) {
+        bars->rebuild();
+        return bars->widgetOf(band, name);
+    }
+    void click(const std::string& band, const std::string& name) {
+        QWidget* w = tool(band, name);
+        ASSERT_NE(w, nullptr) << name;
+        ASSERT_TRUE(w->isEnabled()) << name << " is greyed";
+        QTest::mouseClick(w, Qt::LeftButton);
+        settle();
+    }
+    // The page shows the change and has reported its selection back.
+    void settle() {
+        window->WaitEditingInSync(10000);
+        QTest::qWait(150);
+        window->WaitEditingInSync(10000);
+    }
+    // The user opens the list and picks the entry of that text.
+    void pick(const std::string& band, const std::string& name, const QString& entry) {
+        auto* box = qobject_cast<QComboBox*>(tool(band, name));
+        ASSERT_NE(box, nullptr) << name;
+        const int i = box->findText(entry);
+        ASSERT_GE(i, 0) << entry.toStdString();
+        box->setCurrentIndex(i);
+        emit box->activated(i);
+        QApplication::processEvents();
+        settle();
+    }
+    // The centre of the first occurrence of the word in the page, in the view's coordinates.
+    QPoint wordAt(const std::string& word) {
+        const std::string script =
+            "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);var n;"
+            "while((n=w.nextNode())){var i=n.data.indexOf('" + word + "');if(i>=0){var r=document.createRange();"
+            "r.setStart(n,i);r.setEnd(n,i+" + std::to_string(word.size()) + ");var b=r.getBoundingClientRect();"
+            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);}}return '';})()";
+        const QString at = QString::fromStdString(view->evaluate(script));
+        const auto parts = at.split(',');
+        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+    }
+    QWidget* input() { return view->webView()->focusProxy(); }
+    // The user clicks into the word and selects it with the keyboard: to its start, then to its end.
+    void selectWord(const QPoint& at) {
+        QTest::mouseClick(input(), Qt::LeftButton, {}, at);
+        QTest::qWait(100);
+        QTest::keyClick(input(), Qt::Key_Left, Qt::ControlModifier);
+        QTest::keyClick(input(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    std::string selected() {
+        auto range = dom().selection().createRange();
+        return range ? range->text() : std::string();
+    }
+};
+
+}  // namespace
+
+// The everyday commands in the real window: a word selected in the page with the keyboard gets
+// a size and a colour from the lists, is indented and made a heading, cut and pasted elsewhere;
+// two undos take back the paste and the cut; the saved file holds exactly that.
+TEST(ScrivaneWindow, EverydayCommandsFromTheBarsOnAWordTheUserSelects) {
+    OpenWindow w("<p>The quick fox</p><p>Second <b>bold</b> line</p>");
+    ASSERT_NE(w.bars, nullptr);
+    ASSERT_NE(w.view, nullptr);
+    ASSERT_TRUE(w.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-bars.png"));
+
+    const QPoint quick = w.wordAt("quick");
+    ASSERT_FALSE(quick.isNull());
+    w.selectWord(quick);
+    ASSERT_TRUE(w.until([&] { return w.selected() == "quick"; })) << w.selected() << " at " << quick.x() << "," << quick.y()
+        << " page: " << w.view->evaluate("getSelection().toString()");
+    // The page got the focus and told the editor.
+    EXPECT_TRUE(w.until([&] { return w.form->Editor().ToolbarControl() != nullptr; }));
+
+    // The selection the page reports back after a change is the user's again; where it is not,
+    // the user selects the word once more.
+    auto still = [&] {
+        if (!w.until([&] { return w.selected() == "quick"; }, 1000)) w.selectWord(w.wordAt("quick"));
+        return w.until([&] { return w.selected() == "quick"; }, 2000);
+    };
+    w.pick("formatbar", "cmdfontsize", "5 (18 pt)");
+    ASSERT_TRUE(still()) << w.selected();
+    w.pick("formatbar", "cmdfontcolorvalue", "Blue");
+    ASSERT_TRUE(still()) << w.selected();
+    w.click("paragraphbar", "cmdindentright");
+    ASSERT_TRUE(still()) << w.selected();
+    w.pick("formatbar", "cmdheaderlevel", "Heading 2");
+    ASSERT_TRUE(still()) << w.selected();
+    const std::string formatted = w.dom().body()->innerHTML();
+    EXPECT_EQ(formatted,
+              "<BLOCKQUOTE><H2>The <FONT size=5 color=#0000FF>quick</FONT> fox</H2></BLOCKQUOTE>"
+              "<P>Second <B>bold</B> line</P>")
+        << formatted;
+
+    // Cut, then paste at the end of the second paragraph.
+    w.click("editbar", "cmdcut");
+    ASSERT_EQ(w.dom().body()->innerHTML().find("quick"), std::string::npos);
+    const QPoint line = w.wordAt("line");
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, line + QPoint(40, 0));
+    ASSERT_TRUE(w.until([&] {
+        auto& r = w.dom().selection().range();
+        return r.collapsed() && r.start.node->isText() && r.start.node->textContent() == " line";
+    }));
+    w.click("editbar", "cmdpaste");
+    EXPECT_NE(w.dom().getElementsByTagName("p").front()->innerHTML().find("quick"), std::string::npos);
+    w.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-pasted.png");
+
+    w.click("editbar", "cmdundo");
+    w.click("editbar", "cmdundo");
+    EXPECT_EQ(w.dom().body()->innerHTML(), formatted);
+
+    // A status refresh latches Bold once the caret is in the bold word.
+    auto bold = w.form->Editor().Framework()->Menus()->CommandItem("cmdbold");
+    EXPECT_FALSE(bold->CmdToggledOn());
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("bold"));
+    EXPECT_TRUE(w.until([&] { return bold->CmdToggledOn(); }, 8000));
+
+    w.click("filebar", "cmdsave");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
+    // Saved in the published, cleaned form; its line breaks aside, exactly this body.
+    std::string saved = Read(w.page);
+    saved.erase(std::remove_if(saved.begin(), saved.end(), [](char c) { return c == '\r' || c == '\n'; }), saved.end());
+    EXPECT_NE(saved.find("<body><blockquote><h2>The <font size=\"5\" color=\"#0000FF\">quick</font> fox</h2>"
+                         "</blockquote><p>Second <b>bold</b> line</p></body>"),
+              std::string::npos)
+        << saved;
+}
+
+// Typing is undone run by run, the page's own editing keys do nothing, and Close offers to save.
+TEST(ScrivaneWindow, TypingUndoKeysAndClose) {
+    OpenWindow w("<p>One two</p>");
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("two") + QPoint(30, 0));
+    ASSERT_TRUE(w.until([&] { return w.dom().selection().range().start.offset == 7; }));
+    QTest::keyClicks(w.input(), " three");
+    ASSERT_TRUE(w.until([&] { return w.dom().body()->innerText() == "One two three"; })) << w.dom().body()->innerText();
+    // Ctrl+K of the page would delete to the line's end: switched off.
+    // A click the page has not taken yet is clicked again, as a user would.
+    auto atOne = [&] { return w.dom().selection().range().start.offset < 3; };
+    for (int i = 0; i < 3 && !atOne(); ++i) {
+        QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("One"));
+        w.until(atOne, 1500);
+    }
+    ASSERT_TRUE(atOne());
+    QTest::keyClick(w.input(), Qt::Key_K, Qt::ControlModifier);
+    QTest::qWait(300);
+    EXPECT_EQ(w.dom().body()->innerText(), "One two three");
+    // Typed elsewhere: a run of its own; one undo takes back only that run.
+    QTest::keyClicks(w.input(), "xy");
+    ASSERT_TRUE(w.until([&] { return w.dom().body()->innerText().find("xy") != std::string::npos; }));
+    w.click("editbar", "cmdundo");
+    EXPECT_EQ(w.dom().body()->innerText(), "One two three");
+    w.click("editbar", "cmdundo");
+    EXPECT_EQ(w.dom().body()->innerText(), "One two");
+
+    // Close with the document changed asks to save; No closes without saving.
+    w.prompt->answer(platform::ui::button::No);
+    w.form->PageCommand("cmdclose", "", 0);
+    ASSERT_GE(w.prompt->shown().size(), 1u);
+    EXPECT_NE(w.prompt->shown().back().prompt.find("save the changes"), std::string::npos);
+    EXPECT_TRUE(w.until([&] { return !w.form->Loaded(); }));
+}
+
+// The font dialog of the component and the colour dialog, pictured as the user sees them.
+TEST(ScrivaneWindow, TheFontAndColourDialogs) {
+    OpenWindow w("<p>Pick a colour</p>");
+    w.selectWord(w.wordAt("colour"));
+    ASSERT_TRUE(w.until([&] { return w.selected() == "colour"; }));
+    bool fontShown = false;
+    w.form->Editor().EditingHost()->Prompts()->Shown = [&](platform::dom::dialogs::PromptDialog& d) {
+        w.rt.Loop().Post([&] {
+            auto shot = platform::ui::qt::RenderFormToPng(w.rt.Loop(), d,
+                                                          std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/font-dialog.png");
+            fontShown = shot.written && !shot.blank;
+            auto& font = static_cast<platform::dom::dialogs::FontDialog&>(d);
+            font.cboFace.Text("Georgia");
+            font.chkBold.Value(platform::ui::check::Checked);
+            font.cmdOK.Value(true);
+        });
+    };
+    w.click("formatbar", "cmdfont");
+    EXPECT_TRUE(fontShown);
+    EXPECT_EQ(w.dom().getElementsByTagName("p").front()->innerHTML(), "Pick a <FONT face=Georgia><STRONG>colour</STRONG></FONT>");
+
+    bool colourShown = false;
+    w.colors->Shown = [&](void* widget) {
+        auto* dialog = static_cast<QDialog*>(widget);
+        QTest::qWait(200);
+        colourShown = dialog->grab().save(QString(VORPIX_BINARY_DIR) + "/snapshots/scrivane/colour-dialog.png");
+        static_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(0, 0x80, 0));
+        dialog->accept();
+    };
+    w.form->Editor().ExecCommand("cmdfontcolor", "", 0);
+    EXPECT_TRUE(colourShown);
+    EXPECT_NE(w.dom().body()->innerHTML().find("color=#008000"), std::string::npos) << w.dom().body()->innerHTML();
 }

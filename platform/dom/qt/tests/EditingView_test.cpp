@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDir>
 #include <QTest>
 #include <QWebEngineView>
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/StyleSheet.h"
 #include "platform/dom/TextRange.h"
 #include "platform/dom/qt/EditingView.h"
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
@@ -78,4 +81,57 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
     EXPECT_GT(dark, 50);
 }
 
+// The document's style sheets style the page: a STYLE's rules and a rule added by script, and a
+// disabled sheet no longer.
+TEST(EditingView, TheDocumentsStyleSheetsStyleThePage) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><HEAD><STYLE>.note { color: rgb(255, 0, 0) }</STYLE></HEAD>"
+                              "<BODY><P><SPAN class=note>Styled</SPAN> <SPAN class=big>big</SPAN></P></BODY></HTML>");
+    qt::EditingView view(component);
+    view.resize(480, 120);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    auto color = [&](const char* cls) {
+        return view.evaluate(std::string("getComputedStyle(document.querySelector('.") + cls + "')).color");
+    };
+    EXPECT_EQ(color("note"), "rgb(255, 0, 0)");
+    auto sheet = component.DOM()->createStyleSheet();
+    sheet->addRule(".big", "color: rgb(0, 0, 255)");
+    component.DOM()->styleSheets()[0]->setDisabled(true);
+    ASSERT_TRUE(view.waitInSync(10000));
+    EXPECT_EQ(color("big"), "rgb(0, 0, 255)");
+    EXPECT_EQ(color("note"), "rgb(0, 0, 0)");
+}
+
 }  // namespace
+
+TEST(EditingView, APasteGoesIntoTheModelAndCtrlVComesUp) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>Start</P></BODY></HTML>");
+    std::vector<std::int32_t> ctrlKeysUp;
+    component.onkeyup.connect([&](KeyEvent& key) {
+        if (key.ctrlKey) ctrlKeysUp.push_back(key.keyCode);
+    });
+    qt::EditingView view(component);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    view.evaluate("var t = document.body.firstChild.firstChild; var r = document.createRange(); r.setStart(t, 5);"
+                  "r.collapse(true); getSelection().removeAllRanges(); getSelection().addRange(r); 'done'");
+    QTest::qWait(100);
+
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<html><body><!--StartFragment--><b>pasted</b><!--EndFragment--></body></html>"));
+    data->setText(QStringLiteral("pasted"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    view.webView()->setFocus();
+    QTest::keyClick(view.webView()->focusProxy(), Qt::Key_V, Qt::ControlModifier);
+    for (int i = 0; i < 200 && ctrlKeysUp.empty(); ++i) QTest::qWait(20);
+    EXPECT_EQ(component.DOM()->body()->innerHTML(), "<P>Start<B>pasted</B></P>");
+    EXPECT_EQ(ctrlKeysUp, std::vector<std::int32_t>{86});
+    ASSERT_TRUE(view.waitInSync(10000));
+    EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Start<b>pasted</b>");
+    EXPECT_TRUE(component.canUndo());
+}

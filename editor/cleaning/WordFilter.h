@@ -1,0 +1,30 @@
+// WordFilter.h - modWordFilter, the Word HTML filter: repairs the live document of the editing
+// surface before it is cleaned.
+//
+// List paragraphs that Word marks with the style property "mso-list:" (levels and list ids read
+// as single digits) become OL and UL lists with LI items, inserted where the first paragraph of
+// each run stood; the size and alternative text of Word pictures are saved on the picture
+// elements in the attribute "tempStyleForWordFiltering", so that they survive the later removal
+// of style attributes. The markers Word writes around a list paragraph's number for browsers
+// without list support ("<![if !supportLists]>", "<![endif]>" and their comment forms) are not
+// content: the filter leaves them out, as a browser that evaluates them shows none. Every failure
+// is caught; the filter reports nothing.
+#pragma once
+
+namespace platform::dom {
+class Element;
+}
+
+namespace scrivane {
+
+class CDhtmlEdit;
+
+namespace modWordFilter {
+
+// Both passes over the body of the surface's document.
+void FilterWordDocument(CDhtmlEdit& surface);
+// The list pass, then the picture pass, over one element (the body).
+void FilterWordBody(platform::dom::Element& body);
+
+}  // namespace modWordFilter
+}  // namespace scrivane

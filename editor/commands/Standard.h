@@ -1,0 +1,163 @@
+// Standard.h - CStandard, the feature "standard": the everyday editing commands of the WYSIWYG
+// view (character and paragraph formats, clipboard, undo and redo, positioning, fonts, sizes,
+// colours, headings, styles, printing, opening and saving files).
+//
+// Its data is the command table, built at the first status refresh from a fixed list of rows and
+// the configuration (a command switched off there has no row): each row names the editing
+// component's command by number or a document command by name, with its flags. A command runs by
+// a step of its own, by the general path through its row, or by a prefix ("xcmd" a document
+// command by the rest of the name, "cmdchr" a numeric character reference). Status refreshes
+// request enabled or disabled for every row, latch toggles and choose the list entries that match
+// the selection; the feature also adds the clipboard entries to the context menu.
+//
+// Every step on the document runs with its failures ignored. ExecCommand answers 0, 1 or 3, never
+// -1, so every command also goes on to the page. Finding and replacing, bookmarks and the
+// hyperlink dialog are steps of their own that the dialogs' code fills in (FindReplace,
+// FindNext, InsertBookmark); until then they change nothing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/foundation/Feature.h"
+#include "platform/com/EventSource.h"
+#include "platform/com/Variant.h"
+
+namespace platform::ui {
+class CommonDialog;
+}
+
+namespace scrivane {
+
+class CDhtmlEdit;
+class CEditorClasses;
+class IStylesheet;
+
+// One row of the command table.
+struct StandardCommandInfo {
+    std::string strMenuCommand;
+    bool bIsDECommand = false;
+    std::int32_t strDECommand = 0;
+    std::string strDocCommand;
+    std::int32_t lCurrentState = -1;
+    std::int32_t eCmdType = 0;
+    bool bReadOnlyCommand = false;
+};
+
+// One paragraph format: its fixed key and heading command, the component's name and the caption.
+struct BlockFormatInfo {
+    bool bValid = false;
+    std::string strKey;
+    std::string strFormatName;
+    std::string strCaption;
+    std::string strCommand;
+};
+
+struct FontColorSelectData {
+    std::int32_t lColor = 0;
+    std::int16_t iCmdIdx = 0;
+};
+
+// The colours of one colour list command and the list position of each.
+struct FontColorSelectList {
+    std::string strCommand;
+    std::int16_t iDefaultIdx = 0;
+    std::int16_t iCount = 0;
+    std::vector<FontColorSelectData> aChoices;  // aChoices[0] is position 1
+};
+
+class CStandard : public IFeature {
+public:
+    CStandard();
+    ~CStandard() override;
+
+    // IFeature.
+    void AttachFramework(CFramework* framework) override;
+    std::int32_t ExecCommand(std::string& strCmdName, std::string& strTextData, std::int32_t& lCmdData) override;
+    void AddContextMenu(CContextMenu* objContextMenu) override;
+    std::int32_t QueryStatus(std::string& strCommand) override;
+    void UpdateStatus(CTBCreator*) override {}
+    void TerminateReferences() override;
+
+    // The table and its lookups. Names compare exactly (callers lower-case names from outside).
+    const std::vector<StandardCommandInfo>& Commands() const { return m_aCommands; }
+    bool CommandsBuilt() const { return m_bCommandsBuilt; }
+    std::int32_t CommandIndex(const std::string& name) const;
+    std::int32_t CommandId(const std::string& name) const;
+    bool IsCommandAvailable(const std::string& name);
+    void BuildCommandTable(CTBCreator* menus);
+    void RefreshLists();
+
+    // Paragraph formats, font sizes and colour lists.
+    const std::array<BlockFormatInfo, 16>& BlockFormats() const { return m_aBlockFormats; }
+    std::string BlockFormatCaption(const std::string& formatName) const;
+    std::string BlockFormatFromCaption(const std::string& caption) const;
+    std::string BlockFormatFromCommand(const std::string& command) const;
+    bool SetBlockFormatCaption(const std::string& command, const std::string& caption);
+    // Raises 9 for a size outside 0..8.
+    std::int32_t FontSizePosition(std::int32_t size) const;
+    const FontColorSelectList& FontColors() const { return m_fontColors; }
+    const FontColorSelectList& BackColors() const { return m_backColors; }
+    static std::int16_t ColorListPosition(const FontColorSelectList& list, const std::string& colourText);
+    static std::int16_t AddColorChoice(FontColorSelectList& list, const std::string& dataText, std::int16_t position);
+
+    // The argument of a component command and its execution option (1 prompt, 2 do not).
+    std::string CommandArgument(std::int32_t id, const std::string& textData, std::int32_t number,
+                                const std::string& name);
+    static std::int32_t ExecOption(std::int32_t id);
+
+    // The steps of the dialogs' code; each answers what the command writes into its number.
+    std::function<std::int32_t(std::string& text, std::int32_t number)> FindReplace;
+    std::function<bool(std::string& text, std::int32_t number)> FindNext;
+    std::function<void()> InsertBookmark;
+
+    // The file last chosen in the open or save-as dialog.
+    const std::string& LastFile() const { return m_strLastFile; }
+
+private:
+    void ReleaseReferences();
+    void AddCommand(CTBCreator* menus, const std::string& name, std::int32_t id, const std::string& docCommand,
+                    bool force, bool readOnlyCommand);
+    void AddConfiguredXCommands(CTBCreator* menus);
+    void LoadBlockFormats();
+    void LoadHeadingCaptions();
+    void LoadFontLists();
+    void LoadColorList(FontColorSelectList& list);
+    static void InitColorList(FontColorSelectList& list, const std::string& command);
+    StandardCommandInfo* Row(const std::string& name);
+
+    void OnStatusChanged();
+    void UpdateRow(StandardCommandInfo& row, std::int32_t status, bool listUpdate, bool componentRow);
+    void UpdateList(StandardCommandInfo& row);
+
+    bool RunOwnStep(const std::string& name, std::string& text, std::int32_t& data, std::int32_t& id);
+    void ApplyHeading(const std::string& command);
+    void ApplyFontSize(const std::string& sizeText);
+    void ApplyColorValue(std::int32_t id, std::int32_t colourNumber);
+    std::string PickColor();
+    void OpenDocumentFile(const std::string& path);
+    void SaveDocumentAs(const std::string& path);
+    bool RunFileDialog(platform::ui::CommonDialog& dialog, bool save, const std::string& start);
+    void RunEditorCommand(std::int32_t id, const std::string& argument);
+    bool WYSIWYG() const;
+
+    CFramework* m_fw = nullptr;
+    CDhtmlEdit* m_objEdit = nullptr;
+    std::shared_ptr<IStylesheet> m_objStylesheet;
+    std::vector<StandardCommandInfo> m_aCommands;
+    bool m_bCommandsBuilt = false;
+    std::string m_strLastFile;
+    std::array<BlockFormatInfo, 16> m_aBlockFormats{};
+    std::array<std::int32_t, 9> m_aFontSizePos{};
+    FontColorSelectList m_fontColors, m_backColors;
+    platform::com::EventSource<>::Token statusToken_ = 0;
+};
+
+// Plugs in the features of the editing commands: "standard".
+void registerCommandFeatures(CEditorClasses& classes);
+
+}  // namespace scrivane

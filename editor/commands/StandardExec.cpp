@@ -1,0 +1,300 @@
+// StandardExec.cpp - running a command of the standard feature: its own steps, the general path
+// through its table row, the "xcmd" and "cmdchr" prefixes, and the file and colour dialogs.
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor/commands/ColorLib.h"
+#include "editor/commands/DhtmlSel.h"
+#include "editor/commands/Standard.h"
+#include "editor/control/DhtmlEdit.h"
+#include "editor/foundation/FilterHtml.h"
+#include "editor/foundation/Framework.h"
+#include "editor/foundation/StylesheetFace.h"
+#include "platform/com/ComError.h"
+#include "platform/dom/Clipboard.h"
+#include "platform/dom/EditingComponent.h"
+#include "platform/ui/CommonDialog.h"
+#include "platform/vb/CodePage.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+
+namespace scrivane {
+
+namespace decmd = platform::dom::decmd;
+namespace fs = std::filesystem;
+using platform::com::Variant;
+
+namespace {
+
+constexpr std::int32_t kNotSupported = static_cast<std::int32_t>(0x80040100);
+constexpr const char* kFileFilter = "All Files (*.*)|*.*|HTML Documents (*.htm*)|*.htm*";
+constexpr std::int32_t kOpenFlags = 2627588;
+constexpr std::int32_t kSaveFlags = 2621446;
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A file's text: the system's code page is UTF-8; bytes that are not are read as Windows-1252.
+bool IsUtf8(const std::string& bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > bytes.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(bytes[i + k]) >> 6) != 2) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::string FileText(const std::string& bytes) { return IsUtf8(bytes) ? bytes : platform::vb::fromCodePage(bytes, 1252); }
+
+}  // namespace
+
+std::int32_t CStandard::ExecOption(std::int32_t id) {
+    return id == decmd::FindText || id == decmd::Hyperlink || id == decmd::Image || id == decmd::Properties ? 1 : 2;
+}
+
+bool CStandard::WYSIWYG() const { return m_fw && m_fw->IsStateWYSIWYG(); }
+
+void CStandard::RunEditorCommand(std::int32_t id, const std::string& argument) {
+    if (!m_objEdit) return;
+    if (argument.empty()) {
+        m_objEdit->ExecEditorCommand(id, ExecOption(id));
+        return;
+    }
+    const Variant arg(argument);
+    m_objEdit->ExecEditorCommand(id, ExecOption(id), &arg);
+}
+
+std::int32_t CStandard::ExecCommand(std::string& strCmdName, std::string& strTextData, std::int32_t& lCmdData) {
+    strCmdName = platform::vb::LCase(strCmdName);
+    StandardCommandInfo* row = Row(strCmdName);
+    if (!WYSIWYG()) return row ? 1 : 0;
+    if (row) row->lCurrentState = -1;
+    std::int32_t result = 3;
+    std::int32_t id = 0;
+    try {
+        if (!RunOwnStep(strCmdName, strTextData, lCmdData, id)) {
+            if (row && row->strDECommand != 0) {
+                id = row->strDECommand;
+                RunEditorCommand(id, CommandArgument(id, strTextData, lCmdData, strCmdName));
+            } else if (row && !row->strDocCommand.empty() && m_objEdit) {
+                m_objEdit->ExecDocCommand(row->strDocCommand);
+            }
+            if (StartsWith(strCmdName, "xcmd")) {
+                if (m_objEdit) m_objEdit->ExecDocCommand(strCmdName.substr(4));
+            } else if (StartsWith(strCmdName, "cmdchr")) {
+                std::int32_t code = 0;
+                if (strCmdName == "cmdchr") {
+                    strTextData = platform::vb::Trim(strTextData);
+                    code = strTextData.empty() ? 0 : modFilterHtml::CharCode(strTextData);
+                } else {
+                    code = static_cast<std::int32_t>(platform::vb::Round(platform::vb::Val(strCmdName.substr(6))));
+                }
+                std::string html = modFilterHtml::NumericCharRef(code);
+                if (m_objEdit) m_objEdit->InsertFragmentHTML(html, true);
+            } else {
+                result = 0;
+            }
+        }
+    } catch (const platform::com::ComError& e) {
+        result = 0;
+        if (e.number() != kNotSupported) return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+    if (id == decmd::Paste && m_objEdit && !m_objEdit->domError) {
+        try {
+            m_objEdit->CheckHtml();
+        } catch (const std::exception&) {
+        }
+    }
+    return result;
+}
+
+bool CStandard::RunOwnStep(const std::string& name, std::string& text, std::int32_t& data, std::int32_t& id) {
+    CDhtmlEdit* edit = m_objEdit;
+    auto selected = [&]() -> platform::dom::ElementPtr {
+        CDhtmlSel* sel = edit ? edit->Selection() : nullptr;
+        return sel ? sel->Element() : nullptr;
+    };
+    if (name == "cmdundo") {
+        if (!edit) return true;
+        if (edit->CanRestoreUndoSnapshot()) {
+            edit->RestoreUndoSnapshot();
+        } else {
+            id = CommandId("cmdundo");
+            edit->ExecEditorCommand(id, ExecOption(id));
+        }
+    } else if (name == "cmdbookmark") {
+        if (InsertBookmark) InsertBookmark();
+    } else if (name == "cmdhyperlink") {
+        if (edit) edit->InsertHyperlink(text);
+    } else if (name == "cmdselstyle") {
+        std::string result;
+        if (m_objStylesheet) m_objStylesheet->ApplyStyle(text, result);
+    } else if (name == "cmdunstyle") {
+        std::string result;
+        if (m_objStylesheet) m_objStylesheet->RemoveStyle(selected(), result);
+    } else if (name == "cmdimage") {
+    } else if (name == "cmdclean") {
+        if (edit) edit->ShowCleanDoneMessage(data == 0);
+    } else if (name == "cmdrefreshdoc") {
+        if (edit) edit->RawDocument(edit->ReadDocumentHtml());
+    } else if (StartsWith(name, "cmdheading") && (name.size() == 11 || name == "cmdheadingstd")) {
+        if (name == "cmdheadingstd" || (name[10] >= '1' && name[10] <= '6')) ApplyHeading(name);
+        else return false;
+    } else if (name == "cmdaddress") {
+        ApplyHeading(name);
+    } else if (name.size() == 12 && StartsWith(name, "cmdfontsize") && name[11] >= '1' && name[11] <= '7') {
+        ApplyFontSize(name.substr(11));
+    } else if (name == "cmdabsolutedropmode") {
+        if (edit) edit->AbsoluteDropMode(data != 0);
+    } else if (name == "cmdshowborders") {
+        if (edit) edit->ShowBorders(data != 0);
+    } else if (name == "cmdshowdetails") {
+        if (edit) edit->ShowDetails(data != 0);
+    } else if (name == "cmdsnaptogrid") {
+        if (edit) edit->SnapToGrid(data != 0);
+    } else if (name == "cmdsnaptogridx") {
+        if (edit) edit->SnapToGridX(data);
+    } else if (name == "cmdsnaptogridy") {
+        if (edit) edit->SnapToGridY(data);
+    } else if (name == "cmdfontcolorvalue") {
+        ApplyColorValue(decmd::SetForeColor, data);
+    } else if (name == "cmdbackcolorvalue") {
+        ApplyColorValue(decmd::SetBackColor, data);
+    } else if (name == "cmdfindreplace") {
+        if (FindReplace) data = FindReplace(text, data);
+    } else if (name == "cmdfindnext") {
+        data = FindNext && FindNext(text, data) ? 1 : 0;
+    } else if (name == "cmdpastetext") {
+        std::string clip = platform::dom::Clipboard::instance().text();
+        if (edit) edit->InsertFragmentText(clip, true);
+    } else if (name == "cmdopen") {
+        OpenDocumentFile(text);
+    } else if (name == "cmdsaveas") {
+        SaveDocumentAs(text);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string CStandard::CommandArgument(std::int32_t id, const std::string& textData, std::int32_t number,
+                                       const std::string&) {
+    switch (id) {
+    case decmd::Hyperlink: return {};
+    case decmd::SetBackColor:
+    case decmd::SetForeColor: return textData.empty() ? PickColor() : textData;
+    case decmd::SetBlockFmt: return BlockFormatFromCaption(textData);
+    case decmd::SetFontSize: {
+        // The runtime's Str: one blank before a number that is not negative.
+        const std::int16_t size = platform::vb::CInt(Variant(number));
+        return size >= 0 ? " " + std::to_string(size) : std::to_string(size);
+    }
+    default: return textData;
+    }
+}
+
+void CStandard::ApplyHeading(const std::string& command) {
+    const std::int32_t id = CommandId("cmdheaderlevel");
+    const std::string format = BlockFormatFromCommand(command);
+    if (!format.empty() && m_objEdit) {
+        const Variant arg(format);
+        m_objEdit->ExecEditorCommand(id, ExecOption(id), &arg);
+    }
+}
+
+void CStandard::ApplyFontSize(const std::string& sizeText) {
+    const std::int32_t id = CommandId("cmdfontsize");
+    if (!m_objEdit) return;
+    const Variant arg(sizeText);
+    m_objEdit->ExecEditorCommand(id, ExecOption(id), &arg);
+}
+
+void CStandard::ApplyColorValue(std::int32_t id, std::int32_t colourNumber) {
+    const std::string text = colourNumber < 0
+                                 ? std::string("transparent")
+                                 : modColorLib::OleColorToHexCode(modColorLib::HexValueToOleColor(colourNumber));
+    if (!m_objEdit) return;
+    const Variant arg(text);
+    m_objEdit->ExecEditorCommand(id, ExecOption(id), &arg);
+}
+
+std::string CStandard::PickColor() {
+    try {
+        std::int32_t colour = 0;
+        if (!m_fw || !modColorLib::ChooseColorDialog(colour, m_fw->Colors().get(), m_fw->Settings())) return {};
+        return modColorLib::OleColorToHexCode(colour);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+bool CStandard::RunFileDialog(platform::ui::CommonDialog& dialog, bool save, const std::string& start) {
+    dialog.Chooser(m_fw ? m_fw->Files() : nullptr);
+    dialog.CancelError = true;
+    dialog.InitDir = start;
+    dialog.FileName = start;
+    dialog.Flags = save ? kSaveFlags : kOpenFlags;
+    dialog.DefaultExt = "htm";
+    dialog.Filter = kFileFilter;
+    dialog.FilterIndex = 2;
+    // A cancel raises and ends the step.
+    return save ? dialog.ShowSave() : dialog.ShowOpen();
+}
+
+void CStandard::OpenDocumentFile(const std::string& path) {
+    try {
+        const std::string start = path.empty() ? m_strLastFile : path;
+        platform::ui::CommonDialog dialog("StandardCommonDialog");
+        RunFileDialog(dialog, false, start);
+        const std::string name = dialog.FileName;
+        if (path.empty()) m_strLastFile = name;
+        std::ifstream in(name, std::ios::binary);
+        if (!in) return;
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in.good() && !in.eof()) return;
+        std::string text = FileText(bytes.str());
+        if (!m_objEdit) return;
+        m_objEdit->InsertWholeHTML(text);
+        m_objEdit->StyleSheetsChanged(true);
+    } catch (const std::exception&) {
+    }
+}
+
+void CStandard::SaveDocumentAs(const std::string& path) {
+    try {
+        const std::string start = path.empty() ? m_strLastFile : path;
+        std::string doc;
+        if (m_objEdit) m_objEdit->RetrieveDocument(doc, "");
+        platform::ui::CommonDialog dialog("StandardCommonDialog");
+        RunFileDialog(dialog, true, start);
+        const std::string name = dialog.FileName;
+        if (path.empty()) m_strLastFile = name;
+        if (name.empty()) return;
+        // The whole file or nothing: written beside the target, then moved over it.
+        const fs::path target(name);
+        const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".saving");
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out << doc << "\r\n";
+            out.close();
+            if (!out) {
+                std::error_code ec;
+                fs::remove(temp, ec);
+                return;
+            }
+        }
+        std::error_code ec;
+        fs::rename(temp, target, ec);
+        if (ec) fs::remove(temp, ec);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace scrivane
