@@ -1,6 +1,10 @@
 // AttributeChecks.cpp - generic attribute validation and the tag checkers.
 #include "cleaner/engine/AttributeChecks.h"
 
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 #include "cleaner/engine/AttrDictionary.h"
 #include "cleaner/engine/CoreText.h"
 #include "cleaner/engine/Lexer.h"
@@ -16,6 +20,26 @@ bool repeatedLater(const NodeAttribute* a) {
         if (!b->isServerEntry() && TextEqualsNoCase(a->name, b->name)) return true;
     return false;
 }
+
+// The attributes of the node, in list order, each with whether its name (in any case) stands
+// again later in the list: one pass from the end with the names seen, so a tag with many
+// attributes costs no more per attribute than one with few.
+struct ListedAttribute {
+    NodeAttribute* attribute;
+    bool repeatedLater;
+};
+std::vector<ListedAttribute> listAttributes(DocNode* node) {
+    std::vector<ListedAttribute> list;
+    for (NodeAttribute* a = node->attributes; a; a = a->next) list.push_back({a, false});
+    std::unordered_set<std::string> later;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (it->attribute->isServerEntry()) continue;
+        it->repeatedLater = !later.insert(LowerAscii(it->attribute->name)).second;
+    }
+    return list;
+}
+
+const AttrDef* validateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a, bool repeated);
 
 bool oneOf(const std::string& v, std::initializer_list<const char*> words) {
     for (const char* w : words)
@@ -43,18 +67,24 @@ void checkValign(LexerState& lexer, DocNode* node, NodeAttribute* a) {
 }
 
 void validateEach(LexerState& lexer, DocNode* node) {
-    for (NodeAttribute* a = node->attributes; a; a = a->next) ValidateAttribute(lexer, node, a);
+    for (const ListedAttribute& l : listAttributes(node)) validateAttribute(lexer, node, l.attribute, l.repeatedLater);
 }
 
 }  // namespace
 
 void CheckRepeatedAttributes(LexerState& lexer, DocNode* node) {
-    for (NodeAttribute* a = node->attributes; a; a = a->next)
-        if (!a->isServerEntry() && repeatedLater(a)) ReportAttributeMessage(lexer, node, a->name, AttrMessage::AttributeRepeated);
+    for (const ListedAttribute& l : listAttributes(node))
+        if (l.repeatedLater) ReportAttributeMessage(lexer, node, l.attribute->name, AttrMessage::AttributeRepeated);
 }
 
 const AttrDef* ValidateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a) {
-    if (!a->isServerEntry() && repeatedLater(a)) ReportAttributeMessage(lexer, node, a->name, AttrMessage::AttributeRepeated);
+    return validateAttribute(lexer, node, a, !a->isServerEntry() && repeatedLater(a));
+}
+
+namespace {
+
+const AttrDef* validateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a, bool repeated) {
+    if (repeated) ReportAttributeMessage(lexer, node, a->name, AttrMessage::AttributeRepeated);
     const AttrDef* def = a->def;
     if (!def) {
         if (lexer.opts().inputXml) return nullptr;
@@ -95,6 +125,8 @@ const AttrDef* ValidateAttribute(LexerState& lexer, DocNode* node, NodeAttribute
     }
     return def;
 }
+
+}  // namespace
 
 void ValidateAttributes(LexerState& lexer, DocNode* node) { validateEach(lexer, node); }
 

@@ -2,6 +2,8 @@
 #include "cleaner/engine/Printer.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "cleaner/engine/AttrDictionary.h"
 #include "cleaner/engine/CharClasses.h"
@@ -428,6 +430,10 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     // The list is held in reverse source order; printing it from its end restores that order.
     const std::size_t base = attributes_.size();
     for (const NodeAttribute* a = node->attributes; a; a = a->next) attributes_.push_back(a);
+    // The names printed so far, for a tag with many attributes (a walk back serves a few).
+    constexpr std::size_t kSetFrom = 16;
+    std::unordered_set<std::string> printed;
+    const bool useSet = attributes_.size() - base >= kSetFrom;
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];
         if (xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode) {
@@ -438,9 +444,14 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
             };
             const std::string name = written(a->name);
             bool repeated = false;
-            for (std::size_t k = attributes_.size(); k > i; --k)
-                if (written(attributes_[k - 1]->name) == name && !attributes_[k - 1]->aspNode && !attributes_[k - 1]->phpNode)
-                    repeated = true;
+            if (useSet) {
+                repeated = !printed.insert(name).second;
+            } else {
+                for (std::size_t k = attributes_.size(); k > i; --k)
+                    if (written(attributes_[k - 1]->name) == name && !attributes_[k - 1]->aspNode &&
+                        !attributes_[k - 1]->phpNode)
+                        repeated = true;
+            }
             if (repeated) continue;
         }
         if (a->aspNode) {

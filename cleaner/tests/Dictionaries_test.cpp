@@ -104,6 +104,12 @@ TEST(AttributeChecks, MessagesAndRepairs) {
         {"<p lang=\"en\" xml:lang=\"en\">", {"line 1 column 1 - Warning: <p> has XML attribute \"xml:lang\""}, nullptr},
         {"<p foo=1>", {"line 1 column 1 - Warning: unknown attribute \"foo\""}, nullptr},
         {"<p class=a CLASS=b>", {"line 1 column 1 - Warning: <p> repeated attribute \"class\""}, nullptr},
+        // A tag with many attributes is checked the same way.
+        {"<p id=i title=t lang=en dir=ltr style=s align=left onclick=c ondblclick=c onmousedown=c onmouseup=c "
+         "onmouseover=c onmousemove=c onmouseout=c onkeypress=c onkeydown=c onkeyup=c class=a TITLE=u CLASS=b>",
+         {"line 1 column 1 - Warning: <p> repeated attribute \"class\"",
+          "line 1 column 1 - Warning: <p> repeated attribute \"title\""},
+         nullptr},
         {"<img alt=a src=\"x\\y.gif\">", {}, "<img alt=\"a\" src=\"x/y.gif\">"},
         // The attributes of a, map, td, th, caption, hr, script, style and link are not validated one by one.
         {"<a href=\"x\\y.html\">", {}, "<a href=\"x\\\\y.html\">"},

@@ -77,6 +77,10 @@ const Page kPages[] = {
     {"marked sections", "<p><![if !supportLists]>1.<![endif]>item</p>", "", "<![if"},
     {"instructions XML cannot hold", "<p><?foo=bar?><? x ?><?XML y?><?ok fine?></p>", "<?ok fine?>", "<?foo"},
     {"repeated attributes", "<p class=a class=b id=x CLASS=c>x</p>", "<p class=\"a\" id=\"x\">", "class=\"b\""},
+    {"repeated attributes on a long tag",
+     "<p id=i title=t lang=en dir=ltr style=s align=left onclick=c ondblclick=c onmousedown=c onmouseup=c "
+     "onmouseover=c onmousemove=c onmouseout=c onkeypress=c onkeydown=c class=a onkeyup=c class=b>x</p>",
+     "class=\"a\" onkeyup=\"c\">", "class=\"b\""},
     {"quotes and markup in values", "<p title='a\"b' lang=\"x<y&z\">x</p>", "title='a\"b' lang=\"x&lt;y&amp;z\"", ""},
     {"typographic quotes in a value", "<p class=a\x94" "b title='c\x92" "d'>x</p>", "class=\"a&quot;b\" title='c&#39;d'", ""},
     {"CDATA section", "<p><![CDATA[x<y]]></p>", "<![CDATA[x<y]]>", ""},

@@ -147,6 +147,12 @@ std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file, Sta
     return parseGlobalAsa(buffer.str(), scope);
 }
 
+bool startupValueWritable(std::string_view value) {
+    for (unsigned char c : value)
+        if (c == '"' || c < 0x20 || c == 0x7F) return false;
+    return !holds(value, "end sub");
+}
+
 Variant startupValue(const std::vector<StartupSetting>& settings, std::string_view key) {
     Variant found;
     for (const auto& s : settings)

@@ -48,6 +48,11 @@ std::vector<StartupSetting> parseGlobalAsa(std::string_view text, StartupScope s
 std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file,
                                           StartupScope scope = StartupScope::WholeFile);
 
+// Whether a value can stand between the quotes of a value line and read back as written by every
+// reader of the file: it holds no double quote, no line break or other control character, and no
+// "End Sub" (in any case), which ends the start event's block for the readers that take only it.
+bool startupValueWritable(std::string_view value);
+
 // The value of key (matched without regard to case; a later line wins over an earlier one), or an
 // Empty variant when the file does not set it.
 platform::com::Variant startupValue(const std::vector<StartupSetting>& settings, std::string_view key);

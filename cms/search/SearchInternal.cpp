@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -29,6 +30,15 @@ bool asNumber(std::string_view text, std::int16_t& value) {
     if (text.empty() || !vb::IsNumeric(platform::com::Variant(std::string(text)))) return false;
     value = vb::CInt(platform::com::Variant(vb::CDbl(platform::com::Variant(std::string(text)))));
     return true;
+}
+
+NumberText readNumber(std::string_view text, std::int16_t& value) {
+    try {
+        return asNumber(text, value) ? NumberText::Number : NumberText::NotANumber;
+    } catch (const platform::com::ComError& e) {
+        if (e.number() == platform::com::err::Overflow) return NumberText::OutOfRange;
+        throw;
+    }
 }
 
 bool isTreePath(std::string_view t) {

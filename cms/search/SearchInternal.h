@@ -15,6 +15,9 @@ std::string replaceNoCase(std::string_view text, std::string_view find, std::str
 bool containsNoCase(std::string_view text, std::string_view find);
 // A whole-number text: true and its 16-bit value (raises 6 past the range) when it reads as a number.
 bool asNumber(std::string_view text, std::int16_t& value);
+// The same without raising: what a visitor's text gives, its value set for a Number.
+enum class NumberText { Number, NotANumber, OutOfRange };
+NumberText readNumber(std::string_view text, std::int16_t& value);
 
 // The shapes that visitor-chosen scopes and types must have to reach the query.
 bool isTreePath(std::string_view text);     // "01.en" with "." and two digits per level

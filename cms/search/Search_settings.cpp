@@ -181,14 +181,26 @@ void Search::getSearchParameters() {
             return;
         }
 
-        // 5. The settings; the stored value decides, the visitor where it leaves them open.
+        // 5. The settings; the stored value decides, the visitor where it leaves them open. A
+        // visitor's number past the 16-bit range is a refusal of its own, never a failed page.
         std::int16_t n = 0;
+        bool outOfRange = false;
+        auto visitorNumber = [&](const std::string& v) {
+            const search::NumberText read = search::readNumber(v, n);
+            if (read == search::NumberText::OutOfRange) outOfRange = true;
+            return read == search::NumberText::Number;
+        };
+        constexpr const char* kOutOfRange = "Search parameter out of range !";
         std::int16_t stored = storedInt(rs, "search_maxResults");
         if (stored > 0) {
             maxResults = stored;
         } else {
             const std::string v = judged(choice("search_maxResults"));
-            maxResults = search::asNumber(v, n) && n > 0 ? n : std::int16_t(100);
+            maxResults = visitorNumber(v) && n > 0 ? n : std::int16_t(100);
+            if (outOfRange) {
+                search_error = kOutOfRange;
+                return;
+            }
         }
 
         stored = storedInt(rs, "search_resultsPerPage");
@@ -199,7 +211,11 @@ void Search::getSearchParameters() {
         } else {
             const std::string v = judged(choice("search_resultsPerPage"));
             if (v == "all") resultsPerPage = maxResults;
-            else resultsPerPage = search::asNumber(v, n) && n > 0 ? n : std::int16_t(20);
+            else resultsPerPage = visitorNumber(v) && n > 0 ? n : std::int16_t(20);
+            if (outOfRange) {
+                search_error = kOutOfRange;
+                return;
+            }
         }
 
         stored = storedInt(rs, "search_security");
@@ -215,7 +231,11 @@ void Search::getSearchParameters() {
             wordLength = std::to_string(stored);
         } else {
             const std::string v = judged(choice("search_wordLength"));
-            wordLength = search::asNumber(v, n) && n >= 1 ? v : "1";
+            wordLength = visitorNumber(v) && n >= 1 ? v : "1";
+            if (outOfRange) {
+                search_error = kOutOfRange;
+                return;
+            }
         }
 
         stored = storedInt(rs, "search_match");

@@ -79,16 +79,16 @@ Connection::~Connection() {
 
 namespace detail {
 std::shared_ptr<Driver> openEngine(std::string_view connectionText, std::string_view user, std::string_view password,
-                                   bool createIfMissing) {
+                                   OpenMode mode) {
     ConnectionTarget target = parseConnectionText(connectionText);
-    if (target.engine == Engine::SQLite) return openSqlite(target.target, createIfMissing);
-    return openPostgres(target.target, std::string(user), std::string(password));
+    if (target.engine == Engine::SQLite) return openSqlite(target.target, mode);
+    return openPostgres(target.target, std::string(user), std::string(password), mode == OpenMode::ReadOnly);
 }
 }  // namespace detail
 
 void Connection::Open(std::string_view connectionText, std::string_view user, std::string_view password, OpenMode mode) {
     if (driver_) raiseAdoError(adoerr::kObjectOpen, kSource);
-    driver_ = detail::observed(detail::openEngine(connectionText, user, password, mode == OpenMode::CreateIfMissing));
+    driver_ = detail::observed(detail::openEngine(connectionText, user, password, mode));
 }
 
 void Connection::adopt(std::shared_ptr<detail::Driver> engine, GiveBack giveBack) {

@@ -32,11 +32,6 @@ class Driver;
 class KeptReads;
 }
 
-enum class OpenMode {
-    Existing,         // a missing SQLite file is an error (a read never creates an empty database)
-    CreateIfMissing,  // SQLite creates the file; PostgreSQL databases must exist either way
-};
-
 class Connection : public com::Dispatch {
 public:
     Connection();

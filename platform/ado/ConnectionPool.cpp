@@ -67,7 +67,7 @@ std::shared_ptr<Connection> ConnectionPool::open(std::string_view connectionText
     key.reserve(connectionText.size() + user.size() + password.size() + 2);
     key.append(connectionText).append(1, '\0').append(user).append(1, '\0').append(password);
     auto engine = state_->take(key);
-    if (!engine) engine = detail::openEngine(connectionText, user, password, false);
+    if (!engine) engine = detail::openEngine(connectionText, user, password, OpenMode::Existing);
     auto connection = std::make_shared<Connection>();
     std::weak_ptr<State> home = state_;
     connection->adopt(std::move(engine), [home, key = std::move(key)](std::shared_ptr<detail::Driver> back) {

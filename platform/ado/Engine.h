@@ -12,6 +12,17 @@ enum class Engine { SQLite, PostgreSQL };
 
 inline std::string_view engineName(Engine e) { return e == Engine::SQLite ? "SQLite" : "PostgreSQL"; }
 
+// How Connection::Open takes the database the text names.
+enum class OpenMode {
+    Existing,         // a missing SQLite file is an error (a read never creates an empty database)
+    CreateIfMissing,  // SQLite creates the file; PostgreSQL databases must exist either way
+    // The database is only read and nothing of it changes, whatever state it is in: a SQLite file
+    // is taken as it stands and nothing is made or written beside it (a file whose log or journal
+    // holds more is read from a private copy of the files); a PostgreSQL session refuses writes.
+    // A SQLite file that is no database fails the opening.
+    ReadOnly,
+};
+
 // SQLite keeps the tables that must accept a write while another connection holds a write
 // transaction on the main file (the audit trail) in an attached file of their own, reached under
 // this schema name; queries name such tables unqualified. PostgreSQL needs no such arrangement.

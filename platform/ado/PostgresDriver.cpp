@@ -237,7 +237,7 @@ constexpr std::string_view kPlanChanged = "0A000";
 
 class PostgresDriver final : public Driver {
 public:
-    PostgresDriver(const std::string& conninfo, const std::string& user, const std::string& password) {
+    PostgresDriver(const std::string& conninfo, const std::string& user, const std::string& password, bool readOnly) {
         // The connection text is expanded in place of dbname; user and password given apart
         // override what it says.
         std::vector<const char*> keys{"dbname"}, values{conninfo.c_str()};
@@ -260,6 +260,10 @@ public:
             ResultPtr r(PQexec(conn_, "SET datestyle TO ISO, YMD; SET standard_conforming_strings TO on; "
                                       "SET client_min_messages TO warning"));
             if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(conn_, r.get());
+            if (readOnly) {
+                ResultPtr ro(PQexec(conn_, "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+                if (PQresultStatus(ro.get()) != PGRES_COMMAND_OK) fail(conn_, ro.get());
+            }
         } catch (...) {
             PQfinish(conn_);
             conn_ = nullptr;
@@ -359,8 +363,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Driver> openPostgres(const std::string& conninfo, const std::string& user, const std::string& password) {
-    return std::make_unique<PostgresDriver>(conninfo, user, password);
+std::unique_ptr<Driver> openPostgres(const std::string& conninfo, const std::string& user, const std::string& password,
+                                     bool readOnly) {
+    return std::make_unique<PostgresDriver>(conninfo, user, password, readOnly);
 }
 
 }  // namespace platform::ado::detail

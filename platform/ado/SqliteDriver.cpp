@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
 #include <unordered_map>
 
@@ -280,17 +284,48 @@ FileIdentity identityOf(const std::string& path) {
     return {st.st_dev, st.st_ino, true};
 }
 
+// A file beside the database that holds what the database file alone lacks: a write-ahead log
+// with frames in it, or a rollback journal left by a writer that stopped.
+bool holdsMore(const std::string& file) {
+    struct stat st {};
+    return (::stat((file + "-wal").c_str(), &st) == 0 && st.st_size > 0) || ::stat((file + "-journal").c_str(), &st) == 0;
+}
+
+// A URI that opens `path` read-only and, since nothing beside the file holds more, as a file that
+// does not change: the engine then makes no lock or index file beside it.
+std::string unchangingFileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri.push_back(static_cast<char>(c));
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
+// Opens the engine's handle on `name`; the engine's message and `path` on failure.
+sqlite3* openHandle(const std::string& name, int flags, const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    if (rc == SQLITE_OK) return db;
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    sqlite3_close_v2(db);
+    raiseEngineError(kEngine, msg + " (" + path + ")");
+}
+
 class SqliteDriver final : public Driver {
 public:
-    SqliteDriver(const std::string& path, bool create) {
-        int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
-        int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-        if (rc != SQLITE_OK) {
-            std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            raiseEngineError(kEngine, msg + " (" + path + ")");
+    SqliteDriver(const std::string& path, OpenMode mode) {
+        if (mode == OpenMode::ReadOnly) {
+            openReadOnly(path);
+            return;
         }
+        const bool create = mode == OpenMode::CreateIfMissing;
+        db_ = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0), path);
         cache_ = std::make_shared<StatementCache>(db_);
         try {
             sqlite3_extended_result_codes(db_, 1);
@@ -316,10 +351,15 @@ public:
         }
     }
     ~SqliteDriver() override {
-        if (!db_) return;
-        // Rows still open finalize their statements when they go; the handle waits for them.
-        cache_->close();
-        sqlite3_close_v2(db_);
+        if (db_) {
+            // Rows still open finalize their statements when they go; the handle waits for them.
+            cache_->close();
+            sqlite3_close_v2(db_);
+        }
+        if (!privateCopy_.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(privateCopy_, ec);
+        }
     }
 
     Engine engine() const override { return Engine::SQLite; }
@@ -392,22 +432,72 @@ public:
 
 private:
     std::int64_t execute(const std::string& sql) { return execute(sql, Params{}); }
+
+    // The database as it stands, changing nothing of it and making nothing beside it. When a log
+    // or journal beside the main or the attached file holds more than the file, both files are
+    // read from a private copy made with them (removed when the connection closes), where the
+    // engine can take the log in; writes are refused either way.
+    void openReadOnly(const std::string& path) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (path.empty() || path == ":memory:" || !fs::is_regular_file(path, ec))
+            raiseEngineError(kEngine, "unable to open database file (" + path + ")");
+        std::string main = path, apart = apartFile(path);
+        const bool copy = holdsMore(main) || holdsMore(apart);
+        if (copy) {
+            std::string folder = (fs::temp_directory_path(ec) / "vorpix-read-XXXXXX").string();
+            if (ec || !::mkdtemp(folder.data())) raiseEngineError(kEngine, "no private copy can be made of " + path);
+            privateCopy_ = folder;
+            const std::string copiedMain = folder + "/main.db", copiedApart = apartFile(copiedMain);
+            for (const auto& [from, to] : {std::pair{main, copiedMain}, std::pair{apart, copiedApart}})
+                for (const char* suffix : {"", "-wal", "-journal"})
+                    if (fs::exists(from + suffix, ec) && !fs::copy_file(from + suffix, to + suffix, ec))
+                        raiseEngineError(kEngine, ec.message() + " (" + from + suffix + ")");
+            main = copiedMain;
+            apart = copiedApart;
+        }
+        const std::string name = copy ? main : unchangingFileUri(main);
+        db_ = openHandle(name, SQLITE_OPEN_NOMUTEX | (copy ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI), path);
+        cache_ = std::make_shared<StatementCache>(db_);
+        try {
+            sqlite3_extended_result_codes(db_, 1);
+            // A file that is no database says so now, not at the first read.
+            execute("SELECT count(*) FROM main.sqlite_master");
+            // An installation whose tables kept apart still live in the main file has no
+            // attached file; its names are then found in the main file.
+            if (fs::is_regular_file(apart, ec)) {
+                execute("ATTACH DATABASE ?1 AS " + std::string(kApartSchema),
+                        {com::Variant(copy ? apart : unchangingFileUri(apart))});
+                execute("SELECT count(*) FROM " + std::string(kApartSchema) + ".sqlite_master");
+            }
+            if (copy) execute("PRAGMA query_only = 1");
+            path_ = path;
+            apart_ = apart;
+        } catch (...) {
+            cache_->close();
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            throw;
+        }
+    }
+
     sqlite3* db_ = nullptr;
     bool reading_ = false;  // the transaction open is beginRead's
     std::shared_ptr<StatementCache> cache_;
     std::string path_, apart_;
     FileIdentity mainFile_, apartFile_;
+    std::string privateCopy_;  // the folder of a read-only opening's copy; empty when none
 };
 
 }  // namespace
 
-std::unique_ptr<Driver> openSqlite(const std::string& path, bool createIfMissing) {
+std::unique_ptr<Driver> openSqlite(const std::string& path, OpenMode mode) {
     // The engine's count of memory in use takes one process-wide mutex on every allocation,
     // which every request's threads then wait for; nothing here reads the count. (Settable only
     // before the engine's first use; later the call fails and changes nothing.)
     static const bool countless = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
     (void)countless;
-    return std::make_unique<SqliteDriver>(path, createIfMissing);
+    return std::make_unique<SqliteDriver>(path, mode);
 }
 
 }  // namespace platform::ado::detail

@@ -104,11 +104,15 @@ void makeList(Document& d, Range& r, const std::string& tag) {
         if (p->is("li") && listOf(p) && !listOf(p)->is(tag) &&
             std::find(otherLists.begin(), otherLists.end(), listOf(p)) == otherLists.end())
             otherLists.push_back(listOf(p));
+    // A list renamed goes and a new one takes its place; a paragraph that was such a list is
+    // kept alive and passed over.
+    std::vector<NodePtr> held;
+    for (Element* p : paragraphs) held.push_back(p->shared_from_this());
     for (Element* l : otherLists) renameElement(d, *l, tag);
     auto list = d.createElement(tag);
     bool placed = false;
     for (Element* p : paragraphs) {
-        if (p->is("li")) continue;
+        if (p->is("li") || !d.contains(p)) continue;
         if (!placed) {
             p->parentNode()->insertBefore(list, p);
             placed = true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/Selection.h"
@@ -11,16 +12,7 @@
 namespace platform::dom {
 namespace {
 
-bool sameNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+bool sameNoCase(std::string_view a, std::string_view b) { return info::sameName(a, b); }
 
 }  // namespace
 

@@ -15,23 +15,9 @@ namespace platform::dom {
 namespace com = platform::com;
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+using info::lowerName;
+using info::sameName;
+std::string lower(std::string_view s) { return lowerName(s); }
 
 [[noreturn]] void refuse() {
     throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
@@ -58,16 +44,30 @@ std::string Element::tagName() const {
 std::string Element::typeName() const { return std::string(info::typeName(local_)); }
 bool Element::isVoid() const { return known_ && info::isVoid(local_); }
 
-Attr* Element::findAttr(std::string_view name) {
-    for (auto& a : attrs_)
-        if (sameName(a.name, name)) return &a;
-    return nullptr;
-}
+namespace {
+// Up to this many attributes a walk is cheaper than an index.
+constexpr std::size_t kIndexFrom = 16;
+}  // namespace
 
 const Attr* Element::findAttr(std::string_view name) const {
-    for (const auto& a : attrs_)
-        if (sameName(a.name, name)) return &a;
-    return nullptr;
+    if (attrs_.size() < kIndexFrom) {
+        for (const auto& a : attrs_)
+            if (sameName(a.name, name)) return &a;
+        return nullptr;
+    }
+    if (attrIndex_.empty())
+        for (std::size_t i = attrs_.size(); i-- > 0;) attrIndex_[lower(attrs_[i].name)] = i;  // the first wins
+    auto it = attrIndex_.find(lower(name));
+    return it == attrIndex_.end() ? nullptr : &attrs_[it->second];
+}
+
+Attr* Element::findAttr(std::string_view name) {
+    return const_cast<Attr*>(static_cast<const Element*>(this)->findAttr(name));
+}
+
+void Element::addAttr(Attr attr) {
+    if (!attrIndex_.empty()) attrIndex_.emplace(lower(attr.name), attrs_.size());
+    attrs_.push_back(std::move(attr));
 }
 
 std::optional<std::string> Element::getAttribute(std::string_view name) const {
@@ -81,7 +81,7 @@ void Element::setAttribute(std::string_view name, std::string_view value) {
         a->value = std::string(value);
         if (a->quoting == AttrQuoting::Bare) a->quoting = AttrQuoting::Set;
     } else {
-        attrs_.push_back(Attr{std::string(name), std::string(value), AttrQuoting::Set});
+        addAttr(Attr{std::string(name), std::string(value), AttrQuoting::Set});
     }
     notify(*this);
 }
@@ -89,7 +89,7 @@ void Element::setAttribute(std::string_view name, std::string_view value) {
 void Element::setAttribute(Attr attr) {
     if (attr.name.empty()) return;
     if (Attr* a = findAttr(attr.name)) *a = std::move(attr);
-    else attrs_.push_back(std::move(attr));
+    else addAttr(std::move(attr));
     notify(*this);
 }
 
@@ -102,7 +102,7 @@ void Element::setBooleanAttribute(std::string_view name, bool present) {
         a->value.clear();
         a->quoting = AttrQuoting::Bare;
     } else {
-        attrs_.push_back(Attr{std::string(name), {}, AttrQuoting::Bare});
+        addAttr(Attr{std::string(name), {}, AttrQuoting::Bare});
     }
     notify(*this);
 }
@@ -111,6 +111,7 @@ bool Element::removeAttribute(std::string_view name) {
     auto it = std::find_if(attrs_.begin(), attrs_.end(), [&](const Attr& a) { return sameName(a.name, name); });
     if (it == attrs_.end()) return false;
     attrs_.erase(it);
+    attrIndex_.clear();
     notify(*this);
     return true;
 }

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dom/Attr.h"
@@ -41,6 +42,11 @@ public:
     // writer repeats.
     bool selfClosing() const { return selfClosing_; }
     void setSelfClosing(bool value) { selfClosing_ = value; }
+    // Read beyond the reader's nesting limit: placed beside the innermost element it could hold
+    // (HtmlReader.h) and written, as it was read, without its end tag, so that the markup written
+    // reads back to the same tree.
+    bool beyondNesting() const { return beyondNesting_; }
+    void setBeyondNesting(bool value) { beyondNesting_ = value; }
 
     const std::vector<Attr>& attributes() const { return attrs_; }
     std::optional<std::string> getAttribute(std::string_view name) const;
@@ -86,13 +92,18 @@ protected:
 private:
     Attr* findAttr(std::string_view name);
     const Attr* findAttr(std::string_view name) const;
+    void addAttr(Attr attr);
     void insertNodes(std::string_view where, std::vector<NodePtr> nodes);
 
     std::string name_;
     std::string local_;
     bool known_ = false;
     bool selfClosing_ = false;
+    bool beyondNesting_ = false;
     std::vector<Attr> attrs_;
+    // Lower-case name to place in attrs_, made once an element has many attributes, so that a
+    // lookup does not walk them all; emptied when a removal moves the places.
+    mutable std::unordered_map<std::string, std::size_t> attrIndex_;
 };
 
 }  // namespace platform::dom

@@ -5,9 +5,14 @@
 // is kept as written.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform::dom::info {
+
+// Names of elements and attributes compare without regard to ASCII case.
+bool sameName(std::string_view a, std::string_view b);
+std::string lowerName(std::string_view name);
 
 bool isKnown(std::string_view name);
 // Takes no content and has no end tag.

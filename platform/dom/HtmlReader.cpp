@@ -15,12 +15,7 @@ namespace {
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+std::string lower(std::string_view s) { return info::lowerName(s); }
 
 bool startsWithNoCase(std::string_view text, std::size_t at, std::string_view prefix) {
     if (text.size() - at < prefix.size()) return false;
@@ -40,6 +35,21 @@ struct Tag {
     std::string name;
     std::vector<Attr> attrs;
     bool selfClosing = false;
+
+    // True the first time a name (in any case) is asked about. A tag with many attributes keeps
+    // the names it holds in a set, so that the check does not grow with their number.
+    bool firstOfItsName(std::string_view attrName) {
+        constexpr std::size_t kSetFrom = 16;
+        if (names.empty() && attrs.size() < kSetFrom) {
+            for (const auto& a : attrs)
+                if (info::sameName(a.name, attrName)) return false;
+            return true;
+        }
+        if (names.empty())
+            for (const auto& a : attrs) names.insert(lower(a.name));
+        return names.insert(lower(attrName)).second;
+    }
+    std::unordered_set<std::string> names;  // filled once the tag has kSetFrom attributes
 };
 
 class Builder {
@@ -57,6 +67,10 @@ private:
     void appendNode(NodePtr node);
     void startTag(Tag tag, std::string_view text, std::size_t& pos);
     void endTag(const std::string& name, std::string_view written);
+    // The element of a start tag, attached to the current node; pushed when it takes content,
+    // or, past the nesting limit, marked and counted in overflow_ instead.
+    void placeElement(Tag& tag, std::string_view text, std::size_t& pos);
+    bool full() const { return stack_.size() >= HtmlReader::kMaxDepth; }
     void ensureHtml();
     void ensureBody();
     bool popTo(std::string_view name, const Names& boundaries, bool inclusive);
@@ -71,6 +85,10 @@ private:
     bool whole_;
     Phase phase_ = Phase::BeforeHtml;
     std::vector<Element*> stack_;
+    // The names of the elements open beyond the nesting limit, innermost last. While there are
+    // any, every tag is read as it stands (no end tag implied, none closing an element held in
+    // stack_), so that what the writer gives back reads the same way again.
+    std::vector<std::string> overflow_;
     Element* html_ = nullptr;
     Element* head_ = nullptr;
     Element* body_ = nullptr;
@@ -228,11 +246,7 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
         }
         if (attr.name.empty() || attr.name == "=") continue;
         // The first of two attributes with one name wins, as in browsers.
-        bool dup = false;
-        std::string ln = lower(attr.name);
-        for (const auto& a : tag.attrs)
-            if (lower(a.name) == ln) dup = true;
-        if (!dup) tag.attrs.push_back(std::move(attr));
+        if (tag.firstOfItsName(attr.name)) tag.attrs.push_back(std::move(attr));
     }
 }
 
@@ -280,6 +294,10 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
 }
 
 void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
+    if (!overflow_.empty()) {
+        placeElement(tag, text, pos);
+        return;
+    }
     std::string name = lower(tag.name);
     bool known = info::isKnown(name);
     if (whole_) {
@@ -363,6 +381,10 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
             while (!stack_.empty() && !stack_.back()->is("table") && !sections.count(stack_.back()->localName()))
                 stack_.pop_back();
             if (!stack_.empty() && stack_.back()->is("table")) {
+                if (full()) {
+                    placeElement(tag, text, pos);
+                    return;
+                }
                 auto tbody = doc_.createElement("tbody");
                 appendNode(tbody);
                 pushElement(tbody);
@@ -372,6 +394,10 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
             static const Names rowStop = {"tr", "table", "tbody", "thead", "tfoot"};
             while (!stack_.empty() && !rowStop.count(stack_.back()->localName())) stack_.pop_back();
             if (!stack_.empty() && !stack_.back()->is("tr")) {
+                if (full() || (stack_.back()->is("table") && stack_.size() + 1 >= HtmlReader::kMaxDepth)) {
+                    placeElement(tag, text, pos);
+                    return;
+                }
                 if (stack_.back()->is("table")) {
                     auto tbody = doc_.createElement("tbody");
                     appendNode(tbody);
@@ -383,6 +409,12 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
             }
         }
     }
+    placeElement(tag, text, pos);
+}
+
+void Builder::placeElement(Tag& tag, std::string_view text, std::size_t& pos) {
+    std::string name = lower(tag.name);
+    bool known = info::isKnown(name);
     auto element = doc_.createElement(tag.name);
     for (auto& a : tag.attrs) element->setAttribute(std::move(a));
     appendNode(element);
@@ -395,10 +427,22 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
         element->setSelfClosing(true);
         return;
     }
-    pushElement(element);
+    if (overflow_.empty() && !full()) {
+        pushElement(element);
+        return;
+    }
+    element->setBeyondNesting(true);
+    overflow_.push_back(std::move(name));
 }
 
 void Builder::endTag(const std::string& name, std::string_view written) {
+    if (!overflow_.empty()) {
+        // Kept as written: it ends an element beyond the limit or nothing, never one held.
+        appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, std::string(written)));
+        auto it = std::find(overflow_.rbegin(), overflow_.rend(), name);
+        if (it != overflow_.rend()) overflow_.erase(std::prev(it.base()), overflow_.end());
+        return;
+    }
     bool known = info::isKnown(name);
     if (whole_) {
         if (name == "html" || name == "body") return;  // later content still belongs to the body
@@ -504,6 +548,11 @@ void Builder::run(std::string_view text) {
         }
     }
     flushText();
+    // The elements still open beyond the limit are ended here, in the markup, so that the end
+    // tags the writer gives the held elements after them read as those elements' ends.
+    for (auto it = overflow_.rbegin(); it != overflow_.rend(); ++it)
+        appendNode(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::StrayEndTag, "</" + *it + ">"));
+    overflow_.clear();
 }
 
 }  // namespace

@@ -14,7 +14,11 @@
 //   nothing is dropped for known elements (it carries nothing) and kept as RawMarkup for unknown
 //   ones. A tag, server block or declaration cut off by the end of the input is kept as text.
 // - Elements nest at most kMaxDepth deep; deeper ones are placed beside the innermost (as
-//   browsers do), so the tree never grows deep enough to exhaust the stack.
+//   browsers do), so the tree never grows deep enough to exhaust the stack. Such an element is
+//   marked (Element::beyondNesting) and written without its end tag; from the first one on, until
+//   the end tags of all of them have come, every end tag is kept as written and no end tag is
+//   implied; those still open at the end of the input get their end tags there, as markup. So
+//   the markup written reads back to the same tree.
 #pragma once
 
 #include <cstddef>

@@ -84,7 +84,7 @@ void writeTree(std::string& out, const Node& root, bool includeRoot) {
     auto close = [&](const Node& n) {
         if (!n.isElement()) return;
         auto& e = static_cast<const Element&>(n);
-        if (e.isVoid() || (!e.isKnown() && e.selfClosing() && !e.hasChildNodes())) return;
+        if (e.isVoid() || e.beyondNesting() || (!e.isKnown() && e.selfClosing() && !e.hasChildNodes())) return;
         out += "</";
         out += e.tagName();
         out += ">";
@@ -133,6 +133,9 @@ std::string HtmlWriter::startTag(const Element& e) {
         for (const auto& a : attrs)
             if (!isLead(a, "class") && !isLead(a, "id")) writeAttr(out, a);
     }
+    // A Boolean attribute whose name ends in "/" keeps a blank before ">", which would else read
+    // as the empty-element mark "/>".
+    if (!out.empty() && out.back() == '/') out.push_back(' ');
     out += (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()) ? " />" : ">";
     return out;
 }

@@ -163,7 +163,8 @@ bool runProperties(Document& d, EditingPrompts& prompts) {
         const auto before = request.attributes;
         if (!prompts.element(request)) return false;
         Document::Batch batch(d);
-        for (const auto& [name, value] : before) {
+        for (const auto& attribute : before) {
+            const std::string& name = attribute.first;  // a named local: lambdas cannot capture bindings everywhere
             const bool kept = std::any_of(request.attributes.begin(), request.attributes.end(),
                                           [&](const auto& a) { return a.first == name; });
             if (!kept) object->removeAttribute(name);

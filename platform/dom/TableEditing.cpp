@@ -128,8 +128,12 @@ bool deleteColumns(Document&, Range& r) {
     if (!cell) return false;
     std::size_t column = columnOf(cell);
     Element* table = tableOf(cell);
-    for (Element* row : rowsOf(table)) {
-        auto cells = cellsOfRow(row);
+    // A cell removed may hold rows of this table that markup put there; those go with it.
+    std::vector<NodePtr> rows;
+    for (Element* row : rowsOf(table)) rows.push_back(row->shared_from_this());
+    for (const NodePtr& row : rows) {
+        if (!table->contains(row.get())) continue;
+        auto cells = cellsOfRow(static_cast<Element*>(row.get()));
         if (column < cells.size()) cells[column]->remove();
     }
     return true;

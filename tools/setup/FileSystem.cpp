@@ -1,6 +1,10 @@
-// FileSystem.cpp - folder operations with retries.
+// FileSystem.cpp - folder and file operations with retries, noted in the run's journal.
 #include "tools/setup/FileSystem.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <system_error>
 
 namespace tools::setup::FileSystem {
@@ -11,22 +15,55 @@ namespace {
 // A folder that another program holds open for a moment may refuse once; a few immediate tries
 // ride over that without hiding a lasting failure.
 constexpr int kTries = 20;
+// Room below the installation folder for the longest path the installation makes in it.
+constexpr std::size_t kRoomBelow = 256;
+
+std::string describe(const fs::path& path, const std::error_code& ec) { return path.string() + ": " + ec.message(); }
 }  // namespace
 
 bool safeToReplace(const fs::path& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) return true;
+    if (!fs::exists(path, ec)) return !ec;
     if (!fs::is_directory(path, ec)) return false;
     return fs::is_empty(path, ec) || fs::exists(path / kInstallMarker, ec);
+}
+
+std::string folderRefusal(const fs::path& path) {
+    if (path.native().size() + kRoomBelow >= PATH_MAX) return path.string() + ": the path is too long";
+    for (const auto& piece : path)
+        if (piece.native().size() > NAME_MAX) return piece.string() + ": the name is too long";
+    // The folder itself, or the nearest folder above it that exists, must be a folder the
+    // program can search and write in.
+    std::error_code ec;
+    fs::path at = path;
+    for (;;) {
+        const fs::file_status status = fs::status(at, ec);
+        if (ec && status.type() != fs::file_type::not_found) return describe(at, ec);
+        if (fs::exists(status)) {
+            if (!fs::is_directory(status)) return at.string() + " is not a folder";
+            if (::access(at.c_str(), W_OK | X_OK) != 0) return describe(at, std::error_code(errno, std::generic_category()));
+            return {};
+        }
+        if (!at.has_relative_path()) return at.string() + " does not exist";
+        at = at.parent_path();
+    }
 }
 
 void createFolder(WizardRunState& state, const fs::path& path) {
     if (state.setupFailed) return;
     std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (fs::is_directory(fs::status(path, ec))) return;
+    // Only a missing folder is made; anything else standing there stays and fails the step.
+    std::string error;
+    if (status.type() == fs::file_type::not_found && !state.journal.makeWay(path, error)) {
+        state.setupFailed = true;
+        state.failDetail = error;
+        return;
+    }
     for (int i = 0; i < kTries; ++i) {
         ec.clear();
-        if (fs::is_directory(path, ec)) return;
-        if (fs::create_directory(path, ec) || fs::is_directory(path)) return;
+        if (fs::create_directory(path, ec) || fs::is_directory(path, ec)) return;
     }
     state.setupFailed = true;
     state.failDetail = path.string() + ": " + (ec ? ec.message() : "not a folder");
@@ -35,26 +72,47 @@ void createFolder(WizardRunState& state, const fs::path& path) {
 void deleteFolder(WizardRunState& state, const fs::path& path) {
     if (state.setupFailed) return;
     std::error_code ec;
-    if (!fs::exists(path, ec)) return;
+    const bool there = fs::exists(path, ec);
+    if (ec) {
+        state.setupFailed = true;
+        state.failDetail = describe(path, ec);
+        return;
+    }
+    if (!there) return;
     if (!fs::is_directory(path, ec) || (!fs::is_empty(path, ec) && !fs::exists(path / kInstallMarker, ec))) {
         state.setupFailed = true;
         state.failDetail = path.string() + " holds files of another program; it is left as it is";
         return;
     }
     if (fs::is_empty(path, ec)) return;
-    for (int i = 0; i < kTries; ++i) {
-        ec.clear();
-        fs::remove_all(path, ec);
-        if (!ec && !fs::exists(path)) return;
-    }
+    // Moved aside until the run completes, so that a failed run puts the earlier one back.
+    std::string error;
+    if (state.journal.makeWay(path, error)) return;
     state.setupFailed = true;
-    state.failDetail = path.string() + ": " + ec.message();
+    state.failDetail = error;
 }
 
-std::string copyContent(const fs::path& from, const fs::path& to) {
+std::string removePath(WizardRunState& state, const fs::path& path) {
+    std::string error;
+    state.journal.makeWay(path, error);
+    return error;
+}
+
+std::string copyContent(WizardRunState& state, const fs::path& from, const fs::path& to) {
     std::error_code ec;
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    return ec ? from.string() + ": " + ec.message() : std::string();
+    if (fs::is_directory(from, ec)) {
+        if (!fs::is_directory(to, ec)) {
+            if (std::string error = removePath(state, to); !error.empty()) return error;
+            if (!fs::create_directory(to, ec)) return describe(to, ec);
+        }
+        for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+            if (std::string error = copyContent(state, it->path(), to / it->path().filename()); !error.empty()) return error;
+        return ec ? describe(from, ec) : std::string();
+    }
+    if (ec) return describe(from, ec);
+    if (std::string error = removePath(state, to); !error.empty()) return error;
+    if (!fs::copy_file(from, to, ec)) return describe(to, ec);
+    return {};
 }
 
 }  // namespace tools::setup::FileSystem

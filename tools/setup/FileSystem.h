@@ -1,10 +1,13 @@
-// FileSystem.h - the run's folder operations: one folder level made, a folder removed, each
-// retried and reporting through the run state.
+// FileSystem.h - the run's folder and file operations: one folder level made, a folder removed,
+// trees and files copied, each reporting through the run state and noted in the run's journal,
+// so that a failed run can be taken back (RunJournal.h).
 //
 // A folder is removed only when this program made it: the installation folder carries the marker
 // file kInstallMarker from the moment the run creates it, and deleteFolder refuses a folder that
 // has content but no marker (an unmarked empty folder is left in place, which is the wanted state
-// for a fresh installation anyway). Nothing here ever follows a path through a shell.
+// for a fresh installation anyway). What the run removes or replaces is moved aside by the
+// journal until the run completes. Nothing here raises, and nothing ever follows a path through a
+// shell.
 #pragma once
 
 #include <filesystem>
@@ -24,12 +27,17 @@ void createFolder(WizardRunState& state, const std::filesystem::path& path);
 // Removes `path` with everything in it when it exists and holds the install marker (or is
 // empty). A folder with content and no marker sets setupFailed with a detail saying so.
 void deleteFolder(WizardRunState& state, const std::filesystem::path& path);
-// Copies every file and sub-folder of `from` into the existing folder `to`, replacing files of
-// the same name. Answers the error text, empty on success.
-std::string copyContent(const std::filesystem::path& from, const std::filesystem::path& to);
+// Copies `from` (a file, or a folder with everything in it) to `to`, into an existing folder of
+// that name, replacing files of the same name. Answers the error text, empty on success.
+std::string copyContent(WizardRunState& state, const std::filesystem::path& from, const std::filesystem::path& to);
+// Removes a file (or folder) the run replaces or does not want; answers the error text.
+std::string removePath(WizardRunState& state, const std::filesystem::path& path);
 
 // True when `path` is missing, empty, or an installation this program made.
 bool safeToReplace(const std::filesystem::path& path);
+// Why the file system would refuse `path` as an installation folder (a name or a path too long
+// for it, a parent that is not a folder or cannot be searched or written); empty when it would not.
+std::string folderRefusal(const std::filesystem::path& path);
 
 }  // namespace FileSystem
 

@@ -40,33 +40,45 @@ void InstallRun::installComponents() {
     const fs::path bin = binFolder();
     FileSystem::createFolder(state_, bin);
     std::error_code ec;
+    // A bin folder that could not be made fails the copy below with its message.
     for (const auto& c : components) {
-        for (const std::string& file : {std::string(c.name) + ".so", "lib" + std::string(c.name) + ".so"})
-            if (fs::exists(bin / file, ec) && !fs::remove(bin / file, ec)) {
-                state_.fail(c.removeMessage, (bin / file).string() + ": " + ec.message());
+        for (const std::string& file : {std::string(c.name) + ".so", "lib" + std::string(c.name) + ".so"}) {
+            if (!fs::exists(bin / file, ec)) continue;
+            if (std::string error = FileSystem::removePath(state_, bin / file); !error.empty()) {
+                state_.fail(c.removeMessage, error);
                 return;
             }
+        }
     }
     platform::win32::Registry registry(sources_.registryRoot);
+    // A value set is put back as it was when the run is taken back.
+    auto setValue = [&](const std::string& key, const char* name, const std::string& value) {
+        const auto before = registry.queryString(platform::win32::HKEY_LOCAL_MACHINE, key, name);
+        state_.journal.onUndo([root = sources_.registryRoot, key, name = std::string(name), before]() -> std::string {
+            platform::win32::Registry r(root);
+            if (before) r.setString(platform::win32::HKEY_LOCAL_MACHINE, key, name, *before);
+            else r.deleteValue(platform::win32::HKEY_LOCAL_MACHINE, key, name);
+            return {};
+        });
+        registry.setString(platform::win32::HKEY_LOCAL_MACHINE, key, name, value);
+    };
     for (const auto& c : components) {
         fs::path source = builtFile(sources_.componentsFolder, c.name);
         if (source.empty()) continue;  // a component this build lacks is skipped
         fs::path target = bin / source.filename();
-        if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, ec)) {
-            state_.fail(c.installMessage, target.string() + ": " + ec.message());
+        if (std::string error = FileSystem::copyContent(state_, source, target); !error.empty()) {
+            state_.fail(c.installMessage, error);
             return;
         }
         fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
         // Registration: the component and, for the server library, each class's ProgID name the
         // installed file, as the platform's registry keys say where a component lives.
-        registry.setString(platform::win32::HKEY_LOCAL_MACHINE, std::string("SOFTWARE\\Vorpix\\Components\\") + c.name, "Path",
-                           target.string());
+        setValue(std::string("SOFTWARE\\Vorpix\\Components\\") + c.name, "Path", target.string());
         if (std::string(c.name) == "vorpix_3_1") {
             platform::com::ObjectRegistry classes;
             vorpix::registerClasses(classes);
             for (const auto& progId : classes.progIds())
-                registry.setString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\" + progId + "\\InprocServer32", "",
-                                   target.string());
+                setValue("SOFTWARE\\Classes\\" + progId + "\\InprocServer32", "", target.string());
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Strings.h"
+#include "tools/setup/FileSystem.h"
 #include "tools/setup/General.h"
 
 namespace tools::setup {
@@ -118,6 +119,12 @@ void InstallRun::createDatabase() {
         if (!sqlite) return;
         for (const auto& f : sqliteFiles(dbFile)) fs::remove(f, ec);
     };
+    if (sqlite)
+        for (const auto& f : sqliteFiles(dbFile))
+            if (std::string error = FileSystem::removePath(state_, f); !error.empty()) {
+                state_.fail("could not create the Vorpix database tables", error);
+                return;
+            }
 
     auto connection = std::make_shared<ado::Connection>();
     ado::Connection& c = *connection;
@@ -181,7 +188,24 @@ void InstallRun::createDatabase() {
         }
         removeFiles();
         state_.fail(stage, errorText(e));
+        return;
     }
+    // The tables made on a database server go again when a later step fails (a SQLite database
+    // is a file of the installation, taken back with it).
+    if (!sqlite)
+        state_.journal.onUndo([text = connectionText(), user = state_.dbLogin, password = state_.dbPassword]() -> std::string {
+            try {
+                ado::Connection drop;
+                drop.Open(text, user, password, ado::OpenMode::Existing);
+                drop.BeginTrans();
+                for (const auto& t : vorpix::Schema::tables()) drop.Execute("DROP TABLE IF EXISTS " + t.name);
+                drop.CommitTrans();
+                drop.Close();
+                return {};
+            } catch (const std::exception& e) {
+                return "the tables of the database: " + errorText(e);
+            }
+        });
 }
 
 void InstallRun::configureDemoDatabase() {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "cms/core/GlobalAsa.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -31,11 +32,12 @@ bool plainName(const std::string& name) {
 }
 
 // Files copied from the setup folder may be read-only there; the installation's own copies are
-// the owner's to change.
-void makeWritable(const fs::path& root) {
+// the owner's to change. Files that were there before the run keep their rights.
+void makeWritable(const WizardRunState& state, const fs::path& root) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ec);
+        if (it->is_regular_file(ec) && state.journal.madeByRun(it->path()))
+            fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ec);
 }
 
 // The codes of one column of a table, lower-cased; nullopt when the table cannot be read.
@@ -62,13 +64,14 @@ void InstallRun::copyDemoSite() {
         return;
     }
     std::string error;
-    for (const auto& entry : fs::directory_iterator(variant(), ec)) {
-        if (!entry.is_directory() || !error.empty() || state_.setupFailed) continue;
-        FileSystem::createFolder(state_, install() / entry.path().filename());
-        if (!state_.setupFailed) error = FileSystem::copyContent(entry.path(), install() / entry.path().filename());
+    for (auto it = fs::directory_iterator(variant(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        if (!it->is_directory(ec) || !error.empty() || state_.setupFailed) continue;
+        FileSystem::createFolder(state_, install() / it->path().filename());
+        if (!state_.setupFailed) error = FileSystem::copyContent(state_, it->path(), install() / it->path().filename());
     }
+    if (ec && error.empty()) error = variant().string() + ": " + ec.message();
     // The demo's own templates, style sheets and documents over the variant's files.
-    if (error.empty() && !state_.setupFailed) error = FileSystem::copyContent(sources_.demoFolder, install());
+    if (error.empty() && !state_.setupFailed) error = FileSystem::copyContent(state_, sources_.demoFolder, install());
     if (!error.empty() || state_.setupFailed) {
         state_.fail("could not create the Vorpix setup folders", error.empty() ? state_.failDetail : error);
         return;
@@ -78,13 +81,14 @@ void InstallRun::copyDemoSite() {
         state_.failMessage = "could not create the Vorpix directory structure";
         return;
     }
-    std::string d3 = FileSystem::copyContent(sources_.setupFolder / "common" / "vorpix", install() / "vorpix");
-    std::string d4 = FileSystem::copyContent(sources_.setupFolder / "common" / "wwwroot" / "vorpix", install() / "wwwroot" / "vorpix");
+    std::string d3 = FileSystem::copyContent(state_, sources_.setupFolder / "common" / "vorpix", install() / "vorpix");
+    std::string d4 =
+        FileSystem::copyContent(state_, sources_.setupFolder / "common" / "wwwroot" / "vorpix", install() / "wwwroot" / "vorpix");
     if (!d3.empty() || !d4.empty()) {
         state_.fail("could not create the Vorpix setup folders", d3.empty() ? d4 : d3);
         return;
     }
-    makeWritable(install());
+    makeWritable(state_, install());
 }
 
 void InstallRun::createSiteFolders() {
@@ -98,8 +102,8 @@ void InstallRun::createSiteFolders() {
     const fs::path common = sources_.setupFolder / "common";
     std::string lastError;
     auto create = [&](const char* folder) { FileSystem::createFolder(state_, in / folder); };
-    auto copy = [&](const fs::path& from, const char* to) {
-        std::string e = FileSystem::copyContent(from, in / to);
+    auto copy = [&](const fs::path& from, const fs::path& to) {
+        std::string e = FileSystem::copyContent(state_, from, in / to);
         if (!e.empty()) lastError = e;
     };
     create("baseTemplates");
@@ -119,20 +123,21 @@ void InstallRun::createSiteFolders() {
     // The variant's public files, less what a new site makes its own: its navigation script and the
     // image, document and style sheet folders, which start empty with one folder per site. Leaving
     // them out rather than deleting them afterwards means nothing already in the folder is lost.
-    for (const auto& entry : fs::directory_iterator(variant() / "wwwroot", ec)) {
-        const std::string name = entry.path().filename().string();
+    for (auto it = fs::directory_iterator(variant() / "wwwroot", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path& entry = it->path();
+        const std::string name = entry.filename().string();
         if (name == "images" || name == "myDocuments" || name == "myImages" || name == "stylesheets") continue;
-        if (name == "javascript" && entry.is_directory()) {
+        if (name == "javascript" && it->is_directory(ec)) {
             create("wwwroot/javascript");
-            for (const auto& script : fs::directory_iterator(entry.path(), ec))
-                if (script.path().filename() != "navigation.js")
-                    fs::copy(script.path(), in / "wwwroot/javascript" / script.path().filename(),
-                             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+            std::error_code inner;
+            for (auto script = fs::directory_iterator(entry, inner); !inner && script != fs::directory_iterator(); script.increment(inner))
+                if (script->path().filename() != "navigation.js")
+                    copy(script->path(), fs::path("wwwroot/javascript") / script->path().filename());
             continue;
         }
-        fs::copy(entry.path(), in / "wwwroot" / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-        if (ec) lastError = entry.path().string() + ": " + ec.message();
+        copy(entry, fs::path("wwwroot") / name);
     }
+    if (ec) lastError = (variant() / "wwwroot").string() + ": " + ec.message();
     for (const char* f : {"wwwroot/images", "wwwroot/myDocuments", "wwwroot/myImages", "wwwroot/stylesheets"}) create(f);
     createSiteLanguageFolders("wwwroot/images", 2);
     createSiteLanguageFolders("wwwroot/myDocuments", 2);
@@ -142,7 +147,7 @@ void InstallRun::createSiteFolders() {
         state_.fail("could not copy the Vorpix directory structure", lastError.empty() ? state_.failDetail : lastError);
         return;
     }
-    makeWritable(in);
+    makeWritable(state_, in);
 }
 
 void InstallRun::createSiteLanguageFolders(const std::string& folder, int layout) {
@@ -175,16 +180,15 @@ void InstallRun::createSiteLanguageFolders(const std::string& folder, int layout
     if (folder.find("stylesheets") != std::string::npos) extra = variant() / "wwwroot" / "admin.css";
     else if (folder == "baseTemplates") extra = sources_.setupFolder / "common" / "templates" / "site.html";
     else if (folder == "contentTemplates") extra = sources_.setupFolder / "common" / "templates" / "page.html";
-    std::error_code ec;
     auto twoLevels = [&](const std::vector<std::string>& outer, const std::vector<std::string>& inner, bool withExtra) {
         for (const auto& o : outer) {
             FileSystem::createFolder(state_, base / o);
             for (const auto& i : inner) {
                 FileSystem::createFolder(state_, base / o / i);
-                if (withExtra && !extra.empty() && !state_.setupFailed &&
-                    !fs::copy_file(extra, base / o / i / extra.filename(), fs::copy_options::overwrite_existing, ec)) {
+                if (!withExtra || extra.empty() || state_.setupFailed) continue;
+                if (std::string error = FileSystem::copyContent(state_, extra, base / o / i / extra.filename()); !error.empty()) {
                     state_.setupFailed = true;
-                    state_.failDetail = extra.string() + ": " + ec.message();
+                    state_.failDetail = error;
                 }
             }
         }
@@ -201,10 +205,43 @@ void InstallRun::createSiteLanguageFolders(const std::string& folder, int layout
 
 namespace {
 
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-    for (std::string::size_type at = 0; (at = text.find(what, at)) != std::string::npos; at += with.size())
-        text.replace(at, what.size(), with);
-    return text;
+// A placeholder of the start-up file, the setting whose value it is and that value.
+struct Placeholder {
+    const char* text;
+    const char* key;
+    std::string value;
+};
+
+// Every placeholder replaced by its value in one pass over the template, so that a value holding
+// a placeholder's text is written as it is and not filled in again.
+std::string fillPlaceholders(std::string_view text, const std::vector<Placeholder>& values) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const Placeholder* found = nullptr;
+        if (text[at] == '[')
+            for (const auto& p : values)
+                if (text.compare(at, std::strlen(p.text), p.text) == 0) found = &p;
+        if (!found) {
+            out.push_back(text[at++]);
+            continue;
+        }
+        out += found->value;
+        at += std::strlen(found->text);
+    }
+    return out;
+}
+
+// The first setting of the filled-in file that every reader of the file does not read back as
+// written; empty when all do.
+std::string notReadBack(std::string_view templateText, const std::string& filled, const std::vector<Placeholder>& values) {
+    for (auto scope : {vorpix::StartupScope::WholeFile, vorpix::StartupScope::ApplicationOnStart}) {
+        const auto settings = vorpix::parseGlobalAsa(filled, scope);
+        for (const auto& p : values)
+            if (templateText.find(p.text) != std::string_view::npos &&
+                platform::vb::TextOf(vorpix::startupValue(settings, p.key)) != p.value)
+                return p.key;
+    }
+    return {};
 }
 
 // Writes `text` to `path` through a new file readable by its owner only, then puts it in place,
@@ -250,18 +287,27 @@ void InstallRun::configureGlobalAsa() {
     std::stringstream buffer;
     buffer << in.rdbuf();
     in.close();
-    std::string text = buffer.str();
-    const std::pair<const char*, std::string> values[] = {
-        {"[vorpix_installdir]", state_.installDir + "/"},
-        {"[db_dsn]", connectionText()},
-        {"[db_login]", state_.dbLogin},
-        {"[db_pw]", state_.dbPassword},
-        {"[vorpix_frames]", choice_.frameless ? "false" : "true"},
+    const std::string templateText = buffer.str();
+    const std::vector<Placeholder> values = {
+        {"[vorpix_installdir]", "vorpix_install_path", state_.installDir + "/"},
+        {"[db_dsn]", "vorpix_odbc", connectionText()},
+        {"[db_login]", "vorpix_odbc_user", state_.dbLogin},
+        {"[db_pw]", "vorpix_odbc_password", state_.dbPassword},
+        {"[vorpix_frames]", "vorpix_frames", choice_.frameless ? "false" : "true"},
     };
-    for (const auto& [placeholder, value] : values) text = replaceAll(text, placeholder, value);
-    std::string error = writePrivate(target, text + "\r\n");
-    std::error_code ec;
-    if (error.empty() && !fs::remove(templ, ec) && ec) error = templ.string() + ": " + ec.message();
+    const std::string text = fillPlaceholders(templateText, values) + "\r\n";
+    // A value the file cannot hold as written would leave an installation whose host cannot read
+    // its own settings: the window refuses such values, and this check stands behind it.
+    if (std::string key = notReadBack(templateText, text, values); !key.empty()) {
+        state_.fail("could not update the global.asa file", "the value of " + key + " does not read back as written");
+        return;
+    }
+    fs::path temp = target;
+    temp += ".new";
+    std::string error = FileSystem::removePath(state_, temp);
+    if (error.empty()) error = FileSystem::removePath(state_, target);
+    if (error.empty()) error = writePrivate(target, text);
+    if (error.empty()) error = FileSystem::removePath(state_, templ);
     if (!error.empty()) state_.fail("could not update the global.asa file", error);
 }
 

@@ -16,7 +16,29 @@ SetupSources defaultSources() {
 }
 
 InstallRun::InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources)
-    : state_(state), choice_(choice), sources_(std::move(sources)) {}
+    : state_(state), choice_(choice), sources_(std::move(sources)) {
+    if (!state_.installDir.empty()) state_.journal.begin(install());
+}
+
+namespace {
+// The message of a step that raised instead of reporting.
+const char* stepMessage(int step) {
+    switch (step) {
+    case 1: return "could not create the Vorpix install directory";
+    case 2: return "could not create the Vorpix database tables";
+    case 3: return "could not copy the Vorpix directory structure";
+    case 4: return "could not update the global.asa file";
+    default: return "could not install the Vorpix component";
+    }
+}
+}  // namespace
+
+void InstallRun::takeBack() {
+    const std::string left = state_.journal.undo();
+    if (left.empty()) return;
+    if (!state_.failDetail.empty()) state_.failDetail += "\r\n";
+    state_.failDetail += "not taken back: " + left;
+}
 
 fs::path InstallRun::variant() const { return sources_.setupFolder / (choice_.frameless ? "noFrames" : "frames"); }
 
@@ -28,6 +50,16 @@ std::string InstallRun::connectionText() const {
 }
 
 void InstallRun::runStep(int step) {
+    try {
+        runStepOf(step);
+    } catch (const std::exception& e) {
+        if (!state_.setupFailed) state_.fail(stepMessage(step), e.what());
+    }
+    if (state_.setupFailed) takeBack();
+    else if (step == 5) state_.journal.commit();
+}
+
+void InstallRun::runStepOf(int step) {
     switch (step) {
     case 0: resetWebServer(); break;
     case 1: createInstallDir(); break;
@@ -64,7 +96,6 @@ void InstallRun::resetWebServer() {}
 void InstallRun::createInstallDir() {
     if (state_.setupFailed) return;
     const fs::path dir = install();
-    std::error_code ec;
     const bool ours = FileSystem::safeToReplace(dir);
     // An earlier installation of this program is replaced whole; anything else stays untouched
     // (the window asked before the run whether to install into it).
@@ -86,9 +117,10 @@ void InstallRun::createInstallDir() {
         }
     }
     if (ours) {
+        std::string error = FileSystem::removePath(state_, dir / kInstallMarker);
         std::ofstream marker(dir / kInstallMarker);
         marker << "made by the Vorpix Setup wizard; a new installation here replaces everything\n";
-        if (!marker) state_.fail("could not create the Vorpix install directory", (dir / kInstallMarker).string());
+        if (!error.empty() || !marker) state_.fail("could not create the Vorpix install directory", (dir / kInstallMarker).string());
     }
 }
 

@@ -12,7 +12,10 @@
 //
 // Safety: the run removes an existing installation folder only when it carries the marker this
 // program writes into folders it made (FileSystem.h); a non-empty folder the user agreed to
-// install into is written into and never emptied. The start-up file, which holds the database
+// install into is written into and never emptied. A step that fails, or raises, takes the whole
+// run back through the run state's journal (RunJournal.h): folders and files made are removed,
+// what was replaced or removed is put back, the registry values and a database server's tables
+// are as they were; a completed run commits the journal. The start-up file, which holds the database
 // password, is written readable by its owner only and kept out of the public web root. No step
 // starts a shell.
 #pragma once
@@ -39,7 +42,8 @@ class InstallRun {
 public:
     InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources);
 
-    // Steps 0 to 5 of the wizard's run; other numbers do nothing.
+    // Steps 0 to 5 of the wizard's run; other numbers do nothing. A failed step takes the run
+    // back; step 5 done commits it.
     void runStep(int step);
     // Steps 0 to 5 in order; true when none failed.
     bool runAll();
@@ -63,6 +67,9 @@ public:
 private:
     std::filesystem::path install() const { return state_.installDir; }
     std::filesystem::path variant() const;
+    // Takes the run back; what could not be taken back is added to failDetail.
+    void takeBack();
+    void runStepOf(int step);
 
     WizardRunState& state_;
     SiteChoice choice_;

@@ -4,12 +4,14 @@
 // The window takes the settings from its boxes when Start is pressed; the steps read them and
 // report a failure by setting setupFailed, failMessage and failDetail, never by raising. While
 // setupFailed is set every step and folder operation returns at once. Passwords live here only
-// for the run: nothing writes this state to a log.
+// for the run: nothing writes this state to a log. The journal notes what the run changes, so that
+// a run that fails at any step is taken back whole.
 #pragma once
 
 #include <string>
 
 #include "platform/ado/Engine.h"
+#include "tools/setup/RunJournal.h"
 
 namespace tools::setup {
 
@@ -26,6 +28,7 @@ struct WizardRunState {
     std::string failMessage;
     std::string failDetail;
     bool setupDone = false;
+    RunJournal journal;
 
     void fail(std::string message, std::string detail = {}) {
         setupFailed = true;

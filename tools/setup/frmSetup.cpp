@@ -3,6 +3,7 @@
 
 #include <system_error>
 
+#include "cms/core/GlobalAsa.h"
 #include "platform/vb/Strings.h"
 #include "tools/setup/FileSystem.h"
 #include "tools/setup/General.h"
@@ -279,6 +280,8 @@ SiteChoice frmSetup::siteChoice() const {
 }
 
 void frmSetup::endProgram() {
+    // Leaving during a run takes back what the run did so far.
+    if (!state.setupDone) state.journal.undo();
     programEnded = true;
     Timer->Enabled(false);
     Unload();
@@ -314,8 +317,10 @@ bool frmSetup::checkPage() {
         std::string dir = Trim(txtInstallDir->Text());
         txtInstallDir->Text(dir);
         if (dir.empty()) return refuse("Please fill in the Vorpix install directory !", *txtInstallDir);
-        // An absolute folder below the root, never the root itself.
-        if (dir.size() < 2 || dir.front() != '/' || dir.find_first_not_of('/') == std::string::npos)
+        // An absolute folder below the root, never the root itself; one the file system takes, and
+        // whose name the start-up file holds as written.
+        if (dir.size() < 2 || dir.front() != '/' || dir.find_first_not_of('/') == std::string::npos ||
+            !vorpix::startupValueWritable(dir) || !FileSystem::folderRefusal(dir).empty())
             return refuse("Invalid Vorpix install directory !", *txtInstallDir);
         std::string pw = Trim(txtSApassword->Text());
         if (pw.empty()) return refuse("Please fill in the Vorpix password !", *txtSApassword);
@@ -343,12 +348,15 @@ bool frmSetup::checkPage() {
     if (currentPage == 4 && postgresChosen()) {
         std::string conn = Trim(txtOdbc->Text());
         if (conn.empty()) return refuse("Please fill in the database connection !", *txtOdbc);
-        // The connection text is written between double quotes on one line of the start-up file.
-        if (conn.find_first_of("\"\r\n") != std::string::npos) return refuse("Invalid database connection !", *txtOdbc);
+        // The connection text, user and password are written between double quotes on one line
+        // of the start-up file, and must read back as written.
+        if (!vorpix::startupValueWritable(conn)) return refuse("Invalid database connection !", *txtOdbc);
         if (Trim(txtDBusername->Text()).empty()) return refuse("Please fill in the database username !", *txtDBusername);
-        if (!isValidName(txtDBusername->Text())) return refuse("Invalid database username !", *txtDBusername);
+        if (!isValidName(txtDBusername->Text()) || !vorpix::startupValueWritable(Trim(txtDBusername->Text())))
+            return refuse("Invalid database username !", *txtDBusername);
         if (Trim(txtDBpassword->Text()).empty()) return refuse("Please fill in the database password !", *txtDBpassword);
-        if (!isValidName(txtDBpassword->Text())) return refuse("Invalid database password !", *txtDBpassword);
+        if (!isValidName(txtDBpassword->Text()) || !vorpix::startupValueWritable(Trim(txtDBpassword->Text())))
+            return refuse("Invalid database password !", *txtDBpassword);
     }
     return true;
 }

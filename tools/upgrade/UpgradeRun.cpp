@@ -55,14 +55,31 @@ namespace {
 // An installation folder is an absolute local path below the root (no network share "//host/").
 bool validFolder(const std::string& dir) { return dir.size() >= 2 && dir[0] == '/' && dir[1] != '/'; }
 
-bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationSettings& s) {
+bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationSettings& s,
+           platform::ado::OpenMode mode = platform::ado::OpenMode::Existing) {
     conn = std::make_shared<platform::ado::Connection>();
     try {
-        conn->Open(s.dataSource, s.user, s.password);
+        conn->Open(s.dataSource, s.user, s.password, mode);
     } catch (const ComError&) {
         return false;
     }
     return conn->IsOpen();
+}
+
+// Whether one folder lies inside the other (or both are one), as the file system resolves them.
+bool nested(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const fs::path x = fs::weakly_canonical(a, ec), y = fs::weakly_canonical(b, ec);
+    auto within = [](const fs::path& inner, const fs::path& outer) {
+        auto i = inner.begin();
+        for (const auto& part : outer) {
+            if (part.empty()) continue;
+            if (i == inner.end() || *i != part) return false;
+            ++i;
+        }
+        return true;
+    };
+    return within(x, y) || within(y, x);
 }
 
 // The database a data source text names, for telling two installations apart.
@@ -104,7 +121,9 @@ UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSourc
     const InstallationSettings source = readInstallationSettings(sourceDir);
     if (!platform::com::iequals(source.dll, "vorpix_3_0"))
         return fail("The source directory is not an Vorpix 3.0 directory !", Field::Source);
-    if (!opens(sourceConnection, source)) return fail("Could not connect to the Vorpix 3.0 database !", Field::Source);
+    // The old installation is only read, whatever state its database is in.
+    if (!opens(sourceConnection, source, platform::ado::OpenMode::ReadOnly))
+        return fail("Could not connect to the Vorpix 3.0 database !", Field::Source);
     if (!fs::is_regular_file(startupFileOf(targetDir), ec))
         return fail("Vorpix 3.1 global.asa file not found !", Field::Target);
     const InstallationSettings target = readInstallationSettings(targetDir);
@@ -113,6 +132,8 @@ UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSourc
     // Copying a database onto itself would delete every table before reading it.
     if (databaseIdentity(source.dataSource) == databaseIdentity(target.dataSource))
         return fail("The Vorpix 3.0 and 3.1 sites use the same database !", Field::Target);
+    // The file copy writes below the new folder: one inside the other would write into the old.
+    if (nested(sourceDir, targetDir)) return fail("The Vorpix 3.0 and 3.1 install directories overlap !", Field::Target);
     if (!opens(targetConnection, target)) return fail("Could not connect to the Vorpix 3.1 database !", Field::Target);
     upgradeFailed = false;
     upgradeError.clear();

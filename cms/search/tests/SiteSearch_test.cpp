@@ -221,6 +221,49 @@ TEST_P(SiteSearchTest, SettingsFromThePageAndTheVisitor) {
     EXPECT_EQ(none.search_error, "Search parameters not found !");
 }
 
+// Numbers the page leaves to the visitor: a value past the 16-bit range is refused with its own
+// message, and nothing of the search is kept.
+TEST_P(SiteSearchTest, VisitorNumbersPastTheRangeAreRefused) {
+    exec("update VORPIX_SEARCH set search_maxResults = 0, search_resultsPerPage = 0, search_wordLength = 0");
+    const char* refused = "Search parameter out of range !";
+    struct Case {
+        const char* request;
+        const char* error;
+        std::int16_t maxResults, perPage;
+        const char* wordLength;
+    } cases[] = {
+        {"search_maxResults=99999", refused, 0, 0, ""},
+        {"search_maxResults=-40000", refused, 0, 0, ""},
+        {"search_maxResults=32767.5", refused, 0, 0, ""},
+        {"search_maxResults=1e400&search_resultsPerPage=5", "", 100, 5, "1"},  // no number at all
+        {"search_resultsPerPage=1e10", refused, 0, 0, ""},
+        {"search_wordLength=70000", refused, 0, 0, ""},
+        {"search_maxResults=32767&search_resultsPerPage=-5&search_wordLength=3", "", 32767, 20, "3"},
+        {"search_maxResults=abc&search_resultsPerPage=ALL&search_wordLength=0", "", 100, 100, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        session().SetValue("vorpix_search_string", Variant(""));
+        Search s(request(std::string("search_string=x&") + c.request));
+        s.connect(connVar());
+        s.pageId = 20;
+        s.site = "01";
+        ASSERT_NO_THROW(s.getSearchParameters());
+        EXPECT_EQ(s.search_error, c.error);
+        if (*c.error) {
+            EXPECT_EQ(platform::vb::TextOf(session().Value("vorpix_search_string")), "");
+            continue;
+        }
+        EXPECT_EQ(s.maxResults, c.maxResults);
+        EXPECT_EQ(s.resultsPerPage, c.perPage);
+        EXPECT_EQ(s.wordLength, c.wordLength);
+    }
+    // The results page shows the refusal; the visitor's page is an answer, not a failure.
+    std::string error;
+    EXPECT_NO_THROW(results("search_string=x&search_maxResults=123456", "", &error));
+    EXPECT_EQ(error, refused);
+}
+
 TEST_P(SiteSearchTest, TwentyFiveVisibleResultsPagedByBookmarks) {
     for (int n = 1; n <= 28; ++n) {
         const int group = (n == 3 || n == 12 || n == 20) ? 2 : 0;  // secured: Staff only

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
@@ -105,6 +109,75 @@ TEST(SqliteFile, ANonDatabaseFileIsRefused) {
     EXPECT_NE(e.description().find("SQLite: "), std::string::npos);
 }
 
+namespace {
+
+// Every file below a folder with its bytes, to tell that nothing was changed or made.
+std::map<std::string, std::string> filesIn(const std::string& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+        std::ifstream in(e.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        out[std::filesystem::relative(e.path(), folder).string()] = bytes.str();
+    }
+    return out;
+}
+
+}  // namespace
+
+// A read-only opening takes the file as it stands, whatever state it is in, and changes nothing.
+TEST(SqliteFile, AReadOnlyOpeningLeavesTheFilesAsTheyStand) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder, std::shared_ptr<Connection>& writer)> prepare;
+        const char* rows;  // what "select count(*) from t" answers; nullptr when the opening fails
+    } cases[] = {
+        {"closed cleanly", [](const std::string&, std::shared_ptr<Connection>&) {}, "2"},
+        {"a log with frames beside it",
+         [](const std::string& folder, std::shared_ptr<Connection>& writer) {
+             writer = std::make_shared<Connection>();
+             writer->Open("sqlite:" + folder + "/scratch.db");
+             writer->Execute("PRAGMA wal_autocheckpoint = 0");
+             writer->Execute("insert into t (x) values (3)");
+         },
+         "3"},
+        {"no attached file", [](const std::string& folder, std::shared_ptr<Connection>&) {
+             std::filesystem::remove(folder + "/scratch-audit.db");
+         }, "2"},
+        {"an empty file", [](const std::string& folder, std::shared_ptr<Connection>&) {
+             std::filesystem::resize_file(folder + "/scratch.db", 0);
+         }, "no table"},
+        {"no database", [](const std::string& folder, std::shared_ptr<Connection>&) {
+             std::ofstream(folder + "/scratch.db", std::ios::trunc) << std::string(5000, 'x');
+         }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scratch::Database db(Engine::SQLite);
+        {
+            auto setup = db.connect();
+            setup->Execute("create table t (x integer)");
+            setup->Execute("insert into t (x) values (1); insert into t (x) values (2)");
+        }
+        std::shared_ptr<Connection> writer;
+        c.prepare(db.folder(), writer);
+        const auto before = filesIn(db.folder());
+        {
+            auto reader = std::make_shared<Connection>();
+            const ComError opened = errorOf([&] { reader->Open(db.text(), "", "", OpenMode::ReadOnly); });
+            if (!c.rows) {
+                EXPECT_EQ(opened.number(), adoerr::kProviderError);
+            } else if (std::string(c.rows) == "no table") {
+                EXPECT_EQ(errorOf([&] { count(*reader, "select count(*) from t"); }).number(), adoerr::kProviderError);
+            } else {
+                EXPECT_EQ(count(*reader, "select count(*) from t"), std::stoi(c.rows));
+                EXPECT_EQ(errorOf([&] { reader->Execute("insert into t (x) values (9)"); }).number(), adoerr::kProviderError);
+            }
+        }
+        EXPECT_EQ(filesIn(db.folder()), before);
+    }
+}
+
 class ConnectionTest : public scratch::EngineTest {
 protected:
     void SetUp() override {
@@ -163,6 +236,16 @@ TEST_P(ConnectionTest, AUnitOfWorkIsAllOrNothing) {
         Transaction tx(*own);
         own->Execute("insert into t (id) values (4)");
     }
+    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+}
+
+TEST_P(ConnectionTest, AReadOnlyOpeningReadsAndRefusesWrites) {
+    conn().Execute("insert into t (id, name) values (1, 'a')");
+    auto reader = std::make_shared<Connection>();
+    reader->Open(db().text(), "", "", OpenMode::ReadOnly);
+    EXPECT_EQ(count(*reader, "select count(*) from t"), 1);
+    EXPECT_EQ(errorOf([&] { reader->Execute("insert into t (id, name) values (2, 'b')"); }).number(), adoerr::kProviderError);
+    EXPECT_EQ(errorOf([&] { reader->Execute("delete from t"); }).number(), adoerr::kProviderError);
     EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
 }
 

@@ -29,6 +29,26 @@ TEST(Element, AttributesInOrderNamesWithoutCase) {
     EXPECT_EQ(e->typeName(), "HTMLFontElement");
 }
 
+// Past a few attributes the element finds them through an index; it answers as the walk did.
+TEST(Element, ManyAttributesAnswerAsFewDo) {
+    std::string tag = "<p";
+    for (int i = 0; i < 40; ++i) tag += " a" + std::to_string(i) + "=" + std::to_string(i);
+    auto doc = load(tag + " A7=again>x</p>");
+    Element* p = doc->body()->children()[0].get();
+    ASSERT_EQ(p->attributes().size(), 40u);  // the first of two names wins
+    EXPECT_EQ(p->attribute("A7"), "7");
+    p->setAttribute("A39", "changed");
+    p->setAttribute("b", "new");
+    EXPECT_TRUE(p->removeAttribute("a0"));
+    EXPECT_FALSE(p->hasAttribute("a0"));
+    EXPECT_EQ(p->attribute("a39"), "changed");
+    EXPECT_EQ(p->attribute("B"), "new");
+    EXPECT_EQ(p->attributes().back().name, "b");
+    EXPECT_EQ(p->attributes()[0].name, "a1");
+    auto copy = std::static_pointer_cast<Element>(p->cloneNode(false));
+    EXPECT_EQ(copy->attribute("a20"), "20");
+}
+
 TEST(Element, StyleDeclarationsInTheOldForm) {
     auto doc = load("<p style='color: red;font-size:10pt'>x</p>");
     auto p = doc->body()->children()[0];

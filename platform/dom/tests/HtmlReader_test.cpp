@@ -2,7 +2,10 @@
 // writer's forms, bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/dom/Document.h"
+#include "platform/dom/HtmlReader.h"
 #include "platform/vb/Utf8.h"
 
 using namespace platform::dom;
@@ -76,6 +79,52 @@ TEST(HtmlReader, DeepNestingStaysWithinTheLimit) {
     EXPECT_LE(depth, 520u);
     EXPECT_EQ(doc->body()->getElementsByTagName("div").size(), 20000u);
     EXPECT_EQ(doc->body()->innerText(), "x");
+}
+
+std::string repeated(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += part;
+    return out;
+}
+
+// What the writer gives is read back to the same tree: written again, it is the same text.
+TEST(HtmlReader, WrittenMarkupReadsBackTheSame) {
+    const int deep = static_cast<int>(HtmlReader::kMaxDepth) + 40;
+    struct Case {
+        const char* name;
+        std::string html;
+    } cases[] = {
+        {"an attribute ending in slashes", "<p a//>x</p>"},
+        {"a slash after a bare attribute", "<x:y a/ b>z</x:y><p c/>d"},
+        {"a slash before an empty element's end", "<x:y a/ />z"},
+        {"deep inline elements", repeated("<b>", deep) + "x" + repeated("</b>", deep) + "y"},
+        {"deep list items", repeated("<ul><li>", deep / 2) + "<li>a<li>b" + repeated("</ul>", deep / 2) + "c"},
+        {"deep paragraphs and blocks", repeated("<div>", deep) + "<p>a<div>b</p>c" + repeated("</div>", 3) + "d"},
+        {"deep table cells", repeated("<table><tr><td>", deep / 3) + "<td>a<tr>b</table>c" + repeated("</table>", 5)},
+        {"end tags of held elements past the limit", repeated("<div>", deep) + "<span>a</div></div>b</span>c"},
+        {"deep form fields and scripts", repeated("<i>", deep) + "<select><option>a<option>b</select><script>x</i></script>"},
+        {"deep unknown and void elements", repeated("<o:p>", deep) + "<br><img src=a><x:y/>" + repeated("</o:p>", deep)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto first = Document::create();
+        first->setDocumentHTML(c.html);
+        const std::string written = first->documentHTML();
+        auto again = Document::create();
+        again->setDocumentHTML(written);
+        const std::string back = again->documentHTML();
+        auto at = std::mismatch(back.begin(), back.end(), written.begin(), written.end());
+        const std::size_t from = static_cast<std::size_t>(at.first - back.begin());
+        EXPECT_EQ(back.size(), written.size());
+        EXPECT_EQ(back.substr(from > 40 ? from - 40 : 0, 120), written.substr(from > 40 ? from - 40 : 0, 120));
+        std::size_t depth = 0;
+        for (Node* n = again.get(); n; n = n->nextInTree(again.get())) {
+            std::size_t d = 0;
+            for (Node* p = n; p->parentNode(); p = p->parentNode()) ++d;
+            depth = std::max(depth, d);
+        }
+        EXPECT_LE(depth, HtmlReader::kMaxDepth + 2);
+    }
 }
 
 TEST(HtmlReader, LargeDocumentReadsAndWritesBack) {

@@ -241,10 +241,128 @@ TEST(InstallRunFaults, ARefusedStatementLeavesNoDatabaseAndASecondRunSucceeds) {
     EXPECT_TRUE(fs::exists(dir / "global.asa"));
 }
 
+// Every file and folder below `root`, with the bytes of each file, to tell that a run left
+// nothing of itself behind.
+std::map<std::string, std::string> treeOf(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::string& entry = out[fs::relative(it->path(), root).string()];
+        if (it->is_directory()) {
+            entry = "(folder)";
+            continue;
+        }
+        std::stringstream bytes;
+        bytes << std::ifstream(it->path(), std::ios::binary).rdbuf();
+        entry = bytes.str();
+    }
+    return out;
+}
+
+// The paths whose presence or content differ between two trees.
+std::vector<std::string> differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+    std::vector<std::string> out;
+    for (const auto& [path, bytes] : a)
+        if (!b.count(path) || b.at(path) != bytes) out.push_back(path);
+    for (const auto& [path, bytes] : b)
+        if (!a.count(path)) out.push_back(path + " (new)");
+    return out;
+}
+
+// A run that fails at any step, or is left during its run, leaves what was there before and
+// nothing else: the folders beside the installation, the registry and the database server.
+TEST(InstallRunFaults, AFailedRunLeavesNothingOfItselfBehind) {
+    struct Case {
+        const char* name;
+        const char* before;  // what stands at the installation folder: "", "earlier" or "foreign"
+        const char* broken;  // what the run meets: "variant", "template", "bin" or "left"
+        bool postgres = false;
+        const char* message = "";
+    } cases[] = {
+        {"new folder, start-up file step", "", "template", false, "(error: could not update the global.asa file"},
+        {"earlier installation, copy step", "earlier", "variant", false, "(error: could not find the Vorpix setup folders"},
+        {"folder of another program, components step", "foreign", "bin", false, "(error: could not install the Vorpix component"},
+        {"new folder left during the run", "", "left"},
+        {"database server, components step", "", "bin", true, "(error: could not install the Vorpix component"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.postgres && !pgConnection()) continue;
+        TempFolder t;
+        std::unique_ptr<PgSchema> schema;
+        if (c.postgres) schema = std::make_unique<PgSchema>();
+        SetupSources sources = testSources(t.path());
+        const fs::path sites = t.path() / "sites", dir = sites / "www";
+        fs::create_directories(sites / "bin");
+        std::ofstream(sites / "bin" / "libvorpix_UPL.so") << "the component of an earlier installation";
+        platform::win32::Registry(sources.registryRoot)
+            .setString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Vorpix\\Components\\vorpix_UPL", "Path", "old");
+        Entries e{.installDir = dir.string(), .demo = false};
+        if (c.postgres) {
+            e.postgres = true;
+            e.connection = schema->connection();
+            e.dbUser = "vorpix";
+            e.dbPassword = "pw";
+        }
+        if (std::string(c.before) == "earlier") {
+            WizardDriver first(testSources(t.path() / "first"));
+            ASSERT_TRUE(first.install({.installDir = dir.string(), .components = false}));
+        } else if (std::string(c.before) == "foreign") {
+            fs::create_directories(dir / "wwwroot");
+            std::ofstream(dir / "notes.txt") << "mine";
+            std::ofstream(dir / "wwwroot" / "admin.css") << "my own style sheet";
+        }
+        const std::string broken = c.broken;
+        if (broken == "variant") fs::remove_all(sources.setupFolder / "frames");
+        if (broken == "template") fs::remove(sources.setupFolder / "noFrames" / "wwwroot" / "global.asa");
+        if (broken == "bin") {
+            fs::remove_all(sites / "bin");
+            std::ofstream(sites / "bin") << "a file where the components' folder should be";
+        }
+        if (std::string(c.before) == "earlier") e.frameless = false;
+        const auto before = treeOf(t.path() / "sites");
+        const auto registryBefore = treeOf(sources.registryRoot);
+
+        WizardDriver w(sources);
+        w.prompt->answer(platform::ui::button::Yes);
+        if (broken == "left") {
+            w.goTo(5, e);
+            ASSERT_EQ(w.form.currentPage, 5);
+            w.form.cmdStart->UserClick();
+            for (int tick = 0; tick < 4; ++tick) w.loop.Advance(std::chrono::milliseconds(1000));
+            EXPECT_TRUE(fs::exists(dir / "vorpix.db"));  // the run is under way
+            w.prompt->answer(platform::ui::button::Yes);
+            EXPECT_TRUE(w.form.UserClose());
+        } else {
+            EXPECT_FALSE(w.install(e));
+            EXPECT_NE(w.form.lblTheEnd->Caption().find(c.message), std::string::npos) << w.form.lblTheEnd->Caption();
+            EXPECT_EQ(w.form.lblTheEnd->Caption().find("not taken back"), std::string::npos) << w.form.lblTheEnd->Caption();
+        }
+        EXPECT_EQ(differences(treeOf(t.path() / "sites"), before), std::vector<std::string>{});
+        EXPECT_EQ(differences(treeOf(sources.registryRoot), registryBefore), std::vector<std::string>{});
+        if (c.postgres) {
+            auto db = openDatabase(schema->connection());
+            EXPECT_EQ(scalar(db, "select count(*) from information_schema.tables where table_schema = current_schema()"), "0");
+            db->Close();
+        }
+    }
+}
+
+// Values the start-up file holds read back as written, also one that looks like a placeholder.
+TEST(InstallRunFaults, TheStartupFileReadsBackAsWritten) {
+    TempFolder t;
+    const fs::path dir = t.path() / "it's [db_pw] & <x>";
+    WizardDriver w(testSources(t.path()));
+    ASSERT_TRUE(w.install({.installDir = dir.string(), .components = false})) << w.form.lblTheEnd->Caption();
+    auto values = startupValues(dir / "global.asa");
+    EXPECT_EQ(values["vorpix_install_path"], dir.string() + "/");
+    EXPECT_EQ(values["vorpix_odbc"], "sqlite:" + (dir / "vorpix.db").string());
+    EXPECT_EQ(values["vorpix_odbc_password"], "");
+}
+
 TEST(InstallRunFaults, AFolderThatCannotBeMadeFailsTheFolderStep) {
     TempFolder t;
     fs::create_directories(t.path() / "locked");
-    std::ofstream(t.path() / "afile") << "x";
     struct Case {
         const char* name;
         fs::path installDir;
@@ -253,12 +371,16 @@ TEST(InstallRunFaults, AFolderThatCannotBeMadeFailsTheFolderStep) {
         {"read-only parent", t.path() / "locked" / "www", true},
         {"a file where a folder must be", t.path() / "afile" / "www", false},
     };
-    fs::permissions(t.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsNonRoot && ::geteuid() == 0) continue;
         WizardDriver w(testSources(t.path() / c.name));
-        EXPECT_FALSE(w.install({.installDir = c.installDir.string(), .components = false}));
+        // The folder can be made when Next is pressed; the file system changes before the run.
+        w.goTo(5, {.installDir = c.installDir.string(), .components = false});
+        ASSERT_EQ(w.form.currentPage, 5);
+        std::ofstream(t.path() / "afile") << "x";
+        fs::permissions(t.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_FALSE(w.start());
         EXPECT_NE(w.form.lblTheEnd->Caption().find("(error: could not create the Vorpix install directory - \r\n"), std::string::npos)
             << w.form.lblTheEnd->Caption();
         EXPECT_FALSE(fs::exists(c.installDir));

@@ -34,6 +34,9 @@ TEST(Wizard, NextChecksEachPageInOrder) {
     TempFolder t;
     const std::string dir = (t.path() / "site").string();
     std::ofstream(t.path() / "afile") << "x";
+    fs::create_directory_symlink("loop", t.path() / "loop");  // a folder that cannot be searched
+    std::string deep = t.path().string();
+    while (deep.size() < 4096) deep += "/abcdefghijklmnop";
     struct Case {
         const char* name;
         int page;  // the page whose Next is checked
@@ -45,6 +48,18 @@ TEST(Wizard, NextChecksEachPageInOrder) {
         {"relative folder", 3, {.installDir = "srv/site"}, "Invalid Vorpix install directory !", "txtInstallDir"},
         {"root folder", 3, {.installDir = "//"}, "Invalid Vorpix install directory !", "txtInstallDir"},
         {"a file", 3, {.installDir = (t.path() / "afile").string()}, "Invalid Vorpix install directory !", "txtInstallDir"},
+        // What the file system refuses, and what the start-up file cannot hold as written.
+        {"below a file", 3, {.installDir = (t.path() / "afile" / "www").string()}, "Invalid Vorpix install directory !",
+         "txtInstallDir"},
+        {"below a folder that cannot be searched", 3, {.installDir = (t.path() / "loop" / "www").string()},
+         "Invalid Vorpix install directory !", "txtInstallDir"},
+        {"a name too long", 3, {.installDir = (t.path() / std::string(300, 'n')).string()}, "Invalid Vorpix install directory !",
+         "txtInstallDir"},
+        {"a path too long", 3, {.installDir = deep}, "Invalid Vorpix install directory !", "txtInstallDir"},
+        {"a double quote", 3, {.installDir = dir + "\"x"}, "Invalid Vorpix install directory !", "txtInstallDir"},
+        {"a line break", 3, {.installDir = dir + "\nx"}, "Invalid Vorpix install directory !", "txtInstallDir"},
+        {"the end of the start event", 3, {.installDir = dir + " End Sub"}, "Invalid Vorpix install directory !",
+         "txtInstallDir"},
         {"no password", 3, {.installDir = dir, .adminPassword = "   "}, "Please fill in the Vorpix password !", "txtSApassword"},
         {"password is the user", 3, {.installDir = dir, .adminPassword = " sa "}, "Password equals username !", "txtSApassword"},
         {"password with a colon", 3, {.installDir = dir, .adminPassword = "a:b"}, "Invalid Vorpix password !", "txtSApassword"},
@@ -58,6 +73,10 @@ TEST(Wizard, NextChecksEachPageInOrder) {
          "txtDBusername"},
         {"comma in user", 4, {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "a,b"},
          "Invalid database username !", "txtDBusername"},
+        {"line break in user", 4, {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "a\rb"},
+         "Invalid database username !", "txtDBusername"},
+        {"line break in connection", 4, {.installDir = dir, .postgres = true, .connection = "host=db\ndbname=x"},
+         "Invalid database connection !", "txtOdbc"},
         {"no db password", 4, {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "web"},
          "Please fill in the database password !", "txtDBpassword"},
         {"backslash in db password", 4,
@@ -65,6 +84,9 @@ TEST(Wizard, NextChecksEachPageInOrder) {
          "Invalid database password !", "txtDBpassword"},
         {"apostrophe in db password", 4,
          {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "web", .dbPassword = "it's"}, "", ""},
+        {"end sub in db password", 4,
+         {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "web", .dbPassword = "x end SUB"},
+         "Invalid database password !", "txtDBpassword"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

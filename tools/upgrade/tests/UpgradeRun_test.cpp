@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "cms/core/Schema.h"
 #include "cms/rights/PasswordHash.h"
@@ -208,6 +209,78 @@ TEST_P(UpgradeRunTest, NullInARequiredColumnStopsTheRunAndASecondRunCopiesAfresh
     EXPECT_EQ(again.status(), "Update succeeded !");
     EXPECT_EQ(scalar(target->conn, "select count(*) from VORPIX_IMAGES"), "3");
     EXPECT_EQ(scalar(target->conn, "select count(*) from VORPIX_IMAGES_FOLDERS where fld_name = 'new'"), "0");
+}
+
+namespace {
+
+// Every file below a folder with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) out[fs::relative(e.path(), folder).string()] = readFile(e.path());
+    return out;
+}
+
+}  // namespace
+
+// The old installation is only read, whatever state it is in: a run over it, whether it copies
+// or stops, leaves every file of it as it was and makes none beside it.
+TEST(UpgradeRunSource, ABrokenSourceIsReadAndNeverChanged) {
+    struct Case {
+        const char* name;
+        const char* state;  // what is wrong with the old installation's database
+        const char* status;  // the status line at the end (its start)
+    } cases[] = {
+        {"as it should be", "", "Update succeeded !"},
+        {"a log left beside its database", "log", "Update succeeded !"},
+        {"no attached file", "no attached file", "Upgrade failed - VORPIX_AUDIT_TRAIL : "},
+        {"an empty database file", "empty", "Upgrade failed - VORPIX_ADVANCED_RIGHTS : "},
+        {"a file that is no database", "garbage", ""},
+    };
+    Site filled(Engine::SQLite, "vorpix_3_0");
+    fillOldDatabase(*filled.conn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Site target(Engine::SQLite, "vorpix_3_1");
+        TempFolder source;
+        const fs::path db = source.path / "vorpix.db";
+        // The old database as a file of its own installation, with its attached file beside it.
+        filled.conn->Execute("VACUUM INTO '" + db.string() + "'");
+        filled.conn->Execute("VACUUM vorpix_audit INTO '" + (source.path / "vorpix-audit.db").string() + "'");
+        writeStartupFile(source.path, "vorpix_3_0", "sqlite:" + db.string());
+        writeFile(source.path / "baseTemplates/home.htm", "<p>3.0 home</p>");
+        const std::string state = c.state;
+        std::shared_ptr<platform::ado::Connection> writer;  // a host of the old site still running
+        if (state == "log") {
+            writer = std::make_shared<platform::ado::Connection>();
+            writer->Open("sqlite:" + db.string());
+            writer->Execute("PRAGMA wal_autocheckpoint = 0");
+            writer->Execute("update VORPIX_ROLES set roleName = 'only in the log' where roleId = 5");
+        }
+        if (state == "no attached file") fs::remove(source.path / "vorpix-audit.db");
+        if (state == "empty") fs::resize_file(db, 0);
+        if (state == "garbage") std::ofstream(db, std::ios::trunc) << std::string(8192, 'x');
+        const auto before = filesIn(source.path);
+
+        platform::ui::TestMessageLoop loop;
+        platform::ui::ScriptedPrompt prompt;
+        frmUpgrade form(loop, prompt);
+        form.Load();
+        form.txtInstallDir1.Text(source.path.string());
+        form.txtInstallDir2.Text(target.dir());
+        form.cmdStart.UserClick();
+        for (int i = 0; i < 60 && form.run().currentStep > 0; ++i) loop.Advance(platform::ui::Millis(500));
+        if (*c.status) {
+            EXPECT_EQ(form.lblAction.Caption().rfind(c.status, 0), 0u) << form.lblAction.Caption();
+        } else {
+            ASSERT_FALSE(prompt.shown().empty());
+            EXPECT_EQ(prompt.shown()[0].prompt, "Could not connect to the Vorpix 3.0 database !");
+        }
+        if (state == "log")
+            EXPECT_EQ(scalar(target.conn, "select roleName from VORPIX_ROLES where roleId = 5"), "only in the log");
+        form.run().closeAll();
+        EXPECT_EQ(filesIn(source.path), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UpgradeRunTest, ::testing::Values(Engine::SQLite, Engine::PostgreSQL),

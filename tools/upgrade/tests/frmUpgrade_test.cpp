@@ -25,6 +25,9 @@ TEST(frmUpgrade, StartChecksInTheirOrder) {
     writeStartupFile(noVersion.path, "", fresh.db.connectionText());
     writeStartupFile(sameDb.path, "vorpix_3_1", old.db.connectionText());
     writeStartupFile(noDb.path, "vorpix_3_1", "sqlite:" + (noDb.path / "missing.db").string());
+    const Site inside(platform::ado::Engine::SQLite, "vorpix_3_1");
+    const fs::path within = fs::path(old.dir()) / "baseTemplates" / "site31";
+    writeStartupFile(within, "vorpix_3_1", inside.db.connectionText());
     const std::string missing = (other.path / "missing").string();
     struct Case {
         std::string source, target, message;
@@ -46,6 +49,7 @@ TEST(frmUpgrade, StartChecksInTheirOrder) {
         {old.dir(), noVersion.path.string(), "The target directory is not an Vorpix 3.1 directory !",
          "txtInstallDir2"},
         {old.dir(), sameDb.path.string(), "The Vorpix 3.0 and 3.1 sites use the same database !", "txtInstallDir2"},
+        {old.dir(), within.string(), "The Vorpix 3.0 and 3.1 install directories overlap !", "txtInstallDir2"},
         {old.dir(), noDb.path.string(), "Could not connect to the Vorpix 3.1 database !", "txtInstallDir2"},
         {noDb.path.string(), fresh.dir(), "The source directory is not an Vorpix 3.0 directory !", "txtInstallDir1"},
     };
