@@ -88,6 +88,10 @@ const Page kPages[] = {
     {"Windows characters", "<p>\x93q\x94 \x80</p>", "\"q\" &#8364;", ""},
     {"names with more than one colon", "<p a:b:4=\"1\" a:b_4=\"2\" c:=\"3\">x<t:s:4>y</t:s:4></p>",
      "<p a:b_4=\"1\" c_=\"3\">x<t:s_4>y</t:s_4></p>", "\"2\""},
+    {"names that become one on a long tag",
+     "<p id=i title=t lang=en dir=ltr style=s align=left onclick=c ondblclick=c onmousedown=c onmouseup=c "
+     "onmouseover=c onmousemove=c onmouseout=c onkeypress=c onkeydown=c a:b:4=1 onkeyup=c a:b_4=2>x</p>",
+     "a:b_4=\"1\" onkeyup=\"c\">", "\"2\""},
     {"two DOCTYPEs", "<!DOCTYPE html><!DOCTYPE foo bar><p>x</p><!DOCTYPE html>", "", ""},
     {"word 2000",
      "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head><meta name=Generator "
