@@ -241,7 +241,7 @@ TEST(UpgradeRunSource, ABrokenSourceIsReadAndNeverChanged) {
     fillOldDatabase(*filled.conn);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Site target(Engine::SQLite, "vorpix_3_1");
+        const NewInstallation target(Engine::SQLite);
         TempFolder source;
         const fs::path db = source.path / "vorpix.db";
         // The old database as a file of its own installation, with its attached file beside it.
@@ -276,8 +276,9 @@ TEST(UpgradeRunSource, ABrokenSourceIsReadAndNeverChanged) {
             ASSERT_FALSE(prompt.shown().empty());
             EXPECT_EQ(prompt.shown()[0].prompt, "Could not connect to the Vorpix 3.0 database !");
         }
-        if (state == "log")
+        if (state == "log") {
             EXPECT_EQ(scalar(target.conn, "select roleName from VORPIX_ROLES where roleId = 5"), "only in the log");
+        }
         form.run().closeAll();
         EXPECT_EQ(filesIn(source.path), before);
     }
