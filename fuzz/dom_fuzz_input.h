@@ -4,8 +4,9 @@
 //
 // Input: byte 0 chooses how many of the following bytes drive the command sequence (up to 64);
 // the rest is the markup. Invariants: a written document reads back to the same text, every
-// node's parent and position agree, the selection points into the document, nothing crashes. A
-// broken invariant is handed to `broken` with its description.
+// node's parent and position agree, the selection points into the document, a copy of the body
+// that replays a mutation log's operations after each step is the body again, nothing crashes.
+// A broken invariant is handed to `broken` with its description.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,10 @@
 
 #include "platform/com/ComError.h"
 #include "platform/dom/EditingComponent.h"
+#include "platform/dom/MutationLog.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
+#include "platform/dom/tests/Replay.h"
 
 namespace domfuzz {
 
@@ -57,6 +60,19 @@ inline void runInput(const std::uint8_t* data, std::size_t size, Broken broken) 
     checkTree(*c.DOM(), broken);
 
     Document& d = *c.DOM();
+    // What a view holds: a copy of the body kept by the log's operations.
+    auto log = d.createMutationLog();
+    NodePtr copy;
+    auto follow = [&] {
+        MutationLog::Changes changes = log->take();
+        if (changes.whole || !copy) {
+            copy = d.body() ? d.body()->cloneNode(true) : nullptr;
+        } else if (!platform::dom::testing::replay(d, *copy, changes) || !d.body() ||
+                   static_cast<Element&>(*copy).innerHTML() != d.body()->innerHTML()) {
+            broken("a copy replaying the mutation log is the body");
+        }
+    };
+    follow();
     for (std::size_t i = 0; i < steps; ++i) {
         std::uint8_t b = script[i];
         try {
@@ -94,6 +110,7 @@ inline void runInput(const std::uint8_t* data, std::size_t size, Broken broken) 
             // Refusals are answers, not failures.
         }
         checkTree(d, broken);
+        follow();
     }
     // Edits can make trees the reader never makes (a FORM inside a P), so the edited document may
     // change once when read back; from then on it reads back the same.

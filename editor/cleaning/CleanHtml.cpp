@@ -320,6 +320,25 @@ bool CCleanHtml::CleanAndReport(std::string& html) {
     return false;
 }
 
+std::vector<std::string> CCleanHtml::MarkupErrors(const std::string& html) {
+    std::vector<std::string> errors;
+    if (html.empty() || !cleaner_) return errors;
+    const Form form = form_;
+    const bool whole = whole_;
+    form_ = Form::CleanHtml;
+    whole_ = false;
+    // The splitter keeps the head and foot of the last clean: a check must not replace them.
+    std::shared_ptr<CHideHTML> hide = std::move(hide_);
+    std::string copy = html;
+    std::int32_t count = 0;
+    Try([&] { count = CleanString(copy); });
+    for (std::int32_t i = 0; i < count; ++i) Try([&] { errors.push_back(cleaner_->Error(i)); });
+    hide_ = std::move(hide);
+    form_ = form;
+    whole_ = whole;
+    return errors;
+}
+
 std::int32_t CCleanHtml::CleanString(std::string& html) {
     if (html.empty() || !config_ || !path_ || !cleaner_) return 0;
     Try([&] { SetCleanerOptions(); });

@@ -67,6 +67,8 @@ public:
     // The Word HTML filter over the surface's live document, or over a text of a document.
     void FilterWordDocument(CDhtmlEdit& surface) override;
     void FilterWordHtml(std::string& html) override;
+    // One cleaner pass over a copy of a fragment, in HTML; the state of the last command stays.
+    std::vector<std::string> MarkupErrors(const std::string& html) override;
 
     bool ProtectWord2000() const { return protectWord2000_; }
     bool ProtectWord2000Classes() const { return protectWord2000Classes_; }

@@ -3,11 +3,14 @@
 
 #include "editor/cleaning/StyleBlock.h"
 #include "editor/cleaning/StyleSheetService.h"
+#include "editor/cleaning/Stylesheet.h"
 #include "editor/foundation/EditorClasses.h"
 
 namespace scrivane {
 
 void registerStyleSheets(CEditorClasses& classes) {
+    // The standard feature's style list and its apply and remove commands.
+    classes.Stylesheet = [] { return std::static_pointer_cast<IStylesheet>(std::make_shared<CStylesheet>()); };
     classes.AddService("CStyleSheetService", [](CFramework& framework) {
         auto service = std::make_shared<CStyleSheetService>(&framework);
         service->ServiceName("CStyleSheetService");

@@ -1,5 +1,6 @@
 // StyleSheetClasses.h - plugs the style-sheet classes into the editor's class table: the services
-// "CStyleSheetService" and "CStyleBlock" that the editing surface creates.
+// "CStyleSheetService" and "CStyleBlock" that the editing surface creates, and the standard
+// feature's apply-style helper.
 #pragma once
 
 namespace scrivane {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "editor/cleaning/SetElements.h"
+#include "editor/foundation/StylesheetFace.h"
 #include "platform/dom/Element.h"
 
 namespace platform::dom {
@@ -33,29 +34,29 @@ namespace scrivane {
 class CDhtmlEdit;
 class CFramework;
 
-class CStylesheet {
+class CStylesheet : public IStylesheet {
 public:
     CStylesheet() = default;
-    ~CStylesheet() { TerminateReferences(); }
+    ~CStylesheet() override { TerminateReferences(); }
     CStylesheet(const CStylesheet&) = delete;
     CStylesheet& operator=(const CStylesheet&) = delete;
 
     // Keeps the hub and its editing surface; reads the configuration (features/standard, option
     // style: equivClass, default "strict", and wrapstylewithdiv) and the no-style caption.
-    void Init(CFramework& framework);
-    void TerminateReferences();
+    void Init(CFramework& framework) override;
+    void TerminateReferences() override;
 
     // Refills the style list when the tags around the selection changed (always with selected
     // HTML; with a caret only when its element and the element's tag chain changed).
-    void RefreshStyleList(const platform::dom::ElementPtr& element);
+    void RefreshStyleList(const platform::dom::ElementPtr& element) override;
     // The caption of the class on the element or its nearest ancestor with a known class, else
     // the no-style caption "(Apply Style)".
-    std::string StyleCaptionOf(const platform::dom::ElementPtr& element);
+    std::string StyleCaptionOf(const platform::dom::ElementPtr& element) override;
     // The class the caption stands for, applied to the selection; the no-style caption changes
     // nothing.
-    void ApplyStyle(std::string& style, std::string& result);
+    void ApplyStyle(std::string& style, std::string& result) override;
     // The known class nearest to the element taken off (a SPAN left bare goes, its content stays).
-    void RemoveStyle(const platform::dom::ElementPtr& element, std::string& result);
+    void RemoveStyle(const platform::dom::ElementPtr& element, std::string& result) override;
 
     // What the list and the apply steps read (tests look at them too).
     const CSet& TagCatalogue() const { return tagCatalogue_; }

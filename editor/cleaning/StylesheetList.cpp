@@ -187,7 +187,11 @@ void CStylesheet::RefreshStyleList(const ElementPtr& element) {
         lastTagSet_ = std::move(tags);
         return;
     }
-    if (element == lastElement_) return;
+    // Sheets that changed since the list was filled (a document read after the first fill) refill
+    // it too, or a caret that stays where it was would keep the old list.
+    bool sheetsChanged = false;
+    Try([&] { sheetsChanged = editor_ && editor_->StyleSheetsChanged(); });
+    if (element == lastElement_ && !sheetsChanged) return;
     CSet tags;
     Try([&] {
         for (Element* e = element.get(); e; e = e->parentElement()) {
@@ -195,7 +199,7 @@ void CStylesheet::RefreshStyleList(const ElementPtr& element) {
             if (e->is("body")) break;
         }
     });
-    if (!lastTagSet_.IsEqual(&tags) || !tags.IsEqual(&lastTagSet_)) {
+    if (sheetsChanged || !lastTagSet_.IsEqual(&tags) || !tags.IsEqual(&lastTagSet_)) {
         FillStyleDropDown(tags);
         lastTagSet_ = std::move(tags);
     }

@@ -201,4 +201,11 @@ bool CDhtmlSel::SelectionOverlaps(const dom::TextRange& range) {
     return RangeOverlaps(*selected, range);
 }
 
+void CDhtmlSel::ShowInViews() {
+    try {
+        if (component_) component_->StateChanged.raise();
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace scrivane

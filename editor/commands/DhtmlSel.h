@@ -72,6 +72,9 @@ public:
     static bool RangeOverlaps(const platform::dom::TextRange& range, const platform::dom::TextRange& other);
     // False for objects; raises when unbound.
     bool SelectionOverlaps(const platform::dom::TextRange& range);
+    // A feature moved the selection through a range (a find, a bookmark gone to): the views of
+    // the component show it now, as they do after a command.
+    void ShowInViews();
 
 private:
     std::shared_ptr<platform::dom::Document> Document() const;

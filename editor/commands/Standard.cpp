@@ -7,6 +7,9 @@
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
 #include "editor/commands/DhtmlSel.h"
+#include "editor/commands/EditHtml.h"
+#include "editor/commands/frmHyperlink.h"
+#include "editor/commands/frmFindReplace.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/Framework.h"
@@ -15,6 +18,7 @@
 #include "editor/foundation/TBCreator.h"
 #include "platform/com/ComError.h"
 #include "platform/dom/EditingComponent.h"
+#include "platform/dom/TextRange.h"
 #include "platform/vb/Conversions.h"
 #include "toolbar/CommandItem.h"
 
@@ -180,6 +184,10 @@ void CStandard::ReleaseReferences() {
         steps::Try([&] { m_objStylesheet->TerminateReferences(); });
         m_objStylesheet.reset();
     }
+    ResetFind();
+    // The dialog speaks through the hub's prompt: it goes with the hub.
+    if (m_frmFR) steps::Try([&] { m_frmFR->Unload(); });
+    m_frmFR.reset();
     if (m_objEdit) steps::Try([&] { m_objEdit->ReleaseEditor(); });
     m_objEdit = nullptr;
     m_fw = nullptr;
@@ -467,6 +475,8 @@ std::int16_t CStandard::ColorListPosition(const FontColorSelectList& list, const
 
 void registerCommandFeatures(CEditorClasses& classes) {
     classes.AddFeature("standard", [] { return std::make_shared<CStandard>(); });
+    classes.AddFeature("edithtml", [] { return std::make_shared<CEditHtml>(); });
+    classes.HyperlinkDialog = [](CFramework& framework) { return LoadHyperlinkDialog(framework); };
 }
 
 }  // namespace scrivane

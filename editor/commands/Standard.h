@@ -11,9 +11,13 @@
 // the selection; the feature also adds the clipboard entries to the context menu.
 //
 // Every step on the document runs with its failures ignored. ExecCommand answers 0, 1 or 3, never
-// -1, so every command also goes on to the page. Finding and replacing, bookmarks and the
-// hyperlink dialog are steps of their own that the dialogs' code fills in (FindReplace,
-// FindNext, InsertBookmark); until then they change nothing.
+// -1, so every command also goes on to the page. Finding and replacing (StandardFind.cpp) and the
+// bookmark dialog are steps of their own; the hyperlink command runs the editing surface's.
+//
+// Find and replace searches text ranges of the document with the options of its find dialog. It
+// remembers where the last occurrence was (the search goes on from there while the user leaves
+// the selection at it), searches a selection first and asks before leaving it, wraps around the
+// document once, and tells the user when the whole document has been searched.
 #pragma once
 
 #include <array>
@@ -27,6 +31,9 @@
 #include "platform/com/EventSource.h"
 #include "platform/com/Variant.h"
 
+namespace platform::dom {
+class TextRange;
+}
 namespace platform::ui {
 class CommonDialog;
 }
@@ -36,6 +43,8 @@ namespace scrivane {
 class CDhtmlEdit;
 class CEditorClasses;
 class IStylesheet;
+class frmBookmark;
+class frmFindReplace;
 
 // One row of the command table.
 struct StandardCommandInfo {
@@ -110,10 +119,34 @@ public:
                                 const std::string& name);
     static std::int32_t ExecOption(std::int32_t id);
 
-    // The steps of the dialogs' code; each answers what the command writes into its number.
-    std::function<std::int32_t(std::string& text, std::int32_t number)> FindReplace;
-    std::function<bool(std::string& text, std::int32_t number)> FindNext;
-    std::function<void()> InsertBookmark;
+    // Find and replace. The command cmdfindreplace: with empty text data the dialog (on a
+    // selected findable text, that text), else the text data as an expression, run without it.
+    std::int32_t FindReplaceCommand(const std::string& textData, std::int32_t number);
+    // cmdfindnext and the dialog's Find Next: true when an occurrence was found and selected.
+    bool FindNext(const std::string& textData, std::int32_t number);
+    // The dialog's Replace: the selection when it is an occurrence, then the next one found.
+    bool ReplaceAndFindNext();
+    // The dialog's Replace All: the number of replacements (also shown).
+    std::int32_t ReplaceAll();
+    bool ReplaceOne();
+    // False when the document refused the new text.
+    bool ReplaceSelection();
+    bool SelectionMoved();
+    void ResetFind();
+    // The dialog, once the first find made it.
+    frmFindReplace* FindDialog() const { return m_frmFR.get(); }
+    bool SearchUp() const;
+    // The direction-dependent values of the search.
+    long FindCount() const { return SearchUp() ? -1073741823L : 1073741823L; }
+    long FindFlags() const;
+    const char* ForwardEndPoint() const { return SearchUp() ? "StartToStart" : "EndToEnd"; }
+    const char* BackwardEndPoint() const { return SearchUp() ? "EndToEnd" : "StartToStart"; }
+    const char* WrapEndPoint() const { return SearchUp() ? "StartToEnd" : "EndToStart"; }
+
+    // cmdbookmark: the bookmark dialog, and a named anchor inserted at the selection.
+    void InsertBookmark();
+    // The bookmark dialog while the command shows it, else nothing.
+    frmBookmark* BookmarkDialog() const { return m_frmBookmark; }
 
     // The file last chosen in the open or save-as dialog.
     const std::string& LastFile() const { return m_strLastFile; }
@@ -145,6 +178,11 @@ private:
     void RunEditorCommand(std::int32_t id, const std::string& argument);
     bool WYSIWYG() const;
 
+    void SelectOccurrence();
+    void WidenScope();
+    std::shared_ptr<platform::dom::TextRange> SelectionRange() const;
+    std::shared_ptr<platform::dom::TextRange> BodyRange() const;
+
     CFramework* m_fw = nullptr;
     CDhtmlEdit* m_objEdit = nullptr;
     std::shared_ptr<IStylesheet> m_objStylesheet;
@@ -155,9 +193,16 @@ private:
     std::array<std::int32_t, 9> m_aFontSizePos{};
     FontColorSelectList m_fontColors, m_backColors;
     platform::com::EventSource<>::Token statusToken_ = 0;
+    // The search: the dialog, the range occurrences may be reported in, the search position and
+    // whether the scope reaches an edge of the body.
+    std::unique_ptr<frmFindReplace> m_frmFR;
+    std::shared_ptr<platform::dom::TextRange> m_rngScope;
+    std::shared_ptr<platform::dom::TextRange> m_rngFound;
+    bool m_bScopeIsDocument = false;
+    frmBookmark* m_frmBookmark = nullptr;
 };
 
-// Plugs in the features of the editing commands: "standard".
+// Plugs in the features of the editing commands ("standard", "edithtml") and the hyperlink dialog.
 void registerCommandFeatures(CEditorClasses& classes);
 
 }  // namespace scrivane

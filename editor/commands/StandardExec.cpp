@@ -8,8 +8,11 @@
 #include "editor/commands/ColorLib.h"
 #include "editor/commands/DhtmlSel.h"
 #include "editor/commands/Standard.h"
+#include "editor/commands/frmBookmark.h"
 #include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
 #include "editor/foundation/FilterHtml.h"
+#include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/StylesheetFace.h"
 #include "platform/com/ComError.h"
@@ -129,7 +132,7 @@ bool CStandard::RunOwnStep(const std::string& name, std::string& text, std::int3
             edit->ExecEditorCommand(id, ExecOption(id));
         }
     } else if (name == "cmdbookmark") {
-        if (InsertBookmark) InsertBookmark();
+        InsertBookmark();
     } else if (name == "cmdhyperlink") {
         if (edit) edit->InsertHyperlink(text);
     } else if (name == "cmdselstyle") {
@@ -167,9 +170,9 @@ bool CStandard::RunOwnStep(const std::string& name, std::string& text, std::int3
     } else if (name == "cmdbackcolorvalue") {
         ApplyColorValue(decmd::SetBackColor, data);
     } else if (name == "cmdfindreplace") {
-        if (FindReplace) data = FindReplace(text, data);
+        data = FindReplaceCommand(text, data);
     } else if (name == "cmdfindnext") {
-        data = FindNext && FindNext(text, data) ? 1 : 0;
+        data = FindNext(text, data) ? 1 : 0;
     } else if (name == "cmdpastetext") {
         std::string clip = platform::dom::Clipboard::instance().text();
         if (edit) edit->InsertFragmentText(clip, true);
@@ -295,6 +298,25 @@ void CStandard::SaveDocumentAs(const std::string& path) {
         if (ec) fs::remove(temp, ec);
     } catch (const std::exception&) {
     }
+}
+
+void CStandard::InsertBookmark() {
+    if (!m_fw || !m_objEdit) return;
+    // A dialog of its own each time: unloading it ends its state anyway.
+    frmBookmark dialog(m_fw->Loop());
+    m_frmBookmark = &dialog;
+    steps::Try([&] {
+        m_fw->LoadForm(dialog);
+        dialog.Init(*m_objEdit);
+        dialog.Show(dialog.Loop() ? platform::ui::Modality::Modal : platform::ui::Modality::Modeless);
+    });
+    steps::Try([&] {
+        if (dialog.Cancelled() || dialog.AnchorName.Text().empty()) return;
+        std::string html = "<A" + modParseHtml::FormatAttribute("name", dialog.AnchorName.Text()) + "></A>";
+        m_objEdit->InsertFragmentHTML(html, false);
+    });
+    steps::Try([&] { dialog.Unload(); });
+    m_frmBookmark = nullptr;
 }
 
 }  // namespace scrivane

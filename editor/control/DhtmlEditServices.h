@@ -51,6 +51,9 @@ public:
     // The same passes over a whole-document text, on a document of its own: the text comes back
     // filtered and the live document is not touched.
     virtual void FilterWordHtml(std::string& /*html*/) {}
+    // The errors the cleaner finds in a fragment of markup (its texts, one per error), the text
+    // itself left alone; none when it finds none or cannot read it.
+    virtual std::vector<std::string> MarkupErrors(const std::string& /*html*/) { return {}; }
 };
 
 // The service "CXMLService" as the document reads use it.

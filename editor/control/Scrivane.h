@@ -30,6 +30,7 @@
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/ControlHost.h"
+#include "platform/ui/FontList.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/RichTextBox.h"
@@ -53,6 +54,7 @@ struct ScrivaneEnvironment {
     std::shared_ptr<platform::win32::Registry> registry = std::make_shared<platform::win32::Registry>();
     std::shared_ptr<platform::ui::FileChooser> files;
     std::shared_ptr<platform::ui::ColorChooser> colors;
+    std::shared_ptr<platform::ui::FontList> fonts;
 };
 
 class Scrivane : public platform::ui::UserControl {
@@ -155,7 +157,8 @@ public:
     std::string showStylesBySelectors();
     void clearStylesFromTags();
     platform::com::Variant PreventFocusCapture();
-    platform::com::ObjectRef MediaFile() { return nullptr; }
+    // The media feature's record when the feature is loaded, else the control's own record.
+    platform::com::ObjectRef MediaFile();
     std::string getRawDoc();
     bool RaiseNewToolbarEvent(bool& bFullReset);
     bool CurrentLocationChanged();
@@ -357,6 +360,8 @@ private:
     // page address and cookies
     std::string m_strPageHost, m_strPageLocation, m_strCookieParam, m_strSrcPathParam;
     std::vector<std::string> pageCookies_;
+    // The control's own media record, made when a script asks for it without the media feature.
+    std::shared_ptr<IService> ownMediaFile_;
 
     // stored property values
     std::string xmlInfo_, baseURL_, srcPath_, locale_, name_, config_ = "0", charSet_, title_, styleSheet_,

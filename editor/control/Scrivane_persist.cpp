@@ -142,6 +142,11 @@ void Scrivane::ApplyStoredProperties() {
         m_fw->Location(m_strPageLocation);
         SrcPath(m_strSrcPathParam);
         if (!m_strCookieParam.empty()) SetPageCookies(m_strCookieParam, m_strPageHost);
+        // Transfers made for the page (the media files' postings) carry its cookies to its host.
+        std::string scheme, host, port, path, query;
+        ff::ParseURL(m_strPageHost, scheme, host, port, path, query);
+        m_fw->PageCookieHost = host;
+        m_fw->PageCookies = pageCookies_;
         Locale(locale_);
         HideAboutButton(hideAboutButton_);
         CharSet(charSet_);

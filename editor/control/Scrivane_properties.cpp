@@ -3,7 +3,9 @@
 #include "editor/control/Scrivane.h"
 
 #include "editor/control/StepRunner.h"
+#include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
+#include "editor/foundation/MediaFeatureFace.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/StyleDeclaration.h"
 
@@ -227,7 +229,24 @@ void Scrivane::WDDX(const std::string& v) {
     Try([&] { ApplyPropertyOverride("WDDX", wddx_); });
     if (!m_bInitialized) return;
     PropertyChanged("WDDX");
-    // The packet's lists feed the media dialogs, which read it from the property.
+    // The packet's lists feed the media dialogs; a packet the reader cannot take changes nothing more.
+    Try([&] {
+        const CEditorClasses& classes = m_fw ? m_fw->Classes() : CEditorClasses::Instance();
+        if (classes.WDDXReader) classes.WDDXReader(wddx_);
+    });
+}
+
+platform::com::ObjectRef Scrivane::MediaFile() {
+    try {
+        if (!m_bInitialized || !m_fw) return nullptr;
+        if (m_Features)
+            if (auto media = std::dynamic_pointer_cast<IMediaFeature>(m_Features->Item("mediafiles")))
+                return media->MediaFileObject();
+        if (!ownMediaFile_) ownMediaFile_ = m_fw->Classes().CreateService("CMediaFileInfo", *m_fw);
+        return std::dynamic_pointer_cast<platform::com::Dispatch>(ownMediaFile_);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 void Scrivane::HideAboutButton(bool v) {

@@ -84,8 +84,13 @@ void Scrivane::InitFramework() {
             // The hub shows the boxes of the editing surface and its services, the locale its own.
             m_fw->Prompt(env_.prompt);
             m_fw->Desktop(env_.files, env_.colors, env_.registry);
+            m_fw->Fonts(env_.fonts);
+            // The loop of the form that holds the control: the features' dialogs show modally on it.
+            if (Parent() && Parent()->Loop()) m_fw->Loop(Parent()->Loop());
             // The custom colours of the colour dialog start empty with every editor.
             modColorLib::InitCustomColors();
+            // The features' dialogs run on the page's window loop.
+            if (Parent()) m_fw->Loop(Parent()->Loop());
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
                 std::string cc = c, tt = t;
                 std::int32_t dd = d;

@@ -3,12 +3,14 @@
 
 namespace scrivane::steps {
 
-// Runs one step of an operation that goes on after a failed step.
+// Runs one step of an operation that goes on after a failed step; true when the step ran through.
 template <typename F>
-void Try(F&& step) {
+bool Try(F&& step) {
     try {
         step();
+        return true;
     } catch (...) {
+        return false;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "editor/cleaning/StyleSheetClasses.h"
 #include "editor/commands/Standard.h"
 #include "editor/foundation/EditorClasses.h"
+#include "editor/media/CMediaUpload.h"
 
 namespace scrivane {
 
@@ -12,6 +13,7 @@ void registerEditorFeatures(CEditorClasses& classes) {
     registerCommandFeatures(classes);
     registerCleaning(classes);
     registerStyleSheets(classes);
+    registerMediaFeatures(classes);
 }
 
 }  // namespace scrivane

@@ -40,6 +40,7 @@ constexpr Mapping kPictures[] = {
     {"cmdleft", "format-justify-left"},
     {"cmdltrblk", "format-text-direction-ltr"},
     {"cmdltredit", "format-text-direction-ltr"},
+    {"cmdmfumedia", "insert-image"},
     {"cmdnumbered", "format-list-ordered"},
     {"cmdopen", "document-open"},
     {"cmdpaste", "edit-paste"},
@@ -62,6 +63,7 @@ constexpr Mapping kPictures[] = {
     {"cmdunderline", "format-text-underline"},
     {"cmdundo", "edit-undo"},
     {"cmdunlink", "remove-link"},
+    {"cmdunstyle", "edit-clear"},
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // EditorClasses.h - CEditorClasses: the classes that the editor's other folders plug into the
 // foundation: the built-in features by their configuration name, and the services that the hub
-// and the feature collection create by name ("Clean", "CStyleBlock", "CStyleSheetService"), and
-// the custom-tag collection the DOM filter service keeps.
+// and the feature collection create by name ("Clean", "CStyleBlock", "CStyleSheetService"), the
+// custom-tag collection the DOM filter service keeps, the hyperlink dialog and the page's list of
+// links.
 //
 // Each folder adds its classes from one explicit registration function; the process has one
 // table (Instance) and a hub may be given another (tests). Feature names match exactly, as the
@@ -12,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/com/NoCase.h"
 
@@ -20,8 +22,15 @@ namespace scrivane {
 class CFramework;
 class ICustomTagsColl;
 class IFeature;
+class IHyperlinkDialog;
 class IStylesheet;
 class IService;
+
+// One link of the page's own list (the title shown, the address it stands for).
+struct PageHyperlink {
+    std::string title;
+    std::string location;
+};
 
 class CEditorClasses {
 public:
@@ -44,6 +53,15 @@ public:
     // How the standard feature makes its apply-style helper; none until the style-sheet code
     // plugs its own in.
     std::function<std::shared_ptr<IStylesheet>()> Stylesheet;
+    // How the hyperlink command gets its dialog, loaded and localized by the hub; none until the
+    // dialogs plug theirs in (the command then shows nothing).
+    std::function<std::unique_ptr<IHyperlinkDialog>(CFramework&)> HyperlinkDialog;
+    // The links the page handed the editor (its WDDX packet), which the hyperlink dialog offers;
+    // none until the media code plugs its list in.
+    std::function<std::vector<PageHyperlink>()> PageHyperlinks;
+    // How the control hands the page's WDDX packet (the lists of pictures, links and fonts) to
+    // its reader; none until the media files plug theirs in.
+    std::function<void(const std::string&)> WDDXReader;
 
 private:
     std::map<std::string, FeatureFactory> features_;

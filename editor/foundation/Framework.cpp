@@ -177,6 +177,20 @@ void CFramework::SetSourceSelText(const std::string& text) {
     });
 }
 
+bool CFramework::SetSourceViewText(const std::string& text) {
+    bool found = false;
+    tryStep([&] {
+        if (auto* own = dynamic_cast<ScrivaRTFCtl*>(ownSourceView_.get())) {
+            own->Text(text);
+            found = true;
+        } else if (auto* box = dynamic_cast<platform::ui::RichTextBox*>(systemSourceView_.get())) {
+            box->Text(text);
+            found = true;
+        }
+    });
+    return found;
+}
+
 bool CFramework::SourceViewText(std::string& text) const {
     bool found = false;
     tryStep([&] {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/control/DhtmlEditServices.h"
 #include "editor/foundation/AutoUploadFace.h"
@@ -32,6 +33,7 @@ namespace platform::ui {
 class ColorChooser;
 class Control;
 class FileChooser;
+class FontList;
 class Form;
 class MessageLoop;
 class Prompt;
@@ -132,6 +134,10 @@ public:
     void Location(const std::string& v);
     // The editor control's window, owner of dialogs.
     std::int32_t hWnd = 0;
+    // The page's cookies ("name=value" each) and the host they belong to, as the control got
+    // them: transfers made for the page to that host carry them.
+    std::string PageCookieHost;
+    std::vector<std::string> PageCookies;
     std::int32_t ViewQuality() const { return view_ ? view_->Quality() : 0; }
     void ViewQuality(std::int32_t v) {
         if (view_) view_->Quality(v);
@@ -206,6 +212,10 @@ public:
         colors_ = std::move(colors);
         settings_ = std::move(settings);
     }
+    // The fonts installed on the machine, as the control was given them; nothing in a hub made
+    // without them (a font list then stays empty).
+    const std::shared_ptr<platform::ui::FontList>& Fonts() const { return fonts_; }
+    void Fonts(std::shared_ptr<platform::ui::FontList> fonts) { fonts_ = std::move(fonts); }
     // The progress dialog, loaded and localized on first use; nothing without a message loop.
     frmMsgDlg* MsgDlg();
     bool HasMsgDlg() const { return msgDlg_ != nullptr; }
@@ -218,6 +228,8 @@ public:
     IDhtmlEditFramework& SurfaceFace() { return *surfaceFace_; }
     // The source view's whole text; false when no source view is held.
     bool SourceViewText(std::string& text) const;
+    // Replaces the source view's whole text; false when no source view is held.
+    bool SetSourceViewText(const std::string& text);
 
 private:
     void ReleaseAll();
@@ -244,6 +256,7 @@ private:
     std::shared_ptr<platform::ui::FileChooser> files_;
     std::shared_ptr<platform::ui::ColorChooser> colors_;
     std::shared_ptr<platform::win32::Registry> settings_;
+    std::shared_ptr<platform::ui::FontList> fonts_;
     std::unique_ptr<frmMsgDlg> msgDlg_;
     CEditorClasses* classes_ = &CEditorClasses::Instance();
     bool refreshing_ = false;

@@ -97,6 +97,11 @@ bool CFrameworkSurface::CaptureLocalFiles(std::string& html, bool flag1, bool fl
     return framework_.CaptureLocalFiles(html, f1, f2, f3);
 }
 
+std::unique_ptr<IHyperlinkDialog> CFrameworkSurface::LoadHyperlinkDialog() {
+    const auto& make = framework_.Classes().HyperlinkDialog;
+    return make ? make(framework_) : nullptr;
+}
+
 // Steps and status lines only reach a dialog that is there already.
 void CFrameworkSurface::MsgDlgUpdate() {
     if (framework_.HasMsgDlg()) framework_.MsgDlg()->Update();

@@ -43,6 +43,8 @@ public:
     bool MayHoldLocalFiles(const std::string& html) override;
     // The three flags steer the upload dialog; true passes on as the automation True.
     bool CaptureLocalFiles(std::string& html, bool flag1, bool flag2, bool flag3) override;
+    // Made from the plugged-in class; nothing while none is.
+    std::unique_ptr<IHyperlinkDialog> LoadHyperlinkDialog() override;
     // The hub's progress dialog; without one a long task simply runs.
     void MsgDlgUpdate() override;
     void ExecuteLongTask(IMsgDlgTask& task) override;

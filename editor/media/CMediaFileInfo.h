@@ -138,6 +138,8 @@ public:
     void FileType(const std::string& v) { fileType_ = v; }
     std::string SrcFileLocationName() const;
     void SrcFileLocationName(const std::string& v);
+    // Forgets the location (the setter takes no empty one): the record names no file again.
+    void ClearLocation();
     const std::string& FileTitle() const { return fileTitle_; }
     // Stores the text with its numeric character references decoded.
     void FileTitle(const std::string& v);

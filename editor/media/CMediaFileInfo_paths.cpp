@@ -67,6 +67,11 @@ void CMediaFileInfo::SrcFileLocationName(const std::string& v) {
     }
 }
 
+void CMediaFileInfo::ClearLocation() {
+    srcFileLocationName_.clear();
+    RefreshFileFacts();
+}
+
 std::string CMediaFileInfo::SrcFileLocationName() const {
     if (isLocal_) return FixLocalPath(srcFileLocationName_);
     if (rootToBaseURL_ && StartsWith(srcFileLocationName_, baseURL_)) {
@@ -101,6 +106,9 @@ void CMediaFileInfo::BaseURL(const std::string& v) {
     if (resolvePath_.empty() || resolvePath_ == baseURL_) resolvePath_ = v;
     baseURL_ = v;
     ParseBaseURL(v);
+    // The parts of a location already set follow from it, not from the base: split it again, so
+    // that writing the base (the same one, too) never changes the location's address.
+    if (!srcFileLocationName_.empty()) SplitLocation();
 }
 
 std::string CMediaFileInfo::ResolveMethod() const { return baseURL_.empty() ? "FULL" : resolveMethod_; }

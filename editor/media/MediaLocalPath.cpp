@@ -51,4 +51,10 @@ std::int64_t LocalFileLength(std::string_view location) {
     return ec ? -1 : static_cast<std::int64_t>(size);
 }
 
+std::string ShownLocation(const std::string& location, bool local) {
+    if (!local || location.empty()) return location;
+    const std::string path = FileSystemPath(location);
+    return path.empty() ? location : path;
+}
+
 }  // namespace scrivane::media

@@ -17,6 +17,9 @@ namespace scrivane::media {
 
 // The file-system path of the location; "" when it names nothing on this machine.
 std::string FileSystemPath(std::string_view location);
+// A location as the user reads it in a dialog: a local one as this machine writes its paths, any
+// other as it is.
+std::string ShownLocation(const std::string& location, bool local);
 // The length of the regular file at the location; -1 when it cannot be read.
 std::int64_t LocalFileLength(std::string_view location);
 // A path segment that stays where it is written: not empty, not "." or "..", no "/", "\", NUL

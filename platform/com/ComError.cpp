@@ -13,6 +13,7 @@ std::string standardText(std::int32_t number) {
     case err::TypeMismatch: return "Type mismatch";
     case err::FileNotFound: return "File not found";
     case err::PathNotFound: return "Path not found";
+    case err::ObjectNotSet: return "Object variable or With block variable not set";
     case err::InvalidUseOfNull: return "Invalid use of Null";
     case err::CannotCreateObject: return "ActiveX component can't create object";
     case err::NotSupported: return "Object doesn't support this property or method";

@@ -10,8 +10,10 @@ namespace platform::dom {
 void CharacterData::replaceData(std::size_t offset, std::size_t count, std::string_view text) {
     offset = std::min(offset, data_.size());
     count = std::min(count, data_.size() - offset);
+    auto d = ownerDocument();
+    if (d) d->textReplacing(*this, offset, count, text);
     data_.replace(offset, count, text);
-    if (auto d = ownerDocument()) d->textReplaced(*this, offset, count, text.size());
+    if (d) d->textReplaced(*this, offset, count, text.size());
 }
 
 std::string CharacterData::substringData(std::size_t offset, std::size_t count) const {

@@ -6,6 +6,7 @@
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
+#include "platform/dom/MutationLog.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/StyleSheet.h"
 
@@ -161,16 +162,37 @@ std::shared_ptr<Range> Document::createLiveRange() {
     return r;
 }
 
-template <typename F>
-void Document::forEachRange(F&& f) {
+std::shared_ptr<MutationLog> Document::createMutationLog() {
+    auto log = std::make_shared<MutationLog>(self());
+    logs_.push_back(log);
+    return log;
+}
+
+namespace {
+
+// Calls f on each one still alive, and lets go of the others.
+template <typename T, typename F>
+void forEachLive(std::vector<std::weak_ptr<T>>& held, F&& f) {
     std::size_t live = 0;
-    for (std::size_t i = 0; i < ranges_.size(); ++i) {
-        if (auto r = ranges_[i].lock()) {
-            f(*r);
-            ranges_[live++] = ranges_[i];
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (auto p = held[i].lock()) {
+            f(*p);
+            held[live++] = held[i];
         }
     }
-    ranges_.resize(live);
+    held.resize(live);
+}
+
+}  // namespace
+
+template <typename F>
+void Document::forEachLog(F&& f) {
+    forEachLive(logs_, f);
+}
+
+template <typename F>
+void Document::forEachRange(F&& f) {
+    forEachLive(ranges_, f);
 }
 
 void Document::nodeInserted(Node& parent, std::size_t index) {
@@ -178,10 +200,12 @@ void Document::nodeInserted(Node& parent, std::size_t index) {
         for (BoundaryPoint* p : {&r.start, &r.end})
             if (p->node.get() == &parent && p->offset > index) ++p->offset;
     });
+    forEachLog([&](MutationLog& log) { log.inserted(parent, index); });
     notifyChanged();
 }
 
 void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving) {
+    forEachLog([&](MutationLog& log) { log.removing(parent, index, child); });
     forEachRange([&](Range& r) {
         for (BoundaryPoint* p : {&r.start, &r.end}) {
             if (!p->node) continue;
@@ -192,6 +216,10 @@ void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool m
         }
     });
     notifyChanged();
+}
+
+void Document::textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text) {
+    forEachLog([&](MutationLog& log) { log.textReplacing(node, offset, count, text); });
 }
 
 void Document::textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted) {
@@ -210,6 +238,16 @@ void Document::textSplit(Text& node, std::size_t offset, Text& next) {
         for (BoundaryPoint* p : {&r.start, &r.end})
             if (p->node.get() == &node && p->offset > offset) *p = {next.shared_from_this(), p->offset - offset};
     });
+}
+
+void Document::attributeChanged(Element& element) {
+    forEachLog([&](MutationLog& log) { log.attributesChanged(element); });
+    notifyChanged();
+}
+
+void Document::attributeChanged() {
+    forEachLog([](MutationLog& log) { log.rulesChanged(); });
+    notifyChanged();
 }
 
 void Document::notifyChanged() {

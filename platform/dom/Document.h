@@ -20,6 +20,7 @@
 
 namespace platform::dom {
 
+class MutationLog;
 class Selection;
 class StyleSheet;
 
@@ -83,15 +84,22 @@ public:
 
     // A range that the tree keeps valid; the document holds it weakly.
     std::shared_ptr<Range> createLiveRange();
+    // A record of the body's changes from now on (MutationLog.h), fed while it lives; the
+    // document holds it weakly.
+    std::shared_ptr<MutationLog> createMutationLog();
 
     // Raised after every change of the tree or of an attribute.
     platform::com::EventSource<> changed;
     // Tree-change bookkeeping, called by Node and CharacterData only.
     void nodeInserted(Node& parent, std::size_t index);
     void nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving = false);
+    // Before the data changes (the logs keep what it held), and after (ranges follow).
+    void textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text);
     void textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted);
     void textSplit(Text& node, std::size_t offset, Text& next);
-    void attributeChanged() { notifyChanged(); }
+    void attributeChanged(Element& element);
+    // A style sheet's rules changed without a change of the tree.
+    void attributeChanged();
     // While a batch of changes runs, `changed` is raised once at its end.
     class Batch {
     public:
@@ -111,9 +119,12 @@ protected:
 private:
     template <typename F>
     void forEachRange(F&& f);
+    template <typename F>
+    void forEachLog(F&& f);
     void notifyChanged();
 
     std::vector<std::weak_ptr<Range>> ranges_;
+    std::vector<std::weak_ptr<MutationLog>> logs_;
     std::unique_ptr<Selection> selection_;
     std::vector<std::shared_ptr<StyleSheet>> sheets_;
     int batchDepth_ = 0;

@@ -23,8 +23,8 @@ std::string lower(std::string_view s) { return lowerName(s); }
     throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
 }
 
-void notify(const Element& e) {
-    if (auto d = e.ownerDocument()) d->attributeChanged();
+void notify(Element& e) {
+    if (auto d = e.ownerDocument()) d->attributeChanged(e);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
-// ViewPath.h - positions of the model's body as a page that shows the same markup numbers them.
+// ViewPath.h - positions of the model's body as a page that holds a copy of it numbers them.
 //
-// An editing view holds its own copy of the body (the browser's tree of the markup the model
-// wrote) and names a selection point as a path of child indices under the body plus an offset
-// counted in UTF-16 units inside a text. The model may hold two Text nodes side by side where the
-// page, having read the markup, holds one; paths count such runs as one node, with text offsets
-// running on across them.
+// An editing view holds its own copy of the body, node for node (MutationLog.h keeps it in step),
+// and names a point as a path of child indices under the body plus an offset: counted in UTF-16
+// units inside character data, as a page's script counts them, in children otherwise.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/dom/Range.h"
@@ -17,11 +16,17 @@ class Element;
 
 struct ViewPoint {
     std::vector<long> path;  // child indices from the body down to the node
-    long offset = 0;         // UTF-16 units in a text, children otherwise
+    long offset = 0;         // UTF-16 units in character data, children otherwise
 };
 
+// A point outside the body is the body's start.
 ViewPoint toViewPoint(const Element& body, const BoundaryPoint& point);
-// The model point a view point names; clamped to what the model holds.
+// The model point a view point names; clamped to what the model holds. A point inside markup the
+// model keeps as written (a server block, which the page shows as text) is the place before or
+// after it.
 BoundaryPoint fromViewPoint(Element& body, const ViewPoint& point);
+
+// The text's length in UTF-16 units.
+long utf16Length(std::string_view text);
 
 }  // namespace platform::dom

@@ -44,7 +44,7 @@ struct Picture {
 
 enum class ControlKind {
     Form, UserControl, Label, TextBox, CommandButton, CheckBox, OptionButton, ListBox, ComboBox, Frame,
-    PictureBox, Image, Timer, TabStrip, ListView, ProgressBar, ImageList, CommonDialog, Generic
+    PictureBox, Image, Timer, TabStrip, ListView, ProgressBar, ImageList, CommonDialog, WebBrowser, Generic
 };
 
 // What changed, for views: a view brings that part of its widget up to date.

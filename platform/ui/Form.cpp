@@ -18,6 +18,8 @@ Form::Form() : Control(ControlKind::Form) {
 
 Form::Form(MessageLoop& loop) : Form() { loop_ = &loop; }
 
+Form::Form(MessageLoop* loop) : Form() { loop_ = loop; }
+
 Form::~Form() {
     // Timers must not tick into a form that is gone, nor views show it.
     if (loaded_) {

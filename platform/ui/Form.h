@@ -44,6 +44,8 @@ class Form : public Control {
 public:
     Form();
     explicit Form(MessageLoop& loop);
+    // The loop may be missing (nullptr): the form then is one made without a loop.
+    explicit Form(MessageLoop* loop);
     ~Form() override;
 
     MessageLoop* Loop() const { return loop_; }

@@ -118,6 +118,12 @@ bool ListBox::UserCheck(int index, bool on) {
     return true;
 }
 
+bool ComboBox::UserDropDown() {
+    if (!Interactive()) return false;
+    OnDropDown.raise();
+    return true;
+}
+
 void ComboBox::Text(std::string text) {
     if (style_ == ComboStyle::DropdownList) {
         int at = FindItem(text);

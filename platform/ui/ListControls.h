@@ -104,7 +104,11 @@ public:
     // when there is none. Other styles: sets the edit field (raises OnChange).
     void Text(std::string text);
 
+    // The user opens the list (before it shows, so a handler may fill it).
+    bool UserDropDown();
+
     Event<> OnChange;
+    Event<> OnDropDown;
 
 protected:
     void currentChanged() override;

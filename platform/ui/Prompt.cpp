@@ -28,4 +28,12 @@ std::int32_t ScriptedPrompt::messageBox(const std::string& prompt, std::int32_t 
     return b;
 }
 
+std::string ScriptedPrompt::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+    asked_.push_back({prompt, title, defaultText});
+    if (inputs_.empty()) return {};
+    std::string text = std::move(inputs_.front());
+    inputs_.pop_front();
+    return text;
+}
+
 }  // namespace platform::ui

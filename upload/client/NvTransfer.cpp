@@ -139,5 +139,6 @@ std::int32_t NvTransfer::IsFileSame(const std::string& firstFile, const std::str
 }
 
 void NvTransfer::SessionCookie(const std::string& name, const std::string& value) { connection_->setCookie(name, value); }
+void NvTransfer::ClearSessionCookies() { connection_->clearCookies(); }
 
 }  // namespace scrivane::upload

@@ -75,6 +75,8 @@ public:
 
     // A cookie of the web session to send with every posting and probe.
     void SessionCookie(const std::string& name, const std::string& value);
+    // Forgets every cookie given (before the postings go to another host).
+    void ClearSessionCookies();
 
 private:
     struct Search {

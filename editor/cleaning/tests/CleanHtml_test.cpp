@@ -99,6 +99,22 @@ TEST(CleanHtml, CleanStringTakesTheFormOfTheLastCommand) {
     EXPECT_TRUE(Has(rig.clean->HideHtml()->ContentAboveBody(), "<head>"));
 }
 
+// The check of a fragment answers the cleaner's errors and leaves the text, the form of the last
+// command and the head the splitter keeps as they were.
+TEST(CleanHtml, MarkupErrorsOfAFragmentChangeNothing) {
+    CleanRig rig;
+    rig.Run("cmdcleanxhtml", "<p>x</p>");
+    const std::string head = rig.clean->HideHtml()->ContentAboveBody();
+    EXPECT_TRUE(rig.clean->MarkupErrors("<b>fine</b>").empty());
+    const auto errors = rig.clean->MarkupErrors("<p <b>x</b>");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "line 1 column 7 - Error: <p> missing '>' for end of tag");
+    EXPECT_EQ(rig.clean->HideHtml()->ContentAboveBody(), head);
+    std::string text = "<p>a<br>b</p>";
+    rig.clean->CleanString(text);
+    EXPECT_EQ(text, "<body>\r\n<p>a<br />\r\nb</p>\r\n</body>");
+}
+
 TEST(CleanHtml, ACleanThatFailsShowsTheErrorsAndHandsBackTheTextAsItWas) {
     CleanRig rig("", std::make_shared<PlaceholderTags>());
     const std::string doc =

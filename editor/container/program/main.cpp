@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     env.prompt = runtime.Prompt();
     env.files = runtime.Chooser();
     env.colors = runtime.Colors();
+    env.fonts = runtime.Fonts();
     scrivane::container::frmScrivane form(runtime.Loop(), options, env);
     scrivane::container::ScrivaneWindow window(runtime.Loop(), form);
     if (!form.Open()) {

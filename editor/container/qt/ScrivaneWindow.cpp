@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "editor/foundation/CommandPictures.h"
+#include "platform/dom/qt/BrowserView.h"
 #include "platform/dom/qt/EditingView.h"
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/ToolbarView.h"
@@ -60,6 +61,8 @@ struct ScrivaneWindow::Impl {
 
 ScrivaneWindow::ScrivaneWindow(platform::ui::qt::QtMessageLoop& loop, frmScrivane& form)
     : impl_(std::make_unique<Impl>(loop, form)) {
+    // Dialogs with a web browser control (the picture preview) show real pages.
+    platform::dom::qt::RegisterBrowserViews();
     // The window is made now, so its widgets exist before the control adds its hosted controls.
     loop.ViewOf(form);
     impl_->added = form.OnControlAdded.connect([this](platform::ui::Control& c) { impl_->attach(c); });

@@ -10,10 +10,9 @@
 
 #include "editor/media/CDynamicFile.h"
 #include "editor/media/CMediaFileInfo.h"
+#include "editor/media/tests/MediaWebHost.h"
 #include "platform/net/tests/FtpTestServer.h"
 #include "platform/net/tests/TransferTestFiles.h"
-#include "webhost/demo/DemoInstallation.h"
-#include "webhost/tests/ServerProcess.h"
 
 using namespace scrivane;
 namespace fs = std::filesystem;
@@ -271,27 +270,8 @@ TEST(MediaTransfer, LocalCopiesReplaceWholeAndNeverLeaveTheirFolder) {
 
 // The HTTP posting: the real vorpix-web over the demo installation, an administrator's session
 // from its login page.
-class MediaHttp : public ::testing::Test {
+class MediaHttp : public scrivane::testing::MediaWebHost {
 protected:
-    static void SetUpTestSuite() {
-        folder = new fs::path(scratch("http-install"));
-        fs::remove_all(*folder);
-        webhost::demo::prepareDemoInstallation(*folder);
-        server = new webhost::testing::ServerProcess(*folder);
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        fs::remove_all(*folder);
-        delete folder;
-    }
-    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
-    static std::string login() {
-        httplib::Client c("127.0.0.1", server->port());
-        auto res = c.Post("/vorpix/login.asp", httplib::Params{{"username", "sa"}, {"password", "demo"}});
-        if (!res) return "";
-        std::string set = res->get_header_value("Set-Cookie");
-        return set.substr(0, set.find(';'));
-    }
     std::shared_ptr<CMediaFileInfo> httpRecord(const fs::path& file, const std::string& cookie) {
         auto r = std::make_shared<CMediaFileInfo>();
         r->TransferMethod("HTTP");
@@ -303,13 +283,6 @@ protected:
         if (!cookie.empty()) r->PageCookies("127.0.0.1", {cookie});
         return r;
     }
-    static fs::path stored(const std::string& name) {
-        for (auto& e : fs::recursive_directory_iterator(*folder))
-            if (e.path().filename() == name) return e.path();
-        return {};
-    }
-    static inline fs::path* folder = nullptr;
-    static inline webhost::testing::ServerProcess* server = nullptr;
 };
 
 TEST_F(MediaHttp, FilesOfEverySizeArriveByteExactWithTheAdministratorsSession) {

@@ -2,23 +2,29 @@
 //
 // The model (EditingComponent and its Document) is the one truth; the page is a picture of it
 // that the user acts on. How the two stay in step:
-// - Model to page: after every change of the model (a command, typing, a filter changing the
-//   document, a new document) the view writes the model's body markup into the page's body and
-//   puts the page's selection where the model's is (ViewPath), numbered by a push counter that
-//   the page acknowledges; the document's enabled style sheets go into the page's head when
-//   they changed.
+// - Model to page: the page's body is a copy of the model's body, node for node
+//   (EditingPageScript.h). The view follows the model's changes through a MutationLog and sends
+//   the page just what they altered, the body whole only where the log cannot describe a change
+//   (a new document, an undo, a page that lost its copy); each push also puts the page's
+//   selection where the model's is (ViewPath), and the document's enabled style sheets go into
+//   the page's head when they may have changed. One push is in the page at a time: the changes
+//   made meanwhile wait in the log and go together in the next push, sent as soon as the page
+//   has applied the one before, so the page always comes to show the model's latest state.
 // - Page to model: the page does not edit itself. Its beforeinput events are stopped and sent
 //   here: typed text goes to EditingComponent::typeText, Enter, Backspace and Delete to pressKey,
 //   so every edit runs on the model (with its undo) and comes back as a push. A change the page
-//   made anyway (a drop, a spelling fix) is read back whole into the model's body. Selection
-//   changes the user makes are carried into the model's selection. A paste takes the desktop's
-//   clipboard into the model's (Clipboard) and runs the model's Paste; Ctrl+V then reaches the
-//   component as a key, so that its listeners can look at what came in.
+//   made anyway (a composition's text) is read back whole into the model's body. Selection
+//   changes the user makes are carried into the model's selection, unless the page had not yet
+//   applied a change of the tree's shape when it made them (its paths would name other nodes):
+//   then the model's selection is shown again. A paste takes the desktop's clipboard into the
+//   model's (Clipboard) and runs the model's Paste; Ctrl+V then reaches the component as a key,
+//   so that its listeners can look at what came in.
 // - The page's own editing key bindings are off: the inputs that stand for the component's
 //   commands (bold, italic, underline, undo, redo, cut) run them on the model, every other edit
 //   the page would make is refused. Focus and the other released keys are reported to the
-//   component, and a right click asks the component for the editor's context menu.// The page talks to the view through console messages beginning "scrv:" (ordered and
-// synchronous for the page).
+//   component, and a right click asks the component for the editor's context menu.
+// The page talks to the view through console messages beginning "scrv:" (ordered and
+// synchronous for the page); the view answers through its pushes.
 #pragma once
 
 #include <memory>
@@ -29,6 +35,7 @@
 #include <QWidget>
 
 #include "platform/dom/EditingComponent.h"
+#include "platform/dom/MutationLog.h"
 
 class QWebEngineView;
 
@@ -42,10 +49,12 @@ public:
     ~EditingView() override;
 
     QWebEngineView* webView() const { return view_; }
-    // Shows the model again at the next turn of the event loop.
+    // Shows the model's latest state at the next turn of the event loop.
     void refresh();
-    // Processes events until the page shows the latest push (false after `ms`).
+    // Processes events until the page shows the model's latest state (false after `ms`).
     bool waitInSync(int ms);
+    // Processes events until the page has drawn a frame after the latest push (false after `ms`).
+    bool waitRendered(int ms);
     // Runs script in the page and waits for its answer as text ("" after `ms`).
     std::string evaluate(const std::string& script, int ms = 5000);
     // A picture of the page once it has drawn a frame after the latest push.
@@ -54,22 +63,29 @@ public:
 private:
     friend class EditingPage;
     void push();
+    void applied(long n, bool kept);
     void fromPage(const std::string& message);
+    void fromPageSelection(const std::string& rest);
     // What the page reports of the user besides typing, selecting and pasting: focus, released
     // keys, the editing keys that stand for commands.
     void fromPageInput(const std::string& word, const std::string& rest);
     void showEditorMenu(const QPoint& at);
 
     EditingComponent& component_;
+    std::shared_ptr<MutationLog> log_;
     QWebEngineView* view_ = nullptr;
     EditingPage* page_ = nullptr;
     bool loaded_ = false;
     bool pushQueued_ = false;
-    long pushed_ = 0;
-    long acknowledged_ = 0;
+    bool closing_ = false;
+    long pushed_ = 0;    // pushes sent
+    long applied_ = 0;   // pushes the page has applied
+    long drawn_ = 0;     // pushes the page has drawn a frame after
+    long shapedAt_ = 0;  // the latest push that changed the shape of the page's tree
     bool applyingPage_ = false;
-    std::string sheetsShown_;  // the style sheets the page shows, as last sent
-    std::string clipText_;  // the text of the paste being reported
+    std::string sheetsShown_;     // the style sheets the page shows, as last sent
+    std::string selectionShown_;  // the selection the page shows, as last sent or reported
+    std::string clipText_;        // the text of the paste being reported
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0;
 };
 

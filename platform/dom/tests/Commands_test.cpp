@@ -13,6 +13,7 @@
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
+#include "platform/dom/tests/TextOf.h"
 
 using namespace platform::dom;
 namespace com = platform::com;
@@ -23,12 +24,7 @@ const char* kBody =
     "<P>one two three</P><P>four five</P><TABLE><TBODY><TR><TD>a1</TD><TD colspan=2>b1</TD></TR></TBODY></TABLE>"
     "<P>pic <IMG src=\"i.gif\"> end</P>";
 
-std::shared_ptr<Text> textOf(Document& d, const std::string& word) {
-    for (Node* n = d.body(); n; n = n->nextInTree(d.body()))
-        if (n->isText() && static_cast<Text*>(n)->data().find(word) != std::string::npos)
-            return std::static_pointer_cast<Text>(n->shared_from_this());
-    return nullptr;
-}
+using platform::dom::testing::textOf;
 
 void select(EditingComponent& c, const std::string& kind) {
     Document& d = *c.DOM();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
@@ -43,6 +44,17 @@
 namespace platform::ui::qt {
 
 namespace {
+
+// A combo box that tells its model when the user opens the list, before it shows.
+class DropDownCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> dropping;
+    void showPopup() override {
+        if (dropping) dropping();
+        QComboBox::showPopup();
+    }
+};
 
 // A multi-line box's positions: the model counts characters with a line break (CR LF) as two,
 // the widget counts UTF-16 units with a line break (LF) as one.
@@ -198,6 +210,33 @@ QPixmap pixmapOf(const platform::ui::Picture* p) {
     return pm;
 }
 
+// A picture box: its picture, with what the model drew on it above.
+class PictureWidget : public QLabel {
+public:
+    PictureWidget(PictureBox& box, QWidget* parent) : QLabel(parent), box_(box) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QLabel::paintEvent(e);
+        if (box_.Drawing().empty()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF inside = contentsRect();
+        auto at = [&](float x, float y) { return QPointF(inside.left() + x / 15.0, inside.top() + y / 15.0); };
+        for (const Figure& f : box_.Drawing()) {
+            painter.setPen(QPen(QColor(f.color & 0xFF, (f.color >> 8) & 0xFF, (f.color >> 16) & 0xFF), 1));
+            switch (f.kind) {
+                case Figure::Kind::Circle: painter.drawEllipse(at(f.x1, f.y1), f.r / 15.0, f.r / 15.0); break;
+                case Figure::Kind::Line: painter.drawLine(at(f.x1, f.y1), at(f.x2, f.y2)); break;
+                case Figure::Kind::Point: painter.drawPoint(at(f.x1, f.y1)); break;
+            }
+        }
+    }
+
+private:
+    PictureBox& box_;
+};
+
 }  // namespace
 
 // The top-level window: closing it asks the form.
@@ -283,6 +322,11 @@ private:
             }
         } else if (m->type() == QEvent::MouseButtonRelease) {
             c.UserMouseUp(buttonOf(m->button()), sh, x, y);
+            // A picture box is clicked by a left press and release inside it.
+            if (c.Kind() == ControlKind::PictureBox && m->button() == Qt::LeftButton) {
+                auto* w = qobject_cast<QWidget*>(obj);
+                if (w && w->rect().contains(p)) c.UserClick();
+            }
         } else {
             c.UserMouseMove(buttonOf(m->buttons()), sh, x, y);
         }
@@ -387,6 +431,30 @@ QWidget* FormView::widgetOf(const Control& control) const {
     return it == widgets_.end() ? nullptr : it->second;
 }
 
+namespace {
+std::vector<FormView::WidgetMaker>& widgetMakers() {
+    static std::vector<FormView::WidgetMaker> makers;
+    return makers;
+}
+}  // namespace
+
+void FormView::AddWidgetMaker(WidgetMaker maker) { widgetMakers().push_back(std::move(maker)); }
+
+namespace {
+std::vector<FormView::GrabPainter>& grabPainters() {
+    static std::vector<FormView::GrabPainter> painters;
+    return painters;
+}
+}  // namespace
+
+void FormView::AddGrabPainter(GrabPainter painter) { grabPainters().push_back(std::move(painter)); }
+
+QImage FormView::grab() const {
+    QImage picture = window_->grab().toImage();
+    for (auto& painter : grabPainters()) painter(window_.get(), picture);
+    return picture;
+}
+
 QWidget* FormView::make(Control& c, QWidget* parent) {
     auto guarded = [this](auto&& f) {
         return [this, f](auto&&... args) {
@@ -396,7 +464,7 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
     switch (c.Kind()) {
         case ControlKind::Label: return new QLabel(parent);
         case ControlKind::Image: return new QLabel(parent);
-        case ControlKind::PictureBox: return new QLabel(parent);
+        case ControlKind::PictureBox: return new PictureWidget(static_cast<PictureBox&>(c), parent);
         case ControlKind::Frame: return new QGroupBox(parent);
         case ControlKind::TextBox: {
             auto& tb = static_cast<TextBox&>(c);
@@ -422,7 +490,7 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                 return e;
             }
             auto* e = new QLineEdit(parent);
-            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, guarded([this, &tb, e](int, int) {
+            auto selection = [this, &tb, e] {
                 syncing_ = true;
                 if (e->hasSelectedText()) {
                     tb.SelStart(e->selectionStart());
@@ -432,7 +500,10 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                     tb.SelLength(0);
                 }
                 syncing_ = false;
-            }));
+            };
+            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, guarded([selection](int, int) { selection(); }));
+            // A double click selects a word without moving the caret: the model takes that too.
+            QObject::connect(e, &QLineEdit::selectionChanged, e, guarded(selection));
             // Pasting and cutting change the widget directly; the model takes the result.
             QObject::connect(e, &QLineEdit::textEdited, e, guarded([this, &tb, e](const QString& text) {
                 if (!tb.Locked()) {
@@ -483,7 +554,11 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
         }
         case ControlKind::ComboBox: {
             auto& cb = static_cast<ComboBox&>(c);
-            auto* box = new QComboBox(parent);
+            auto* box = new DropDownCombo(parent);
+            box->dropping = guarded([this, &cb] {
+                cb.UserDropDown();
+                sync(cb);
+            });
             box->setEditable(cb.Style() != ComboStyle::DropdownList);
             QObject::connect(box, &QComboBox::activated, box, guarded([this, &cb](int i) {
                 cb.UserSelect(i);
@@ -513,6 +588,10 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             return tree;
         }
         case ControlKind::ProgressBar: return new QProgressBar(parent);
+        case ControlKind::WebBrowser:
+            for (auto& maker : widgetMakers())
+                if (QWidget* w = maker(c, parent)) return w;
+            return new QWidget(parent);
         case ControlKind::UserControl:
         case ControlKind::Generic: return new QWidget(parent);
         case ControlKind::Form:
@@ -576,6 +655,11 @@ void FormView::sync(Control& c) {
             w->setAutoFillBackground(true);
         }
         w->setPalette(pal);
+    } else if (w->testAttribute(Qt::WA_SetPalette)) {
+        // Back to the toolkit's own colours (a list shown dark while it was being filled).
+        w->setPalette(QPalette());
+        w->setAttribute(Qt::WA_SetPalette, false);
+        w->setAutoFillBackground(false);
     }
 
     switch (c.Kind()) {
@@ -604,7 +688,10 @@ void FormView::sync(Control& c) {
             auto* label = static_cast<QLabel*>(w);
             label->setPixmap(pixmapOf(p.Picture().get()));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            label->setFrameStyle(p.BorderStyle() ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+            label->setFrameStyle(!p.BorderStyle()      ? QFrame::NoFrame
+                                 : p.Appearance() == 0 ? QFrame::Box | QFrame::Plain
+                                                       : QFrame::Panel | QFrame::Sunken);
+            label->setFocusPolicy(p.TabStop() ? Qt::StrongFocus : Qt::NoFocus);
             break;
         }
         case ControlKind::Frame: {

@@ -12,6 +12,7 @@
 // Made by QtMessageLoop; tests reach a control's widget through widgetOf.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -38,6 +39,16 @@ public:
     // The widget that shows the control; null for controls without one (timers, image lists).
     QWidget* widgetOf(const Control& control) const;
     Form& form() const { return form_; }
+
+    // Widgets for control kinds that need more than Qt Widgets (a web browser's page): a maker
+    // answers the widget of a control it shows, or null. Makers are asked in the order added.
+    using WidgetMaker = std::function<QWidget*(Control& control, QWidget* parent)>;
+    static void AddWidgetMaker(WidgetMaker maker);
+    // A picture of the window. Widgets that draw in another process (a web page) are laid over
+    // it by the painters their binding added.
+    QImage grab() const;
+    using GrabPainter = std::function<void(QWidget* window, QImage& picture)>;
+    static void AddGrabPainter(GrabPainter painter);
 
     // Pixels from twips and back.
     static int px(int twips) { return (twips + 7) / 15; }

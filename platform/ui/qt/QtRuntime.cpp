@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdlib>
@@ -20,7 +22,7 @@ struct QtRuntime::App {
 QtRuntime::QtRuntime(int& argc, char** argv)
     : app_(std::make_unique<App>(argc, argv)), loop_(std::make_unique<QtMessageLoop>()),
       prompt_(std::make_shared<QtPrompt>()), chooser_(std::make_shared<QtFileChooser>()),
-      colors_(std::make_shared<QtColorChooser>()) {}
+      colors_(std::make_shared<QtColorChooser>()), fonts_(std::make_shared<QtFontList>()) {}
 
 QtRuntime::~QtRuntime() {
     loop_.reset();  // views and timers before the application
@@ -35,6 +37,19 @@ bool QtRuntime::HasDisplay() {
 int QtRuntime::Run() {
     loop_->RunUntil([this] { return !loop_->AnyFormVisible(); });
     return 0;
+}
+
+std::vector<std::string> QtFontList::Names() const {
+    std::vector<std::string> names;
+    for (const QString& family : QFontDatabase::families()) names.push_back(family.toStdString());
+    return names;
+}
+
+std::string QtPrompt::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, QString::fromStdString(title), QString::fromStdString(prompt),
+                                               QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
+    return ok ? text.toStdString() : std::string();
 }
 
 std::int32_t QtPrompt::messageBox(const std::string& prompt, std::int32_t style, const std::string& title) {

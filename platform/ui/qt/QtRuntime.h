@@ -16,6 +16,7 @@
 
 #include "platform/ui/ColorDialog.h"
 #include "platform/ui/CommonDialog.h"
+#include "platform/ui/FontList.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/qt/QtMessageLoop.h"
 
@@ -32,6 +33,7 @@ public:
     std::shared_ptr<platform::ui::Prompt> Prompt() { return prompt_; }
     std::shared_ptr<FileChooser> Chooser() { return chooser_; }
     std::shared_ptr<ColorChooser> Colors() { return colors_; }
+    std::shared_ptr<FontList> Fonts() { return fonts_; }
     // Runs the loop until no form is visible; answers the program's exit code (0).
     int Run();
 
@@ -42,12 +44,15 @@ private:
     std::shared_ptr<platform::ui::Prompt> prompt_;
     std::shared_ptr<FileChooser> chooser_;
     std::shared_ptr<ColorChooser> colors_;
+    std::shared_ptr<FontList> fonts_;
 };
 
 // Message boxes as Qt message boxes: the style's buttons and icon, the default button first.
 class QtPrompt : public platform::ui::Prompt {
 public:
     std::int32_t messageBox(const std::string& prompt, std::int32_t style, const std::string& title) override;
+    // Qt's input dialog with OK and Cancel.
+    std::string inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) override;
 };
 
 // The common colour dialog as Qt's colour dialog, its custom colours those of the request.
@@ -57,6 +62,12 @@ public:
     // Called with the dialog's window once it is set up, before it runs (tests picture and
     // answer it there).
     std::function<void(void* dialogWidget)> Shown;
+};
+
+// The installed fonts as Qt's font database lists them.
+class QtFontList : public FontList {
+public:
+    std::vector<std::string> Names() const override;
 };
 
 // The common file dialog as Qt's file dialog.

@@ -16,7 +16,7 @@ SnapshotResult RenderFormToPng(QtMessageLoop& loop, Form& form, const std::strin
     if (!form.Visible()) form.Show();
     FormView& view = loop.ViewOf(form);
     loop.Wait(Millis(50));  // layout and the first paint
-    const QImage image = view.window()->grab().toImage();
+    const QImage image = view.grab();
     result.width = image.width();
     result.height = image.height();
     QSet<QRgb> colours;

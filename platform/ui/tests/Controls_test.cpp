@@ -8,6 +8,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/TabStrip.h"
+#include "platform/ui/WebBrowser.h"
 #include "platform/ui/tests/Behaviours.h"
 
 using namespace platform::ui;
@@ -130,6 +131,40 @@ TEST(ListControls, CheckListAndCombos) {
     edit.ListIndex(0);
     EXPECT_EQ(edit.Text(), "first");
     EXPECT_EQ(changes, 2);
+}
+
+TEST(ListControls, ADropDownIsAnnouncedOnlyWhereTheUserCanOpenIt) {
+    ComboBox combo("cmb");
+    int drops = 0;
+    combo.OnDropDown.connect([&] { ++drops; });
+    EXPECT_TRUE(combo.UserDropDown());
+    combo.Enabled(false);
+    EXPECT_FALSE(combo.UserDropDown());
+    EXPECT_EQ(drops, 1);
+}
+
+TEST(WebBrowser, NavigationsReportTheirLoadingAndABrowserWithAnEngineStaysBusyUntilItEnds) {
+    WebBrowser browser("web");
+    std::vector<std::string> log;
+    browser.OnNavigate.connect([&](const std::string& u) { log.push_back("navigate " + u); });
+    browser.DownloadBegin.connect([&] { log.push_back("begin"); });
+    browser.ProgressChange.connect([&](std::int32_t p, std::int32_t m) { log.push_back(std::to_string(p) + "/" + std::to_string(m)); });
+    browser.DownloadComplete.connect([&] { log.push_back("complete"); });
+    browser.NavigateComplete2.connect([&](const std::string& u) { log.push_back("done " + u); });
+    browser.Navigate2("about:blank");  // headless: at once
+    EXPECT_FALSE(browser.Busy());
+    EXPECT_EQ(log, (std::vector<std::string>{"navigate about:blank", "begin", "complete", "done about:blank"}));
+    log.clear();
+    browser.HasEngine(true);
+    browser.Navigate2("/tmp/page.htm");
+    EXPECT_EQ(browser.LocationURL(), "/tmp/page.htm");
+    EXPECT_TRUE(browser.Busy());
+    browser.LoadStarted();
+    EXPECT_TRUE(browser.Busy());
+    browser.LoadProgress(50, 100);
+    browser.LoadFinished(true);
+    EXPECT_FALSE(browser.Busy());
+    EXPECT_EQ(log, (std::vector<std::string>{"navigate /tmp/page.htm", "begin", "50/100", "complete", "done /tmp/page.htm"}));
 }
 
 TEST(CommonControls, KeyedCollectionsAndRanges) {

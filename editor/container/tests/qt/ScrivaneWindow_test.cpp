@@ -28,8 +28,17 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "editor/commands/EditHtml.h"
+#include "editor/commands/Standard.h"
+#include "editor/commands/frmBookmark.h"
+#include "editor/commands/frmFindReplace.h"
+#include "editor/commands/frmHtml.h"
+#include "editor/commands/frmHyperlink.h"
+#include "editor/commands/frmViewAsProperties.h"
 #include "editor/container/frmScrivane.h"
+#include "editor/foundation/EditorClasses.h"
 #include "editor/container/qt/ScrivaneWindow.h"
+#include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -48,17 +57,7 @@ using namespace scrivane::container;
 
 namespace {
 
-platform::ui::qt::QtRuntime& Runtime() {
-    static int argc = 1;
-    static char name[] = "editor_container_qt_test";
-    static char* argv[] = {name, nullptr};
-    static platform::ui::qt::QtRuntime* runtime = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-        return new platform::ui::qt::QtRuntime(argc, argv);
-    }();
-    return *runtime;
-}
+using scrivane::container::testing::Runtime;
 
 std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -266,15 +265,16 @@ struct OpenWindow {
     platform::ui::qt::ToolbarView* bars = nullptr;
     platform::dom::qt::EditingView* view = nullptr;
 
-    explicit OpenWindow(const std::string& body) {
+    explicit OpenWindow(const std::string& body, const std::string& head = "") {
         fs::create_directories(folder);
-        std::ofstream(page) << "<html><head><title>Page</title></head><body>" << body << "</body></html>";
+        std::ofstream(page) << "<html><head><title>Page</title>" << head << "</head><body>" << body << "</body></html>";
         ContainerOptions options;
         options.document = page.string();
         options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
         ScrivaneEnvironment env;
         env.prompt = prompt;
         env.colors = colors;
+        env.fonts = rt.Fonts();
         env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
         form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
         window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
@@ -430,6 +430,37 @@ TEST(ScrivaneWindow, EverydayCommandsFromTheBarsOnAWordTheUserSelects) {
         << saved;
 }
 
+// The page's own style classes in the bar's style list: the selected text gets one from the list
+// and Remove Style takes it off again.
+TEST(ScrivaneWindow, AStyleClassFromThePagesSheetChosenAndRemoved) {
+    OpenWindow w("<p>The quick fox</p>",
+                 "<style>.note { Caption: Note; color: red } .hidden { Visible: false } P.lead { Caption: Lead }</style>");
+    ASSERT_NE(w.bars, nullptr);
+    w.click("editbar", "cmdselectall");
+    auto list = w.form->Editor().Framework()->Menus()->CommandItem("cmdselstyle");
+    ASSERT_NE(list, nullptr);
+    // The hidden class is left out; the paragraph's own class is offered for the paragraph.
+    ASSERT_TRUE(w.until([&] { return list->AllListEntries("|") == "(Apply Style)|Note|Lead"; }))
+        << list->AllListEntries("|");
+
+    w.pick("formatbar", "cmdselstyle", "Note");
+    const std::string styled = w.dom().body()->innerHTML();
+    EXPECT_NE(styled.find("<SPAN class=\"note\">The quick fox</SPAN>"), std::string::npos) << styled;
+    EXPECT_NE(styled.find("The quick fox"), std::string::npos) << styled;
+    w.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-style.png");
+
+    // The caret in the styled words, and Remove Style.
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("quick"));
+    ASSERT_TRUE(w.until([&] {
+        auto& r = w.dom().selection().range();
+        return r.collapsed() && r.start.node && r.start.node->parentElement() && r.start.node->parentElement()->is("span");
+    }));
+    w.click("formatbar", "cmdunstyle");
+    const std::string plain = w.dom().body()->innerHTML();
+    EXPECT_EQ(plain.find("note"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("The quick fox"), std::string::npos) << plain;
+}
+
 // Typing is undone run by run, the page's own editing keys do nothing, and Close offers to save.
 TEST(ScrivaneWindow, TypingUndoKeysAndClose) {
     OpenWindow w("<p>One two</p>");
@@ -496,4 +527,131 @@ TEST(ScrivaneWindow, TheFontAndColourDialogs) {
     w.form->Editor().ExecCommand("cmdfontcolor", "", 0);
     EXPECT_TRUE(colourShown);
     EXPECT_NE(w.dom().body()->innerHTML().find("color=#008000"), std::string::npos) << w.dom().body()->innerHTML();
+}
+
+namespace {
+
+std::string Shot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
+
+// Pictures a dialog as the user sees it; true when the picture shows something.
+bool Picture(OpenWindow& w, platform::ui::Form& dialog, const std::string& name) {
+    QTest::qWait(100);
+    auto shot = platform::ui::qt::RenderFormToPng(w.rt.Loop(), dialog, Shot(name));
+    return shot.written && !shot.blank;
+}
+
+}  // namespace
+
+// Find and replace from the edit bar: each Find Next selects the next occurrence in the page the
+// user sees, Replace All replaces the rest and counts them.
+TEST(ScrivaneWindow, FindAndReplaceFromTheEditBar) {
+    OpenWindow w("<p>One fox, two fox, three fox.</p>");
+    auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
+    ASSERT_NE(standard, nullptr);
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("One"));
+    w.settle();
+    w.prompt->answer(platform::ui::button::OK);  // the count of replacements
+    std::vector<std::string> seen;
+    bool pictured = false;
+    w.rt.Loop().Post([&] {
+        frmFindReplace* d = standard->FindDialog();
+        ASSERT_NE(d, nullptr);
+        d->cmbFind.Text("fox");
+        pictured = Picture(w, *d, "find-replace-dialog");
+        // What the page shows selected, and where: the text before the selection.
+        auto pageSelection = [&] {
+            w.settle();
+            return w.view->evaluate("(function(){var s=getSelection();var r=s.getRangeAt(0).cloneRange();"
+                                    "var b=document.createRange();b.setStart(document.body,0);"
+                                    "b.setEnd(r.startContainer,r.startOffset);return b.toString()+'['+s.toString()+']';})()");
+        };
+        d->cmdNext.UserClick();
+        seen.push_back(pageSelection());
+        d->cmdNext.UserClick();
+        seen.push_back(pageSelection());
+        d->cmbReplace.Text("cat");
+        d->cmdReplaceAll.UserClick();
+        d->cmdCancel.UserClick();
+    });
+    w.click("editbar", "cmdfindreplace");
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(seen, (std::vector<std::string>{"One [fox]", "One fox, two [fox]"}));
+    EXPECT_EQ(w.dom().body()->innerHTML(), "<P>One fox, two cat, three cat.</P>");
+    ASSERT_FALSE(w.prompt->shown().empty());
+    EXPECT_EQ(w.prompt->shown().back().prompt, "Search text was found. Replacements: 2");
+}
+
+// The link, bookmark and HTML dialogs from the insert and tools bars, each pictured, each
+// changing the page the user sees.
+TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
+    OpenWindow w("<p>Read the manual first.</p>");
+    auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
+    auto edithtml = std::dynamic_pointer_cast<CEditHtml>(w.form->Editor().Features()->Item("edithtml"));
+    ASSERT_NE(standard, nullptr);
+    ASSERT_NE(edithtml, nullptr);
+    // The dialog the hyperlink command loads, kept where the test can reach it.
+    frmHyperlink* link = nullptr;
+    auto& classes = CEditorClasses::Instance();
+    auto plugged = classes.HyperlinkDialog;
+    classes.HyperlinkDialog = [&](CFramework& framework) {
+        auto face = std::make_unique<HyperlinkDialogFace>(framework);
+        link = &face->Dialog();
+        return std::unique_ptr<IHyperlinkDialog>(std::move(face));
+    };
+
+    w.selectWord(w.wordAt("manual"));
+    ASSERT_TRUE(w.until([&] { return w.selected() == "manual"; }));
+    bool linkShown = false;
+    w.rt.Loop().Post([&] {
+        ASSERT_NE(link, nullptr);
+        link->cboType.UserSelect(5);  // "https:"
+        link->txtLink.Text(link->txtLink.Text() + "example.com/manual.html");
+        linkShown = Picture(w, *link, "hyperlink-dialog");
+        link->cmdOk.UserClick();
+    });
+    w.click("insertbar", "cmdhyperlink");
+    classes.HyperlinkDialog = plugged;
+    EXPECT_TRUE(linkShown);
+    EXPECT_EQ(w.view->evaluate("document.querySelector('a[href]').getAttribute('href')"), "https://example.com/manual.html");
+
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Read"));
+    w.settle();
+    bool bookmarkShown = false;
+    w.rt.Loop().Post([&] {
+        frmBookmark* d = standard->BookmarkDialog();
+        ASSERT_NE(d, nullptr);
+        d->AnchorName.SetFocus();
+        d->AnchorName.UserType("start here");
+        bookmarkShown = Picture(w, *d, "bookmark-dialog");
+        d->cmdAdd.UserClick();
+    });
+    w.click("insertbar", "cmdbookmark");
+    EXPECT_TRUE(bookmarkShown);
+    w.settle();
+    EXPECT_EQ(w.view->evaluate("document.querySelector('a[name]').getAttribute('name')"), "start_here");
+
+    w.selectWord(w.wordAt("first"));
+    ASSERT_TRUE(w.until([&] { return w.selected() == "first"; }));
+    bool htmlShown = false;
+    w.rt.Loop().Post([&] {
+        frmHtml* d = edithtml->Dialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->TextHTML.Text(), "first");
+        d->TextHTML.Text("<em>first</em>");
+        htmlShown = Picture(w, *d, "html-dialog");
+        d->cmdOk.UserClick();
+    });
+    w.click("toolsbar", "cmdedithtml");
+    EXPECT_TRUE(htmlShown);
+    w.settle();
+    EXPECT_EQ(w.view->evaluate("document.querySelector('em') ? document.querySelector('em').textContent : ''"), "first");
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-dialogs")));
+
+    // The source view's preferences, over the machine's fonts, as the view-as feature will show it.
+    frmViewAsProperties view(&w.rt.Loop());
+    w.form->Editor().Framework()->LoadForm(view);
+    EXPECT_GT(view.cmbFontName.ListCount(), 0);
+    view.Show(platform::ui::Modality::Modeless);
+    EXPECT_TRUE(Picture(w, view, "view-preferences-dialog"));
+    view.Unload();
 }

@@ -3,14 +3,13 @@
 // for reviewers; the Cancel pressed in the real window stops the copy.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "editor/foundation/Framework.h"
 #include "editor/media/CMediaFileInfo.h"
 #include "editor/media/frmUploadProgress.h"
-#include "platform/ui/qt/QtRuntime.h"
+#include "editor/media/tests/qt/MediaTestRuntime.h"
 #include "platform/ui/qt/Snapshot.h"
 
 using namespace scrivane;
@@ -19,16 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QtRuntime& runtime() {
-    static int argc = 1;
-    static char name[] = "scrivane_media_qt_test";
-    static char* argv[] = {name, nullptr};
-    static QtRuntime* instance = [] {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        return new QtRuntime(argc, argv);
-    }();
-    return *instance;
-}
+QtRuntime& runtime() { return scrivane::testing::MediaRuntime(); }
 
 std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/editor/" + name + ".png"; }
 

@@ -1,6 +1,8 @@
 // EditingView_test.cpp - the editing component through a real Qt WebEngine view: a document
 // set, a word selected in the page, bold run through the component, text typed into the page,
-// the document read back from the model, and a picture of the view under the build folder.
+// the document read back from the model, and a picture of the view under the build folder; the
+// page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
+// fast as they come into a 2 MB page, which then shows what the model holds.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,12 +12,16 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <functional>
+
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/StyleSheet.h"
 #include "platform/dom/TextRange.h"
+#include "platform/dom/qt/EditingPageScript.h"
 #include "platform/dom/qt/EditingView.h"
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
+#include "platform/dom/tests/TextOf.h"
 
 using namespace platform::dom;
 
@@ -134,4 +140,182 @@ TEST(EditingView, APasteGoesIntoTheModelAndCtrlVComesUp) {
     ASSERT_TRUE(view.waitInSync(10000));
     EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Start<b>pasted</b>");
     EXPECT_TRUE(component.canUndo());
+}
+
+namespace {
+
+// The body's tree as text, the same for the model's body and the page's: names and attribute
+// names in lower case, texts quoted, comments as <!...>; a server block is the text it shows.
+std::string shape(const Node& parent) {
+    std::string out;
+    for (const auto& c : parent.childNodes()) {
+        if (c->isText()) {
+            out += qt::jsonString(static_cast<const Text&>(*c).data());
+        } else if (c->isElement()) {
+            auto& e = static_cast<const Element&>(*c);
+            out += "<" + e.localName();
+            for (const auto& a : e.attributes()) {
+                std::string name = a.name;
+                for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+                out += " " + name + "=" + a.value;
+            }
+            out += ">" + shape(e) + "</>";
+        } else if (c->nodeType() == NodeType::ProcessingInstruction &&
+                   static_cast<const RawMarkup&>(*c).kind() == MarkupKind::ServerBlock) {
+            out += qt::jsonString(static_cast<const RawMarkup&>(*c).data());
+        } else {
+            out += "<!" + static_cast<const CharacterData&>(*c).data() + ">";
+        }
+    }
+    return out;
+}
+
+const char* kPageShape =
+    "(function shape(n){var out='';for(var c=n.firstChild;c;c=c.nextSibling){"
+    "if(c.nodeType==3)out+=JSON.stringify(c.data);else if(c.nodeType==8)out+='<!'+c.data+'>';"
+    "else{out+='<'+c.localName.toLowerCase();for(var i=0;i<c.attributes.length;i++)"
+    "out+=' '+c.attributes[i].name.toLowerCase()+'='+c.attributes[i].value;out+='>'+shape(c)+'</>';}}"
+    "return out;})(document.body)";
+
+using platform::dom::testing::textOf;
+
+}  // namespace
+
+// The page holds the model's body node for node, whatever it holds, and is kept so by the
+// changes alone: the page's first node is never made anew. The document's scripts never run.
+TEST(EditingView, ThePageIsACopyOfTheBodyKeptByChanges) {
+    app();
+    struct Row {
+        const char* name;
+        const char* body;
+        std::function<void(EditingComponent&)> change;
+    };
+    const Row rows[] = {
+        {"typing after characters of two units", "<P>smile \xF0\x9F\x98\x80 caf\xC3\xA9</P>",
+         [](EditingComponent& c) {
+             auto t = textOf(*c.DOM(), "caf");
+             c.DOM()->selection().setRange({t, t->length()}, {t, t->length()});
+             c.typeText(" \xF0\x9F\x8E\x89 done");
+             KeyEvent back;
+             back.keyCode = 8;
+             c.pressKey(back);
+         }},
+        {"custom tags, server blocks, comments and declarations",
+         "<P>one<cms:field name=title /><% =Title %><!-- note --><![if !supportLists]>two<o:p></o:p></P>",
+         [](EditingComponent& c) {
+             c.DOM()->getElementsByTagName("cms:field")[0]->setAttribute("name", "body");
+             c.DOM()->body()->insertAdjacentHTML("BeforeEnd", "<P><cms:repeat count=2><B>x</B></cms:repeat><%= y %></P>");
+         }},
+        {"scripts, styles and a picture",
+         "<P>a</P><SCRIPT>document.title = 'ran';</SCRIPT><STYLE>p { margin: 2px }</STYLE>"
+         "<P>b <IMG src=\"none.gif\" alt=b onerror=\"document.title = 'handled'\"></P>",
+         [](EditingComponent& c) {
+             c.DOM()->body()->insertAdjacentHTML("BeforeEnd", "<SCRIPT>document.title = 'ran too';</SCRIPT>");
+             auto t = textOf(*c.DOM(), "b ");
+             c.DOM()->selection().setRange({t, 0}, {t, 1});
+             c.ExecCommand(decmd::Bold);
+         }},
+        {"a table, a list and an inline picture", "<TABLE border=1><TBODY><TR><TD>a1</TD></TR></TBODY></TABLE><UL><LI>i</LI></UL>"
+         "<P>x<svg width=\"10\" height=\"10\"><circle cx=\"5\" cy=\"5\" r=\"4\"></circle></svg></P>",
+         [](EditingComponent& c) {
+             auto t = textOf(*c.DOM(), "a1");
+             c.DOM()->selection().setRange({t, 2}, {t, 2});
+             c.ExecCommand(decmd::InsertCol);
+             c.ExecCommand(decmd::InsertRow);
+             KeyEvent enter;
+             enter.keyCode = 13;
+             auto li = textOf(*c.DOM(), "i");
+             c.DOM()->selection().setRange({li, 1}, {li, 1});
+             c.pressKey(enter);
+             c.typeText("ii");
+         }},
+    };
+    for (const Row& r : rows) {
+        EditingComponent component;
+        component.setDocumentHTML(std::string("<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>") + r.body + "</BODY></HTML>");
+        qt::EditingView view(component);
+        view.resize(480, 200);
+        view.show();
+        ASSERT_TRUE(view.waitInSync(20000)) << r.name;
+        EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
+        view.evaluate("document.body.firstChild.scrvMark = 1; 'done'");
+        r.change(component);
+        ASSERT_TRUE(view.waitInSync(10000)) << r.name;
+        EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
+        EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": the page was made anew";
+        EXPECT_EQ(view.evaluate("document.title"), "") << r.name << ": a script ran";
+        // An undo is the body whole again, through the same path.
+        component.ExecCommand(decmd::Undo);
+        ASSERT_TRUE(view.waitInSync(10000)) << r.name;
+        EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
+    }
+}
+
+// 200 keys typed through the page as fast as the events can be delivered, into the first
+// paragraph of a 2 MB page: once the keys are in, the page's text is the model's, character for
+// character, and the page was changed, not made anew.
+TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
+    app();
+    std::string body;
+    for (int i = 0; body.size() < 2 * 1024 * 1024; ++i)
+        body += "<P>Paragraph " + std::to_string(i) + " of a long page, with <B>some bold</B> words in it.</P>";
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
+    qt::EditingView view(component);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(60000));
+    auto first = textOf(*component.DOM(), "Paragraph 0 ");
+    component.DOM()->selection().setRange({first, 10}, {first, 10});
+    ASSERT_TRUE(view.waitInSync(10000));
+    view.evaluate("document.body.lastChild.scrvMark = 1; 'done'");
+
+    std::string typed;
+    for (int i = 0; typed.size() < 200; ++i) typed += i % 7 == 6 ? ' ' : static_cast<char>('a' + i % 26);
+    view.webView()->setFocus();
+    QTest::keyClicks(view.webView()->focusProxy(), QString::fromStdString(typed));
+    const std::string expected = "Paragraph " + typed + "0 of a long page, with ";
+    for (int i = 0; i < 1500 && component.DOM()->body()->firstChild()->firstChild()->textContent() != expected; ++i)
+        QTest::qWait(20);
+    ASSERT_EQ(component.DOM()->body()->firstChild()->firstChild()->textContent(), expected);
+    // Only the event loop runs now: the view catches up by itself, asked by nothing.
+    const std::string firstShown = "document.body.firstChild.firstChild.data";
+    for (int i = 0; i < 400 && view.evaluate(firstShown) != expected; ++i) QTest::qWait(50);
+    EXPECT_EQ(view.evaluate(firstShown), expected);
+    const std::string shown = view.evaluate("document.body.textContent", 20000);
+    EXPECT_TRUE(shown == component.DOM()->body()->textContent())
+        << "the page shows " << shown.size() << " bytes, the model holds " << component.DOM()->body()->textContent().size()
+        << "; the page begins " << shown.substr(0, 300);
+    EXPECT_EQ(view.evaluate("String(document.body.lastChild.scrvMark)"), "1");
+    EXPECT_EQ(view.evaluate("getSelection().anchorNode.data.indexOf('0 of a long') + '|' + getSelection().anchorOffset"),
+              "210|210");
+}
+
+// The page's selection becomes the model's, unless the page made it in a tree whose shape the
+// model has changed since: then the model's selection is shown again.
+TEST(EditingView, ASelectionMadeBeforeAChangeOfShapeIsNotTaken) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>one</P><P>two</P></BODY></HTML>");
+    qt::EditingView view(component);
+    view.resize(480, 120);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    // A paragraph goes before the others: paths the page took before name other nodes now.
+    component.DOM()->body()->insertAdjacentHTML("AfterBegin", "<P>zero</P>");
+    ASSERT_TRUE(view.waitInSync(10000));
+    // "w" of "two", as the page of the first push numbered it.
+    view.evaluate("console.log('scrv:sel {\"s\":{\"path\":[1,0],\"offset\":1},\"e\":{\"path\":[1,0],\"offset\":2},\"v\":1}');"
+                  "'done'");
+    QTest::qWait(100);
+    ASSERT_TRUE(view.waitInSync(10000));
+    EXPECT_EQ(component.DOM()->selection().type(), "None");
+    EXPECT_EQ(view.evaluate("getSelection().toString()"), "");
+    // Selected in the page as it stands: taken.
+    view.evaluate("var t = document.body.childNodes[1].firstChild, r = document.createRange(); r.setStart(t, 1);"
+                  "r.setEnd(t, 2); getSelection().removeAllRanges(); getSelection().addRange(r); 'done'");
+    for (int i = 0; i < 100 && component.DOM()->selection().type() != "Text"; ++i) QTest::qWait(20);
+    auto r = component.DOM()->selection().createRange();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text(), "n");
 }

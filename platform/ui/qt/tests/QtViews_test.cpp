@@ -128,6 +128,11 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     QTest::keyClick(combo, Qt::Key_Up);
     EXPECT_EQ(form.cmbList.ListIndex(), 0);
     EXPECT_EQ(clicks, 1);
+    // Opening the list tells the model first, so a handler can fill it before it shows.
+    form.cmbList.OnDropDown.connect([&] { form.cmbList.AddItem("gamma"); });
+    static_cast<QComboBox*>(combo)->showPopup();
+    EXPECT_EQ(static_cast<QComboBox*>(combo)->count(), 3);
+    static_cast<QComboBox*>(combo)->hidePopup();
 
     // A second form shown modally; a real click on its button hides it and Show returns.
     struct Modal : Form {

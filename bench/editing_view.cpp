@@ -1,0 +1,152 @@
+// editing_view.cpp - the time from a key typed into the editing view to the page showing it, on
+// pages of 10 KB, 100 KB, 1 MB and 5 MB, in one run.
+//
+// Each iteration types one letter into the first paragraph through the view's input path (a key
+// event to the page, the page's report, the model's typing, the push back) and waits until the
+// page has drawn a frame after the push that shows it: that time is the iteration's. The counter
+// applied_ms is the part up to the page holding the change in its tree, before the frame.
+//
+// The peer, BM_PageAlone: the same page in a bare focused editable page with no model and no view
+// in between, the same key typed into its first paragraph by the browser engine's own editing,
+// until a frame is drawn after it. It is what the engine costs for one typed letter on a page of
+// that size, the floor under BM_KeyToPage.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "platform/dom/EditingComponent.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/qt/EditingPageScript.h"
+#include "platform/dom/qt/EditingView.h"
+#include "platform/dom/qt/tests/WebEngineTestApp.h"
+
+using namespace platform::dom;
+
+namespace {
+
+// How long one key may take on either side before the run fails (the largest page is slow).
+constexpr int kKeyMs = 60000;
+
+std::string page(std::size_t bytes) {
+    std::string body;
+    for (int i = 0; body.size() < bytes; ++i)
+        body += "<P>Paragraph " + std::to_string(i) + " of a long page, with <B>some bold</B> words in it.</P>";
+    return "<HTML><HEAD><TITLE>Bench</TITLE></HEAD><BODY>" + body + "</BODY></HTML>";
+}
+
+void BM_KeyToPage(benchmark::State& state) {
+    EditingComponent component;
+    component.setDocumentHTML(page(static_cast<std::size_t>(state.range(0)) * 1024));
+    qt::EditingView view(component);
+    view.resize(640, 400);
+    view.show();
+    if (!view.waitRendered(120000)) {
+        state.SkipWithError("the page did not show the document");
+        return;
+    }
+    auto first = std::static_pointer_cast<Text>(component.DOM()->body()->firstChild()->firstChild()->shared_from_this());
+    component.DOM()->selection().setRange({first, 10}, {first, 10});
+    view.webView()->setFocus();
+    view.waitRendered(10000);
+    QWidget* input = view.webView()->focusProxy();
+    double applied = 0;
+    for (auto _ : state) {
+        const std::size_t before = first->length();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(input, Qt::Key_A);
+        while (first->length() == before && timer.elapsed() < kKeyMs) QCoreApplication::processEvents();
+        if (!view.waitInSync(kKeyMs)) {
+            state.SkipWithError("the page did not take the key");
+            return;
+        }
+        applied += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        if (!view.waitRendered(kKeyMs)) {
+            state.SkipWithError("the page drew no frame after the key");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["applied_ms"] = benchmark::Counter(applied / static_cast<double>(state.iterations()));
+    state.counters["page_kb"] = static_cast<double>(component.DOM()->body()->innerHTML().size()) / 1024;
+}
+
+// A page that counts the frames it reports drawn.
+class FramePage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    long drawn = 0;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
+        if (message == QStringLiteral("drawn")) ++drawn;
+    }
+};
+
+// Processes events until the page has reported more frames than `before` (false after `ms`).
+bool waitDrawn(FramePage& page, long before, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (page.drawn == before && timer.elapsed() < ms) QCoreApplication::processEvents();
+    return page.drawn > before;
+}
+
+void BM_PageAlone(benchmark::State& state) {
+    QWebEngineView view;
+    auto* framePage = new FramePage(&view);
+    view.setPage(framePage);
+    view.resize(640, 400);
+    view.show();
+    bool loaded = false;
+    QObject::connect(framePage, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+    // A frame drawn after each edit is reported.
+    framePage->setHtml(QStringLiteral(
+        "<!DOCTYPE html><html><head><style>body { caret-color: transparent; font-family: serif; font-size: 16px;"
+        " margin: 8px; }</style><script>function drawn() { requestAnimationFrame(function () {"
+        " requestAnimationFrame(function () { console.log('drawn'); }); }); }"
+        " document.addEventListener('input', drawn);</script></head><body contenteditable=\"true\"></body></html>"));
+    QElapsedTimer timer;
+    timer.start();
+    while (!loaded && timer.elapsed() < 20000) QCoreApplication::processEvents();
+    std::string html = page(static_cast<std::size_t>(state.range(0)) * 1024);
+    std::string body = html.substr(html.find("<BODY>") + 6);
+    body = body.substr(0, body.rfind("</BODY>"));
+    view.setFocus();
+    QWidget* input = view.focusProxy();
+    input->setFocus();
+    framePage->runJavaScript(QStringLiteral("document.body.innerHTML = ") + QString::fromStdString(qt::jsonString(body)) +
+                             QStringLiteral(";document.body.focus();getSelection().collapse("
+                                            "document.body.firstChild.firstChild, 10);drawn()"));
+    if (!waitDrawn(*framePage, 0, 120000)) {
+        state.SkipWithError("the page did not show the document");
+        return;
+    }
+    for (auto _ : state) {
+        const long before = framePage->drawn;
+        QElapsedTimer key;
+        key.start();
+        QTest::keyClick(input, Qt::Key_A);
+        if (!waitDrawn(*framePage, before, kKeyMs)) {
+            state.SkipWithError("the page drew no frame after the key");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(key.nsecsElapsed()) / 1e9);
+    }
+}
+
+BENCHMARK(BM_KeyToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageAlone)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::dom::testing::webEngineTestApp("editing_view_bench");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,27 @@
+// MediaTestRuntime.h - the one Qt runtime of the media dialogs' window tests (one application
+// object per process), offscreen, with Chromium's sandbox off for a test run as root and web
+// views for the dialogs' web browser controls.
+#pragma once
+
+#include <cstdlib>
+
+#include "platform/dom/qt/BrowserView.h"
+#include "platform/ui/qt/QtRuntime.h"
+
+namespace scrivane::testing {
+
+inline platform::ui::qt::QtRuntime& MediaRuntime() {
+    static int argc = 1;
+    static char name[] = "scrivane_media_qt_test";
+    static char* argv[] = {name, nullptr};
+    static platform::ui::qt::QtRuntime* runtime = [] {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+        auto* rt = new platform::ui::qt::QtRuntime(argc, argv);
+        platform::dom::qt::RegisterBrowserViews();
+        return rt;
+    }();
+    return *runtime;
+}
+
+}  // namespace scrivane::testing

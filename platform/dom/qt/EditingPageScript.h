@@ -1,0 +1,51 @@
+// EditingPageScript.h - the page the editing view shows, its script, and the messages between
+// the view and that script.
+//
+// The page's body is a copy of the model's body, node for node: the script builds it from the
+// nodes the view sends (never from markup, which a page's parser would rebuild its own way), so
+// that a path under the body names the same node in both (ViewPath.h) and the model's changes
+// can be replayed in the page (MutationLog.h). What each model node is in the page: an element
+// of the same name and attributes (one the page cannot make is a SPAN; an attribute it cannot
+// hold is left out), a text, a comment; markup the model keeps as written is the text a page
+// reading it would show for a server block, a comment otherwise. Scripts of the document, its
+// event handlers and javascript: addresses are held, never run.
+//
+// View to page, one call per push: scrvPush(n, json) applies the changes and puts the selection
+// where the model has it, and answers "ok", or "lost" when the page no longer holds the copy
+// the changes were made for (the view then sends the body whole). scrvSheets(list) shows the
+// document's enabled style sheets in the page's head.
+// Page to view, console messages beginning "scrv:" (see EditingView.h for each).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/dom/MutationLog.h"
+#include "platform/dom/ViewPath.h"
+
+namespace platform::dom {
+class Document;
+class Element;
+class Range;
+}  // namespace platform::dom
+
+namespace platform::dom::qt {
+
+// The page: an editable body and its script.
+const char* editingPageShell();
+
+// The script of push `n`: the changes (or, for whole changes, the body's children) and the
+// selection as selectionJson gives it.
+std::string pushScript(long n, const Element& body, const MutationLog::Changes& changes, const std::string& selection);
+// {"s":point,"e":point} of the range's ends, as the page's script reads and writes them.
+std::string selectionJson(const Element& body, const Range& range);
+// The page's report {"s":point,"e":point,"v":push}; false when it is not one.
+bool parseSelection(const std::string& json, ViewPoint& start, ViewPoint& end, long& push);
+// The enabled sheets as the page's scrvSheets takes them.
+std::string jsonSheets(Document& doc);
+
+std::string jsonString(std::string_view s);
+// A JSON string literal back to UTF-8.
+std::string parseJsonString(const std::string& json);
+
+}  // namespace platform::dom::qt
