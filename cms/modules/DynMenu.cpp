@@ -31,6 +31,9 @@ bool inSystemBranch(std::string_view path) {
     return false;
 }
 
+// An entry's dynMenu column: 0 hides the page from menus, and so does NULL (no menu flag set).
+bool hiddenFromMenus(const platform::com::Variant& dynMenu) { return dynMenu.isNull() || vb::CDbl(dynMenu) == 0; }
+
 // The reads of one entry (DynMenu::isPage, hasAccess), the same for its own read and the batch.
 const char* const kLiveColumns = "nodeId, type, online, onlineFrom, onlineTo";
 std::string livePageQuery(const std::string& path) {
@@ -119,7 +122,7 @@ void DynMenu::addItems(const std::string& parent) {
     guarded("Error in function addItems (dynMenu) !", [&] {
         struct Row {
             std::string pageId, nodeId, title;
-            std::int16_t dynMenu;
+            bool hidden;
         };
         std::vector<Row> rows;
         {
@@ -132,11 +135,11 @@ void DynMenu::addItems(const std::string& parent) {
             rs.Open(children, conn_, CursorType::Dynamic);
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({vb::TextOf(rs.Fields("pageId").Value()), vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())),
-                                vb::Trim(vb::TextOf(rs.Fields("title").Value())), vb::CInt(rs.Fields("dynMenu").Value())});
+                                vb::Trim(vb::TextOf(rs.Fields("title").Value())), hiddenFromMenus(rs.Fields("dynMenu").Value())});
         }
         const long maxLen = tree::length(root_) + 3L * maxLevels_;
         for (const auto& row : rows) {
-            if (inSystemBranch(row.nodeId) || row.dynMenu == 0) continue;
+            if (inSystemBranch(row.nodeId) || row.hidden) continue;
             if (mode_ != "D" && !isPage(row.nodeId, "L")) continue;
             if (mode_.empty() && extranet_ == 0 && !hasAccess(row.nodeId)) continue;
             entries_.push_back({row.pageId, row.nodeId, row.title});
@@ -387,7 +390,7 @@ bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
             if (from.empty()) from = today;
             if (to.empty()) to = today;
             if (today > to || today < from) return false;
-            if (!design && vb::CInt(rs.Fields("online").Value()) != 1) return false;
+            if (!design && !identity::flagIsSet(rs.Fields("online").Value())) return false;
             return true;
         }
     });
@@ -467,7 +470,7 @@ bool DynMenu::isDynMenuItem(std::string_view pageIdent, std::string_view mode) {
         rs.Open("select dynMenu from " + identity::pagesTable(vb::UCase(mode)) + " where pageId = " +
                     tree::idText(pageId),
                 conn_);
-        return !rs.Eof() && vb::CInt(rs.Fields("dynMenu").Value()) == 1;
+        return !rs.Eof() && identity::flagIsSet(rs.Fields("dynMenu").Value());
     });
 }
 
