@@ -366,7 +366,9 @@ TEST(EditingView, ClicksReachTheComponentWithTheElementClicked) {
         const QPoint at = centre(row.selector);
         ASSERT_FALSE(at.isNull());
         QTest::mouseClick(view.webView()->focusProxy(), Qt::LeftButton, {}, at);
-        // The page's double click (offscreen, two synthetic clicks never make one).
+        // The page's double click (offscreen, two synthetic clicks never make one), once the
+        // click has come.
+        for (int i = 0; i < 100 && row.twice && heard.empty(); ++i) QTest::qWait(20);
         if (row.twice)
             view.evaluate("document.querySelector('" + std::string(row.selector) +
                           "').dispatchEvent(new MouseEvent('dblclick', {bubbles: true, button: 0})); 'done'");
