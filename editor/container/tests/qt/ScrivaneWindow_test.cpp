@@ -501,6 +501,46 @@ TEST(ScrivaneWindow, EverydayCommandsFromTheBarsOnAWordTheUserSelects) {
         << saved;
 }
 
+// The caret moved in the page by the user's own hands, with no toolbar command between: Bold
+// latches and lets go as the caret enters and leaves the bold word, by a click and by a key.
+TEST(ScrivaneWindow, BoldLatchesWhereTheCaretIsMovedByAClickOrAKey) {
+    OpenWindow w("<p>Plain words</p><p>More <b>strong</b></p>");
+    ASSERT_NE(w.view, nullptr);
+    auto bold = w.form->Editor().Framework()->Menus()->CommandItem("cmdbold");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_FALSE(bold->CmdToggledOn());
+    struct Step {
+        const char* what;
+        std::string word;   // clicked into; empty: the key below is pressed
+        Qt::Key key;
+        bool latched;
+    };
+    const Step steps[] = {
+        {"click into the bold word", "strong", Qt::Key_unknown, true},
+        {"click into plain text", "Plain", Qt::Key_unknown, false},
+        {"click before the bold word", "More", Qt::Key_unknown, false},
+        {"End to the bold word's end", "", Qt::Key_End, true},
+        {"Home back to plain text", "", Qt::Key_Home, false},
+    };
+    for (const Step& step : steps) {
+        if (!step.word.empty()) {
+            // A click the page has not taken yet is clicked again, as a user would.
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt(step.word));
+                auto caretIn = [&] {
+                    const auto& at = w.dom().selection().range().start.node;
+                    return at && at->textContent().find(step.word) != std::string::npos;
+                };
+                if (w.until(caretIn, 2500)) break;
+            }
+        } else {
+            QTest::keyClick(w.input(), step.key);
+        }
+        EXPECT_TRUE(w.until([&] { return bold->CmdToggledOn() == step.latched; }, 4000))
+            << step.what << ": the caret is in " << w.dom().selection().range().start.node->textContent();
+    }
+}
+
 // The page's own style classes in the bar's style list: the selected text gets one from the list
 // and Remove Style takes it off again.
 TEST(ScrivaneWindow, AStyleClassFromThePagesSheetChosenAndRemoved) {
