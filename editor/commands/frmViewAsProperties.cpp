@@ -233,14 +233,19 @@ void frmViewAsProperties::SetChoice(SourceView& view, Choice choice) {
 void frmViewAsProperties::LiveApply(Choice choice) {
     if (!source_) return;
     SourceView& view = *source_;
-    long start = 0;
+    long start = 0, length = 0;
     Try([&] { start = view.SelStart(); });
+    Try([&] { length = view.SelLength(); });
     Try([&] {
         view.SelStart(0);
         view.SelLength(vb::Len(view.Text()));
     });
     Try([&] { SetChoice(view, choice); });
-    Try([&] { view.SelStart(start); });
+    // The writer's selection comes back, not the whole text the format was given to.
+    Try([&] {
+        view.SelStart(start);
+        view.SelLength(length);
+    });
 }
 
 void frmViewAsProperties::ApplySourceFormat() {

@@ -416,8 +416,12 @@ TEST(ViewAsPropertiesDialog, ChoicesShowAtOnceAndOkKeepsThemAcrossARestart) {
         s.source->SelLength(6);
         EXPECT_EQ(s.source->SelFontName(), "Courier New");
         EXPECT_EQ(s.source->SelFontSize(), 10);
-        // Red shows at once; Cancel takes it back.
+        // Red shows at once, the writer's selection kept; Cancel takes it back.
+        s.source->SelStart(3);
+        s.source->SelLength(2);
         ASSERT_TRUE(s.dlg.cmbFontColor.UserSelect(2));
+        EXPECT_EQ(s.source->SelStart(), 3);
+        EXPECT_EQ(s.source->SelLength(), 2);
         s.source->SelStart(0);
         s.source->SelLength(6);
         EXPECT_EQ(s.source->SelColor(), 0xFF);

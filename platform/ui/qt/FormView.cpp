@@ -470,7 +470,7 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             auto& tb = static_cast<TextBox&>(c);
             if (tb.MultiLine()) {
                 auto* e = new QPlainTextEdit(parent);
-                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, guarded([this, &tb, e] {
+                auto selection = guarded([this, &tb, e] {
                     QTextCursor cur = e->textCursor();
                     syncing_ = true;
                     const long from = modelPosition(tb.Text(), cur.selectionStart());
@@ -478,7 +478,11 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                     tb.SelStart(from);
                     tb.SelLength(to - from);
                     syncing_ = false;
-                }));
+                });
+                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, selection);
+                // A selection given up with the caret where it was (Ctrl+End at the end of a
+                // selection reaching there) moves no caret: the model takes that too.
+                QObject::connect(e, &QPlainTextEdit::selectionChanged, e, selection);
                 // A rich-text box counts its lines as this widget wraps them.
                 if (auto* rich = dynamic_cast<RichTextBox*>(&tb)) {
                     QPointer<QPlainTextEdit> widget(e);

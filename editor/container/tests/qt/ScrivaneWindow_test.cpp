@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -779,6 +780,17 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     EXPECT_FALSE(w.form->Editor().Framework()->IsStateWYSIWYG());
     EXPECT_TRUE(viewas->SourceView()->Visible());
     EXPECT_NE(viewas->SourceView()->Text().find("Plain text here."), std::string::npos);
+    // The window shows the source box in place of the page.
+    w.settle();
+    QWidget* sourceHost = w.rt.Loop().ViewOf(*w.form).widgetOf(*viewas->SourceView()->Control());
+    ASSERT_NE(sourceHost, nullptr);
+    auto* sourceEdit = qobject_cast<QPlainTextEdit*>(sourceHost);
+    if (!sourceEdit) sourceEdit = sourceHost->findChild<QPlainTextEdit*>();
+    ASSERT_NE(sourceEdit, nullptr);
+    EXPECT_TRUE(sourceEdit->isVisible());
+    EXPECT_FALSE(w.view->isVisible());
+    EXPECT_TRUE(sourceEdit->toPlainText().contains("<p>Plain text here.</p>"));
+    EXPECT_GT(sourceEdit->height(), 300);
     ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-view")));
 
     bool prefsShown = false;
@@ -792,14 +804,21 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     w.click("viewbar", "cmdviewasproperties");
     EXPECT_TRUE(prefsShown);
 
+    // The user types at the end of the source.
     SourceBox& box = *viewas->SourceView();
-    box.SelStart(box.Length());
-    box.SelText("\r\n<p>Typed in the source.</p>");
+    sourceEdit->setFocus();
+    QTest::keyClick(sourceEdit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(sourceEdit, Qt::Key_Return);
+    QTest::keyClicks(sourceEdit, "<p>Typed in the source.</p>");
     w.settle();
+    EXPECT_NE(box.Text().find("<p>Typed in the source.</p>"), std::string::npos) << box.Text();
+    EXPECT_TRUE(viewas->SourceChanged());
     ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-typed")));
     w.click("viewbar", "cmdviewaswysiwyg");
     EXPECT_TRUE(w.form->Editor().Framework()->IsStateWYSIWYG());
     w.settle();
     EXPECT_EQ(w.view->evaluate("document.body.innerText.indexOf('Typed in the source.') >= 0 ? 'yes' : 'no'"), "yes");
+    EXPECT_TRUE(w.view->isVisible());
+    EXPECT_FALSE(sourceEdit->isVisible());
     ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-back")));
 }
