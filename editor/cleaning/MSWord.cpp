@@ -7,6 +7,7 @@
 #include "editor/cleaning/CleanHtml.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
+#include "editor/foundation/AutoUploadFace.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
@@ -18,6 +19,7 @@
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/StringFunctions.h"
 #include "editor/foundation/TBCreator.h"
+#include "platform/com/ComError.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Conversions.h"
@@ -43,15 +45,51 @@ std::shared_ptr<platform::word::WordSession> StartPlatformSession(CFramework& fw
     return platform::word::StartWordProcessor(options);
 }
 
+// The round trip's session as the hub's capture sees it. It holds the session weakly: the
+// feature alone decides how long the word processor lives.
+class CaptureWordProcessor : public IWordProcessor {
+public:
+    explicit CaptureWordProcessor(std::weak_ptr<platform::word::WordSession> session) : session_(std::move(session)) {}
+    std::string TemporaryFileFolder() override {
+        auto session = session_.lock();
+        if (!session || !session->Alive())
+            platform::com::raise(platform::com::err::CannotCreateObject);
+        if (folder_.empty()) folder_ = session->TemporaryFileFolder();
+        return folder_;
+    }
+    // A document still out in the word processor keeps it running.
+    void Quit() override {
+        auto session = session_.lock();
+        if (session && session->Alive() && session->DocumentCount() == 0) session->Quit();
+    }
+
+private:
+    std::weak_ptr<platform::word::WordSession> session_;
+    std::string folder_;
+};
+
 }  // namespace
 
 CMSWord::CMSWord() : factory_(StartPlatformSession) {}
+
+void CMSWord::OfferToCapture() {
+    if (!m_fw || m_fw->WordProcessorFactory) return;
+    std::weak_ptr<CMSWord> self = weak_from_this();
+    if (self.expired()) return;
+    offered_ = true;
+    m_fw->WordProcessorFactory = [self]() -> std::shared_ptr<IWordProcessor> {
+        auto feature = self.lock();
+        if (!feature || !feature->word_ || !feature->word_->Alive()) return nullptr;
+        return std::make_shared<CaptureWordProcessor>(feature->word_);
+    };
+}
 
 CMSWord::~CMSWord() { ReleaseReferences(); }
 
 void CMSWord::AttachFramework(CFramework* framework) {
     m_fw = framework;
     if (m_fw) statusToken_ = m_fw->StatusChanged.connect([this] { OnStatusChanged(); });
+    OfferToCapture();
 }
 
 void CMSWord::TerminateReferences() { ReleaseReferences(); }
@@ -59,6 +97,8 @@ void CMSWord::TerminateReferences() { ReleaseReferences(); }
 void CMSWord::ReleaseReferences() {
     if (m_fw && statusToken_) Try([&] { m_fw->StatusChanged.disconnect(statusToken_); });
     statusToken_ = 0;
+    if (m_fw && offered_) m_fw->WordProcessorFactory = nullptr;
+    offered_ = false;
     item_.clear();
     if (word_) {
         word_->DocumentBeforeClose.disconnect(closeToken_);

@@ -10,7 +10,10 @@
 // quitting while the document is out leaves the feature idle.
 //
 // The word processor is platform/word's session, started on the first send; its events reach
-// the editor's window thread through the hub's message loop. Every call into it is guarded: a
+// the editor's window thread through the hub's message loop. The hub's picture capture asks the
+// same session for its temporary-file folder (the pictures of a round-tripped document lie in
+// that session's folder, and another instance of the word processor has a folder of its own):
+// without a live session the capture has no word processor and goes on without its first pass. Every call into it is guarded: a
 // failing call is passed over. The one explicit stop is a word processor that cannot be started:
 // the message "Microsoft Word 2000 or later required." and the toggle switched off again.
 #pragma once
@@ -31,7 +34,7 @@ namespace scrivane {
 class CDhtmlEdit;
 class CEditorClasses;
 
-class CMSWord : public IFeature {
+class CMSWord : public IFeature, public std::enable_shared_from_this<CMSWord> {
 public:
     using SessionFactory = std::function<std::shared_ptr<platform::word::WordSession>(CFramework&)>;
 
@@ -72,8 +75,10 @@ private:
     void ShowMessage(const std::string& key, const std::string& text, std::int32_t style, const std::string& title);
     std::string ToolTitle();
     void ReleaseReferences();
+    void OfferToCapture();
 
     CFramework* m_fw = nullptr;
+    bool offered_ = false;
     std::size_t statusToken_ = 0;
     std::shared_ptr<platform::word::WordSession> word_;
     std::size_t closeToken_ = 0, quitToken_ = 0;

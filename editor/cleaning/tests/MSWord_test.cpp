@@ -106,6 +106,9 @@ TEST(MSWordCommand, WithoutAWordProcessorTheMessageAndTheToggleOff) {
     EXPECT_FALSE(e.toggled());
     EXPECT_FALSE(e.control.ReadOnly());
     EXPECT_FALSE(e.word->InWord());
+    // No session: the picture capture has no word processor to ask.
+    ASSERT_TRUE(e.control.Framework()->WordProcessorFactory);
+    EXPECT_EQ(e.control.Framework()->WordProcessorFactory(), nullptr);
 
     // In a source view the command is not the feature's.
     e.control.ExecCommand("cmdviewashtml", "", 0);
@@ -149,6 +152,10 @@ TEST(MSWordRoundTrip, SentEditedClosedAndBack) {
 
     // A picture in the word processor's temporary folder, linked relatively as it writes them.
     const fs::path temp = e.word->Session()->TemporaryFileFolder();
+    // The picture capture asks the round trip's own word processor for that folder.
+    auto capture = e.control.Framework()->WordProcessorFactory();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(fs::path(capture->TemporaryFileFolder()), temp);
     const fs::path picture = temp / ("roundtrip-" + std::to_string(::getpid()) + ".png");
     std::ofstream(picture) << "x";
     ASSERT_EQ(User({"edit", e.word->Session()->ConnectionPipe(), "Edited",
