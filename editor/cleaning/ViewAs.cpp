@@ -307,11 +307,13 @@ void CViewAs::ShowWysiwyg(const std::string& command) {
                 if (m_fw->IsStateWhole()) hide_->RestoreDoc(text);
             });
         }
-        // A whole document typed into the body view is joined again from its own pieces, whatever
-        // the length of its body: a short body would otherwise lose the head that was typed.
-        if (m_fw->IsStateBody() && (whole || vb::Len(text) >= kMinimalDocument)) RestoreDoc(text);
+        // The least document stands for an empty page. Any other whole document typed into the
+        // body view is joined again from its own pieces, whatever the length of its body: a short
+        // body would otherwise lose the head that was typed.
         if (vb::Len(text) < kMinimalDocument && vb::LCase(vb::Left(text, 13)) == "<html></html>")
             text = "<html><body>&nbsp;</body></html>";
+        else if (m_fw->IsStateBody() && (whole || vb::Len(text) >= kMinimalDocument))
+            RestoreDoc(text);
         if (clean_) {
             bool cleaned = true;
             Try([&] { cleaned = clean_->ExecCleanCommand(text, cleanCommand); });

@@ -11,6 +11,7 @@
 #include "editor/features/EditorFeatures.h"
 #include "editor/foundation/ContextMenu.h"
 #include "platform/dom/Clipboard.h"
+#include "platform/vb/Strings.h"
 #include "toolbar/CommandItem.h"
 
 namespace scrivane {
@@ -62,6 +63,14 @@ struct Editor {
 };
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+int occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+bool containsNoCase(const std::string& text, const std::string& part) {
+    return platform::vb::InStr(1, text, part, platform::vb::CompareMode::Text) > 0;
+}
 
 // --- switching --------------------------------------------------------------------------------
 
@@ -111,6 +120,11 @@ TEST(ViewAsSwitch, SourceAndBackKeepsTheDocument) {
         const std::string after = e.document();
         EXPECT_TRUE(contains(after, "Added here")) << after;
         for (const char* part : c.parts) EXPECT_TRUE(contains(after, part)) << part << " in " << after;
+        // The body view hides the head again after an edit came back.
+        e.command("cmdviewashtml");
+        EXPECT_FALSE(containsNoCase(e.source().Text(), "<head")) << e.source().Text();
+        EXPECT_FALSE(containsNoCase(e.source().Text(), "<title")) << e.source().Text();
+        e.command("cmdviewaswysiwyg");
     }
 }
 
@@ -127,6 +141,7 @@ TEST(ViewAsSwitch, TheLengthRuleAndTypedWholeDocuments) {
         {"<p>a paragraph long enough to be wrapped</p>", "Old title", "<p>One</p>"},
         // The least document: an empty page, nothing of the old one.
         {"<HTML></HTML>", "<body", "One"},
+        {"<html>\r\n</html>", "<body", "One"},
         // A whole document typed into the body view brings its own head.
         {"<html><head><title>New title</title></head><body><p>Typed</p></body></html>", "New title", "Old title"},
     };
@@ -138,8 +153,9 @@ TEST(ViewAsSwitch, TheLengthRuleAndTypedWholeDocuments) {
         e.command("cmdviewaswysiwyg");
         EXPECT_TRUE(e.fw().IsStateWYSIWYG());
         const std::string doc = e.document();
-        EXPECT_TRUE(contains(doc, c.expect)) << doc;
+        EXPECT_EQ(occurrences(doc, c.expect), 1) << doc;
         EXPECT_FALSE(contains(doc, c.notExpect)) << doc;
+        EXPECT_LE(occurrences(doc, "<title"), 1) << doc;
     }
 }
 
@@ -194,7 +210,9 @@ TEST(ViewAsCommands, AnswersInEachView) {
         SCOPED_TRACE(a.command);
         std::string n = a.command, t;
         std::int32_t d = 1;
-        if (std::string(a.command).rfind("cmdviewas", 0) != 0) EXPECT_EQ(e.viewas->ExecCommand(n, t, d), a.wysiwyg);
+        if (std::string(a.command).rfind("cmdviewas", 0) != 0) {
+            EXPECT_EQ(e.viewas->ExecCommand(n, t, d), a.wysiwyg);
+        }
         e.command("cmdviewashtml");
         n = a.command;
         d = 1;
@@ -286,12 +304,15 @@ TEST(ViewAsCommands, ToolbarStatesTogglesAndTheReadOnlyEditor) {
     EXPECT_FALSE(menus.CommandItem("cmdviewasproperties")->CmdGray());
     EXPECT_FALSE(menus.CommandItem("cmdcut")->CmdGray());
 
-    // Read-only: the finding, copying and view commands stay (the standard feature answers for
-    // its own editing commands).
+    // Read-only: the finding, copying and view commands stay; nothing that changes the text.
     e.control.ReadOnly(true);
     e.fw().RefreshCommandStatus();
     for (const char* on : {"cmdcopy", "cmdselectall", "cmdfindreplace", "cmdviewasproperties", "cmdviewaswysiwyg"})
         EXPECT_FALSE(menus.CommandItem(on)->CmdGray()) << on;
+    for (const char* off : {"cmdcut", "cmdpaste", "cmdundo"}) {
+        ASSERT_EQ(menus.CommandItem(off)->CmdName(), off);
+        EXPECT_TRUE(menus.CommandItem(off)->CmdGray()) << off;
+    }
 }
 
 TEST(ViewAsCommands, TheContextMenuInEachView) {

@@ -821,4 +821,16 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     EXPECT_TRUE(w.view->isVisible());
     EXPECT_FALSE(sourceEdit->isVisible());
     ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-back")));
+
+    // A read-only page's source view can be read and copied, not changed.
+    w.form->Editor().ReadOnly(true);
+    w.click("viewbar", "cmdviewashtml");
+    EXPECT_FALSE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    EXPECT_TRUE(sourceEdit->isVisible());
+    EXPECT_TRUE(sourceEdit->isReadOnly());
+    for (const char* on : {"cmdcopy", "cmdselectall", "cmdfindreplace"})
+        EXPECT_TRUE(w.tool("editbar", on)->isEnabled()) << on;
+    for (const char* off : {"cmdcut", "cmdpaste", "cmdpastetext", "cmdundo", "cmddelete"})
+        EXPECT_FALSE(w.tool("editbar", off)->isEnabled()) << off;
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-read-only")));
 }
