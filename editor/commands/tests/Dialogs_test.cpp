@@ -408,6 +408,15 @@ struct Session {
 TEST(ViewAsPropertiesDialog, ChoicesShowAtOnceAndOkKeepsThemAcrossARestart) {
     SourceRig rig;
     {
+        // Without the default face, a fixed-pitch one.
+        const auto installed = rig.fonts;
+        rig.fonts = std::make_shared<ui::FixedFontList>(
+            std::vector<std::string>{"Verdana", "DejaVu Math TeX Gyre", "DejaVu Sans Mono"});
+        Session s(rig);
+        EXPECT_EQ(s.dlg.cmbFontName.Text(), "DejaVu Sans Mono");
+        rig.fonts = installed;
+    }
+    {
         Session s(rig);
         EXPECT_EQ(s.choices(), "Black 10 Courier New");
         EXPECT_EQ(s.dlg.cmbFontName.ListCount(), 3);

@@ -734,6 +734,18 @@ void FormView::sync(Control& c) {
             } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
                 // The model's line breaks are CR LF; the widget's are LF.
                 QString shown = q(tb.Text()).replace("\r\n", "\n");
+                if (auto* rich = dynamic_cast<RichTextBox*>(&tb)) {
+                    // A rich-text box's text takes the format its selection was last given (the
+                    // source view formats its whole text so).
+                    QFont face = m->font();
+                    if (!rich->SelFontName().empty() && QFontDatabase::families().contains(q(rich->SelFontName())))
+                        face.setFamily(q(rich->SelFontName()));
+                    if (rich->SelFontSize() > 0) face.setPointSize(rich->SelFontSize());
+                    m->setFont(face);
+                    QPalette pal = m->palette();
+                    pal.setColor(QPalette::Text, colorOf(rich->SelColor(), pal));
+                    m->setPalette(pal);
+                }
                 if (m->toPlainText() != shown) m->setPlainText(shown);
                 m->setReadOnly(tb.Locked());
                 m->setVerticalScrollBarPolicy(tb.ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

@@ -803,6 +803,8 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     });
     w.click("viewbar", "cmdviewasproperties");
     EXPECT_TRUE(prefsShown);
+    // The source shows in the colour chosen.
+    EXPECT_EQ(sourceEdit->palette().color(QPalette::Text), QColor(0, 0, 255));
 
     // The user types at the end of the source.
     SourceBox& box = *viewas->SourceView();
