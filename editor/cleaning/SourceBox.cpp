@@ -117,20 +117,15 @@ void SourceBox::Paste() {
     box_->SelText(clip.text().empty() ? clip.html() : clip.text());
 }
 
-void SourceBox::Undo() {
-    if (!box_ || undo_.empty()) return;
-    redo_.push_back(last_);
-    Snapshot s = undo_.back();
-    undo_.pop_back();
-    Restore(s);
-    if (onChange_) onChange_();
-}
+void SourceBox::Undo() { Step(undo_, redo_); }
 
-void SourceBox::Redo() {
-    if (!box_ || redo_.empty()) return;
-    undo_.push_back(last_);
-    Snapshot s = redo_.back();
-    redo_.pop_back();
+void SourceBox::Redo() { Step(redo_, undo_); }
+
+void SourceBox::Step(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
+    if (!box_ || from.empty()) return;
+    to.push_back(last_);
+    Snapshot s = from.back();
+    from.pop_back();
     Restore(s);
     if (onChange_) onChange_();
 }

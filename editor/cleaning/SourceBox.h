@@ -77,6 +77,8 @@ private:
     };
     void Changed();
     void Restore(const Snapshot& s);
+    // Undo or redo: the last state of `from` comes back, the present one goes onto `to`.
+    void Step(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
 
     std::shared_ptr<platform::ui::Control> control_;
     platform::ui::RichTextBox* box_ = nullptr;
