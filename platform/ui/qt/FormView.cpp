@@ -470,8 +470,21 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             auto& tb = static_cast<TextBox&>(c);
             if (tb.MultiLine()) {
                 auto* e = new QPlainTextEdit(parent);
-                auto selection = guarded([this, &tb, e] {
-                    QTextCursor cur = e->textCursor();
+                // The widget's caret and selection, and what the widget changed itself (the
+                // desktop's paste and cut keys, a drop), reach the model: the text first, whole,
+                // so that no sync puts the old text back over an edit in progress.
+                auto take = guarded([this, &tb, e] {
+                    const QTextCursor cur = e->textCursor();
+                    const std::string now = e->toPlainText().replace("\n", "\r\n").toStdString();
+                    if (now != tb.Text()) {
+                        if (tb.Locked()) {
+                            sync(tb);
+                            return;
+                        }
+                        tb.SelStart(0);
+                        tb.SelLength(static_cast<long>(tb.Text().size()));
+                        tb.SelText(now);
+                    }
                     syncing_ = true;
                     const long from = modelPosition(tb.Text(), cur.selectionStart());
                     const long to = modelPosition(tb.Text(), cur.selectionEnd());
@@ -479,12 +492,16 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                     tb.SelLength(to - from);
                     syncing_ = false;
                 });
-                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, selection);
+                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, take);
                 // A selection given up with the caret where it was (Ctrl+End at the end of a
                 // selection reaching there) moves no caret: the model takes that too.
-                QObject::connect(e, &QPlainTextEdit::selectionChanged, e, selection);
-                // A rich-text box counts its lines as this widget wraps them.
+                QObject::connect(e, &QPlainTextEdit::selectionChanged, e, take);
+                QObject::connect(e, &QPlainTextEdit::textChanged, e, take);
+                // A rich-text box counts its lines as this widget wraps them. Its menu is its
+                // host's (the box raises the mouse and keys): the widget's own would edit the
+                // text behind the model's back.
                 if (auto* rich = dynamic_cast<RichTextBox*>(&tb)) {
+                    e->setContextMenuPolicy(Qt::NoContextMenu);
                     QPointer<QPlainTextEdit> widget(e);
                     rich->LineLayout = [rich, widget](long position) -> long {
                         if (!widget) return static_cast<long>(std::count(rich->Text().begin(), rich->Text().end(), '\n'));

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -806,6 +807,44 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     // The source shows in the colour chosen.
     EXPECT_EQ(sourceEdit->palette().color(QPalette::Text), QColor(0, 0, 255));
 
+    // A right click in the source shows the editor's menu of the source view, not the box's own.
+    std::vector<std::string> entries;
+    QString otherPopup;
+    QTimer::singleShot(300, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (QMenu* menu = w.bars->shownPopup()) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) entries.push_back(a->text().toStdString());
+            if (popup != menu && popup) otherPopup = popup->metaObject()->className();
+            menu->close();
+        } else if (popup) {
+            otherPopup = popup->metaObject()->className();
+            popup->close();
+        }
+    });
+    QTest::mouseClick(sourceEdit->viewport(), Qt::RightButton, {}, QPoint(40, 10));
+    QTest::qWait(600);
+    if (QWidget* left = QApplication::activePopupWidget()) {
+        otherPopup = left->metaObject()->className();
+        left->close();
+    }
+    EXPECT_TRUE(otherPopup.isEmpty()) << otherPopup.toStdString();
+    {
+        // The desktop's own request for a menu (the menu key, a right click) brings none of the box's.
+        QTimer::singleShot(300, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                otherPopup = popup->metaObject()->className();
+                popup->close();
+            }
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(40, 10), sourceEdit->viewport()->mapToGlobal(QPoint(40, 10)));
+        QApplication::sendEvent(sourceEdit->viewport(), &request);
+        QTest::qWait(400);
+        EXPECT_TRUE(otherPopup.isEmpty()) << otherPopup.toStdString();
+    }
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "View as WYSIWYG"), entries.end());
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Clean HTML"), entries.end());
+
     // The user types at the end of the source.
     SourceBox& box = *viewas->SourceView();
     sourceEdit->setFocus();
@@ -815,6 +854,15 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     w.settle();
     EXPECT_NE(box.Text().find("<p>Typed in the source.</p>"), std::string::npos) << box.Text();
     EXPECT_TRUE(viewas->SourceChanged());
+    // Ctrl+V pastes the desktop's clipboard once.
+    QGuiApplication::clipboard()->setText(QStringLiteral("<b>pasted</b>"));
+    QTest::keyClick(sourceEdit, Qt::Key_V, Qt::ControlModifier);
+    w.settle();
+    const std::string pasted = box.Text();
+    EXPECT_NE(pasted.find("</p><b>pasted</b>"), std::string::npos) << pasted;
+    EXPECT_EQ(pasted.find("<b>pasted</b>"), pasted.rfind("<b>pasted</b>")) << pasted;
+    EXPECT_EQ(sourceEdit->toPlainText().toStdString().find("<b>pasted</b>"),
+              sourceEdit->toPlainText().toStdString().rfind("<b>pasted</b>"));
     ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-typed")));
     w.click("viewbar", "cmdviewaswysiwyg");
     EXPECT_TRUE(w.form->Editor().Framework()->IsStateWYSIWYG());
