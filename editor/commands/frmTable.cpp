@@ -156,6 +156,10 @@ void frmTable::build() {
     cboSelect.Sorted(true);
     for (ui::Control* hidden : std::initializer_list<ui::Control*>{&lblURL, &txtURL, &cboSelect, &cmdSelect, &picUnassignedColor})
         hidden->Visible(false);
+    // Without an image chooser the background image rows stay hidden: the frame and the form
+    // end below the colour row instead of showing an empty band.
+    Frame3.Height(975);
+    Height(6495 - (1815 - 975));
     PlaceButton(cmdOk, "OK", "stdOK", 6480, 240, 1215);
     PlaceButton(cmdCancel, "Cancel", "stdCancel", 6480, 720, 1215);
     // Runs before the confirming button hides the form: empty counts of a new table mean one.
