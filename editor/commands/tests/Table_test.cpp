@@ -342,3 +342,37 @@ TEST(TableFeature, ACustomTagsTablePlaceholder) {
 
 }  // namespace
 }  // namespace scrivane
+
+namespace scrivane {
+namespace {
+
+// The width box follows its unit buttons, and a typed width chooses the unit.
+TEST(TableDialog, TheWidthBoxAndItsUnits) {
+    struct Case {
+        const char* typed;
+        int unit;  // -1: none chosen, else 0 not specified, 1 percent, 2 pixels
+        const char* shown;
+        int selected;
+    };
+    const Case cases[] = {
+        {"50%", -1, "50%", 1}, {"120", -1, "120", 2}, {"120", 1, "120%", 1}, {"50%", 2, "50", 2},
+        {"50%", 0, "", 0},     {"", 1, "100%", 1},    {"", 2, "800", 2},     {"abc", 2, "0", 2},
+        {"7.6", 2, "8", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " unit " + std::to_string(c.unit));
+        CFramework fw;
+        frmTable d;
+        fw.LoadForm(d);
+        d.Init(frmTable::CellProperties, fw);
+        d.TableWidth.Text(c.typed);
+        ui::OptionButton* units[] = {&d.optNotSpecified, &d.optPercent, &d.optPixels};
+        if (c.unit >= 0) units[c.unit]->UserClick();
+        EXPECT_EQ(d.TableWidth.Text(), c.shown);
+        EXPECT_TRUE(units[c.selected]->Value());
+        d.Unload();
+    }
+}
+
+}  // namespace
+}  // namespace scrivane
