@@ -200,6 +200,10 @@ private:
     std::string htmlEncode(std::string_view text) const;
 
     // page lookup
+    // Where every read is a round trip: the reads the public road's members will ask of the page,
+    // sent to the database ahead, together (cServer_readahead.cpp); once per page.
+    void readAheadOfPage(std::string_view pageIdent);
+    void sendReadsAhead(const std::string& ident);
     std::string getPageType(std::string_view pageIdent);
     GroupDecision pageGroupWalk(double pageId, std::string nodeId);
     bool membershipCheck(const Visitor& visitor, double decidingPageId, const std::string& today);
@@ -250,6 +254,7 @@ private:
 
     platform::com::Variant conn_;
     PageState page_;
+    std::string readAheadOf_;  // the page whose reads were sent ahead
     std::shared_ptr<platform::asp::ObjectContext> context_;
     std::shared_ptr<platform::asp::Session> session_;
     std::shared_ptr<platform::asp::Application> application_;

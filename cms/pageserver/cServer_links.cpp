@@ -217,7 +217,10 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 void cServer::keepLinkReads(std::string_view html) {
     auto conn = keepingConnection(conn_);
     if (!conn) return;
-    // Every "page(x)" and "pageId=x" of the text; a few more than makeLink will ask costs nothing.
+    // Every "page(x)" and "pageId=x" of the text that links are rewritten in (the head is not);
+    // a few more than makeLink will ask costs nothing.
+    const std::size_t body = ifind(html, "<body");
+    if (body != npos) html.remove_prefix(body);
     std::vector<std::string> paths;
     std::vector<double> ids;
     auto take = [&](std::string_view text) {
@@ -248,11 +251,21 @@ void cServer::keepLinkReads(std::string_view html) {
     // paths those ids have (a subquery, so that every row of such a path is there as well).
     std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where ";
     if (!paths.empty()) design += "nodeId in " + sqlTextList(paths);
-    if (!ids.empty()) {
-        const std::string idList = sqlIdList(ids);
-        design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList +
-                  " or nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
-    }
+    const std::string idList = sqlIdList(ids);
+    const std::string pathsOfIds = "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
+    if (!ids.empty()) design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList + " or " + pathsOfIds;
+    // Where reads go ahead, the live rows of those paths and the first pages of those that are
+    // folders go with it, written so that they need not wait for its answer; elsewhere the live
+    // rows are read by the paths it answers.
+    const bool check = appBool("vorpix_hyperlink_check");
+    const bool ahead = check && readsAhead(conn_);
+    std::string named = paths.empty() ? std::string() : "nodeId in " + sqlTextList(paths);
+    if (!ids.empty()) named += std::string(paths.empty() ? "" : " or ") + pathsOfIds;
+    std::string live = std::string(pageserver::kLivePageColumns) + named;
+    const std::string firstPages = "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE "
+                                   "where Parent in (select nodeId from VORPIX_PAGES_LIVE where (" + named +
+                                   ") and Type = 'F') order by orderId";
+    if (ahead) readAhead(conn_, {design, live, firstPages});
     std::vector<std::string> idKeys;
     for (double id : ids) idKeys.push_back(idText(id));
     ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
@@ -262,12 +275,17 @@ void cServer::keepLinkReads(std::string_view html) {
     if (paths.empty()) return;
     ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, paths,
                      [](const std::string& path) { return identity::pageIdQuery(path); });
-    if (!appBool("vorpix_hyperlink_check")) return;
-    ado::keepReadsOf(*conn,
-                     "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId in " +
-                         sqlTextList(paths),
-                     "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
+    if (!ahead) live = std::string(pageserver::kLivePageColumns) + "nodeId in " + sqlTextList(paths);
+    if (!check) return;
+    ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
                      pageserver::livePageQuery);
+    // A folder link is judged by its first page.
+    if (!ahead) return;
+    std::vector<std::string> folders;
+    for (auto rs = pageserver::read(conn_, live); !rs.Eof(); rs.MoveNext())
+        if (vb::UCase(pageserver::trimmedOf(rs, "Type")) == "F") folders.push_back(pageserver::textOf(rs, "nodeId"));
+    ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
+                     pageserver::firstLivePageQuery, ado::KeptRows::First);
 }
 
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {

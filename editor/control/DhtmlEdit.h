@@ -63,7 +63,7 @@ public:
     std::string BaseURL() const;
     // The selection helper, bound to the component by Init; nothing without a component. Its
     // DocWashString reaches the framework's listeners as raised by "Standard".
-    CDhtmlSel* Selection();
+    CDhtmlSel* Selection() override;
 
     // Command primitives.
     bool ExecDocCommand(const std::string& commandName);
@@ -107,7 +107,7 @@ public:
     void InsertBodyHTML(std::string& strdoc);
     void InsertBodyText(std::string& strdoc);
     // At the selection: replacing it, or before it (a caret or selected object stays after).
-    void InsertFragmentHTML(std::string& strHtml, bool replaceSelection = false);
+    void InsertFragmentHTML(std::string& strHtml, bool replaceSelection = false) override;
     void InsertFragmentText(std::string& strText, bool replaceSelection = false);
     // One list entry per bookmark (prependText + its name); answers their number.
     std::int32_t AddAnchors(platform::ui::ListControl& lstBookmark, const std::string& prependText = {});

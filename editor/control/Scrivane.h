@@ -205,6 +205,8 @@ private:
     void ApplyConfig(const std::string& config);
     bool OpenConfig(const std::string& config);
     void ShowConfigError();
+    // Makes sure the custom-tag feature is loaded and set up, in XML mode.
+    void LoadCustomTagFeature();
     void FinishEditorSetup();
     void AttachEditor();
 

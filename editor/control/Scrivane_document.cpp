@@ -56,9 +56,16 @@ std::int32_t Scrivane::TagCount(const std::string& strTagName) {
     }
 }
 
-// The custom-tag collection that would say which tag the selection lies in is not part of the
-// filter service's face here: no tag is reported applied.
-bool Scrivane::IsTagApplied(const std::string&) { return false; }
+bool Scrivane::IsTagApplied(const std::string& strTagName) {
+    try {
+        CDOMFilterService* filter = DOMFilter();
+        auto tags = filter ? filter->CustomTags() : nullptr;
+        // The name is taken as given, not trimmed.
+        return tags && tags->AppliedTag(m_fw->Editor(), strTagName) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
 
 std::int32_t Scrivane::EstimateContentSize(std::string& ContentType) {
     if (!m_fw) return 0;

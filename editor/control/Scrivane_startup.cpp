@@ -89,8 +89,6 @@ void Scrivane::InitFramework() {
             if (Parent() && Parent()->Loop()) m_fw->Loop(Parent()->Loop());
             // The custom colours of the colour dialog start empty with every editor.
             modColorLib::InitCustomColors();
-            // The features' dialogs run on the page's window loop.
-            if (Parent()) m_fw->Loop(Parent()->Loop());
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
                 std::string cc = c, tt = t;
                 std::int32_t dd = d;

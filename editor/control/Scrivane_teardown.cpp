@@ -3,6 +3,7 @@
 #include "editor/control/Scrivane.h"
 
 #include "editor/control/StepRunner.h"
+#include "editor/foundation/DOMFilterService.h"
 
 namespace scrivane {
 
@@ -28,6 +29,9 @@ void Scrivane::ShutdownEditor(std::int32_t force) {
         if (m_Features) m_Features->Terminate();
     });
     Try([&] { ClearToolbars(); });
+    Try([&] {
+        if (CDOMFilterService* filter = DOMFilter()) filter->ReleaseCustomTags();
+    });
     Try([&] {
         if (m_fw) {
             m_fw->SourceView(nullptr);

@@ -3,7 +3,9 @@
 
 #include "editor/cleaning/CleanHtml.h"
 #include "editor/cleaning/StyleSheetClasses.h"
+#include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
+#include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/media/CMediaUpload.h"
 
@@ -11,9 +13,11 @@ namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
     registerCommandFeatures(classes);
+    registerSpellCheck(classes);
     registerCleaning(classes);
     registerStyleSheets(classes);
     registerMediaFeatures(classes);
+    registerCustomTags(classes);
 }
 
 }  // namespace scrivane

@@ -47,9 +47,9 @@ public:
     // A new service of that name made for the hub; nothing for a name not added.
     std::shared_ptr<IService> CreateService(const std::string& name, CFramework& framework) const;
 
-    // How the DOM filter service makes its custom-tag collection; none until the custom tags
-    // plug theirs in.
-    std::function<std::shared_ptr<ICustomTagsColl>()> CustomTags;
+    // How the DOM filter service of a hub makes its custom-tag collection; none until the custom
+    // tags plug theirs in.
+    std::function<std::shared_ptr<ICustomTagsColl>(CFramework&)> CustomTags;
     // How the standard feature makes its apply-style helper; none until the style-sheet code
     // plugs its own in.
     std::function<std::shared_ptr<IStylesheet>()> Stylesheet;
@@ -57,7 +57,7 @@ public:
     // dialogs plug theirs in (the command then shows nothing).
     std::function<std::unique_ptr<IHyperlinkDialog>(CFramework&)> HyperlinkDialog;
     // The links the page handed the editor (its WDDX packet), which the hyperlink dialog offers;
-    // none until the media code plugs its list in.
+    // the media code plugs in its list.
     std::function<std::vector<PageHyperlink>()> PageHyperlinks;
     // How the control hands the page's WDDX packet (the lists of pictures, links and fonts) to
     // its reader; none until the media files plug theirs in.

@@ -41,10 +41,12 @@ std::shared_ptr<IFeature> CFeatureCollection::CreateBuiltInFeature(const std::st
 void CFeatureCollection::RegisterServices() {
     if (!framework_) return;
     tryStep([&] {
-        auto filter = std::make_shared<CDOMFilterService>(framework_->Classes().CustomTags, framework_->Prompt());
+        CDOMFilterService::CustomTagsFactory tags;
+        if (auto make = framework_->Classes().CustomTags) tags = [make, fw = framework_] { return make(*fw); };
+        auto filter = std::make_shared<CDOMFilterService>(tags, framework_->Prompt());
         // Long filter loops keep the progress dialog moving.
         filter->setProgress([fw = framework_] { fw->SurfaceFace().MsgDlgUpdate(); });
-        std::shared_ptr<void> xml = framework_->ServiceClass(modServiceNames::ServiceName(5));
+        std::shared_ptr<IService> xml = framework_->ServiceClass(modServiceNames::ServiceName(5));
         filter->Init(framework_->Config(), framework_->Path(), framework_->Locale(), framework_->Editor(), xml);
         filter->ServiceName(modServiceNames::ServiceName(2));
         std::shared_ptr<IService> service = filter;

@@ -228,6 +228,14 @@ void registerMediaFeatures(CEditorClasses& classes) {
         return record;
     });
     classes.WDDXReader = [](const std::string& packet) { modWDDX::ParseWDDX(packet); };
+    // The packet's links, as the hyperlink dialog offers them (entries 1 to the count).
+    classes.PageHyperlinks = [] {
+        std::vector<PageHyperlink> links;
+        const auto& list = modWDDX::HyperlinkList();
+        for (std::int32_t i = 1; i <= modWDDX::HyperlinkCount() && i < static_cast<std::int32_t>(list.size()); ++i)
+            links.push_back({list[i].title, list[i].location});
+        return links;
+    };
 }
 
 }  // namespace scrivane

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "webhost/HostOptions.h"
+#include "webhost/MemoryReuse.h"
 #include "webhost/RequestLog.h"
 #include "webhost/ServerComponent.h"
 #include "webhost/Startup.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vorpix-web: %s\n%s", parsed.error.c_str(), hostUsage().c_str());
         return 2;
     }
+
+    keepFreedMemoryForReuse();
 
     // Signals are taken by one thread with sigwait; every other thread (the pool included, which
     // inherits this mask) never sees them. A peer closing its connection must not end the process.

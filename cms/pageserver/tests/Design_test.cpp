@@ -168,7 +168,8 @@ TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
     ask();
     ask();
     EXPECT_EQ(statements, 5 + 2);
-    // Inside the public road's read snapshot one read answers a language's label and code page.
+    // Inside the public road's read snapshot one read of every language's answers a language's
+    // label and code page.
     get("pageId=2");
     current_->keepReads();
     statements = 0;
@@ -181,7 +182,7 @@ TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
         EXPECT_EQ(s.getCharsetLabel("xx"), "");
         EXPECT_EQ(s.getCharsetCodepage("xx"), "");
     }
-    EXPECT_EQ(statements, 1 + 3);  // "xx" has no row: its reads go on as before
+    EXPECT_EQ(statements, 1 + 2);  // "xx" has no row: its reads go on as before
     exec("update VORPIX_CHARSETS set charset_label = 'windows-1252' where charset_id = 1");
     get("pageId=2");
     current_->keepReads();
@@ -191,11 +192,12 @@ TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
 }
 
 // Inside the public road's snapshot the page's own row answers its breadcrumb entry and the files
-// it names itself; the answers are those of a request that asks for each.
+// it names itself; the answers are those of a request that asks for each. (Round trips are
+// counted: on PostgreSQL the road sends more reads, ahead and together.)
 TEST_P(Design, ThePageRowAnswersThePagesLaterReads) {
     int statements = 0;
     platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
-        if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++statements;
+        if (e.kind == platform::ado::StatementEvent::Kind::Statement && !e.together) ++statements;
     });
     Variant conn(db().connect());
     struct Case {
@@ -229,7 +231,9 @@ TEST_P(Design, ThePageRowAnswersThePagesLaterReads) {
         auto [kept, keptAsked] = ask(true);
         EXPECT_EQ(kept, plain);
         EXPECT_FALSE(plain[0].empty());
-        if (c.fewer) EXPECT_LT(keptAsked, asked);
+        if (c.fewer) {
+            EXPECT_LT(keptAsked, asked);
+        }
     }
 }
 

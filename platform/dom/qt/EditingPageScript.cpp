@@ -16,7 +16,7 @@ namespace {
 // addresses are held but never run, since they could speak to the view as the page does.
 const char* kShell = R"(<!DOCTYPE html><html><head>
 <meta http-equiv="Content-Security-Policy" content="script-src 'nonce-scrv'"><style>
-body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8px; }
+body { font-family: serif; font-size: 16px; margin: 8px; }
 </style><script nonce="scrv">
 (function () {
   var HTML = 'http://www.w3.org/1999/xhtml', SVG = 'http://www.w3.org/2000/svg',

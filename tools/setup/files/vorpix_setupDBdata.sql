@@ -1,5 +1,5 @@
 /* vorpix_setupDBdata.sql - the initial rows of a new installation, one statement per line, in the common SQL of both engines.
-/* One website (01) in English with its home page, the super administrator "sa" (password set by the wizard), the interface languages and the character sets.
+/* One website (01) in English with its home page, the super administrator "sa" (password set by the wizard), the interface languages, the character sets and the sender of the notification mails (vorpix@localhost, for mails saved in the pickup folder).
 set identity_insert VORPIX_SITES on
 insert into VORPIX_SITES (site_id, site, name, description, lock) values (1, '01', N'My site', N'', '')
 set identity_insert VORPIX_SITES off
@@ -24,6 +24,7 @@ insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_d
 insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_img_security', N'0', 'B', 0)
 insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_feeds', N'0', 'B', 0)
 insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_Heraldon', N'0', 'N', 0)
+insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_email_from', N'vorpix@localhost', 'C', 0)
 insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vrx_default_pageId', N'1', 'N', 0)
 insert into VORPIX_SETUP (parameter, value, dataType, loginId) values ('vorpix_interface_language', N'en', 'C', 1)
 set identity_insert VORPIX_BASETEMPLATES on

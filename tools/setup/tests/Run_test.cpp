@@ -17,6 +17,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/win32/Registry.h"
 #include "tools/setup/FileSystem.h"
+#include "tools/setup/General.h"
 #include "tools/setup/tests/WizardDriver.h"
 #include "webhost/tests/ServerProcess.h"
 
@@ -121,7 +122,8 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(w.form.state.installDir, dir.string());
 
     // The folder tree.
-    std::vector<fs::path> present{"vorpix/README.txt", "wwwroot/vorpix/README.txt", "sources/README.txt", kInstallMarker};
+    std::vector<fs::path> present{"vorpix/README.txt", "vorpix/jobs", "wwwroot/vorpix/README.txt", "sources/README.txt",
+                                  kInstallMarker};
     std::vector<fs::path> absent{"wwwroot/global.asa"};
     if (k.demo) {
         present.insert(present.end(), {"baseTemplates/01/en/demo.html", "contentTemplates/01/en/page.html",
@@ -144,6 +146,11 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     const std::string connection = k.postgres ? schema->connection() : "sqlite:" + (dir / "vorpix.db").string();
     EXPECT_EQ(values["vorpix_odbc"], connection);
     EXPECT_EQ(values["vorpix_odbc_password"], k.postgres ? "db'pass" : "");
+    // The mailing job's settings: no SMTP server, so mails are saved in the pickup folder the
+    // summary named.
+    EXPECT_EQ(values["vorpix_smtp_server"], "");
+    EXPECT_EQ(values["vorpix_mail_pickup"], "mail/pickup");
+    EXPECT_EQ(General::mailPickupFolder(dir.string() + "/"), (dir / "mail/pickup").string());
     struct stat st {};
     ASSERT_EQ(::stat(asa.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -158,6 +165,7 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(scalar(db, "select lang_vocab4 from VORPIX_INTERFACE_VOCAB where lang_label = 2584"), "Ce contenu n'est pas disponible.");
     EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN"), k.demo ? "2" : "1");
     EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN where template = -1"), "0");
+    EXPECT_EQ(scalar(db, "select value from VORPIX_SETUP where parameter = 'vorpix_email_from'"), "vorpix@localhost");
     db->Close();
 
     // The components beside the installation, registered by ProgID.

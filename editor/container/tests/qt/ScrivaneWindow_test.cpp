@@ -4,7 +4,9 @@
 // cleaned from the toolbar and from the context menu, undone, and Word HTML and plain text pasted;
 // the everyday commands from the bars and the lists on a word the user selects, typing undone run
 // by run, the page's own editing keys switched off, Close offering to save, and the font and
-// colour dialogs.
+// colour dialogs; a page's server block and site tag shown as placeholders, typed around and saved
+// back as written; spelling checked as the user types, its marks shown in the view and kept out of
+// the saved file, and the spelling dialog from the tools bar.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -30,11 +32,13 @@
 
 #include "editor/commands/DhtmlTable.h"
 #include "editor/commands/EditHtml.h"
+#include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
 #include "editor/commands/frmBookmark.h"
 #include "editor/commands/frmFindReplace.h"
 #include "editor/commands/frmHtml.h"
 #include "editor/commands/frmHyperlink.h"
+#include "editor/commands/frmSpellCheck.h"
 #include "editor/commands/frmTable.h"
 #include "editor/commands/frmViewAsProperties.h"
 #include "editor/container/frmScrivane.h"
@@ -241,6 +245,74 @@ TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPast
     EXPECT_EQ(prompt->shown().size(), asked + 1);
     window.WaitEditingInSync(10000);
     window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-pasted.png");
+}
+
+namespace {
+
+// Runs script in the view's page and waits for its answer.
+std::string Evaluate(QWebEngineView* web, const std::string& script) {
+    bool done = false;
+    std::string answer;
+    web->page()->runJavaScript(QString::fromStdString(script), [&](const QVariant& v) {
+        answer = v.toString().toStdString();
+        done = true;
+    });
+    Runtime().Loop().RunUntil([&] { return done; }, Runtime().Loop().Now() + platform::ui::Millis(5000));
+    return answer;
+}
+
+// Puts the page's caret right after the first `text` of the page's text and types `typed` there.
+void TypeAfter(QWebEngineView* web, const std::string& text, const std::string& typed) {
+    const std::string placed = Evaluate(
+        web, "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);var n;"
+             "while((n=w.nextNode())){var at=n.data.indexOf('" + text + "');if(at>=0){var r=document.createRange();"
+             "r.setStart(n,at+" + std::to_string(text.size()) + ");r.collapse(true);getSelection().removeAllRanges();"
+             "getSelection().addRange(r);return 'yes';}}return 'no';})()");
+    ASSERT_EQ(placed, "yes") << text;
+    QTest::qWait(50);
+    web->setFocus();
+    QTest::keyClicks(web->focusProxy(), QString::fromStdString(typed));
+}
+
+}  // namespace
+
+TEST(ScrivaneWindow, ServerBlocksAndSiteTagsShownAsPlaceholdersAndSavedBack) {
+    auto& rt = Runtime();
+    const std::string block = "<%= total %>", tag = "<site:price currency=\"EUR\" note='net &amp; \"final\"'>12</site:price>";
+    OpenedPage opened("tags", "<html><head><title>Prices</title></head><body><p>Total " + block + " for " + tag +
+                                  " items</p></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto component = form.Editor().EditingHost()->Component();
+    auto body = [&] { return component->DOM()->body()->innerHTML(); };
+    // Both stand in the editing view as placeholders: the server block locked, the tag's content
+    // editable.
+    EXPECT_TRUE(Holds(body(), "ctagnomen=\"NVLANGSRVR\"")) << body();
+    EXPECT_TRUE(Holds(body(), "ctagnomen=\"site:price\"")) << body();
+    EXPECT_FALSE(Holds(body(), "<%")) << body();
+
+    auto* web = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<QWebEngineView*>();
+    ASSERT_NE(web, nullptr);
+    TypeAfter(web, "Total", "s");
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return Holds(body(), "Totals "); }, rt.Loop().Now() + platform::ui::Millis(5000)))
+        << body();
+    window.WaitEditingInSync(10000);
+    TypeAfter(web, "items", "!");
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return Holds(body(), "items!"); }, rt.Loop().Now() + platform::ui::Millis(5000)))
+        << body();
+    window.WaitEditingInSync(10000);
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-custom-tags.png");
+
+    auto* bars = opened.Bars();
+    ASSERT_NE(bars, nullptr);
+    bars->rebuild();
+    QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
+    ASSERT_EQ(form.Saves(), 1);
+    const std::string saved = Read(opened.page);
+    EXPECT_TRUE(Holds(saved, "Totals " + block + " for " + tag + " items!")) << saved;
+    EXPECT_FALSE(Holds(saved, "ctag")) << saved;
 }
 
 TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
@@ -762,4 +834,72 @@ TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
     for (std::size_t at = saved.find("<tr>"); at != std::string::npos; at = saved.find("<tr>", at + 1)) ++rows;
     EXPECT_EQ(rows, 3u) << saved;
     EXPECT_NE(saved.find("Apples"), std::string::npos) << saved;
+}
+
+TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFromTheToolsBar) {
+    auto& rt = Runtime();
+    OpenedPage opened("spelling", "<html lang=\"en-US\"><head><title>Notes</title></head><body>"
+                                  "<p>Teh editor marks wrongg words while you type.</p></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto dom = form.Editor().EditingHost()->Component()->DOM();
+    auto until = [&](const std::function<bool()>& done) {
+        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(10000));
+    };
+    auto marks = [&] {
+        long n = 0;
+        for (auto& e : dom->documentElement()->all()) n += e->is("span") && e->id() == "nvMisspelled";
+        return n;
+    };
+    // The caret after the last word, where typing stopped.
+    auto text = dom->getElementsByTagName("p").front()->firstChild()->shared_from_this();
+    dom->selection().setRange({text, text->nodeLength()}, {text, text->nodeLength()});
+    auto* bar = opened.Bars();
+    ASSERT_NE(bar, nullptr);
+    bar->rebuild();
+    QWidget* ayt = bar->widgetOf("toolsbar", "cmdspellayt");
+    ASSERT_NE(ayt, nullptr);
+    QTest::mouseClick(ayt, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return marks() == 2; })) << dom->body()->innerHTML();
+    ASSERT_TRUE(window.WaitEditingInSync(10000));
+    auto* editing = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<platform::dom::qt::EditingView*>();
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(editing->evaluate("String(document.querySelectorAll('span#nvMisspelled').length)"), "2");
+    // The wavy line is drawn: the mark's style sheet reaches the page with its picture.
+    const std::string wave =
+        editing->evaluate("getComputedStyle(document.querySelector('span#nvMisspelled')).backgroundImage");
+    EXPECT_NE(wave.find("wavyred.gif"), std::string::npos) << wave;
+    EXPECT_EQ(editing->evaluate("String(document.querySelector('span#nvMisspelled').getBoundingClientRect().height > 0)"),
+              "true");
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-spelling.png");
+
+    bar->rebuild();
+    QTest::mouseClick(bar->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return form.Saves() > 0; }));
+    const std::string saved = Read(opened.page);
+    EXPECT_EQ(saved.find("<SPAN"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("id=nvMisspelled"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Teh editor marks wrongg words"), std::string::npos) << saved;
+    ASSERT_TRUE(until([&] { return marks() == 2; }));
+
+    // The dialog check from the tools bar: the first word, rendered, then Cancel.
+    auto spell = std::dynamic_pointer_cast<CSpellCheck>(form.Editor().Features()->Item("spellcheck"));
+    ASSERT_TRUE(spell);
+    dom->selection().reset();
+    std::string shown;
+    platform::ui::qt::SnapshotResult shot;
+    rt.Loop().Post([&] {
+        ASSERT_TRUE(until([&] { return spell->Dialog() && spell->Dialog()->Visible(); }));
+        frmSpellCheck& d = *spell->Dialog();
+        shown = d.txtText.Text();
+        shot = platform::ui::qt::RenderFormToPng(rt.Loop(), d,
+                                                 std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/spelling-dialog.png");
+        d.cmdCancel.UserClick();
+    });
+    bar->rebuild();
+    QTest::mouseClick(bar->widgetOf("toolsbar", "cmdspellcheck"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, "Teh");
+    EXPECT_TRUE(shot.written && !shot.blank);
 }
