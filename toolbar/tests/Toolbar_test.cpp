@@ -294,6 +294,27 @@ TEST(ToolbarItem, EveryMemberByDispatchId) {
     EXPECT_NE(prompt.shown()[0].prompt.find("CToolbarItem::FirstCommand"), std::string::npos);
 }
 
+// The one bar cursor every caller shares: key 0 starts a walk over every bar again, however far
+// an earlier walk went.
+TEST(ToolbarItem, KeyZeroRestartsTheWalk) {
+    platform::ui::TestMessageLoop loop;
+    eToolbarCtl c("tb", &loop);
+    buildBars(c);
+    c.ToolbarAdd("floater", "Floating", 0, etbMenuStyleIcon, kOptionFloating, etbLocationNone);
+    auto walk = [&] {
+        std::string names;
+        auto item = c.Toolbars(Variant(0));
+        if (!item) return names;
+        do names += item->ToolbarName() + " ";
+        while (item->NextToolbar());
+        return names;
+    };
+    EXPECT_EQ(walk(), "format floater ");
+    c.Toolbars(Variant("floater"));
+    EXPECT_EQ(walk(), "format floater ");  // again after the walk ran to its end and a bar by name
+    EXPECT_EQ(c.Toolbars(Variant(9)), nullptr);
+}
+
 TEST(CommandItem, EveryMemberByDispatchId) {
     platform::ui::TestMessageLoop loop;
     platform::ui::ScriptedPrompt prompt;
@@ -323,6 +344,7 @@ TEST(CommandItem, EveryMemberByDispatchId) {
         {"cmdbold", "getProperty", 0x6003000E, CallKind::Method, {Variant("NoSuch")}, ""},
         {"cmdbold", "setProperty", 0x6003000D, CallKind::Method, {Variant("CmdCaption"), Variant("Heavy")}, ""},
         {"cmdbold", "CmdCaption", 0x68030009, CallKind::PropertyGet, {}, "Heavy"},
+        {"cmdbold", "CmdText", 0x68030000, CallKind::PropertyGet, {}, "Heavy"},  // a button's text is its caption
         {"cmdbold", "CmdToolTipText let", 0x6803000A, CallKind::PropertyPut, {Variant("Make it bold")}, ""},
         {"cmdbold", "CmdToolTipText", 0x6803000A, CallKind::PropertyGet, {}, "Make it bold"},
         {"cmdbold", "Picture", 0x6803000B, CallKind::PropertyGet, {}, "BOLD"},

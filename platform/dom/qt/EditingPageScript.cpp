@@ -212,10 +212,21 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
     var t = e.inputType;
     return commands[t] ? 'scrv:cmd ' + commands[t] : null;
   }
-  // Focus and released keys reach the component (the editor's own keys act on key-up).
+  // Focus, clicks and released keys reach the component (the editor's own keys act on key-up).
   function installEditorKeys() {
     window.addEventListener('focus', function () { console.log('scrv:focus'); });
     window.addEventListener('blur', function () { console.log('scrv:blur'); });
+    // The element clicked, by its path, after the selection the click made has been reported.
+    function clicked(word) {
+      return function (e) {
+        if (e.button !== 0) return;
+        report();
+        var at = path(e.target.nodeType == 1 ? e.target : e.target.parentNode, 0);
+        console.log('scrv:' + word + ' ' + JSON.stringify(at ? {s: at, e: at} : {s: {path: [], offset: 0}, e: {path: [], offset: 0}}).slice(0, -1) + ',"v":' + shown + '}');
+      };
+    }
+    document.addEventListener('click', clicked('click'));
+    document.addEventListener('dblclick', clicked('dblclick'));
     document.addEventListener('keyup', function (e) {
       var k = e.keyCode;
       // Enter, Backspace and Delete came as edits, Ctrl+V with its paste.

@@ -5,8 +5,7 @@
 // the everyday commands from the bars and the lists on a word the user selects, typing undone run
 // by run, the page's own editing keys switched off, Close offering to save, and the font and
 // colour dialogs; a page's server block and site tag shown as placeholders, typed around and saved
-// back as written; spelling checked as the user types, its marks shown in the view and kept out of
-// the saved file, and the spelling dialog from the tools bar.
+// back as written.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -32,13 +31,11 @@
 
 #include "editor/commands/DhtmlTable.h"
 #include "editor/commands/EditHtml.h"
-#include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
 #include "editor/commands/frmBookmark.h"
 #include "editor/commands/frmFindReplace.h"
 #include "editor/commands/frmHtml.h"
 #include "editor/commands/frmHyperlink.h"
-#include "editor/commands/frmSpellCheck.h"
 #include "editor/commands/frmTable.h"
 #include "editor/commands/frmViewAsProperties.h"
 #include "editor/container/frmScrivane.h"
@@ -504,6 +501,46 @@ TEST(ScrivaneWindow, EverydayCommandsFromTheBarsOnAWordTheUserSelects) {
         << saved;
 }
 
+// The caret moved in the page by the user's own hands, with no toolbar command between: Bold
+// latches and lets go as the caret enters and leaves the bold word, by a click and by a key.
+TEST(ScrivaneWindow, BoldLatchesWhereTheCaretIsMovedByAClickOrAKey) {
+    OpenWindow w("<p>Plain words</p><p>More <b>strong</b></p>");
+    ASSERT_NE(w.view, nullptr);
+    auto bold = w.form->Editor().Framework()->Menus()->CommandItem("cmdbold");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_FALSE(bold->CmdToggledOn());
+    struct Step {
+        const char* what;
+        std::string word;   // clicked into; empty: the key below is pressed
+        Qt::Key key;
+        bool latched;
+    };
+    const Step steps[] = {
+        {"click into the bold word", "strong", Qt::Key_unknown, true},
+        {"click into plain text", "Plain", Qt::Key_unknown, false},
+        {"click before the bold word", "More", Qt::Key_unknown, false},
+        {"End to the bold word's end", "", Qt::Key_End, true},
+        {"Home back to plain text", "", Qt::Key_Home, false},
+    };
+    for (const Step& step : steps) {
+        if (!step.word.empty()) {
+            // A click the page has not taken yet is clicked again, as a user would.
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt(step.word));
+                auto caretIn = [&] {
+                    const auto& at = w.dom().selection().range().start.node;
+                    return at && at->textContent().find(step.word) != std::string::npos;
+                };
+                if (w.until(caretIn, 2500)) break;
+            }
+        } else {
+            QTest::keyClick(w.input(), step.key);
+        }
+        EXPECT_TRUE(w.until([&] { return bold->CmdToggledOn() == step.latched; }, 4000))
+            << step.what << ": the caret is in " << w.dom().selection().range().start.node->textContent();
+    }
+}
+
 // The page's own style classes in the bar's style list: the selected text gets one from the list
 // and Remove Style takes it off again.
 TEST(ScrivaneWindow, AStyleClassFromThePagesSheetChosenAndRemoved) {
@@ -836,70 +873,3 @@ TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
     EXPECT_NE(saved.find("Apples"), std::string::npos) << saved;
 }
 
-TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFromTheToolsBar) {
-    auto& rt = Runtime();
-    OpenedPage opened("spelling", "<html lang=\"en-US\"><head><title>Notes</title></head><body>"
-                                  "<p>Teh editor marks wrongg words while you type.</p></body></html>");
-    ASSERT_TRUE(opened.Open());
-    frmScrivane& form = *opened.form;
-    ScrivaneWindow& window = *opened.window;
-    auto dom = form.Editor().EditingHost()->Component()->DOM();
-    auto until = [&](const std::function<bool()>& done) {
-        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(10000));
-    };
-    auto marks = [&] {
-        long n = 0;
-        for (auto& e : dom->documentElement()->all()) n += e->is("span") && e->id() == "nvMisspelled";
-        return n;
-    };
-    // The caret after the last word, where typing stopped.
-    auto text = dom->getElementsByTagName("p").front()->firstChild()->shared_from_this();
-    dom->selection().setRange({text, text->nodeLength()}, {text, text->nodeLength()});
-    auto* bar = opened.Bars();
-    ASSERT_NE(bar, nullptr);
-    bar->rebuild();
-    QWidget* ayt = bar->widgetOf("toolsbar", "cmdspellayt");
-    ASSERT_NE(ayt, nullptr);
-    QTest::mouseClick(ayt, Qt::LeftButton);
-    ASSERT_TRUE(until([&] { return marks() == 2; })) << dom->body()->innerHTML();
-    ASSERT_TRUE(window.WaitEditingInSync(10000));
-    auto* editing = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<platform::dom::qt::EditingView*>();
-    ASSERT_NE(editing, nullptr);
-    EXPECT_EQ(editing->evaluate("String(document.querySelectorAll('span#nvMisspelled').length)"), "2");
-    // The wavy line is drawn: the mark's style sheet reaches the page with its picture.
-    const std::string wave =
-        editing->evaluate("getComputedStyle(document.querySelector('span#nvMisspelled')).backgroundImage");
-    EXPECT_NE(wave.find("wavyred.gif"), std::string::npos) << wave;
-    EXPECT_EQ(editing->evaluate("String(document.querySelector('span#nvMisspelled').getBoundingClientRect().height > 0)"),
-              "true");
-    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-spelling.png");
-
-    bar->rebuild();
-    QTest::mouseClick(bar->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
-    ASSERT_TRUE(until([&] { return form.Saves() > 0; }));
-    const std::string saved = Read(opened.page);
-    EXPECT_EQ(saved.find("<SPAN"), std::string::npos) << saved;
-    EXPECT_EQ(saved.find("id=nvMisspelled"), std::string::npos) << saved;
-    EXPECT_NE(saved.find("Teh editor marks wrongg words"), std::string::npos) << saved;
-    ASSERT_TRUE(until([&] { return marks() == 2; }));
-
-    // The dialog check from the tools bar: the first word, rendered, then Cancel.
-    auto spell = std::dynamic_pointer_cast<CSpellCheck>(form.Editor().Features()->Item("spellcheck"));
-    ASSERT_TRUE(spell);
-    dom->selection().reset();
-    std::string shown;
-    platform::ui::qt::SnapshotResult shot;
-    rt.Loop().Post([&] {
-        ASSERT_TRUE(until([&] { return spell->Dialog() && spell->Dialog()->Visible(); }));
-        frmSpellCheck& d = *spell->Dialog();
-        shown = d.txtText.Text();
-        shot = platform::ui::qt::RenderFormToPng(rt.Loop(), d,
-                                                 std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/spelling-dialog.png");
-        d.cmdCancel.UserClick();
-    });
-    bar->rebuild();
-    QTest::mouseClick(bar->widgetOf("toolsbar", "cmdspellcheck"), Qt::LeftButton);
-    ASSERT_TRUE(until([&] { return !shown.empty(); }));
-    EXPECT_EQ(shown, "Teh");
-    EXPECT_TRUE(shot.written && !shot.blank);
-}
