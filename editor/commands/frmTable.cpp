@@ -7,6 +7,7 @@
 #include "editor/commands/DialogForm.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
+#include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Html.h"
 #include "editor/foundation/Locale.h"
@@ -78,6 +79,7 @@ frmTable::frmTable(ui::MessageLoop* loop)
       txtURL(Add<ui::TextBox>("txtURL", &Frame3)),
       cboSelect(Add<ui::ComboBox>("cboSelect", &Frame3)),
       cmdSelect(Add<ui::CommandButton>("cmdSelect", &Frame3)),
+      CommonDialog1(Add<ui::CommonDialog>("CommonDialog1")),
       cmdOk(Add<ui::CommandButton>("cmdOk")),
       cmdCancel(Add<ui::CommandButton>("cmdCancel")),
       picUnassignedColor(Add<ui::PictureBox>("picUnassignedColor")) {
@@ -156,10 +158,7 @@ void frmTable::build() {
     cboSelect.Sorted(true);
     for (ui::Control* hidden : std::initializer_list<ui::Control*>{&lblURL, &txtURL, &cboSelect, &cmdSelect, &picUnassignedColor})
         hidden->Visible(false);
-    // Without an image chooser the background image rows stay hidden: the frame and the form
-    // end below the colour row instead of showing an empty band.
-    Frame3.Height(975);
-    Height(6495 - (1815 - 975));
+    FitBackgroundRows(false);
     PlaceButton(cmdOk, "OK", "stdOK", 6480, 240, 1215);
     PlaceButton(cmdCancel, "Cancel", "stdCancel", 6480, 720, 1215);
     // Runs before the confirming button hides the form: empty counts of a new table mean one.
@@ -197,6 +196,29 @@ void frmTable::Loaded() {
     TableWidth.MaxLength(4);
 }
 
+// Without an image chooser the background image rows stay hidden: the frame and the form end
+// below the colour row instead of showing an empty band.
+void frmTable::FitBackgroundRows(bool imageShown) {
+    Frame3.Height(imageShown ? 1815 : 975);
+    Height(imageShown ? 6495 : 6495 - (1815 - 975));
+}
+
+void frmTable::BindImageChooser(CFramework& framework) {
+    imageChooser_.reset();
+    if (const auto& make = framework.Classes().ImageChooser) Try([&] { imageChooser_ = make(); });
+    if (imageChooser_) {
+        Try([&] { imageChooser_->Init(&framework, &txtURL, &cboSelect, &cmdSelect, &CommonDialog1, nullptr); });
+        Try([&] { imageChooser_->NewSelectionCommand(mode_ == CellProperties ? "cellnewimageselection" : "tblnewimageselection"); });
+    }
+    const bool shown = imageChooser_ && imageChooser_->IsFunctional();
+    lblURL.Visible(shown);
+    FitBackgroundRows(shown);
+}
+
+void frmTable::RefreshImageSelection() {
+    if (imageChooser_) Try([&] { imageChooser_->UpdateInformation(); });
+}
+
 void frmTable::Unloading() {
     if (mode_ == InsertTable && confirmed_ && settings_) {
         Try([&] { settings_->SaveSetting(kApp, kSection, "TableProperties", GetAttributes(true).toHtml()); });
@@ -205,6 +227,7 @@ void frmTable::Unloading() {
     }
     fields_.clear();
     others_.Clear();
+    imageChooser_.reset();
 }
 
 void frmTable::Localize(CFramework& framework) {
@@ -252,6 +275,7 @@ void frmTable::Init(std::int32_t mode, CFramework& framework) {
     bgColor_.ColorDialog(framework.Colors().get(), settings_);
     const CLocale* locale = framework.Locale();
     const bool cells = mode == CellProperties;
+    BindImageChooser(framework);
 
     Try([&] {
         Caption(mode == InsertTable       ? Localized(locale, "tblInsTbl", "Insert Table")

@@ -25,7 +25,9 @@
 #include "editor/commands/VisualAttribute.h"
 #include "editor/foundation/AttributeCollection.h"
 #include "editor/foundation/FrameworkForm.h"
+#include "editor/foundation/ImageChooser.h"
 #include "platform/ui/Buttons.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/Containers.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
@@ -56,9 +58,10 @@ public:
     // order; a style's width is cut out so it cannot override the width attribute.
     CAttributeCollection GetAttributes(bool fresh);
     bool Cancelled() const { return !confirmed_; }
-    // The background image is chosen through the media dialogs where a media service exists;
-    // this dialog has no chooser of its own, so there is nothing to refresh.
-    void RefreshImageSelection() {}
+    // The background-image box shows the file the user chose through the media dialogs.
+    void RefreshImageSelection();
+    // The picture chooser bound to the background-image rows; none without a media side.
+    IImageChooser* ImageChooser() const { return imageChooser_.get(); }
     void Localize(CFramework& framework) override;
 
     std::int32_t DialogMode() const { return mode_; }
@@ -101,6 +104,7 @@ public:
     platform::ui::TextBox& txtURL;
     platform::ui::ComboBox& cboSelect;
     platform::ui::CommandButton& cmdSelect;
+    platform::ui::CommonDialog& CommonDialog1;
     platform::ui::CommandButton& cmdOk;
     platform::ui::CommandButton& cmdCancel;
     platform::ui::PictureBox& picUnassignedColor;
@@ -115,6 +119,8 @@ private:
     void LoadConfiguredAlignments(CFramework& framework, bool& alignFound, bool& valignFound);
     void UnitChosen(int unit);
     void WidthChanged();
+    void BindImageChooser(CFramework& framework);
+    void FitBackgroundRows(bool imageShown);
     int Unit() const;
 
     CNumBox rowBox_, colBox_, borderBox_, paddingBox_, spacingBox_;
@@ -126,6 +132,7 @@ private:
     bool confirmed_ = false;
     bool widthRule_ = false;  // the width rule is writing the box
     platform::win32::Registry* settings_ = nullptr;
+    std::unique_ptr<IImageChooser> imageChooser_;
 };
 
 }  // namespace scrivane
