@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -474,17 +476,31 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                 // desktop's paste and cut keys, a drop), reach the model: the text first, whole,
                 // so that no sync puts the old text back over an edit in progress.
                 auto take = guarded([this, &tb, e] {
-                    const QTextCursor cur = e->textCursor();
                     const std::string now = e->toPlainText().replace("\n", "\r\n").toStdString();
+                    // The model's syncs in between move the widget's caret: none of that comes back.
+                    const QSignalBlocker quiet(e);
                     if (now != tb.Text()) {
                         if (tb.Locked()) {
                             sync(tb);
                             return;
                         }
-                        tb.SelStart(0);
-                        tb.SelLength(static_cast<long>(tb.Text().size()));
-                        tb.SelText(now);
+                        // The part that differs is replaced, so the caret ends after what came in
+                        // (the widget's own caret is not yet where it will be while it edits).
+                        const std::string& before = tb.Text();
+                        std::size_t head = 0;
+                        while (head < before.size() && head < now.size() && before[head] == now[head]) ++head;
+                        while (head > 0 && (static_cast<unsigned char>(now[head]) & 0xC0) == 0x80) --head;
+                        std::size_t tail = 0;
+                        const std::size_t room = std::min(before.size(), now.size()) - head;
+                        while (tail < room && before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+                        while (tail > 0 && (static_cast<unsigned char>(now[now.size() - tail]) & 0xC0) == 0x80) --tail;
+                        const std::string_view kept(before);
+                        tb.SelStart(static_cast<long>(vb::utf8::length(kept.substr(0, head))));
+                        tb.SelLength(static_cast<long>(vb::utf8::length(kept.substr(head, before.size() - tail - head))));
+                        tb.SelText(now.substr(head, now.size() - tail - head));
+                        return;
                     }
+                    const QTextCursor cur = e->textCursor();
                     syncing_ = true;
                     const long from = modelPosition(tb.Text(), cur.selectionStart());
                     const long to = modelPosition(tb.Text(), cur.selectionEnd());
@@ -763,7 +779,14 @@ void FormView::sync(Control& c) {
                     pal.setColor(QPalette::Text, colorOf(rich->SelColor(), pal));
                     m->setPalette(pal);
                 }
-                if (m->toPlainText() != shown) m->setPlainText(shown);
+                if (m->toPlainText() != shown) {
+                    // The text is set anew on every change the model makes (a key typed): the
+                    // view stays where the person scrolled it.
+                    const int down = m->verticalScrollBar()->value(), across = m->horizontalScrollBar()->value();
+                    m->setPlainText(shown);
+                    m->verticalScrollBar()->setValue(down);
+                    m->horizontalScrollBar()->setValue(across);
+                }
                 m->setReadOnly(tb.Locked());
                 m->setVerticalScrollBarPolicy(tb.ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
                 m->setHorizontalScrollBarPolicy(tb.ScrollBars() & 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
