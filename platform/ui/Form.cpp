@@ -1,8 +1,6 @@
 // Form.cpp - a form's controls, its life from Load to Unload, modal showing and the focus.
 #include "platform/ui/Form.h"
 
-#include <algorithm>
-
 #include "platform/com/ComError.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ControlHost.h"
@@ -28,7 +26,9 @@ Form::~Form() {
     }
     OnTerminate.raise();
     // Controls first, then the form, as windows go: children before their parent.
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->destroyed();
+    // A control that ends itself on its window's destruction may take others off the form meanwhile.
+    const auto controls = controls_;
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) (*it)->destroyed();
     destroyed();
 }
 
