@@ -351,6 +351,7 @@ FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*
     widgets_[&form] = window;
     track(form);
     build(nullptr, window);
+    applyTabOrder();
     auto added = form.OnControlAdded.connect([this](Control& c) { this->added(c); });
     auto removed = form.OnControlRemoved.connect([this](Control& c) { this->removed(c); });
     disconnect_.push_back([&form, added, removed] {
@@ -358,6 +359,17 @@ FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*
         form.OnControlRemoved.disconnect(removed);
     });
     syncAll();
+}
+
+void FormView::applyTabOrder() {
+    // Tab follows the form's focus order, not the order the widgets were made in.
+    QWidget* previous = nullptr;
+    for (Control* c : form_.TabOrder()) {
+        QWidget* w = widgetOf(*c);
+        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void FormView::added(Control& c) {
