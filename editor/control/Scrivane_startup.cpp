@@ -99,6 +99,9 @@ void Scrivane::InitFramework() {
         if (!IsAspectEnabled("hook")) return;
         hooked_ = std::make_shared<HookedScrivane>(*this);
         modTrapMsg::HookWindow(ThreadControlWindows(), m_hWnd, hooked_);
+        // The form object itself going takes the page's parts with it before its windows: the
+        // control is then only let go of, as its own destruction does, not torn down.
+        if (Parent()) Parent()->OnTerminate.connect([window = m_hWnd] { modTrapMsg::UnhookWindow(window); });
     });
     Try([&] {
         if (!m_fw) {

@@ -206,7 +206,8 @@ TEST(ScrivaneEvents, AConfigurationThatCannotBeOpenedFallsBackToTheBuiltInOne) {
 
 // The control's window destroyed before the control was ended (the page closed or replaced): the
 // window hook ends it with the force that also takes its hosted controls off the form. With the
-// client switch hook "0" nothing ends it then. Taken off the form, the control leaves no hook.
+// client switch hook "0" nothing ends it then. Taken off the form, or with the form object going,
+// the control leaves no hook.
 TEST(ScrivaneTearDown, TheWindowsDestructionEndsTheControlThroughTheHook) {
     for (bool hook : {true, false}) {
         SCOPED_TRACE(hook ? "hooked" : "hook 0");
@@ -232,6 +233,6 @@ TEST(ScrivaneTearDown, TheWindowsDestructionEndsTheControlThroughTheHook) {
     ScrivanePage other(true);
     other.ready();
     EXPECT_EQ(modTrapMsg::HookedCount(), 1);
-    other.form.reset();  // the page's window goes with the control in it
+    other.form.reset();  // the form object goes: the control is let go of, unhooked
     EXPECT_EQ(modTrapMsg::HookedCount(), 0);
 }
