@@ -26,6 +26,7 @@ constexpr std::size_t npos = std::string::npos;
 using pageserver::icontains;
 using pageserver::ifind;
 using pageserver::ireplace;
+using pageserver::ireplaceIn;
 using pageserver::replaceAll;
 using pageserver::unquoted;
 
@@ -58,7 +59,19 @@ std::string frameSetTarget(std::string tag) {
         if (last != npos) tag.replace(last, 1, " target=_top>");
         return tag;
     }
-    return ireplace(ireplace(tag, "_self", "_top"), "_parent", "_top");
+    ireplaceIn(tag, "_self", "_top");
+    ireplaceIn(tag, "_parent", "_top");
+    return tag;
+}
+
+// An address of the outside world.
+bool isExternal(std::string_view tag) {
+    static constexpr std::string_view kAddresses[] = {
+        "href=\"http://", "href=\"https://", "href=\"ftp://", "href=\"file://", "href=\"gopher://", "href=\"wais://",
+        "href='http://",  "href='https://",  "href='ftp://",  "href='file://",  "href='gopher://",  "href='wais://"};
+    for (std::string_view address : kAddresses)
+        if (icontains(tag, address)) return true;
+    return false;
 }
 
 }  // namespace
@@ -70,29 +83,28 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         const bool check = appBool("vorpix_hyperlink_check");
         const bool frames = appBool("vorpix_frames");
         bool scriptString = false;
-        if (icontains(tag, "{href}")) {
-            scriptString = true;
-            tag = ireplace(tag, "{href}", "href");
-        }
-        tag = ireplace(tag, "[href]", "href");
-        tag = ireplace(tag, "href =", "href=");
-        tag = ireplace(tag, "href= ", "href=");
+        // The tag is changed in place: most replacements find nothing and then copy nothing.
+        if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
+        ireplaceIn(tag, "[href]", "href");
+        ireplaceIn(tag, "href =", "href=");
+        ireplaceIn(tag, "href= ", "href=");
 
         for (int pass = 0;; ++pass) {
             const int quote = icontains(tag, "href=\"") ? 1 : 2;
             auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
                 if (!isArea) return "";
                 std::string t = tag.substr(0, s + 6) + rest;
-                t = ireplace(ireplace(t, "href=''", ""), "href=\"\"", "");
+                ireplaceIn(t, "href=''", "");
+                ireplaceIn(t, "href=\"\"", "");
                 return removeStatus(t, quote);
             };
 
             // --- a page reference
             if (icontains(tag, "href='page(") || icontains(tag, "href=\"page(")) {
                 if (icontains(tag, "_parent")) {
-                    tag = ireplace(tag, "target=_parent", "target=_top");
-                    tag = ireplace(tag, "target=\"_parent\"", "target=_top");
-                    tag = ireplace(tag, "target='_parent'", "target=_top");
+                    ireplaceIn(tag, "target=_parent", "target=_top");
+                    ireplaceIn(tag, "target=\"_parent\"", "target=_top");
+                    ireplaceIn(tag, "target='_parent'", "target=_top");
                 }
                 const bool target = icontains(tag, "_parent") || icontains(tag, "_top") || icontains(tag, "_blank");
                 std::size_t s = ifind(tag, "href=\"page(");
@@ -127,8 +139,8 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             if (vrx || frameset) {
                 const std::string script = vrx ? "vrx.asp" : "frameset.asp";
                 const std::string slashed = "/" + script;
-                tag = ireplace(tag, "href=\"" + script, "href=\"" + slashed);
-                tag = ireplace(tag, "href='" + script, "href='" + slashed);
+                ireplaceIn(tag, "href=\"" + script, "href=\"" + slashed);
+                ireplaceIn(tag, "href='" + script, "href='" + slashed);
                 if (frameset) tag = frameSetTarget(tag);
                 std::size_t s = ifind(tag, "href=\"" + slashed);
                 std::size_t closing = npos;
@@ -143,9 +155,9 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                     if (!icontains(address, "?pageId=") && !icontains(address, "&pageId=")) {
                         const std::string d = appText("vrx_default_pageId");
                         if (icontains(tag, slashed + "?"))
-                            tag = ireplace(tag, slashed + "?", slashed + "?pageId=" + d + "&");
+                            ireplaceIn(tag, slashed + "?", slashed + "?pageId=" + d + "&");
                         else
-                            tag = ireplace(tag, slashed, slashed + "?pageId=" + d);
+                            ireplaceIn(tag, slashed, slashed + "?pageId=" + d);
                         if (pass == 0) continue;  // classified again, now with its page id
                     } else {
                         std::size_t v = ifind(address, "pageId=") + 7;
@@ -154,7 +166,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                         if (value.find("<!--!") == npos) {
                             if (isPage(value)) {
                                 if (!tree::isNumericIdent(value))
-                                    tag = ireplace(tag, "pageId=" + value, "pageId=" + idText(getPageId(value)));
+                                    ireplaceIn(tag, "pageId=" + value, "pageId=" + idText(getPageId(value)));
                             } else {
                                 if (!isArea) return "";
                                 tag = tag.substr(0, s) + tag.substr(closing + 1);
@@ -162,19 +174,22 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                         }
                     }
                 }
-                if (vrx && frames && !tag.empty()) tag = frameSetTarget(ireplace(tag, "/vrx.asp", "/frameset.asp"));
-                if (frameset && !frames) tag = ireplace(tag, "/frameset.asp", "/vrx.asp");
+                if (vrx && frames && !tag.empty()) {
+                    ireplaceIn(tag, "/vrx.asp", "/frameset.asp");
+                    tag = frameSetTarget(std::move(tag));
+                }
+                if (frameset && !frames) ireplaceIn(tag, "/frameset.asp", "/vrx.asp");
                 return removeStatus(tag, quote);
             }
 
             // --- a document reference
             if (icontains(tag, "href='file(") || icontains(tag, "href=\"file(")) {
                 const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
-                if (icontains(tag, "_parent")) tag = ireplace(tag, "_parent", "_top");
+                ireplaceIn(tag, "_parent", "_top");
                 if (icontains(tag, "_blank")) {
-                    tag = ireplace(tag, "target=_blank", "");
-                    tag = ireplace(tag, "target=\"_blank\"", "");
-                    tag = ireplace(tag, "target='_blank'", "");
+                    ireplaceIn(tag, "target=_blank", "");
+                    ireplaceIn(tag, "target=\"_blank\"", "");
+                    ireplaceIn(tag, "target='_blank'", "");
                 }
                 std::size_t s = ifind(tag, "href=\"file(");
                 if (s == npos) s = ifind(tag, "href='file(");
@@ -204,12 +219,10 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- an external address, or anything else
-            bool external = false;
-            for (const char* q : {"href=\"", "href='"})
-                for (const char* scheme : {"http://", "https://", "ftp://", "file://", "gopher://", "wais://"})
-                    external = external || icontains(tag, std::string(q) + scheme);
-            if (external) return removeStatus(ireplace(ireplace(tag, "_parent", "_top"), "_self", "_top"), quote);
-            return removeStatus(ireplace(tag, "_parent", "_top"), quote);
+            const bool external = isExternal(tag);
+            ireplaceIn(tag, "_parent", "_top");
+            if (external) ireplaceIn(tag, "_self", "_top");
+            return removeStatus(tag, quote);
         }
     });
 }
