@@ -3,6 +3,8 @@
 //
 // All searches and replacements ignore letter case. The markers they look for are ASCII, so the
 // comparison folds ASCII letters only, which keeps every position a byte position.
+#include <unordered_set>
+
 #include "cms/core/BatchReads.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -76,12 +78,24 @@ bool isExternal(std::string_view tag) {
 
 }  // namespace
 
-std::string cServer::makeLink(std::string_view site, std::string tag, std::string_view tagName,
-                              pageserver::DocumentFiles& docs) {
+struct cServer::LinkWalk {
+    bool settingsRead = false;  // by the first link, as each link would read them
+    bool check = false;         // links to missing or off-line pages and documents are removed
+    bool frames = false;        // the site is shown in frames
+    pageserver::DocumentFiles docs;
+};
+
+std::string cServer::makeLink(std::string_view site, std::string tag, std::string_view tagName, LinkWalk& walk) {
     return guarded("Error in function makeLink !", [&]() -> std::string {
         const bool isArea = tagName == "area";
-        const bool check = appBool("vorpix_hyperlink_check");
-        const bool frames = appBool("vorpix_frames");
+        if (!walk.settingsRead) {
+            walk.check = appBool("vorpix_hyperlink_check");
+            walk.frames = appBool("vorpix_frames");
+            walk.settingsRead = true;
+        }
+        const bool check = walk.check;
+        const bool frames = walk.frames;
+        pageserver::DocumentFiles& docs = walk.docs;
         bool scriptString = false;
         // The tag is changed in place: most replacements find nothing and then copy nothing.
         if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
@@ -234,18 +248,25 @@ void cServer::keepLinkReads(std::string_view html) {
     // a few more than makeLink will ask costs nothing.
     const std::size_t body = ifind(html, "<body");
     if (body != npos) html.remove_prefix(body);
+    // Each page once, in the order first named: a page's links name the same pages again and again.
     std::vector<std::string> paths;
     std::vector<double> ids;
+    std::unordered_set<std::string> seenPaths;
+    std::unordered_set<double> seenIds;
+    auto addPath = [&](std::string path) {
+        if (seenPaths.insert(path).second) paths.push_back(std::move(path));
+    };
     auto take = [&](std::string_view text) {
         // A page id or path is short: anything longer is left to makeLink's own reads.
         if (text.empty() || text.size() > 64) return;
         std::string id(text);
         if (id.find("<!--!") != npos) return;
         if (tree::isNumericIdent(id)) {
-            ids.push_back(vb::CDbl(Variant(id)));
+            const double number = vb::CDbl(Variant(id));
+            if (seenIds.insert(number).second) ids.push_back(number);
         } else {
-            paths.push_back(vb::Trim(id));
-            paths.push_back(tree::normalizeIdent(id));
+            addPath(vb::Trim(id));
+            addPath(tree::normalizeIdent(id));
         }
     };
     for (std::size_t at = 0; (at = ifind(html, "page(", at)) != npos; at += 5) {
@@ -262,8 +283,9 @@ void cServer::keepLinkReads(std::string_view html) {
     if (paths.empty() && ids.empty()) return;
     // The design rows of both kinds in one read: those of the ids, and of the paths named and the
     // paths those ids have (a subquery, so that every row of such a path is there as well).
+    const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
     std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where ";
-    if (!paths.empty()) design += "nodeId in " + sqlTextList(paths);
+    if (!paths.empty()) design += "nodeId in " + pathList;
     const std::string idList = sqlIdList(ids);
     const std::string pathsOfIds = "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
     if (!ids.empty()) design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList + " or " + pathsOfIds;
@@ -272,7 +294,7 @@ void cServer::keepLinkReads(std::string_view html) {
     // rows are read by the paths it answers.
     const bool check = appBool("vorpix_hyperlink_check");
     const bool ahead = check && readsAhead(conn_);
-    std::string named = paths.empty() ? std::string() : "nodeId in " + sqlTextList(paths);
+    std::string named = paths.empty() ? std::string() : "nodeId in " + pathList;
     if (!ids.empty()) named += std::string(paths.empty() ? "" : " or ") + pathsOfIds;
     std::string live = std::string(pageserver::kLivePageColumns) + named;
     const std::string firstPages = "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE "
@@ -283,7 +305,7 @@ void cServer::keepLinkReads(std::string_view html) {
     for (double id : ids) idKeys.push_back(idText(id));
     ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
                      [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
-    for (double id : ids) paths.push_back(getNodeId(id));
+    for (double id : ids) addPath(getNodeId(id));
     std::erase(paths, std::string());
     if (paths.empty()) return;
     ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, paths,
@@ -304,9 +326,9 @@ void cServer::keepLinkReads(std::string_view html) {
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
     return guarded("Error in function buildLinks !", [&]() -> std::string {
         keepLinkReads(html);
-        pageserver::DocumentFiles docs;
+        LinkWalk walk;
         return pageserver::rewriteLinkTags(
-            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName, docs); });
+            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName, walk); });
     });
 }
 
