@@ -13,10 +13,12 @@
 //   BM_Menu/<engine>/<n>/<m>     a page whose dynamic menu has n entries (each checked for access)
 // Those two run first with the C library's own memory settings (memory:0), and again at the end
 // with the memory kept for reuse as vorpix-web keeps it (memory:1), as every other run does.
-// After the runs it prints the processor time each link and each menu entry adds to a request.
+// After the runs it prints the processor time each link and each menu entry adds to a request;
+// with --benchmark_repetitions=N it takes the lowest time of each run's repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -324,10 +326,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                auto [it, first] = cpu.emplace(run.run_name.str(), run.GetAdjustedCPUTime());
+                if (!first) it->second = std::min(it->second, run.GetAdjustedCPUTime());
+            }
     }
-    std::map<std::string, double> cpu;  // by name, in the runs' time unit (microseconds)
+    // By name, in the runs' time unit (microseconds): the lowest of the repetitions, the one that
+    // others' work on a loaded machine disturbed least.
+    std::map<std::string, double> cpu;
 };
 
 void printAdded(const Reporter& r) {

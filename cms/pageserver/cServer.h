@@ -243,9 +243,10 @@ private:
     std::string getBodyXML(std::int16_t feedId);
 
     // links
-    // `docs` checks the documents of all the links of one text.
-    std::string makeLink(std::string_view site, std::string tag, std::string_view tagName,
-                         pageserver::DocumentFiles& docs);
+    // What the links of one text share: the settings they are made by, read once for them all,
+    // and the checks of the documents they name.
+    struct LinkWalk;
+    std::string makeLink(std::string_view site, std::string tag, std::string_view tagName, LinkWalk& walk);
     // On the public road: the page reads makeLink asks for each link of `html`, taken at once.
     void keepLinkReads(std::string_view html);
     // On the public road: the later reads of the page that its own row (read by `sql`) answers.

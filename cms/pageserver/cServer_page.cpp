@@ -217,16 +217,22 @@ std::string cServer::getPageType(std::string_view pageIdent) {
 
 bool cServer::isPage(std::string_view pageIdent) {
     return guarded("Error in function isPage !", [&]() -> bool {
-        std::string path = identity::nodeIdOf(conn_, pageIdent);
-        if (tree::length(path) < 5) return false;
-        auto rs = read(conn_, pageserver::livePageQuery(path));
-        while (!rs.Eof() && isFolder(textOf(rs, "Type"))) {
-            std::string folder = textOf(rs, "nodeId");
-            rs.Close();
-            rs = read(conn_, pageserver::firstLivePageQuery(folder));
-        }
-        if (rs.Eof()) return false;
-        return onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(), rs["onlineTo"].Value(), vorpix::today());
+        // A page's links name the same pages again and again: the answer is read once per
+        // request (and day) where the request keeps its reads.
+        const std::string day = vorpix::today();
+        return platform::asp::readOnce("isPage " + day + " " + std::string(pageIdent), [&]() -> std::string {
+                   std::string path = identity::nodeIdOf(conn_, pageIdent);
+                   if (tree::length(path) < 5) return "";
+                   auto rs = read(conn_, pageserver::livePageQuery(path));
+                   while (!rs.Eof() && isFolder(textOf(rs, "Type"))) {
+                       std::string folder = textOf(rs, "nodeId");
+                       rs.Close();
+                       rs = read(conn_, pageserver::firstLivePageQuery(folder));
+                   }
+                   if (rs.Eof()) return "";
+                   return onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(), rs["onlineTo"].Value(), day) ? "1"
+                                                                                                                  : "";
+               }) == "1";
     });
 }
 
