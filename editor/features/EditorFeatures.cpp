@@ -2,7 +2,9 @@
 #include "editor/features/EditorFeatures.h"
 
 #include "editor/cleaning/CleanHtml.h"
+#include "editor/cleaning/MSWord.h"
 #include "editor/cleaning/StyleSheetClasses.h"
+#include "editor/cleaning/ViewAs.h"
 #include "editor/commands/Standard.h"
 #include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
@@ -14,6 +16,8 @@ void registerEditorFeatures(CEditorClasses& classes) {
     registerCommandFeatures(classes);
     registerCleaning(classes);
     registerStyleSheets(classes);
+    registerMSWord(classes);
+    registerViewAs(classes);
     registerMediaFeatures(classes);
     registerCustomTags(classes);
 }

@@ -50,6 +50,7 @@ constexpr Mapping kPictures[] = {
     {"cmdltredit", "format-text-direction-ltr"},
     {"cmdmergecells", "edit-table-cell-merge"},
     {"cmdmfumedia", "insert-image"},
+    {"cmdmsword", "document-edit"},
     {"cmdnumbered", "format-list-ordered"},
     {"cmdopen", "document-open"},
     {"cmdpaste", "edit-paste"},
@@ -76,6 +77,9 @@ constexpr Mapping kPictures[] = {
     {"cmdundo", "edit-undo"},
     {"cmdunlink", "remove-link"},
     {"cmdunstyle", "edit-clear"},
+    {"cmdviewashtml", "format-text-code"},
+    {"cmdviewasproperties", "configure"},
+    {"cmdviewaswysiwyg", "document-preview"},
 };
 
 }  // namespace

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -493,17 +495,52 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             auto& tb = static_cast<TextBox&>(c);
             if (tb.MultiLine()) {
                 auto* e = new QPlainTextEdit(parent);
-                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, guarded([this, &tb, e] {
-                    QTextCursor cur = e->textCursor();
+                // The widget's caret and selection, and what the widget changed itself (the
+                // desktop's paste and cut keys, a drop), reach the model: the text first, whole,
+                // so that no sync puts the old text back over an edit in progress.
+                auto take = guarded([this, &tb, e] {
+                    const std::string now = e->toPlainText().replace("\n", "\r\n").toStdString();
+                    // The model's syncs in between move the widget's caret: none of that comes back.
+                    const QSignalBlocker quiet(e);
+                    if (now != tb.Text()) {
+                        if (tb.Locked()) {
+                            sync(tb);
+                            return;
+                        }
+                        // The part that differs is replaced, so the caret ends after what came in
+                        // (the widget's own caret is not yet where it will be while it edits).
+                        const std::string& before = tb.Text();
+                        std::size_t head = 0;
+                        while (head < before.size() && head < now.size() && before[head] == now[head]) ++head;
+                        while (head > 0 && (static_cast<unsigned char>(now[head]) & 0xC0) == 0x80) --head;
+                        std::size_t tail = 0;
+                        const std::size_t room = std::min(before.size(), now.size()) - head;
+                        while (tail < room && before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+                        while (tail > 0 && (static_cast<unsigned char>(now[now.size() - tail]) & 0xC0) == 0x80) --tail;
+                        const std::string_view kept(before);
+                        tb.SelStart(static_cast<long>(vb::utf8::length(kept.substr(0, head))));
+                        tb.SelLength(static_cast<long>(vb::utf8::length(kept.substr(head, before.size() - tail - head))));
+                        tb.SelText(now.substr(head, now.size() - tail - head));
+                        return;
+                    }
+                    const QTextCursor cur = e->textCursor();
                     syncing_ = true;
                     const long from = modelPosition(tb.Text(), cur.selectionStart());
                     const long to = modelPosition(tb.Text(), cur.selectionEnd());
                     tb.SelStart(from);
                     tb.SelLength(to - from);
                     syncing_ = false;
-                }));
-                // A rich-text box counts its lines as this widget wraps them.
+                });
+                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, take);
+                // A selection given up with the caret where it was (Ctrl+End at the end of a
+                // selection reaching there) moves no caret: the model takes that too.
+                QObject::connect(e, &QPlainTextEdit::selectionChanged, e, take);
+                QObject::connect(e, &QPlainTextEdit::textChanged, e, take);
+                // A rich-text box counts its lines as this widget wraps them. Its menu is its
+                // host's (the box raises the mouse and keys): the widget's own would edit the
+                // text behind the model's back.
                 if (auto* rich = dynamic_cast<RichTextBox*>(&tb)) {
+                    e->setContextMenuPolicy(Qt::NoContextMenu);
                     QPointer<QPlainTextEdit> widget(e);
                     rich->LineLayout = [rich, widget](long position) -> long {
                         if (!widget) return static_cast<long>(std::count(rich->Text().begin(), rich->Text().end(), '\n'));
@@ -753,7 +790,26 @@ void FormView::sync(Control& c) {
             } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
                 // The model's line breaks are CR LF; the widget's are LF.
                 QString shown = q(tb.Text()).replace("\r\n", "\n");
-                if (m->toPlainText() != shown) m->setPlainText(shown);
+                if (auto* rich = dynamic_cast<RichTextBox*>(&tb)) {
+                    // A rich-text box's text takes the format its selection was last given (the
+                    // source view formats its whole text so).
+                    QFont face = m->font();
+                    if (!rich->SelFontName().empty() && QFontDatabase::families().contains(q(rich->SelFontName())))
+                        face.setFamily(q(rich->SelFontName()));
+                    if (rich->SelFontSize() > 0) face.setPointSize(rich->SelFontSize());
+                    m->setFont(face);
+                    QPalette pal = m->palette();
+                    pal.setColor(QPalette::Text, colorOf(rich->SelColor(), pal));
+                    m->setPalette(pal);
+                }
+                if (m->toPlainText() != shown) {
+                    // The text is set anew on every change the model makes (a key typed): the
+                    // view stays where the person scrolled it.
+                    const int down = m->verticalScrollBar()->value(), across = m->horizontalScrollBar()->value();
+                    m->setPlainText(shown);
+                    m->verticalScrollBar()->setValue(down);
+                    m->horizontalScrollBar()->setValue(across);
+                }
                 m->setReadOnly(tb.Locked());
                 m->setVerticalScrollBarPolicy(tb.ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
                 m->setHorizontalScrollBarPolicy(tb.ScrollBars() & 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

@@ -12,11 +12,13 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -38,6 +40,8 @@
 #include "editor/commands/frmHyperlink.h"
 #include "editor/commands/frmTable.h"
 #include "editor/commands/frmViewAsProperties.h"
+#include "editor/cleaning/SourceBox.h"
+#include "editor/cleaning/ViewAs.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/container/qt/ScrivaneWindow.h"
@@ -765,6 +769,122 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
     view.Show(platform::ui::Modality::Modeless);
     EXPECT_TRUE(Picture(w, view, "view-preferences-dialog"));
     view.Unload();
+}
+
+// The source view from the view bar: the page's body shown as HTML source, its colour changed in
+// the preferences dialog from the same bar, a paragraph typed there, and back to the page, which
+// shows it; each step pictured.
+TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
+    OpenWindow w("<p>Plain text here.</p>");
+    auto viewas = std::dynamic_pointer_cast<CViewAs>(w.form->Editor().Features()->ViewAs());
+    ASSERT_NE(viewas, nullptr);
+    w.click("viewbar", "cmdviewashtml");
+    ASSERT_NE(viewas->SourceView(), nullptr);
+    EXPECT_FALSE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    EXPECT_TRUE(viewas->SourceView()->Visible());
+    EXPECT_NE(viewas->SourceView()->Text().find("Plain text here."), std::string::npos);
+    // The window shows the source box in place of the page.
+    w.settle();
+    QWidget* sourceHost = w.rt.Loop().ViewOf(*w.form).widgetOf(*viewas->SourceView()->Control());
+    ASSERT_NE(sourceHost, nullptr);
+    auto* sourceEdit = qobject_cast<QPlainTextEdit*>(sourceHost);
+    if (!sourceEdit) sourceEdit = sourceHost->findChild<QPlainTextEdit*>();
+    ASSERT_NE(sourceEdit, nullptr);
+    EXPECT_TRUE(sourceEdit->isVisible());
+    EXPECT_FALSE(w.view->isVisible());
+    EXPECT_TRUE(sourceEdit->toPlainText().contains("<p>Plain text here.</p>"));
+    EXPECT_GT(sourceEdit->height(), 300);
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-view")));
+
+    bool prefsShown = false;
+    w.rt.Loop().Post([&] {
+        frmViewAsProperties* d = viewas->Preferences();
+        ASSERT_NE(d, nullptr);
+        d->cmbFontColor.ListIndex(1);
+        prefsShown = Picture(w, *d, "source-view-preferences");
+        d->cmdOK.UserClick();
+    });
+    w.click("viewbar", "cmdviewasproperties");
+    EXPECT_TRUE(prefsShown);
+    // The source shows in the colour chosen.
+    EXPECT_EQ(sourceEdit->palette().color(QPalette::Text), QColor(0, 0, 255));
+
+    // A right click in the source shows the editor's menu of the source view, not the box's own.
+    std::vector<std::string> entries;
+    QString otherPopup;
+    QTimer::singleShot(300, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (QMenu* menu = w.bars->shownPopup()) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) entries.push_back(a->text().toStdString());
+            if (popup != menu && popup) otherPopup = popup->metaObject()->className();
+            menu->close();
+        } else if (popup) {
+            otherPopup = popup->metaObject()->className();
+            popup->close();
+        }
+    });
+    QTest::mouseClick(sourceEdit->viewport(), Qt::RightButton, {}, QPoint(40, 10));
+    QTest::qWait(600);
+    if (QWidget* left = QApplication::activePopupWidget()) {
+        otherPopup = left->metaObject()->className();
+        left->close();
+    }
+    EXPECT_TRUE(otherPopup.isEmpty()) << otherPopup.toStdString();
+    {
+        // The desktop's own request for a menu (the menu key, a right click) brings none of the box's.
+        QTimer::singleShot(300, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                otherPopup = popup->metaObject()->className();
+                popup->close();
+            }
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(40, 10), sourceEdit->viewport()->mapToGlobal(QPoint(40, 10)));
+        QApplication::sendEvent(sourceEdit->viewport(), &request);
+        QTest::qWait(400);
+        EXPECT_TRUE(otherPopup.isEmpty()) << otherPopup.toStdString();
+    }
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "View as WYSIWYG"), entries.end());
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Clean HTML"), entries.end());
+
+    // The user types at the end of the source.
+    SourceBox& box = *viewas->SourceView();
+    sourceEdit->setFocus();
+    QTest::keyClick(sourceEdit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(sourceEdit, Qt::Key_Return);
+    QTest::keyClicks(sourceEdit, "<p>Typed in the source.</p>");
+    w.settle();
+    EXPECT_NE(box.Text().find("<p>Typed in the source.</p>"), std::string::npos) << box.Text();
+    EXPECT_TRUE(viewas->SourceChanged());
+    // Ctrl+V pastes the desktop's clipboard once.
+    QGuiApplication::clipboard()->setText(QStringLiteral("<b>pasted</b>"));
+    QTest::keyClick(sourceEdit, Qt::Key_V, Qt::ControlModifier);
+    w.settle();
+    const std::string pasted = box.Text();
+    EXPECT_NE(pasted.find("</p><b>pasted</b>"), std::string::npos) << pasted;
+    EXPECT_EQ(pasted.find("<b>pasted</b>"), pasted.rfind("<b>pasted</b>")) << pasted;
+    EXPECT_EQ(sourceEdit->toPlainText().toStdString().find("<b>pasted</b>"),
+              sourceEdit->toPlainText().toStdString().rfind("<b>pasted</b>"));
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-typed")));
+    w.click("viewbar", "cmdviewaswysiwyg");
+    EXPECT_TRUE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    w.settle();
+    EXPECT_EQ(w.view->evaluate("document.body.innerText.indexOf('Typed in the source.') >= 0 ? 'yes' : 'no'"), "yes");
+    EXPECT_TRUE(w.view->isVisible());
+    EXPECT_FALSE(sourceEdit->isVisible());
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-back")));
+
+    // A read-only page's source view can be read and copied, not changed.
+    w.form->Editor().ReadOnly(true);
+    w.click("viewbar", "cmdviewashtml");
+    EXPECT_FALSE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    EXPECT_TRUE(sourceEdit->isVisible());
+    EXPECT_TRUE(sourceEdit->isReadOnly());
+    for (const char* on : {"cmdcopy", "cmdselectall", "cmdfindreplace"})
+        EXPECT_TRUE(w.tool("editbar", on)->isEnabled()) << on;
+    for (const char* off : {"cmdcut", "cmdpaste", "cmdpastetext", "cmdundo", "cmddelete"})
+        EXPECT_FALSE(w.tool("editbar", off)->isEnabled()) << off;
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-read-only")));
 }
 
 namespace {

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -16,6 +19,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/RichTextBox.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtMessageLoop.h"
@@ -252,6 +256,43 @@ struct Gridded : Form {
 };
 
 }  // namespace
+
+// A long multi-line box: typing in the middle leaves the view where it was scrolled, and the
+// desktop's paste key pastes once into the model.
+TEST(QtViews, AMultiLineBoxKeepsItsScrollAndTakesThePasteKey) {
+    app();
+    QtMessageLoop loop;
+    Form form(&loop);
+    form.Move(0, 0, 6000, 4500);
+    auto& box = form.Add<RichTextBox>("rtfLong");
+    box.Move(120, 120, 5600, 3600);
+    box.ScrollBars(2);
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    box.Text(text);
+    Shown shown(form, loop);
+    auto* edit = qobject_cast<QPlainTextEdit*>(shown.view.widgetOf(box));
+    ASSERT_NE(edit, nullptr);
+    // The person scrolls to the middle and clicks into a line shown there.
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int scrolled = edit->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(30, edit->viewport()->height() / 2));
+    const long caret = box.SelStart();
+    ASSERT_GT(caret, 0);
+    QTest::keyClicks(edit, "xy");
+    EXPECT_EQ(box.SelStart(), caret + 2);
+    EXPECT_EQ(box.Text().substr(static_cast<std::size_t>(caret), 2), "xy");
+    EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("PASTED"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.Text().find("PASTED"), static_cast<std::size_t>(caret + 2)) << box.Text().substr(0, 80);
+    EXPECT_EQ(box.Text().find("PASTED"), box.Text().rfind("PASTED"));
+    EXPECT_EQ(box.SelStart(), caret + 8);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled);
+}
 
 // The real Tab key follows TabIndex, and the model hears where the focus went.
 TEST(QtViews, TheTabKeyFollowsTabIndex) {
