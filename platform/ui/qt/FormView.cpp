@@ -113,8 +113,9 @@ void replaceDifference(QLineEdit& edit, const QString& wanted) {
     if (edit.text() != wanted) edit.setText(wanted);  // a limit of the widget's own refused it
 }
 
-// Labels and window titles show the accelerator mark as the platform does: "&&" is one "&",
-// a single "&" is dropped (Qt underlines it only on buttons and group boxes).
+// Labels show the accelerator mark as the platform does: "&&" is one "&", a single "&" is
+// dropped (Qt underlines it only on buttons and group boxes). A window title has no accelerator:
+// it shows its text as it stands.
 QString plainCaption(const std::string& caption) {
     QString out;
     const QString in = q(caption);
@@ -641,7 +642,7 @@ void FormView::sync(Control& c) {
     w->setToolTip(q(c.ToolTipText()));
 
     if (c.Kind() == ControlKind::Form) {
-        w->setWindowTitle(plainCaption(c.Caption()));
+        w->setWindowTitle(q(c.Caption()));
         w->setFont(font);
         const QSize size(px(c.Width()), px(c.Height()));
         if (form_.BorderStyle() == FormBorder::Sizable)

@@ -102,6 +102,8 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     QtMessageLoop loop;
     behaviour::SampleForm form(loop);
     Shown shown(form, loop);
+    form.Caption("Site & Content Management");
+    EXPECT_EQ(shown.view.window()->windowTitle(), "Site & Content Management");  // no accelerator in a title
     form.txtName.Text("set in code");
     form.txtName.PasswordChar("*");
     form.opt2.Value(true);
