@@ -53,7 +53,7 @@ TEST_F(DemoRoad, APublicPageComesBackAssembled) {
              "/stylesheets/01/en/demo.css",                           // style sheet link
              "href=\"/vrx.asp?pageId=2\"",                            // page(01.en.01) rewritten
              "Served by vorpix-web",                                  // base template footer
-             "class=\"breadcrumb\"",
+             "<div class=\"trail\"><span class=\"breadcrumbActive\">Home</span></div>",  // every span closed
          })
         EXPECT_TRUE(has(v.body, part)) << part << "\n" << v.body;
     EXPECT_FALSE(has(v.body, "page(01.en")) << v.body;
