@@ -98,6 +98,7 @@ TEST(RequestLog, OneSafeLineWithoutSecrets) {
 
 TEST(ErrorPages, StatusAndWordPagesAreEncoded) {
     EXPECT_EQ(reasonPhrase(404), "Not Found");
+    EXPECT_EQ(reasonPhrase(303), "See Other");  // the administrators' login answers it
     EXPECT_NE(errorPage(400, "<bad>").find("&lt;bad&gt;"), std::string::npos);
     EXPECT_EQ(errorWord("page_not_found").status, 404);
     EXPECT_EQ(errorWord("PAGE_OFFLINE").status, 404);
