@@ -181,8 +181,8 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(registry.queryString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\vorpix_3_1.Setup\\InprocServer32", ""),
               (bin / "libvorpix_3_1.so").string());
 
-    // The web host of the installation serves its home page with the installed server library,
-    // found by its registered ProgID.
+    // The web host of the installation serves its home page with the installation's own server
+    // library, the one beside it.
     RegistryRootOfPrograms settings(sources.registryRoot);
     webhost::testing::ServerProcess server(dir);
     ASSERT_TRUE(server.started()) << server.log();
@@ -197,21 +197,33 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(server.log().find("s3cret"), std::string::npos);
 }
 
-// The installed server library is the one a host uses: without it the host does not start, and
-// it never falls back to another copy.
-TEST(InstallRunComponents, AHostWhoseRegisteredLibraryIsGoneSaysSoAndDoesNotStart) {
+// A host serves its installation with that installation's own server library, never with the
+// copy another installation registered: one installed without components takes the build's.
+TEST(InstallRunComponents, AHostTakesItsOwnInstallationsLibraryNotTheLastRegistered) {
     TempFolder t;
     SetupSources sources = testSources(t.path());
-    const fs::path dir = t.path() / "sites" / "www";
-    WizardDriver w(sources);
-    ASSERT_TRUE(w.install({.installDir = dir.string(), .demo = false}));
-    const fs::path installed = t.path() / "sites" / "bin" / "libvorpix_3_1.so";
-    ASSERT_TRUE(fs::remove(installed));
+    const fs::path withOwn = t.path() / "sites" / "www";
+    const fs::path without = t.path() / "plain" / "www";
+    {
+        WizardDriver w(sources);
+        ASSERT_TRUE(w.install({.installDir = withOwn.string(), .demo = false}));
+    }
+    {
+        WizardDriver w(sources);
+        ASSERT_TRUE(w.install({.installDir = without.string(), .demo = false, .components = false}));
+    }
     RegistryRootOfPrograms settings(sources.registryRoot);
-    auto [status, log] = webhost::testing::ServerProcess::run({"--install", dir.string(), "--listen", "127.0.0.1:0"});
-    EXPECT_EQ(status, 3) << log;
-    EXPECT_NE(log.find("the server library " + installed.string() + " cannot be used: there is no such file"), std::string::npos)
-        << log;
+    struct Case {
+        fs::path install, library;
+    } cases[] = {
+        {withOwn, fs::canonical(t.path() / "sites" / "bin" / "libvorpix_3_1.so")},
+        {without, fs::canonical(fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_3_1.so")},
+    };
+    for (const auto& c : cases) {
+        webhost::testing::ServerProcess server(c.install);
+        ASSERT_TRUE(server.started()) << server.log();
+        EXPECT_NE(server.log().find("server library " + c.library.string() + "\n"), std::string::npos) << server.log();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EnginesAndSites, InstallRunTest,
