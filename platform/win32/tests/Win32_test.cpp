@@ -53,6 +53,13 @@ TEST(Registry, ValuesByKeyPathAndNameIgnoringCase) {
     EXPECT_EQ(reg.GetSetting("scrivane", "dhtmledit", "registered", "0"), "1");
 }
 
+// Every test program runs over a settings root of its own, never the user's.
+TEST(Registry, TestsRunOverAPrivateSettingsRoot) {
+    const std::filesystem::path root = platform::win32::defaultSettingsRoot();
+    EXPECT_EQ(root.filename().string().rfind("vorpix-test-settings-", 0), 0u) << root;
+    EXPECT_TRUE(std::filesystem::is_directory(root)) << root;
+}
+
 TEST(TempFiles, PrivatePerUserFolderWithUnpredictableNames) {
     TempRoot base;
     auto dir = privateTempFolder(base.path);
