@@ -15,6 +15,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
+#include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
 #include "tools/setup/FileSystem.h"
 #include "tools/setup/General.h"
@@ -224,6 +225,35 @@ TEST(InstallRunComponents, AHostTakesItsOwnInstallationsLibraryNotTheLastRegiste
         ASSERT_TRUE(server.started()) << server.log();
         EXPECT_NE(server.log().find("server library " + c.library.string() + "\n"), std::string::npos) << server.log();
     }
+}
+
+// The copied library goes without debugging information, however the build was made.
+TEST(InstallRunComponents, TheInstalledLibraryIsStripped) {
+    TempFolder t;
+    SetupSources sources = testSources(t.path());
+    // A component carrying a debug section, as a build with the debugger's information makes it.
+    const fs::path components = t.path() / "components";
+    fs::create_directories(components);
+    fs::copy_file(sources.componentsFolder / "libvorpix_UPL.so", components / "libvorpix_UPL.so");
+    std::ofstream(t.path() / "debug.bin") << std::string(4096, 'd');
+    ASSERT_EQ(platform::win32::runAndWait({"objcopy", "--add-section", ".debug_vorpix=" + (t.path() / "debug.bin").string(),
+                                           (components / "libvorpix_UPL.so").string()},
+                                          std::chrono::seconds(60))
+                  .exitCode,
+              0);
+    auto bytes = [](const fs::path& f) {
+        std::stringstream in;
+        in << std::ifstream(f, std::ios::binary).rdbuf();
+        return in.str();
+    };
+    ASSERT_NE(bytes(components / "libvorpix_UPL.so").find(".debug_vorpix"), std::string::npos);
+    sources.componentsFolder = components;
+    const fs::path dir = t.path() / "sites" / "www";
+    WizardDriver w(sources);
+    ASSERT_TRUE(w.install({.installDir = dir.string(), .demo = false}));
+    const std::string installed = bytes(t.path() / "sites" / "bin" / "libvorpix_UPL.so");
+    EXPECT_EQ(installed.find(".debug_vorpix"), std::string::npos);
+    EXPECT_LT(installed.size(), bytes(components / "libvorpix_UPL.so").size());
 }
 
 INSTANTIATE_TEST_SUITE_P(EnginesAndSites, InstallRunTest,
