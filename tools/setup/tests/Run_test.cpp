@@ -132,7 +132,7 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     } else {
         present.insert(present.end(), {"baseTemplates/01/en/site.html", "contentTemplates/01/en/page.html", "search/html/en/01",
                                        "wwwroot/images/01", "wwwroot/myDocuments/01", "wwwroot/myImages/01",
-                                       "wwwroot/stylesheets/01/en/admin.css"});
+                                       "wwwroot/stylesheets/01/en/admin.css", "wwwroot/stylesheets/01/en/site.css"});
         absent.push_back("wwwroot/javascript/navigation.js");
     }
     for (const auto& p : present) EXPECT_TRUE(fs::exists(dir / p)) << p;
@@ -164,7 +164,7 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(stored.find("s3cret"), std::string::npos);
     EXPECT_EQ(scalar(db, "select lang_vocab3 from VORPIX_INTERFACE_VOCAB where lang_label = 2597"), "kein Titel");
     EXPECT_EQ(scalar(db, "select lang_vocab4 from VORPIX_INTERFACE_VOCAB where lang_label = 2584"), "Ce contenu n'est pas disponible.");
-    EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN"), k.demo ? "2" : "1");
+    EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN"), k.demo ? "11" : "1");
     EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN where template = -1"), "0");
     EXPECT_EQ(scalar(db, "select value from VORPIX_SETUP where parameter = 'vorpix_email_from'"), "vorpix@localhost");
     db->Close();
@@ -195,6 +195,19 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(home->status, 200) << home->body << server.log();
     EXPECT_NE(home->body.find(k.demo ? "Welcome to the Vorpix demo" : "Your new Vorpix site is installed."), std::string::npos)
         << home->body;
+    // The site is styled and every address its home page names leads somewhere.
+    EXPECT_NE(home->body.find(k.demo ? "/stylesheets/01/en/demo.css\"" : "/stylesheets/01/en/site.css\""), std::string::npos)
+        << home->body;
+    client.set_follow_location(true);
+    for (std::size_t at = home->body.find("href=\""); at != std::string::npos; at = home->body.find("href=\"", at + 6)) {
+        const std::size_t from = at + 6, to = home->body.find('"', from);
+        const std::string address = home->body.substr(from, to - from);
+        if (address.empty() || address[0] != '/') continue;  // script calls and outside addresses
+        auto answer = client.Get(address);
+        ASSERT_TRUE(answer) << address;
+        EXPECT_EQ(answer->status, 200) << address;
+        EXPECT_EQ(answer->body.find("page_not_found"), std::string::npos) << address;
+    }
     EXPECT_EQ(server.log().find("s3cret"), std::string::npos);
 }
 
