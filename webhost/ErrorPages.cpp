@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/com/NoCase.h"
+#include "platform/vb/Strings.h"
 
 namespace webhost {
 
@@ -59,14 +60,7 @@ std::string hostPage(std::string_view title, std::string_view bodyHtml, std::str
     content += "<p><a class=\"home\" href=\"/\">Go to the home page</a></p>\n";
     if (frame.find(kFrameContent) != std::string_view::npos) {
         // The site's own frame: its masthead, menu and style around the host's text.
-        std::string html(frame);
-        auto put = [&html](std::string_view tag, const std::string& with) {
-            for (std::size_t at = html.find(tag); at != std::string::npos; at = html.find(tag, at + with.size()))
-                html.replace(at, tag.size(), with);
-        };
-        put(kFrameTitle, htmlEscape(title));
-        put(kFrameContent, content);
-        return html;
+        return platform::vb::Replace(platform::vb::Replace(frame, kFrameTitle, htmlEscape(title)), kFrameContent, content);
     }
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + htmlEscape(title) + "</title>\n";
     if (!styleSheet.empty()) html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + htmlEscape(styleSheet) + "\">\n";
