@@ -27,6 +27,11 @@ TEST_P(Design, Breadcrumb) {
     EXPECT_EQ(s->getBreadcrumb("01.en.01.01"),
               "<a class=\"breadcrumb\" href=\"javascript:top.page('1','01.en')\">A &amp; B</a>" + kSep +
                   "<span class=\"breadcrumb\">About us&nbsp;&gt; </span><span class=\"breadcrumbActive\">TEAM</span>");
+    // A trail that ends with an offline entry (the page's own row is a folder) keeps that span closed.
+    exec("update VORPIX_PAGES_LIVE set Type = 'F', breadcrumb = 0 where nodeId = '01.en.01.01'");
+    EXPECT_EQ(s->getBreadcrumb("01.en.01.01"),
+              "<a class=\"breadcrumb\" href=\"javascript:top.page('1','01.en')\">A &amp; B</a>" + kSep +
+                  "<span class=\"breadcrumb\">About us</span>");
     EXPECT_EQ(s->getBreadcrumb("999"), "");
 }
 
