@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
     }
     // The web engine's sandbox refuses to start as root and the engine then aborts with a dump:
     // say what to do instead. The sandbox is not switched off behind the user's back.
-    if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX")) {
+    const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const bool unsandboxed = std::getenv("QTWEBENGINE_DISABLE_SANDBOX") ||
+                             (flags && std::string(flags).find("--no-sandbox") != std::string::npos);
+    if (::geteuid() == 0 && !unsandboxed) {
         std::fprintf(stderr,
                      "scrivane: the web engine's sandbox does not run as root: run as an ordinary user, "
                      "or set QTWEBENGINE_DISABLE_SANDBOX=1\n");
