@@ -17,18 +17,21 @@ const std::string kSep = "<span class=\"breadcrumb\">&nbsp;&gt; </span>";
 
 TEST_P(Design, Breadcrumb) {
     auto s = server();
-    EXPECT_EQ(s->getBreadcrumb("1"), "<span class=\"breadcrumbActive\">Home</span><span class=\"breadcrumb\">");
+    EXPECT_EQ(s->getBreadcrumb("1"), "<span class=\"breadcrumbActive\">Home</span>");
     // Widget below the Products folder, whose breadcrumb flag puts its title in front.
     exec("update VORPIX_PAGES_LIVE set Title = N'A & B' where pageId = 1");
     EXPECT_EQ(s->getBreadcrumb("6"), "<a class=\"breadcrumb\" href=\"/vrx.asp?pageId=1\">A &amp; B</a>" + kSep +
-                                         "<span class=\"breadcrumbActive\">Products&nbsp;-&nbsp;Widget</span>"
-                                         "<span class=\"breadcrumb\">");
+                                         "<span class=\"breadcrumbActive\">Products&nbsp;-&nbsp;Widget</span>");
     exec("update VORPIX_PAGES_LIVE set online = 0 where pageId = 2");
     setApp("vorpix_frames", Variant(true));
     EXPECT_EQ(s->getBreadcrumb("01.en.01.01"),
               "<a class=\"breadcrumb\" href=\"javascript:top.page('1','01.en')\">A &amp; B</a>" + kSep +
-                  "<span class=\"breadcrumb\">About us&nbsp;&gt; </span><span class=\"breadcrumbActive\">TEAM</span>"
-                  "<span class=\"breadcrumb\">");
+                  "<span class=\"breadcrumb\">About us&nbsp;&gt; </span><span class=\"breadcrumbActive\">TEAM</span>");
+    // A trail that ends with an offline entry (the page's own row is a folder) keeps that span closed.
+    exec("update VORPIX_PAGES_LIVE set Type = 'F', breadcrumb = 0 where nodeId = '01.en.01.01'");
+    EXPECT_EQ(s->getBreadcrumb("01.en.01.01"),
+              "<a class=\"breadcrumb\" href=\"javascript:top.page('1','01.en')\">A &amp; B</a>" + kSep +
+                  "<span class=\"breadcrumb\">About us</span>");
     EXPECT_EQ(s->getBreadcrumb("999"), "");
 }
 

@@ -100,8 +100,24 @@ long wrappedLineOf(QPlainTextEdit& edit, int position) {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// Labels and window titles show the accelerator mark as the platform does: "&&" is one "&",
-// a single "&" is dropped (Qt underlines it only on buttons and group boxes).
+// Edits a line edit's text into another by replacing only the part that differs, as one undoable
+// step of its own.
+void replaceDifference(QLineEdit& edit, const QString& wanted) {
+    const QString now = edit.text();
+    qsizetype head = 0;
+    while (head < now.size() && head < wanted.size() && now[head] == wanted[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < wanted.size() - head &&
+           now[now.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+        ++tail;
+    edit.setSelection(static_cast<int>(head), static_cast<int>(now.size() - head - tail));
+    edit.insert(wanted.mid(head, wanted.size() - head - tail));
+    if (edit.text() != wanted) edit.setText(wanted);  // a limit of the widget's own refused it
+}
+
+// Labels show the accelerator mark as the platform does: "&&" is one "&", a single "&" is
+// dropped (Qt underlines it only on buttons and group boxes). A window title has no accelerator:
+// it shows its text as it stands.
 QString plainCaption(const std::string& caption) {
     QString out;
     const QString in = q(caption);
@@ -302,7 +318,9 @@ private:
                              (c.Kind() == ControlKind::ComboBox &&
                               static_cast<ComboBox&>(c).Style() != ComboStyle::DropdownList);
         if (textual) {
-            // The model typed the character (or refused it); the widget only moves the caret.
+            // The model typed the character (or refused it) and deletes with Delete; every other
+            // key is the widget's own: caret moves, selections, its shortcuts, a lone Shift.
+            if (!typed && key != Qt::Key_Delete) return false;
             if (isNavigation(key) || (k->modifiers() & Qt::ControlModifier)) return false;
             view_.sync(c);
             return true;
@@ -421,7 +439,9 @@ void FormView::detach() {
 
 void FormView::track(Control& control) {
     tracked_[&control] = control.Changed.connect([this, c = &control](Prop p) {
-        if (detached_) return;
+        // A caret or selection the widget itself set is shown already: echoing it back would
+        // collapse a selection the widget is still extending.
+        if (detached_ || (syncing_ && p == Prop::Selection)) return;
         sync(*c);
         if (p == Prop::Repaint)
             if (QWidget* w = widgetOf(*c); w && w->isVisible()) w->repaint();  // shows at once
@@ -682,7 +702,7 @@ void FormView::sync(Control& c) {
     w->setToolTip(q(c.ToolTipText()));
 
     if (c.Kind() == ControlKind::Form) {
-        w->setWindowTitle(plainCaption(c.Caption()));
+        w->setWindowTitle(q(c.Caption()));
         w->setFont(font);
         const QSize size(px(c.Width()), px(c.Height()));
         if (form_.BorderStyle() == FormBorder::Sizable)
@@ -777,7 +797,12 @@ void FormView::sync(Control& c) {
                                     : tb.TextAlign() == Alignment::Right ? Qt::AlignRight
                                                                          : Qt::AlignLeft;
             if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                if (e->text() != q(tb.Text())) e->setText(q(tb.Text()));
+                if (e->text() != q(tb.Text())) {
+                    // What the user typed (through the model) is edited into the widget, so that
+                    // its undo history keeps it; otherwise the new text replaces the whole.
+                    if (e->hasFocus() && !e->isReadOnly()) replaceDifference(*e, q(tb.Text()));
+                    else e->setText(q(tb.Text()));
+                }
                 e->setReadOnly(tb.Locked());
                 e->setEchoMode(tb.PasswordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
                 if (!tb.PasswordChar().empty())

@@ -83,6 +83,13 @@ TEST(Registry, DeleteKeyTakesItsValuesButNotKeysBelowNorTheRoot) {
     EXPECT_EQ(reg.queryString(HKEY_LOCAL_MACHINE, "Software\\Other", "x"), "y");  // the rest stays
 }
 
+// Every test program runs over a settings root of its own, never the user's.
+TEST(Registry, TestsRunOverAPrivateSettingsRoot) {
+    const std::filesystem::path root = platform::win32::defaultSettingsRoot();
+    EXPECT_EQ(root.filename().string().rfind("vorpix-test-settings-", 0), 0u) << root;
+    EXPECT_TRUE(std::filesystem::is_directory(root)) << root;
+}
+
 TEST(TempFiles, PrivatePerUserFolderWithUnpredictableNames) {
     TempRoot base;
     auto dir = privateTempFolder(base.path);

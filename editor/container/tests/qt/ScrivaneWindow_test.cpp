@@ -324,6 +324,15 @@ TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
     EXPECT_EQ(runAndWait({program, "--config"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "a.html", "b.html"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "--no-such-option", "a.html"}, limit).exitCode, 2);
+    if (::geteuid() == 0) {
+        // As root without the sandbox switch the program says what to do, instead of the engine's dump.
+        const fs::path page = fs::temp_directory_path() / ("scrivane-root-" + std::to_string(::getpid()) + ".html");
+        std::ofstream(page) << "<html><body><p>root</p></body></html>";
+        const auto run = runAndWait({"env", "-u", "QTWEBENGINE_DISABLE_SANDBOX", program, page.string()}, limit);
+        fs::remove(page);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 1);
+    }
 }
 
 namespace {

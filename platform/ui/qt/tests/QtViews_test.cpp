@@ -106,6 +106,8 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     QtMessageLoop loop;
     behaviour::SampleForm form(loop);
     Shown shown(form, loop);
+    form.Caption("Site & Content Management");
+    EXPECT_EQ(shown.view.window()->windowTitle(), "Site & Content Management");  // no accelerator in a title
     form.txtName.Text("set in code");
     form.txtName.PasswordChar("*");
     form.opt2.Value(true);
@@ -159,6 +161,56 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     shown.view.window()->close();
     EXPECT_TRUE(form.Loaded());
     EXPECT_TRUE(shown.view.window()->isVisible());
+}
+
+// The standard editing keys of a line edit, each followed by typing: what the model ends with.
+TEST(QtViews, TheStandardKeysOfALineEditReachTheModel) {
+    app();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        const char* typed;
+        const char* expected;
+        bool undo = false;  // type "abc" at the end first
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+A selects all", {{Qt::Key_A, Qt::ControlModifier}}, "new", "new"},
+        {"Shift+Home selects to the start", {{Qt::Key_End}, {Qt::Key_Home, Qt::ShiftModifier}}, "new", "new"},
+        {"Shift+End selects to the end", {{Qt::Key_Home}, {Qt::Key_End, Qt::ShiftModifier}}, "new", "new"},
+        {"Shift+Left selects back", {{Qt::Key_End}, {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier}},
+         "X", "/srv/vorpX"},
+        {"Ctrl+Shift+Left selects a word",
+         {{Qt::Key_End}, {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier}}, "site", "/srv/site"},
+        {"Ctrl+A then Backspace empties", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace}}, "", ""},
+        {"Ctrl+Backspace deletes a word", {{Qt::Key_End}, {Qt::Key_Backspace, Qt::ControlModifier}}, "", "/srv/"},
+        {"Ctrl+Z takes typing back", {{Qt::Key_Z, Qt::ControlModifier}}, "", "/srv/vorpix", true},
+        {"Home then Delete", {{Qt::Key_Home}, {Qt::Key_Delete}}, "", "srv/vorpix"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtMessageLoop loop;
+        behaviour::SampleForm form(loop);
+        form.txtName.Text("/srv/vorpix");
+        Shown shown(form, loop);
+        auto* edit = qobject_cast<QLineEdit*>(shown.view.widgetOf(form.txtName));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        if (c.undo) {
+            // Typed characters go through the model; the widget still keeps them for undo.
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, "abc");
+            EXPECT_EQ(form.txtName.Text(), "/srv/vorpixabc");
+        }
+        for (const Key& k : c.keys) QTest::keyClick(edit, k.key, k.modifiers);
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(form.txtName.Text(), c.expected);
+        EXPECT_EQ(edit->text().toStdString(), form.txtName.Text());
+    }
 }
 
 namespace {
