@@ -1,6 +1,7 @@
 // CustomTags.cpp - the custom tags' registration.
 #include "editor/customtags/CustomTags.h"
 
+#include "editor/customtags/CCustomTagFeature.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/Framework.h"
@@ -13,6 +14,7 @@ void registerCustomTags(CEditorClasses& classes) {
         // The hub outlives its DOM filter service, which releases the collection first.
         return std::make_shared<CCustomTagsColl>(nullptr, fw.Prompt(), [hub = &fw] { hub->SurfaceFace().MsgDlgUpdate(); });
     };
+    classes.AddFeature("customtag", [] { return std::make_shared<CCustomTagFeature>(); });
 }
 
 }  // namespace scrivane
