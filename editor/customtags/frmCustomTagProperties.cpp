@@ -175,7 +175,7 @@ bool frmCustomTagProperties::Init(CConfigStore* config, CDOMFilterService* domFi
     changesAllowed_ = forceAllowChange || config->OptionSwitch("allowchange", true, "tagpropdlg");
     bool single = onlyThisTag;
     if (!single) {
-        Try([&] { single = !CConfigStore::IsSwitchOn(config->OptionAttribute("listall", "True", "tagpropdlg")); });
+        Try([&] { single = !config->OptionSwitch("listall", true, "tagpropdlg"); });
     }
     domFilter_ = domFilter;
     Try([&] { FillList(currentTag, single); });
