@@ -47,6 +47,7 @@ inline std::string XmlConfig(const std::string& docxml = {}) {
 struct XmlEditor {
     ScrivanePage page{true, [this](CEditorClasses& classes) {
                           registerCleaning(classes);
+                          registerCustomTags(classes);
                           classes.CustomTags = [this](CFramework& fw) {
                               return std::make_shared<CCustomTagsColl>(page.env.registry.get(), fw.Prompt());
                           };
