@@ -88,8 +88,14 @@ std::string CXMLService::BuildErrorDescEng() const {
 std::string CXMLService::ResolveLocation(const std::string& location) const {
     if (location.empty()) return {};
     if (location.find(':') != std::string::npos) return location;
-    if (location[0] == '/' || location[0] == '\\')
-        return modFileFunctions::JoinURL(modFileFunctions::GetHostPart(baseLocation_, false), location);
+    if (location[0] == '/' || location[0] == '\\') {
+        // Against a base without scheme and host (a local folder) such a path is already whole;
+        // against a "file:///" base it keeps its leading slash (the host is empty).
+        const std::string host = modFileFunctions::GetHostPart(baseLocation_, false);
+        if (host.empty()) return location;
+        if (host.size() >= 3 && host.compare(host.size() - 3, 3, "://") == 0 && location[0] == '/') return host + location;
+        return modFileFunctions::JoinURL(host, location);
+    }
     return modFileFunctions::JoinURL(baseLocation_, location);
 }
 

@@ -65,6 +65,12 @@ TEST(XMLService, LocationsResolveAgainstTheBase) {
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(s.ResolveLocation(c.in), c.out) << c.in;
+    // A local folder as the base: an absolute path stays whole.
+    s.BaseLocation("/srv/site/pages/");
+    EXPECT_EQ(s.ResolveLocation("/srv/schemas/a.xsd"), "/srv/schemas/a.xsd");
+    EXPECT_EQ(s.ResolveLocation("a.xsd"), "/srv/site/pages/a.xsd");
+    s.BaseLocation("file:///srv/site/pages/");
+    EXPECT_EQ(s.ResolveLocation("/srv/schemas/a.xsd"), "file:///srv/schemas/a.xsd");
     EXPECT_TRUE(CXMLService::IsMarkup("  <a/>"));
     EXPECT_FALSE(CXMLService::IsMarkup("a.xml"));
     EXPECT_FALSE(CXMLService::IsMarkup(""));
