@@ -75,6 +75,9 @@ public:
     virtual void XmlHeader(const std::string& header) = 0;
     virtual bool TransformsEnabled() = 0;
     virtual void TransformsEnabled(bool on) = 0;
+    // The service made the document from a schema's template (it counts as changed once).
+    virtual bool DocumentChanged() const { return false; }
+    virtual void DocumentChanged(bool) {}
 };
 
 // The style-block service.

@@ -4,6 +4,7 @@
 
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
+#include "editor/customtags/CustomTagDialogs.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/customtags/frmCustomTagAttributes.h"
 #include "editor/customtags/frmCustomTagInsert.h"
@@ -39,7 +40,7 @@ CCustomTagFeature::CCustomTagFeature(const platform::win32::Registry* registry) 
 CCustomTagFeature::~CCustomTagFeature() { ReleaseReferences(); }
 
 CCustomTagsColl* CCustomTagFeature::Tags() const {
-    return domFilter_ ? dynamic_cast<CCustomTagsColl*>(domFilter_->CustomTags().get()) : nullptr;
+    return CustomTagsOf(domFilter_.get());
 }
 
 CConfigStore* CCustomTagFeature::Config() const { return config_; }

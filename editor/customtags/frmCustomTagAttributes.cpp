@@ -5,6 +5,7 @@
 
 #include "editor/commands/DialogForm.h"
 #include "editor/control/StepRunner.h"
+#include "editor/customtags/CustomTagDialogs.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/customtags/xml/CXMLService.h"
 #include "editor/foundation/ConfigStore.h"
@@ -70,8 +71,7 @@ void frmCustomTagAttributes::build() {
     listAttrValues.Visible(false);
     PlaceButton(OKButton, "OK", "stdOK", 6240, 330, 1170);
     PlaceButton(CancelButton, "Cancel", "stdCancel", 6240, 780, 1170);
-    OKButton.Default(true);
-    CancelButton.Cancel(true);
+    CancelHides(*this, OKButton, CancelButton);
 
     listActiveAttributes.OnClick.connect([this] { UsedClicked(); });
     listValidAttributes.OnClick.connect([this] { ButtonMode(2); });
@@ -99,13 +99,6 @@ void frmCustomTagAttributes::build() {
         valueEdited_ = false;
     });
     OKButton.OnClick.connect([this] { OkPressed(); });
-    CancelButton.OnClick.connect([this] { Hide(); });
-    // The close box cancels; the form stays loaded so that the caller can read its results.
-    OnQueryUnload.connect([this](std::int16_t& refuse, std::int16_t mode) {
-        if (mode != ui::unloadmode::FormControlMenu) return;
-        refuse = 1;
-        Hide();
-    });
     OnUnload.connect([this](std::int16_t&) { Release(); });
 }
 
@@ -121,8 +114,7 @@ void frmCustomTagAttributes::Release() {
 }
 
 CCustomTagsColl* frmCustomTagAttributes::Collection() const {
-    if (!domFilter_) return nullptr;
-    return dynamic_cast<CCustomTagsColl*>(domFilter_->CustomTags().get());
+    return CustomTagsOf(domFilter_);
 }
 
 void frmCustomTagAttributes::ButtonMode(int mode) {

@@ -4,6 +4,7 @@
 
 #include "editor/commands/DialogForm.h"
 #include "editor/control/StepRunner.h"
+#include "editor/customtags/CustomTagDialogs.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/customtags/frmCustomTagAttributes.h"
 #include "editor/customtags/frmCustomTagProperties.h"
@@ -50,8 +51,7 @@ void frmCustomTagInsert::build() {
     PlaceButton(cmdProperties, "&Properties", "tagProp", 3135, 1170, 1200);
     PlaceButton(OKButton, "&Insert", "tagInsert", 4695, 150, 1170);
     PlaceButton(CancelButton, "Cancel", "stdCancel", 4695, 600, 1170);
-    OKButton.Default(true);
-    CancelButton.Cancel(true);
+    CancelHides(*this, OKButton, CancelButton);
 
     listCustomTags.OnClick.connect([this] {
         const bool any = listCustomTags.ListIndex() >= 0;
@@ -73,12 +73,6 @@ void frmCustomTagInsert::build() {
         if (nameEntry_) return EndNameEntry();
         InsertPressed();
     });
-    CancelButton.OnClick.connect([this] { Hide(); });
-    OnQueryUnload.connect([this](std::int16_t& refuse, std::int16_t mode) {
-        if (mode != ui::unloadmode::FormControlMenu) return;
-        refuse = 1;
-        Hide();
-    });
     OnUnload.connect([this](std::int16_t&) {
         editor_ = nullptr;
         config_ = nullptr;
@@ -95,8 +89,7 @@ void frmCustomTagInsert::Localize(CFramework& framework) {
 }
 
 CCustomTagsColl* frmCustomTagInsert::Kinds() const {
-    if (!domFilter_) return nullptr;
-    return dynamic_cast<CCustomTagsColl*>(domFilter_->CustomTags().get());
+    return CustomTagsOf(domFilter_);
 }
 
 bool frmCustomTagInsert::Init(CDhtmlEdit* editor, CConfigStore* config, CDOMFilterService* domFilter, CPath* path,

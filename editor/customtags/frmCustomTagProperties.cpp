@@ -6,6 +6,7 @@
 
 #include "editor/commands/DialogForm.h"
 #include "editor/control/StepRunner.h"
+#include "editor/customtags/CustomTagDialogs.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/DOMFilterService.h"
@@ -128,20 +129,13 @@ void frmCustomTagProperties::build() {
 
     PlaceButton(OKButton, "OK", "stdOK", 4560, 3360, 1170);
     PlaceButton(CancelButton, "Cancel", "stdCancel", 5835, 3360, 1170);
-    OKButton.Default(true);
-    CancelButton.Cancel(true);
+    CancelHides(*this, OKButton, CancelButton);
 
     listTags.OnClick.connect([this] { ShowSelectedKind(); });
     listTypes.OnClick.connect([this] { TypeRule(); });
     listTypes.OnChange.connect([this] { TypeRule(); });
     chkGlyphVisible.OnClick.connect([this] { GlyphRule(Checked(chkGlyphVisible)); });
     OKButton.OnClick.connect([this] { OkPressed(); });
-    CancelButton.OnClick.connect([this] { Hide(); });
-    OnQueryUnload.connect([this](std::int16_t& refuse, std::int16_t mode) {
-        if (mode != ui::unloadmode::FormControlMenu) return;
-        refuse = 1;
-        Hide();
-    });
     OnUnload.connect([this](std::int16_t&) {
         domFilter_ = nullptr;
         locale_ = nullptr;
@@ -153,8 +147,7 @@ void frmCustomTagProperties::Localize(CFramework& framework) {
 }
 
 CCustomTagsColl* frmCustomTagProperties::Kinds() const {
-    if (!domFilter_) return nullptr;
-    return dynamic_cast<CCustomTagsColl*>(domFilter_->CustomTags().get());
+    return CustomTagsOf(domFilter_);
 }
 
 bool frmCustomTagProperties::Init(CConfigStore* config, CDOMFilterService* domFilter, CPath*, CLocale* locale,

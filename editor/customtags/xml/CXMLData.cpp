@@ -4,6 +4,7 @@
 
 #include "editor/cleaning/CleanHtml.h"
 #include "editor/control/DhtmlEdit.h"
+#include "editor/customtags/CustomTagDialogs.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/customtags/xml/CXMLService.h"
 #include "editor/foundation/DOMFilterService.h"
@@ -88,7 +89,7 @@ std::string CXMLData::LocalName(const std::string& name) {
 }
 
 CCustomTagsColl* CXMLData::Tags() const {
-    return domFilter_ ? dynamic_cast<CCustomTagsColl*>(domFilter_->CustomTags().get()) : nullptr;
+    return CustomTagsOf(domFilter_.get());
 }
 
 // ---- display properties

@@ -5,6 +5,7 @@
 #include "editor/cleaning/CleanHtml.h"
 #include "editor/commands/DhtmlSel.h"
 #include "editor/control/DhtmlEdit.h"
+#include "editor/customtags/CustomTagDialogs.h"
 #include "editor/customtags/CustomTagsColl.h"
 #include "editor/customtags/xml/CXMLData.h"
 #include "editor/customtags/xml/CXMLService.h"
@@ -177,7 +178,7 @@ void CXMLFascia::SelectElement(const platform::dom::ElementPtr& element) const {
 std::shared_ptr<CXMLData> CXMLFascia::ActiveTag() {
     try {
         if (!domFilter_) return nullptr;
-        auto* tags = dynamic_cast<CCustomTagsColl*>(domFilter_->CustomTags().get());
+        CCustomTagsColl* tags = CustomTagsOf(domFilter_.get());
         if (!tags || !tags->XmlMode()) return nullptr;
         if (!activeData_) activeData_ = std::make_shared<CXMLData>();
         auto tag = std::dynamic_pointer_cast<CCustomTag>(tags->SelectedTag(editor_));
@@ -215,7 +216,7 @@ bool CXMLFascia::ApplyTag(const std::shared_ptr<CXMLData>& data) {
             data->ContentSet(false);
             return true;
         }
-        auto* tags = domFilter_ ? dynamic_cast<CCustomTagsColl*>(domFilter_->CustomTags().get()) : nullptr;
+        CCustomTagsColl* tags = CustomTagsOf(domFilter_.get());
         if (!tags || !data->Tag()) return false;
         // The write-back encodes the attributes for the placeholder: it takes them plain.
         CCustomTag plain;

@@ -80,8 +80,8 @@ public:
     void FillRequired(bool v) { fillRequired_ = v; }
     bool TransformsEnabled() override { return transformsEnabled_; }
     void TransformsEnabled(bool on) override { transformsEnabled_ = on; }
-    bool DocumentChanged() const { return documentChanged_; }
-    void DocumentChanged(bool v) { documentChanged_ = v; }
+    bool DocumentChanged() const override { return documentChanged_; }
+    void DocumentChanged(bool v) override { documentChanged_ = v; }
     // How network locations are read (none: they are refused); only below BaseLocation's host.
     void setUrlFetcher(platform::xml::UrlFetcher fetcher) { fetcher_ = std::move(fetcher); }
 

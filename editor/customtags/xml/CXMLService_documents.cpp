@@ -168,7 +168,8 @@ bool CXMLService::XhtmlToXml(std::string& d) {
     }
     const long p = Skip(content, 1);
     const std::string n = TagName(content, p);
-    if (showRootTag_ && (n == rootName_ || rootName_.empty())) {
+    // Without a known root there is no start tag to wrap the content in.
+    if (rootName_.empty() || (showRootTag_ && n == rootName_)) {
         d = xmlHeader_ + kCrLf + content;
         return true;
     }
