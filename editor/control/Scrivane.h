@@ -86,7 +86,8 @@ public:
     platform::ui::Event<> onblur;
 
     // ---- document script interface
-    platform::com::ObjectRef XMLProcessor() { return nullptr; }
+    // The control's one XML facade, made at the first call that finds the control ready.
+    platform::com::ObjectRef XMLProcessor();
     bool isEditorReady();
     std::int32_t TagCount(const std::string& strTagName);
     bool IsTagApplied(const std::string& strTagName);
@@ -369,6 +370,7 @@ private:
     std::vector<std::string> pageCookies_;
     // The control's own media record, made when a script asks for it without the media feature.
     std::shared_ptr<IService> ownMediaFile_;
+    platform::com::ObjectRef xmlProcessor_;
 
     // stored property values
     std::string xmlInfo_, baseURL_, srcPath_, locale_, name_, config_ = "0", charSet_, title_, styleSheet_,

@@ -190,7 +190,13 @@ void Scrivane::pasteText(const std::string& strText) {
 bool Scrivane::IsDirty() {
     try {
         CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
-        return editor && editor->IsDirty();
+        // A document the XML service made from a schema's template counts as changed once.
+        bool made = false;
+        if (IXmlService* xml = editor ? m_fw->SurfaceFace().XMLService() : nullptr) {
+            made = xml->DocumentChanged();
+            xml->DocumentChanged(false);
+        }
+        return editor && (made || editor->IsDirty());
     } catch (...) {
         return false;
     }

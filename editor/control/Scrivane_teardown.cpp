@@ -23,6 +23,7 @@ void Scrivane::ShutdownEditor(std::int32_t force) {
         for (int round = 0; loop && m_bInEvent && round < 300; ++round) loop->DoEvents();
     });
     Try([&] { SuspendTimers(); });
+    xmlProcessor_.reset();
     Try([&] {
         if (EditBar1) EditBar1->Clear();
     });

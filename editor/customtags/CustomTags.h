@@ -5,7 +5,8 @@ namespace scrivane {
 
 class CEditorClasses;
 
-// Plugs in the custom-tag collection that the DOM filter service of every hub keeps.
+// Plugs in the custom-tag collection that the DOM filter service of every hub keeps, and the
+// feature "customtag".
 void registerCustomTags(CEditorClasses& classes);
 
 }  // namespace scrivane

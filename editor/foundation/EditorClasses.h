@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/Dispatch.h"
 #include "platform/com/NoCase.h"
 
 namespace scrivane {
@@ -63,6 +64,9 @@ public:
     // How the control hands the page's WDDX packet (the lists of pictures, links and fonts) to
     // its reader; none until the media files plug theirs in.
     std::function<void(const std::string&)> WDDXReader;
+    // How the control makes its XML script facade for a hub (bound to the hub's services); none
+    // until the XML editing plugs its own in, and nothing when the facade cannot be bound.
+    std::function<std::shared_ptr<platform::com::Dispatch>(CFramework&)> XMLProcessor;
     // How a dialog gets a picture chooser for its background-image box; none until the media
     // files plug theirs in (the dialog then hides that box).
     std::function<std::unique_ptr<IImageChooser>()> ImageChooser;

@@ -5,7 +5,7 @@
 // the everyday commands from the bars and the lists on a word the user selects, typing undone run
 // by run, the page's own editing keys switched off, Close offering to save, and the font and
 // colour dialogs; a page's server block and site tag shown as placeholders, typed around and saved
-// back as written.
+// back as written; an XML article edited against its schema and saved valid.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -46,6 +46,11 @@
 #include "editor/foundation/EditorClasses.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/customtags/CCustomTagFeature.h"
+#include "editor/customtags/frmCustomTagAttributes.h"
+#include "editor/customtags/frmCustomTagInsert.h"
+#include "editor/customtags/frmCustomTagProperties.h"
+#include "editor/customtags/xml/CXMLFascia.h"
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -894,6 +899,86 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     for (const char* off : {"cmdcut", "cmdpaste", "cmdpastetext", "cmdundo", "cmddelete"})
         EXPECT_FALSE(w.tool("editbar", off)->isEnabled()) << off;
     ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-read-only")));
+}
+
+// An XML article opened in XML mode, its schema loaded by the page's script: validation names the
+// line of the missing attribute, the attribute is set in the attributes dialog, a paragraph is
+// inserted from the insert dialog, and the saved file is valid for xmllint against the schema.
+TEST(ScrivaneWindow, AnXmlArticleEditedAgainstItsSchemaAndSavedValid) {
+    auto& rt = Runtime();
+    OpenedPage opened("article", "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title>Spring</title>\n"
+                                 "</article>");
+    const fs::path xsd = opened.folder / "article.xsd";
+    fs::copy_file(fs::path(VORPIX_SOURCE_DIR) / "editor/customtags/xml/tests/data/article.xsd", xsd);
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    Scrivane& editor = form.Editor();
+    auto facade = std::dynamic_pointer_cast<CXMLFascia>(editor.XMLProcessor());
+    ASSERT_TRUE(facade);
+    ASSERT_TRUE(facade->AddSchema(xsd.string(), "urn:article")) << facade->BuildErrorDescEng();
+    EXPECT_FALSE(facade->Validate(editor.getDocument(), xsd.string(), "urn:article"));
+    EXPECT_TRUE(Holds(facade->BuildErrorDescEng(), "Line:  3")) << facade->BuildErrorDescEng();
+
+    auto feature = std::dynamic_pointer_cast<CCustomTagFeature>(editor.Features()->Item("customtag"));
+    ASSERT_TRUE(feature);
+    auto dom = editor.EditingHost()->Component()->DOM();
+    auto caretIn = [&](const std::string& text) {
+        for (platform::dom::Node* n = dom->body(); n; n = n->nextInTree(dom->body()))
+            if (n->isText() && n->textContent().find(text) != std::string::npos) {
+                dom->selection().setRange({n->self(), 1}, {n->self(), 1});
+                return true;
+            }
+        return false;
+    };
+    // The required id, typed in the attributes dialog.
+    ASSERT_TRUE(caretIn("Spring"));
+    rt.Loop().Post([&] {
+        frmCustomTagAttributes& d = feature->AttributesDialog();
+        d.editAttributeValueText.Text("spring");
+        d.OKButton.Value(true);
+    });
+    editor.ExecCommand("cmdcusttagattrs", "", 0);
+    EXPECT_TRUE(Holds(editor.getDocument(), "<title id=\"spring\">Spring</title>")) << editor.getDocument();
+
+    // A paragraph after the title, from the insert dialog: a new kind "para", its properties
+    // confirmed, its required kind filled in.
+    platform::dom::Element* title = nullptr;
+    for (const auto& e : dom->all())
+        if (e->attribute("ctagnomen") == "title" && e->tagName() == "TABLE") title = e.get();
+    ASSERT_NE(title, nullptr) << dom->body()->innerHTML();
+    auto* cell = title->parentElement();
+    ASSERT_NE(cell, nullptr);
+    dom->selection().setRange({cell->self(), cell->childNodes().size()}, {cell->self(), cell->childNodes().size()});
+    rt.Loop().Post([&] {
+        frmCustomTagInsert& d = feature->InsertDialog();
+        d.NewClicked();
+        d.textNewTag.Text("para");
+        rt.Loop().Post([&] { feature->PropertiesDialog().OKButton.Value(true); });
+        d.EndNameEntry();
+        rt.Loop().Post([&] {
+            frmCustomTagAttributes& a = feature->AttributesDialog();
+            a.editAttributeValueText.Text("intro");
+            a.OKButton.Value(true);
+        });
+        d.OKButton.Value(true);
+    });
+    editor.ExecCommand("cmdcusttaginsert", "", 0);
+    opened.window->WaitEditingInSync(10000);
+    opened.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-xml.png");
+    const std::string doc = editor.getDocument();
+    EXPECT_TRUE(Holds(doc, "<para kind=\"intro\"")) << doc;
+    EXPECT_TRUE(facade->Validate(doc, xsd.string(), "urn:article")) << facade->BuildErrorDescEng() << doc;
+
+    auto* bars = opened.Bars();
+    ASSERT_NE(bars, nullptr);
+    bars->rebuild();
+    QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
+    ASSERT_EQ(form.Saves(), 1);
+    const std::string saved = Read(opened.page);
+    EXPECT_FALSE(Holds(saved, "ctag")) << saved;
+    const std::string check = "xmllint --noout --schema '" + xsd.string() + "' '" + opened.page.string() + "' 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << saved;
 }
 
 namespace {
