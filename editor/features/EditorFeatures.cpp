@@ -3,6 +3,7 @@
 
 #include "editor/cleaning/CleanHtml.h"
 #include "editor/cleaning/StyleSheetClasses.h"
+#include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
 #include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
@@ -12,6 +13,7 @@ namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
     registerCommandFeatures(classes);
+    registerSpellCheck(classes);
     registerCleaning(classes);
     registerStyleSheets(classes);
     registerMediaFeatures(classes);
