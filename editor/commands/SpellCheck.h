@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -135,6 +136,8 @@ private:
     void MarkBackgroundWord(bool misspelled);
     static bool IsMisspelledMark(const platform::dom::Element* element);
     void RemoveMark(platform::dom::ElementPtr element);
+    // Runs a change of the marks or their sheet (the editor present), caught as a step.
+    void OwnMarkup(const std::function<void()>& change);
     void AddMarkStyle();
     void DisableMarkStyle();
     void OnDocWash();

@@ -68,11 +68,17 @@ void CSpellCheck::RestoreHighlight() {
     SetTimer(100, true);
 }
 
+void CSpellCheck::OwnMarkup(const std::function<void()>& change) {
+    // The marks and their sheet are never in a read of the document: they modify nothing of the
+    // user's, and an undo snapshot taken before them still brings the page back.
+    steps::Try([&] { m_fw->Editor()->ChangeOwnMarkup([&] { steps::Try(change); }); });
+}
+
 void CSpellCheck::HideHighlight() {
     if (!m_BackgroundStarted || !HasEditor()) return;
     m_BackgroundStarted = false;
     m_HighlightActive = false;
-    steps::Try([&] {
+    OwnMarkup([&] {
         auto doc = m_fw->Editor()->HtmlDocument();
         if (!doc) return;
         std::vector<dom::ElementPtr> marks;
@@ -128,7 +134,7 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
     SpellCursor& cursor = m_BackgroundCursor;
     if (!cursor.Range || !HasEditor()) return;
     auto& range = *cursor.Range;
-    steps::Try([&] {
+    OwnMarkup([&] {
         const std::string html = vb::LCase(range.htmlText());
         const bool marked = html.find("nvmisspelled") != std::string::npos;
         const bool holds = html.find(vb::LCase(cursor.Word)) != std::string::npos;
@@ -179,7 +185,7 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
 
 void CSpellCheck::AddMarkStyle() {
     if (!HasEditor()) return;
-    steps::Try([&] {
+    OwnMarkup([&] {
         std::string picture = "wavyred.gif";
         if (CConfigStore* config = m_fw->Config()) {
             config->Feature("features/spellcheck");
@@ -192,7 +198,7 @@ void CSpellCheck::AddMarkStyle() {
 }
 
 void CSpellCheck::DisableMarkStyle() {
-    if (HasEditor()) steps::Try([&] { m_fw->Editor()->DisableStyleSheet(MarkStyleName, true); });
+    if (HasEditor()) OwnMarkup([&] { m_fw->Editor()->DisableStyleSheet(MarkStyleName, true); });
 }
 
 void CSpellCheck::OnDocWash() {

@@ -415,6 +415,30 @@ TEST(SpellCheckAsYouType, MarksTheWordsInTheModelAndNeverInAnyRead) {
     EXPECT_FALSE(washed.empty());
 }
 
+// The marks and their sheet are the editor's own: putting them in or taking them out is no change
+// of the user's, so a page stays unmodified and an undo snapshot (the one Clean takes) stays usable.
+TEST(SpellCheckAsYouType, TheMarksAndTheirSheetNeverModifyTheDocument) {
+    Spelling s("<html lang=\"en\"><body><p>one Wrongg two Badd</p></body></html>", "spell-auto.xml");
+    EXPECT_FALSE(s.editor().IsDirty());
+    s.editor().SaveUndoSnapshot();
+    std::string html;
+    s.editor().RetrieveWholePub(html);
+    EXPECT_TRUE(s.editor().CanRestoreUndoSnapshot());
+    s.caretAtEnd();
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2);
+    EXPECT_FALSE(s.editor().IsDirty());
+    EXPECT_TRUE(s.editor().CanRestoreUndoSnapshot());
+    s.run("cmdspellayt", 0);
+    EXPECT_EQ(s.marks(), 0);
+    EXPECT_FALSE(s.editor().IsDirty());
+    // A change of the user's still counts.
+    s.dom->body()->setInnerHTML("<p>typed</p>");
+    EXPECT_TRUE(s.editor().IsDirty());
+    EXPECT_FALSE(s.editor().CanRestoreUndoSnapshot());
+}
+
 TEST(SpellCheckAsYouType, TheTimerStopsAtTimersOffAndGoesOnAtTimersOn) {
     Spelling s("<html lang=\"en\"><body><p>one Wrongg two Badd</p></body></html>");
     s.caretAtEnd();
