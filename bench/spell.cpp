@@ -83,7 +83,7 @@ void BM_WalkWholePage(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(words.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
 // The page's size in bytes: 1 MB, and smaller pages that show how the walk grows with the page.
-BENCHMARK(BM_WalkWholePage)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WalkWholePage)->Arg(8 << 10)->Arg(16 << 10)->Arg(32 << 10)->Arg(64 << 10)->Arg(256 << 10)->Arg(1 << 20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HunspellSameWords(benchmark::State& state) {
     std::vector<std::string> words;

@@ -87,7 +87,9 @@ bool wordForward(BoundaryPoint& p, const Node& root) {
     } else if (!isSpaceChar(c)) {
         stepForward(p, root);
     }
-    while (!lineBreakAt(p, root) && isSpaceChar(charAfter(p, root))) stepForward(p, root);
+    // The blanks after a word run on over a line's end (the white space between two paragraphs),
+    // so that every move goes on to the next word.
+    while (isSpaceChar(charAfter(p, root))) stepForward(p, root);
     toLineStart(p, root);
     return true;
 }

@@ -16,7 +16,9 @@
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/DhtmlEditHost.h"
 #include "editor/control/tests/ScrivaneFixture.h"
+#include "editor/customtags/CustomTags.h"
 #include "editor/foundation/ContextMenu.h"
+#include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/ObjectFactory.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/ObjectRegistry.h"
@@ -61,9 +63,11 @@ Answer pick(std::string suggestion, bool all = false) {
     };
 }
 
+// Custom tags are plugged in as in the editor, so that a custom tag stands in its placeholder.
 void plug(CEditorClasses& classes) {
     registerCommandFeatures(classes);
     registerSpellCheck(classes);
+    registerCustomTags(classes);
 }
 
 struct Spelling {
@@ -156,7 +160,11 @@ TEST(SpellCheckDialog, OffersOnlyTheWordsTheWalkChecksAndAppliesEachAnswer) {
     EXPECT_NE(body.find("The cat and The dog, it's 3.5 or 1,000. École naive"), std::string::npos) << body;
     EXPECT_NE(body.find("<B>wrong</B> zorblat, The"), std::string::npos) << body;
     EXPECT_NE(body.find("href=\"http://example.com/speling\">linkk</A>"), std::string::npos) << body;
-    EXPECT_NE(body.find("type=\"menuu\""), std::string::npos) << body;
+    // The custom tag stands in its placeholder, untouched: published, it comes back as it was.
+    std::string read = body;
+    ASSERT_NE(s.fw().SurfaceFace().DOMFilter(), nullptr);
+    s.fw().SurfaceFace().DOMFilter()->ReadyHtmlForPublish(read);
+    EXPECT_NE(read.find("<vrx:menu type=\"menuu\">"), std::string::npos) << read;
     EXPECT_EQ(s.boxes(), std::vector<std::string>{kDone});
     EXPECT_TRUE(s.spell->IsInternalDictionary());
     EXPECT_FALSE(s.spell->Dialog()->Visible());
