@@ -98,6 +98,9 @@ public:
     // The timer's pace after a word: (ScanDelay + 3) / 4, halves to even; 0 where 16 bits overflow.
     static std::int32_t ScanInterval(std::int16_t scanDelay);
     static bool StartsWithSymbol(const std::string& text);
+    // The address of the mark's picture as the editing page can load it: a local picture (a file
+    // URL or a path) as a data URL, any other address as it is, and so a picture that cannot be read.
+    static std::string MarkPictureUrl(const std::string& url);
 
 private:
     void ReleaseReferences();

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "editor/commands/DhtmlSel.h"
 #include "editor/commands/frmSpellCheck.h"
@@ -17,6 +21,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
+#include "platform/mail/MimeText.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -29,6 +34,26 @@ constexpr const char* kMarkStart = "<SPAN id=\"nvMisspelled\" class=\"nvMisspell
 constexpr const char* kMarkEnd = "</SPAN>";
 constexpr const char* kMarkId = "nvMisspelled";
 }  // namespace
+
+std::string CSpellCheck::MarkPictureUrl(const std::string& url) {
+    // The editing page is not a file of its own (its address is about:blank), so it may not load
+    // a local file: a local picture goes into the rule itself. Addresses on the web stay as they are.
+    std::string path = url;
+    if (vb::LCase(vb::Left(path, 7)) == "file://") path = path.substr(7);
+    else if (path.find("://") != std::string::npos || vb::LCase(vb::Left(path, 5)) == "data:") return url;
+    static const std::map<std::string, std::string> kTypes = {
+        {".gif", "image/gif"}, {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".svg", "image/svg+xml"}};
+    const auto type = kTypes.find(vb::LCase(std::filesystem::path(path).extension().string()));
+    std::error_code ec;
+    // A mark's picture is a few bytes; anything large is not embedded in every page's rule.
+    constexpr std::uintmax_t kLargest = 64 * 1024;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (type == kTypes.end() || ec || size > kLargest) return url;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return url;
+    return "data:" + type->second + ";base64," + platform::mail::base64(bytes);
+}
 
 std::int32_t CSpellCheck::ScanInterval(std::int16_t scanDelay) {
     // The sum must fit in 16 bits; where it does not the pace is not set.
@@ -191,7 +216,7 @@ void CSpellCheck::AddMarkStyle() {
             config->Feature("features/spellcheck");
             picture = config->OptionAttribute("markmisspelledsrc", "wavyred.gif", "spellayt");
         }
-        const std::string style = "BACKGROUND-IMAGE: url(" + m_fw->FullPath(picture) +
+        const std::string style = "BACKGROUND-IMAGE: url(" + MarkPictureUrl(m_fw->FullPath(picture)) +
                                   ");BACKGROUND-POSITION: bottom left;BACKGROUND-REPEAT: repeat-x;isStyleInternal: True";
         m_fw->Editor()->AddInlineStyle(MarkStyleName, style);
     });

@@ -447,6 +447,23 @@ TEST(SpellCheckAsYouType, TheMarksAndTheirSheetNeverModifyTheDocument) {
     EXPECT_FALSE(s.editor().CanRestoreUndoSnapshot());
 }
 
+// The editing page has no address of its own to load a local file from: a local mark picture is
+// put into the rule as a data URL; web addresses and what cannot be read stay as they are.
+TEST(SpellCheckAsYouType, ALocalMarkPictureBecomesADataUrl) {
+    const std::string gif = std::string(VORPIX_SOURCE_DIR) + "/editor/container/wavyred.gif";
+    const std::string data = "data:image/gif;base64,R0lGODlhBAADAIEAAP////8AAAAAAAAAACH5BAEAAAAALAAAAAAEAAMAAAIIDAgQIUKAQQEAOw==";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"file://" + gif, data},
+        {gif, data},
+        {"http://example.com/wavy.gif", "http://example.com/wavy.gif"},
+        {"file:///nonexistent/wavy.gif", "file:///nonexistent/wavy.gif"},
+        {std::string(VORPIX_SOURCE_DIR) + "/editor/container/scrivane.xml",
+         std::string(VORPIX_SOURCE_DIR) + "/editor/container/scrivane.xml"},
+        {data, data},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(CSpellCheck::MarkPictureUrl(url), expected) << url;
+}
+
 TEST(SpellCheckAsYouType, TheTimerStopsAtTimersOffAndGoesOnAtTimersOn) {
     Spelling s("<html lang=\"en\"><body><p>one Wrongg two Badd</p></body></html>");
     s.caretAtEnd();

@@ -798,10 +798,15 @@ TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFrom
     auto* editing = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<platform::dom::qt::EditingView*>();
     ASSERT_NE(editing, nullptr);
     EXPECT_EQ(editing->evaluate("String(document.querySelectorAll('span#nvMisspelled').length)"), "2");
-    // The wavy line is drawn: the mark's style sheet reaches the page with its picture.
+    // The wavy line is drawn: the mark's style sheet reaches the page with its picture, which the
+    // page can load (4 x 3 pixels).
     const std::string wave =
         editing->evaluate("getComputedStyle(document.querySelector('span#nvMisspelled')).backgroundImage");
-    EXPECT_NE(wave.find("wavyred.gif"), std::string::npos) << wave;
+    EXPECT_EQ(wave.rfind("url(\"data:image/gif;base64,", 0), 0u) << wave;
+    editing->evaluate("window.wavy = new Image(); window.wavy.src = getComputedStyle(document.querySelector("
+                      "'span#nvMisspelled')).backgroundImage.slice(5, -2); 'started'");
+    EXPECT_TRUE(until([&] { return editing->evaluate("String(window.wavy.complete && window.wavy.naturalWidth)") == "4"; }))
+        << editing->evaluate("String(window.wavy.naturalWidth)");
     EXPECT_EQ(editing->evaluate("String(document.querySelector('span#nvMisspelled').getBoundingClientRect().height > 0)"),
               "true");
     window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-spelling.png");
