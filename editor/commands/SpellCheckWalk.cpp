@@ -113,9 +113,11 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
             range.moveEnd("word", 1);
             return {};
         }
+        // The end goes on by what is still missing at once, not one character (and one reading of
+        // the range's text) at a time.
         const long target = vb::Len(TrimBlanks(next->text()));
-        while (vb::Len(range.text()) < target)
-            if (range.moveEnd("character", 1) == 0) break;
+        for (long have = vb::Len(range.text()); have < target; have = vb::Len(range.text()))
+            if (range.moveEnd("character", target - have) == 0) break;
         // An apostrophe between letters belongs to the word ("it's", "aujourd'hui").
         for (;;) {
             auto after = range.duplicate();
