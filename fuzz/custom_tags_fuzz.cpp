@@ -3,7 +3,8 @@
 //
 // Input: byte 0 chooses the collection's mode (bit 0 XML mode, bit 1 the "cleanhtml" publish form
 // that closes empty tags with ">", bit 2 object elements not hidden); the rest is the markup.
-// Invariants, for every text that holds no placeholder vocabulary ("ctag") itself:
+// Invariants, for every text that holds no placeholder vocabulary itself ("ctag", or the name the
+// server blocks are kept under, "NVLANGSRVR", which a text can only hold to be read as one):
 // - nothing crashes or throws;
 // - the restored text holds no placeholder;
 // - no character is lost or added outside markup: the text, the comments' text and the server
@@ -200,7 +201,7 @@ Reading read(const std::string& html) {
 bool holdsMarks(const std::string& html) {
     std::string lower = html;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return lower.find("ctag") != std::string::npos;
+    return lower.find("ctag") != std::string::npos || lower.find("nvlangsrvr") != std::string::npos;
 }
 
 // The settings of one mode, read once.

@@ -1,8 +1,8 @@
 // EditorClasses.h - CEditorClasses: the classes that the editor's other folders plug into the
 // foundation: the built-in features by their configuration name, and the services that the hub
 // and the feature collection create by name ("Clean", "CStyleBlock", "CStyleSheetService"), the
-// custom-tag collection the DOM filter service keeps, the hyperlink dialog and the page's list of
-// links.
+// custom-tag collection the DOM filter service keeps, the hyperlink dialog, the page's list of
+// links and the picture chooser of the dialogs.
 //
 // Each folder adds its classes from one explicit registration function; the process has one
 // table (Instance) and a hub may be given another (tests). Feature names match exactly, as the
@@ -23,6 +23,7 @@ class CFramework;
 class ICustomTagsColl;
 class IFeature;
 class IHyperlinkDialog;
+class IImageChooser;
 class IStylesheet;
 class IService;
 
@@ -62,6 +63,9 @@ public:
     // How the control hands the page's WDDX packet (the lists of pictures, links and fonts) to
     // its reader; none until the media files plug theirs in.
     std::function<void(const std::string&)> WDDXReader;
+    // How a dialog gets a picture chooser for its background-image box; none until the media
+    // files plug theirs in (the dialog then hides that box).
+    std::function<std::unique_ptr<IImageChooser>()> ImageChooser;
 
 private:
     std::map<std::string, FeatureFactory> features_;

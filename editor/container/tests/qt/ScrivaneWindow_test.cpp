@@ -30,6 +30,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "editor/commands/DhtmlTable.h"
 #include "editor/commands/EditHtml.h"
 #include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
@@ -38,6 +39,7 @@
 #include "editor/commands/frmHtml.h"
 #include "editor/commands/frmHyperlink.h"
 #include "editor/commands/frmSpellCheck.h"
+#include "editor/commands/frmTable.h"
 #include "editor/commands/frmViewAsProperties.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/foundation/EditorClasses.h"
@@ -840,3 +842,110 @@ TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFrom
     EXPECT_EQ(shown, "Teh");
     EXPECT_TRUE(shot.written && !shot.blank);
 }
+
+namespace {
+
+// The middle of the first element the selector finds in the page, in the view's coordinates.
+QPoint ElementAt(OpenWindow& w, const std::string& selector) {
+    const QString at = QString::fromStdString(w.view->evaluate(
+        "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
+        "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
+    const auto parts = at.split(',');
+    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+}
+
+// Chooses the entry of that text in the next popup menu shown, within five seconds.
+void ChooseInNextPopup(OpenWindow& w, const QString& entry, bool& chosen) {
+    auto* timer = new QTimer;
+    auto started = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [&w, entry, &chosen, timer, started] {
+        QMenu* menu = w.bars->shownPopup();
+        if (++*started > 50) {
+            timer->deleteLater();
+            return;
+        }
+        if (!menu || !menu->isVisible()) return;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry && a->isEnabled()) {
+                menu->setActiveAction(a);
+                chosen = true;
+            }
+        if (!chosen) return;
+        timer->stop();
+        timer->deleteLater();
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer->start(100);
+}
+
+}  // namespace
+
+// A table inserted from the table bar through its dialog, a word typed into a cell, a row added
+// from the context menu's table popup, the table's and the cells' dialogs pictured, and the saved
+// file holds the table.
+TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
+    OpenWindow w("<p>Prices</p>");
+    auto table = std::dynamic_pointer_cast<CDhtmlTable>(w.form->Editor().Features()->Item("table"));
+    ASSERT_NE(table, nullptr);
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Prices"));
+    w.settle();
+    bool insertShown = false;
+    w.rt.Loop().Post([&] {
+        frmTable* d = table->Dialog();
+        ASSERT_NE(d, nullptr);
+        d->NumRows.Text("2");
+        d->NumCols.Text("3");
+        d->BorderSize.Text("1");
+        insertShown = Picture(w, *d, "table-dialog-insert");
+        d->cmdOk.UserClick();
+    });
+    w.click("tablebar", "cmdinserttable");
+    EXPECT_TRUE(insertShown);
+    w.settle();
+    ASSERT_EQ(w.view->evaluate("String(document.querySelectorAll('table tr').length)"), "2");
+
+    // The user clicks into the first cell and types.
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, ElementAt(w, "td"));
+    w.settle();
+    QTest::keyClicks(w.input(), "Apples");
+    w.settle();
+    ASSERT_TRUE(w.until([&] { return w.dom().body()->innerHTML().find("Apples") != std::string::npos; }))
+        << w.dom().body()->innerHTML();
+
+    // The context menu's "Table" opens the table popup; "Insert Row" adds a row above the cell's.
+    bool tableChosen = false, rowChosen = false;
+    ChooseInNextPopup(w, QStringLiteral("Table"), tableChosen);
+    QTimer::singleShot(300, [&] { ChooseInNextPopup(w, QStringLiteral("Insert Row"), rowChosen); });
+    w.form->Editor().EditingHost()->Component()->contextMenu(20, 20);
+    ASSERT_TRUE(w.until([&] { return rowChosen && w.dom().getElementsByTagName("tr").size() == 3; }))
+        << tableChosen << rowChosen << " " << w.dom().body()->innerHTML();
+    w.settle();
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-table")));
+
+    // The table's and the cells' dialogs, pictured and cancelled.
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Apples"));
+    w.settle();
+    for (const char* command : {"cmdtableproperties", "cmdcellproperties"}) {
+        bool shown = false;
+        w.rt.Loop().Post([&] {
+            frmTable* d = table->Dialog();
+            ASSERT_NE(d, nullptr);
+            shown = Picture(w, *d, command == std::string("cmdtableproperties") ? "table-dialog-table" : "table-dialog-cells");
+            d->cmdCancel.UserClick();
+        });
+        w.click("tablebar", command);
+        EXPECT_TRUE(shown) << command;
+    }
+
+    w.click("filebar", "cmdsave");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
+    std::string saved = Read(w.page);
+    saved.erase(std::remove_if(saved.begin(), saved.end(), [](char c) { return c == '\r' || c == '\n'; }), saved.end());
+    EXPECT_NE(saved.find("border=\"1\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("width=\"100%\""), std::string::npos) << saved;
+    std::size_t rows = 0;
+    for (std::size_t at = saved.find("<tr>"); at != std::string::npos; at = saved.find("<tr>", at + 1)) ++rows;
+    EXPECT_EQ(rows, 3u) << saved;
+    EXPECT_NE(saved.find("Apples"), std::string::npos) << saved;
+}
+
