@@ -198,6 +198,32 @@ Reading read(const std::string& html) {
     return r;
 }
 
+// Text runs that look like tags ("<" to the next ">") are compared as the passes may write them
+// where they read a tag that this reader took for text: in any case, and without the "/" that
+// the XML form puts before the ">" of an empty element.
+std::u32string foldTagLike(const std::u32string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    bool inTag = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c == '<') inTag = true;
+        if (inTag) {
+            if (c == '/' && i + 1 < text.size() && text[i + 1] == '>') continue;
+            if (c >= 'A' && c <= 'Z') c += 32;
+        }
+        if (c == '>') inTag = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string utf8Of(const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) platform::vb::utf8::append(out, c);
+    return out;
+}
+
 bool holdsMarks(const std::string& html) {
     std::string lower = html;
     for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -242,12 +268,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string restored = tags.UnprotectHtml(protectedHtml);
     check(restored.find("ctagnomen") == std::string::npos, "no placeholder is left", html, restored);
     const Reading before = read(html), after = read(restored);
-    check(before.text == after.text, "the text is kept", html, restored);
+    const std::u32string textBefore = foldTagLike(before.text), textAfter = foldTagLike(after.text);
+    if (textBefore != textAfter) {
+        // Where the two readings part, for the one who reads the report.
+        std::size_t at = 0;
+        while (at < textBefore.size() && at < textAfter.size() && textBefore[at] == textAfter[at]) ++at;
+        const std::size_t from = at > 40 ? at - 40 : 0;
+        std::fprintf(stderr, "texts part at character %zu:\n  before: %s\n  after:  %s\n", at,
+                     utf8Of(textBefore.substr(from, 80)).c_str(), utf8Of(textAfter.substr(from, 80)).c_str());
+    }
+    check(textBefore == textAfter, "the text is kept", html, restored);
     // A fragment's leading BODY start tags may go.
     bool bodyDropped = false;
     for (std::size_t k = 0; k < before.tags.size() && before.tags[k] == U"body" && !bodyDropped; ++k)
         bodyDropped = std::equal(before.tags.begin() + static_cast<long>(k) + 1, before.tags.end(), after.tags.begin(),
                                  after.tags.end());
+    if (before.tags != after.tags && !bodyDropped) {
+        std::string a, b;
+        for (const auto& t : before.tags) a += utf8Of(t) + " ";
+        for (const auto& t : after.tags) b += utf8Of(t) + " ";
+        std::fprintf(stderr, "tags before: %s\ntags after:  %s\n", a.c_str(), b.c_str());
+    }
     check(before.tags == after.tags || bodyDropped, "the tags are kept", html, restored);
     return 0;
 }

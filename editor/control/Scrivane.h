@@ -24,6 +24,7 @@
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/ToolbarControl.h"
+#include "editor/foundation/TrapMsg.h"
 #include "platform/com/DispatchIds.h"
 #include "platform/com/Variant.h"
 #include "platform/dom/Element.h"
@@ -309,6 +310,10 @@ private:
     // The hosted toolbar control as the hub's menus object drives it.
     std::shared_ptr<CHostedToolbar> hostedToolbar_;
     std::size_t toolbarGoneToken_ = 0;
+    // The control's window and the face through which the window hook ends the control when that
+    // window is destroyed before the control was ended.
+    WindowHandle m_hWnd = 0;
+    std::shared_ptr<IHookedControl> hooked_;
     // The customization dialog while it is open: a second request only brings it to the front.
     frmConfigToolbar* customizeDialog_ = nullptr;
 

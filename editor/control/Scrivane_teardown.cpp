@@ -15,6 +15,7 @@ void Scrivane::Terminate() { Try([&] { ShutdownEditor(0); }); }
 void Scrivane::ShutdownEditor(std::int32_t force) {
     if (force <= 0 && !m_bInitialized) return;
     m_bInitialized = false;
+    Try([&] { modTrapMsg::UnhookWindow(m_hWnd); });
     Try([&] { HideProgressBar(); });
     // A handler or tick still running gets the chance to finish.
     Try([&] {

@@ -424,6 +424,43 @@ TEST(CommandItem, OutlivesItsToolAndTheControl) {
     EXPECT_EQ(bars->CmdFirst(), "");
 }
 
+// Positions of CommandAdd and of CommandModify's delete count alike, from 1; without one (0, -1,
+// or past the end) a command goes to the end and is deleted by its name.
+TEST(ToolbarControl, CommandAddAndDeletePositionsCountAlike) {
+    struct Case {
+        std::int16_t addAt;
+        std::int16_t deleteAt;
+        std::vector<std::string> afterAdd, afterDelete;
+    };
+    const Case cases[] = {
+        {1, 1, {"cmdnew", "cmdbold", "cmditalic"}, {"cmdbold", "cmditalic"}},
+        {2, 2, {"cmdbold", "cmdnew", "cmditalic"}, {"cmdbold", "cmditalic"}},
+        {3, 3, {"cmdbold", "cmditalic", "cmdnew"}, {"cmdbold", "cmditalic"}},
+        {0, 0, {"cmdbold", "cmditalic", "cmdnew"}, {"cmdbold", "cmditalic"}},
+        {-1, -1, {"cmdbold", "cmditalic", "cmdnew"}, {"cmdbold", "cmditalic"}},
+        {9, 9, {"cmdbold", "cmditalic", "cmdnew"}, {"cmdbold", "cmditalic"}},
+        // The position wins over the name: the dialog deletes the entry it shows at that place.
+        {2, 1, {"cmdbold", "cmdnew", "cmditalic"}, {"cmdnew", "cmditalic"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.addAt) + " " + std::to_string(k.deleteAt));
+        platform::ui::TestMessageLoop loop;
+        eToolbarCtl c("tb", &loop);
+        c.ToolbarAdd("bar", "Bar", etbCaptionAlignBottom, etbMenuStyleIcon, 0, etbLocationTop);
+        c.CommandAdd("cmdbold", "Bold", "", "BOLD", 0, etbStyleDefault, "bar");
+        c.CommandAdd("cmditalic", "Italic", "", "ITALIC", 0, etbStyleDefault, "bar");
+        ASSERT_EQ(c.CommandAdd("cmdnew", "New", "", "NEW", 0, etbStyleDefault, "bar", "", 0, k.addAt), 0);
+        auto names = [&] {
+            std::vector<std::string> n;
+            for (const auto& t : c.Engine()->band("bar").tools) n.push_back(t->name);
+            return n;
+        };
+        EXPECT_EQ(names(), k.afterAdd);
+        c.CommandModify("cmdnew", etbCmdModifyDelete, "bar", k.deleteAt);
+        EXPECT_EQ(names(), k.afterDelete);
+    }
+}
+
 // ---- events
 
 TEST(ToolbarEvents, ClicksPicksAndTypingRaiseTheirEventsInOrder) {

@@ -275,7 +275,14 @@ protected:
             case QEvent::FocusIn: c.UserFocus(); return false;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
-            case QEvent::MouseMove: return mouse(c, obj, static_cast<QMouseEvent*>(ev));
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonDblClick:
+                // What the viewport left passes on to its scroll area: reported there already.
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(obj); area && controls.count(area->viewport()))
+                    return false;
+                if (ev->type() != QEvent::MouseButtonDblClick) return mouse(c, obj, static_cast<QMouseEvent*>(ev));
+                if (static_cast<QMouseEvent*>(ev)->button() == Qt::LeftButton) c.UserDblClick();
+                return false;
             default: return false;
         }
     }
@@ -322,8 +329,9 @@ private:
             }
         } else if (m->type() == QEvent::MouseButtonRelease) {
             c.UserMouseUp(buttonOf(m->button()), sh, x, y);
-            // A picture box is clicked by a left press and release inside it.
-            if (c.Kind() == ControlKind::PictureBox && m->button() == Qt::LeftButton) {
+            // A picture box or a text box is clicked by a left press and release inside it.
+            if ((c.Kind() == ControlKind::PictureBox || c.Kind() == ControlKind::TextBox) &&
+                m->button() == Qt::LeftButton) {
                 auto* w = qobject_cast<QWidget*>(obj);
                 if (w && w->rect().contains(p)) c.UserClick();
             }
@@ -343,6 +351,7 @@ FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*
     widgets_[&form] = window;
     track(form);
     build(nullptr, window);
+    applyTabOrder();
     auto added = form.OnControlAdded.connect([this](Control& c) { this->added(c); });
     auto removed = form.OnControlRemoved.connect([this](Control& c) { this->removed(c); });
     disconnect_.push_back([&form, added, removed] {
@@ -350,6 +359,17 @@ FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*
         form.OnControlRemoved.disconnect(removed);
     });
     syncAll();
+}
+
+void FormView::applyTabOrder() {
+    // Tab follows the form's focus order, not the order the widgets were made in.
+    QWidget* previous = nullptr;
+    for (Control* c : form_.TabOrder()) {
+        QWidget* w = widgetOf(*c);
+        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void FormView::added(Control& c) {
@@ -414,9 +434,12 @@ void FormView::build(Control* container, QWidget* parent) {
         widgets_[c] = w;
         filter_->controls[w] = c;
         w->installEventFilter(filter_.get());
-        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-            filter_->controls[view->viewport()] = c;
-            view->viewport()->installEventFilter(filter_.get());
+        // Lists and multi-line text boxes take the mouse in their viewport.
+        QAbstractScrollArea* area = qobject_cast<QAbstractItemView*>(w);
+        if (!area) area = qobject_cast<QPlainTextEdit*>(w);
+        if (area) {
+            filter_->controls[area->viewport()] = c;
+            area->viewport()->installEventFilter(filter_.get());
         }
         if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
             filter_->controls[combo->lineEdit()] = c;

@@ -253,6 +253,30 @@ struct Gridded : Form {
 
 }  // namespace
 
+// The real Tab key follows TabIndex, and the model hears where the focus went.
+TEST(QtViews, TheTabKeyFollowsTabIndex) {
+    app();
+    QtMessageLoop loop;
+    Form form(loop);
+    form.Move(0, 0, 4800, 3000);
+    auto& a = form.Add<TextBox>("txtA");
+    auto& b = form.Add<TextBox>("txtB");
+    auto& c = form.Add<TextBox>("txtC");
+    a.Move(120, 120, 2000, 300), b.Move(120, 600, 2000, 300), c.Move(120, 1080, 2000, 300);
+    c.TabIndex(0), a.TabIndex(1), b.TabIndex(2);
+    Shown shown(form, loop);
+    c.SetFocus();
+    QCoreApplication::processEvents();
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        names.push_back(form.ActiveControl() ? form.ActiveControl()->Name() : "-");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"txtA", "txtB", "txtC"}));
+    EXPECT_TRUE(shown.view.widgetOf(c)->hasFocus());
+}
+
 TEST(QtViews, FormsRenderOffscreenIntoPngFiles) {
     app();
     QtMessageLoop loop;
