@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -157,6 +158,9 @@ public:
     bool IsDirty();
     void MarkUnmodified();
     void SaveUndoSnapshot();
+    // A change of the editor's own markup (a feature's marks and their sheet, never in a read of
+    // the document): neither the modified flag nor the undo snapshot's use is touched by it.
+    void ChangeOwnMarkup(const std::function<void()>& change);
     bool CanRestoreUndoSnapshot();
     void RestoreUndoSnapshot();
     const std::string& UndoFilePath() const { return undoFile_; }

@@ -324,6 +324,11 @@ void CDhtmlEdit::SaveUndoSnapshot() {
     undoPresent_ = true;
 }
 
+void CDhtmlEdit::ChangeOwnMarkup(const std::function<void()>& change) {
+    if (component_) component_->changeUnmodified(change);
+    else change();
+}
+
 bool CDhtmlEdit::CanRestoreUndoSnapshot() {
     if (Component().IsDirty()) return false;
     return undoPresent_;

@@ -6,6 +6,7 @@
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/CustomTagsFace.h"
 #include "editor/foundation/InternalXML.h"
+#include "editor/foundation/SpellCheckFace.h"
 
 namespace scrivane {
 
@@ -142,6 +143,9 @@ void Scrivane::FinishEditorSetup() {
     BuildToolbars(*EditBar1);
     AttachEditor();
     if (!DHTMLEdit1) return;
+    // A setting that does not convert ends the configuration step here.
+    if (m_Features)
+        if (auto spelling = std::dynamic_pointer_cast<ISpellCheckSettings>(m_Features->SpellCheck())) spelling->ReadConfig();
     ArrangeControls();
     RefreshStatus();
 }

@@ -5,6 +5,7 @@
 #include "editor/cleaning/MSWord.h"
 #include "editor/cleaning/StyleSheetClasses.h"
 #include "editor/cleaning/ViewAs.h"
+#include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
 #include "editor/customtags/CustomTags.h"
 #include "editor/foundation/EditorClasses.h"
@@ -14,6 +15,7 @@ namespace scrivane {
 
 void registerEditorFeatures(CEditorClasses& classes) {
     registerCommandFeatures(classes);
+    registerSpellCheck(classes);
     registerCleaning(classes);
     registerStyleSheets(classes);
     registerMSWord(classes);

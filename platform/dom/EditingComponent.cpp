@@ -147,6 +147,15 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
     StateChanged.raise();
 }
 
+void EditingComponent::changeUnmodified(const std::function<void()>& change) {
+    struct Keep {
+        bool& flag;
+        bool was;
+        ~Keep() { flag = was; }
+    } keep{dirty_, dirty_};
+    change();
+}
+
 void EditingComponent::setBrowseMode(bool value) {
     if (browseMode_ == value) return;
     browseMode_ = value;

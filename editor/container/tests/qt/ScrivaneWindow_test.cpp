@@ -5,7 +5,9 @@
 // the everyday commands from the bars and the lists on a word the user selects, typing undone run
 // by run, the page's own editing keys switched off, Close offering to save, and the font and
 // colour dialogs; a page's server block and site tag shown as placeholders, typed around and saved
-// back as written; an XML article edited against its schema and saved valid.
+// back as written; an XML article edited against its schema and saved valid; spelling checked as
+// the user types, its marks shown in the view and kept out of the saved file, and the spelling
+// dialog from the tools bar.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -33,11 +35,13 @@
 
 #include "editor/commands/DhtmlTable.h"
 #include "editor/commands/EditHtml.h"
+#include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
 #include "editor/commands/frmBookmark.h"
 #include "editor/commands/frmFindReplace.h"
 #include "editor/commands/frmHtml.h"
 #include "editor/commands/frmHyperlink.h"
+#include "editor/commands/frmSpellCheck.h"
 #include "editor/commands/frmTable.h"
 #include "editor/commands/frmViewAsProperties.h"
 #include "editor/cleaning/SourceBox.h"
@@ -979,6 +983,81 @@ TEST(ScrivaneWindow, AnXmlArticleEditedAgainstItsSchemaAndSavedValid) {
     EXPECT_FALSE(Holds(saved, "ctag")) << saved;
     const std::string check = "xmllint --noout --schema '" + xsd.string() + "' '" + opened.page.string() + "' 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << saved;
+}
+
+// Check as you type marks the misspelled words in the view; the saved file holds none of the marks;
+// the spelling dialog opens from the tools bar on the first misspelled word.
+TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFromTheToolsBar) {
+    auto& rt = Runtime();
+    OpenedPage opened("spelling", "<html lang=\"en-US\"><head><title>Notes</title></head><body>"
+                                  "<p>Teh editor marks wrongg words while you type.</p></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto dom = form.Editor().EditingHost()->Component()->DOM();
+    auto until = [&](const std::function<bool()>& done) {
+        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(10000));
+    };
+    auto marks = [&] {
+        long n = 0;
+        for (auto& e : dom->documentElement()->all()) n += e->is("span") && e->id() == "nvMisspelled";
+        return n;
+    };
+    // The caret after the last word, where typing stopped.
+    auto text = dom->getElementsByTagName("p").front()->firstChild()->shared_from_this();
+    dom->selection().setRange({text, text->nodeLength()}, {text, text->nodeLength()});
+    auto* bar = opened.Bars();
+    ASSERT_NE(bar, nullptr);
+    bar->rebuild();
+    QWidget* ayt = bar->widgetOf("toolsbar", "cmdspellayt");
+    ASSERT_NE(ayt, nullptr);
+    QTest::mouseClick(ayt, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return marks() == 2; })) << dom->body()->innerHTML();
+    ASSERT_TRUE(window.WaitEditingInSync(10000));
+    auto* editing = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<platform::dom::qt::EditingView*>();
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(editing->evaluate("String(document.querySelectorAll('span#nvMisspelled').length)"), "2");
+    // The wavy line is drawn: the mark's style sheet reaches the page with its picture, which the
+    // page can load (4 x 3 pixels).
+    const std::string wave =
+        editing->evaluate("getComputedStyle(document.querySelector('span#nvMisspelled')).backgroundImage");
+    EXPECT_EQ(wave.rfind("url(\"data:image/gif;base64,", 0), 0u) << wave;
+    editing->evaluate("window.wavy = new Image(); window.wavy.src = getComputedStyle(document.querySelector("
+                      "'span#nvMisspelled')).backgroundImage.slice(5, -2); 'started'");
+    EXPECT_TRUE(until([&] { return editing->evaluate("String(window.wavy.complete && window.wavy.naturalWidth)") == "4"; }))
+        << editing->evaluate("String(window.wavy.naturalWidth)");
+    EXPECT_EQ(editing->evaluate("String(document.querySelector('span#nvMisspelled').getBoundingClientRect().height > 0)"),
+              "true");
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-spelling.png");
+
+    bar->rebuild();
+    QTest::mouseClick(bar->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return form.Saves() > 0; }));
+    const std::string saved = Read(opened.page);
+    EXPECT_EQ(saved.find("<SPAN"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("id=nvMisspelled"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Teh editor marks wrongg words"), std::string::npos) << saved;
+    ASSERT_TRUE(until([&] { return marks() == 2; }));
+
+    // The dialog check from the tools bar: the first word, rendered, then Cancel.
+    auto spell = std::dynamic_pointer_cast<CSpellCheck>(form.Editor().Features()->Item("spellcheck"));
+    ASSERT_TRUE(spell);
+    dom->selection().reset();
+    std::string shown;
+    platform::ui::qt::SnapshotResult shot;
+    rt.Loop().Post([&] {
+        ASSERT_TRUE(until([&] { return spell->Dialog() && spell->Dialog()->Visible(); }));
+        frmSpellCheck& d = *spell->Dialog();
+        shown = d.txtText.Text();
+        shot = platform::ui::qt::RenderFormToPng(rt.Loop(), d,
+                                                 std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/spelling-dialog.png");
+        d.cmdCancel.UserClick();
+    });
+    bar->rebuild();
+    QTest::mouseClick(bar->widgetOf("toolsbar", "cmdspellcheck"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, "Teh");
+    EXPECT_TRUE(shot.written && !shot.blank);
 }
 
 namespace {
