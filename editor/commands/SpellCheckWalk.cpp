@@ -135,12 +135,17 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
             while (TrimBlanks(range.text()) != range.text())
                 if (range.moveEnd("character", -1) == 0) break;
         }
-        bool inAnchor = true;
+        bool skipped = true;
         steps::Try([&] {
             auto parent = range.parentElement();
-            inAnchor = !parent || vb::UCase(parent->tagName()) == "A";
+            if (!parent || vb::UCase(parent->tagName()) == "A") return;
+            // Text the user cannot edit (a locked placeholder's caption) is not offered: changing
+            // it would change the placeholder, not the page's text.
+            for (const platform::dom::Element* e = &*parent; e; e = e->parentElement())
+                if (vb::LCase(e->attribute("contenteditable")) == "false") return;
+            skipped = false;
         });
-        if (inAnchor) continue;
+        if (skipped) continue;
         std::string word = TrimBlanks(range.text());
         if (word.empty() || vb::IsNumeric(Variant(word)) || StartsWithSymbol(word)) continue;
         return word;
