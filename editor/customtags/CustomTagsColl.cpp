@@ -240,7 +240,11 @@ CustomTagPtr CCustomTagsColl::StandardTag(const std::string& name) {
 CustomTagPtr CCustomTagsColl::AddDefaultTag(const std::string& name, const std::string& desc) {
     try {
         if (Exists(name) || !defaultTag_) return nullptr;
-        return AddCopy(name, desc, *defaultTag_, name);
+        CustomTagPtr kind = AddCopy(name, desc, *defaultTag_, name);
+        // In an HTML page a tag nobody defined may stand inside a paragraph, where a table's
+        // placeholder would split the paragraph for good: there it stands inline.
+        if (kind && !xmlDocument_ && (kind->TagType() == 2 || kind->TagType() == 3)) kind->TagType(1);
+        return kind;
     } catch (...) {
         return nullptr;
     }

@@ -99,7 +99,10 @@ TEST(Definitions, TheDefaultTagAndSimilarKinds) {
     EXPECT_FALSE(kind("b")->TagShowIcon());
     EXPECT_EQ(kind("c")->TagIcon(), "c.gif");
     EXPECT_TRUE(kind("c")->TagShowIcon());
-    // Kinds made later take the default tag's settings.
+    // Kinds made later take the default tag's settings; in an HTML page a block shape stands
+    // inline, since a tag nobody defined may stand inside a paragraph.
+    EXPECT_EQ(rig.tags.SureTag("inpage")->TagType(), 1);
+    rig.tags.XmlDocument(true);
     EXPECT_EQ(rig.tags.SureTag("later")->TagType(), 2);
     EXPECT_EQ(rig.tags.SureTag("later")->DataStyle(), "d");
     // A kind named like a standard element: the quick test is not trusted any more.
