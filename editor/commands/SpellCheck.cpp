@@ -51,7 +51,7 @@ void CSpellCheck::AttachFramework(CFramework* framework) {
 
 void CSpellCheck::ReleaseReferences() {
     if (m_fw) {
-        for (auto& [source, token] : m_hubTokens) steps::Try([&] { source->disconnect(token); });
+        for (auto& hub : m_hubTokens) steps::Try([&] { hub.first->disconnect(hub.second); });
         if (m_washStringToken) m_fw->DocWashString.disconnect(m_washStringToken);
         if (m_statusToken) m_fw->StatusChanged.disconnect(m_statusToken);
     }
