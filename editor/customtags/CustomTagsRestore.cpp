@@ -41,6 +41,13 @@ bool equalsNoCase(const Chars& text, std::size_t at, CharsView what) {
     return true;
 }
 
+// Whether markup from `from` up to `to` (positions from 1) holds a placeholder.
+bool holdsPlaceholder(const Markup& m, long from, long to) {
+    for (long p = from; p < to; ++p)
+        if (equalsNoCase(m.c, static_cast<std::size_t>(p - 1), U"ctagnomen")) return true;
+    return false;
+}
+
 }  // namespace
 
 Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) const {
@@ -90,7 +97,9 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             const bool declaration = name[0] == U'?' || (name[0] == U'!' && (name.size() < 2 || name[1] != U'-'));
             // Without a BODY the text is read on, so that no placeholder stays in it.
             const long body = declaration || uname == "HTML" ? customtags::findBodyTag(m.c, from) : 0;
-            if (body > 0) {
+            // A head the protect pass read as text of a fragment (after its own BODY start tag)
+            // holds placeholders: it is read on like the rest.
+            if (body > 0 && !holdsPlaceholder(m, from, body)) {
                 out = m.slice(from, body);
                 i = body;
                 seenFirstTag = true;

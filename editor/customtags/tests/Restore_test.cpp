@@ -66,6 +66,9 @@ TEST(Restore, NoPlaceholderIsLeftAndNoTextLost) {
          "<object data=a>b</object><x>y</x>"},
         // An end of text inside a placeholder.
         {"<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y", "<x></x>y"},
+        // A whole document's head that holds placeholders (a fragment's text after its BODY).
+        {"<html><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='a:p' ctagtype='1'></SPAN><body>x",
+         "<html><a:p></a:p><body>x"},
     };
     TagsRig rig(kBoxConfig, true);
     for (const auto& c : cases) EXPECT_EQ(rig.restore(c.text), c.restored) << c.text;
