@@ -146,7 +146,7 @@ void CViewAs::AddContextMenu(CContextMenu* menu) {
     if (!menu || !m_fw) return;
     CLocale* locale = m_fw->Locale();
     auto caption = [&](const char* key, const char* text) {
-        return locale ? locale->LocalizeString(key, text) : std::string(text);
+        return Localized(locale, key, text);
     };
     if (m_fw->IsStateWYSIWYG()) {
         const bool a = IsCommandEnabled("cmdviewaswysiwyg", "viewas");

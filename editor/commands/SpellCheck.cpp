@@ -215,8 +215,7 @@ std::int32_t CSpellCheck::DocumentLanguageID() {
 // ---- messages
 
 std::string CSpellCheck::Localize(const std::string& key, const std::string& text) const {
-    CLocale* locale = m_fw ? m_fw->Locale() : nullptr;
-    return locale ? locale->LocalizeString(key, text, false) : text;
+    return Localized(m_fw ? m_fw->Locale() : nullptr, key, text);
 }
 
 std::int32_t CSpellCheck::Message(const std::string& key, const std::string& text, std::int32_t style) {

@@ -35,9 +35,6 @@ struct BuiltInChoice {
 constexpr BuiltInChoice kHAligns[] = {{"tblHAL", "left"}, {"tblHAC", "center"}, {"tblHAR", "right"}, {"tblHAJ", "justify"}};
 constexpr BuiltInChoice kVAligns[] = {{"tblVAT", "top"}, {"tblVAM", "middle"}, {"tblVAB", "bottom"}, {"tblVABL", "baseline"}};
 
-std::string Localized(const CLocale* locale, const char* key, const char* text) {
-    return locale ? locale->LocalizeString(key, text) : std::string(text);
-}
 
 bool EndsWithPercent(const std::string& text) { return !text.empty() && text.back() == '%'; }
 

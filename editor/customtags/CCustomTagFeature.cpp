@@ -272,7 +272,7 @@ void CCustomTagFeature::AddContextMenu(CContextMenu* menu) {
     const bool any = CommandSwitches(ins, attrs, props, ext);
     CLocale* locale = fw_->Locale();
     auto text = [&](const char* key, const char* def) {
-        return locale ? locale->LocalizeString(key, def) : std::string(def);
+        return Localized(locale, key, def);
     };
     auto insertItem = [&](std::int32_t n) {
         if (n >= 1)
