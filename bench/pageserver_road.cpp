@@ -1,58 +1,149 @@
-// pageserver_road.cpp - the library's share of the public road: getPage, securityCheck,
-// vorpix_preparePage, buildLinks and logPage for one page of the shared test installation
-// (testdata/), on SQLite, one request after another, each step also on its own.
+// pageserver_road.cpp - the library's share of the public road: setCodePage, getPage,
+// securityCheck, vorpix_preparePage, buildLinks and logPage for pages of the demo installation
+// (webhost/demo), one request after another, on SQLite and, when VORPIX_PG_CONN names a server, on
+// PostgreSQL (a schema of its own, as the database tests make).
 //
 // Every request reads its rows and template files again, as the system demands; the numbers show
-// where a request's time goes (bench/web/road.sh measures the whole host under load).
+// where a request's time goes (bench/web/road.sh measures the whole host under load):
+//   BM_Road/<engine>             the demo's home page, with the statements and round trips of one
+//                                request (set VORPIX_BENCH_SQL=1 to print them)
+//   BM_<step>/<engine>           each step of it on its own
+//   BM_Links/<engine>/<n>/<m>    a page whose body holds n links (pages by path and by id, page
+//                                addresses, a document, an outside address, in turn)
+//   BM_Menu/<engine>/<n>/<m>     a page whose dynamic menu has n entries (each checked for access)
+// Those two run first with the C library's own memory settings (memory:0), and again at the end
+// with the memory kept for reuse as vorpix-web keeps it (memory:1), as every other run does.
+// After the runs it prints the processor time each link and each menu entry adds to a request;
+// with --benchmark_repetitions=N it takes the lowest time of each run's repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
-#include <sstream>
+#include <string>
+#include <utility>
 
 #include "cms/core/GlobalAsa.h"
-#include "cms/core/Schema.h"
 #include "cms/core/Setup.h"
 #include "cms/pageserver/cServer.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/StatementObserver.h"
-#include "platform/vb/Conversions.h"
 #include "platform/asp/ObjectContext.h"
+#include "platform/vb/Conversions.h"
+#include "webhost/MemoryReuse.h"
+#include "webhost/demo/DemoInstallation.h"
+#ifdef VORPIX_BENCH_POSTGRESQL
+#include "cms/testsupport/TestDatabase.h"
+#endif
 
 namespace {
 
 namespace asp = platform::asp;
+namespace ado = platform::ado;
 namespace fs = std::filesystem;
 using platform::com::Variant;
 
+// The generated pages, below the demo's website 01.en (none of them in its own menu):
+//   100 01.en.10 with a menu of its 10 pages 101-110, 200 01.en.11 with a menu of its 90 pages
+//   201-290; 300-302 01.en.12-14 with a body of 10, 100 and 1,000 links to the pages below 200.
+constexpr int kMenuOf10 = 100, kMenuOf90 = 200, kLinks10 = 300;
+constexpr int kLinkCounts[] = {10, 100, 1000};
+
+std::string linkBody(int links) {
+    std::string body = "<p>Links:</p>\r\n";
+    for (int i = 0; i < links; ++i) {
+        const int target = i % 90 + 1;
+        char path[16];
+        std::snprintf(path, sizeof path, "01.en.11.%02d", target);
+        const std::string id = std::to_string(kMenuOf90 + target);
+        switch (i % 5) {
+        case 0: body += "<a href=\"page(" + std::string(path) + ")\">by path</a> "; break;
+        case 1: body += "<a href=\"page(" + id + ")\">by id</a> "; break;
+        case 2: body += "<a href=\"vrx.asp?pageId=" + id + "\">an address</a> "; break;
+        case 3: body += "<a href=\"file(welcome.txt)\" target=\"_blank\">a document</a> "; break;
+        default: body += "<a href=\"http://www.example.org/" + std::to_string(i) + "\">outside</a> "; break;
+        }
+    }
+    return body;
+}
+
+// One page of both copies with its group row (0, inherited) and, when it has one, its body.
+void addPage(ado::Connection& c, int id, const std::string& nodeId, const std::string& parent, int order,
+             int inMenu, const std::string& body) {
+    const std::string values = std::to_string(id) + ", '01', 'en', '" + nodeId + "', '" + parent + "', " +
+                               std::to_string(order) + ", 'P', N'Page " + std::to_string(id) + "', 0, 0, 0, -1, '', '', " +
+                               "-1, '', -1, -1, -1, ";
+    c.Execute("insert into VORPIX_PAGES_DESIGN (pageId, site, lang, nodeId, Parent, orderId, Type, Title, baseTemplate, "
+              "template, stylesheet, application, app_param_public, app_param_admin, app_system_folder, navigation, "
+              "previous, Next, up, onlineFrom, onlineTo, editStatus, lockStatus, deleteStatus, approveStatus, editor, "
+              "breadcrumb, dynMenu, loginPage, Heraldon) values (" + values + "'', '', 'P', 0, 0, 0, 1, 0, " +
+              std::to_string(inMenu) + ", -1, 0)");
+    c.Execute("insert into VORPIX_PAGES_LIVE (pageId, site, lang, nodeId, Parent, orderId, Type, Title, baseTemplate, "
+              "template, stylesheet, application, app_param_public, app_param_admin, app_system_folder, navigation, "
+              "previous, Next, up, online, onlineFrom, onlineTo, author, publisher, breadcrumb, dynMenu, loginPage) "
+              "values (" + values + "1, '', '', 1, 1, 0, " + std::to_string(inMenu) + ", -1)");
+    c.Execute("insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (" + std::to_string(id) + ", 0)");
+    if (!body.empty())
+        c.Execute("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values (" +
+                  std::to_string(id) + ", 1, 1, 0, N'" + body + "')");
+}
+
+void addGeneratedPages(ado::Connection& c) {
+    c.BeginTrans();
+    for (auto [root, entries] : {std::pair{kMenuOf10, 10}, std::pair{kMenuOf90, 90}}) {
+        char path[16];
+        std::snprintf(path, sizeof path, "01.en.%02d", root == kMenuOf10 ? 10 : 11);
+        addPage(c, root, path, "01.en", root / 10, 0, "<p>A page with a menu.</p>");
+        for (int n = 1; n <= entries; ++n) {
+            char child[40];
+            std::snprintf(child, sizeof child, "%s.%02d", path, n);
+            addPage(c, root + n, child, path, n, 1, "");
+        }
+        c.Execute("insert into VORPIX_DYNMENU_LIVE (site, lang, pageId, minLevels, maxLevels, templateId, display, "
+                  "deleted, modified, extranet) values ('01', 'en', " + std::to_string(root) + ", 1, 1, 3, 1, 0, 0, 0)");
+    }
+    for (int k = 0; k < 3; ++k)
+        addPage(c, kLinks10 + k, "01.en." + std::to_string(12 + k), "01.en", 30 + k, 0, linkBody(kLinkCounts[k]));
+    c.CommitTrans();
+}
+
 struct Installation {
     fs::path folder;
-    std::shared_ptr<platform::ado::Connection> conn;
+    std::string connectionText;
+    std::shared_ptr<ado::Connection> conn;
     std::shared_ptr<asp::MemoryApplication> app = std::make_shared<asp::MemoryApplication>();
     std::shared_ptr<asp::MemoryServer> server;
+#ifdef VORPIX_BENCH_POSTGRESQL
+    std::unique_ptr<vorpix::testsupport::TestDatabase> pg;
+#endif
 
-    Installation() {
-        folder = fs::temp_directory_path() / ("vorpix-road-bench-" + std::to_string(getpid()));
+    explicit Installation(ado::Engine engine) {
+        folder = fs::temp_directory_path() /
+                 ("vorpix-road-bench-" + std::to_string(getpid()) + "-" + std::string(ado::engineName(engine)));
         fs::remove_all(folder);
-        fs::copy(fs::path(VORPIX_SOURCE_DIR) / "testdata", folder, fs::copy_options::recursive);
-        const std::string db = "sqlite:" + (folder / "bench.db").string();
-        conn = std::make_shared<platform::ado::Connection>();
-        conn->Open(db, "", "", platform::ado::OpenMode::CreateIfMissing);
-        vorpix::Schema::create(*conn);
-        std::ifstream in(folder / "seed.sql");
-        std::ostringstream seed;
-        seed << in.rdbuf();
-        conn->Execute(seed.str());
-        conn->Execute("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values "
-                      "(2, 1, 1, 0, N'<p>About us: <a href=\"page(01.en.03)\">the shop</a>, "
-                      "<a href=\"page(01.en.01.01)\">the team</a>.</p>')");
+        webhost::demo::prepareDemoInstallation(folder);
+        connectionText = "sqlite:" + (folder / "vorpix.db").string();
+#ifdef VORPIX_BENCH_POSTGRESQL
+        if (engine == ado::Engine::PostgreSQL) {
+            pg = std::make_unique<vorpix::testsupport::TestDatabase>(ado::Engine::PostgreSQL, false);
+            webhost::demo::copyDatabase(folder / "vorpix.db", pg->connect());
+            connectionText = pg->connectionText();
+        }
+#endif
+        conn = std::make_shared<ado::Connection>();
+        conn->Open(connectionText);
+        addGeneratedPages(*conn);
         for (const auto& s : vorpix::readGlobalAsa((folder / "global.asa").string())) app->SetValue(s.key, s.value);
-        app->SetValue("vorpix_odbc", Variant(db));
+        app->SetValue("vorpix_odbc", Variant(connectionText));
         app->SetValue("vorpix_install_path", Variant(folder.string() + "/"));
         server = std::make_shared<asp::MemoryServer>(folder / "wwwroot");
-        auto ctx = context(std::make_shared<asp::MemorySession>("setup"));
+        auto ctx = context(std::make_shared<asp::MemorySession>("setup"), 1);
         asp::ObjectContext::Scope scope(ctx);
         vorpix::Setup(ctx).initApplication();
     }
@@ -61,84 +152,138 @@ struct Installation {
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
-    std::shared_ptr<asp::ObjectContext> context(std::shared_ptr<asp::MemorySession> session) {
+    std::shared_ptr<asp::ObjectContext> context(std::shared_ptr<asp::MemorySession> session, int page) {
         asp::RequestData data;
         data.path = "/vrx.asp";
-        data.query = "pageId=2";
+        data.query = "pageId=" + std::to_string(page);
         data.headers = {{"Host", "www.example.com"}, {"User-Agent", "Mozilla/5.0"}};
         return std::make_shared<asp::ObjectContext>(session, app, std::make_shared<asp::MemoryRequest>(data),
                                                     std::make_shared<asp::MemoryResponse>(session), server);
     }
 };
 
-Installation& installation() {
-    static Installation one;
-    return one;
+bool engineAvailable(ado::Engine engine) {
+#ifdef VORPIX_BENCH_POSTGRESQL
+    return vorpix::testsupport::engineAvailable(engine);
+#else
+    return engine == ado::Engine::SQLite;
+#endif
 }
 
-// One visitor's request of page 2, as the web host's public page runs it.
-std::string request(Installation& inst, const std::shared_ptr<asp::MemorySession>& session,
-                    const std::shared_ptr<platform::ado::Connection>& conn, benchmark::State& state) {
-    auto ctx = inst.context(session);
+Installation& installation(ado::Engine engine) {
+    static std::map<ado::Engine, std::unique_ptr<Installation>> made;
+    auto& one = made[engine];
+    if (!one) one = std::make_unique<Installation>(engine);
+    return *one;
+}
+
+ado::Engine engineOf(benchmark::State& state) { return static_cast<ado::Engine>(state.range(0)); }
+
+// One visitor's request of a page, as the web host's public page runs it.
+std::string request(Installation& inst, int page, const std::shared_ptr<asp::MemorySession>& session,
+                    const std::shared_ptr<ado::Connection>& conn, benchmark::State& state) {
+    auto ctx = inst.context(session, page);
     ctx->keepReads();  // as the web host's public page does
     asp::ObjectContext::Scope scope(ctx);
     // Everything up to the hit count seen as of one moment, as there.
-    platform::ado::ReadSnapshot snapshot(*conn);
+    ado::ReadSnapshot snapshot(*conn);
     vorpix::cServer s(ctx);
     s.connect(Variant(conn));
     s.setCodePage();
-    s.getPage("2");
+    s.getPage(std::to_string(page));
     if (!s.securityCheck().empty()) state.SkipWithError("redirected");
     std::string html = s.buildLinks(s.vorpix_preparePage(), "01");
     snapshot.end();
-    s.logPage("2");
+    s.logPage(std::to_string(page));
     return html;
 }
 
-void BM_Road(benchmark::State& state) {
-    auto& inst = installation();
+// The process's memory as vorpix-web sets it, from the first run that asks for it on.
+void asTheHost() {
+    static const bool kept = (webhost::keepFreedMemoryForReuse(), true);
+    (void)kept;
+}
+
+// The requests of one page, one after another, each in a session of its own that has seen it
+// before (its hits count, its unique hit not).
+void serve(benchmark::State& state, int page, bool hostMemory = true) {
+    if (hostMemory) asTheHost();
+    const ado::Engine engine = engineOf(state);
+    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    auto& inst = installation(engine);
     auto session = std::make_shared<asp::MemorySession>("visitor");
-    // The statements of one request, counted on a connection opened under an observer.
-    int statements = 0;
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes += request(inst, page, session, inst.conn, state).size();
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+void BM_Road(benchmark::State& state) {
+    const ado::Engine engine = engineOf(state);
+    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    auto& inst = installation(engine);
+    // The statements of one request, counted on a connection opened under an observer: a first
+    // visit, once the connection has served the page before (on PostgreSQL its statements are
+    // prepared then).
+    static std::map<ado::Engine, bool> printed;  // the function runs again for each measurement
+    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[engine], true);
+    int statements = 0, trips = 0;
     {
-        platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
-            if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++statements;
+        ado::ScopedStatementObserver count([&](const ado::StatementEvent& e) {
+            ++statements;
+            if (!e.together) ++trips;
+            if (print)
+                std::fprintf(stderr, "%s %s\n", e.together ? "  +" : "->",
+                             e.kind == ado::StatementEvent::Kind::Statement ? std::string(e.sql).c_str()
+                             : e.kind == ado::StatementEvent::Kind::Begin   ? "begin"
+                                                                            : "commit");
         });
-        auto counted = std::make_shared<platform::ado::Connection>();
-        counted->Open(platform::vb::TextOf(inst.app->Value("vorpix_odbc")));
-        request(inst, std::make_shared<asp::MemorySession>("counted"), counted, state);
-        statements = 0;
-        request(inst, std::make_shared<asp::MemorySession>("counted"), counted, state);  // a first visit, once warm
+        auto counted = std::make_shared<ado::Connection>();
+        counted->Open(inst.connectionText);
+        for (int visit = 0; visit < 3; ++visit) {
+            statements = trips = 0;
+            if (print) std::fprintf(stderr, "--- %s, request %d\n", std::string(ado::engineName(engine)).c_str(), visit + 1);
+            request(inst, webhost::demo::page::home, std::make_shared<asp::MemorySession>("counted"), counted, state);
+        }
         counted->Close();
     }
-    std::size_t bytes = 0;
-    for (auto _ : state) bytes += request(inst, session, inst.conn, state).size();
-    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+    serve(state, webhost::demo::page::home);
     state.counters["statements"] = statements;
+    state.counters["round_trips"] = trips;
 }
-BENCHMARK(BM_Road)->Unit(benchmark::kMicrosecond);
+
+void BM_Links(benchmark::State& state) {
+    int k = 0;
+    while (kLinkCounts[k] != state.range(1)) ++k;
+    serve(state, kLinks10 + k, state.range(2) != 0);
+}
+void BM_Menu(benchmark::State& state) {
+    serve(state, state.range(1) == 10 ? kMenuOf10 : kMenuOf90, state.range(2) != 0);
+}
 
 // A reading step runs in a read snapshot of its own each time, as within a request; the hit count
 // after it, as there.
 template <typename Step>
 void step(benchmark::State& state, Step&& run, bool reads = true) {
-    auto& inst = installation();
+    const ado::Engine engine = engineOf(state);
+    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    asTheHost();
+    auto& inst = installation(engine);
     auto session = std::make_shared<asp::MemorySession>("visitor");
-    auto ctx = inst.context(session);
+    auto ctx = inst.context(session, webhost::demo::page::home);
     asp::ObjectContext::Scope scope(ctx);
     vorpix::cServer s(ctx);
     s.connect(Variant(inst.conn));
-    s.getPage("2");
+    s.getPage("1");
     std::string html = s.vorpix_preparePage();
     for (auto _ : state) {
-        std::optional<platform::ado::ReadSnapshot> snapshot;
+        std::optional<ado::ReadSnapshot> snapshot;
         if (reads) snapshot.emplace(*inst.conn);
         run(s, html);
     }
 }
 
 void BM_GetPage(benchmark::State& state) {
-    step(state, [](vorpix::cServer& s, const std::string&) { s.getPage("2"); });
+    step(state, [](vorpix::cServer& s, const std::string&) { s.getPage("1"); });
 }
 void BM_PreparePage(benchmark::State& state) {
     step(state, [](vorpix::cServer& s, const std::string&) { benchmark::DoNotOptimize(s.vorpix_preparePage()); });
@@ -147,13 +292,84 @@ void BM_BuildLinks(benchmark::State& state) {
     step(state, [](vorpix::cServer& s, const std::string& html) { benchmark::DoNotOptimize(s.buildLinks(html, "01")); });
 }
 void BM_LogPage(benchmark::State& state) {
-    step(state, [](vorpix::cServer& s, const std::string&) { s.logPage("2"); }, false);
+    step(state, [](vorpix::cServer& s, const std::string&) { s.logPage("1"); }, false);
 }
-BENCHMARK(BM_GetPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PreparePage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BuildLinks)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LogPage)->Unit(benchmark::kMicrosecond);
+
+void engines(benchmark::internal::Benchmark* b) {
+    b->ArgName("engine");
+    for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) b->Arg(static_cast<int>(e));
+}
+
+// The page's size with the C library's own memory settings: registered first, so that they run
+// before any run keeps memory as the host does.
+void links(benchmark::internal::Benchmark* b, int memory) {
+    b->ArgNames({"engine", "links", "memory"})
+        ->ArgsProduct({{0, 1}, {kLinkCounts[0], kLinkCounts[1], kLinkCounts[2]}, {memory}})
+        ->Unit(benchmark::kMicrosecond);
+}
+void menu(benchmark::internal::Benchmark* b, int memory) {
+    b->ArgNames({"engine", "entries", "memory"})->ArgsProduct({{0, 1}, {10, 90}, {memory}})->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 0); });
+BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 0); });
+BENCHMARK(BM_Road)->Apply(engines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GetPage)->Apply(engines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreparePage)->Apply(engines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildLinks)->Apply(engines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogPage)->Apply(engines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 1); });
+BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 1); });
+
+// Keeps the processor time of every run, to print what one link and one menu entry add.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs)
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                auto [it, first] = cpu.emplace(run.run_name.str(), run.GetAdjustedCPUTime());
+                if (!first) it->second = std::min(it->second, run.GetAdjustedCPUTime());
+            }
+    }
+    // By name, in the runs' time unit (microseconds): the lowest of the repetitions, the one that
+    // others' work on a loaded machine disturbed least.
+    std::map<std::string, double> cpu;
+};
+
+void printAdded(const Reporter& r) {
+    auto at = [&](const std::string& name) -> std::optional<double> {
+        auto it = r.cpu.find(name);
+        return it == r.cpu.end() ? std::nullopt : std::optional<double>(it->second);
+    };
+    auto print = [&](ado::Engine e, int memory) {
+        const std::string engine = std::to_string(static_cast<int>(e));
+        const std::string name = std::string(ado::engineName(e)) + (memory ? ", memory kept" : ", memory by default");
+        const std::string m = "/memory:" + std::to_string(memory);
+        auto base = at("BM_Links/engine:" + engine + "/links:" + std::to_string(kLinkCounts[0]) + m);
+        for (int k = 1; k < 3; ++k) {
+            auto more = at("BM_Links/engine:" + engine + "/links:" + std::to_string(kLinkCounts[k]) + m);
+            if (base && more)
+                std::printf("%s: %.2f us of processor time per link (10 -> %d links)\n", name.c_str(),
+                            (*more - *base) / (kLinkCounts[k] - kLinkCounts[0]), kLinkCounts[k]);
+        }
+        auto menu10 = at("BM_Menu/engine:" + engine + "/entries:10" + m);
+        auto menu90 = at("BM_Menu/engine:" + engine + "/entries:90" + m);
+        if (menu10 && menu90)
+            std::printf("%s: %.2f us of processor time per menu entry (10 -> 90 entries)\n", name.c_str(),
+                        (*menu90 - *menu10) / 80);
+    };
+    for (int memory : {0, 1})
+        for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) print(e, memory);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printAdded(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

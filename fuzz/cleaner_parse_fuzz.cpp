@@ -1,9 +1,11 @@
 // cleaner_parse_fuzz.cpp - the cleaner over arbitrary bytes: reader, lexer and parser, then the
 // whole run (clean-up, DOCTYPE, printing), whose XHTML output must parse as XML.
 //
-// The first byte picks the parse settings (XML input, tab size, comment and attribute handling,
-// custom tags), the second the run's (clean, drop-font-tags, Word 2000, logical emphasis, XHTML,
-// indentation, wrapping, encoding, slides without a folder); the rest is the document. Every
+// The first two bytes (low byte first) pick the parse settings (XML input, tab size, comment and
+// attribute handling, block text, Word 2000, custom tags), the next two the run's (clean,
+// drop-font-tags, Word 2000, logical emphasis, XHTML, indentation, wrapping, slides without a
+// folder, end tags, breaks, encoding, preserved characters), one bit or bit field per option, so
+// every combination is reached; the rest is the document. Every
 // input must end in a tree whose links hold and in a completed run: a failed parse, a broken
 // tree or a failed run aborts, as do crashes, leaks and hangs that the sanitizers and libFuzzer
 // catch on their own. XHTML output that libxml2's parser finds not well-formed aborts too, except
@@ -48,18 +50,48 @@ bool keepsServerBlocks(const DocNode* root) {
     return false;
 }
 
+// The parse settings' bits.
+enum ParseBit : std::uint16_t {
+    kInputXml = 1u << 0,
+    kNoTabs = 1u << 1,
+    kKeepBadComments = 1u << 2,
+    kBareAmpersands = 1u << 3,
+    kXmlProcins = 1u << 4,
+    kLiteralAttributes = 1u << 5,
+    kEncloseBlockText = 1u << 6,
+    kParseWord2000 = 1u << 7,
+    kCustomTags = 1u << 8,
+};
+
+// The run settings' bits; the encoding takes three bits from kEncodingShift (the value modulo 6).
+enum RunBit : std::uint16_t {
+    kClean = 1u << 0,
+    kDropFontTags = 1u << 1,
+    kRunWord2000 = 1u << 2,
+    kLogicalEmphasis = 1u << 3,
+    kOutputXhtml = 1u << 4,
+    kIndent = 1u << 5,
+    kIndentSmart = 1u << 6,
+    kNoWrap = 1u << 7,
+    kSplit = 1u << 8,
+    kHideEndtags = 1u << 9,
+    kBreakBeforeBr = 1u << 10,
+    kPreserveChars = 1u << 14,
+};
+constexpr int kEncodingShift = 11;
+
 // True when the parsed document keeps server blocks.
-bool parseOnly(std::uint8_t flags, std::string_view bytes, ParseRequest& request) {
+bool parseOnly(std::uint16_t flags, std::string_view bytes, ParseRequest& request) {
     Options& o = request.options;
-    o.inputXml = (flags & 0x01) != 0;
-    o.tabSize = (flags & 0x02) ? 0 : 4;
-    o.fixBadComments = (flags & 0x04) == 0;
-    o.quoteAmpersand = (flags & 0x08) == 0;
-    o.assumeXmlProcins = (flags & 0x10) != 0;
-    o.literalAttributes = (flags & 0x20) != 0;
-    o.encloseBlockText = (flags & 0x40) != 0;
-    o.word2000 = (flags & 0x40) != 0;
-    if (flags & 0x80) {
+    o.inputXml = (flags & kInputXml) != 0;
+    o.tabSize = (flags & kNoTabs) ? 0 : 4;
+    o.fixBadComments = (flags & kKeepBadComments) == 0;
+    o.quoteAmpersand = (flags & kBareAmpersands) == 0;
+    o.assumeXmlProcins = (flags & kXmlProcins) != 0;
+    o.literalAttributes = (flags & kLiteralAttributes) != 0;
+    o.encloseBlockText = (flags & kEncloseBlockText) != 0;
+    o.word2000 = (flags & kParseWord2000) != 0;
+    if (flags & kCustomTags) {
         request.newEmptyTags = "x-empty, img";
         request.newInlineTags = "x-inline p";
         request.newBlocklevelTags = "x-block";
@@ -104,7 +136,7 @@ void checkWellFormed(const std::string& output, CharEncoding encoding) {
     }
 }
 
-void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& parsed, bool serverBlocks) {
+void wholeRun(std::uint16_t flags, std::string_view bytes, const ParseRequest& parsed, bool serverBlocks) {
     RunRequest request;
     request.options = parsed.options;
     request.newEmptyTags = parsed.newEmptyTags;
@@ -112,21 +144,21 @@ void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& pa
     request.newBlocklevelTags = parsed.newBlocklevelTags;
     request.newPreTags = parsed.newPreTags;
     Options& o = request.options;
-    o.clean = (flags & 0x01) != 0;
-    o.dropFontTags = (flags & 0x02) != 0;
-    o.word2000 = (flags & 0x04) != 0;
-    o.logicalEmphasis = (flags & 0x04) != 0;
-    o.outputXhtml = (flags & 0x08) != 0;
-    o.indent = (flags & 0x10) != 0;
-    o.indentSmart = (flags & 0x20) != 0;
-    o.wrap = (flags & 0x40) ? 0 : 20;
-    o.charEncoding = static_cast<CharEncoding>((flags >> 5) % 6);
-    o.split = (flags & 0xC0) == 0xC0;  // no slide folder: the slides are cut and printed nowhere
-    o.hideEndtags = (flags & 0x80) != 0;
-    o.breakBeforeBr = (flags & 0x80) != 0;
+    o.clean = (flags & kClean) != 0;
+    o.dropFontTags = (flags & kDropFontTags) != 0;
+    o.word2000 = (flags & kRunWord2000) != 0;
+    o.logicalEmphasis = (flags & kLogicalEmphasis) != 0;
+    o.outputXhtml = (flags & kOutputXhtml) != 0;
+    o.indent = (flags & kIndent) != 0;
+    o.indentSmart = (flags & kIndentSmart) != 0;
+    o.wrap = (flags & kNoWrap) ? 0 : 20;
+    o.charEncoding = static_cast<CharEncoding>(((flags >> kEncodingShift) & 0x7) % 6);
+    o.split = (flags & kSplit) != 0;  // no slide folder: the slides are cut and printed nowhere
+    o.hideEndtags = (flags & kHideEndtags) != 0;
+    o.breakBeforeBr = (flags & kBreakBeforeBr) != 0;
     // Preserved markup characters are verbatim by request; under XHTML a harmless letter keeps
     // the path in use.
-    if (flags & 0x01) request.preserveChars.Set(std::string_view(o.outputXhtml ? "q" : "<&"));
+    if (flags & kPreserveChars) request.preserveChars.Set(std::string_view(o.outputXhtml ? "q" : "<&"));
     request.inputName = "fuzz.html";
     request.inputBytes = bytes;
     std::ostringstream diagnostics;
@@ -142,10 +174,11 @@ void wholeRun(std::uint8_t flags, std::string_view bytes, const ParseRequest& pa
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
-    std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+    if (size < 4) return 0;
+    const auto word = [&](std::size_t at) { return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8)); };
+    std::string_view bytes(reinterpret_cast<const char*>(data + 4), size - 4);
     ParseRequest request;
-    const bool serverBlocks = parseOnly(data[0], bytes, request);
-    wholeRun(data[1], bytes, request, serverBlocks);
+    const bool serverBlocks = parseOnly(word(0), bytes, request);
+    wholeRun(word(2), bytes, request, serverBlocks);
     return 0;
 }

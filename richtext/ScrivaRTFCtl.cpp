@@ -44,6 +44,14 @@ std::shared_ptr<platform::ui::Font> fontOf(const Variant& v, const std::shared_p
     return f;
 }
 
+// A font set by name: the value the Font get answers (name, size, bold, italic, underline,
+// character set); anything else is the host's type mismatch.
+std::shared_ptr<platform::ui::Font> fontByName(const Variant& v) {
+    auto f = fontOf(v, nullptr);
+    if (!f) platform::com::raise(platform::com::err::TypeMismatch);
+    return f;
+}
+
 // Runs a member so that nothing reaches the host: a failure gives `otherwise`.
 template <typename F, typename T>
 auto shielded(F&& f, T otherwise) -> T {
@@ -121,6 +129,8 @@ void ScrivaRTFCtl::Sited() {
     box_->OnMouseMove.connect([this](std::int16_t b, std::int16_t s, float x, float y) { MouseMove.raise(b, s, x, y); });
     box_->OnMouseUp.connect([this](std::int16_t b, std::int16_t s, float x, float y) { MouseUp.raise(b, s, x, y); });
     box_->OnChange.connect([this] { Change.raise(); });
+    box_->OnClick.connect([this] { Click.raise(); });
+    box_->OnDblClick.connect([this] { DblClick.raise(); });
     Resized();
 }
 
@@ -309,6 +319,7 @@ Variant ScrivaRTFCtl::Invoke(std::int32_t dispId, InvokeKind kind, std::vector<V
         if (n == "BackColor") BackColorCopy(vb::CLng(v));
         else if (n == "ForeColor") ForeColorCopy(vb::CLng(v));
         else if (n == "Enabled") EnabledCopy(vb::CBool(v));
+        else if (n == "Font") FontCopy(fontByName(v));
         else if (n == "BackStyle") BackStyle(vb::CInt(v));
         else if (n == "BorderStyle") BorderStyle(vb::CInt(v));
         else if (n == "Locked") Locked(vb::CBool(v));

@@ -6,9 +6,10 @@
 // Enabled, Font, BackStyle, BorderStyle) are only kept, reported and saved. Every setter tells
 // the container the property changed (PropertyChanged with the property's name). The box's key,
 // mouse and change events are raised again as the control's own, with their arguments by
-// reference: a handler that sets KeyAscii to 0 keeps the character out of the box. Click and
-// DblClick are declared and never raised. Positions count as the box counts them: Unicode
-// characters, a line break two.
+// reference: a handler that sets KeyAscii to 0 keeps the character out of the box; the box's clicks
+// and double clicks are the control's Click and DblClick. The Font is set by name or dispatch id
+// with the value its get answers. Positions count as the box counts them: Unicode characters, a
+// line break two.
 //
 // Until the control is sited on a form it has no box: getters then answer their copies (Text "",
 // hWnd and GetLineFromChar 0), Find an empty variant, and setters keep their copies. Nothing a

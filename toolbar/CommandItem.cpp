@@ -274,7 +274,12 @@ void CCommandItem::CmdText(const std::string& text) {
     }
 }
 
-std::string CCommandItem::CmdText() { return GetTools() ? MainTool->text : std::string(); }
+// A button holds no text of its own: the text it shows is its caption (the context menus show it).
+std::string CCommandItem::CmdText() {
+    if (!GetTools()) return {};
+    const bool holdsText = MainTool->kind == ToolKind::ListBox || MainTool->kind == ToolKind::TextBox;
+    return holdsText ? MainTool->text : MainTool->caption;
+}
 
 std::string CCommandItem::ListCommandName(std::int16_t index) {
     if (!GetTools()) return {};

@@ -267,10 +267,11 @@ std::int16_t CToolManager::DeleteCommand(BarEngine& e, const std::string& comman
             if (!b) {
                 result = etbErrorNoToolbar;
             } else {
-                if (index == -1)
+                // Positions count from 1, as CommandAdd's do; 0, -1 or past the end: by name.
+                if (index >= 1 && index <= static_cast<int>(b->tools.size()))
+                    b->tools.erase(b->tools.begin() + (index - 1));
+                else
                     b->remove(command);
-                else if (index >= 0 && index < static_cast<int>(b->tools.size()))
-                    b->tools.erase(b->tools.begin() + index);
                 b->remove(FixPopupCmdName(command, true));
             }
         } else if (!command.empty()) {

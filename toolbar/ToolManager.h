@@ -43,6 +43,8 @@ public:
                             const std::string& image, std::int32_t& options, std::int32_t itemType,
                             const std::string& toolbar, bool internalBitmap, std::int32_t listWidth,
                             std::int16_t position);
+    // With a command and a toolbar: the band's tool at `index` (from 1, as AddCommand's position),
+    // else the tool of that name; then the command's popup copy.
     std::int16_t DeleteCommand(BarEngine& e, const std::string& command, const std::string& toolbar,
                                std::int16_t index);
     std::int16_t DisplayCommand(BarEngine& e, const std::string& command, std::int32_t modification,

@@ -334,7 +334,12 @@ std::shared_ptr<CToolbarItem> eToolbarCtl::Toolbars(const Variant& key) {
         const bool found = key.isNumber() ? vb::CLng(key) >= 0 && vb::CLng(key) < engine_->bandCount()
                                           : engine_->findBand(vb::CStr(key)) != nullptr;
         if (!found) return nullptr;
-        ToolbarItem->AssignToolbar(key);
+        // By position the walk starts there too: NextToolbar goes on from this bar, not from
+        // wherever the cursor's last walk ended.
+        if (key.isNumber())
+            ToolbarItem->ToolbarIndex(static_cast<std::int16_t>(vb::CLng(key)));
+        else
+            ToolbarItem->AssignToolbar(key);
         return ToolbarItem;
     } catch (...) {
         return nullptr;

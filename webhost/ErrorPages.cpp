@@ -4,16 +4,23 @@
 #include <array>
 
 #include "platform/com/NoCase.h"
+#include "platform/vb/Strings.h"
 
 namespace webhost {
 
 std::string_view reasonPhrase(int status) {
     switch (status) {
     case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
     case 301: return "Moved Permanently";
     case 302: return "Found";
+    case 303: return "See Other";
     case 304: return "Not Modified";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
+    case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 405: return "Method Not Allowed";
@@ -46,13 +53,19 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-std::string hostPage(std::string_view title, std::string_view bodyHtml, std::string_view styleSheet) {
+std::string hostPage(std::string_view title, std::string_view bodyHtml, std::string_view styleSheet,
+                     std::string_view frame) {
+    std::string content = "<h1>" + htmlEscape(title) + "</h1>\n";
+    content += bodyHtml;
+    content += "<p><a class=\"home\" href=\"/\">Go to the home page</a></p>\n";
+    if (frame.find(kFrameContent) != std::string_view::npos) {
+        // The site's own frame: its masthead, menu and style around the host's text.
+        return platform::vb::Replace(platform::vb::Replace(frame, kFrameTitle, htmlEscape(title)), kFrameContent, content);
+    }
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + htmlEscape(title) + "</title>\n";
     if (!styleSheet.empty()) html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + htmlEscape(styleSheet) + "\">\n";
-    html += "</head>\n<body class=\"vorpix_host\">\n<div class=\"page\"><div class=\"content\">\n<h1>" + htmlEscape(title) +
-            "</h1>\n";
-    html += bodyHtml;
-    html += "<p><a class=\"home\" href=\"/\">Go to the home page</a></p>\n</div></div>\n</body></html>\n";
+    html += "</head>\n<body class=\"vorpix_host\">\n<div class=\"page\"><div class=\"content\">\n" + content;
+    html += "</div></div>\n</body></html>\n";
     return html;
 }
 
@@ -88,11 +101,11 @@ constexpr std::array<WordEntry, 6> words{{
 }};
 }  // namespace
 
-std::string errorPage(int status, std::string_view detail, std::string_view styleSheet) {
+std::string errorPage(int status, std::string_view detail, std::string_view styleSheet, std::string_view frame) {
     std::string body = "<p>" + htmlEscape(sentenceFor(status)) + "</p>\n";
     if (!detail.empty()) body += "<p>" + htmlEscape(detail) + "</p>\n";
     body += "<p class=\"vorpix_status\" hidden>" + std::to_string(status) + " " + htmlEscape(reasonPhrase(status)) + "</p>\n";
-    return hostPage(reasonPhrase(status), body, styleSheet);
+    return hostPage(reasonPhrase(status), body, styleSheet, frame);
 }
 
 ErrorWord errorWord(std::string_view word) {
@@ -101,7 +114,8 @@ ErrorWord errorWord(std::string_view word) {
     return {400, "Bad Request", "The error page was asked for without a known error."};
 }
 
-std::string errorWordPage(std::string_view word, std::string_view onlineFrom, std::string_view styleSheet) {
+std::string errorWordPage(std::string_view word, std::string_view onlineFrom, std::string_view styleSheet,
+                          std::string_view frame) {
     ErrorWord meaning = errorWord(word);
     std::string body = "<p>" + htmlEscape(meaning.text) + "</p>\n";
     bool isDay = onlineFrom.size() == 8;
@@ -112,7 +126,7 @@ std::string errorWordPage(std::string_view word, std::string_view onlineFrom, st
         body += "<p>It will be online from " + htmlEscape(day) + ".</p>\n";
     }
     body += "<p class=\"vorpix_error\" hidden>" + htmlEscape(word) + "</p>\n";
-    return hostPage(meaning.title, body, styleSheet);
+    return hostPage(meaning.title, body, styleSheet, frame);
 }
 
 }  // namespace webhost

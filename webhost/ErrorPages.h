@@ -15,13 +15,23 @@ namespace webhost {
 // "Not Found" for 404 and so on; "Error" for a status without a phrase of its own.
 std::string_view reasonPhrase(int status);
 
+// The site's frame for the host's own pages: a page of the site (kFrameFile in its web root)
+// whose tags kFrameTitle and kFrameContent receive the page's title and text.
+inline constexpr std::string_view kFrameFile = "frame.html";
+inline constexpr std::string_view kFrameTitle = "<!--!host_title!-->";
+inline constexpr std::string_view kFrameContent = "<!--!host_content!-->";
+
 // A page of the host's own (error pages, the administrators' login): the title as heading,
-// `bodyHtml` as it is, the site's style sheet when one is known, and a link to the home page.
-std::string hostPage(std::string_view title, std::string_view bodyHtml, std::string_view styleSheet = {});
+// `bodyHtml` as it is and a link to the home page, inside the site's `frame` when it has one
+// (its text, with kFrameContent), else on a page of its own with the site's style sheet when one
+// is known.
+std::string hostPage(std::string_view title, std::string_view bodyHtml, std::string_view styleSheet = {},
+                     std::string_view frame = {});
 
 // The page for `status`: a sentence a visitor understands; `detail` (plain text, encoded here)
 // says more.
-std::string errorPage(int status, std::string_view detail = {}, std::string_view styleSheet = {});
+std::string errorPage(int status, std::string_view detail = {}, std::string_view styleSheet = {},
+                      std::string_view frame = {});
 
 struct ErrorWord {
     int status;               // the HTTP status the error page answers with
@@ -34,7 +44,8 @@ ErrorWord errorWord(std::string_view word);
 
 // The public error page for an error word: its status's page, carrying the word itself (hidden,
 // for scripts) and, for an offline page that comes online later, that day ("yyyymmdd").
-std::string errorWordPage(std::string_view word, std::string_view onlineFrom, std::string_view styleSheet = {});
+std::string errorWordPage(std::string_view word, std::string_view onlineFrom, std::string_view styleSheet = {},
+                          std::string_view frame = {});
 
 // Text made safe for HTML element content and attribute values.
 std::string htmlEscape(std::string_view text);

@@ -24,16 +24,19 @@ using Entry = void (*)(platform::com::ObjectRegistry*);
 }
 }  // namespace
 
-fs::path serverComponentFile(const platform::win32::Registry& registry, const fs::path& programFolder) {
-    auto registered = registry.queryString(platform::win32::HKEY_LOCAL_MACHINE,
-                                           std::string("SOFTWARE\\Classes\\") + kServerComponentProgId + "\\InprocServer32", "");
-    if (registered && !registered->empty()) return fs::path(*registered);
+fs::path serverComponentFile(const fs::path& installation, const fs::path& programFolder) {
+    fs::path folder = installation.lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path();  // "/srv/site/" is /srv/site
+    const fs::path bin = folder.parent_path() / "bin";
+    std::error_code ec;
+    for (const char* name : {"libvorpix_3_1.so", "vorpix_3_1.so"})
+        if (fs::is_regular_file(bin / name, ec)) return bin / name;
     return (programFolder / ".." / "lib" / "libvorpix_3_1.so").lexically_normal();
 }
 
 fs::path loadServerComponent(const fs::path& file) {
     // A bare or relative name would be looked up along the loader's search path instead.
-    if (!file.is_absolute()) refuse(file, "its registered path is not absolute");
+    if (!file.is_absolute()) refuse(file, "its path is not absolute");
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) refuse(file, "there is no such file");
     void* library = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

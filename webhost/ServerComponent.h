@@ -1,25 +1,21 @@
-// ServerComponent.h - the server library vorpix-web serves with: the component file found by
-// the path its ProgIDs are registered under, loaded, and its classes registered in the process's
-// object registry.
+// ServerComponent.h - the server library vorpix-web serves with: the installation's own copy, or
+// the build's, loaded and its classes registered in the process's object registry.
 //
-// The file is the one registered for "vorpix_3_1.Setup" (HKEY_LOCAL_MACHINE
-// SOFTWARE\Classes\vorpix_3_1.Setup\InprocServer32, written by the installation wizard when it
-// installs the components into an installation's bin folder); where nothing registered it, the
-// build's own copy beside the program (<program folder>/../lib/libvorpix_3_1.so). A registered
-// file that is missing, relative or cannot be loaded is an error, never quietly replaced by another
+// An installation's own copy is the one the installation wizard put into the bin folder beside it
+// (<installation>/../bin/libvorpix_3_1.so); an installation without one (the demo, a site whose
+// components were not installed) is served by the build's own copy beside the program
+// (<program folder>/../lib/libvorpix_3_1.so). What the wizard registered for the ProgIDs is not
+// asked: registrations are the machine's, and a host must never serve one installation with the
+// copy of another. A file that cannot be loaded is an error, never quietly replaced by another
 // copy. The library takes the platform (object context, registry, Application store) from the
 // program that loads it, which exports its own symbols for that.
 #pragma once
 
 #include <filesystem>
 
-#include "platform/win32/Registry.h"
-
 namespace webhost {
 
-inline constexpr const char* kServerComponentProgId = "vorpix_3_1.Setup";
-
-std::filesystem::path serverComponentFile(const platform::win32::Registry& registry,
+std::filesystem::path serverComponentFile(const std::filesystem::path& installation,
                                           const std::filesystem::path& programFolder);
 
 // Loads `file` (once per process) and registers its classes; answers the file the loader really

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <system_error>
 
 #include "cms/core/GlobalAsa.h"
@@ -14,6 +16,7 @@
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
+#include "webhost/ErrorPages.h"
 #include "webhost/PageServer.h"
 #include "webhost/SiteLibrary.h"
 
@@ -119,6 +122,11 @@ std::string startWebApplication(WebApplication& app) {
 
     app.connections = std::make_unique<ConnectionPool>(app.application, app.options.threads);
     app.styleSheet = defaultStyleSheet(app, install);
+    if (std::ifstream in(app.webRoot / kFrameFile, std::ios::binary); in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        app.frame = text.str();
+    }
     return "";
 }
 

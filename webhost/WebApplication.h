@@ -45,6 +45,8 @@ struct WebApplication {
     // The address of the default page's style sheet, which the host's own pages use; "" when
     // the site has none.
     std::string styleSheet;
+    // The site's frame for the host's own pages (ErrorPages.h), read at start; "" when it has none.
+    std::string frame;
 };
 
 }  // namespace webhost

@@ -82,9 +82,9 @@ Answer runPhases(WebApplication& app, Exchange& ex) {
     return Answer::status(404);
 }
 
-void writeErrorPage(HttpResponse& res, int status, const std::string& styleSheet) {
+void writeErrorPage(HttpResponse& res, int status, const WebApplication& app) {
     res.status = status;
-    res.body = errorPage(status, {}, styleSheet);
+    res.body = errorPage(status, {}, app.styleSheet, app.frame);
     res.setHeader("Content-Type", "text/html; charset=utf-8");
 }
 }  // namespace
@@ -106,7 +106,7 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
 WebHost::WebHost(WebApplication& app) : app_(app) {
     server_ = std::make_unique<HttpServer>(
         httpLimitsFor(app_.options), [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
-        [this](int status, HttpResponse& res) { writeErrorPage(res, status, app_.styleSheet); },
+        [this](int status, HttpResponse& res) { writeErrorPage(res, status, app_); },
         [this](const Exchanged& done) {
             LoggedRequest line;
             line.at = std::chrono::system_clock::now();
@@ -143,7 +143,7 @@ void WebHost::stop() {
 void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     if (req.method != "GET" && req.method != "HEAD" && req.method != "POST") {
         res.setHeader("Allow", "GET, HEAD, POST");
-        writeErrorPage(res, 405, app_.styleSheet);
+        writeErrorPage(res, 405, app_);
         return;
     }
     Answer answer = Answer::declined();
@@ -171,7 +171,7 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     if (answer.kind() == Answer::Kind::Status) {
         // A refusal replaces whatever a handler may have begun to write.
         res.clearContent();
-        writeErrorPage(res, answer.code(), app_.styleSheet);
+        writeErrorPage(res, answer.code(), app_);
     } else if (res.status == -1) {
         res.status = 200;
     }

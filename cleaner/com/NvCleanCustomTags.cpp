@@ -37,10 +37,12 @@ bool inList(std::string_view list, std::string_view name) {
     return list.find(key) != std::string_view::npos;
 }
 
-// The characters of one text, addressed by 1-based positions.
+// The characters of one text, addressed by 1-based positions: decoded from UTF-8 up to the first
+// zero character, or the caller's characters as they are.
 class Scan {
 public:
-    explicit Scan(std::string_view text) : chars_(platform::vb::utf8::decode(uptoZero(text))) {}
+    explicit Scan(std::string_view text) : own_(platform::vb::utf8::decode(uptoZero(text))), chars_(own_.data(), own_.size()) {}
+    explicit Scan(std::u32string_view chars) : chars_(chars) {}
 
     int length() const { return static_cast<int>(chars_.size()); }
     char32_t at(int p) const { return chars_[static_cast<std::size_t>(p - 1)]; }
@@ -146,7 +148,8 @@ public:
     }
 
 private:
-    std::vector<char32_t> chars_;
+    std::vector<char32_t> own_;
+    std::u32string_view chars_;
 };
 
 // 0 becomes 1; a position outside the text gives nothing to scan.
@@ -161,16 +164,14 @@ std::string NvCleanCustomTags::ProtectTags(Text) const { return {}; }
 std::string NvCleanCustomTags::UnprotectTags(Text) const { return {}; }
 std::int32_t NvCleanCustomTags::FindEndTag(Text, std::int32_t, Text) const { return 0; }
 
-std::int32_t NvCleanCustomTags::NextTagElement(Text html, std::int32_t p) const {
-    if (!html) return 0;
-    Scan s(*html);
+namespace {
+
+std::int32_t nextTagElement(const Scan& s, std::int32_t p) {
     if (!startPosition(s, p)) return 0;
     return s.at(p) == '<' ? p : s.nextTagStart(p);
 }
 
-std::int32_t NvCleanCustomTags::SkipTagSpaces(Text html, std::int32_t p, bool back) const {
-    if (!html) return 0;
-    Scan s(*html);
+std::int32_t skipTagSpaces(const Scan& s, std::int32_t p, bool back) {
     if (!startPosition(s, p)) return 0;
     if (back) {
         while (p >= 1 && isBlank(s.at(p))) --p;
@@ -178,6 +179,27 @@ std::int32_t NvCleanCustomTags::SkipTagSpaces(Text html, std::int32_t p, bool ba
     }
     while (p <= s.length() && isBlank(s.at(p))) ++p;
     return p > s.length() ? 0 : p;
+}
+
+std::int32_t findEndOfTag(const Scan& s, std::int32_t p) {
+    if (!startPosition(s, p)) return 0;
+    return s.endOfTag(p);
+}
+
+std::string extractElementAttributes(const Scan& s, std::int32_t p, NvCleanCustomTags::Text skipAttrs,
+                                     NvCleanCustomTags::Text delimText);
+bool hasUnprotectedTags(const Scan& s);
+
+}  // namespace
+
+std::int32_t NvCleanCustomTags::NextTagElement(Text html, std::int32_t p) const {
+    if (!html) return 0;
+    return nextTagElement(Scan(*html), p);
+}
+
+std::int32_t NvCleanCustomTags::SkipTagSpaces(Text html, std::int32_t p, bool back) const {
+    if (!html) return 0;
+    return skipTagSpaces(Scan(*html), p, back);
 }
 
 std::int32_t NvCleanCustomTags::NextTagName(Text html, std::int32_t p) const {
@@ -195,14 +217,18 @@ std::int32_t NvCleanCustomTags::NextTagName(Text html, std::int32_t p) const {
 
 std::int32_t NvCleanCustomTags::FindEndOfTag(Text html, std::int32_t p) const {
     if (!html) return 0;
-    Scan s(*html);
-    if (!startPosition(s, p)) return 0;
-    return s.endOfTag(p);
+    return findEndOfTag(Scan(*html), p);
 }
 
 std::string NvCleanCustomTags::ExtractElementAttributes(Text html, std::int32_t p, Text skipAttrs, Text delimText) const {
     if (!html) return {};
-    Scan s(*html);
+    return extractElementAttributes(Scan(*html), p, skipAttrs, delimText);
+}
+
+namespace {
+
+std::string extractElementAttributes(const Scan& s, std::int32_t p, NvCleanCustomTags::Text skipAttrs,
+                                     NvCleanCustomTags::Text delimText) {
     if (!startPosition(s, p) || s.at(p) != '<') return {};
     const int L = s.length();
     int end = s.endOfTag(p);
@@ -284,9 +310,16 @@ std::string NvCleanCustomTags::ExtractElementAttributes(Text html, std::int32_t 
     return out;
 }
 
+}  // namespace
+
 bool NvCleanCustomTags::HasUnprotectedTags(Text html) const {
     if (!html) return false;
-    Scan s(*html);
+    return hasUnprotectedTags(Scan(*html));
+}
+
+namespace {
+
+bool hasUnprotectedTags(const Scan& s) {
     if (s.length() == 0) return false;
     bool inBody = true, examined = false;
     for (int tag = s.at(1) == '<' ? 1 : s.nextStartTag(1); tag; tag = s.nextStartTag(tag)) {
@@ -305,8 +338,35 @@ bool NvCleanCustomTags::HasUnprotectedTags(Text html) const {
     return false;
 }
 
+}  // namespace
+
 bool NvCleanCustomTags::HasProtectedTags(Text html) const {
     return html && uptoZero(*html).find(kProtectionMarker) != std::string_view::npos;
+}
+
+// The same scans on the caller's characters, read whole.
+
+std::int32_t NvCleanCustomTags::NextTagElement(std::u32string_view chars, std::int32_t p) const {
+    return nextTagElement(Scan(chars), p);
+}
+
+std::int32_t NvCleanCustomTags::SkipTagSpaces(std::u32string_view chars, std::int32_t p, bool back) const {
+    return skipTagSpaces(Scan(chars), p, back);
+}
+
+std::int32_t NvCleanCustomTags::FindEndOfTag(std::u32string_view chars, std::int32_t p) const {
+    return findEndOfTag(Scan(chars), p);
+}
+
+std::string NvCleanCustomTags::ExtractElementAttributes(std::u32string_view chars, std::int32_t p, Text skipAttrs,
+                                                        Text delimText) const {
+    return extractElementAttributes(Scan(chars), p, skipAttrs, delimText);
+}
+
+bool NvCleanCustomTags::HasUnprotectedTags(std::u32string_view chars) const { return hasUnprotectedTags(Scan(chars)); }
+
+bool NvCleanCustomTags::HasProtectedTags(std::u32string_view chars) const {
+    return chars.find(U"ctagnomen") != std::u32string_view::npos;
 }
 
 // Late-bound face

@@ -49,6 +49,16 @@ public:
     // True when the text holds the protection marker "ctagnomen" (case counts).
     bool HasProtectedTags(Text html) const;
 
+    // The same scans on characters already decoded, for callers that scan one text many times;
+    // the text is read whole (a zero character is a blank like any control character).
+    std::int32_t NextTagElement(std::u32string_view chars, std::int32_t pStart) const;
+    std::int32_t SkipTagSpaces(std::u32string_view chars, std::int32_t pStart, bool bBack) const;
+    std::int32_t FindEndOfTag(std::u32string_view chars, std::int32_t pStart) const;
+    std::string ExtractElementAttributes(std::u32string_view chars, std::int32_t pStart, Text bstrSkipAttrs,
+                                         Text bstrDelim) const;
+    bool HasUnprotectedTags(std::u32string_view chars) const;
+    bool HasProtectedTags(std::u32string_view chars) const;
+
     platform::com::Variant get(std::string_view name) override;
     void put(std::string_view name, const platform::com::Variant& value) override;
     platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;

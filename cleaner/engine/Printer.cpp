@@ -95,6 +95,10 @@ void PrettyPrinter::appendNumber(const char* prefix, std::uint32_t value, const 
 }
 
 void PrettyPrinter::appendName(std::string_view name, bool upper) {
+    // XML output writes qualified names only (XmlSafety.h); the start and end tag of an element go
+    // through here alike.
+    std::string qualified;
+    if (xmlOut_ && name.find(':') != std::string_view::npos) name = qualified = XmlQualifiedName(name);
     const bool xml = lexer_.opts().inputXml;
     if (!upper || xml) {
         // Names are read lower-cased (or, from XML, as they are): nothing to fold.
@@ -428,18 +432,24 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     for (const NodeAttribute* a = node->attributes; a; a = a->next) attributes_.push_back(a);
     // The names printed so far, for a tag with many attributes (a walk back serves a few).
     constexpr std::size_t kSetFrom = 16;
-    std::unordered_set<std::string_view> printed;
+    std::unordered_set<std::string> printed;
     const bool useSet = attributes_.size() - base >= kSetFrom;
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];
         if (xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode) {
             // XML allows a name once per tag: the first in source order stands, as browsers read it.
+            // Names are compared as they are written (two may become one qualified name).
+            auto written = [](const std::string& n) {
+                return n.find(':') == std::string::npos ? n : XmlQualifiedName(n);
+            };
+            const std::string name = written(a->name);
             bool repeated = false;
             if (useSet) {
-                repeated = !printed.insert(a->name).second;
+                repeated = !printed.insert(name).second;
             } else {
                 for (std::size_t k = attributes_.size(); k > i; --k)
-                    if (attributes_[k - 1]->name == a->name && !attributes_[k - 1]->aspNode && !attributes_[k - 1]->phpNode)
+                    if (written(attributes_[k - 1]->name) == name && !attributes_[k - 1]->aspNode &&
+                        !attributes_[k - 1]->phpNode)
                         repeated = true;
             }
             if (repeated) continue;

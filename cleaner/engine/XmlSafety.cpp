@@ -1,5 +1,5 @@
 // XmlSafety.cpp - well-formedness rules of XML output: characters, script content, comments,
-// processing instructions, the declaration and the DOCTYPE.
+// processing instructions, names, the declaration and the DOCTYPE.
 #include "cleaner/engine/XmlSafety.h"
 
 namespace scrivane::cleaner {
@@ -117,6 +117,20 @@ bool IsXmlPiText(std::string_view text) {
     if (n == 0) return false;
     if (equalsNoCase(text.substr(0, n), "xml")) return false;
     return n == text.size() || isXmlWhite(text[n]);
+}
+
+std::string XmlQualifiedName(std::string_view name) {
+    std::string out(name);
+    bool prefixed = false;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != ':') continue;
+        // Non-ASCII bytes are letters of a name read from XML.
+        const bool localStarts = i + 1 < out.size() && (isAsciiLetter(out[i + 1]) || out[i + 1] == '_' ||
+                                                        static_cast<unsigned char>(out[i + 1]) >= 0x80);
+        if (prefixed || i == 0 || !localStarts) out[i] = '_';
+        else prefixed = true;
+    }
+    return out;
 }
 
 std::string_view DeclarationValue(std::string_view text, std::string_view name) {

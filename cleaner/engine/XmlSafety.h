@@ -47,6 +47,12 @@ bool IsXmlDeclarationText(std::string_view text);
 // characters XML allows there) and a quoted system identifier, and no internal subset.
 bool IsXmlDoctypeText(std::string_view text);
 
+// An element or attribute name as XML output writes it: a qualified name, with at most one colon
+// and a name on each side of it that begins with a letter or "_". A colon that would break that
+// (a second one, or one with nothing such before or after it) is written as "_", so "t:s:4"
+// becomes "t:s_4" and "t:4" becomes "t_4"; a name without a colon is returned as it is.
+std::string XmlQualifiedName(std::string_view name);
+
 // The value of a pseudo-attribute of a declaration text ("encoding" of `xml version="1.0"
 // encoding="utf-8"`), or empty when there is none.
 std::string_view DeclarationValue(std::string_view text, std::string_view name);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cleaner/com/NvCleanCustomTags.h"
+#include "platform/vb/Utf8.h"
 
 namespace {
 
@@ -132,3 +133,29 @@ TEST(CustomTags, LateBoundFace) {
 }
 
 }  // namespace
+
+// The members on decoded characters answer as those on UTF-8, and read past a zero character.
+TEST(CustomTags, TheSameScansOnCharacters) {
+    const char* texts[] = {"abc<b>", "<a href=\"x<y\">z", "  <!--abc-->x", "\xC3\xA9\xC3\xA9<b a = 'q' c>",
+                           "<ab", "<p>x</p><mytag x=1/>", "<![CDATA[abc]]>", ""};
+    for (const char* t : texts) {
+        const std::u32string chars = [&] {
+            std::u32string out;
+            for (char32_t c : platform::vb::utf8::decode(t)) out += c;
+            return out;
+        }();
+        for (int p = 0; p <= static_cast<int>(chars.size()) + 1; ++p) {
+            EXPECT_EQ(scanner.NextTagElement(chars, p), scanner.NextTagElement(t, p)) << t << " " << p;
+            EXPECT_EQ(scanner.FindEndOfTag(chars, p), scanner.FindEndOfTag(t, p)) << t << " " << p;
+            for (bool back : {false, true})
+                EXPECT_EQ(scanner.SkipTagSpaces(chars, p, back), scanner.SkipTagSpaces(t, p, back)) << t << " " << p;
+            EXPECT_EQ(scanner.ExtractElementAttributes(chars, p, "c", ""), scanner.ExtractElementAttributes(t, p, "c", ""))
+                << t << " " << p;
+        }
+        EXPECT_EQ(scanner.HasUnprotectedTags(chars), scanner.HasUnprotectedTags(t)) << t;
+        EXPECT_EQ(scanner.HasProtectedTags(chars), scanner.HasProtectedTags(t)) << t;
+    }
+    const std::u32string zero = std::u32string(U"a") + char32_t(0) + U"<mytag x=1>";
+    EXPECT_EQ(scanner.NextTagElement(zero, 1), 3);
+    EXPECT_TRUE(scanner.HasUnprotectedTags(zero));
+}

@@ -86,6 +86,12 @@ const Page kPages[] = {
     {"CDATA section", "<p><![CDATA[x<y]]></p>", "<![CDATA[x<y]]>", ""},
     {"non-ASCII in a comment", "<p>x<!-- \xe2\x82\xac\xc3\xa9 --></p>", "<!-- &#8364;&#233; -->", ""},
     {"Windows characters", "<p>\x93q\x94 \x80</p>", "\"q\" &#8364;", ""},
+    {"names with more than one colon", "<p a:b:4=\"1\" a:b_4=\"2\" c:=\"3\">x<t:s:4>y</t:s:4></p>",
+     "<p a:b_4=\"1\" c_=\"3\">x<t:s_4>y</t:s_4></p>", "\"2\""},
+    {"names that become one on a long tag",
+     "<p id=i title=t lang=en dir=ltr style=s align=left onclick=c ondblclick=c onmousedown=c onmouseup=c "
+     "onmouseover=c onmousemove=c onmouseout=c onkeypress=c onkeydown=c a:b:4=1 onkeyup=c a:b_4=2>x</p>",
+     "a:b_4=\"1\" onkeyup=\"c\">", "\"2\""},
     {"two DOCTYPEs", "<!DOCTYPE html><!DOCTYPE foo bar><p>x</p><!DOCTYPE html>", "", ""},
     {"word 2000",
      "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\"><head><meta name=Generator "
@@ -189,6 +195,11 @@ TEST(XmlSafety, PrologTextsXmlReads) {
         EXPECT_EQ(IsXmlDeclarationText(c.text), c.declaration) << c.text;
         EXPECT_EQ(IsXmlPiText(c.text), c.instruction) << c.text;
     }
+    const std::pair<const char*, const char*> names[] = {
+        {"p", "p"},         {"o:p", "o:p"},     {"t:s:4", "t:s_4"}, {"t:4", "t_4"},     {"t:", "t_"},
+        {"a::b", "a_:b"},   {"a:b:c:1", "a:b_c_1"}, {":a", "_a"},   {"x:_y", "x:_y"}, {"x:-y", "x_-y"},
+    };
+    for (const auto& [name, written] : names) EXPECT_EQ(XmlQualifiedName(name), written) << name;
     EXPECT_EQ(MendCommentForXml(" a -- b -"), " a =- b =");
     EXPECT_EQ(MendCommentForXml("---"), "===");
     EXPECT_EQ(WrapScriptForXml("\na]]>b\n", ScriptCommentStyle::Slashes), "//<![CDATA[\na]]]]><![CDATA[>b\n//]]>");

@@ -1,4 +1,4 @@
-// BatchReads.cpp - the connection that keeps reads, and key lists for a batch's "in".
+// BatchReads.cpp - the connection that keeps reads, reads sent ahead, and key lists for a batch's "in".
 #include "cms/core/BatchReads.h"
 
 #include <cmath>
@@ -13,6 +13,15 @@ std::shared_ptr<platform::ado::Connection> keepingConnection(const platform::com
     if (!conn.isObject()) return nullptr;
     auto c = std::dynamic_pointer_cast<platform::ado::Connection>(conn.asObject());
     return c && c->IsOpen() && c->KeepsReads() ? c : nullptr;
+}
+
+bool readsAhead(const platform::com::Variant& conn) {
+    auto c = keepingConnection(conn);
+    return c && c->ReadsAhead();
+}
+
+void readAhead(const platform::com::Variant& conn, const std::vector<std::string>& reads) {
+    if (auto c = keepingConnection(conn)) platform::ado::readAhead(*c, reads);
 }
 
 namespace {

@@ -1,9 +1,12 @@
-// BatchReads.h - the public road's many single-row reads taken from one read of them all.
+// BatchReads.h - the public road's many single-row reads taken from one read of them all, and
+// reads sent ahead together.
 //
 // While a request's read snapshot keeps its reads (platform/ado Connection.h, keepReadsOf), a
 // member about to ask the same read for many pages (one per menu entry or link) reads them all at
-// once; each single read, asked later exactly as before, is then answered from those rows. The
-// members' behaviour and their statements stay as they are: only the trips to the engine go.
+// once; each single read, asked later exactly as before, is then answered from those rows. Where
+// every statement is a round trip (PostgreSQL), reads that do not wait for each other's answers
+// are sent ahead together (readAhead). The members' behaviour and their statements stay as they
+// are: only the trips to the engine go.
 #pragma once
 
 #include <functional>
@@ -19,6 +22,12 @@ namespace vorpix {
 // The open connection `conn` holds when it keeps reads now; null otherwise (a connection text,
 // no snapshot), when a batch would only cost.
 std::shared_ptr<platform::ado::Connection> keepingConnection(const platform::com::Variant& conn);
+
+// Whether reads sent ahead on `conn` are kept now and save round trips; only then are they worth
+// writing out.
+bool readsAhead(const platform::com::Variant& conn);
+// Sends the reads ahead together when that pays (readAhead in platform/ado); nothing otherwise.
+void readAhead(const platform::com::Variant& conn, const std::vector<std::string>& reads);
 
 // "('a', 'b')" of texts (quoted, duplicates once) or "(1, 2)" of page ids; "" for no keys.
 std::string sqlTextList(const std::vector<std::string>& keys);

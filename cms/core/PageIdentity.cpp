@@ -166,6 +166,8 @@ bool isPageTitle(const Variant& conn, std::string_view parentIdent, std::string_
     });
 }
 
+bool flagIsSet(const Variant& flag) { return !flag.isNull() && !flag.isEmpty() && vb::CDbl(flag) == 1; }
+
 double getPgId(const Variant& conn, std::string_view pageIdent, std::string_view mode) {
     return guarded("Error in function getPgId !", [&]() -> double {
         PageRef page = resolveRaw(conn, pageIdent);
@@ -186,7 +188,7 @@ double getPgId(const Variant& conn, std::string_view pageIdent, std::string_view
                     std::string to = vb::TextOf(rs.Fields("onlineTo").Value());
                     if (from.empty()) from = today;
                     if (to.empty()) to = today;
-                    if (today > to || today < from || vb::CInt(rs.Fields("online").Value()) != 1) return -2;
+                    if (today > to || today < from || !flagIsSet(rs.Fields("online").Value())) return -2;
                 }
                 return vb::CDbl(rs.Fields("pageId").Value());
             }

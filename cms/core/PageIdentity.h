@@ -44,6 +44,9 @@ double pageIdOf(const Variant& conn, std::string_view pageIdent);
 
 // Design copy for mode "D" (as the member prepares it), the live copy otherwise.
 std::string pagesTable(std::string_view preparedMode);
+// A page's on/off column (online, dynMenu) as the page tests read it: set only when it holds 1;
+// NULL, like any other value, is not set.
+bool flagIsSet(const Variant& flag);
 
 // A free tree path directly below the parent ("" when none or the parent is no design page).
 std::string getNewChild(const Variant& conn, std::string_view parentIdent);

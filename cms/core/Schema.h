@@ -49,7 +49,7 @@ struct SchemaIndex {
     // language's character set and the live categories better through an index of their own (else
     // it sorts, or builds an index for each read); PostgreSQL's public road measured slower with
     // them, so it keeps the indexes it had.
-    std::optional<platform::ado::Engine> only;
+    std::optional<platform::ado::Engine> only = std::nullopt;
     bool on(platform::ado::Engine engine) const { return !only || *only == engine; }
 };
 

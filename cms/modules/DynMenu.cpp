@@ -31,6 +31,9 @@ bool inSystemBranch(std::string_view path) {
     return false;
 }
 
+// An entry's dynMenu column: 0 hides the page from menus, and so does NULL (no menu flag set).
+bool hiddenFromMenus(const platform::com::Variant& dynMenu) { return dynMenu.isNull() || vb::CDbl(dynMenu) == 0; }
+
 // The reads of one entry (DynMenu::isPage, hasAccess), the same for its own read and the batch.
 const char* const kLiveColumns = "nodeId, type, online, onlineFrom, onlineTo";
 std::string livePageQuery(const std::string& path) {
@@ -80,10 +83,7 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
         bool found = false;
         while (tree::length(node) >= 5) {
             Recordset rs;
-            rs.Open(mode_ == "D" ? "select * from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(id) +
-                                       " and deleted = 0"
-                                 : "select * from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(id),
-                    conn_);
+            rs.Open(settingsQuery(id, mode_), conn_);
             if (!rs.Eof()) {
                 templateId = vb::CInt(rs.Fields("templateId").Value());
                 minLevels_ = vb::CInt(rs.Fields("minLevels").Value());
@@ -99,6 +99,12 @@ bool DynMenu::load(std::string_view pageIdent, std::string_view mode) {
         }
         if (!found) return false;
         root_ = identity::getNodeId(conn_, rootId);
+        if (mode_ != "D" && readsAhead(conn_)) {
+            // The template's row and the first level's entries at once.
+            std::vector<std::string> reads = entryReads(root_);
+            reads.push_back(moduleTemplateQuery(templateId));
+            readAhead(conn_, reads);
+        }
 
         auto text = loadModuleTemplate(templateId, site, lang, mode_.empty());
         if (!text) return false;
@@ -116,7 +122,7 @@ void DynMenu::addItems(const std::string& parent) {
     guarded("Error in function addItems (dynMenu) !", [&] {
         struct Row {
             std::string pageId, nodeId, title;
-            std::int16_t dynMenu;
+            bool hidden;
         };
         std::vector<Row> rows;
         {
@@ -129,11 +135,11 @@ void DynMenu::addItems(const std::string& parent) {
             rs.Open(children, conn_, CursorType::Dynamic);
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({vb::TextOf(rs.Fields("pageId").Value()), vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())),
-                                vb::Trim(vb::TextOf(rs.Fields("title").Value())), vb::CInt(rs.Fields("dynMenu").Value())});
+                                vb::Trim(vb::TextOf(rs.Fields("title").Value())), hiddenFromMenus(rs.Fields("dynMenu").Value())});
         }
         const long maxLen = tree::length(root_) + 3L * maxLevels_;
         for (const auto& row : rows) {
-            if (inSystemBranch(row.nodeId) || row.dynMenu == 0) continue;
+            if (inSystemBranch(row.nodeId) || row.hidden) continue;
             if (mode_ != "D" && !isPage(row.nodeId, "L")) continue;
             if (mode_.empty() && extranet_ == 0 && !hasAccess(row.nodeId)) continue;
             entries_.push_back({row.pageId, row.nodeId, row.title});
@@ -144,9 +150,42 @@ void DynMenu::addItems(const std::string& parent) {
     });
 }
 
+namespace {
+// Sent ahead with the entries' read, so written without its answer: the pages of a level's
+// folders among every page below the level's entries; the groups of the entries, of the pages
+// below them (a folder's first page among them) and of the level's own page.
+std::string folderPagesQuery(const std::string& parent) {
+    return "select " + std::string(kEntryColumns) + ", parent from VORPIX_PAGES_LIVE where parent in " +
+           "(select nodeId from VORPIX_PAGES_LIVE where parent = '" + sqlQuote(parent) + "') order by orderId";
+}
+std::string designIdsQuery(const std::string& parent) {
+    return "select pageId, nodeId from VORPIX_PAGES_DESIGN where parent = '" + sqlQuote(parent) + "' or nodeId = '" +
+           sqlQuote(parent) + "'";
+}
+std::string entryGroupsQuery(const std::string& parent) {
+    const std::string p = sqlQuote(parent);
+    return "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in (select pageId from "
+           "VORPIX_PAGES_LIVE where parent = '" + p + "' or parent in (select nodeId from VORPIX_PAGES_LIVE where "
+           "parent = '" + p + "')) or pageId in (select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + p +
+           "') order by groupId";
+}
+}  // namespace
+
+std::vector<std::string> DynMenu::entryReads(const std::string& parent) const {
+    std::vector<std::string> reads{childrenQuery(kEntryColumns, "VORPIX_PAGES_LIVE", parent), folderPagesQuery(parent)};
+    if (!mode_.empty() || extranet_ != 0) return reads;
+    reads.push_back(designIdsQuery(parent));
+    if (vb::CBool(application_->Value("vorpix_extranet"))) reads.push_back(entryGroupsQuery(parent));
+    return reads;
+}
+
 void DynMenu::keepEntryReads(const std::string& parent, const std::string& children) {
     auto conn = keepingConnection(conn_);
     if (!conn) return;
+    // Where reads go ahead they are all sent at once, written so that none waits for another's
+    // answer; elsewhere the later ones name the pages the entries' answer gives.
+    const bool ahead = readsAhead(conn_);
+    if (ahead) readAhead(conn_, entryReads(parent));
     // What addItems will ask for each entry, read for all of them at once.
     std::vector<std::string> paths, ids, folders;
     {
@@ -166,9 +205,10 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
     // the menu open the folder) read for every folder of the level at once.
     std::vector<std::string> firstPages;
     if (!folders.empty()) {
-        const std::string inFolders = "select " + std::string(kEntryColumns) +
-                                      ", parent from VORPIX_PAGES_LIVE where parent in " + sqlTextList(folders) +
-                                      " order by orderId";
+        const std::string inFolders = ahead ? folderPagesQuery(parent)
+                                            : "select " + std::string(kEntryColumns) +
+                                                  ", parent from VORPIX_PAGES_LIVE where parent in " +
+                                                  sqlTextList(folders) + " order by orderId";
         {
             Recordset rs;
             rs.Open(inFolders, conn_);
@@ -194,8 +234,7 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
     // pages').
     std::string parentId;
     {
-        const std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where parent = '" + sqlQuote(parent) +
-                                   "' or nodeId = '" + sqlQuote(parent) + "'";
+        const std::string design = designIdsQuery(parent);
         Recordset rs;
         rs.Open(design, conn_);
         for (; !rs.Eof() && parentId.empty(); rs.MoveNext())
@@ -219,8 +258,9 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
     }
     if (grouped.empty()) return;
     platform::ado::keepReadsOf(*conn,
-                               "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
-                                   sqlIdList(grouped) + " order by groupId",
+                               ahead ? entryGroupsQuery(parent)
+                                     : "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
+                                           sqlIdList(grouped) + " order by groupId",
                                "pageId", {"groupId"}, keys,
                                [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
 }
@@ -318,6 +358,12 @@ void DynMenu::fillItems() {
     });
 }
 
+std::string DynMenu::settingsQuery(double pageId, std::string_view preparedMode) {
+    return preparedMode == "D"
+               ? "select * from VORPIX_DYNMENU_DESIGN where pageId = " + tree::idText(pageId) + " and deleted = 0"
+               : "select * from VORPIX_DYNMENU_LIVE where pageId = " + tree::idText(pageId);
+}
+
 bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
     return guarded("Error in function isPage !", [&]() -> bool {
         std::string path = identity::nodeIdOf(conn_, pageIdent);
@@ -344,7 +390,7 @@ bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
             if (from.empty()) from = today;
             if (to.empty()) to = today;
             if (today > to || today < from) return false;
-            if (!design && vb::CInt(rs.Fields("online").Value()) != 1) return false;
+            if (!design && !identity::flagIsSet(rs.Fields("online").Value())) return false;
             return true;
         }
     });
@@ -424,7 +470,7 @@ bool DynMenu::isDynMenuItem(std::string_view pageIdent, std::string_view mode) {
         rs.Open("select dynMenu from " + identity::pagesTable(vb::UCase(mode)) + " where pageId = " +
                     tree::idText(pageId),
                 conn_);
-        return !rs.Eof() && vb::CInt(rs.Fields("dynMenu").Value()) == 1;
+        return !rs.Eof() && identity::flagIsSet(rs.Fields("dynMenu").Value());
     });
 }
 

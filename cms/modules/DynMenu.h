@@ -36,6 +36,8 @@ public:
     std::string typeName() const override { return "DynMenu"; }
 
     bool load(std::string_view pageIdent, std::string_view mode = "");
+    // load's read of the menu settings of a page (mode as load prepares it: upper-cased, trimmed).
+    static std::string settingsQuery(double pageId, std::string_view preparedMode);
     // The page exists in the chosen copy and is on line today; a folder stands for its first child.
     bool isPage(std::string_view pageIdent, std::string_view mode = "L");
     void publish(std::string_view site, std::string_view lang);
@@ -57,6 +59,11 @@ private:
     void addItems(const std::string& parent);
     // On the public road: the reads addItems asks for each entry below `parent`, taken at once.
     void keepEntryReads(const std::string& parent, const std::string& children);
+    // The reads keepEntryReads takes them from, each written so that it waits for no other's
+    // answer (they can be sent together): the entries, their folders' pages, their design ids
+    // with the parent's, and the groups of all those pages; the last two only when entries are
+    // checked for access, the groups only for an extranet.
+    std::vector<std::string> entryReads(const std::string& parent) const;
     void cleanUp();
     void fillItems();
     // The visitor of this session may open the page (the public page server's access rule).

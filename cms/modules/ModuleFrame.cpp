@@ -28,9 +28,7 @@ std::optional<std::string> ModuleFrame::loadModuleTemplate(std::int16_t template
     std::string file;
     {
         platform::ado::Recordset rs;
-        rs.Open("select tpl_filename from VORPIX_TEMPLATES where tpl_id = " + std::to_string(templateId) +
-                    " and tpl_system = 1",
-                conn_);
+        rs.Open(moduleTemplateQuery(templateId), conn_);
         if (rs.Eof()) return std::nullopt;
         file = vb::Trim(vb::TextOf(rs.Fields("tpl_filename").Value()));
     }
@@ -40,6 +38,11 @@ std::optional<std::string> ModuleFrame::loadModuleTemplate(std::int16_t template
     if (!tpl.load(path)) return std::nullopt;
     tpl.replaceAllBlocks(publicView ? "vorpix_admin" : "vorpix_public", "");
     return tpl.strVal();
+}
+
+std::string ModuleFrame::moduleTemplateQuery(std::int16_t templateId) {
+    return "select tpl_filename from VORPIX_TEMPLATES where tpl_id = " + std::to_string(templateId) +
+           " and tpl_system = 1";
 }
 
 std::string ModuleFrame::htmlEncode(std::string_view text) const {

@@ -40,6 +40,8 @@ protected:
     // module template row of that id or its file is missing.
     std::optional<std::string> loadModuleTemplate(std::int16_t templateId, std::string_view site,
                                                   std::string_view lang, bool publicView);
+    // loadModuleTemplate's read of the template row.
+    static std::string moduleTemplateQuery(std::int16_t templateId);
     std::string htmlEncode(std::string_view text) const;
 
     enum class PublishRight { Held, NoLogin, NotHeld };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
@@ -58,7 +59,7 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
                                       "' and id = " + std::to_string(newsflashId);
             Recordset rs;
             rs.Open(viewMode_ == "D" ? "select * from VORPIX_NEWSFLASH_DESIGN" + where + " and deleted = 0"
-                                     : "select * from VORPIX_NEWSFLASH_LIVE" + where,
+                                     : liveDefinitionQuery(site_, lang_, newsflashId),
                     conn_);
             if (rs.Eof()) return false;
             nfId_ = vb::CDbl(rs.Fields("nf_id").Value());
@@ -71,6 +72,8 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
             imageWidth_ = vb::CInt(rs.Fields("imageWidth").Value());
             imageHeight_ = vb::CInt(rs.Fields("imageHeight").Value());
         }
+        // The template's row and the items at once.
+        if (readsAhead(conn_)) readAhead(conn_, {moduleTemplateQuery(templateId), itemsQuery()});
         auto text = loadModuleTemplate(templateId, site_, lang_, viewMode_.empty());
         if (!text) return false;
         template_ = *text;
@@ -85,7 +88,6 @@ bool Newsflash::load(std::string_view site, std::string_view lang, std::int16_t 
 
 void Newsflash::fillItems() {
     guarded("Error in function fillItems (newsflash) !", [&] {
-        const std::string today = vorpix::today();
         HTMLTemplate digest(context_);
         HTMLTemplate item(context_);
         digest.setStrVal(content_);
@@ -99,22 +101,9 @@ void Newsflash::fillItems() {
                                {"nfDefault", "nfNoImage", "nfImageLeft", "nfImageRight", "nfImageTop", "nfImageBottom"});
 
         if (digest.blockExists("nfItem")) {
-            const bool design = viewMode_ == "D";
-            const char* order = orderClause(itemOrder_);
-            const bool manual = platform::com::iequals(itemMode_, "M");
-            if (!order || (!manual && !platform::com::iequals(itemMode_, "A")))
+            const std::string sql = itemsQuery();
+            if (sql.empty())
                 throw ComError(platform::com::err::Application, "The newsflash has no valid item order or mode.");
-            const std::string copy = design ? "DESIGN" : "LIVE";
-            std::string flag = manual ? "i.msgB_itemNewsflash" : "i.msgB_itemOnline";
-            std::string sql = "select i.msgB_itemImage, i.msgB_itemTitle, i.msgB_itemDesc, i.msgB_itemDate, "
-                              "i.msgB_itemLink, i.msgB_itemLinkText from VORPIX_MSGB_ITEMS_" +
-                              copy + " i inner join VORPIX_MSGB_CATEGORIES_" + copy +
-                              " c on c.msgB_id = i.msgB_id where i.msgB_site = '" + sqlQuote(site_) +
-                              "' and i.msgB_lang = '" + sqlQuote(lang_) + "' and " + flag + (design ? " <> 0" : " = 1") +
-                              " and i.msgB_archiveDate > '" + today + "' and i.msgB_onlineDate <= '" + today + "'" +
-                              (design ? " and i.msgB_deleted = 0 and c.msgB_deleted = 0" : "") +
-                              " and i.msgB_id in (select msgB_id from VORPIX_NEWSFLASH_CATEGORIES_" + copy +
-                              " where nf_Id = " + tree::idText(nfId_) + ") order by " + order;
             struct Row {
                 std::string image, title, desc, date, link, linkText;
             };
@@ -178,6 +167,32 @@ void Newsflash::fillItems() {
         digest.emailToLinks();
         content_ = digest.strVal();
     });
+}
+
+std::string Newsflash::itemsQuery() const {
+    const char* order = orderClause(itemOrder_);
+    const bool manual = platform::com::iequals(itemMode_, "M");
+    if (!order || (!manual && !platform::com::iequals(itemMode_, "A"))) return "";
+    const bool design = viewMode_ == "D";
+    const std::string today = vorpix::today();
+    const std::string copy = design ? "DESIGN" : "LIVE";
+    const std::string flag = manual ? "i.msgB_itemNewsflash" : "i.msgB_itemOnline";
+    return "select i.msgB_itemImage, i.msgB_itemTitle, i.msgB_itemDesc, i.msgB_itemDate, i.msgB_itemLink, "
+           "i.msgB_itemLinkText from VORPIX_MSGB_ITEMS_" + copy + " i inner join VORPIX_MSGB_CATEGORIES_" + copy +
+           " c on c.msgB_id = i.msgB_id where i.msgB_site = '" + sqlQuote(site_) + "' and i.msgB_lang = '" +
+           sqlQuote(lang_) + "' and " + flag + (design ? " <> 0" : " = 1") + " and i.msgB_archiveDate > '" + today +
+           "' and i.msgB_onlineDate <= '" + today + "'" + (design ? " and i.msgB_deleted = 0 and c.msgB_deleted = 0" : "") +
+           " and i.msgB_id in (select msgB_id from VORPIX_NEWSFLASH_CATEGORIES_" + copy + " where nf_Id = " +
+           tree::idText(nfId_) + ") order by " + order;
+}
+
+std::string Newsflash::liveDefinitionsQuery(std::string_view site, std::string_view lang) {
+    return "select * from VORPIX_NEWSFLASH_LIVE where site = '" + sqlQuote(site) + "' and lang = '" + sqlQuote(lang) +
+           "'";
+}
+
+std::string Newsflash::liveDefinitionQuery(std::string_view site, std::string_view lang, std::int16_t newsflashId) {
+    return liveDefinitionsQuery(site, lang) + " and id = " + std::to_string(newsflashId);
 }
 
 void Newsflash::getImageDim(std::string_view file) {

@@ -45,6 +45,10 @@ public:
     void publish(std::string_view site, std::string_view lang);
 
     bool load(std::string_view site, std::string_view lang, std::int16_t newsflashId, std::string_view mode = "");
+    // load's read of a public view's definition (site and language trimmed and lower-cased), and
+    // the read of all the website's live definitions that can answer it for every number.
+    static std::string liveDefinitionQuery(std::string_view site, std::string_view lang, std::int16_t newsflashId);
+    static std::string liveDefinitionsQuery(std::string_view site, std::string_view lang);
 
     const std::string& nfTemplate() const { return template_; }
     const std::string& nfHeader() const { return header_; }
@@ -55,6 +59,8 @@ public:
 
 private:
     void fillItems();
+    // fillItems' read of the items of the definition loaded; "" when its order or mode is not valid.
+    std::string itemsQuery() const;
     void getImageDim(std::string_view file);
     std::string getLabel(std::string_view lang, std::int16_t month);
     std::string transformDesc(std::string_view description);

@@ -11,6 +11,8 @@
 #include "platform/asp/Request.h"
 #include "platform/net/HttpClient.h"
 #include "platform/vb/CodePage.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/XslTemplate.h"
 
@@ -25,14 +27,27 @@ using platform::com::ComError;
 namespace {
 
 constexpr std::chrono::milliseconds kStepTimeout{30000};
-constexpr std::chrono::milliseconds kExchangeTimeout{120000};
 constexpr const char* kFrameClose = "</font></div>";
 
-platform::net::HttpRequest feedRequest(const std::string& url) {
+// Each time-out of a fetch: the setting vorpix_feed_timeout in seconds, 30 when it is not a
+// positive number.
+std::chrono::milliseconds stepTimeout(const FeedContext& context) {
+    if (!context.objectContext || !context.objectContext->application()) return kStepTimeout;
+    const auto seconds = vb::parseNumber(vb::Trim(vb::TextOf(context.objectContext->application()->Value("vorpix_feed_timeout"))));
+    if (!seconds || !(*seconds > 0) || *seconds > 3600) return kStepTimeout;
+    return std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
+}
+
+// The name lookup with the connection, and the wait for the answer's next bytes, each within the
+// step time-out; the whole exchange, which a server trickling its answer could draw out, within
+// four of them.
+platform::net::HttpRequest feedRequest(const FeedContext& context, const std::string& url) {
+    const auto step = stepTimeout(context);
     platform::net::HttpRequest request;
     request.url = url;
-    request.connectTimeout = kStepTimeout;
-    request.totalTimeout = kExchangeTimeout;
+    request.connectTimeout = step;
+    request.receiveTimeout = step;
+    request.totalTimeout = 4 * step;
     request.followRedirects = true;
     return request;
 }
@@ -59,8 +74,9 @@ std::string responseText(platform::net::HttpResponse& response) {
 }
 
 // The body of a network address for the XML layer: only a final status of 2xx counts.
-std::optional<std::string> fetchBody(platform::net::HttpClient& client, const std::string& url, std::string& error) {
-    platform::net::HttpResponse r = client.send(feedRequest(url));
+std::optional<std::string> fetchBody(platform::net::HttpClient& client, const FeedContext& context, const std::string& url,
+                                     std::string& error) {
+    platform::net::HttpResponse r = client.send(feedRequest(context, url));
     if (!r.ok()) {
         error = r.errorText;
         return std::nullopt;
@@ -129,7 +145,7 @@ std::string htmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         platform::net::HttpClient client;
         platform::net::HttpResponse response;
         for (int sends = 0; sends < 3; ++sends) {
-            response = client.send(feedRequest(url));
+            response = client.send(feedRequest(context, url));
             platform::net::raiseIfFailed(response);
             if (response.status >= 200 && response.status < 400) return responseText(response);
         }
@@ -203,8 +219,8 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
                 }
                 platform::xml::Access fetchOnly;
                 fetchOnly.urlRoot = s.location;
-                fetchOnly.fetch = [&client](const std::string& url, std::string& error) {
-                    return fetchBody(client, url, error);
+                fetchOnly.fetch = [&client, &context](const std::string& url, std::string& error) {
+                    return fetchBody(client, context, url, error);
                 };
                 loaded = doc.load(s.location, options, fetchOnly);
             }
@@ -223,7 +239,9 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         } else {
             std::string base = xsl.location.substr(0, xsl.location.find('?'));
             access.urlRoot = base.substr(0, base.rfind('/') + 1);
-            access.fetch = [&client](const std::string& url, std::string& error) { return fetchBody(client, url, error); };
+            access.fetch = [&client, &context](const std::string& url, std::string& error) {
+                return fetchBody(client, context, url, error);
+            };
         }
         platform::xml::XslTemplate processor;
         if (context.style.framedXmlErrors) processor.compile(stylesheet, access);

@@ -8,7 +8,9 @@
 // (FeedQuery.h) and to the style sheet as parameters.
 //
 // Safety, the same for both callers: feed files are found only inside the documents folder (a
-// name that climbs out of it is refused); every fetch has its time-outs; a style sheet can never
+// name that climbs out of it is refused); every fetch has its time-outs (the web application's
+// vorpix_feed_timeout in seconds, 30 by default, for the connection and for each wait for the
+// answer's next bytes; four of them for the whole exchange); a style sheet can never
 // write a file, create a folder or load an external entity, and it reads only the files of its
 // own folder or the addresses below its own address's folder. Failure texts are HTML-encoded.
 //

@@ -24,14 +24,27 @@ std::string ireplace(std::string_view text, std::string_view find, std::string_v
     return out;
 }
 
-std::string replaceAll(std::string_view text, std::string_view find, std::string_view with) {
-    std::string out;
+bool ireplaceIn(std::string& text, std::string_view find, std::string_view with) {
+    if (find.empty() || ifind(text, find) == npos) return false;
+    text = ireplace(text, find, with);
+    return true;
+}
+
+namespace {
+// Appends `text` to `out` with every `find` (compared exactly) replaced.
+void appendReplaced(std::string& out, std::string_view text, std::string_view find, std::string_view with) {
     std::size_t pos = 0;
     for (std::size_t hit; (hit = text.find(find, pos)) != npos; pos = hit + find.size()) {
         out.append(text.substr(pos, hit - pos));
         out.append(with);
     }
     out.append(text.substr(pos));
+}
+}  // namespace
+
+std::string replaceAll(std::string_view text, std::string_view find, std::string_view with) {
+    std::string out;
+    appendReplaced(out, text, find, with);
     return out;
 }
 
@@ -71,20 +84,29 @@ std::string rewriteLinkTags(std::string_view html, const LinkMaker& makeLink) {
     }
     links.append(text, pos);
 
-    std::string out;
-    out.reserve(links.size() + links.size() / 8);
-    pos = 0;
-    for (;;) {
-        std::size_t p = ifind(links, "<area ", pos);
-        if (p == npos) break;
-        std::size_t g = links.find('>', p);
-        if (g == npos) break;
-        out.append(links, pos, p - pos);
-        out += makeLink(links.substr(p, g - p + 1), "area");
-        pos = g + 1;
+    // Most pages have no image map: their text is not walked and copied a second time.
+    std::string areas;
+    if (ifind(links, "<area ") != npos) {
+        areas.reserve(links.size() + links.size() / 8);
+        pos = 0;
+        for (;;) {
+            std::size_t p = ifind(links, "<area ", pos);
+            if (p == npos) break;
+            std::size_t g = links.find('>', p);
+            if (g == npos) break;
+            areas.append(links, pos, p - pos);
+            areas += makeLink(links.substr(p, g - p + 1), "area");
+            pos = g + 1;
+        }
+        areas.append(links, pos);
+        links.swap(areas);
     }
-    out.append(links, pos);
-    return std::string(head) + replaceAll(out, kCommentEnd, "-->");
+
+    std::string out;
+    out.reserve(head.size() + links.size());
+    out.append(head);
+    appendReplaced(out, links, kCommentEnd, "-->");
+    return out;
 }
 
 std::string withStatusHandler(const std::string& tag, int quoteStyle, bool blankBeforeClose) {
@@ -98,15 +120,23 @@ bool docFileExists(const std::string& docDir, const std::string& path) { return 
 
 bool DocumentFiles::exists(const std::string& docDir, const std::string& path) {
     if (docDir.empty()) return false;
+    if (folder_ && docDir == docDir_) {
+        auto known = seen_.find(path);
+        if (known != seen_.end()) return known->second;
+    }
+    bool found = false;
     try {
         if (!folder_ || docDir != docDir_) {
             folder_ = std::make_shared<platform::fso::FileSystemObject>(docDir);
             docDir_ = docDir;
+            seen_.clear();
         }
-        return folder_->FileExists(path);
+        found = folder_->FileExists(path);
     } catch (const platform::com::ComError&) {
         return false;
     }
+    seen_.emplace(path, found);
+    return found;
 }
 
 }  // namespace vorpix::pageserver

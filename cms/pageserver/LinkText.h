@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace platform::fso {
 class FileSystemObject;
@@ -23,6 +24,9 @@ bool icontains(std::string_view text, std::string_view find);
 // Every occurrence, left to right, compared without regard to case; the replacement is not
 // searched again.
 std::string ireplace(std::string_view text, std::string_view find, std::string_view with);
+// The same in place: answers whether `find` occurred, and leaves a text without it untouched
+// (no copy is made).
+bool ireplaceIn(std::string& text, std::string_view find, std::string_view with);
 // The same, compared exactly.
 std::string replaceAll(std::string_view text, std::string_view find, std::string_view with);
 // A reference's value without the matching quotation marks around it.
@@ -44,7 +48,8 @@ std::string withStatusHandler(const std::string& tag, int quoteStyle, bool blank
 // folder names no document.
 bool docFileExists(const std::string& docDir, const std::string& path);
 
-// The same checks for the many links of one text: the folder's real path found once for them all.
+// The same checks for the many links of one text: the folder's real path found once for them all,
+// and a document that several links name looked for once.
 class DocumentFiles {
 public:
     bool exists(const std::string& docDir, const std::string& path);
@@ -52,6 +57,7 @@ public:
 private:
     std::string docDir_;
     std::shared_ptr<platform::fso::FileSystemObject> folder_;
+    std::unordered_map<std::string, bool> seen_;  // by path, in docDir_
 };
 
 }  // namespace vorpix::pageserver

@@ -25,6 +25,12 @@ Variant metaTagTable(const Variant& conn, std::string_view site) {
     return table.toVariant();
 }
 
+std::string liveMetaQuery(double pageId) {
+    return "select a.metaData_id, b.metaData_name, a.metaData_value, a.metaData_inherited from "
+           "VORPIX_PAGES_METADATA_LIVE a left outer join VORPIX_METADATA b on a.metaData_id = b.metaData_id where "
+           "a.metaData_pageId = " + idText(pageId);
+}
+
 std::vector<MetaValue> liveMetaValues(const Variant& conn, double pageId, std::string_view nodeId) {
     struct Row {
         double id;
@@ -32,10 +38,7 @@ std::vector<MetaValue> liveMetaValues(const Variant& conn, double pageId, std::s
         bool inherited;
     };
     std::vector<Row> rows;
-    for (auto rs = read(conn, "select a.metaData_id, b.metaData_name, a.metaData_value, a.metaData_inherited from "
-                              "VORPIX_PAGES_METADATA_LIVE a left outer join VORPIX_METADATA b on a.metaData_id = "
-                              "b.metaData_id where a.metaData_pageId = " + idText(pageId));
-         !rs.Eof(); rs.MoveNext())
+    for (auto rs = read(conn, liveMetaQuery(pageId)); !rs.Eof(); rs.MoveNext())
         rows.push_back({vb::CDbl(rs["metaData_id"].Value()), textOf(rs, "metaData_name"), textOf(rs, "metaData_value"),
                         numberOf(rs, "metaData_inherited", 1) != 0});
 

@@ -29,5 +29,7 @@ struct MetaValue {
 // takes the value of the nearest ancestor (up to the website root) whose row holds its own
 // value; an ancestor without a row ends the walk with no value. Empty values are left out.
 std::vector<MetaValue> liveMetaValues(const platform::com::Variant& conn, double pageId, std::string_view nodeId);
+// Its read of the page's own rows.
+std::string liveMetaQuery(double pageId);
 
 }  // namespace vorpix::pageserver

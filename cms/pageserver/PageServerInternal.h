@@ -39,6 +39,9 @@ inline double numberOf(const platform::ado::Recordset& rs, std::string_view name
     return v.isNull() ? whenNull : platform::vb::CDbl(v);
 }
 
+// Ids in SQL text and addresses: the shortest decimal text.
+inline std::string idText(double id) { return tree::idText(id); }
+
 // Case-insensitive search for ASCII markers ("<head", "href="): only ASCII letters are folded,
 // so every position found is a byte position of the text itself.
 inline std::size_t ifind(std::string_view text, std::string_view find, std::size_t from = 0) {
@@ -68,26 +71,69 @@ inline std::size_t ifind(std::string_view text, std::string_view find, std::size
     }
 }
 
+// The character sets of every content language, the read that answers charsetColumn's.
+inline const std::string kCharsetsQuery =
+    "select a.lang, b.charset_label, b.charset_codepage, b.charset_name from VORPIX_LANGUAGES a inner join "
+    "VORPIX_CHARSETS b on a.charset_id = b.charset_id";
+
 // A column of the character set of a content language (charset_label, charset_codepage,
 // charset_name), trimmed; "" for a language without one.
 // Asked once per request that keeps its reads (the public road asks the label twice).
 inline std::string charsetColumn(const platform::com::Variant& conn, std::string_view lang, const char* column) {
     const std::string code = platform::vb::LCase(platform::vb::Trim(lang));
     return platform::asp::readOnce(std::string(column) + " " + code, [&] {
-        const std::string join = " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = b.charset_id "
-                                 "where a.lang = '" + sqlQuote(code) + "'";
-        auto single = [&](const char* c) { return std::string("select b.") + c + join; };
-        // The public road asks two of them: one read answers all three (the first asked reads it).
+        const std::string single = std::string("select b.") + column +
+                                   " from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = "
+                                   "b.charset_id where a.lang = '" + sqlQuote(code) + "'";
+        // The public road asks two of them: one read of all the languages' answers them (the
+        // first asked reads it, unless it was sent ahead).
         if (auto keeping = keepingConnection(conn))
-            platform::ado::keepReadsOf(*keeping, "select a.lang, b.charset_label, b.charset_codepage, b.charset_name" + join,
-                                       "lang", {column}, {code}, [&](const std::string&) { return single(column); });
-        auto rs = read(conn, single(column));
+            platform::ado::keepReadsOf(*keeping, kCharsetsQuery, "lang", {column}, {code},
+                                       [&](const std::string&) { return single; });
+        auto rs = read(conn, single);
         return rs.Eof() ? std::string() : trimmedOf(rs, column);
     });
 }
 
-// Ids in SQL text and addresses: the shortest decimal text.
-inline std::string idText(double id) { return tree::idText(id); }
+// The reads of the public road that it sends ahead (cServer_readahead.cpp) as their members ask
+// them.
+// getPage: the live row of a page with the registry rows it names; the first child of a folder.
+inline const std::string kLivePageSelect =
+    "select a.pageId, a.nodeId, a.orderId, a.Type, a.Title, a.navigation, a.previous, a.Next, a.up, a.online, "
+    "a.onlineFrom, a.onlineTo, a.breadcrumb, a.dynMenu, a.application, a.app_param_public, b.tpl_filename, "
+    "c.ss_id, c.ss_filename, e.btpl_id, e.btpl_filename, d.app_href_public from VORPIX_PAGES_LIVE a "
+    "left outer join VORPIX_TEMPLATES b on a.template = b.tpl_id "
+    "left outer join VORPIX_STYLESHEETS c on a.stylesheet = c.ss_id "
+    "left outer join VORPIX_APPLICATIONS d on a.application = d.app_id "
+    "left outer join VORPIX_BASETEMPLATES e on a.baseTemplate = e.btpl_id ";
+inline std::string pageRowQuery(double pageId) { return kLivePageSelect + "where a.pageId = " + idText(pageId); }
+// The page group walk: the smallest group of a page.
+inline std::string firstGroupQuery(double pageId) {
+    return "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + idText(pageId) +
+           " order by groupId limit 1";
+}
+// fillBodies: every body of a page.
+inline std::string bodiesQuery(double pageId) {
+    return "select bodyId, bodyType, feedId, bodyText from VORPIX_BODIES_LIVE where pageId = " + idText(pageId);
+}
+// getVocab: the column of an interface language.
+inline std::string interfaceLanguageQuery(std::string_view langId) {
+    return "select id from VORPIX_INTERFACE_LANGUAGES where lang_id = '" + sqlQuote(langId) + "'";
+}
+// getPageType: a live page's type.
+inline std::string pageTypeQuery(double pageId) {
+    return "select Type from VORPIX_PAGES_LIVE where pageId = " + idText(pageId);
+}
+// The automatic navigation: the pages before and after one (by sort position) below its parent.
+inline std::string previousPageQuery(const std::string& parent, std::int16_t orderId) {
+    return "select pageId from VORPIX_PAGES_LIVE where Parent = '" + sqlQuote(parent) + "' and orderId < " +
+           std::to_string(orderId) + " and online = 1 order by orderId desc limit 1";
+}
+// The ".99" bound keeps the website's system branch out.
+inline std::string nextPageQuery(const std::string& parent, std::int16_t orderId) {
+    return "select pageId from VORPIX_PAGES_LIVE where Parent = '" + sqlQuote(parent) + "' and orderId > " +
+           std::to_string(orderId) + " and nodeId < '" + sqlQuote(parent) + ".99' and online = 1 order by orderId limit 1";
+}
 
 // getBreadcrumb's read of one level of the path.
 inline std::string breadcrumbQuery(const std::string& level) {
@@ -95,10 +141,13 @@ inline std::string breadcrumbQuery(const std::string& level) {
            sqlQuote(level) + "'";
 }
 
-// isPage's read of a live page (a batch may answer it: BatchReads.h).
+// isPage's read of a live page (a batch may answer it: BatchReads.h), and of a folder's first page.
+inline const char* const kLivePageColumns = "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where ";
 inline std::string livePageQuery(const std::string& path) {
-    return "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId = '" +
-           sqlQuote(path) + "'";
+    return kLivePageColumns + std::string("nodeId = '") + sqlQuote(path) + "'";
+}
+inline std::string firstLivePageQuery(const std::string& folder) {
+    return kLivePageColumns + std::string("Parent = '") + sqlQuote(folder) + "' order by orderId limit 1";
 }
 
 // A session counter read as a number (unset reads as 0).

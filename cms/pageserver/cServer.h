@@ -200,6 +200,10 @@ private:
     std::string htmlEncode(std::string_view text) const;
 
     // page lookup
+    // Where every read is a round trip: the reads the public road's members will ask of the page,
+    // sent to the database ahead, together (cServer_readahead.cpp); once per page.
+    void readAheadOfPage(std::string_view pageIdent);
+    void sendReadsAhead(const std::string& ident);
     std::string getPageType(std::string_view pageIdent);
     GroupDecision pageGroupWalk(double pageId, std::string nodeId);
     bool membershipCheck(const Visitor& visitor, double decidingPageId, const std::string& today);
@@ -239,9 +243,10 @@ private:
     std::string getBodyXML(std::int16_t feedId);
 
     // links
-    // `docs` checks the documents of all the links of one text.
-    std::string makeLink(std::string_view site, std::string tag, std::string_view tagName,
-                         pageserver::DocumentFiles& docs);
+    // What the links of one text share: the settings they are made by, read once for them all,
+    // and the checks of the documents they name.
+    struct LinkWalk;
+    std::string makeLink(std::string_view site, std::string tag, std::string_view tagName, LinkWalk& walk);
     // On the public road: the page reads makeLink asks for each link of `html`, taken at once.
     void keepLinkReads(std::string_view html);
     // On the public road: the later reads of the page that its own row (read by `sql`) answers.
@@ -250,6 +255,7 @@ private:
 
     platform::com::Variant conn_;
     PageState page_;
+    std::string readAheadOf_;  // the page whose reads were sent ahead
     std::shared_ptr<platform::asp::ObjectContext> context_;
     std::shared_ptr<platform::asp::Session> session_;
     std::shared_ptr<platform::asp::Application> application_;

@@ -40,9 +40,7 @@ std::string cServer::fillBodies(std::string_view pageIdent, std::string_view htm
             if (!tag && !engine.blockExists(mark)) break;
             if (!read_) {
                 read_ = true;
-                for (auto rs = read(conn_, "select bodyId, bodyType, feedId, bodyText from VORPIX_BODIES_LIVE where "
-                                           "pageId = " + idText(pageId));
-                     !rs.Eof(); rs.MoveNext()) {
+                for (auto rs = read(conn_, pageserver::bodiesQuery(pageId)); !rs.Eof(); rs.MoveNext()) {
                     int id = vb::CInt(rs["bodyId"].Value());
                     if (bodies.count(id)) continue;  // the first row of a number counts
                     bodies.emplace(id, Body{static_cast<std::int16_t>(numberOf(rs, "bodyType", 0)),

@@ -54,7 +54,12 @@ std::string cServer::getBreadcrumb(std::string_view pageIdent) {
             prefix.clear();
         }
         if (out.empty()) return out;
-        return vb::Trim(vb::Left(out, vb::Len(out) - 18));
+        // The trail ends without its last separator: the whole separator element goes, or (after
+        // an offline entry) the arrow inside the entry's span, so every span stays closed.
+        static const std::string arrow = "&nbsp;&gt; </span>";
+        if (out.ends_with(separator)) out.resize(out.size() - separator.size());
+        else if (out.ends_with(arrow)) out.erase(out.size() - arrow.size(), arrow.size() - 7);
+        return vb::Trim(out);
     });
 }
 

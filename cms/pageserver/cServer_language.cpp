@@ -31,6 +31,7 @@ std::string cServer::getCharsetName(std::string_view lang) {
 
 void cServer::setCodePage() {
     std::string p = request_ ? vb::Trim(vb::TextOf(request_->QueryString("pageId"))) : std::string();
+    readAheadOfPage(p);  // the requested page is the one the road serves
     std::string codePage, charset;
     if (!p.empty()) {
         std::string path = tree::isNumericIdent(p) ? getNodeId(vb::CDbl(Variant(p))) : p;
@@ -62,7 +63,7 @@ Variant cServer::getVocab(std::string_view langId, double labelId) {
         } else {
             // The interface language's column, asked once per request that keeps its reads.
             column = platform::asp::readOnce("vocabulary column " + id, [&] {
-                auto rs = read(conn_, "select id from VORPIX_INTERFACE_LANGUAGES where lang_id = '" + sqlQuote(id) + "'");
+                auto rs = read(conn_, pageserver::interfaceLanguageQuery(id));
                 return rs.Eof() ? std::string() : "lang_vocab" + vb::CStr(rs["id"].Value());
             });
             if (column.empty()) return Variant("");

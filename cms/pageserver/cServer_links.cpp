@@ -3,6 +3,8 @@
 //
 // All searches and replacements ignore letter case. The markers they look for are ASCII, so the
 // comparison folds ASCII letters only, which keeps every position a byte position.
+#include <unordered_set>
+
 #include "cms/core/BatchReads.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -25,6 +27,7 @@ using pageserver::icontains;
 using pageserver::ifind;
 using pageserver::ireplace;
 using pageserver::npos;
+using pageserver::ireplaceIn;
 using pageserver::replaceAll;
 using pageserver::unquoted;
 
@@ -57,41 +60,64 @@ std::string frameSetTarget(std::string tag) {
         if (last != npos) tag.replace(last, 1, " target=_top>");
         return tag;
     }
-    return ireplace(ireplace(tag, "_self", "_top"), "_parent", "_top");
+    ireplaceIn(tag, "_self", "_top");
+    ireplaceIn(tag, "_parent", "_top");
+    return tag;
+}
+
+// An address of the outside world.
+bool isExternal(std::string_view tag) {
+    static constexpr std::string_view kAddresses[] = {
+        "href=\"http://", "href=\"https://", "href=\"ftp://", "href=\"file://", "href=\"gopher://", "href=\"wais://",
+        "href='http://",  "href='https://",  "href='ftp://",  "href='file://",  "href='gopher://",  "href='wais://"};
+    for (std::string_view address : kAddresses)
+        if (icontains(tag, address)) return true;
+    return false;
 }
 
 }  // namespace
 
-std::string cServer::makeLink(std::string_view site, std::string tag, std::string_view tagName,
-                              pageserver::DocumentFiles& docs) {
+struct cServer::LinkWalk {
+    bool settingsRead = false;  // by the first link, as each link would read them
+    bool check = false;         // links to missing or off-line pages and documents are removed
+    bool frames = false;        // the site is shown in frames
+    pageserver::DocumentFiles docs;
+};
+
+std::string cServer::makeLink(std::string_view site, std::string tag, std::string_view tagName, LinkWalk& walk) {
     return guarded("Error in function makeLink !", [&]() -> std::string {
         const bool isArea = tagName == "area";
-        const bool check = appBool("vorpix_hyperlink_check");
-        const bool frames = appBool("vorpix_frames");
-        bool scriptString = false;
-        if (icontains(tag, "{href}")) {
-            scriptString = true;
-            tag = ireplace(tag, "{href}", "href");
+        if (!walk.settingsRead) {
+            walk.check = appBool("vorpix_hyperlink_check");
+            walk.frames = appBool("vorpix_frames");
+            walk.settingsRead = true;
         }
-        tag = ireplace(tag, "[href]", "href");
-        tag = ireplace(tag, "href =", "href=");
-        tag = ireplace(tag, "href= ", "href=");
+        const bool check = walk.check;
+        const bool frames = walk.frames;
+        pageserver::DocumentFiles& docs = walk.docs;
+        bool scriptString = false;
+        // The tag is changed in place: most replacements find nothing and then copy nothing.
+        if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
+        ireplaceIn(tag, "[href]", "href");
+        ireplaceIn(tag, "href =", "href=");
+        ireplaceIn(tag, "href= ", "href=");
 
         for (int pass = 0;; ++pass) {
             const int quote = icontains(tag, "href=\"") ? 1 : 2;
             auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
                 if (!isArea) return "";
                 std::string t = tag.substr(0, s + 6) + rest;
-                t = ireplace(ireplace(t, "href=''", ""), "href=\"\"", "");
+                ireplaceIn(t, "href=''", "");
+                ireplaceIn(t, "href=\"\"", "");
                 return removeStatus(t, quote);
             };
 
             // --- a page reference
             if (icontains(tag, "href='page(") || icontains(tag, "href=\"page(")) {
                 if (icontains(tag, "_parent")) {
-                    tag = ireplace(tag, "target=_parent", "target=_top");
-                    tag = ireplace(tag, "target=\"_parent\"", "target=_top");
-                    tag = ireplace(tag, "target='_parent'", "target=_top");
+                    ireplaceIn(tag, "target=_parent", "target=_top");
+                    ireplaceIn(tag, "target=\"_parent\"", "target=_top");
+                    ireplaceIn(tag, "target='_parent'", "target=_top");
                 }
                 const bool target = icontains(tag, "_parent") || icontains(tag, "_top") || icontains(tag, "_blank");
                 std::size_t s = ifind(tag, "href=\"page(");
@@ -126,8 +152,8 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             if (vrx || frameset) {
                 const std::string script = vrx ? "vrx.asp" : "frameset.asp";
                 const std::string slashed = "/" + script;
-                tag = ireplace(tag, "href=\"" + script, "href=\"" + slashed);
-                tag = ireplace(tag, "href='" + script, "href='" + slashed);
+                ireplaceIn(tag, "href=\"" + script, "href=\"" + slashed);
+                ireplaceIn(tag, "href='" + script, "href='" + slashed);
                 if (frameset) tag = frameSetTarget(tag);
                 std::size_t s = ifind(tag, "href=\"" + slashed);
                 std::size_t closing = npos;
@@ -142,9 +168,9 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                     if (!icontains(address, "?pageId=") && !icontains(address, "&pageId=")) {
                         const std::string d = appText("vrx_default_pageId");
                         if (icontains(tag, slashed + "?"))
-                            tag = ireplace(tag, slashed + "?", slashed + "?pageId=" + d + "&");
+                            ireplaceIn(tag, slashed + "?", slashed + "?pageId=" + d + "&");
                         else
-                            tag = ireplace(tag, slashed, slashed + "?pageId=" + d);
+                            ireplaceIn(tag, slashed, slashed + "?pageId=" + d);
                         if (pass == 0) continue;  // classified again, now with its page id
                     } else {
                         std::size_t v = ifind(address, "pageId=") + 7;
@@ -153,7 +179,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                         if (value.find("<!--!") == npos) {
                             if (isPage(value)) {
                                 if (!tree::isNumericIdent(value))
-                                    tag = ireplace(tag, "pageId=" + value, "pageId=" + idText(getPageId(value)));
+                                    ireplaceIn(tag, "pageId=" + value, "pageId=" + idText(getPageId(value)));
                             } else {
                                 if (!isArea) return "";
                                 tag = tag.substr(0, s) + tag.substr(closing + 1);
@@ -161,19 +187,22 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                         }
                     }
                 }
-                if (vrx && frames && !tag.empty()) tag = frameSetTarget(ireplace(tag, "/vrx.asp", "/frameset.asp"));
-                if (frameset && !frames) tag = ireplace(tag, "/frameset.asp", "/vrx.asp");
+                if (vrx && frames && !tag.empty()) {
+                    ireplaceIn(tag, "/vrx.asp", "/frameset.asp");
+                    tag = frameSetTarget(std::move(tag));
+                }
+                if (frameset && !frames) ireplaceIn(tag, "/frameset.asp", "/vrx.asp");
                 return removeStatus(tag, quote);
             }
 
             // --- a document reference
             if (icontains(tag, "href='file(") || icontains(tag, "href=\"file(")) {
                 const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
-                if (icontains(tag, "_parent")) tag = ireplace(tag, "_parent", "_top");
+                ireplaceIn(tag, "_parent", "_top");
                 if (icontains(tag, "_blank")) {
-                    tag = ireplace(tag, "target=_blank", "");
-                    tag = ireplace(tag, "target=\"_blank\"", "");
-                    tag = ireplace(tag, "target='_blank'", "");
+                    ireplaceIn(tag, "target=_blank", "");
+                    ireplaceIn(tag, "target=\"_blank\"", "");
+                    ireplaceIn(tag, "target='_blank'", "");
                 }
                 std::size_t s = ifind(tag, "href=\"file(");
                 if (s == npos) s = ifind(tag, "href='file(");
@@ -203,12 +232,10 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- an external address, or anything else
-            bool external = false;
-            for (const char* q : {"href=\"", "href='"})
-                for (const char* scheme : {"http://", "https://", "ftp://", "file://", "gopher://", "wais://"})
-                    external = external || icontains(tag, std::string(q) + scheme);
-            if (external) return removeStatus(ireplace(ireplace(tag, "_parent", "_top"), "_self", "_top"), quote);
-            return removeStatus(ireplace(tag, "_parent", "_top"), quote);
+            const bool external = isExternal(tag);
+            ireplaceIn(tag, "_parent", "_top");
+            if (external) ireplaceIn(tag, "_self", "_top");
+            return removeStatus(tag, quote);
         }
     });
 }
@@ -216,19 +243,29 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
 void cServer::keepLinkReads(std::string_view html) {
     auto conn = keepingConnection(conn_);
     if (!conn) return;
-    // Every "page(x)" and "pageId=x" of the text; a few more than makeLink will ask costs nothing.
+    // Every "page(x)" and "pageId=x" of the text that links are rewritten in (the head is not);
+    // a few more than makeLink will ask costs nothing.
+    const std::size_t body = ifind(html, "<body");
+    if (body != npos) html.remove_prefix(body);
+    // Each page once, in the order first named: a page's links name the same pages again and again.
     std::vector<std::string> paths;
     std::vector<double> ids;
+    std::unordered_set<std::string> seenPaths;
+    std::unordered_set<double> seenIds;
+    auto addPath = [&](std::string path) {
+        if (seenPaths.insert(path).second) paths.push_back(std::move(path));
+    };
     auto take = [&](std::string_view text) {
         // A page id or path is short: anything longer is left to makeLink's own reads.
         if (text.empty() || text.size() > 64) return;
         std::string id(text);
         if (id.find("<!--!") != npos) return;
         if (tree::isNumericIdent(id)) {
-            ids.push_back(vb::CDbl(Variant(id)));
+            const double number = vb::CDbl(Variant(id));
+            if (seenIds.insert(number).second) ids.push_back(number);
         } else {
-            paths.push_back(vb::Trim(id));
-            paths.push_back(tree::normalizeIdent(id));
+            addPath(vb::Trim(id));
+            addPath(tree::normalizeIdent(id));
         }
     };
     for (std::size_t at = 0; (at = ifind(html, "page(", at)) != npos; at += 5) {
@@ -245,36 +282,52 @@ void cServer::keepLinkReads(std::string_view html) {
     if (paths.empty() && ids.empty()) return;
     // The design rows of both kinds in one read: those of the ids, and of the paths named and the
     // paths those ids have (a subquery, so that every row of such a path is there as well).
+    const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
     std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where ";
-    if (!paths.empty()) design += "nodeId in " + sqlTextList(paths);
-    if (!ids.empty()) {
-        const std::string idList = sqlIdList(ids);
-        design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList +
-                  " or nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
-    }
+    if (!paths.empty()) design += "nodeId in " + pathList;
+    const std::string idList = sqlIdList(ids);
+    const std::string pathsOfIds = "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
+    if (!ids.empty()) design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList + " or " + pathsOfIds;
+    // Where reads go ahead, the live rows of those paths and the first pages of those that are
+    // folders go with it, written so that they need not wait for its answer; elsewhere the live
+    // rows are read by the paths it answers.
+    const bool check = appBool("vorpix_hyperlink_check");
+    const bool ahead = check && readsAhead(conn_);
+    std::string named = paths.empty() ? std::string() : "nodeId in " + pathList;
+    if (!ids.empty()) named += std::string(paths.empty() ? "" : " or ") + pathsOfIds;
+    std::string live = std::string(pageserver::kLivePageColumns) + named;
+    const std::string firstPages = "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE "
+                                   "where Parent in (select nodeId from VORPIX_PAGES_LIVE where (" + named +
+                                   ") and Type = 'F') order by orderId";
+    if (ahead) readAhead(conn_, {design, live, firstPages});
     std::vector<std::string> idKeys;
     for (double id : ids) idKeys.push_back(idText(id));
     ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
                      [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
-    for (double id : ids) paths.push_back(getNodeId(id));
+    for (double id : ids) addPath(getNodeId(id));
     std::erase(paths, std::string());
     if (paths.empty()) return;
     ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, paths,
                      [](const std::string& path) { return identity::pageIdQuery(path); });
-    if (!appBool("vorpix_hyperlink_check")) return;
-    ado::keepReadsOf(*conn,
-                     "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where nodeId in " +
-                         sqlTextList(paths),
-                     "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
+    if (!ahead) live = std::string(pageserver::kLivePageColumns) + "nodeId in " + sqlTextList(paths);
+    if (!check) return;
+    ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
                      pageserver::livePageQuery);
+    // A folder link is judged by its first page.
+    if (!ahead) return;
+    std::vector<std::string> folders;
+    for (auto rs = pageserver::read(conn_, live); !rs.Eof(); rs.MoveNext())
+        if (vb::UCase(pageserver::trimmedOf(rs, "Type")) == "F") folders.push_back(pageserver::textOf(rs, "nodeId"));
+    ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
+                     pageserver::firstLivePageQuery, ado::KeptRows::First);
 }
 
 std::string cServer::buildLinks(std::string_view html, std::string_view site, std::string_view, std::string_view) {
     return guarded("Error in function buildLinks !", [&]() -> std::string {
         keepLinkReads(html);
-        pageserver::DocumentFiles docs;
+        LinkWalk walk;
         return pageserver::rewriteLinkTags(
-            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName, docs); });
+            html, [&](const std::string& tag, std::string_view tagName) { return makeLink(site, tag, tagName, walk); });
     });
 }
 

@@ -27,12 +27,35 @@ constexpr const char* kReferer = "referer";
 
 bool isNumeric(const std::string& text) { return tree::isNumericIdent(text); }
 
-// The page a form names: its id as text and its tree path.
+// A posted field of the request, trimmed and in small letters.
+std::string formField(const platform::asp::Request* request, const char* name) {
+    return vb::LCase(vb::Trim(vb::TextOf(request ? request->Item(name) : Variant())));
+}
+
+// The page a form names in its field vorpix_pageId (an id or a tree path): its id as text and
+// as a number, and its tree path.
 struct FormPage {
     std::string idText;
     std::string nodeId;
-    bool valid = false;
+    double id = -1;
+
+    // A page of a website: an id above 0 and a path below a website's root.
+    bool valid() const { return id > 0 && tree::length(nodeId) >= 5; }
 };
+
+FormPage postedFormPage(cServer& server, const platform::asp::Request* request) {
+    FormPage form;
+    const std::string ident = formField(request, "vorpix_pageId");
+    if (isNumeric(ident)) {
+        form.idText = ident;
+        form.nodeId = server.getNodeId(vb::CDbl(Variant(ident)));
+    } else {
+        form.nodeId = ident;
+        form.idText = idText(server.getPageId(ident));
+    }
+    form.id = vb::CDbl(Variant(form.idText));
+    return form;
+}
 
 [[noreturn]] void badTarget(const std::string& word) {
     throw ComError(platform::com::err::InvalidProcedureCall, "the target \"" + word + "\" names no page");
@@ -90,20 +113,10 @@ std::string cServer::refererTarget(const std::string& referer, double formPageId
 std::string cServer::getLoginURL() {
     return guarded("Error in function getLoginURL !", [&]() -> std::string {
         if (!appBool("vorpix_extranet")) return "";
-        auto field = [&](const char* name) {
-            return vb::LCase(vb::Trim(vb::TextOf(request_ ? request_->Item(name) : Variant())));
-        };
-        FormPage form;
-        std::string ident = field("vorpix_pageId");
-        if (isNumeric(ident)) {
-            form.idText = ident;
-            form.nodeId = getNodeId(vb::CDbl(Variant(ident)));
-        } else {
-            form.nodeId = ident;
-            form.idText = idText(getPageId(ident));
-        }
-        double formId = vb::CDbl(Variant(form.idText));
-        if (formId <= 0 || tree::length(form.nodeId) < 5) return "";
+        auto field = [&](const char* name) { return formField(request_.get(), name); };
+        const FormPage form = postedFormPage(*this, request_.get());
+        if (!form.valid()) return "";
+        const double formId = form.id;
 
         const std::string user = field("vorpix_username");
         const std::string pass = field("vorpix_password");
@@ -204,20 +217,10 @@ std::string cServer::getLoginURL() {
 
 std::string cServer::getLogoutURL() {
     return guarded("Error in function getLogoutURL !", [&]() -> std::string {
-        auto field = [&](const char* name) {
-            return vb::LCase(vb::Trim(vb::TextOf(request_ ? request_->Item(name) : Variant())));
-        };
-        FormPage form;
-        std::string ident = field("vorpix_pageId");
-        if (isNumeric(ident)) {
-            form.idText = ident;
-            form.nodeId = getNodeId(vb::CDbl(Variant(ident)));
-        } else {
-            form.nodeId = ident;
-            form.idText = idText(getPageId(ident));
-        }
-        double formId = vb::CDbl(Variant(form.idText));
-        if (formId <= 0 || tree::length(form.nodeId) < 5) return "";
+        auto field = [&](const char* name) { return formField(request_.get(), name); };
+        const FormPage form = postedFormPage(*this, request_.get());
+        if (!form.valid()) return "";
+        const double formId = form.id;
 
         const Visitor kept = sessionVisitor();
         const bool frames = appBool("vorpix_frames");

@@ -24,17 +24,6 @@ using platform::com::Variant;
 
 namespace {
 
-// The live row with the registry rows it names; only the columns the page state needs, so that
-// the joined tables' own columns of the same names (lock) do not stand in the way.
-const std::string kPageSelect =
-    "select a.pageId, a.nodeId, a.orderId, a.Type, a.Title, a.navigation, a.previous, a.Next, a.up, a.online, "
-    "a.onlineFrom, a.onlineTo, a.breadcrumb, a.dynMenu, a.application, a.app_param_public, b.tpl_filename, "
-    "c.ss_id, c.ss_filename, e.btpl_id, e.btpl_filename, d.app_href_public from VORPIX_PAGES_LIVE a "
-    "left outer join VORPIX_TEMPLATES b on a.template = b.tpl_id "
-    "left outer join VORPIX_STYLESHEETS c on a.stylesheet = c.ss_id "
-    "left outer join VORPIX_APPLICATIONS d on a.application = d.app_id "
-    "left outer join VORPIX_BASETEMPLATES e on a.baseTemplate = e.btpl_id ";
-
 bool isFolder(const std::string& type) { return vb::UCase(vb::Trim(type)) == "F"; }
 
 // A flag column as the page state keeps it: its number as text, "-1" when NULL.
@@ -57,8 +46,7 @@ bool cServer::onlineToday(const Variant& online, const Variant& from, const Vari
 
 cServer::GroupDecision cServer::pageGroupWalk(double pageId, std::string nodeId) {
     while (tree::length(nodeId) >= 5) {
-        auto rs = read(conn_, "select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = " + idText(pageId) +
-                                  " order by groupId limit 1");
+        auto rs = read(conn_, pageserver::firstGroupQuery(pageId));
         if (rs.Eof()) return GroupDecision{true, pageId, 0};
         auto group = static_cast<std::int16_t>(vb::CInt(rs["groupId"].Value()));
         if (group != 0) return GroupDecision{false, pageId, group};
@@ -89,6 +77,7 @@ void cServer::keepPageRowReads(const std::string& sql, const std::string& nodeId
 void cServer::getPage(std::string_view pageIdent, std::string_view username, std::string_view password) {
     guarded("Error in function getPage!", [&] {
         initPage();
+        readAheadOfPage(pageIdent);
         identity::PageRef ref = identity::resolve(conn_, pageIdent);
         if (!ref.namesPage()) return;
         page_.pageId = ref.pageId;
@@ -97,7 +86,7 @@ void cServer::getPage(std::string_view pageIdent, std::string_view username, std
         const bool extranet = appBool("vorpix_extranet");
         std::optional<Visitor> visitor;
 
-        const std::string own = kPageSelect + "where a.pageId = " + idText(ref.pageId);
+        const std::string own = pageserver::pageRowQuery(ref.pageId);
         std::string sql = own;
         platform::ado::Recordset rs;
         for (;;) {
@@ -133,9 +122,12 @@ void cServer::getPage(std::string_view pageIdent, std::string_view username, std
             }
             if (!isFolder(textOf(rs, "Type"))) break;
             // A folder is served as its first child by sort position.
-            sql = kPageSelect + "where a.Parent = '" + sqlQuote(page_.nodeId) + "' order by a.orderId";
+            sql = pageserver::kLivePageSelect + "where a.Parent = '" + sqlQuote(page_.nodeId) + "' order by a.orderId";
         }
-        if (sql == own) keepPageRowReads(own, textOf(rs, "nodeId"), textOf(rs, "ss_id"), textOf(rs, "btpl_id"));
+        if (sql == own)
+            keepPageRowReads(own, textOf(rs, "nodeId"), textOf(rs, "ss_id"), textOf(rs, "btpl_id"));
+        else
+            readAheadOfPage(idText(page_.pageId));  // the folder's page is served
 
         const Variant& online = rs["online"].Value();
         std::string from = vb::Trim(textOf(rs, "onlineFrom"));
@@ -204,16 +196,12 @@ void cServer::fillNavigation() {
         }
     }
     if (tree::length(page_.nodeId) < 8) return;
-    const std::string parent = sqlQuote(tree::parentPath(page_.nodeId));
-    const std::string order = std::to_string(page_.orderId);
+    const std::string parent = tree::parentPath(page_.nodeId);
     {
-        auto rs = read(conn_, "select pageId from VORPIX_PAGES_LIVE where Parent = '" + parent + "' and orderId < " +
-                                  order + " and online = 1 order by orderId desc limit 1");
+        auto rs = read(conn_, pageserver::previousPageQuery(parent, page_.orderId));
         if (!rs.Eof()) page_.previous = vb::CDbl(rs["pageId"].Value());
     }
-    // The ".99" bound keeps the website's system branch out.
-    auto rs = read(conn_, "select pageId from VORPIX_PAGES_LIVE where Parent = '" + parent + "' and orderId > " + order +
-                              " and nodeId < '" + parent + ".99' and online = 1 order by orderId limit 1");
+    auto rs = read(conn_, pageserver::nextPageQuery(parent, page_.orderId));
     if (!rs.Eof()) page_.next = vb::CDbl(rs["pageId"].Value());
 }
 
@@ -221,7 +209,7 @@ std::string cServer::getPageType(std::string_view pageIdent) {
     return guarded("Error in function getPageType !", [&]() -> std::string {
         double id = identity::pageIdOf(conn_, pageIdent);
         if (id <= 0) return "";
-        auto rs = read(conn_, "select Type from VORPIX_PAGES_LIVE where pageId = " + idText(id));
+        auto rs = read(conn_, pageserver::pageTypeQuery(id));
         if (rs.Eof()) return "";
         return vb::UCase(trimmedOf(rs, "Type"));
     });
@@ -229,17 +217,22 @@ std::string cServer::getPageType(std::string_view pageIdent) {
 
 bool cServer::isPage(std::string_view pageIdent) {
     return guarded("Error in function isPage !", [&]() -> bool {
-        std::string path = identity::nodeIdOf(conn_, pageIdent);
-        if (tree::length(path) < 5) return false;
-        const std::string columns = "select nodeId, Type, online, onlineFrom, onlineTo from VORPIX_PAGES_LIVE where ";
-        auto rs = read(conn_, pageserver::livePageQuery(path));
-        while (!rs.Eof() && isFolder(textOf(rs, "Type"))) {
-            std::string folder = textOf(rs, "nodeId");
-            rs.Close();
-            rs = read(conn_, columns + "Parent = '" + sqlQuote(folder) + "' order by orderId limit 1");
-        }
-        if (rs.Eof()) return false;
-        return onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(), rs["onlineTo"].Value(), vorpix::today());
+        // A page's links name the same pages again and again: the answer is read once per
+        // request (and day) where the request keeps its reads.
+        const std::string day = vorpix::today();
+        return platform::asp::readOnce("isPage " + day + " " + std::string(pageIdent), [&]() -> std::string {
+                   std::string path = identity::nodeIdOf(conn_, pageIdent);
+                   if (tree::length(path) < 5) return "";
+                   auto rs = read(conn_, pageserver::livePageQuery(path));
+                   while (!rs.Eof() && isFolder(textOf(rs, "Type"))) {
+                       std::string folder = textOf(rs, "nodeId");
+                       rs.Close();
+                       rs = read(conn_, pageserver::firstLivePageQuery(folder));
+                   }
+                   if (rs.Eof()) return "";
+                   return onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(), rs["onlineTo"].Value(), day) ? "1"
+                                                                                                                  : "";
+               }) == "1";
     });
 }
 

@@ -22,19 +22,26 @@ std::string walkQuery(const char* pageColumn, const std::string& pages, const st
 
 // On the public road the walks of all three kinds over the page and its ancestors are read at once
 // (the first walk reads them; each walk keeps the answers of its own kind).
+std::vector<std::string> pathUp(std::string path) {
+    std::vector<std::string> paths;
+    for (; tree::length(path) >= 5; path = tree::parentPath(path)) paths.push_back(path);
+    return paths;
+}
+
 void keepWalkReads(const platform::com::Variant& conn, const RegistryColumns& kind, const std::string& pages,
-                   std::string path) {
+                   const std::string& path) {
     auto keeping = keepingConnection(conn);
     if (!keeping) return;
-    std::vector<std::string> ancestors;
-    for (; tree::length(path) >= 5; path = tree::parentPath(path)) ancestors.push_back(path);
-    const std::string batch =
-        "select nodeId, template, stylesheet, baseTemplate from " + pages + " where nodeId in " + sqlTextList(ancestors);
-    platform::ado::keepReadsOf(*keeping, batch, "nodeId", {kind.pageColumn}, ancestors,
+    platform::ado::keepReadsOf(*keeping, registryWalksQuery(pages, path), "nodeId", {kind.pageColumn}, pathUp(path),
                                [&](const std::string& p) { return walkQuery(kind.pageColumn, pages, p); });
 }
 
 }  // namespace
+
+std::string registryWalksQuery(const std::string& pages, std::string path) {
+    return "select nodeId, template, stylesheet, baseTemplate from " + pages + " where nodeId in " +
+           sqlTextList(pathUp(std::move(path)));
+}
 
 std::string effectiveRegistryItem(const platform::com::Variant& conn, const RegistryColumns& columns,
                                   std::string_view pageIdent, std::string_view mode, RegistryAnswer answer) {

@@ -112,6 +112,20 @@ void deleteModuleOrphans(platform::ado::Connection& unit) {
                      " m where m.msgB_id = VORPIX_NEWSFLASH_CATEGORIES_" + copy + ".msgB_id)");
 }
 
+std::string afterDeletion(std::initializer_list<std::function<void()>> steps) {
+    std::string answer;
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (const platform::com::ResponseEnd&) {
+            throw;
+        } catch (...) {
+            answer = "-99";
+        }
+    }
+    return answer;
+}
+
 std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
                              const DesignUnit& unit) {
     const platform::com::Variant conn(own);

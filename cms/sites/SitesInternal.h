@@ -81,4 +81,9 @@ struct DesignUnit {
 std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
                              const DesignUnit& unit);
 
+// What a deletion does once its rows are committed (folders, settings, the audit entry): every
+// step is attempted in order, also after one failed; the answer is "" when all succeeded and
+// "-99" when any raised. ResponseEnd is passed on at once.
+std::string afterDeletion(std::initializer_list<std::function<void()>> steps);
+
 }  // namespace vorpix::sites

@@ -144,19 +144,18 @@ std::string cManager::deleteLanguage(std::string_view lang, std::int16_t advId) 
              [&](const std::string& current) { return platform::com::iequals(vb::Right(current, 2), code); },
              kLanguageRows});
         if (!refused.empty()) return refused;
-        // The rows are gone: what follows cannot undo that, so its failures leave the answer a
-        // success.
-        try {
-            removeLanguageFolders(*own, code);
-            own->Close();
-            refreshDefaultCharset();
-            if (advId > 0)
-                addAuditTrail("", std::to_string(advId), "delete", "Language \"" + name + "\" has been removed");
-        } catch (const platform::com::ResponseEnd&) {
-            throw;
-        } catch (...) {
-        }
-        return "";
+        // The rows are gone. The folder walk, the character-set refresh and the audit entry are
+        // each still attempted, and a failure of any is told as "-99".
+        return sites::afterDeletion({[&] {
+                                         removeLanguageFolders(*own, code);
+                                         own->Close();
+                                     },
+                                     [&] { refreshDefaultCharset(); },
+                                     [&] {
+                                         if (advId > 0)
+                                             addAuditTrail("", std::to_string(advId), "delete",
+                                                           "Language \"" + name + "\" has been removed");
+                                     }});
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {

@@ -151,18 +151,17 @@ std::string cManager::deleteSite(std::string_view site, std::int16_t advId) {
              [&](const std::string& current) { return platform::com::iequals(vb::Left(current, 2), code); },
              kSiteRows});
         if (!refused.empty()) return refused;
-        // The rows are gone: the folder walk and the audit entry cannot undo that, so their
-        // failures leave the answer a success.
-        try {
-            removeSiteFolders(*own, code);
-            own->Close();
-            if (advId > 0)
-                addAuditTrail("", std::to_string(advId), "delete", "Site \"" + name + "\" has been removed");
-        } catch (const platform::com::ResponseEnd&) {
-            throw;
-        } catch (...) {
-        }
-        return "";
+        // The rows are gone. The folder walk and the audit entry are each still attempted, and a
+        // failure of either is told as "-99", though it cannot bring the rows back.
+        return sites::afterDeletion({[&] {
+                                         removeSiteFolders(*own, code);
+                                         own->Close();
+                                     },
+                                     [&] {
+                                         if (advId > 0)
+                                             addAuditTrail("", std::to_string(advId), "delete",
+                                                           "Site \"" + name + "\" has been removed");
+                                     }});
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {

@@ -246,10 +246,14 @@ bool CCleanHtml::RunCleanSteps() {
         if (!bodyStart.empty()) {
             text = bodyStart + text + bodyEnd;
             if (whole_) text = head + text + footer;
-        } else {
+        } else if (!whole_) {
             text = "<body>" + text + "</body>";
-            if (whole_) text = "<html><head><title></title></head>" + text + "</html>";
+        } else if (!markup::IsTagNamed(text, markup::FindNoCase(text, "<html"), "html")) {
+            text = "<html><head><title></title></head><body>" + text + "</body></html>";
         }
+        // A whole document without a body element ("<html></html>") goes to the pass as it is: the
+        // pass gives it its head, title and body, where a second wrapping would nest one document
+        // in another and write its title twice.
         // An XML declaration without a document type would come back from the pass in front of
         // the one the pass writes.
         if (text.find("<!DOCTYPE") == std::string::npos) {

@@ -7,6 +7,7 @@
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Framework.h"
+#include "editor/foundation/Locale.h"
 #include "platform/dom/Document.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/vb/Conversions.h"
@@ -69,8 +70,7 @@ void CStylesheet::DoEvents() {
 }
 
 std::string CStylesheet::Localize(const std::string& key, const std::string& fallback) const {
-    CLocale* locale = framework_ ? framework_->Locale() : nullptr;
-    return locale ? locale->LocalizeString(key, fallback, false) : fallback;
+    return Localized(framework_ ? framework_->Locale() : nullptr, key, fallback);
 }
 
 void CStylesheet::Init(CFramework& framework) {

@@ -7,6 +7,7 @@
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
 #include "editor/commands/DhtmlSel.h"
+#include "editor/commands/DhtmlTable.h"
 #include "editor/commands/EditHtml.h"
 #include "editor/commands/frmHyperlink.h"
 #include "editor/commands/frmFindReplace.h"
@@ -476,6 +477,7 @@ std::int16_t CStandard::ColorListPosition(const FontColorSelectList& list, const
 void registerCommandFeatures(CEditorClasses& classes) {
     classes.AddFeature("standard", [] { return std::make_shared<CStandard>(); });
     classes.AddFeature("edithtml", [] { return std::make_shared<CEditHtml>(); });
+    classes.AddFeature("table", [] { return std::make_shared<CDhtmlTable>(); });
     classes.HyperlinkDialog = [](CFramework& framework) { return LoadHyperlinkDialog(framework); };
 }
 

@@ -202,7 +202,8 @@ private:
     frmBookmark* m_frmBookmark = nullptr;
 };
 
-// Plugs in the features of the editing commands ("standard", "edithtml") and the hyperlink dialog.
+// Plugs in the features of the editing commands ("standard", "edithtml", "table") and the hyperlink
+// dialog.
 void registerCommandFeatures(CEditorClasses& classes);
 
 }  // namespace scrivane

@@ -43,9 +43,6 @@ bool BeginsWith(const std::string& text, const std::string& start) {
     return vb::Len(text) >= vb::Len(start) && vb::StrComp(vb::Left(text, vb::Len(start)), start, vb::CompareMode::Text) == 0;
 }
 
-std::string Localized(const CLocale* locale, const char* key, const std::string& text, bool allowEmpty = false) {
-    return locale ? locale->LocalizeString(key, text, allowEmpty) : text;
-}
 
 }  // namespace
 

@@ -54,6 +54,16 @@ int FindEntry(const ui::ComboBox& box, const std::string& text) {
     return -1;
 }
 
+// Where the default face is not installed, the first fixed-pitch face by its name: source text
+// lines up in columns.
+int FindFixedPitch(const ui::ComboBox& box) {
+    for (int i = 0; i < box.ListCount(); ++i)
+        if (vb::InStr(1, box.List(i), "Mono", vb::CompareMode::Text) > 0 ||
+            vb::InStr(1, box.List(i), "Courier", vb::CompareMode::Text) > 0)
+            return i;
+    return -1;
+}
+
 int FindSize(const ui::ComboBox& box, long size) {
     for (int i = 0; i < box.ListCount(); ++i)
         if (vb::Val(box.List(i)) == static_cast<double>(size)) return i;
@@ -199,6 +209,7 @@ void frmViewAsProperties::LoadPreferences(CFramework& framework) {
     Try([&] {
         int at = FindEntry(cmbFontName, f);
         if (at < 0) at = FindEntry(cmbFontName, kDefaultFont);
+        if (at < 0) at = FindFixedPitch(cmbFontName);
         cmbFontName.ListIndex(at < 0 ? 0 : at);
     });
     const int s = SettingNumber(setting("SourceSize", "10"));
@@ -233,14 +244,19 @@ void frmViewAsProperties::SetChoice(SourceView& view, Choice choice) {
 void frmViewAsProperties::LiveApply(Choice choice) {
     if (!source_) return;
     SourceView& view = *source_;
-    long start = 0;
+    long start = 0, length = 0;
     Try([&] { start = view.SelStart(); });
+    Try([&] { length = view.SelLength(); });
     Try([&] {
         view.SelStart(0);
         view.SelLength(vb::Len(view.Text()));
     });
     Try([&] { SetChoice(view, choice); });
-    Try([&] { view.SelStart(start); });
+    // The writer's selection comes back, not the whole text the format was given to.
+    Try([&] {
+        view.SelStart(start);
+        view.SelLength(length);
+    });
 }
 
 void frmViewAsProperties::ApplySourceFormat() {

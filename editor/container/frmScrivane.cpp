@@ -150,8 +150,14 @@ bool frmScrivane::Open() {
     // A configuration file is given to the control as the page gives it: an address.
     std::string config = options_.config;
     std::error_code ec;
-    if (!config.empty() && !IsWebAddress(config) && fs::is_regular_file(config, ec)) config = PageAddress(config);
+    // The editor's own files (the spelling mark's picture) lie beside a configuration file.
+    std::string srcPath;
+    if (!config.empty() && !IsWebAddress(config) && fs::is_regular_file(config, ec)) {
+        srcPath = PageAddress(fs::absolute(config, ec).parent_path().string());
+        config = PageAddress(config);
+    }
     bag.WriteProperty("Config", Variant(config), Variant("Default"));
+    bag.WriteProperty("SrcPath", Variant(srcPath), Variant(""));
     bag.WriteProperty("Locale", Variant(options_.locale), Variant(""));
     bag.WriteProperty("BaseURL", Variant(options_.baseURL), Variant(""));
     bag.WriteProperty("StyleSheet", Variant(options_.styleSheet), Variant(""));

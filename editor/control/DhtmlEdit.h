@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,7 +64,7 @@ public:
     std::string BaseURL() const;
     // The selection helper, bound to the component by Init; nothing without a component. Its
     // DocWashString reaches the framework's listeners as raised by "Standard".
-    CDhtmlSel* Selection();
+    CDhtmlSel* Selection() override;
 
     // Command primitives.
     bool ExecDocCommand(const std::string& commandName);
@@ -107,7 +108,7 @@ public:
     void InsertBodyHTML(std::string& strdoc);
     void InsertBodyText(std::string& strdoc);
     // At the selection: replacing it, or before it (a caret or selected object stays after).
-    void InsertFragmentHTML(std::string& strHtml, bool replaceSelection = false);
+    void InsertFragmentHTML(std::string& strHtml, bool replaceSelection = false) override;
     void InsertFragmentText(std::string& strText, bool replaceSelection = false);
     // One list entry per bookmark (prependText + its name); answers their number.
     std::int32_t AddAnchors(platform::ui::ListControl& lstBookmark, const std::string& prependText = {});
@@ -157,6 +158,9 @@ public:
     bool IsDirty();
     void MarkUnmodified();
     void SaveUndoSnapshot();
+    // A change of the editor's own markup (a feature's marks and their sheet, never in a read of
+    // the document): neither the modified flag nor the undo snapshot's use is touched by it.
+    void ChangeOwnMarkup(const std::function<void()>& change);
     bool CanRestoreUndoSnapshot();
     void RestoreUndoSnapshot();
     const std::string& UndoFilePath() const { return undoFile_; }

@@ -60,20 +60,24 @@ public:
 class IXmlService {
 public:
     virtual ~IXmlService() = default;
-    virtual void XhtmlToXml(std::string& html) = 0;
+    // An editing page becomes its XML document in place; false for a text already XML.
+    virtual bool XhtmlToXml(std::string& html) = 0;
     virtual std::string TransformOutput() = 0;
     virtual std::string TransformDocument(const std::string& doc, const std::string& transform) = 0;
     // What a document write and the head members use.
     virtual void BaseLocation(const std::string& url) = 0;
     virtual std::string TransformOnLoad() = 0;
     // An XML document becomes its editing form in place; other texts stay.
-    virtual void XmlToXhtml(std::string& doc) = 0;
+    virtual bool XmlToXhtml(std::string& doc) = 0;
     virtual bool IsXmlDocument() = 0;
     // The XML declaration and DOCTYPE kept with an XML document (a default one when none is kept).
     virtual std::string XmlHeader() = 0;
     virtual void XmlHeader(const std::string& header) = 0;
     virtual bool TransformsEnabled() = 0;
     virtual void TransformsEnabled(bool on) = 0;
+    // The service made the document from a schema's template (it counts as changed once).
+    virtual bool DocumentChanged() const { return false; }
+    virtual void DocumentChanged(bool) {}
 };
 
 // The style-block service.

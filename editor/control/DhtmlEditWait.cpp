@@ -7,8 +7,12 @@
 // consistent.
 #include "editor/control/DhtmlEdit.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "editor/commands/DhtmlSel.h"
 #include "editor/control/StepRunner.h"
@@ -277,9 +281,17 @@ void CDhtmlEdit::ReleaseEditor() {
 
 std::string CDhtmlEdit::TempFilePath(const char* name) const {
     // The user's own temporary folder, so that no other user can put or read these files.
+    // A folder of this surface's own: two editors, in one program or in two, never write over each
+    // other's undo snapshot or saved copy.
     std::string path = name;
     Try([&] {
-        if (auto folder = platform::win32::privateTempFolder()) path = (*folder / name).string();
+        auto folder = platform::win32::privateTempFolder();
+        if (!folder) return;
+        const auto own = *folder / (std::to_string(::getpid()) + "-" +
+                                    std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::error_code ec;
+        std::filesystem::create_directories(own, ec);
+        path = ((ec ? *folder : own) / name).string();
     });
     return path;
 }
@@ -310,6 +322,11 @@ void CDhtmlEdit::SaveUndoSnapshot() {
     if (modified) ownModified_ = true;
     Try([&] { component_->SaveDocument(undoFile_); });
     undoPresent_ = true;
+}
+
+void CDhtmlEdit::ChangeOwnMarkup(const std::function<void()>& change) {
+    if (component_) component_->changeUnmodified(change);
+    else change();
 }
 
 bool CDhtmlEdit::CanRestoreUndoSnapshot() {

@@ -9,6 +9,7 @@
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FilterHtml.h"
+#include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -84,6 +85,15 @@ void CDhtmlEdit::ReadyHtmlForDOM(std::string& html) {
 
 void CDhtmlEdit::InsertBodyHTML(std::string& strdoc) {
     if (!component_) return;
+    // A whole document (a body view's text joined again with the head it hides) gives its body's
+    // content: the page keeps the head it has, and no copy of it lands inside the body.
+    Try([&] {
+        const long body = modParseHtml::FindStartTag(1, strdoc, "body");
+        const long open = body > 0 ? modParseHtml::FindTagEnd(body, strdoc) : 0;
+        if (open == 0) return;
+        const long close = modParseHtml::FindMatchingEndTag(body, strdoc, "body");
+        strdoc = close > open ? platform::vb::Mid(strdoc, open + 1, close - open - 1) : platform::vb::Mid(strdoc, open + 1);
+    });
     ReadyHtmlForDOM(strdoc);
     auto doc = HtmlDocument();
     if (!doc) return;

@@ -24,6 +24,7 @@
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/ToolbarControl.h"
+#include "editor/foundation/TrapMsg.h"
 #include "platform/com/DispatchIds.h"
 #include "platform/com/Variant.h"
 #include "platform/dom/Element.h"
@@ -85,7 +86,8 @@ public:
     platform::ui::Event<> onblur;
 
     // ---- document script interface
-    platform::com::ObjectRef XMLProcessor() { return nullptr; }
+    // The control's one XML facade, made at the first call that finds the control ready.
+    platform::com::ObjectRef XMLProcessor();
     bool isEditorReady();
     std::int32_t TagCount(const std::string& strTagName);
     bool IsTagApplied(const std::string& strTagName);
@@ -205,6 +207,8 @@ private:
     void ApplyConfig(const std::string& config);
     bool OpenConfig(const std::string& config);
     void ShowConfigError();
+    // Makes sure the custom-tag feature is loaded and set up, in XML mode.
+    void LoadCustomTagFeature();
     void FinishEditorSetup();
     void AttachEditor();
 
@@ -307,6 +311,10 @@ private:
     // The hosted toolbar control as the hub's menus object drives it.
     std::shared_ptr<CHostedToolbar> hostedToolbar_;
     std::size_t toolbarGoneToken_ = 0;
+    // The control's window and the face through which the window hook ends the control when that
+    // window is destroyed before the control was ended.
+    WindowHandle m_hWnd = 0;
+    std::shared_ptr<IHookedControl> hooked_;
     // The customization dialog while it is open: a second request only brings it to the front.
     frmConfigToolbar* customizeDialog_ = nullptr;
 
@@ -362,6 +370,7 @@ private:
     std::vector<std::string> pageCookies_;
     // The control's own media record, made when a script asks for it without the media feature.
     std::shared_ptr<IService> ownMediaFile_;
+    platform::com::ObjectRef xmlProcessor_;
 
     // stored property values
     std::string xmlInfo_, baseURL_, srcPath_, locale_, name_, config_ = "0", charSet_, title_, styleSheet_,

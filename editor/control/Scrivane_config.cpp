@@ -3,9 +3,14 @@
 // editing surface attached.
 #include "editor/control/Scrivane.h"
 
+#include "editor/control/StepRunner.h"
+#include "editor/foundation/CustomTagsFace.h"
 #include "editor/foundation/InternalXML.h"
+#include "editor/foundation/SpellCheckFace.h"
 
 namespace scrivane {
+
+using steps::Try;
 
 namespace {
 std::string lowerPrefix(const std::string& s, std::size_t n) {
@@ -47,7 +52,7 @@ void Scrivane::ApplyConfig(const std::string& config) {
             }
             if (loaded) {
                 AdvanceProgress(false);
-                // The custom-tag feature is set up by its own subsystem; nothing to add here.
+                LoadCustomTagFeature();
                 AdvanceProgress(false);
                 FinishEditorSetup();
             }
@@ -90,6 +95,41 @@ bool Scrivane::OpenConfig(const std::string& config) {
     return store.OpenConfiguration(InternalXML::InternalConfig());
 }
 
+void Scrivane::LoadCustomTagFeature() {
+    if (!m_fw || !m_Features) return;
+    Try([&] { SetXmlMode(true); });
+    CConfigStore& store = *m_fw->Config();
+    bool enabled = false;
+    Try([&] {
+        store.Feature("features");
+        enabled = store.Feature() == "features" && store.OptionSwitch("enabled", true, "customtag");
+    });
+    if (!enabled) return;
+    // The feature always works in XML mode; its definitions come from the built-in configuration
+    // whenever the page's configuration does not describe them.
+    auto setUp = [&](const std::shared_ptr<IFeature>& feature, bool reAdd) {
+        auto* face = dynamic_cast<ICustomTagFeature*>(feature.get());
+        if (!face) return;
+        auto builtIn = std::make_shared<CConfigStore>();
+        builtIn->Path(store.Path());
+        if (!builtIn->OpenConfiguration(InternalXML::InternalConfig())) return;
+        if (reAdd) m_Features->Remove("customtag");
+        face->XmlMode(true);
+        face->InitDomFilter(builtIn);
+        m_Features->Add(feature, "customtag");
+    };
+    Try([&] {
+        std::shared_ptr<IFeature> loaded = m_Features->Item("customtag");
+        if (!loaded) {
+            if (!IsAspectEnabled("skipxml")) setUp(m_fw->Classes().CreateFeature("customtag"), false);
+        } else {
+            store.Feature("customtag");
+            if (store.Feature() != "customtag") setUp(loaded, true);
+        }
+    });
+    Try([&] { OpenConfig(m_strAppliedConfig); });
+}
+
 void Scrivane::ShowConfigError() {
     if (!m_fw) return;
     std::string description;
@@ -103,6 +143,9 @@ void Scrivane::FinishEditorSetup() {
     BuildToolbars(*EditBar1);
     AttachEditor();
     if (!DHTMLEdit1) return;
+    // A setting that does not convert ends the configuration step here.
+    if (m_Features)
+        if (auto spelling = std::dynamic_pointer_cast<ISpellCheckSettings>(m_Features->SpellCheck())) spelling->ReadConfig();
     ArrangeControls();
     RefreshStatus();
 }

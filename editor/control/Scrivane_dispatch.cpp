@@ -2,6 +2,7 @@
 // script reaches it, and the property access by name.
 #include "editor/control/Scrivane.h"
 
+#include "editor/foundation/TBCreator.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
@@ -51,6 +52,9 @@ bool IsPropertyName(std::string_view name) {
     return false;
 }
 
+// The toolbar and menu builder's face, or nothing.
+platform::com::ObjectRef MenusObject(CTBCreator* menus) { return menus ? menus->Object() : nullptr; }
+
 class ScrivaneObject : public Automation {
 public:
     explicit ScrivaneObject(Scrivane* control) : c_(control) {}
@@ -85,8 +89,7 @@ public:
             if (is("XmlInfo")) return Variant(c.XmlInfo());
             if (is("version")) return Variant(c.version());
             if (is("BaseURL")) return Variant(c.BaseURL());
-            // The menus object has no late-bound face: script reaches it as nothing.
-            if (is("Menus")) return Variant(platform::com::ObjectRef());
+            if (is("Menus")) return Variant(MenusObject(c.Menus()));
             if (is("SrcPath")) return Variant(c.SrcPath());
             if (is("Locale")) return Variant(c.Locale());
             if (is("Name")) return Variant(c.NameProperty());
@@ -121,7 +124,7 @@ public:
         if (is("pasteHTML")) { c.pasteHTML(s(0)); return {}; }
         if (is("getSelectedText")) return Variant(c.getSelectedText());
         if (is("pasteText")) { c.pasteText(s(0)); return {}; }
-        if (is("Toolbars")) return Variant(platform::com::ObjectRef());
+        if (is("Toolbars")) return Variant(MenusObject(c.Toolbars()));
         if (is("ExecCommand")) return Variant(c.ExecCommand(s(0), s(1), Arg(a, 2).isEmpty() ? 0 : vb::CLng(Arg(a, 2))));
         if (is("focus")) { c.focus(); return {}; }
         if (is("Clear")) { c.Clear(); return {}; }

@@ -56,9 +56,16 @@ std::int32_t Scrivane::TagCount(const std::string& strTagName) {
     }
 }
 
-// The custom-tag collection that would say which tag the selection lies in is not part of the
-// filter service's face here: no tag is reported applied.
-bool Scrivane::IsTagApplied(const std::string&) { return false; }
+bool Scrivane::IsTagApplied(const std::string& strTagName) {
+    try {
+        CDOMFilterService* filter = DOMFilter();
+        auto tags = filter ? filter->CustomTags() : nullptr;
+        // The name is taken as given, not trimmed.
+        return tags && tags->AppliedTag(m_fw->Editor(), strTagName) != nullptr;
+    } catch (...) {
+        return false;
+    }
+}
 
 std::int32_t Scrivane::EstimateContentSize(std::string& ContentType) {
     if (!m_fw) return 0;
@@ -183,7 +190,13 @@ void Scrivane::pasteText(const std::string& strText) {
 bool Scrivane::IsDirty() {
     try {
         CDhtmlEdit* editor = m_bInitialized && m_fw ? m_fw->Editor() : nullptr;
-        return editor && editor->IsDirty();
+        // A document the XML service made from a schema's template counts as changed once.
+        bool made = false;
+        if (IXmlService* xml = editor ? m_fw->SurfaceFace().XMLService() : nullptr) {
+            made = xml->DocumentChanged();
+            xml->DocumentChanged(false);
+        }
+        return editor && (made || editor->IsDirty());
     } catch (...) {
         return false;
     }

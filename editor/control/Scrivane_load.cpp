@@ -25,7 +25,10 @@ void Scrivane::DocumentComplete() {
         if (!title_.empty()) Title(title_);
     });
     Try([&] {
+        // The configured sheet (when no sheet of its own is set); either way the features put
+        // their markup back afterwards (DocRestore).
         if (!styleSheet_.empty()) StyleSheet(styleSheet_);
+        else editor->ApplyConfiguredStyleSheet();
     });
     Try([&] {
         if (!bodyStyle_.empty()) BodyStyle(bodyStyle_);

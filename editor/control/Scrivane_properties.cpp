@@ -249,6 +249,17 @@ platform::com::ObjectRef Scrivane::MediaFile() {
     }
 }
 
+platform::com::ObjectRef Scrivane::XMLProcessor() {
+    try {
+        if (!m_bInitialized || !m_fw || !DHTMLEdit1) return nullptr;
+        // A facade that cannot be bound is dropped; the next call tries again.
+        if (!xmlProcessor_ && m_fw->Classes().XMLProcessor) xmlProcessor_ = m_fw->Classes().XMLProcessor(*m_fw);
+        return xmlProcessor_;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 void Scrivane::HideAboutButton(bool v) {
     try {
         if (!m_bInitialized || !m_fw) return;

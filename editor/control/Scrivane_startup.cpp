@@ -14,6 +14,22 @@ namespace scrivane {
 
 using steps::Try;
 
+namespace {
+
+// What the window hook tells the control.
+class HookedScrivane : public IHookedControl {
+public:
+    explicit HookedScrivane(Scrivane& control) : control_(control) {}
+    void ExecCommand(const std::string& cmdName, const std::string& text, std::int32_t number) override {
+        control_.ExecCommand(cmdName, text, number);
+    }
+
+private:
+    Scrivane& control_;
+};
+
+}  // namespace
+
 Scrivane::Scrivane(std::string name, ScrivaneEnvironment env) : UserControl(std::move(name)), env_(std::move(env)) {
     // Initialize: events allowed, alive, the built-in configuration until the properties say.
     m_bRaiseEvents = true;
@@ -27,6 +43,7 @@ Scrivane::Scrivane(std::string name, ScrivaneEnvironment env) : UserControl(std:
 // let go; the hosted controls and timers go with the form.
 Scrivane::~Scrivane() {
     m_bInitialized = false;
+    modTrapMsg::UnhookWindow(m_hWnd);
     if (EditBar1) EditBar1->OnDestroy.disconnect(toolbarGoneToken_);
     Try([&] {
         if (m_Features) m_Features->Terminate();
@@ -75,12 +92,21 @@ void Scrivane::Show() {
 void Scrivane::InitFramework() {
     m_bFrameworkStarted = true;
     Try([&] { EnsureDhtmlEditRegistered(); });
-    // The window hook: the control's window going away is its Terminate here (the container
-    // destroys the control), so there is nothing to hook on this platform.
+    // The window hook: the control's window destroyed (the form unloaded, or the control taken
+    // off it) before the control was ended becomes "terminate" with the force 2.
+    Try([&] {
+        if (!m_hWnd) m_hWnd = ThreadControlWindows().Attach(*this);
+        if (!IsAspectEnabled("hook")) return;
+        hooked_ = std::make_shared<HookedScrivane>(*this);
+        modTrapMsg::HookWindow(ThreadControlWindows(), m_hWnd, hooked_);
+        // The form object itself going takes the page's parts with it before its windows: the
+        // control is then only let go of, as its own destruction does, not torn down.
+        if (Parent()) Parent()->OnTerminate.connect([window = m_hWnd] { modTrapMsg::UnhookWindow(window); });
+    });
     Try([&] {
         if (!m_fw) {
             m_fw = std::make_unique<CFramework>();
-            m_fw->hWnd = 1;
+            m_fw->hWnd = m_hWnd;
             // The hub shows the boxes of the editing surface and its services, the locale its own.
             m_fw->Prompt(env_.prompt);
             m_fw->Desktop(env_.files, env_.colors, env_.registry);
@@ -89,8 +115,6 @@ void Scrivane::InitFramework() {
             if (Parent() && Parent()->Loop()) m_fw->Loop(Parent()->Loop());
             // The custom colours of the colour dialog start empty with every editor.
             modColorLib::InitCustomColors();
-            // The features' dialogs run on the page's window loop.
-            if (Parent()) m_fw->Loop(Parent()->Loop());
             m_fw->ExecCommand.connect([this](const std::string& c, const std::string& t, std::int32_t d) {
                 std::string cc = c, tt = t;
                 std::int32_t dd = d;

@@ -3,6 +3,7 @@
 #include "editor/control/Scrivane.h"
 
 #include "editor/control/StepRunner.h"
+#include "editor/foundation/DOMFilterService.h"
 
 namespace scrivane {
 
@@ -14,6 +15,7 @@ void Scrivane::Terminate() { Try([&] { ShutdownEditor(0); }); }
 void Scrivane::ShutdownEditor(std::int32_t force) {
     if (force <= 0 && !m_bInitialized) return;
     m_bInitialized = false;
+    Try([&] { modTrapMsg::UnhookWindow(m_hWnd); });
     Try([&] { HideProgressBar(); });
     // A handler or tick still running gets the chance to finish.
     Try([&] {
@@ -21,6 +23,7 @@ void Scrivane::ShutdownEditor(std::int32_t force) {
         for (int round = 0; loop && m_bInEvent && round < 300; ++round) loop->DoEvents();
     });
     Try([&] { SuspendTimers(); });
+    xmlProcessor_.reset();
     Try([&] {
         if (EditBar1) EditBar1->Clear();
     });
@@ -28,6 +31,9 @@ void Scrivane::ShutdownEditor(std::int32_t force) {
         if (m_Features) m_Features->Terminate();
     });
     Try([&] { ClearToolbars(); });
+    Try([&] {
+        if (CDOMFilterService* filter = DOMFilter()) filter->ReleaseCustomTags();
+    });
     Try([&] {
         if (m_fw) {
             m_fw->SourceView(nullptr);

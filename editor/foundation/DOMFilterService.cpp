@@ -13,7 +13,7 @@ namespace scrivane {
 namespace com = platform::com;
 
 void CDOMFilterService::Init(CConfigStore* config, CPath* path, CLocale* locale, IEditorDocument* editor,
-                             std::shared_ptr<void> xmlService) {
+                             std::shared_ptr<IService> xmlService) {
     if (!customTags_ && factory_) customTags_ = factory_();
     if (customTags_) customTags_->Init(config, path, locale, editor, std::move(xmlService));
 }

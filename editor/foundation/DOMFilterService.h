@@ -33,7 +33,7 @@ public:
 
     // Makes the collection on the first call (when a factory was given), then initialises it.
     void Init(CConfigStore* config, CPath* path, CLocale* locale, IEditorDocument* editor,
-              std::shared_ptr<void> xmlService);
+              std::shared_ptr<IService> xmlService);
     std::int16_t TagCount(IEditorDocument* editor, const std::string& tagName);
     // Raises ComError 91 (object variable not set) before Init.
     ICustomTagsColl& Tags();

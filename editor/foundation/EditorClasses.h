@@ -1,8 +1,8 @@
 // EditorClasses.h - CEditorClasses: the classes that the editor's other folders plug into the
 // foundation: the built-in features by their configuration name, and the services that the hub
 // and the feature collection create by name ("Clean", "CStyleBlock", "CStyleSheetService"), the
-// custom-tag collection the DOM filter service keeps, the hyperlink dialog and the page's list of
-// links.
+// custom-tag collection the DOM filter service keeps, the hyperlink dialog, the page's list of
+// links and the picture chooser of the dialogs.
 //
 // Each folder adds its classes from one explicit registration function; the process has one
 // table (Instance) and a hub may be given another (tests). Feature names match exactly, as the
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/Dispatch.h"
 #include "platform/com/NoCase.h"
 
 namespace scrivane {
@@ -23,6 +24,7 @@ class CFramework;
 class ICustomTagsColl;
 class IFeature;
 class IHyperlinkDialog;
+class IImageChooser;
 class IStylesheet;
 class IService;
 
@@ -47,9 +49,9 @@ public:
     // A new service of that name made for the hub; nothing for a name not added.
     std::shared_ptr<IService> CreateService(const std::string& name, CFramework& framework) const;
 
-    // How the DOM filter service makes its custom-tag collection; none until the custom tags
-    // plug theirs in.
-    std::function<std::shared_ptr<ICustomTagsColl>()> CustomTags;
+    // How the DOM filter service of a hub makes its custom-tag collection; none until the custom
+    // tags plug theirs in.
+    std::function<std::shared_ptr<ICustomTagsColl>(CFramework&)> CustomTags;
     // How the standard feature makes its apply-style helper; none until the style-sheet code
     // plugs its own in.
     std::function<std::shared_ptr<IStylesheet>()> Stylesheet;
@@ -57,11 +59,17 @@ public:
     // dialogs plug theirs in (the command then shows nothing).
     std::function<std::unique_ptr<IHyperlinkDialog>(CFramework&)> HyperlinkDialog;
     // The links the page handed the editor (its WDDX packet), which the hyperlink dialog offers;
-    // none until the media code plugs its list in.
+    // the media code plugs in its list.
     std::function<std::vector<PageHyperlink>()> PageHyperlinks;
     // How the control hands the page's WDDX packet (the lists of pictures, links and fonts) to
     // its reader; none until the media files plug theirs in.
     std::function<void(const std::string&)> WDDXReader;
+    // How the control makes its XML script facade for a hub (bound to the hub's services); none
+    // until the XML editing plugs its own in, and nothing when the facade cannot be bound.
+    std::function<std::shared_ptr<platform::com::Dispatch>(CFramework&)> XMLProcessor;
+    // How a dialog gets a picture chooser for its background-image box; none until the media
+    // files plug theirs in (the dialog then hides that box).
+    std::function<std::unique_ptr<IImageChooser>()> ImageChooser;
 
 private:
     std::map<std::string, FeatureFactory> features_;

@@ -12,6 +12,7 @@
 namespace scrivane {
 
 class CFramework;
+class CConfigStore;
 class CContextMenu;
 class CTBCreator;
 
@@ -46,6 +47,15 @@ public:
     virtual void UpdateStatus(CTBCreator* menus);
     // Release the framework and everything obtained through it; stop listening to its events.
     virtual void TerminateReferences() {}
+};
+
+// What a feature with a configuration of its own may offer beside IFeature: given the store it
+// would read, it may hand back its own. The collection asks for it at run time
+// (LoadFeatureWithConfig); a feature without it keeps the store it is given.
+class ICustomConfig {
+public:
+    virtual ~ICustomConfig() = default;
+    virtual void UseCustomConfig(CConfigStore*& config) = 0;
 };
 
 }  // namespace scrivane

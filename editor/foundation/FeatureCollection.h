@@ -27,6 +27,7 @@ namespace scrivane {
 
 class CConfigStore;
 class CContextMenu;
+class CDhtmlEdit;
 class IService;
 
 // The built-in features in load order: who sees a command first, who answers a state first (last
@@ -59,6 +60,11 @@ public:
     std::shared_ptr<IFeature> Item(std::int32_t index) const;
     std::shared_ptr<IFeature> Item(const std::string& key) const;
     std::int32_t Count() const { return static_cast<std::int32_t>(features_.size()); }
+    // The features in load order, as they are now: a for-each over the collection that the
+    // collection's own changes during the walk do not disturb.
+    std::vector<std::shared_ptr<IFeature>> NewEnum() const;
+    // The feature loaded as "standard" when it is an editing surface; nothing otherwise.
+    CDhtmlEdit* Editor() const;
     // Removes without TerminateReferences; an index out of range raises 9, a missing key 5.
     void Remove(std::int32_t index);
     void Remove(const std::string& key);
@@ -75,8 +81,8 @@ public:
     // while a load runs answers false at once. An outside object that is no feature, or a
     // feature's failing AttachFramework, reaches the caller; the load is over either way.
     bool LoadFeatures();
-    // Adds one built-in feature that may bring a configuration store of its own; true when a
-    // feature of the name is loaded afterwards.
+    // Adds one built-in feature that may bring a configuration store of its own (ICustomConfig,
+    // which may replace `config`); true when a feature of the name is loaded afterwards.
     bool LoadFeatureWithConfig(const std::string& name, CConfigStore*& config);
     // The plugged-in feature class of that name (exact); nothing for any other name.
     std::shared_ptr<IFeature> CreateBuiltInFeature(const std::string& name) const;

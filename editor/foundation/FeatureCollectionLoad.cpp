@@ -41,10 +41,12 @@ std::shared_ptr<IFeature> CFeatureCollection::CreateBuiltInFeature(const std::st
 void CFeatureCollection::RegisterServices() {
     if (!framework_) return;
     tryStep([&] {
-        auto filter = std::make_shared<CDOMFilterService>(framework_->Classes().CustomTags, framework_->Prompt());
+        CDOMFilterService::CustomTagsFactory tags;
+        if (auto make = framework_->Classes().CustomTags) tags = [make, fw = framework_] { return make(*fw); };
+        auto filter = std::make_shared<CDOMFilterService>(tags, framework_->Prompt());
         // Long filter loops keep the progress dialog moving.
         filter->setProgress([fw = framework_] { fw->SurfaceFace().MsgDlgUpdate(); });
-        std::shared_ptr<void> xml = framework_->ServiceClass(modServiceNames::ServiceName(5));
+        std::shared_ptr<IService> xml = framework_->ServiceClass(modServiceNames::ServiceName(5));
         filter->Init(framework_->Config(), framework_->Path(), framework_->Locale(), framework_->Editor(), xml);
         filter->ServiceName(modServiceNames::ServiceName(2));
         std::shared_ptr<IService> service = filter;
@@ -88,18 +90,34 @@ bool CFeatureCollection::LoadFeatures() {
     return Count() > 0;
 }
 
-bool CFeatureCollection::LoadFeatureWithConfig(const std::string& name, CConfigStore*&) {
+bool CFeatureCollection::LoadFeatureWithConfig(const std::string& name, CConfigStore*& config) {
     LoadingMark mark(loading_);
     try {
         if (FeatureExists(name)) return true;
         auto feature = CreateBuiltInFeature(name);
         if (!feature) return false;
-        // No built-in feature brings a store of its own, so the caller's store stays.
+        // A feature that brings a store of its own hands it back; the others leave the caller's.
+        if (auto* custom = dynamic_cast<ICustomConfig*>(feature.get())) {
+            tryStep([&] {
+                CConfigStore* own = config;
+                custom->UseCustomConfig(own);
+                if (own) config = own;
+            });
+        }
         Add(feature, name);
         return true;
     } catch (const std::exception&) {
         return FeatureExists(name);
     }
+}
+
+CDhtmlEdit* CFeatureCollection::Editor() const { return dynamic_cast<CDhtmlEdit*>(Item("standard").get()); }
+
+std::vector<std::shared_ptr<IFeature>> CFeatureCollection::NewEnum() const {
+    std::vector<std::shared_ptr<IFeature>> all;
+    all.reserve(features_.size());
+    for (const Entry& e : features_) all.push_back(e.feature);
+    return all;
 }
 
 bool CFeatureCollection::ExecSystemCommand(const std::string& cmdName, const std::string&, std::int32_t) {

@@ -5,6 +5,7 @@
 
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/Framework.h"
+#include "editor/foundation/Locale.h"
 #include "editor/foundation/frmMsgDlg.h"
 
 namespace scrivane {
@@ -76,8 +77,7 @@ platform::ui::MessageLoop* CFrameworkSurface::Loop() { return framework_.Loop();
 platform::ui::Prompt* CFrameworkSurface::Prompt() { return framework_.Prompt(); }
 
 std::string CFrameworkSurface::LocalizeString(const std::string& id, const std::string& defaultString) {
-    CLocale* locale = framework_.Locale();
-    return locale ? locale->LocalizeString(id, defaultString) : defaultString;
+    return Localized(framework_.Locale(), id, defaultString);
 }
 
 std::string CFrameworkSurface::FullPath(const std::string& url) { return framework_.FullPath(url); }

@@ -145,6 +145,10 @@ void CLocale::ClearTable() {
 
 const std::string* CLocale::find(std::string_view key) const { return table_ ? table_->find(key) : nullptr; }
 
+std::string Localized(const CLocale* locale, std::string_view id, std::string_view defaultString, bool allowEmpty) {
+    return locale ? locale->LocalizeString(id, defaultString, allowEmpty) : std::string(defaultString);
+}
+
 std::string CLocale::LocalizeString(std::string_view id, std::string_view defaultString, bool allowEmpty) const {
     if (!table_ || id.empty()) return std::string(defaultString);
     const std::string* text = find(id);

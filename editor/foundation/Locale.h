@@ -109,4 +109,9 @@ private:
     std::string usedChars_;
 };
 
+// The locale's text for the key, or the default where there is no locale (a hub made without
+// one).
+std::string Localized(const CLocale* locale, std::string_view id, std::string_view defaultString,
+                      bool allowEmpty = false);
+
 }  // namespace scrivane

@@ -26,4 +26,12 @@ bool CRegistry::WriteValue(std::int32_t root, const std::string& subkey, const s
     }
 }
 
+bool CRegistry::DeleteKey(std::int32_t root, const std::string& subkey) {
+    try {
+        return registry_.deleteKey(root, subkey);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 }  // namespace scrivane

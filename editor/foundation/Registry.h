@@ -27,6 +27,8 @@ public:
     bool WriteKeyValue(std::int32_t root, const std::string& subkey, const std::string& text) {
         return WriteValue(root, subkey, "", text);
     }
+    // Deletes the key with its values; false when it is missing or still has keys below it.
+    bool DeleteKey(std::int32_t root, const std::string& subkey);
     const std::string& Value() const { return value_; }
 
 private:

@@ -9,6 +9,7 @@
 #include "editor/foundation/Html.h"
 #include "editor/foundation/HttpGetFile.h"
 #include "editor/foundation/Locale.h"
+#include "editor/foundation/TBCreatorObject.h"
 #include "editor/foundation/ToolbarControl.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -48,7 +49,10 @@ private:
 }  // namespace
 
 CTBCreator::CTBCreator() = default;
-CTBCreator::~CTBCreator() { ReleaseReferences(); }
+CTBCreator::~CTBCreator() {
+    if (object_) object_->Detach();
+    ReleaseReferences();
+}
 
 // ---- script members ----
 

@@ -21,6 +21,7 @@
 
 #include "editor/foundation/CommandDefList.h"
 #include "editor/foundation/MenuCmdStateList.h"
+#include "platform/com/Dispatch.h"
 #include "platform/win32/Registry.h"
 #include "toolbar/ToolbarTypes.h"
 
@@ -32,6 +33,7 @@ class CFeatureCollection;
 class CHttpGetFile;
 class CCommandItem;
 class IToolbarControl;
+class TBCreatorObject;
 
 inline constexpr const char* kSystemCommandBar = "__SystemCommandBar__";
 
@@ -51,7 +53,10 @@ public:
     CTBCreator(const CTBCreator&) = delete;
     CTBCreator& operator=(const CTBCreator&) = delete;
 
-    // The script interface.
+    // The script interface, as a page's script reaches it (Scrivane.Menus): one face for the
+    // builder's life; once the builder is gone its members raise 91.
+    platform::com::ObjectRef Object();
+
     void MenuFont(const std::string& FontName, std::int16_t FontSize, bool FontBold, std::int32_t FontRGB);
     bool HideAbout();
     bool ShowAbout();
@@ -164,6 +169,7 @@ private:
     bool IsHiddenAbout(const std::string& commandName) const;
 
     std::shared_ptr<IToolbarControl> toolbar_;
+    std::shared_ptr<TBCreatorObject> object_;
     CConfigStore* config_ = nullptr;
     CLocale* locale_ = nullptr;
     CCommandDefList defs_;

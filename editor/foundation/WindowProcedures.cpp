@@ -42,4 +42,9 @@ void CControlWindows::destroyed(WindowHandle window) {
     windows_.erase(window);
 }
 
+CControlWindows& ThreadControlWindows() {
+    thread_local CControlWindows windows;
+    return windows;
+}
+
 }  // namespace scrivane

@@ -57,4 +57,7 @@ private:
     WindowHandle next_ = 0x10000;
 };
 
+// The control windows of this thread, as the window hook's table is kept per thread.
+CControlWindows& ThreadControlWindows();
+
 }  // namespace scrivane

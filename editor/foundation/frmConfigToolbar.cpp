@@ -497,7 +497,7 @@ void frmConfigToolbar::RemoveCommands(bool withCurrent) {
         if (!ListUsedCommands.Selected(i) && !(withCurrent && ListUsedCommands.SelectedItem() == i)) continue;
         skipFailure([&] {
             if (menus_)
-                menus_->CommandDelete(ListUsedCommands.Item(i).SmallIcon, toolbar, static_cast<std::int16_t>(i - 1));
+                menus_->CommandDelete(ListUsedCommands.Item(i).SmallIcon, toolbar, static_cast<std::int16_t>(i));
             ListUsedCommands.Selected(i, false);
             ListUsedCommands.Remove(i);
         });

@@ -1,6 +1,7 @@
 // CAutoUploadFascia.cpp - the automatic upload's script face: forwarders and access by name.
 #include "editor/media/CAutoUploadFascia.h"
 
+#include "editor/foundation/FasciaProperties.h"
 #include "editor/media/CAutoUploadService.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -57,28 +58,13 @@ void CAutoUploadFascia::RemoveFileForUpload(const std::string& localFileName) {
 }
 
 void CAutoUploadFascia::setProperty(const std::string& name, const Variant& value) {
-    try {
-        put(name, value);
-    } catch (...) {
-    }
+    modFasciaProperties::SetProperty(*this, name, value);
 }
 
-Variant CAutoUploadFascia::getProperty(const std::string& name) {
-    try {
-        return get(name);
-    } catch (...) {
-        return {};
-    }
-}
+Variant CAutoUploadFascia::getProperty(const std::string& name) { return modFasciaProperties::GetProperty(*this, name); }
 
 std::string CAutoUploadFascia::getPropertyString(const std::string& name) {
-    try {
-        const Variant v = get(name);
-        if (v.type() == VarType::Boolean) return v.asBool() ? "true" : "false";
-        return vb::TextOf(v);
-    } catch (...) {
-        return {};
-    }
+    return modFasciaProperties::GetPropertyString(*this, name);
 }
 
 Variant CAutoUploadFascia::get(std::string_view name) {

@@ -237,7 +237,7 @@ void CImageSelectUI::ChooseClick() {
             if (location_) location_->Text(record_->WebPathName());
             if (list_) list_->ListIndex(-1);
         } else {
-            framework_->RaiseExecCommand(CMediaFileInfo::CommandName(0), NewSelectionCommand, 0);
+            framework_->RaiseExecCommand(CMediaFileInfo::CommandName(0), newSelectionCommand_, 0);
         }
     });
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/foundation/ImageChooser.h"
 #include "platform/com/EventSource.h"
 
 namespace platform::ui {
@@ -30,7 +31,7 @@ namespace scrivane {
 class CFramework;
 class CMediaFileInfo;
 
-class CImageSelectUI {
+class CImageSelectUI : public IImageChooser {
 public:
     struct ImageItem {
         std::string FilePath;
@@ -41,7 +42,7 @@ public:
     };
 
     CImageSelectUI() = default;
-    ~CImageSelectUI();
+    ~CImageSelectUI() override;
     CImageSelectUI(const CImageSelectUI&) = delete;
     CImageSelectUI& operator=(const CImageSelectUI&) = delete;
 
@@ -50,11 +51,17 @@ public:
     bool Init(CFramework* framework, platform::ui::TextBox* location, platform::ui::ComboBox* list,
               platform::ui::CommandButton* choose, platform::ui::CommonDialog* dialog, platform::ui::Control* preview,
               std::shared_ptr<CMediaFileInfo> record);
-    void UpdateInformation();
-    bool IsFunctional() const { return record_ != nullptr; }
+    bool Init(CFramework* framework, platform::ui::TextBox* location, platform::ui::ComboBox* list,
+              platform::ui::CommandButton* choose, platform::ui::CommonDialog* dialog,
+              platform::ui::Control* preview) override {
+        return Init(framework, location, list, choose, dialog, preview, nullptr);
+    }
+    void UpdateInformation() override;
+    bool IsFunctional() const override { return record_ != nullptr; }
     void ResetList();
     void AddImageItem(const std::string& path, const std::string& description, std::int32_t width, std::int32_t height);
-    std::string NewSelectionCommand;
+    const std::string& NewSelectionCommand() const { return newSelectionCommand_; }
+    void NewSelectionCommand(const std::string& command) override { newSelectionCommand_ = command; }
     bool ExternalSelect() const { return false; }
     bool Preview() const { return false; }
     std::string ImageDescription, ImageData, PreviewPath;
@@ -82,6 +89,7 @@ private:
     platform::ui::Control* preview_ = nullptr;
     std::shared_ptr<CMediaFileInfo> record_;
     CFramework* framework_ = nullptr;
+    std::string newSelectionCommand_;
     bool ftp_ = false;
     bool listRetrieved_ = false;
     bool ftpList_ = false;

@@ -12,6 +12,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
 #include "editor/media/CAutoUploadFascia.h"
+#include "editor/media/CImageSelectUI.h"
 #include "editor/media/CMediaFileInfo.h"
 #include "editor/media/WDDX.h"
 #include "editor/media/frmInternalSelectMediaFile.h"
@@ -228,6 +229,15 @@ void registerMediaFeatures(CEditorClasses& classes) {
         return record;
     });
     classes.WDDXReader = [](const std::string& packet) { modWDDX::ParseWDDX(packet); };
+    classes.ImageChooser = []() -> std::unique_ptr<IImageChooser> { return std::make_unique<CImageSelectUI>(); };
+    // The packet's links, as the hyperlink dialog offers them (entries 1 to the count).
+    classes.PageHyperlinks = [] {
+        std::vector<PageHyperlink> links;
+        const auto& list = modWDDX::HyperlinkList();
+        for (std::int32_t i = 1; i <= modWDDX::HyperlinkCount() && i < static_cast<std::int32_t>(list.size()); ++i)
+            links.push_back({list[i].title, list[i].location});
+        return links;
+    };
 }
 
 }  // namespace scrivane

@@ -1,10 +1,12 @@
 // Connection.cpp - opening by connection text, statements and transactions.
 #include "platform/ado/Connection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Driver.h"
@@ -237,7 +239,7 @@ std::string adjusted(std::string_view sql, Engine engine) {
 
 void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn,
                  const std::vector<std::string>& columns, const std::vector<std::string>& keys,
-                 const std::function<std::string(const std::string& key)>& single) {
+                 const std::function<std::string(const std::string& key)>& single, KeptRows rows, Absent absent) {
     if (!connection.KeepsReads() || keys.empty()) return;
     detail::KeptReads* kept = connection.keptReads();
     auto all = kept->result(std::string(batch),
@@ -257,26 +259,63 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
         taken->push_back(all->columnAt(at));
         named->push_back({c, have[at].kind});
     }
+    if (columns.empty())
+        for (std::size_t at = 0; at < have.size(); ++at) {
+            taken->push_back(all->columnAt(at));
+            named->push_back(have[at]);
+        }
     // The batch's rows by key, in the batch's order.
     std::unordered_map<std::string, std::vector<std::size_t>> rowsOf;
     for (std::size_t row = 0; row < all->rowCount(); ++row)
         if (auto k = keyText(all->value(row, key))) rowsOf[*k].push_back(all->rowStart(row));
     const auto base = all->base ? all->base : all;
+    std::unordered_set<std::string> done;  // a key given twice is kept once
     for (const std::string& k : keys) {
+        if (!done.insert(k).second) continue;
         auto found = rowsOf.find(k);
-        if (found == rowsOf.end() || found->second.empty()) continue;
+        if (found == rowsOf.end() && absent == Absent::Asked) continue;
         auto answer = std::make_shared<detail::KeptReads::Result>();
         answer->columns = named;
         answer->base = base;
-        answer->rows = std::move(found->second);
+        if (found != rowsOf.end()) answer->rows = std::move(found->second);
+        if (rows == KeptRows::First && answer->rows.size() > 1) answer->rows.resize(1);
         answer->taken = taken;
-        found->second.clear();  // a key given twice is kept once
         std::string read = single(k);
         if (detail::KeptReads::keepable(read)) kept->keep(read, std::move(answer));
     }
 }
 
 bool Connection::KeepsReads() const { return kept_ && !kept_->stopped(); }
+
+bool Connection::ReadsAhead() const { return KeepsReads() && driver_->roundTrips(); }
+
+void readAhead(Connection& connection, const std::vector<std::string>& reads) {
+    if (!connection.ReadsAhead()) return;
+    detail::KeptReads* kept = connection.keptReads();
+    std::vector<std::string> texts, sent;
+    for (const auto& read : reads) {
+        if (!detail::KeptReads::keepable(read) || kept->has(read) ||
+            std::find(texts.begin(), texts.end(), read) != texts.end())
+            continue;
+        auto query = detail::oneQuery(read, connection.engine());
+        if (!query) continue;  // not one query: its own read reports that
+        texts.push_back(read);
+        sent.push_back(std::move(*query));
+    }
+    if (sent.empty()) return;
+    auto answers = connection.driver()->queryTogether(sent);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (answers[i].error) {
+            kept->keepError(texts[i], answers[i].error);
+            continue;
+        }
+        try {
+            kept->keep(texts[i], detail::KeptReads::readWhole(*answers[i].rows));
+        } catch (...) {
+            kept->keepError(texts[i], std::current_exception());
+        }
+    }
+}
 
 std::shared_ptr<Connection> connectionFrom(const com::Variant& activeConnection) {
     if (activeConnection.isObject()) {

@@ -70,6 +70,8 @@ public:
     detail::KeptReads* keptReads() const { return kept_.get(); }
     // Whether reads are being kept now (keepReadsOf then pays).
     bool KeepsReads() const;
+    // Whether reads sent ahead are kept now and save round trips (readAhead then pays).
+    bool ReadsAhead() const;
 
 private:
     friend class ConnectionPool;
@@ -107,13 +109,29 @@ private:
 // While a ReadSnapshot lasts on `connection`: runs the read `batch` once (kept as its own answer)
 // and keeps, for each of `keys`, the rows whose column `keyColumn` holds that key (a text equal
 // byte for byte, or a whole number written as the key) as the answer of the read
-// `single(key)`: the batch's `columns` (by name, named as given), rows in the batch's order.
+// `single(key)`: the batch's `columns` (by name, named as given; none named: all of them, as the
+// batch names them), rows in the batch's order, or only the first of them for a single read that
+// answers one row (`KeptRows::First`: "... order by x limit 1" over a batch ordered by x).
 // Later Recordsets of those reads (each one query, written as the caller will write it) need no
-// engine. A key without rows is not kept (its read reaches the engine as before). Outside a
-// snapshot, or once keeping has stopped, it does nothing and runs nothing.
+// engine. A key without rows is not kept (its read reaches the engine as before: the engine may
+// compare texts otherwise), unless the keys are whole numbers that the engine compares exactly
+// (`Absent::NoRows`): then its read answers no rows. Outside a snapshot, or once keeping has
+// stopped, it does nothing and runs nothing.
+enum class KeptRows { All, First };
+enum class Absent { Asked, NoRows };
 void keepReadsOf(Connection& connection, std::string_view batch, std::string_view keyColumn,
                  const std::vector<std::string>& columns, const std::vector<std::string>& keys,
-                 const std::function<std::string(const std::string& key)>& single);
+                 const std::function<std::string(const std::string& key)>& single, KeptRows rows = KeptRows::All,
+                 Absent absent = Absent::Asked);
+
+// While a ReadSnapshot lasts on an engine where every statement is a round trip to a server
+// (PostgreSQL): sends the read-only queries `reads` (each as the caller will write it) to the
+// engine together, in one round trip, and keeps each one's answer for when it is asked. A read
+// that fails keeps its error, raised when that read is asked; the others are answered as if it
+// had not been sent. Reads already kept, and texts that are no plain read, are not sent. On SQLite,
+// outside a snapshot, or once keeping has stopped, nothing runs: each read reaches the engine when
+// it is asked, as before.
+void readAhead(Connection& connection, const std::vector<std::string>& reads);
 
 // The engine a connection text selects and the text the engine takes (the path for SQLite).
 struct ConnectionTarget {

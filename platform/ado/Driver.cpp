@@ -1,4 +1,4 @@
-// Driver.cpp - the value kinds both drivers share.
+// Driver.cpp - the value kinds both drivers share, and reads run one after another.
 #include "platform/ado/Driver.h"
 
 namespace platform::ado::detail {
@@ -12,6 +12,18 @@ com::Variant integerValue(std::int64_t v, ColumnKind kind) {
         return com::Variant(v);
     default: return com::Variant(v);
     }
+}
+
+std::vector<Answer> Driver::queryTogether(const std::vector<std::string>& sqls) {
+    std::vector<Answer> answers(sqls.size());
+    for (std::size_t i = 0; i < sqls.size(); ++i) {
+        try {
+            answers[i].rows = query(sqls[i]);
+        } catch (...) {
+            answers[i].error = std::current_exception();
+        }
+    }
+    return answers;
 }
 
 }  // namespace platform::ado::detail

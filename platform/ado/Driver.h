@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,6 +39,12 @@ public:
 
 using Params = std::vector<com::Variant>;
 
+// The answer of one read of several sent together: its rows, or the error it met.
+struct Answer {
+    std::unique_ptr<Rows> rows;
+    std::exception_ptr error;
+};
+
 class Driver {
 public:
     virtual ~Driver() = default;
@@ -45,6 +52,12 @@ public:
     // Runs one statement and answers the rows it changed (0 for other statements).
     virtual std::int64_t execute(const std::string& sql, const Params& params = {}) = 0;
     virtual std::unique_ptr<Rows> query(const std::string& sql, const Params& params = {}) = 0;
+    // Runs several reads, each answered as query() would answer it, in order; a read that fails
+    // answers its error and the others are answered all the same. An engine reached over the
+    // network sends them together, in one round trip; by default they run one after another.
+    virtual std::vector<Answer> queryTogether(const std::vector<std::string>& sqls);
+    // Whether each statement costs a round trip to a server, so that reads sent together pay.
+    virtual bool roundTrips() const { return false; }
     // Runs one insert statement and answers the row key of the new row.
     virtual com::Variant insertReturningKey(const std::string& sql, const Params& params) = 0;
     virtual void identityInsert(const std::string& table, bool on) = 0;

@@ -35,7 +35,11 @@ bool KeptReads::keepable(std::string_view sql) {
 }
 
 void KeptReads::keep(const std::string& sql, std::shared_ptr<const Result> result) {
-    if (!stopped_) kept_.emplace(sql, std::move(result));
+    if (!stopped_) kept_.emplace(sql, Kept{std::move(result), nullptr});
+}
+
+void KeptReads::keepError(const std::string& sql, std::exception_ptr error) {
+    if (!stopped_) kept_.emplace(sql, Kept{nullptr, std::move(error)});
 }
 
 std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {

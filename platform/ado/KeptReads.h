@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +45,7 @@ public:
     };
 
     // The rows of `sql`: the kept ones again, else what `ask` answers, read whole and kept.
-    // What `ask` raises passes through and nothing is kept.
+    // What `ask` raises passes through and nothing is kept; so does a kept error.
     template <typename Ask>
     std::unique_ptr<Rows> rows(const std::string& sql, Ask&& ask) {
         if (stopped_) return ask();
@@ -54,13 +55,21 @@ public:
     template <typename Ask>
     std::shared_ptr<const Result> result(const std::string& sql, Ask&& ask) {
         auto it = kept_.find(sql);
-        if (it != kept_.end()) return it->second;
+        if (it != kept_.end()) {
+            if (!it->second.error) return it->second.result;
+            std::exception_ptr error = it->second.error;
+            kept_.erase(it);
+            std::rethrow_exception(error);
+        }
         auto answer = readWhole(*ask());
-        if (!stopped_) kept_.emplace(sql, answer);
+        if (!stopped_) kept_.emplace(sql, Kept{answer, nullptr});
         return answer;
     }
     // Keeps `result` as the answer of `sql`, unless keeping has stopped or `sql` was kept already.
     void keep(const std::string& sql, std::shared_ptr<const Result> result);
+    // Keeps the error a read met, to be raised when it is asked (as keep does).
+    void keepError(const std::string& sql, std::exception_ptr error);
+    bool has(const std::string& sql) const { return kept_.count(sql) != 0; }
     bool stopped() const { return stopped_; }
     // Something other than a read ran: from now on every read asks the engine.
     void stop() {
@@ -75,7 +84,11 @@ public:
 private:
     static std::unique_ptr<Rows> replay(std::shared_ptr<const Result> result);
 
-    std::unordered_map<std::string, std::shared_ptr<const Result>> kept_;
+    struct Kept {
+        std::shared_ptr<const Result> result;
+        std::exception_ptr error;  // set instead of a result
+    };
+    std::unordered_map<std::string, Kept> kept_;
     bool stopped_ = false;
 };
 

@@ -1,7 +1,9 @@
 // PostgresDriver.cpp - the PostgreSQL engine over libpq: text results, typed by column type.
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -187,12 +189,16 @@ public:
     static constexpr std::size_t kMaxKept = 256;
     static constexpr std::size_t kMaxSeen = 1024;
 
-    // The name of the kept statement, preparing it if this is the text's second run; empty when
-    // the text is to run as sent.
-    std::string nameFor(PGconn* conn, const std::string& key, const std::string& sql, const BoundParams& b) {
+    // How a text runs now: by the name of its kept statement, prepared first under a new name
+    // (`prepare`, its second run; keep() it once prepared), or as sent (no name).
+    struct Plan {
+        std::string name;
+        bool prepare = false;
+    };
+    Plan plan(PGconn* conn, const std::string& key) {
         if (auto it = kept_.find(key); it != kept_.end()) {
             byUse_.splice(byUse_.end(), byUse_, it->second.use);
-            return it->second.name;
+            return {it->second.name, false};
         }
         if (seen_.insert(key).second) {
             if (seen_.size() > kMaxSeen) {
@@ -203,12 +209,22 @@ public:
         }
         seen_.erase(key);
         if (kept_.size() >= kMaxKept) drop(conn, byUse_.front());
-        std::string name = "vorpix_" + std::to_string(++numbered_);
-        ResultPtr r(PQprepare(conn, name.c_str(), sql.c_str(), static_cast<int>(b.types.size()), b.types.data()));
-        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return {};
+        return {"vorpix_" + std::to_string(++numbered_), true};
+    }
+    void keep(const std::string& key, const std::string& name) {
         auto use = byUse_.insert(byUse_.end(), key);
         kept_.emplace(key, Kept{name, use});
-        return name;
+    }
+
+    // The name of the kept statement, preparing it if this is the text's second run; empty when
+    // the text is to run as sent.
+    std::string nameFor(PGconn* conn, const std::string& key, const std::string& sql, const BoundParams& b) {
+        Plan p = plan(conn, key);
+        if (!p.prepare) return p.name;
+        ResultPtr r(PQprepare(conn, p.name.c_str(), sql.c_str(), static_cast<int>(b.types.size()), b.types.data()));
+        if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) return {};
+        keep(key, p.name);
+        return p.name;
     }
 
     // Deallocates the kept statement of the key, if any.
@@ -288,6 +304,29 @@ public:
         return std::make_unique<PostgresRows>(run(sql, params));
     }
 
+    // Outside a transaction the reads go in one pipeline: all sent, then all answers read. A
+    // failing read makes the server skip the reads after it up to the pipeline's end; those are
+    // sent again, so each read's answer is what it would have been alone. Inside a transaction
+    // (where a failure would abort the transaction) they run one after another.
+    std::vector<Answer> queryTogether(const std::vector<std::string>& sqls) override {
+        std::vector<Answer> answers(sqls.size());
+        std::vector<std::size_t> left(sqls.size());
+        for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
+        std::vector<bool> asSent(sqls.size(), false);
+        while (left.size() > 1 && PQtransactionStatus(conn_) == PQTRANS_IDLE)
+            left = pipeline(sqls, left, asSent, answers);
+        for (std::size_t i : left) {
+            try {
+                answers[i].rows = std::make_unique<PostgresRows>(asSent[i] ? runAsSent(sqls[i], BoundParams(Params{}))
+                                                                           : run(sqls[i], {}));
+            } catch (...) {
+                answers[i].error = std::current_exception();
+            }
+        }
+        return answers;
+    }
+    bool roundTrips() const override { return true; }
+
     com::Variant insertReturningKey(const std::string& sql, const Params& params) override {
         PostgresRows rows(run(sql + " RETURNING " + std::string(kRowKeyColumn), params));
         if (!rows.next()) raiseEngineError(kPostgres, "the insert returned no row");
@@ -325,7 +364,8 @@ public:
     std::string_view rowKey() const override { return kRowKeyColumn; }
     std::string placeholder(int n) const override { return "$" + std::to_string(n); }
     bool reusable() const override {
-        return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE &&
+               PQpipelineStatus(conn_) == PQ_PIPELINE_OFF;
     }
 
 private:
@@ -333,17 +373,25 @@ private:
         BoundParams b(params);
         if (PQtransactionStatus(conn_) == PQTRANS_IDLE && preparable(sql))
             if (ResultPtr r = runPrepared(sql, b)) return r;
-        ResultPtr r(PQexecParams(conn_, sql.c_str(), static_cast<int>(params.size()), b.types.data(), b.values.data(),
-                                 b.lengths.data(), b.formats.data(), 0));
+        return runAsSent(sql, b);
+    }
+    ResultPtr runAsSent(const std::string& sql, const BoundParams& b) {
+        ResultPtr r(PQexecParams(conn_, sql.c_str(), static_cast<int>(b.values.size()), b.types.data(),
+                                 b.values.data(), b.lengths.data(), b.formats.data(), 0));
         auto status = PQresultStatus(r.get());
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r.get());
         return r;
     }
-    // The answer of the text's kept statement; null when the text is to run as sent.
-    ResultPtr runPrepared(const std::string& sql, const BoundParams& b) {
+    // A kept statement's key: the text and the types of its values.
+    static std::string keyOf(const std::string& sql, const BoundParams& b) {
         std::string key = sql;
         key += '\0';
         for (Oid t : b.types) key += std::to_string(t) + ",";
+        return key;
+    }
+    // The answer of the text's kept statement; null when the text is to run as sent.
+    ResultPtr runPrepared(const std::string& sql, const BoundParams& b) {
+        std::string key = keyOf(sql, b);
         std::string name = prepared_.nameFor(conn_, key, sql, b);
         if (name.empty()) return nullptr;
         ResultPtr r(PQexecPrepared(conn_, name.c_str(), static_cast<int>(b.values.size()), b.values.data(),
@@ -357,6 +405,102 @@ private:
         }
         fail(conn_, r.get());
     }
+    // One pipeline of the reads `left` (parameterless): answers what it can into `answers` and
+    // answers the reads to send again (those the server skipped after a failure, and those whose
+    // kept statement must go). A read whose preparing failed is marked `asSent`.
+    std::vector<std::size_t> pipeline(const std::vector<std::string>& sqls, const std::vector<std::size_t>& left,
+                                      std::vector<bool>& asSent, std::vector<Answer>& answers) {
+        const BoundParams none(Params{});
+        struct Sent {
+            std::size_t index;
+            std::string key;
+            PreparedStatements::Plan plan;
+        };
+        // Planned before the pipeline begins: making room for a new kept statement runs a statement.
+        std::vector<Sent> sent;
+        for (std::size_t i : left) {
+            Sent s{i, keyOf(sqls[i], none), {}};
+            if (!asSent[i] && preparable(sqls[i])) s.plan = prepared_.plan(conn_, s.key);
+            sent.push_back(std::move(s));
+        }
+        if (!PQenterPipelineMode(conn_)) fail(conn_, nullptr);
+        // Buffered while sent, then written out whole (reading meanwhile, should the server's
+        // answers fill the socket first).
+        bool ok = PQsetnonblocking(conn_, 1) == 0;
+        for (const Sent& s : sent) {
+            const char* sql = sqls[s.index].c_str();
+            const char* name = s.plan.name.c_str();
+            if (s.plan.prepare) ok = ok && PQsendPrepare(conn_, name, sql, 0, nullptr);
+            ok = ok && (s.plan.name.empty() ? PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0)
+                                            : PQsendQueryPrepared(conn_, name, 0, nullptr, nullptr, nullptr, 0));
+        }
+        ok = ok && PQpipelineSync(conn_);
+        int flushed = ok ? 1 : -1;
+        while (flushed == 1 && (flushed = PQflush(conn_)) == 1) {
+            pollfd p{PQsocket(conn_), POLLIN | POLLOUT, 0};
+            if (poll(&p, 1, -1) < 0 && errno != EINTR) flushed = -1;
+            if (flushed == 1 && (p.revents & POLLIN) && !PQconsumeInput(conn_)) flushed = -1;
+        }
+        PQsetnonblocking(conn_, 0);
+        if (flushed != 0) {
+            // The connection failed: every read answers its error, and the session is not reused.
+            std::exception_ptr error = engineError(nullptr);
+            for (const Sent& s : sent) answers[s.index].error = error;
+            PQexitPipelineMode(conn_);
+            return {};
+        }
+
+        // The results come in the order sent, each followed by an empty one.
+        auto next = [&] { return ResultPtr(PQgetResult(conn_)); };
+        auto take = [&] {
+            ResultPtr r = next();
+            while (r && ResultPtr(PQgetResult(conn_))) {
+            }
+            return r;
+        };
+        std::vector<std::size_t> again;
+        std::vector<std::string> stale;
+        for (const Sent& s : sent) {
+            if (s.plan.prepare) {
+                ResultPtr r = take();
+                if (PQresultStatus(r.get()) == PGRES_COMMAND_OK)
+                    prepared_.keep(s.key, s.plan.name);
+                else
+                    asSent[s.index] = true;  // what preparing met, the text meets as sent
+            }
+            ResultPtr r = take();
+            switch (PQresultStatus(r.get())) {
+            case PGRES_TUPLES_OK:
+            case PGRES_COMMAND_OK: answers[s.index].rows = std::make_unique<PostgresRows>(std::move(r)); break;
+            case PGRES_PIPELINE_ABORTED: again.push_back(s.index); break;
+            default: {
+                const char* code = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+                if (!s.plan.name.empty() && code && code == kPlanChanged) {
+                    stale.push_back(s.key);
+                    again.push_back(s.index);
+                } else {
+                    answers[s.index].error = engineError(r.get());
+                }
+            }
+            }
+        }
+        ResultPtr sync = next();  // the pipeline's end
+        if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(conn_)) {
+            std::exception_ptr error = engineError(sync.get());
+            for (std::size_t i : again) answers[i].error = error;
+            return {};
+        }
+        for (const auto& key : stale) prepared_.drop(conn_, key);
+        return again;
+    }
+    std::exception_ptr engineError(const PGresult* r) {
+        try {
+            fail(conn_, r);
+        } catch (...) {
+            return std::current_exception();
+        }
+    }
+
     PGconn* conn_ = nullptr;
     PreparedStatements prepared_;
 };

@@ -88,7 +88,7 @@ public:
         std::uint64_t used = 0;  // when it last came back
         // The columns it answers, as of its preparation numbered `prepared` (the engine
         // prepares a statement anew when its tables change, and the columns may change with it).
-        std::shared_ptr<const std::vector<ColumnInfo>> columns;
+        std::shared_ptr<const std::vector<ColumnInfo>> columns = {};
         int prepared = -1;
     };
     using Kept = std::unordered_map<std::string, Statement>;

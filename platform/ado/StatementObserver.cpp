@@ -38,6 +38,25 @@ public:
         tell(StatementEvent::Kind::Statement, sql);
         return inner_->query(sql, params);
     }
+    // Each read is shown first; one the observer fails answers that failure and is not sent.
+    std::vector<detail::Answer> queryTogether(const std::vector<std::string>& sqls) override {
+        std::vector<detail::Answer> answers(sqls.size());
+        std::vector<std::string> passed;
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < sqls.size(); ++i) {
+            try {
+                tell(StatementEvent::Kind::Statement, sqls[i], !passed.empty());
+                passed.push_back(sqls[i]);
+                at.push_back(i);
+            } catch (...) {
+                answers[i].error = std::current_exception();
+            }
+        }
+        auto inner = inner_->queryTogether(passed);
+        for (std::size_t k = 0; k < inner.size(); ++k) answers[at[k]] = std::move(inner[k]);
+        return answers;
+    }
+    bool roundTrips() const override { return inner_->roundTrips(); }
     com::Variant insertReturningKey(const std::string& sql, const detail::Params& params) override {
         tell(StatementEvent::Kind::Statement, sql);
         return inner_->insertReturningKey(sql, params);
@@ -59,8 +78,8 @@ public:
     std::string placeholder(int n) const override { return inner_->placeholder(n); }
 
 private:
-    void tell(StatementEvent::Kind kind, std::string_view sql) {
-        (*observer_)(StatementEvent{kind, sql, inner_->inTransaction()});
+    void tell(StatementEvent::Kind kind, std::string_view sql, bool together = false) {
+        (*observer_)(StatementEvent{kind, sql, inner_->inTransaction(), together});
     }
 
     std::shared_ptr<detail::Driver> inner_;

@@ -19,6 +19,7 @@ struct StatementEvent {
     Kind kind = Kind::Statement;
     std::string_view sql;         // the statement as the engine gets it; empty for Begin and Commit
     bool inTransaction = false;   // a transaction is open on the connection
+    bool together = false;        // sent in one round trip with the statement reported before it
 };
 
 using StatementObserver = std::function<void(const StatementEvent&)>;

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/asp/Application.h"
 #include "platform/asp/Request.h"
@@ -37,7 +38,7 @@ public:
     void keep(std::string key, std::string answer) { answers_.insert_or_assign(std::move(key), std::move(answer)); }
 
 private:
-    std::map<std::string, std::string> answers_;
+    std::unordered_map<std::string, std::string> answers_;  // asked for every link and menu entry
 };
 
 class ObjectContext : public com::Dispatch {

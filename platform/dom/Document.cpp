@@ -185,6 +185,14 @@ void forEachLive(std::vector<std::weak_ptr<T>>& held, F&& f) {
 
 }  // namespace
 
+// A node of a tree outside the document (a clone, a fragment, an element not put in yet): its
+// changes change nothing of the document.
+bool Document::holds(const Node& node) const {
+    const Node* n = &node;
+    while (n->parentNode()) n = n->parentNode();
+    return n == this;
+}
+
 template <typename F>
 void Document::forEachLog(F&& f) {
     forEachLive(logs_, f);
@@ -201,7 +209,7 @@ void Document::nodeInserted(Node& parent, std::size_t index) {
             if (p->node.get() == &parent && p->offset > index) ++p->offset;
     });
     forEachLog([&](MutationLog& log) { log.inserted(parent, index); });
-    notifyChanged();
+    if (holds(parent)) notifyChanged();
 }
 
 void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving) {
@@ -215,7 +223,7 @@ void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool m
             else if (p->node.get() == &parent && p->offset > index) --p->offset;
         }
     });
-    notifyChanged();
+    if (holds(parent)) notifyChanged();
 }
 
 void Document::textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text) {
@@ -230,7 +238,7 @@ void Document::textReplaced(CharacterData& node, std::size_t offset, std::size_t
             else if (p->offset > offset) p->offset = offset;
         }
     });
-    notifyChanged();
+    if (holds(node)) notifyChanged();
 }
 
 void Document::textSplit(Text& node, std::size_t offset, Text& next) {
@@ -242,7 +250,7 @@ void Document::textSplit(Text& node, std::size_t offset, Text& next) {
 
 void Document::attributeChanged(Element& element) {
     forEachLog([&](MutationLog& log) { log.attributesChanged(element); });
-    notifyChanged();
+    if (holds(element)) notifyChanged();
 }
 
 void Document::attributeChanged() {

@@ -88,7 +88,7 @@ public:
     // document holds it weakly.
     std::shared_ptr<MutationLog> createMutationLog();
 
-    // Raised after every change of the tree or of an attribute.
+    // Raised after every change of the tree or of an attribute (never for a tree outside it).
     platform::com::EventSource<> changed;
     // Tree-change bookkeeping, called by Node and CharacterData only.
     void nodeInserted(Node& parent, std::size_t index);
@@ -122,6 +122,7 @@ private:
     template <typename F>
     void forEachLog(F&& f);
     void notifyChanged();
+    bool holds(const Node& node) const;
 
     std::vector<std::weak_ptr<Range>> ranges_;
     std::vector<std::weak_ptr<MutationLog>> logs_;

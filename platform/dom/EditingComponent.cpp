@@ -12,9 +12,11 @@
 #include "platform/dom/Selection.h"
 #include "platform/dom/TableEditing.h"
 #include "platform/dom/TextRange.h"
+#include "platform/vb/Utf8.h"
 
 namespace platform::dom {
 namespace com = platform::com;
+namespace utf8 = platform::vb::utf8;
 namespace {
 
 // Commands the component runs as a document command of the same meaning.
@@ -101,7 +103,11 @@ BoundaryPoint pointOf(Document& d, const std::vector<std::size_t>& path) {
         if (path[i] >= n->childNodes().size()) return {n, n->nodeLength()};
         n = n->childNodes()[path[i]];
     }
-    return {n, std::min(path.empty() ? 0 : path.back(), n->nodeLength())};
+    std::size_t offset = std::min(path.empty() ? 0 : path.back(), n->nodeLength());
+    // The document read again need not split its text as before: a point never lands inside a
+    // character, where a deletion would cut it in half.
+    if (auto* text = dynamic_cast<CharacterData*>(n.get())) offset = utf8::characterStart(text->data(), offset);
+    return {n, offset};
 }
 
 Element* controlElement(Document& d) {
@@ -139,6 +145,15 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
     dirty_ = false;
     DocumentComplete.raise();
     StateChanged.raise();
+}
+
+void EditingComponent::changeUnmodified(const std::function<void()>& change) {
+    struct Keep {
+        bool& flag;
+        bool was;
+        ~Keep() { flag = was; }
+    } keep{dirty_, dirty_};
+    change();
 }
 
 void EditingComponent::setBrowseMode(bool value) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,6 +78,9 @@ public:
     void setBusy(bool busy) { busy_ = busy; }
     // Modified since the document was set, loaded or saved.
     bool IsDirty() const { return dirty_; }
+    // Runs a change the host makes for its own sake (marks and sheets of its own that no read of
+    // the document returns): the modified flag stays as it was.
+    void changeUnmodified(const std::function<void()>& change);
     // Read-only view: only copying, selecting and finding run.
     bool BrowseMode() const { return browseMode_; }
     void setBrowseMode(bool value);

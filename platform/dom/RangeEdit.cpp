@@ -34,7 +34,20 @@ void cloneInto(std::vector<NodePtr>& out, const Range& range) {
     }
     Node* common = range.commonAncestor();
     if (!common) return;
-    for (const auto& child : common->childNodes()) {
+    // Only the children from the one holding the start to the one holding the end can meet the
+    // range; a word's range in a long page must not look at every paragraph of it.
+    auto childOf = [common](const Node* n) {
+        while (n && n->parentNode() != common) n = n->parentNode();
+        return n;
+    };
+    const auto& children = common->childNodes();
+    std::size_t first = 0, last = children.empty() ? 0 : children.size() - 1;
+    if (s.node.get() == common) first = s.offset;
+    else if (const Node* c = childOf(s.node.get())) first = c->indexInParent();
+    if (e.node.get() == common) last = e.offset == 0 ? 0 : e.offset - 1;
+    else if (const Node* c = childOf(e.node.get())) last = c->indexInParent();
+    for (std::size_t i = first; i < children.size() && i <= last; ++i) {
+        const auto& child = children[i];
         if (!range.intersectsNode(*child)) continue;
         bool hasStart = child->contains(s.node.get());
         bool hasEnd = child->contains(e.node.get());

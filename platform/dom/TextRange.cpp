@@ -7,6 +7,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/DocumentCommands.h"
 #include "platform/dom/DomText.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/InnerText.h"
@@ -32,17 +33,54 @@ Node& bodyOf(Document& d) {
     return d;
 }
 
+const Element* blockOf(const Node* n) {
+    for (n = n->parentNode(); n; n = n->parentNode())
+        if (n->isElement()) {
+            auto* e = static_cast<const Element*>(n);
+            if (info::isBlock(e->localName()) || e->is("td") || e->is("th") || e->is("body")) return e;
+        }
+    return nullptr;
+}
+
+// The characters on either side of the point lie in different blocks, or a line break stands
+// between them: a word ends there, as it does at a space.
+bool lineBreakAt(const BoundaryPoint& p, const Node& root) {
+    BoundaryPoint before = p, after = p;
+    if (!stepBackward(before, root) || !stepForward(after, root)) return false;
+    const Node* a = before.node.get();
+    const Node* b = after.node.get();
+    if (a == b) return false;
+    if (blockOf(a) != blockOf(b)) return true;
+    for (const Node* n = a->nextInTree(&root); n && n != b; n = n->nextInTree(&root))
+        if (n->isElement() && static_cast<const Element*>(n)->is("br")) return true;
+    return false;
+}
+
+// At a line break, the point stands at the start of the next line's text rather than at the end
+// of the last line's.
+void toLineStart(BoundaryPoint& p, const Node& root) {
+    if (!lineBreakAt(p, root)) return;
+    BoundaryPoint q = p;
+    if (stepForward(q, root) && stepBackward(q, root)) p = q;
+}
+
 // Moves the point forward to the start of the next word (over the rest of this word and the
 // spaces after it); false at the end.
 bool wordForward(BoundaryPoint& p, const Node& root) {
     char32_t c = charAfter(p, root);
     if (c == 0) return false;
     if (isWordChar(c)) {
-        while (isWordChar(charAfter(p, root))) stepForward(p, root);
+        while (isWordChar(charAfter(p, root))) {
+            stepForward(p, root);
+            if (lineBreakAt(p, root)) break;
+        }
     } else if (!isSpaceChar(c)) {
         stepForward(p, root);
     }
+    // The blanks after a word run on over a line's end (the white space between two paragraphs),
+    // so that every move goes on to the next word.
     while (isSpaceChar(charAfter(p, root))) stepForward(p, root);
+    toLineStart(p, root);
     return true;
 }
 
@@ -50,10 +88,14 @@ bool wordBackward(BoundaryPoint& p, const Node& root) {
     if (charBefore(p, root) == 0) return false;
     while (isSpaceChar(charBefore(p, root))) stepBackward(p, root);
     if (isWordChar(charBefore(p, root))) {
-        while (isWordChar(charBefore(p, root))) stepBackward(p, root);
+        while (isWordChar(charBefore(p, root))) {
+            stepBackward(p, root);
+            if (lineBreakAt(p, root)) break;
+        }
     } else if (charBefore(p, root) != 0) {
         stepBackward(p, root);
     }
+    toLineStart(p, root);
     return true;
 }
 
@@ -278,9 +320,13 @@ bool TextRange::expand(std::string_view unit) {
     }
     if (u != "word" && u != "sentence") refuse();
     BoundaryPoint s = range_->start, e = range_->end;
-    while (isWordChar(charBefore(s, root))) stepBackward(s, root);
-    while (isWordChar(charAfter(e, root))) stepForward(e, root);
-    while (charAfter(e, root) == ' ') stepForward(e, root);
+    while (!lineBreakAt(s, root) && isWordChar(charBefore(s, root))) stepBackward(s, root);
+    toLineStart(s, root);
+    while (isWordChar(charAfter(e, root))) {
+        stepForward(e, root);
+        if (lineBreakAt(e, root)) break;
+    }
+    while (!lineBreakAt(e, root) && charAfter(e, root) == ' ') stepForward(e, root);
     bool changed = !(s == range_->start && e == range_->end);
     range_->start = s;
     range_->end = e;

@@ -239,6 +239,11 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min(connectTimeout, remaining).count()));
         curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+        if (request.receiveTimeout.count() > 0) {
+            // Below one byte a second for that long: nothing is coming.
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>((request.receiveTimeout.count() + 999) / 1000));
+        }
         curl_easy_setopt(h, CURLOPT_USERAGENT, request.userAgent.c_str());
         curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
         if (detail::isLoopbackHost(url->host)) curl_easy_setopt(h, CURLOPT_PROXY, "");
@@ -321,6 +326,8 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
                 if (connectTime <= 0)
                     fail(response, NetError::Timeout, "No connection to " + where + " within " +
                                                           ms(std::min(connectTimeout, remaining)) + ".");
+                else if (request.receiveTimeout.count() > 0 && std::chrono::steady_clock::now() < deadline)
+                    fail(response, NetError::Timeout, where + " sent nothing for " + ms(request.receiveTimeout) + ".");
                 else
                     fail(response, NetError::Timeout, where + " did not answer within " + ms(totalTimeout) + ".");
                 break;

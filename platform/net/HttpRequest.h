@@ -70,6 +70,9 @@ struct HttpRequest {
     // Both are always in force; a zero or negative value means the default.
     std::chrono::milliseconds connectTimeout{30000};  // name lookup and connection
     std::chrono::milliseconds totalTimeout{120000};   // the whole exchange, redirects included
+    // Once connected, the longest time without a byte of the reply (counted in whole seconds,
+    // rounded up); zero or negative: no such limit, only the total.
+    std::chrono::milliseconds receiveTimeout{0};
 
     // Follow 301/302/303/307/308 up to maxRedirects hops, http(s) only. Cookies and credentials
     // are dropped as soon as a hop leaves the original origin.

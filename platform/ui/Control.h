@@ -136,6 +136,10 @@ public:
     // Moves the focus here; raises 5 "Invalid procedure call or argument" when the control
     // cannot take it (as the platform does), and does nothing outside a form.
     void SetFocus();
+    // The control's place in its form's focus order (Form::TabOrder); -1 until a form gives it one,
+    // when the control counts at its place among the form's controls.
+    std::int16_t TabIndex() const { return tabIndex_; }
+    void TabIndex(std::int16_t index) { tabIndex_ = index; }
     // Brings the control to the front of its siblings (position 0) or sends it to the back (1).
     void ZOrder(int position = 0);
     long ZOrderRank() const { return zRank_; }
@@ -197,6 +201,7 @@ private:
     ControlKind kind_;
     std::string name_;
     int index_ = -1;
+    std::int16_t tabIndex_ = -1;
     std::string caption_;
     std::string tag_;
     std::shared_ptr<platform::ui::Font> font_;

@@ -28,7 +28,9 @@ Form::~Form() {
     }
     OnTerminate.raise();
     // Controls first, then the form, as windows go: children before their parent.
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) (*it)->destroyed();
+    // A control that ends itself on its window's destruction may take others off the form meanwhile.
+    const auto controls = controls_;
+    for (auto it = controls.rbegin(); it != controls.rend(); ++it) (*it)->destroyed();
     destroyed();
 }
 
@@ -146,6 +148,30 @@ UserControl* hostOf(Control* c) {
     return nullptr;
 }
 }  // namespace
+
+std::vector<Control*> Form::TabOrder() const {
+    std::vector<std::pair<int, Control*>> keyed;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        Control* c = controls_[i].get();
+        keyed.emplace_back(c->TabIndex() >= 0 ? c->TabIndex() : static_cast<int>(i), c);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Control*> order;
+    for (const auto& [key, c] : keyed) order.push_back(c);
+    return order;
+}
+
+bool Form::UserTab(bool backwards) {
+    std::vector<Control*> order = TabOrder();
+    if (backwards) std::reverse(order.begin(), order.end());
+    auto at = std::find(order.begin(), order.end(), active_);
+    const std::size_t start = at == order.end() ? order.size() - 1 : static_cast<std::size_t>(at - order.begin());
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        Control* next = order[(start + step) % order.size()];
+        if (next->CanFocus()) return next->UserFocus();
+    }
+    return false;
+}
 
 void Form::focus(Control* control) {
     if (active_ == control) return;

@@ -115,6 +115,12 @@ public:
 
     // The control that has the focus; null when none.
     Control* ActiveControl() const { return active_; }
+    // The controls in focus order: by TabIndex, a control without one at its place among the
+    // controls (the order they were added), ties in that order.
+    std::vector<Control*> TabOrder() const;
+    // The Tab key (Shift+Tab backwards): the focus goes to the next control in focus order that
+    // can take it, round to the first; false when none can.
+    bool UserTab(bool backwards = false);
 
     // Events.
     Event<> OnLoad;

@@ -86,8 +86,8 @@ void TextBox::keyPressed(std::int16_t keyAscii) {
     if (c == key::Return) {
         if (!multiLine_) return;
         insert = "\r\n";
-    } else if (c < 32) {
-        return;  // other control characters type nothing
+    } else if (c < 32 || c == 127) {
+        return;  // other control characters (and the Delete key's DEL) type nothing
     } else {
         insert = utf8::encode(c);
     }

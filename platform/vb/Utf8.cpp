@@ -102,6 +102,17 @@ std::size_t offsetOf(std::string_view text, std::size_t index) {
     return pos;
 }
 
+std::size_t characterStart(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return pos;
+    // A sequence is at most four bytes: its start is one of the three bytes before.
+    for (std::size_t back = 1; back <= 3 && back <= pos; ++back) {
+        std::size_t at = pos - back, end = at;
+        next(text, end);
+        if (end > pos) return at;
+    }
+    return pos;
+}
+
 bool isValid(std::string_view text) {
     // Most texts are mostly ASCII: eight such bytes are passed with one test.
     const std::size_t size = text.size();

@@ -33,6 +33,10 @@ std::size_t length(std::string_view text);
 // Byte offset of the character with 0-based index `index`; text.size() when index >= length.
 std::size_t offsetOf(std::string_view text, std::size_t index);
 
+// The byte offset where the character holding byte `pos` starts (pos itself at a character's
+// start or at the end); a position into the middle of a character moves back to its start.
+std::size_t characterStart(std::string_view text, std::size_t pos);
+
 // True when every byte belongs to a well-formed sequence (no surrogates, nothing above U+10FFFF).
 bool isValid(std::string_view text);
 

@@ -151,6 +151,17 @@ bool Registry::deleteValue(std::int32_t rootKey, std::string_view keyPath, std::
     return a || b;
 }
 
+bool Registry::deleteKey(std::int32_t rootKey, std::string_view keyPath) {
+    if (keyPath.find_first_not_of('\\') == std::string_view::npos) return false;
+    auto folder = keyFolder(rootKey, keyPath);
+    std::error_code ec;
+    if (!folder || !fs::is_directory(*folder, ec)) return false;
+    for (const auto& entry : fs::directory_iterator(*folder, ec))
+        if (entry.is_directory(ec)) return false;
+    if (ec) return false;
+    return fs::remove_all(*folder, ec) != static_cast<std::uintmax_t>(-1) && !ec;
+}
+
 namespace {
 std::string programSettingsKey(std::string_view appName, std::string_view section) {
     std::string key = "Software\\VB and VBA Program Settings\\";

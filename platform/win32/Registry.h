@@ -46,6 +46,9 @@ public:
                   std::uint32_t value);
     // Removes a value; true when it existed.
     bool deleteValue(std::int32_t rootKey, std::string_view keyPath, std::string_view valueName);
+    // Removes a key with its values; true when it existed. A key that still has keys below it, and
+    // an empty path (the root key itself), are refused and stay whole.
+    bool deleteKey(std::int32_t rootKey, std::string_view keyPath);
 
     // The runtime's per-user program settings (GetSetting / SaveSetting): the value `key` of
     // section `section` of program `appName`, below HKEY_CURRENT_USER

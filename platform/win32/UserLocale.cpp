@@ -59,6 +59,16 @@ std::int32_t lcidFromLocaleName(std::string_view name) {
     return 0x0409;
 }
 
+std::string localeNameOfLcid(std::int32_t lcid) {
+    const std::string lang = languageOfLcid(lcid);
+    if (lang.empty()) return {};
+    const std::int32_t sub = (lcid >> 10) & 0x3F;
+    for (const auto& r : kRegions)
+        if (r.sub == sub && std::string(r.code).compare(0, lang.size() + 1, lang + "_") == 0) return r.code;
+    if (lang == "nb" && sub == 2) return "nn_NO";
+    return lang;
+}
+
 std::string languageOfLcid(std::int32_t lcid) {
     const std::int32_t primary = lcid & 0x3FF;
     for (const auto& l : kLanguages)

@@ -18,5 +18,8 @@ std::int32_t lcidFromLocaleName(std::string_view name);
 // The ISO 639 code of an LCID's language ("de" for 0x0807, "nb" for any Norwegian); "" for one not
 // known.
 std::string languageOfLcid(std::int32_t lcid);
+// The locale name of an LCID: "de_CH" for 0x0807; only the language ("de") where the sub-language
+// is the language's first (0x0407), and "" for an unknown language.
+std::string localeNameOfLcid(std::int32_t lcid);
 
 }  // namespace platform::win32

@@ -183,6 +183,45 @@ TEST(ScrivaRTFCtl, MembersByNameAndDispatchId) {
     EXPECT_THROW(object->get("NoSuchMember"), platform::com::ComError);
 }
 
+TEST(ScrivaRTFCtl, TheBoxsClicksAreTheControlsAndTheFontIsSetByName) {
+    Hosted h;
+    auto& c = h.add();
+    std::vector<std::string> events;
+    c.Click.connect([&] { events.push_back("Click"); });
+    c.DblClick.connect([&] { events.push_back("DblClick"); });
+    c.box()->UserClick();
+    c.box()->UserDblClick();
+    EXPECT_EQ(events, (std::vector<std::string>{"Click", "DblClick"}));
+
+    // The value the Font get answers sets it again, by name and by dispatch id.
+    auto object = c.Object();
+    Variant font = object->get("Font");
+    ASSERT_TRUE(font.isArray());
+    auto courier = font.asArray();
+    courier[0] = Variant("Courier New");
+    courier[1] = Variant(10.0);
+    courier[2] = Variant(true);
+    h.notices.clear();
+    object->put("font", Variant(courier));
+    EXPECT_EQ(c.FontCopy()->name, "Courier New");
+    EXPECT_EQ(c.FontCopy()->size, 10.0);
+    EXPECT_TRUE(c.FontCopy()->bold);
+    EXPECT_EQ(h.notices, std::vector<std::string>{"Font"});
+    std::vector<Variant> back{font};
+    c.Invoke(0x6803000b, InvokeKind::PropertyPut, back);
+    EXPECT_EQ(object->get("Font"), font);
+    // Anything but a font is the host's type mismatch, and the font stays.
+    for (const Variant& wrong : {Variant("Arial"), Variant(std::int32_t(3)), Variant()}) {
+        try {
+            object->put("Font", wrong);
+            ADD_FAILURE() << "a font set from " << platform::vb::CStr(wrong);
+        } catch (const platform::com::ComError& e) {
+            EXPECT_EQ(e.number(), 13);
+        }
+    }
+    EXPECT_EQ(object->get("Font"), font);
+}
+
 TEST(ScrivaRTFCtl, BeforeItIsSitedTheCopiesAnswer) {
     ScrivaRTFCtl alone("loose");
     alone.InitProperties();

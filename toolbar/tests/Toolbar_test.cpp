@@ -294,6 +294,27 @@ TEST(ToolbarItem, EveryMemberByDispatchId) {
     EXPECT_NE(prompt.shown()[0].prompt.find("CToolbarItem::FirstCommand"), std::string::npos);
 }
 
+// The one bar cursor every caller shares: key 0 starts a walk over every bar again, however far
+// an earlier walk went.
+TEST(ToolbarItem, KeyZeroRestartsTheWalk) {
+    platform::ui::TestMessageLoop loop;
+    eToolbarCtl c("tb", &loop);
+    buildBars(c);
+    c.ToolbarAdd("floater", "Floating", 0, etbMenuStyleIcon, kOptionFloating, etbLocationNone);
+    auto walk = [&] {
+        std::string names;
+        auto item = c.Toolbars(Variant(0));
+        if (!item) return names;
+        do names += item->ToolbarName() + " ";
+        while (item->NextToolbar());
+        return names;
+    };
+    EXPECT_EQ(walk(), "format floater ");
+    c.Toolbars(Variant("floater"));
+    EXPECT_EQ(walk(), "format floater ");  // again after the walk ran to its end and a bar by name
+    EXPECT_EQ(c.Toolbars(Variant(9)), nullptr);
+}
+
 TEST(CommandItem, EveryMemberByDispatchId) {
     platform::ui::TestMessageLoop loop;
     platform::ui::ScriptedPrompt prompt;
@@ -323,6 +344,7 @@ TEST(CommandItem, EveryMemberByDispatchId) {
         {"cmdbold", "getProperty", 0x6003000E, CallKind::Method, {Variant("NoSuch")}, ""},
         {"cmdbold", "setProperty", 0x6003000D, CallKind::Method, {Variant("CmdCaption"), Variant("Heavy")}, ""},
         {"cmdbold", "CmdCaption", 0x68030009, CallKind::PropertyGet, {}, "Heavy"},
+        {"cmdbold", "CmdText", 0x68030000, CallKind::PropertyGet, {}, "Heavy"},  // a button's text is its caption
         {"cmdbold", "CmdToolTipText let", 0x6803000A, CallKind::PropertyPut, {Variant("Make it bold")}, ""},
         {"cmdbold", "CmdToolTipText", 0x6803000A, CallKind::PropertyGet, {}, "Make it bold"},
         {"cmdbold", "Picture", 0x6803000B, CallKind::PropertyGet, {}, "BOLD"},
@@ -400,6 +422,43 @@ TEST(CommandItem, OutlivesItsToolAndTheControl) {
     EXPECT_TRUE(bold->CmdGray());
     EXPECT_EQ(bold->CmdCaption(), "");  // looked up again by name: the engine no longer has it
     EXPECT_EQ(bars->CmdFirst(), "");
+}
+
+// Positions of CommandAdd and of CommandModify's delete count alike, from 1; without one (0, -1,
+// or past the end) a command goes to the end and is deleted by its name.
+TEST(ToolbarControl, CommandAddAndDeletePositionsCountAlike) {
+    struct Case {
+        std::int16_t addAt;
+        std::int16_t deleteAt;
+        std::vector<std::string> afterAdd, afterDelete;
+    };
+    const Case cases[] = {
+        {1, 1, {"cmdnew", "cmdbold", "cmditalic"}, {"cmdbold", "cmditalic"}},
+        {2, 2, {"cmdbold", "cmdnew", "cmditalic"}, {"cmdbold", "cmditalic"}},
+        {3, 3, {"cmdbold", "cmditalic", "cmdnew"}, {"cmdbold", "cmditalic"}},
+        {0, 0, {"cmdbold", "cmditalic", "cmdnew"}, {"cmdbold", "cmditalic"}},
+        {-1, -1, {"cmdbold", "cmditalic", "cmdnew"}, {"cmdbold", "cmditalic"}},
+        {9, 9, {"cmdbold", "cmditalic", "cmdnew"}, {"cmdbold", "cmditalic"}},
+        // The position wins over the name: the dialog deletes the entry it shows at that place.
+        {2, 1, {"cmdbold", "cmdnew", "cmditalic"}, {"cmdnew", "cmditalic"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.addAt) + " " + std::to_string(k.deleteAt));
+        platform::ui::TestMessageLoop loop;
+        eToolbarCtl c("tb", &loop);
+        c.ToolbarAdd("bar", "Bar", etbCaptionAlignBottom, etbMenuStyleIcon, 0, etbLocationTop);
+        c.CommandAdd("cmdbold", "Bold", "", "BOLD", 0, etbStyleDefault, "bar");
+        c.CommandAdd("cmditalic", "Italic", "", "ITALIC", 0, etbStyleDefault, "bar");
+        ASSERT_EQ(c.CommandAdd("cmdnew", "New", "", "NEW", 0, etbStyleDefault, "bar", "", 0, k.addAt), 0);
+        auto names = [&] {
+            std::vector<std::string> n;
+            for (const auto& t : c.Engine()->band("bar").tools) n.push_back(t->name);
+            return n;
+        };
+        EXPECT_EQ(names(), k.afterAdd);
+        c.CommandModify("cmdnew", etbCmdModifyDelete, "bar", k.deleteAt);
+        EXPECT_EQ(names(), k.afterDelete);
+    }
 }
 
 // ---- events

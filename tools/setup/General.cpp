@@ -137,6 +137,11 @@ void confirmExit(frmSetup& form) {
     }
 }
 
+std::string mailPickupFolder(std::string installDir) {
+    while (installDir.size() > 1 && installDir.back() == '/') installDir.pop_back();
+    return installDir + "/mail/pickup";
+}
+
 void fillSummary(frmSetup& form) {
     const std::string crlf = "\r\n";
     auto stars = [](const std::string& text) { return std::string(static_cast<std::size_t>(Len(Trim(text))), '*'); };
@@ -145,6 +150,7 @@ void fillSummary(frmSetup& form) {
          (form.optSite3->Value() ? ", frameless" : ", frame based") + crlf;
     s += crlf;
     s += "Install directory: " + Trim(form.txtInstallDir->Text()) + crlf;
+    s += "Notification mails: " + mailPickupFolder(Trim(form.txtInstallDir->Text())) + crlf;
     s += crlf;
     s += "Admin username: " + Trim(form.txtSAusername->Text()) + crlf;
     s += "Admin password: " + stars(form.txtSApassword->Text()) + crlf;

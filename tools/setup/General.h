@@ -24,6 +24,9 @@ void showNextPage(frmSetup& form);
 void showPreviousPage(frmSetup& form);
 void confirmExit(frmSetup& form);
 void fillSummary(frmSetup& form);
+// The folder a new installation's mailing job saves its mails in: its start-up file names no
+// SMTP server, so each mail becomes a file in "mail/pickup" inside the installation folder.
+std::string mailPickupFolder(std::string installDir);
 
 }  // namespace General
 

@@ -2,10 +2,12 @@
 // installation and registered by ProgID.
 #include "tools/setup/InstallRun.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "cms/core/Registration.h"
 #include "platform/com/ObjectRegistry.h"
+#include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
 #include "tools/setup/FileSystem.h"
 
@@ -71,6 +73,9 @@ void InstallRun::installComponents() {
             return;
         }
         fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, ec);
+        // A build with the debugger's information makes a library many times its size: the
+        // installed copy goes without it. Where no strip tool is at hand the copy stays whole.
+        platform::win32::runAndWait({"strip", "--strip-debug", target.string()}, std::chrono::seconds(60));
         // Registration: the component and, for the server library, each class's ProgID name the
         // installed file, as the platform's registry keys say where a component lives.
         setValue(std::string("SOFTWARE\\Vorpix\\Components\\") + c.name, "Path", target.string());

@@ -13,6 +13,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Strings.h"
+#include "tools/setup/DemoSite.h"
 #include "tools/setup/FileSystem.h"
 #include "tools/setup/General.h"
 
@@ -147,6 +148,7 @@ void InstallRun::createDatabase() {
             if (!lines) throw std::runtime_error("cannot read " + script.string());
             for (const auto& line : *lines) c.Execute(line);
         }
+        if (choice_.demoSite) addDemoRows(connection);
 
         stage = "could not initialize the Vorpix default interface";
         auto en = vocabulary(sources_.setupFolder / "vorpix_interface_EN.csv", "en");
@@ -206,6 +208,18 @@ void InstallRun::createDatabase() {
                 return "the tables of the database: " + errorText(e);
             }
         });
+}
+
+void InstallRun::writeDemoSearch() {
+    if (state_.setupFailed) return;
+    auto connection = std::make_shared<ado::Connection>();
+    if (!openConnection(state_, connectionText(), *connection, ado::OpenMode::Existing)) return;
+    try {
+        writeDemoSearchMirror(install(), connection);
+        connection->Close();
+    } catch (const std::exception& e) {
+        state_.fail("could not write the Vorpix demo's search pages", errorText(e));
+    }
 }
 
 void InstallRun::configureDemoDatabase() {

@@ -175,20 +175,24 @@ void InstallRun::createSiteLanguageFolders(const std::string& folder, int layout
                 return;
             }
     const fs::path base = install() / folder;
-    // A new site's start templates, so its home page has what its rows name.
-    fs::path extra;
-    if (folder.find("stylesheets") != std::string::npos) extra = variant() / "wwwroot" / "admin.css";
-    else if (folder == "baseTemplates") extra = sources_.setupFolder / "common" / "templates" / "site.html";
-    else if (folder == "contentTemplates") extra = sources_.setupFolder / "common" / "templates" / "page.html";
+    // A new site's start templates and style sheets, so its home page has what its rows name.
+    std::vector<fs::path> extras;
+    const fs::path common = sources_.setupFolder / "common";
+    if (folder.find("stylesheets") != std::string::npos) extras = {variant() / "wwwroot" / "admin.css", common / "stylesheets" / "site.css"};
+    else if (folder == "baseTemplates") extras = {common / "templates" / "site.html"};
+    else if (folder == "contentTemplates") extras = {common / "templates" / "page.html"};
     auto twoLevels = [&](const std::vector<std::string>& outer, const std::vector<std::string>& inner, bool withExtra) {
         for (const auto& o : outer) {
             FileSystem::createFolder(state_, base / o);
             for (const auto& i : inner) {
                 FileSystem::createFolder(state_, base / o / i);
-                if (!withExtra || extra.empty() || state_.setupFailed) continue;
-                if (std::string error = FileSystem::copyContent(state_, extra, base / o / i / extra.filename()); !error.empty()) {
-                    state_.setupFailed = true;
-                    state_.failDetail = error;
+                if (!withExtra) continue;
+                for (const fs::path& extra : extras) {
+                    if (state_.setupFailed) break;
+                    if (std::string error = FileSystem::copyContent(state_, extra, base / o / i / extra.filename()); !error.empty()) {
+                        state_.setupFailed = true;
+                        state_.failDetail = error;
+                    }
                 }
             }
         }

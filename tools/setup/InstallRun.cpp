@@ -76,7 +76,10 @@ void InstallRun::runStepOf(int step) {
         if (choice_.demoSite) copyDemoSite();
         else createSiteFolders();
         break;
-    case 4: configureGlobalAsa(); break;
+    case 4:
+        configureGlobalAsa();
+        if (choice_.demoSite) writeDemoSearch();
+        break;
     case 5:
         if (choice_.installComponents) installComponents();
         break;

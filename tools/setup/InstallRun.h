@@ -57,6 +57,8 @@ public:
     void createSiteFolders();
     void createSiteLanguageFolders(const std::string& folder, int layout);
     void configureGlobalAsa();
+    // The demo's search pages, as publishing leaves them (they need the filled-in global.asa).
+    void writeDemoSearch();
     void installComponents();
 
     // The connection text the run uses and writes into the start-up file.

@@ -126,7 +126,8 @@ const Row rows[] = {
     {"VORPIX_TEMPLATES", true,
      "tpl_id:n tpl_site:t tpl_lang:t tpl_name:u tpl_description:u tpl_filename:u tpl_system:n lock:t"},
     {"VORPIX_USERGROUPS", true, "groupId:n name:u description:u entryPage:n exitPage:n lock:t"},
-    // The 3.0 table names the job title "function"; every visitor text is required (form s).
+    // The 3.0 table names the job title "function"; every visitor text is required (form s), a NULL
+    // arriving as the empty text.
     {"VORPIX_USERS", true,
      "userId:n username:s password:s lastname:s firstname:s company:s functie:s<function address:s zipcode:s "
      "city:s country:s phone:s fax:s mobile:s email:s description:s validFrom:s validTo:s lock:s"},

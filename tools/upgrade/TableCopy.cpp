@@ -69,8 +69,7 @@ std::string valueText(ValueForm form, const Variant& value, bool numberColumn) {
         case ValueForm::t:
         case ValueForm::u:
         case ValueForm::s: {
-            const std::string text =
-                form == ValueForm::s ? platform::vb::CStr(value) : platform::vb::TextOf(value);
+            const std::string text = platform::vb::TextOf(value);  // a NULL reads as the empty text
             if (numberColumn) {
                 const std::string number = trimmed(text);
                 if (number.empty()) return "0";

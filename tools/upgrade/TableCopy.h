@@ -12,7 +12,8 @@
 //      number (the source is outside input: nothing but a number goes into the statement bare)
 //   t  '...' with every apostrophe doubled; a NULL gives ''
 //   u  N'...' as t
-//   s  as t, but a NULL fails the step as for n
+//   s  as t, a NULL giving '' as well: the required visitor texts of a 3.0 installation may be
+//      NULL (its demo's are), and one such row must not stop the whole upgrade
 //   d  left out of the statement; copied by the date pass (a NULL stays NULL)
 //   constant  a fixed number written for every row, the source not read
 // A quoted value that goes into a number column of the 3.1 schema is written as the number it
@@ -55,7 +56,7 @@ struct TableCopy {
 std::string sqlQuote(std::string_view text);
 
 // The value as it stands in the values list. `numberColumn`: the 3.1 column holds numbers.
-// Raises ComError 94 "Invalid use of Null" for a NULL in form n or s, and 13 "Type mismatch" for
+// Raises ComError 94 "Invalid use of Null" for a NULL in form n, and 13 "Type mismatch" for
 // an n value that is no number or a quoted value for a number column that holds no number.
 std::string valueText(ValueForm form, const platform::com::Variant& value, bool numberColumn = false);
 

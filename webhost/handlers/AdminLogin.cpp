@@ -77,7 +77,7 @@ public:
             ex.out.setHeader("Location", self);
             return Answer::handled();
         }
-        ex.send(hostPage("Administration login", loginForm(refusal(code)), ex.app.styleSheet), "text/html; charset=utf-8");
+        ex.send(hostPage("Administration login", loginForm(refusal(code)), ex.app.styleSheet, ex.app.frame), "text/html; charset=utf-8");
         ex.out.status = 403;
         return Answer::handled();
     }
@@ -93,7 +93,7 @@ private:
         } else {
             body = loginForm("");
         }
-        ex.send(hostPage("Administration login", body, ex.app.styleSheet), "text/html; charset=utf-8");
+        ex.send(hostPage("Administration login", body, ex.app.styleSheet, ex.app.frame), "text/html; charset=utf-8");
         ex.out.setHeader("Cache-Control", "no-store");
         return Answer::handled();
     }

@@ -12,7 +12,7 @@ public:
     std::string_view name() const override { return "error page"; }
     Answer handle(Exchange& ex) override {
         std::string word = ex.queryValue("error");
-        ex.send(errorWordPage(word, ex.queryValue("onlineFrom"), ex.app.styleSheet), "text/html; charset=utf-8");
+        ex.send(errorWordPage(word, ex.queryValue("onlineFrom"), ex.app.styleSheet, ex.app.frame), "text/html; charset=utf-8");
         ex.out.status = errorWord(word).status;
         return Answer::handled();
     }

@@ -38,6 +38,15 @@ std::string replaceAll(std::string text, const std::string& find, const std::str
     return text;
 }
 
+// The text without the template block `name` (its markers and all); the text itself when it has none.
+std::string withoutBlock(std::string text, const std::string& name) {
+    const std::string start = "<!--!" + name + "_start!-->", end = "<!--!" + name + "_end!-->";
+    const std::size_t from = text.find(start);
+    const std::size_t to = from == std::string::npos ? from : text.find(end, from);
+    if (to == std::string::npos) return text;
+    return text.erase(from, to + end.size() - from);
+}
+
 class SearchPage : public Handler {
 public:
     std::string_view name() const override { return "search page"; }
@@ -69,6 +78,9 @@ public:
         std::string html = platform::vb::TextOf(search->call("loadResults", run));
         const std::string refusal = platform::vb::TextOf(search->get("search_error"));
         html = replaceAll(html, "<!--!search_error!-->", platform::asp::htmlEncode(refusal));
+        // A visitor who has not searched yet (no words, no page turn) is greeted without a refusal.
+        if (asp.request().Item("search_string").isEmpty() && asp.request().Item("search_pageTo").isEmpty())
+            html = withoutBlock(html, "search_empty");
         asp.response().SetContentType("text/html");
         asp.response().Write(html);
         return Answer::handled();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "webhost/HostOptions.h"
+#include "webhost/MemoryReuse.h"
 #include "webhost/RequestLog.h"
 #include "webhost/ServerComponent.h"
 #include "webhost/Startup.h"
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    keepFreedMemoryForReuse();
+
     // Signals are taken by one thread with sigwait; every other thread (the pool included, which
     // inherits this mask) never sees them. A peer closing its connection must not end the process.
     sigset_t stopSignals;
@@ -55,12 +58,12 @@ int main(int argc, char** argv) {
 
     RequestLog log;
     WebApplication app(parsed.options, log);
-    // The server library: the copy its ProgIDs are registered under, else the build's own.
-    app.registerLibrary = [&log] {
+    // The server library: the installation's own copy, else the build's.
+    app.registerLibrary = [&log, &app] {
         std::error_code ec;
         const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
-        platform::win32::Registry registry;
-        log.note("server library " + loadServerComponent(serverComponentFile(registry, program.parent_path())).string());
+        const std::filesystem::path install = std::filesystem::absolute(app.options.install, ec);
+        log.note("server library " + loadServerComponent(serverComponentFile(install, program.parent_path())).string());
     };
     std::string failure = startWebApplication(app);
     if (!failure.empty()) {

@@ -83,6 +83,7 @@ TEST_F(AdminLogin, ALoginGetsAFreshSessionIdThatOpensTheUploadRouteUntilLogout) 
     auto login = post(before, {{"username", "sa"}, {"password", "demo"}});
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 303);
+    EXPECT_EQ(login->reason, "See Other");
     EXPECT_EQ(login->get_header_value("Location"), "/vorpix/login.asp");
     std::string after = sessionCookieOf(*login);
     ASSERT_NE(after, "");

@@ -52,7 +52,7 @@ TEST_F(DemoRoad, APublicPageComesBackAssembled) {
              "/stylesheets/01/en/demo.css",                           // style sheet link
              "href=\"/vrx.asp?pageId=2\"",                            // page(01.en.01) rewritten
              "Served by vorpix-web",                                  // base template footer
-             "class=\"breadcrumb\"",
+             "<div class=\"trail\"><span class=\"breadcrumbActive\">Home</span></div>",  // every span closed
          })
         EXPECT_TRUE(has(v.body, part)) << part << "\n" << v.body;
     EXPECT_FALSE(has(v.body, "page(01.en")) << v.body;
@@ -89,7 +89,16 @@ TEST_F(DemoRoad, MissingAndOfflinePagesReachTheErrorPage) {
         EXPECT_EQ(visit.trail[1].rfind("/error.asp?pageId=", 0), 0u) << visit.trail[1];
         EXPECT_TRUE(has(visit.trail[1], c.word)) << visit.trail[1];
         EXPECT_EQ(visit.status, 404) << c.target;
+        // Inside the site's own frame: its masthead and menu around the sentence.
+        EXPECT_TRUE(has(visit.body, "<div class=\"masthead\">")) << visit.body;
+        EXPECT_TRUE(has(visit.body, "<h1>Page ")) << visit.body;
     }
+    // The host's own refusals wear the frame too.
+    Visitor v(server->port());
+    auto missing = v.get("/no/such/file.html");
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_TRUE(has(missing.body, "<div class=\"masthead\">")) << missing.body;
+    EXPECT_FALSE(has(missing.body, "host_content")) << missing.body;
 }
 
 TEST_F(DemoRoad, TheApplicationPageSendsVisitorsToItsApplication) {

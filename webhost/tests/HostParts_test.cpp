@@ -98,6 +98,11 @@ TEST(RequestLog, OneSafeLineWithoutSecrets) {
 
 TEST(ErrorPages, StatusAndWordPagesAreEncoded) {
     EXPECT_EQ(reasonPhrase(404), "Not Found");
+    EXPECT_EQ(reasonPhrase(303), "See Other");  // the administrators' login answers it
+    // A site's frame receives title and text; without its content tag the host's own page stands.
+    const std::string framed = errorPage(404, "", "", "<title><!--!host_title!--></title><nav>site</nav><!--!host_content!-->");
+    EXPECT_EQ(framed.rfind("<title>Not Found</title><nav>site</nav><h1>Not Found</h1>", 0), 0u) << framed;
+    EXPECT_NE(errorPage(404, "", "", "<nav>no tag</nav>").find("<body class=\"vorpix_host\">"), std::string::npos);
     EXPECT_NE(errorPage(400, "<bad>").find("&lt;bad&gt;"), std::string::npos);
     EXPECT_EQ(errorWord("page_not_found").status, 404);
     EXPECT_EQ(errorWord("PAGE_OFFLINE").status, 404);

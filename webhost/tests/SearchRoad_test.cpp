@@ -49,6 +49,21 @@ TEST_F(SearchRoad, AVisitorFindsPublishedPagesOnly) {
     EXPECT_TRUE(has(index.body, "Results 1 to 1"));
 }
 
+TEST_F(SearchRoad, TheSearchPageGreetsAndItsDocumentHitsOpen) {
+    Visitor visitor(server->port());
+    // Before anything was searched the page asks, it does not refuse.
+    auto greeting = visitor.get("/vorpix_search/search.asp?pageId=" + std::to_string(page::search));
+    EXPECT_EQ(greeting.status, 200);
+    EXPECT_FALSE(has(greeting.body, "class=\"error\"")) << greeting.body;
+    EXPECT_TRUE(has(visitor.get(search("")).body, "Search string is empty !"));
+    // A document hit opens through the page's own popup and is named by its file.
+    auto found = visitor.get(search("welcome"));
+    EXPECT_TRUE(has(found.body, "href=\"javascript:top.popup('01','welcome.txt')\"")) << found.body;
+    EXPECT_TRUE(has(found.body, "function popup(site, file)")) << found.body;
+    EXPECT_TRUE(has(found.body, ">welcome.txt<")) << found.body;
+    EXPECT_FALSE(has(found.body, "(no title)")) << found.body;
+}
+
 TEST_F(SearchRoad, HostileSearchesGetAClearAnswer) {
     Visitor visitor(server->port());
     for (const std::string& words : std::vector<std::string>{"", "%22%28%28%28", "%40all%20OR%20%23filename%3D*",

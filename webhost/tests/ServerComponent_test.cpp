@@ -12,9 +12,6 @@ namespace webhost {
 namespace {
 
 namespace fs = std::filesystem;
-namespace win32 = platform::win32;
-
-constexpr const char* kClassKey = "SOFTWARE\\Classes\\vorpix_3_1.Setup\\InprocServer32";
 
 class ServerComponentTest : public ::testing::Test {
 protected:
@@ -27,11 +24,16 @@ protected:
     fs::path root_;
 };
 
-TEST_F(ServerComponentTest, TheRegisteredCopyElseTheBuildsOwnBesideTheProgram) {
-    win32::Registry registry(root_ / "registry");
-    EXPECT_EQ(serverComponentFile(registry, "/opt/build/bin"), fs::path("/opt/build/lib/libvorpix_3_1.so"));
-    ASSERT_TRUE(registry.setString(win32::HKEY_LOCAL_MACHINE, kClassKey, "", "/srv/sites/bin/libvorpix_3_1.so"));
-    EXPECT_EQ(serverComponentFile(registry, "/opt/build/bin"), fs::path("/srv/sites/bin/libvorpix_3_1.so"));
+TEST_F(ServerComponentTest, TheInstallationsOwnCopyElseTheBuildsBesideTheProgram) {
+    const fs::path site = root_ / "sites" / "www";
+    fs::create_directories(site);
+    EXPECT_EQ(serverComponentFile(site, "/opt/build/bin"), fs::path("/opt/build/lib/libvorpix_3_1.so"));
+    fs::create_directories(root_ / "sites" / "bin");
+    std::ofstream(root_ / "sites" / "bin" / "libvorpix_3_1.so") << "library";
+    EXPECT_EQ(serverComponentFile(site, "/opt/build/bin"), root_ / "sites" / "bin" / "libvorpix_3_1.so");
+    EXPECT_EQ(serverComponentFile(site.string() + "/", "/opt/build/bin"), root_ / "sites" / "bin" / "libvorpix_3_1.so");
+    // Another installation beside no bin folder of its own takes the build's.
+    EXPECT_EQ(serverComponentFile(root_ / "elsewhere" / "www", "/opt/build/bin"), fs::path("/opt/build/lib/libvorpix_3_1.so"));
 }
 
 TEST_F(ServerComponentTest, FilesThatCannotServeAreRefusedWithTheirReason) {
@@ -40,7 +42,7 @@ TEST_F(ServerComponentTest, FilesThatCannotServeAreRefusedWithTheirReason) {
         fs::path file;
         const char* reason;
     } cases[] = {
-        {"bin/libvorpix_3_1.so", "its registered path is not absolute"},
+        {"bin/libvorpix_3_1.so", "its path is not absolute"},
         {root_ / "missing.so", "there is no such file"},
         {root_ / "notalibrary.so", "notalibrary.so"},  // the loader's own words name the file
         {fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_UPL.so", "it has no entry point vorpix_3_1_registerClasses"},

@@ -176,6 +176,9 @@ TEST_P(PageIdentityTest, LinkTargets) {
         {"0", "L", -1},
     };
     for (const auto& k : cases) EXPECT_EQ(identity::getPgId(c, k.ident, k.mode), k.want) << k.ident << k.mode;
+    // A live page without an online flag is not on line.
+    exec("update VORPIX_PAGES_LIVE set online = NULL where pageId = 2");
+    EXPECT_EQ(identity::getPgId(c, "2", "L"), -2);
 }
 
 VORPIX_DATABASE_TEST_SUITE(PageIdentityTest);

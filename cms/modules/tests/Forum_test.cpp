@@ -24,6 +24,25 @@ const std::string kForumColumns =
     "forum_reactionsOnline, forum_archiveAfter, forum_archiveVisible, forum_sendEmail, forum_emailFrom, "
     "forum_emailSubject, forum_pageSize";
 
+// The JavaScript engine the generated scripts run in (scripts/install-deps installs nodejs): the
+// first of its program names on the search path; empty when there is none.
+std::string javaScriptEngine() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (const char* name : {"node", "nodejs"}) {
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = dirs.find(':', start);
+            const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+            if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 class ForumTest : public testsupport::ModuleTest {
@@ -228,15 +247,17 @@ TEST_P(ForumTest, AdministrationTreeScriptIsOneLineOfValidScript) {
     page.replaceBlock("total", lines);
     ASSERT_EQ(page.strVal().find("<!--!"), std::string::npos) << page.strVal();
 
-    // Run it where a JavaScript engine is at hand, over a document that records what is written.
-    if (std::system("node --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no JavaScript engine";
+    // Run it over a document that records what is written. Without an engine the script goes
+    // unchecked, which is a failure: scripts/install-deps installs one.
+    const std::string engine = javaScriptEngine();
+    ASSERT_FALSE(engine.empty()) << "no JavaScript engine (node or nodejs) on the search path; run scripts/install-deps";
     const auto file = root_ / "tree.js";
     std::ofstream(file) << "var written = ''; var document = { write: function (t) { written += t; }, images: [] };\n"
                         << "var window = {}; var top = {}; var screen = {};\n"
                         << page.strVal() << "\ninitializeDocument();\n"
                         << "console.log(nEntries + ' ' + count + ' ' + (written.indexOf(\"delItem('01.01')\") > 0));\n";
     const auto out = root_ / "tree.out";
-    ASSERT_EQ(std::system(("node " + file.string() + " > " + out.string() + " 2>&1").c_str()), 0)
+    ASSERT_EQ(std::system(("'" + engine + "' '" + file.string() + "' > '" + out.string() + "' 2>&1").c_str()), 0)
         << std::ifstream(out).rdbuf();
     std::string answer;
     std::getline(std::ifstream(out) >> std::ws, answer);

@@ -119,6 +119,20 @@ TEST_P(ModulesTest, MenuEntriesUnderTheVisitorsRules) {
     EXPECT_TRUE(m->isPage("2", "D"));  // the design copy has no online switch
 }
 
+// A page whose online or menu flag is NULL is neither on line nor a menu item; the menu is
+// built all the same.
+TEST_P(ModulesTest, MenuFlagsThatAreNullCountAsNotSet) {
+    exec("update VORPIX_PAGES_LIVE set online = NULL where pageId = 7");
+    exec("update VORPIX_PAGES_LIVE set dynMenu = NULL where pageId = 3");
+    exec("update VORPIX_DYNMENU_LIVE set display = 0");
+    auto m = menu();
+    EXPECT_FALSE(m->isPage("7"));
+    // From Team: its menu flag is not set, so About, on its path, is the active entry; Team and
+    // the shop that is not on line are left out.
+    ASSERT_TRUE(m->load("3"));
+    EXPECT_EQ(m->dmContent(), "<!--!dynMenu_start!--><ul class=\"menu\">\r" + kOn1 + "</ul><!--!dynMenu_end!-->");
+}
+
 // A public request takes the reads of a menu's entries at once; the menu is the same as when every
 // entry asks for itself, whatever state the pages are in.
 TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {

@@ -59,7 +59,7 @@ TEST_P(Assembly, APublicPageComesTogether) {
     // Breadcrumb, navigation (only up: Products' first child is off line), login and search.
     EXPECT_TRUE(has(html, "<div class=\"breadcrumb\"><a class=\"breadcrumb\" href=\"/vrx.asp?pageId=1\">Home</a>"
                           "<span class=\"breadcrumb\">&nbsp;&gt; </span><span class=\"breadcrumbActive\">About us"
-                          "</span><span class=\"breadcrumb\"></div>"))
+                          "</span></div>"))
         << html;
     EXPECT_TRUE(has(html, "<a href=\"/vrx.asp?pageId=1\">up</a>"));
     EXPECT_FALSE(has(html, ">previous<"));

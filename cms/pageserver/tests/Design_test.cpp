@@ -17,18 +17,21 @@ const std::string kSep = "<span class=\"breadcrumb\">&nbsp;&gt; </span>";
 
 TEST_P(Design, Breadcrumb) {
     auto s = server();
-    EXPECT_EQ(s->getBreadcrumb("1"), "<span class=\"breadcrumbActive\">Home</span><span class=\"breadcrumb\">");
+    EXPECT_EQ(s->getBreadcrumb("1"), "<span class=\"breadcrumbActive\">Home</span>");
     // Widget below the Products folder, whose breadcrumb flag puts its title in front.
     exec("update VORPIX_PAGES_LIVE set Title = N'A & B' where pageId = 1");
     EXPECT_EQ(s->getBreadcrumb("6"), "<a class=\"breadcrumb\" href=\"/vrx.asp?pageId=1\">A &amp; B</a>" + kSep +
-                                         "<span class=\"breadcrumbActive\">Products&nbsp;-&nbsp;Widget</span>"
-                                         "<span class=\"breadcrumb\">");
+                                         "<span class=\"breadcrumbActive\">Products&nbsp;-&nbsp;Widget</span>");
     exec("update VORPIX_PAGES_LIVE set online = 0 where pageId = 2");
     setApp("vorpix_frames", Variant(true));
     EXPECT_EQ(s->getBreadcrumb("01.en.01.01"),
               "<a class=\"breadcrumb\" href=\"javascript:top.page('1','01.en')\">A &amp; B</a>" + kSep +
-                  "<span class=\"breadcrumb\">About us&nbsp;&gt; </span><span class=\"breadcrumbActive\">TEAM</span>"
-                  "<span class=\"breadcrumb\">");
+                  "<span class=\"breadcrumb\">About us&nbsp;&gt; </span><span class=\"breadcrumbActive\">TEAM</span>");
+    // A trail that ends with an offline entry (the page's own row is a folder) keeps that span closed.
+    exec("update VORPIX_PAGES_LIVE set Type = 'F', breadcrumb = 0 where nodeId = '01.en.01.01'");
+    EXPECT_EQ(s->getBreadcrumb("01.en.01.01"),
+              "<a class=\"breadcrumb\" href=\"javascript:top.page('1','01.en')\">A &amp; B</a>" + kSep +
+                  "<span class=\"breadcrumb\">About us</span>");
     EXPECT_EQ(s->getBreadcrumb("999"), "");
 }
 
@@ -168,7 +171,8 @@ TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
     ask();
     ask();
     EXPECT_EQ(statements, 5 + 2);
-    // Inside the public road's read snapshot one read answers a language's label and code page.
+    // Inside the public road's read snapshot one read of every language's answers a language's
+    // label and code page.
     get("pageId=2");
     current_->keepReads();
     statements = 0;
@@ -181,7 +185,7 @@ TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
         EXPECT_EQ(s.getCharsetLabel("xx"), "");
         EXPECT_EQ(s.getCharsetCodepage("xx"), "");
     }
-    EXPECT_EQ(statements, 1 + 3);  // "xx" has no row: its reads go on as before
+    EXPECT_EQ(statements, 1 + 2);  // "xx" has no row: its reads go on as before
     exec("update VORPIX_CHARSETS set charset_label = 'windows-1252' where charset_id = 1");
     get("pageId=2");
     current_->keepReads();
@@ -191,11 +195,12 @@ TEST_P(Design, ARequestThatKeepsItsReadsAsksTheLanguageOnce) {
 }
 
 // Inside the public road's snapshot the page's own row answers its breadcrumb entry and the files
-// it names itself; the answers are those of a request that asks for each.
+// it names itself; the answers are those of a request that asks for each. (Round trips are
+// counted: on PostgreSQL the road sends more reads, ahead and together.)
 TEST_P(Design, ThePageRowAnswersThePagesLaterReads) {
     int statements = 0;
     platform::ado::ScopedStatementObserver count([&](const platform::ado::StatementEvent& e) {
-        if (e.kind == platform::ado::StatementEvent::Kind::Statement) ++statements;
+        if (e.kind == platform::ado::StatementEvent::Kind::Statement && !e.together) ++statements;
     });
     Variant conn(db().connect());
     struct Case {
@@ -229,7 +234,9 @@ TEST_P(Design, ThePageRowAnswersThePagesLaterReads) {
         auto [kept, keptAsked] = ask(true);
         EXPECT_EQ(kept, plain);
         EXPECT_FALSE(plain[0].empty());
-        if (c.fewer) EXPECT_LT(keptAsked, asked);
+        if (c.fewer) {
+            EXPECT_LT(keptAsked, asked);
+        }
     }
 }
 

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -76,6 +82,32 @@ public:
     std::string url(const std::string& path) const { return server.url(path); }
 
     testsupport::LoopbackServer server;  // last: it stops before the counters its routes touch go
+};
+
+// A source that takes the connection and never answers: a socket that listens but never reads
+// (the system completes the connection on its own).
+class SilentSource {
+public:
+    SilentSource() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentSource() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int port() const { return port_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
 };
 
 class Feeds : public PageServerTest {
@@ -163,6 +195,30 @@ TEST_P(Feeds, FailingAddressesAreTriedThreeTimes) {
     std::string bad = body(4);
     EXPECT_TRUE(has(bad, "HTTP error - ")) << bad;
     EXPECT_FALSE(has(bad, "<b>")) << "failure texts are encoded";
+}
+
+// A source that never answers holds the page for the time-out (shortened here from the 30
+// seconds of an installation) and then shows the failure, for either kind of feed.
+TEST_P(Feeds, ASourceThatNeverAnswersShowsTheFailureAfterTheTimeout) {
+    SilentSource silent;
+    ASSERT_GT(silent.port(), 0);
+    setApp("vorpix_feed_timeout", Variant("1"));
+    htmlFeed(1, "", silent.url("/news.asp"));
+    xmlFeed(2, "", "list.xsl", silent.url("/items.xml"), "");
+    const std::string told = "127.0.0.1:" + std::to_string(silent.port()) + " sent nothing for 1000 ms.";
+    struct Case {
+        int feed;
+        std::string want;
+    } cases[] = {
+        {1, "<div align=\"center\"><font size=\"2\" color=\"#fc5a5a\">HTTP error - " + told + "</font></div>"},
+        {2, "The input document is not loaded."},  // the load is not looked at; the transformation fails
+    };
+    for (const auto& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::string shown = body(c.feed);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900)) << c.feed;
+        EXPECT_TRUE(has(shown, c.want)) << shown;
+    }
 }
 
 TEST_P(Feeds, XmlFeedsWithTheirStyleSheets) {

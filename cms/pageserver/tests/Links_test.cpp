@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "cms/pageserver/tests/PageServerFixture.h"
 
@@ -157,6 +158,25 @@ TEST_P(Links, TheWalkOverTheText) {
     EXPECT_EQ(links("<a href=\"mailto:a@b\" target=\"_parent\">m</a>"),
               "<a href=\"mailto:a@b\" target=\"_top\"" + kStatus1 + "m</a>");
     EXPECT_EQ(links(""), "");
+}
+
+TEST_P(Links, APageOrDocumentNamedAgainIsJudgedAsTheFirstTime) {
+    // A page's links name the same pages and documents again and again: each of them comes out as
+    // it does alone, and a page taken off line is judged anew by the next request.
+    setApp("vorpix_hyperlink_check", Variant(true));
+    const std::vector<std::string> each = {
+        "<a href=\"page(2)\">a</a>",           "<a href=\"page(01.en.01)\">b</a>", "<a href=\"page(6)\">off</a>",
+        "<a href=\"/vrx.asp?pageId=2\">c</a>", "<a href=\"file(Prices)\">p</a>",   "<a href=\"file(Gone)\">g</a>",
+        "<area href=\"page(99)\">"};
+    std::string text, alone;
+    for (int round = 0; round < 3; ++round)
+        for (const auto& link : each) {
+            text += link + " ";
+            alone += links(link) + " ";
+        }
+    EXPECT_EQ(links(text), alone);
+    exec("update VORPIX_PAGES_LIVE set online = 0 where pageId = 2");
+    EXPECT_EQ(links("<a href=\"page(2)\">a</a> <a href=\"page(01.en.01)\">b</a>"), "a b");
 }
 
 VORPIX_DATABASE_TEST_SUITE(Links);

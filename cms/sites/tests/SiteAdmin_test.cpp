@@ -2,6 +2,8 @@
 // website titles, and deletion with its refusals and its one transaction.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cms/core/VariantTable.h"
 #include "cms/sites/tests/SitesFixture.h"
 #include "cms/testsupport/FaultInjector.h"
@@ -221,6 +223,36 @@ TEST_P(SiteAdminTest, ListsAndWebsiteTitles) {
     EXPECT_EQ(m->getWebsites(), Variant(""));
     exec("delete from VORPIX_SITES");
     EXPECT_EQ(m->getSites(), Variant(""));
+}
+
+// Once the rows are committed, a failing step after them (here the audit entry, whose table is
+// gone) is still told: the rows and folders are gone, the answer is "-99".
+TEST_P(SiteAdminTest, AFailureAfterTheCommitOfADeletionAnswersFailure) {
+    auto m = manager();
+    ASSERT_TRUE(m->addSite("02", "Second", ""));
+    ASSERT_TRUE(m->addLanguage("nl", "Nederlands", 2));
+    exec("drop table VORPIX_AUDIT_TRAIL");
+    struct Case {
+        const char* name;
+        std::function<std::string()> remove;
+        const char* rows;
+        const char* folder;
+    } cases[] = {
+        {"site", [&] { return m->deleteSite("02", 11); }, "select count(*) from VORPIX_SITES where site = '02'",
+         "baseTemplates/02"},
+        {"language", [&] { return m->deleteLanguage("nl", 13); },
+         "select count(*) from VORPIX_LANGUAGES where lang = 'nl'", "baseTemplates/01/nl"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.remove(), "-99") << c.name;
+        EXPECT_EQ(count(c.rows), 0) << c.name;
+        EXPECT_FALSE(exists(c.folder)) << c.name;
+    }
+    // The character set followed the languages all the same.
+    EXPECT_EQ(application().Value("vorpix_charset"), Variant("utf-8"));
+    // Without an audit entry to write (no function id) the same deletion succeeds.
+    ASSERT_TRUE(m->addSite("03", "Third", ""));
+    EXPECT_EQ(m->deleteSite("03"), "");
 }
 
 VORPIX_DATABASE_TEST_SUITE(SiteAdminTest);

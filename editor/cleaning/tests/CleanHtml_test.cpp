@@ -66,6 +66,19 @@ TEST(CleanHtml, AWholeDocumentKeepsItsHeadAndFooterInEveryForm) {
     EXPECT_EQ(rig.Run("cmdcleanxhtml", doc).rfind("<?xml version=\"1.0\"?>", 0), 0u);
 }
 
+TEST(CleanHtml, AWholeDocumentWithoutABodyGetsOneTitle) {
+    CleanRig rig;
+    for (const char* doc : {"<html></html>", "\r\n<HTML>\r\n</HTML>", "<html><head><title>T</title></head></html>"}) {
+        for (const char* command : {"cmdcleancleanhtml", "cmdcleanxhtml"}) {
+            const std::string out = rig.Run(command, doc);
+            std::size_t titles = 0;
+            for (auto at = out.find("<title"); at != std::string::npos; at = out.find("<title", at + 1)) ++titles;
+            EXPECT_EQ(titles, 1u) << command << " " << doc << "\n" << out;
+            EXPECT_EQ(out.find("<html", out.find("<html") + 1), std::string::npos) << command << " " << out;
+        }
+    }
+}
+
 TEST(CleanHtml, EncodingsAndLineBreaks) {
     const std::string characters = "<p>caf\xC3\xA9 \xE2\x82\xAC &#8364;</p>";
     struct Case {

@@ -25,7 +25,7 @@ struct CleanRig {
     // DOM filter service protects custom tags through that collection.
     explicit CleanRig(const std::string& features = {}, std::shared_ptr<ICustomTagsColl> customTags = nullptr) {
         registerCleaning(classes);
-        if (customTags) classes.CustomTags = [customTags] { return customTags; };
+        if (customTags) classes.CustomTags = [customTags](CFramework&) { return customTags; };
         fw.Classes(classes);
         fw.Prompt(prompt);
         fw.Config()->OpenConfiguration("<config><features>" + features + "</features></config>");
@@ -47,7 +47,7 @@ struct CleanRig {
 struct PlaceholderTags : ICustomTagsColl {
     std::string tag = "<cms:field name=\"price\"/>";
     std::string placeholder = "<span class=\"scrvph\">1</span>";
-    bool Init(CConfigStore*, CPath*, CLocale*, IEditorDocument*, std::shared_ptr<void>) override { return true; }
+    bool Init(CConfigStore*, CPath*, CLocale*, IEditorDocument*, std::shared_ptr<IService>) override { return true; }
     static std::string Swap(std::string html, const std::string& from, const std::string& to) {
         for (auto at = html.find(from); at != std::string::npos; at = html.find(from, at + to.size()))
             html.replace(at, from.size(), to);

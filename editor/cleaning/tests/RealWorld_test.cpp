@@ -54,7 +54,7 @@ struct Editor {
                     std::shared_ptr<ICustomTagsColl> customTags = nullptr, const std::string& standardAttributes = {}) {
         registerCleaning(CEditorClasses::Instance());
         CEditorClasses::Instance().CustomTags = nullptr;
-        if (customTags) CEditorClasses::Instance().CustomTags = [customTags] { return customTags; };
+        if (customTags) CEditorClasses::Instance().CustomTags = [customTags](CFramework&) { return customTags; };
         std::string xml = Read(fs::path(VORPIX_TEST_DATA) / "editor.xml");
         xml.replace(xml.find("</standard>"), 11, standard + "</standard>");
         xml.replace(xml.find("<standard>"), 10, "<standard " + standardAttributes + ">");

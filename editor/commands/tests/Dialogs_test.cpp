@@ -408,6 +408,15 @@ struct Session {
 TEST(ViewAsPropertiesDialog, ChoicesShowAtOnceAndOkKeepsThemAcrossARestart) {
     SourceRig rig;
     {
+        // Without the default face, a fixed-pitch one.
+        const auto installed = rig.fonts;
+        rig.fonts = std::make_shared<ui::FixedFontList>(
+            std::vector<std::string>{"Verdana", "DejaVu Math TeX Gyre", "DejaVu Sans Mono"});
+        Session s(rig);
+        EXPECT_EQ(s.dlg.cmbFontName.Text(), "DejaVu Sans Mono");
+        rig.fonts = installed;
+    }
+    {
         Session s(rig);
         EXPECT_EQ(s.choices(), "Black 10 Courier New");
         EXPECT_EQ(s.dlg.cmbFontName.ListCount(), 3);
@@ -416,8 +425,12 @@ TEST(ViewAsPropertiesDialog, ChoicesShowAtOnceAndOkKeepsThemAcrossARestart) {
         s.source->SelLength(6);
         EXPECT_EQ(s.source->SelFontName(), "Courier New");
         EXPECT_EQ(s.source->SelFontSize(), 10);
-        // Red shows at once; Cancel takes it back.
+        // Red shows at once, the writer's selection kept; Cancel takes it back.
+        s.source->SelStart(3);
+        s.source->SelLength(2);
         ASSERT_TRUE(s.dlg.cmbFontColor.UserSelect(2));
+        EXPECT_EQ(s.source->SelStart(), 3);
+        EXPECT_EQ(s.source->SelLength(), 2);
         s.source->SelStart(0);
         s.source->SelLength(6);
         EXPECT_EQ(s.source->SelColor(), 0xFF);

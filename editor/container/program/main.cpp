@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -52,6 +53,17 @@ int main(int argc, char** argv) {
     if (options.config.empty()) options.config = scrivane::container::DefaultConfiguration(programFolder());
     if (!platform::ui::qt::QtRuntime::HasDisplay()) {
         std::fprintf(stderr, "scrivane: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");
+        return 1;
+    }
+    // The web engine's sandbox refuses to start as root and the engine then aborts with a dump:
+    // say what to do instead. The sandbox is not switched off behind the user's back.
+    const char* flags = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const bool unsandboxed = std::getenv("QTWEBENGINE_DISABLE_SANDBOX") ||
+                             (flags && std::string(flags).find("--no-sandbox") != std::string::npos);
+    if (::geteuid() == 0 && !unsandboxed) {
+        std::fprintf(stderr,
+                     "scrivane: the web engine's sandbox does not run as root: run as an ordinary user, "
+                     "or set QTWEBENGINE_DISABLE_SANDBOX=1\n");
         return 1;
     }
     platform::ui::qt::QtRuntime runtime(argc, argv);

@@ -92,8 +92,9 @@ bool ScrivaneWindow::RenderToPng(const std::string& path) {
     if (!window) return false;
     impl_->toolbarView->rebuild();
     // The page of the editing view draws in its own process: take its rendered frame and lay it
-    // over the window's picture where the view sits.
-    QImage page = impl_->editingView->grabRendered(10000);
+    // over the window's picture where the view sits, unless the source view hides it.
+    const bool pageShown = impl_->editingView->isVisibleTo(window);
+    QImage page = pageShown ? impl_->editingView->grabRendered(10000) : QImage();
     QApplication::processEvents();
     QImage shot = window->grab().toImage();
     if (!page.isNull()) {

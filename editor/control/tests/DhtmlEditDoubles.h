@@ -67,16 +67,20 @@ struct FakeXml : IXmlService {
     void BaseLocation(const std::string& url) override { base = url; }
     std::string TransformOnLoad() override { return onload; }
     // A text beginning "<?xml" is an XML document; its editing form wraps it in a body.
-    void XmlToXhtml(std::string& doc) override {
+    bool XmlToXhtml(std::string& doc) override {
         isXml = doc.rfind("<?xml", 0) == 0;
         if (isXml) doc = "<html><head></head><body>" + doc.substr(doc.find("?>") + 2) + "</body></html>";
+        return isXml;
     }
     bool IsXmlDocument() override { return isXml; }
     std::string XmlHeader() override { return header.empty() ? "<?xml version=\"1.0\"?><!DOCTYPE html>" : header; }
     void XmlHeader(const std::string& h) override { header = h; }
     bool TransformsEnabled() override { return transforms; }
     void TransformsEnabled(bool on) override { transforms = on; }
-    void XhtmlToXml(std::string& html) override { html = "<?xml?>" + html; }
+    bool XhtmlToXml(std::string& html) override {
+        html = "<?xml?>" + html;
+        return true;
+    }
     std::string TransformOutput() override { return onsave; }
     // Marks the transformed text; an XML document stays one (its declaration first).
     std::string TransformDocument(const std::string& doc, const std::string& transform) override {

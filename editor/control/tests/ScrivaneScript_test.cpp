@@ -57,8 +57,8 @@ const Call kCalls[] = {
     {"getPropertyBoolean", false, {"IsDirty"}, "False", "False", "False"},
     {"getProperty", false, {"NoSuchProperty"}, "(Empty)", "(Empty)", "(Empty)"},
     {"BaseURL", true, {}, "\"\"", "\"\"", "\"\""},
-    {"Menus", true, {}, "(Nothing)", "(Nothing)", "(Nothing)"},
-    {"Toolbars", false, {}, "(Nothing)", "(Nothing)", "(Nothing)"},
+    {"Menus", true, {}, "(Object)", "(Nothing)", "(Nothing)"},
+    {"Toolbars", false, {}, "(Object)", "(Nothing)", "(Nothing)"},
     {"SrcPath", true, {}, "\"\"", "\"\"", "\"\""},
     {"Locale", true, {}, "\"\"", "\"\"", "\"\""},
     {"Name", true, {}, "\"\"", "\"\"", "\"\""},
@@ -159,7 +159,22 @@ TEST(ScrivaneScript, PropertiesByNameFollowTheirMembers) {
     EXPECT_TRUE(c.EditingHost()->Component()->BrowseMode());
     // Every toolbar command is disabled with the document.
     EXPECT_TRUE(c.ToolbarControl()->CommandItem(Variant("cmdbold"))->CmdGray());
+    // The menus object by name is the one script reaches as Menus and Toolbars: a command added
+    // through it stands on the control's toolbar.
     EXPECT_EQ(c.getPropertyString("Menus"), "");
+    Variant menus = c.getProperty("menus");
+    ASSERT_EQ(menus.type(), VarType::Object);
+    ASSERT_NE(menus.asObject(), nullptr);
+    std::vector<Variant> none;
+    EXPECT_EQ(c.Object()->call("Toolbars", none), menus);
+    std::vector<Variant> add{"cmdscripted", "Scripted", "", "", 0, 0, "__SystemCommandBar__"};
+    auto toolbar = c.ToolbarControl()->Toolbars(Variant(-1));
+    ASSERT_NE(toolbar, nullptr);
+    add[6] = Variant(toolbar->ToolbarName());
+    Variant item = menus.asObject()->call("CommandAdd", add);
+    ASSERT_EQ(item.type(), VarType::Object);
+    ASSERT_NE(item.asObject(), nullptr);
+    EXPECT_TRUE(c.ToolbarControl()->CommandItem(Variant("cmdscripted"))->IsValid());
     c.setProperty("Title", Variant("Renamed"));
     EXPECT_EQ(c.getProperty("Title"), Variant("Renamed"));
 }

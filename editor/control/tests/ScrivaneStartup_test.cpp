@@ -203,3 +203,36 @@ TEST(ScrivaneEvents, AConfigurationThatCannotBeOpenedFallsBackToTheBuiltInOne) {
     // The built-in configuration's toolbar.
     EXPECT_TRUE(c.ToolbarControl()->Engine()->findTool("cmdclientinstall"));
 }
+
+// The control's window destroyed before the control was ended (the page closed or replaced): the
+// window hook ends it with the force that also takes its hosted controls off the form. With the
+// client switch hook "0" nothing ends it then. Taken off the form, or with the form object going,
+// the control leaves no hook.
+TEST(ScrivaneTearDown, TheWindowsDestructionEndsTheControlThroughTheHook) {
+    for (bool hook : {true, false}) {
+        SCOPED_TRACE(hook ? "hooked" : "hook 0");
+        ScrivanePage page(true);
+        if (!hook) page.client("hook", "0");
+        Scrivane& c = page.ready();
+        ASSERT_TRUE(c.ReadySignalled());
+        EXPECT_EQ(modTrapMsg::HookedCount(), hook ? 1 : 0);
+        const WindowHandle window = c.Framework()->hWnd;
+        ASSERT_TRUE(ThreadControlWindows().IsWindow(window));
+        ThreadControlWindows().SendMessage(window, WM_DESTROY);
+        EXPECT_EQ(c.Initialized(), !hook);
+        EXPECT_EQ(page.form->Find("mytoolbarctl1") == nullptr, hook);
+        EXPECT_EQ(modTrapMsg::HookedCount(), 0);
+        page.form->Remove(c);
+        EXPECT_FALSE(ThreadControlWindows().IsWindow(window));
+    }
+    // Ended first, the control leaves the hook at once.
+    ScrivanePage page(true);
+    Scrivane& c = page.ready();
+    c.Terminate();
+    EXPECT_EQ(modTrapMsg::HookedCount(), 0);
+    ScrivanePage other(true);
+    other.ready();
+    EXPECT_EQ(modTrapMsg::HookedCount(), 1);
+    other.form.reset();  // the form object goes: the control is let go of, unhooked
+    EXPECT_EQ(modTrapMsg::HookedCount(), 0);
+}

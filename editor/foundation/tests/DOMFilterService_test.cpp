@@ -23,7 +23,7 @@ public:
     bool fail = false;
     bool xml = false;
     std::shared_ptr<Kind> kind = std::make_shared<Kind>();
-    bool Init(CConfigStore*, CPath*, CLocale*, IEditorDocument*, std::shared_ptr<void>) override { return true; }
+    bool Init(CConfigStore*, CPath*, CLocale*, IEditorDocument*, std::shared_ptr<IService>) override { return true; }
     std::string ProtectHtml(const std::string& html) override {
         if (fail) throw platform::com::ComError(5, "boom");
         return html;

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "editor/control/DhtmlEdit.h"
+#include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Framework.h"
@@ -246,6 +248,72 @@ TEST_F(LoadingFixture, TerminateEndsFeaturesThenTheHub) {
     EXPECT_EQ(features.Framework(), nullptr);
     // The registry was cleared: Table heard the services before it leave.
     EXPECT_NE(std::find(log.begin(), log.end(), "Table hears DOMFilter left"), log.end());
+}
+
+// A feature with a configuration of its own hands its store back; one without it, an already
+// loaded name or a name with no class leave the caller's store as it was.
+class COwnConfigFeature : public CLoggedFeature, public ICustomConfig {
+public:
+    COwnConfigFeature(Log& log, std::string name, CConfigStore* own) : CLoggedFeature(log, std::move(name)), own_(own) {}
+    void UseCustomConfig(CConfigStore*& config) override {
+        log_.push_back(name_ + ".UseCustomConfig");
+        config = own_;
+    }
+
+private:
+    CConfigStore* own_;
+};
+
+TEST_F(LoadingFixture, OneFeatureWithItsOwnConfiguration) {
+    CConfigStore own;
+    classes.AddFeature("viewas", [this, &own] { return std::make_shared<COwnConfigFeature>(log, "viewas", &own); });
+    fw.Classes(classes);
+    CConfigStore* const callers = fw.Config();
+    struct Case {
+        const char* name;
+        bool loaded;
+        CConfigStore* store;  // the caller's store afterwards
+        Log log;
+    };
+    const Case cases[] = {
+        {"viewas", true, &own, {"viewas.UseCustomConfig", "viewas.Attach"}},
+        {"viewas", true, callers, {}},  // loaded already: nothing is added or asked
+        {"table", true, callers, {"table.Attach"}},
+        {"nosuch", false, callers, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        CConfigStore* store = callers;
+        EXPECT_EQ(features.LoadFeatureWithConfig(c.name, store), c.loaded);
+        EXPECT_EQ(store, c.store);
+        EXPECT_EQ(log, c.log);
+        EXPECT_FALSE(features.Loading());
+    }
+    EXPECT_EQ(loaded(), (Log{"table", "viewas"}));
+}
+
+// The features in load order for a for-each, which a change of the collection during the walk does
+// not disturb; Editor answers the standard feature only when it is an editing surface.
+class CSurfaceFeature : public CDhtmlEdit, public IFeature {};
+
+TEST_F(LoadingFixture, EnumerationAndTheStandardFeatureAsEditor) {
+    open(R"(<edithtml enabled="0"/><table enabled="0"/><spellcheck enabled="0"/><viewas enabled="0"/>)");
+    ASSERT_TRUE(features.LoadFeatures());
+    Log walked;
+    for (const auto& feature : features.NewEnum()) {
+        walked.push_back(feature == features.Item("standard") ? "standard" : feature == features.Item("msword") ? "msword" : "other");
+        if (features.Count() == 4) features.Remove("customtag");
+    }
+    EXPECT_EQ(walked, (Log{"standard", "msword", "other", "other"}));
+    EXPECT_EQ(features.NewEnum().size(), 3u);
+    EXPECT_EQ(features.Editor(), nullptr);  // the plain standard feature is no surface
+
+    CFeatureCollection other;
+    other.Init(&fw);
+    auto surface = std::make_shared<CSurfaceFeature>();
+    other.Add(surface, "standard");
+    EXPECT_EQ(other.Editor(), static_cast<CDhtmlEdit*>(surface.get()));
 }
 
 TEST(FeatureCollectionCommands, SystemCommandsAndTheContextPrefix) {

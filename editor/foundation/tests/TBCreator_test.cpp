@@ -10,6 +10,7 @@
 #include "editor/foundation/InternalXML.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/tests/ToolbarDouble.h"
+#include "toolbar/Automation.h"
 #include "platform/com/ComError.h"
 
 namespace scrivane {
@@ -295,6 +296,71 @@ TEST(TBCreator, ScriptMembers) {
     EXPECT_EQ(rig.face->calls.back(), "PopupMenu bar1 relative=cmdabout");
 
     EXPECT_EQ(m.ToolbarSaveDirectory(), rig.folder.string());
+}
+
+// The builder as a page's script reaches it: members by name and by dispatch id, the command name
+// given back through the first argument, the state records and their list; a face kept after the
+// builder went raises 91.
+TEST(TBCreator, ScriptFaceByNameAndDispatchId) {
+    using platform::com::Variant;
+    using platform::com::VarType;
+    auto call = [](const platform::com::ObjectRef& o, const char* member, std::vector<Variant> args) {
+        return o->call(member, args);
+    };
+    auto number = [](const platform::com::ComError& e) { return e.number(); };
+    platform::com::ObjectRef face;
+    {
+        BuilderRig rig;
+        face = rig.menus.Object();
+        EXPECT_EQ(face, rig.menus.Object());  // one face for the builder's life
+        EXPECT_EQ(face->typeName(), "CTBCreator");
+        EXPECT_EQ(call(face, "toolbaradd", {"bar1", "Bar 1", etbCaptionAlignBottom, etbMenuStyleIcon, 0, etbLocationTop}),
+                  Variant(std::int16_t{0}));
+        // A command: its item comes back; the state record answers through its own face.
+        Variant item = call(face, "CommandAdd", {"cmdcopy", "Copy", "Copy it", "", 0, etbStyleDefault, "bar1"});
+        ASSERT_EQ(item.type(), VarType::Object);
+        EXPECT_EQ(item.asObject()->get("CmdName"), Variant("cmdcopy"));
+        EXPECT_EQ(rig.face->calls.back(), "CommandAdd cmdcopy on bar1 'Copy' tip='Copy it'");
+        // A separator by CommandAdd gives its generated name back in the first argument.
+        std::vector<Variant> args{"ignored", "", "", "", 0, etbStyleSeparator, "bar1"};
+        EXPECT_EQ(face->call("CommandAdd", args).type(), VarType::Object);
+        EXPECT_EQ(args[0], Variant("_SepBar_0"));
+        args = {"", "bar1"};
+        EXPECT_EQ(face->call("SeparatorSpaceAdd", args), Variant(true));
+        EXPECT_EQ(args[0], Variant("_Space_1"));
+
+        call(face, "RequestStatus", {"cmdcopy", false});
+        Variant info = call(face, "CmdStateInfo", {"CMDCOPY"});
+        ASSERT_EQ(info.type(), VarType::Object);
+        EXPECT_EQ(info.asObject()->get("ChangeState"), Variant(true));
+        EXPECT_EQ(call(face, "CmdStateInfo", {"nosuch"}).type(), VarType::Object);
+        EXPECT_EQ(call(face, "CmdStateInfo", {"nosuch"}).asObject(), nullptr);
+        Variant list = face->get("AllCmdStateInfo");
+        ASSERT_EQ(list.type(), VarType::Object);
+        EXPECT_EQ(call(list.asObject(), "Exists", {"cmdcopy"}), Variant(true));
+        EXPECT_EQ(call(list.asObject(), "Count", {}), Variant(std::int32_t{1}));
+        EXPECT_EQ(call(list.asObject(), "Item", {1}).asObject()->get("CmdName"), Variant("cmdcopy"));
+
+        // By dispatch id: 9 is CommandDelete, here by position 1 on the bar.
+        auto& automation = static_cast<Automation&>(*face);
+        std::vector<Variant> del{"cmdcopy", "bar1", 1};
+        automation.Invoke(9, CallKind::Method, del);
+        EXPECT_EQ(rig.face->calls.back(), "CommandModify cmdcopy 0 on bar1 index=1");
+        try {
+            call(face, "NoSuchMember", {});
+            ADD_FAILURE() << "an unknown member answered";
+        } catch (const platform::com::ComError& e) {
+            EXPECT_EQ(number(e), 438);
+        }
+        rig.menus.ReleaseReferences();
+        EXPECT_EQ(call(face, "CommandItem", {"cmdcopy"}).asObject(), nullptr);  // no control: nothing
+    }
+    try {
+        call(face, "HideAbout", {});
+        ADD_FAILURE() << "a face without its builder answered";
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(number(e), 91);
+    }
 }
 
 TEST(TBCreator, StatusRefreshTouchesOnlyChangedCommandsAndTheirTwins) {

@@ -3,6 +3,8 @@
 // packets cut off or holding numbers beyond 32 bits.
 #include <gtest/gtest.h>
 
+#include "editor/foundation/EditorClasses.h"
+#include "editor/media/CMediaUpload.h"
 #include "editor/media/WDDX.h"
 #include "platform/com/ComError.h"
 
@@ -100,4 +102,21 @@ TEST(WDDX, AMalformedPacketSaysWhatIsWrongAndKeepsWhatWasRead) {
             EXPECT_EQ(modWDDX::ImageList()[1].title, "A") << c.what;
         }
     }
+}
+
+// The hyperlink dialog's quick links from the packet: a title without its location still counts.
+TEST(WDDX, TheHyperlinkDialogIsOfferedThePacketsLinks) {
+    CEditorClasses classes;
+    registerMediaFeatures(classes);
+    ASSERT_TRUE(classes.PageHyperlinks);
+    modWDDX::ParseWDDX(packet(field("HYPERLINK_TITLE", strings({"Home", "News"})) +
+                              field("HYPERLINK_LOCATION", strings({"/index.html"}))));
+    const auto links = classes.PageHyperlinks();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[0].title, "Home");
+    EXPECT_EQ(links[0].location, "/index.html");
+    EXPECT_EQ(links[1].title, "News");
+    EXPECT_EQ(links[1].location, "");
+    modWDDX::ParseWDDX("");
+    EXPECT_TRUE(classes.PageHyperlinks().empty());
 }

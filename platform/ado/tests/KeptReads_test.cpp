@@ -1,6 +1,6 @@
-// KeptReads_test.cpp - inside a read snapshot a read asked again, or taken from one read of many,
-// answers the rows the engine would answer, without reaching it; anything else run on the
-// connection ends the keeping.
+// KeptReads_test.cpp - inside a read snapshot a read asked again, taken from one read of many, or
+// sent ahead with others, answers the rows the engine would answer, without reaching it; anything
+// else run on the connection ends the keeping.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +28,10 @@ protected:
         conn().Execute("insert into t (id, name, grp) values (3, 'three', 10)");
         // The connection under test reports its statements to the count.
         observer_ = std::make_unique<ScopedStatementObserver>([this](const StatementEvent& e) {
-            if (e.kind == StatementEvent::Kind::Statement) ++sent;
+            if (e.kind != StatementEvent::Kind::Statement) return;
+            ++sent;
+            if (!e.together) ++trips;
+            if (std::string(e.sql) == failing) throw ComError(-1, "test", "forced failure");
         });
         watched_ = db().connect();
     }
@@ -49,7 +52,18 @@ protected:
         return out;
     }
 
-    int sent = 0;
+    // The description of what reading `sql` raises; "" when it reads.
+    std::string failure(const std::string& sql) {
+        try {
+            rows(sql);
+        } catch (const ComError& e) {
+            return e.description();
+        }
+        return "";
+    }
+
+    int sent = 0, trips = 0;
+    std::string failing;  // a statement the observer fails
     std::unique_ptr<ScopedStatementObserver> observer_;
     std::shared_ptr<Connection> watched_;
 };
@@ -134,12 +148,81 @@ TEST_P(KeptReadsTest, ManySingleReadsTakenFromOneRead) {
         EXPECT_EQ(rows(single("30")), "");
         EXPECT_EQ(rows(byName("One")), "");
         EXPECT_EQ(sent, 4);
+        // All the batch's columns, and for a read of one row only the first row of its key.
+        auto first = [](const std::string& grp) {
+            return "select id, name, grp from t where grp = " + grp + " order by id limit 1";
+        };
+        keepReadsOf(*watched_, "select id, name, grp from t order by id", "grp", {}, {"10"}, first, KeptRows::First);
+        EXPECT_EQ(rows(first("10")), "1:one");
+        EXPECT_EQ(sent, 5);
         // Columns the batch lacks are a clear error, and nothing is kept.
         EXPECT_THROW(keepReadsOf(*watched_, "select id from t", "grp", {"id"}, {"10"}, single), ComError);
     }
     sent = 0;
     keepReadsOf(*watched_, "select id, name, grp from t", "grp", {"id", "name"}, {"10"}, single);  // no snapshot: nothing runs
     EXPECT_EQ(sent, 0);
+}
+
+TEST_P(KeptReadsTest, ReadsSentAheadTravelTogetherAndAnswerAsTheEngineWould) {
+    const std::vector<std::string> reads = {"select id, name from t where grp = 10 order by id",
+                                            "select id, name from t where id = 2", "select id, name from t where id = 9"};
+    const char* answers[] = {"1:one,3:three", "2:two", ""};
+    for (int visit = 0; visit < 3; ++visit) {  // as written, then prepared, then by the kept statements
+        SCOPED_TRACE(visit);
+        ReadSnapshot snapshot(*watched_);
+        sent = trips = 0;
+        readAhead(*watched_, reads);
+        readAhead(*watched_, reads);  // kept already: not sent again
+        // On SQLite nothing is sent ahead: each read runs when asked.
+        EXPECT_EQ(sent, pg() ? 3 : 0);
+        for (std::size_t i = 0; i < reads.size(); ++i) EXPECT_EQ(rows(reads[i]), answers[i]);
+        EXPECT_EQ(sent, 3);
+        EXPECT_EQ(trips, pg() ? 1 : 3);
+    }
+    sent = 0;
+    readAhead(*watched_, reads);  // no snapshot: nothing is sent
+    EXPECT_EQ(sent, 0);
+}
+
+TEST_P(KeptReadsTest, AReadAheadThatFailsFailsOnlyWhenItIsAsked) {
+    const std::string before = "select id, name from t where id = 1", after = "select id, name from t where id = 3";
+    struct Case {
+        const char* what;
+        std::string read;
+        const char* failure;
+    } cases[] = {
+        {"the engine refuses it", "select id, name from no_such_table", "no_such_table"},
+        {"the statement observer fails it", "select id, name from t where id = 2", "forced failure"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        failing = c.read == cases[1].read ? c.read : "";
+        ReadSnapshot snapshot(*watched_);
+        sent = 0;
+        readAhead(*watched_, {before, c.read, after});
+        // The reads around it answer as if it had not been sent.
+        EXPECT_EQ(rows(after), "3:three");
+        EXPECT_EQ(rows(before), "1:one");
+        // Asked, it raises its own error; asked again, it reaches the engine again.
+        EXPECT_NE(failure(c.read).find(c.failure), std::string::npos);
+        EXPECT_NE(failure(c.read).find(c.failure), std::string::npos);
+        EXPECT_EQ(sent, 4);
+    }
+}
+
+TEST_P(KeptReadsTest, AReadAheadSeesTheTableAsItIsNow) {
+    const std::string all = "select * from t order by id";
+    auto fields = [&] {
+        ReadSnapshot snapshot(*watched_);
+        readAhead(*watched_, {all, "select id from t where id = 1"});
+        Recordset rs;
+        rs.Open(all, watched_);
+        return rs.FieldCount();
+    };
+    for (int visit = 0; visit < 3; ++visit) EXPECT_EQ(fields(), 3u);  // the text kept prepared on PostgreSQL
+    conn().Execute("alter table t add column extra integer");
+    EXPECT_EQ(fields(), 4u);
+    EXPECT_EQ(fields(), 4u);
 }
 
 SCRATCH_ON_BOTH_ENGINES(KeptReadsTest);

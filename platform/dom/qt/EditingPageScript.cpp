@@ -16,7 +16,7 @@ namespace {
 // addresses are held but never run, since they could speak to the view as the page does.
 const char* kShell = R"(<!DOCTYPE html><html><head>
 <meta http-equiv="Content-Security-Policy" content="script-src 'nonce-scrv'"><style>
-body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8px; }
+body { font-family: serif; font-size: 16px; margin: 8px; }
 </style><script nonce="scrv">
 (function () {
   var HTML = 'http://www.w3.org/1999/xhtml', SVG = 'http://www.w3.org/2000/svg',
@@ -212,10 +212,21 @@ body { caret-color: transparent; font-family: serif; font-size: 16px; margin: 8p
     var t = e.inputType;
     return commands[t] ? 'scrv:cmd ' + commands[t] : null;
   }
-  // Focus and released keys reach the component (the editor's own keys act on key-up).
+  // Focus, clicks and released keys reach the component (the editor's own keys act on key-up).
   function installEditorKeys() {
     window.addEventListener('focus', function () { console.log('scrv:focus'); });
     window.addEventListener('blur', function () { console.log('scrv:blur'); });
+    // The element clicked, by its path, after the selection the click made has been reported.
+    function clicked(word) {
+      return function (e) {
+        if (e.button !== 0) return;
+        report();
+        var at = path(e.target.nodeType == 1 ? e.target : e.target.parentNode, 0);
+        console.log('scrv:' + word + ' ' + JSON.stringify(at ? {s: at, e: at} : {s: {path: [], offset: 0}, e: {path: [], offset: 0}}).slice(0, -1) + ',"v":' + shown + '}');
+      };
+    }
+    document.addEventListener('click', clicked('click'));
+    document.addEventListener('dblclick', clicked('dblclick'));
     document.addEventListener('keyup', function (e) {
       var k = e.keyCode;
       // Enter, Backspace and Delete came as edits, Ctrl+V with its paste.

@@ -178,6 +178,8 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
             component_.ExecCommand(std::atoi(rest.c_str()), 2);
         } catch (...) {
         }
+    } else if (word == "click" || word == "dblclick") {
+        component_.click(clickedElement(rest), word == "dblclick");
     } else if (word == "keyup") {
         KeyEvent key;
         key.keyCode = std::atoi(rest.c_str());
@@ -186,6 +188,22 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
         key.shiftKey = rest.find("shift") != std::string::npos;
         component_.pressKey(key);
     }
+}
+
+ElementPtr EditingView::clickedElement(const std::string& rest) {
+    Document& doc = *component_.DOM();
+    ViewPoint at, same;
+    long shown = 0;
+    Element* body = doc.body();
+    // A path of a tree the model has changed the shape of since may name another element: the
+    // click is reported without one.
+    if (!body || !parseSelection(rest, at, same, shown) || at.path.empty() || shown < shapedAt_ || log_->changesShape())
+        return nullptr;
+    BoundaryPoint point = fromViewPoint(*body, at);
+    Node* n = point.node.get();
+    if (n && n->nodeType() != NodeType::Element) n = n->parentNode();
+    if (!n || n == body || n->nodeType() != NodeType::Element) return nullptr;
+    return std::static_pointer_cast<Element>(n->shared_from_this());
 }
 
 void EditingView::showEditorMenu(const QPoint& at) { component_.contextMenu(at.x(), at.y()); }

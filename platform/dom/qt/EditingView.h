@@ -22,7 +22,8 @@
 // - The page's own editing key bindings are off: the inputs that stand for the component's
 //   commands (bold, italic, underline, undo, redo, cut) run them on the model, every other edit
 //   the page would make is refused. Focus and the other released keys are reported to the
-//   component, and a right click asks the component for the editor's context menu.
+//   component, so are clicks and double clicks with the element clicked (after the selection
+//   they made), and a right click asks the component for the editor's context menu.
 // The page talks to the view through console messages beginning "scrv:" (ordered and
 // synchronous for the page); the view answers through its pushes.
 #pragma once
@@ -69,6 +70,8 @@ private:
     // What the page reports of the user besides typing, selecting and pasting: focus, released
     // keys, the editing keys that stand for commands.
     void fromPageInput(const std::string& word, const std::string& rest);
+    // The element a click the page reported was on; none where the page's path may be stale.
+    ElementPtr clickedElement(const std::string& rest);
     void showEditorMenu(const QPoint& at);
 
     EditingComponent& component_;

@@ -174,6 +174,29 @@ TEST(EditingComponent, TypingBoldAtACaretAndUndoRedo) {
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
 }
 
+// Reading a range's text clones and cuts nodes outside the document; that, a tree built before it
+// is put in, and the host's own changes leave the document unmodified. A change in it counts.
+TEST(EditingComponent, OnlyChangesInTheDocumentModifyIt) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>one <B>two</B> three</P></BODY>");
+    int changes = 0;
+    c.DOM()->changed.connect([&] { ++changes; });
+    auto range = std::make_shared<TextRange>(c.DOM(), c.DOM()->createLiveRange());
+    range->range().selectNodeContents(*c.DOM()->body());
+    range->moveStart("character", 2);
+    range->moveEnd("character", -2);
+    EXPECT_EQ(range->text(), "e two thr");
+    auto p = c.DOM()->createElement("p");
+    p->setInnerHTML("<b>new</b>");
+    p->setAttribute("class", "x");
+    c.changeUnmodified([&] { c.DOM()->body()->setAttribute("class", "own"); });
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(c.IsDirty());
+    c.DOM()->body()->appendChild(p);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(c.IsDirty());
+}
+
 TEST(EditingComponent, SaveAndLoadKeepTheDocument) {
     EditingComponent c;
     c.setDocumentHTML("<BODY><P>saved</P></BODY>");

@@ -72,6 +72,25 @@ TEST(TextRange, MovesByCharacterAndWord) {
     EXPECT_EQ(r->text(), "two three");
 }
 
+// Word by word over paragraphs with a line's end between them: every move goes on, words end at
+// the paragraph's edge, and the walk ends at the page's end.
+TEST(TextRange, AWordWalkCrossesParagraphsAndEnds) {
+    auto doc = load("<p>one two.</p>\n<p>three</p>\n<p>four <b>five</b>.</p>");
+    auto r = doc->selection().createRange();
+    r->expand("textedit");
+    r->collapse(true);
+    std::vector<std::string> words;
+    for (int guard = 0; guard < 40; ++guard) {
+        auto w = r->duplicate();
+        if (w->moveEnd("word", 1) == 0) break;
+        words.push_back(w->text());
+        auto before = r->duplicate();
+        if (r->move("word", 1) == 0) break;
+        ASSERT_GT(r->compareEndPoints("StartToStart", *before), 0) << ::testing::PrintToString(words);
+    }
+    EXPECT_EQ(words, (std::vector<std::string>{"one", "two", ".", "three", "four ", "five", "."}));
+}
+
 TEST(TextRange, PasteHtmlAndTextReplaceTheRange) {
     auto doc = withBody("<p>one two three</p>");
     auto r = find(*doc, "two");

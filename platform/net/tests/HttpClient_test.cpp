@@ -244,25 +244,41 @@ TEST(HttpClient, ReportsARefusedConnectionWithHostAndPortButNoSecrets) {
     EXPECT_NO_THROW(raiseIfFailed(HttpResponse{}));
 }
 
-TEST(HttpClient, GivesUpOnASilentServerAtTheTotalTimeout) {
-    LocalServer server;
-    Gate gate;
-    server.http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-        gate.wait();
-        res.set_content("late", "text/plain");
-    });
-    server.start();
-    HttpRequest r;
-    r.url = server.url("/slow");
-    r.totalTimeout = std::chrono::milliseconds(300);
-    HttpClient client;
-    auto started = std::chrono::steady_clock::now();
-    auto res = client.send(r);
-    auto took = std::chrono::steady_clock::now() - started;
-    gate.release();
-    EXPECT_EQ(res.error, NetError::Timeout);
-    EXPECT_NE(res.errorText.find("did not answer within 300 ms"), std::string::npos) << res.errorText;
-    EXPECT_LT(took, std::chrono::seconds(5));
+// A server that takes the request and answers nothing: the total time-out, or once connected the
+// receive time-out, ends the exchange long before the other.
+TEST(HttpClient, GivesUpOnASilentServerAtItsTimeouts) {
+    using std::chrono::milliseconds;
+    struct Case {
+        milliseconds total, receive;
+        const char* says;
+        milliseconds atLeast;
+    } cases[] = {
+        {milliseconds(300), milliseconds(0), "did not answer within 300 ms", milliseconds(250)},
+        {milliseconds(30000), milliseconds(1000), "sent nothing for 1000 ms", milliseconds(900)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        LocalServer server;
+        Gate gate;
+        server.http.Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+            gate.wait();
+            res.set_content("late", "text/plain");
+        });
+        server.start();
+        HttpRequest r;
+        r.url = server.url("/slow");
+        r.totalTimeout = c.total;
+        r.receiveTimeout = c.receive;
+        HttpClient client;
+        auto started = std::chrono::steady_clock::now();
+        auto res = client.send(r);
+        auto took = std::chrono::steady_clock::now() - started;
+        gate.release();
+        EXPECT_EQ(res.error, NetError::Timeout);
+        EXPECT_NE(res.errorText.find(c.says), std::string::npos) << res.errorText;
+        EXPECT_GE(took, c.atLeast);
+        EXPECT_LT(took, std::chrono::seconds(5));
+    }
 }
 
 TEST(HttpClient, ReportsAPeerThatStopsMidWayAndLeavesTheTargetFileAlone) {

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -98,8 +100,24 @@ long wrappedLineOf(QPlainTextEdit& edit, int position) {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// Labels and window titles show the accelerator mark as the platform does: "&&" is one "&",
-// a single "&" is dropped (Qt underlines it only on buttons and group boxes).
+// Edits a line edit's text into another by replacing only the part that differs, as one undoable
+// step of its own.
+void replaceDifference(QLineEdit& edit, const QString& wanted) {
+    const QString now = edit.text();
+    qsizetype head = 0;
+    while (head < now.size() && head < wanted.size() && now[head] == wanted[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < now.size() - head && tail < wanted.size() - head &&
+           now[now.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+        ++tail;
+    edit.setSelection(static_cast<int>(head), static_cast<int>(now.size() - head - tail));
+    edit.insert(wanted.mid(head, wanted.size() - head - tail));
+    if (edit.text() != wanted) edit.setText(wanted);  // a limit of the widget's own refused it
+}
+
+// Labels show the accelerator mark as the platform does: "&&" is one "&", a single "&" is
+// dropped (Qt underlines it only on buttons and group boxes). A window title has no accelerator:
+// it shows its text as it stands.
 QString plainCaption(const std::string& caption) {
     QString out;
     const QString in = q(caption);
@@ -275,7 +293,14 @@ protected:
             case QEvent::FocusIn: c.UserFocus(); return false;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
-            case QEvent::MouseMove: return mouse(c, obj, static_cast<QMouseEvent*>(ev));
+            case QEvent::MouseMove:
+            case QEvent::MouseButtonDblClick:
+                // What the viewport left passes on to its scroll area: reported there already.
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(obj); area && controls.count(area->viewport()))
+                    return false;
+                if (ev->type() != QEvent::MouseButtonDblClick) return mouse(c, obj, static_cast<QMouseEvent*>(ev));
+                if (static_cast<QMouseEvent*>(ev)->button() == Qt::LeftButton) c.UserDblClick();
+                return false;
             default: return false;
         }
     }
@@ -293,7 +318,9 @@ private:
                              (c.Kind() == ControlKind::ComboBox &&
                               static_cast<ComboBox&>(c).Style() != ComboStyle::DropdownList);
         if (textual) {
-            // The model typed the character (or refused it); the widget only moves the caret.
+            // The model typed the character (or refused it) and deletes with Delete; every other
+            // key is the widget's own: caret moves, selections, its shortcuts, a lone Shift.
+            if (!typed && key != Qt::Key_Delete) return false;
             if (isNavigation(key) || (k->modifiers() & Qt::ControlModifier)) return false;
             view_.sync(c);
             return true;
@@ -322,8 +349,9 @@ private:
             }
         } else if (m->type() == QEvent::MouseButtonRelease) {
             c.UserMouseUp(buttonOf(m->button()), sh, x, y);
-            // A picture box is clicked by a left press and release inside it.
-            if (c.Kind() == ControlKind::PictureBox && m->button() == Qt::LeftButton) {
+            // A picture box or a text box is clicked by a left press and release inside it.
+            if ((c.Kind() == ControlKind::PictureBox || c.Kind() == ControlKind::TextBox) &&
+                m->button() == Qt::LeftButton) {
                 auto* w = qobject_cast<QWidget*>(obj);
                 if (w && w->rect().contains(p)) c.UserClick();
             }
@@ -343,6 +371,7 @@ FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*
     widgets_[&form] = window;
     track(form);
     build(nullptr, window);
+    applyTabOrder();
     auto added = form.OnControlAdded.connect([this](Control& c) { this->added(c); });
     auto removed = form.OnControlRemoved.connect([this](Control& c) { this->removed(c); });
     disconnect_.push_back([&form, added, removed] {
@@ -350,6 +379,17 @@ FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*
         form.OnControlRemoved.disconnect(removed);
     });
     syncAll();
+}
+
+void FormView::applyTabOrder() {
+    // Tab follows the form's focus order, not the order the widgets were made in.
+    QWidget* previous = nullptr;
+    for (Control* c : form_.TabOrder()) {
+        QWidget* w = widgetOf(*c);
+        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
 }
 
 void FormView::added(Control& c) {
@@ -399,7 +439,9 @@ void FormView::detach() {
 
 void FormView::track(Control& control) {
     tracked_[&control] = control.Changed.connect([this, c = &control](Prop p) {
-        if (detached_) return;
+        // A caret or selection the widget itself set is shown already: echoing it back would
+        // collapse a selection the widget is still extending.
+        if (detached_ || (syncing_ && p == Prop::Selection)) return;
         sync(*c);
         if (p == Prop::Repaint)
             if (QWidget* w = widgetOf(*c); w && w->isVisible()) w->repaint();  // shows at once
@@ -414,9 +456,12 @@ void FormView::build(Control* container, QWidget* parent) {
         widgets_[c] = w;
         filter_->controls[w] = c;
         w->installEventFilter(filter_.get());
-        if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
-            filter_->controls[view->viewport()] = c;
-            view->viewport()->installEventFilter(filter_.get());
+        // Lists and multi-line text boxes take the mouse in their viewport.
+        QAbstractScrollArea* area = qobject_cast<QAbstractItemView*>(w);
+        if (!area) area = qobject_cast<QPlainTextEdit*>(w);
+        if (area) {
+            filter_->controls[area->viewport()] = c;
+            area->viewport()->installEventFilter(filter_.get());
         }
         if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit()) {
             filter_->controls[combo->lineEdit()] = c;
@@ -470,17 +515,52 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             auto& tb = static_cast<TextBox&>(c);
             if (tb.MultiLine()) {
                 auto* e = new QPlainTextEdit(parent);
-                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, guarded([this, &tb, e] {
-                    QTextCursor cur = e->textCursor();
+                // The widget's caret and selection, and what the widget changed itself (the
+                // desktop's paste and cut keys, a drop), reach the model: the text first, whole,
+                // so that no sync puts the old text back over an edit in progress.
+                auto take = guarded([this, &tb, e] {
+                    const std::string now = e->toPlainText().replace("\n", "\r\n").toStdString();
+                    // The model's syncs in between move the widget's caret: none of that comes back.
+                    const QSignalBlocker quiet(e);
+                    if (now != tb.Text()) {
+                        if (tb.Locked()) {
+                            sync(tb);
+                            return;
+                        }
+                        // The part that differs is replaced, so the caret ends after what came in
+                        // (the widget's own caret is not yet where it will be while it edits).
+                        const std::string& before = tb.Text();
+                        std::size_t head = 0;
+                        while (head < before.size() && head < now.size() && before[head] == now[head]) ++head;
+                        while (head > 0 && (static_cast<unsigned char>(now[head]) & 0xC0) == 0x80) --head;
+                        std::size_t tail = 0;
+                        const std::size_t room = std::min(before.size(), now.size()) - head;
+                        while (tail < room && before[before.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+                        while (tail > 0 && (static_cast<unsigned char>(now[now.size() - tail]) & 0xC0) == 0x80) --tail;
+                        const std::string_view kept(before);
+                        tb.SelStart(static_cast<long>(vb::utf8::length(kept.substr(0, head))));
+                        tb.SelLength(static_cast<long>(vb::utf8::length(kept.substr(head, before.size() - tail - head))));
+                        tb.SelText(now.substr(head, now.size() - tail - head));
+                        return;
+                    }
+                    const QTextCursor cur = e->textCursor();
                     syncing_ = true;
                     const long from = modelPosition(tb.Text(), cur.selectionStart());
                     const long to = modelPosition(tb.Text(), cur.selectionEnd());
                     tb.SelStart(from);
                     tb.SelLength(to - from);
                     syncing_ = false;
-                }));
-                // A rich-text box counts its lines as this widget wraps them.
+                });
+                QObject::connect(e, &QPlainTextEdit::cursorPositionChanged, e, take);
+                // A selection given up with the caret where it was (Ctrl+End at the end of a
+                // selection reaching there) moves no caret: the model takes that too.
+                QObject::connect(e, &QPlainTextEdit::selectionChanged, e, take);
+                QObject::connect(e, &QPlainTextEdit::textChanged, e, take);
+                // A rich-text box counts its lines as this widget wraps them. Its menu is its
+                // host's (the box raises the mouse and keys): the widget's own would edit the
+                // text behind the model's back.
                 if (auto* rich = dynamic_cast<RichTextBox*>(&tb)) {
+                    e->setContextMenuPolicy(Qt::NoContextMenu);
                     QPointer<QPlainTextEdit> widget(e);
                     rich->LineLayout = [rich, widget](long position) -> long {
                         if (!widget) return static_cast<long>(std::count(rich->Text().begin(), rich->Text().end(), '\n'));
@@ -622,7 +702,7 @@ void FormView::sync(Control& c) {
     w->setToolTip(q(c.ToolTipText()));
 
     if (c.Kind() == ControlKind::Form) {
-        w->setWindowTitle(plainCaption(c.Caption()));
+        w->setWindowTitle(q(c.Caption()));
         w->setFont(font);
         const QSize size(px(c.Width()), px(c.Height()));
         if (form_.BorderStyle() == FormBorder::Sizable)
@@ -717,7 +797,12 @@ void FormView::sync(Control& c) {
                                     : tb.TextAlign() == Alignment::Right ? Qt::AlignRight
                                                                          : Qt::AlignLeft;
             if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                if (e->text() != q(tb.Text())) e->setText(q(tb.Text()));
+                if (e->text() != q(tb.Text())) {
+                    // What the user typed (through the model) is edited into the widget, so that
+                    // its undo history keeps it; otherwise the new text replaces the whole.
+                    if (e->hasFocus() && !e->isReadOnly()) replaceDifference(*e, q(tb.Text()));
+                    else e->setText(q(tb.Text()));
+                }
                 e->setReadOnly(tb.Locked());
                 e->setEchoMode(tb.PasswordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
                 if (!tb.PasswordChar().empty())
@@ -730,7 +815,26 @@ void FormView::sync(Control& c) {
             } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
                 // The model's line breaks are CR LF; the widget's are LF.
                 QString shown = q(tb.Text()).replace("\r\n", "\n");
-                if (m->toPlainText() != shown) m->setPlainText(shown);
+                if (auto* rich = dynamic_cast<RichTextBox*>(&tb)) {
+                    // A rich-text box's text takes the format its selection was last given (the
+                    // source view formats its whole text so).
+                    QFont face = m->font();
+                    if (!rich->SelFontName().empty() && QFontDatabase::families().contains(q(rich->SelFontName())))
+                        face.setFamily(q(rich->SelFontName()));
+                    if (rich->SelFontSize() > 0) face.setPointSize(rich->SelFontSize());
+                    m->setFont(face);
+                    QPalette pal = m->palette();
+                    pal.setColor(QPalette::Text, colorOf(rich->SelColor(), pal));
+                    m->setPalette(pal);
+                }
+                if (m->toPlainText() != shown) {
+                    // The text is set anew on every change the model makes (a key typed): the
+                    // view stays where the person scrolled it.
+                    const int down = m->verticalScrollBar()->value(), across = m->horizontalScrollBar()->value();
+                    m->setPlainText(shown);
+                    m->verticalScrollBar()->setValue(down);
+                    m->horizontalScrollBar()->setValue(across);
+                }
                 m->setReadOnly(tb.Locked());
                 m->setVerticalScrollBarPolicy(tb.ScrollBars() & 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
                 m->setHorizontalScrollBarPolicy(tb.ScrollBars() & 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

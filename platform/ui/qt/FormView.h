@@ -63,6 +63,7 @@ private:
     void syncAll();
     void track(Control& control);
     void added(Control& control);
+    void applyTabOrder();
     void removed(Control& control);
 
     Form& form_;

@@ -97,6 +97,36 @@ TEST(Form, ControlArraysFocusAndKeys) {
     EXPECT_TRUE(dlg.cmdOK.HasFocus());
 }
 
+// Tab moves the focus in TabIndex order, not in the order the controls were added; a control
+// without a TabIndex counts at its place, one that cannot take the focus is passed over.
+TEST(Form, TabFollowsTabIndex) {
+    TestMessageLoop loop;
+    Form form(loop);
+    auto& a = form.Add<TextBox>("txtA");
+    auto& b = form.Add<TextBox>("txtB");
+    auto& c = form.Add<TextBox>("txtC");
+    auto& ok = form.Add<CommandButton>("cmdOK");
+    auto& label = form.Add<Label>("lblNote");  // no TabIndex: its place, 4
+    c.TabIndex(0), a.TabIndex(1), ok.TabIndex(2), b.TabIndex(3);
+    form.Show();
+    EXPECT_EQ(form.TabOrder(), (std::vector<Control*>{&c, &a, &ok, &b, &label}));
+    auto walk = [&](int steps, bool backwards) {
+        std::vector<std::string> names;
+        for (int i = 0; i < steps; ++i) {
+            form.UserTab(backwards);
+            names.push_back(form.ActiveControl() ? form.ActiveControl()->Name() : "-");
+        }
+        return names;
+    };
+    EXPECT_EQ(walk(5, false), (std::vector<std::string>{"txtC", "txtA", "cmdOK", "txtB", "txtC"}));
+    EXPECT_EQ(walk(2, true), (std::vector<std::string>{"txtB", "cmdOK"}));
+    a.Enabled(false);
+    EXPECT_EQ(walk(2, true), (std::vector<std::string>{"txtC", "txtB"}));
+    for (Control* each : {static_cast<Control*>(&b), static_cast<Control*>(&c), static_cast<Control*>(&ok)})
+        each->Enabled(false);
+    EXPECT_FALSE(form.UserTab());
+}
+
 TEST(GridLayout, RowsDoNotOverlapAndFieldsShareOneColumn) {
     Label a("a"), b("b"), wide("w");
     TextBox x("x"), y("y");

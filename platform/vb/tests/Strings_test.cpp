@@ -150,3 +150,11 @@ TEST(Utf8, AFaultIsFoundWhereverItStandsInALongText) {
         EXPECT_TRUE(utf8::isValid(good)) << "character at " << at;
     }
 }
+
+TEST(Utf8, APositionInsideACharacterMovesBackToItsStart) {
+    // "a" "é" (2 bytes) "€" (3 bytes) "\U0001F600" (4 bytes), then a stray continuation byte.
+    const std::string text = "a\u00E9\u20AC\U0001F600\x80";
+    const std::size_t cases[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {7, 6}, {8, 6}, {9, 6},
+                                    {10, 10}, {11, 11}, {20, 20}};
+    for (const auto& c : cases) EXPECT_EQ(utf8::characterStart(text, c[0]), c[1]) << "byte " << c[0];
+}

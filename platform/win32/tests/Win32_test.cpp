@@ -53,6 +53,43 @@ TEST(Registry, ValuesByKeyPathAndNameIgnoringCase) {
     EXPECT_EQ(reg.GetSetting("scrivane", "dhtmledit", "registered", "0"), "1");
 }
 
+TEST(Registry, DeleteKeyTakesItsValuesButNotKeysBelowNorTheRoot) {
+    TempRoot root;
+    Registry reg(root.path);
+    const char* parent = "Software\\Norvak\\Scrivane 3\\Features";
+    const std::string child = std::string(parent) + "\\viewas";
+    ASSERT_TRUE(reg.setString(HKEY_LOCAL_MACHINE, child, "progid", "Outer.ViewAs"));
+    ASSERT_TRUE(reg.setDword(HKEY_LOCAL_MACHINE, child, "Count", 2));
+    ASSERT_TRUE(reg.setString(HKEY_LOCAL_MACHINE, parent, "", "kept"));
+    struct Case {
+        std::int32_t rootKey;
+        std::string path;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {HKEY_LOCAL_MACHINE, "", false},                 // the root key itself
+        {HKEY_LOCAL_MACHINE, "\\", false},
+        {HKEY_LOCAL_MACHINE, parent, false},             // still has a key below it
+        {HKEY_CURRENT_USER, child, false},               // not under this root
+        {0x12345, child, false},
+        {HKEY_LOCAL_MACHINE, "SOFTWARE\\norvak\\scrivane 3\\features\\VIEWAS", true},
+        {HKEY_LOCAL_MACHINE, child, false},              // gone already
+        {HKEY_LOCAL_MACHINE, parent, true},              // nothing below it now
+    };
+    for (const Case& c : cases) EXPECT_EQ(reg.deleteKey(c.rootKey, c.path), c.deleted) << c.path;
+    EXPECT_FALSE(reg.queryString(HKEY_LOCAL_MACHINE, child, "progid"));
+    EXPECT_FALSE(reg.queryString(HKEY_LOCAL_MACHINE, parent, ""));
+    EXPECT_TRUE(reg.setString(HKEY_LOCAL_MACHINE, "Software\\Other", "x", "y"));
+    EXPECT_EQ(reg.queryString(HKEY_LOCAL_MACHINE, "Software\\Other", "x"), "y");  // the rest stays
+}
+
+// Every test program runs over a settings root of its own, never the user's.
+TEST(Registry, TestsRunOverAPrivateSettingsRoot) {
+    const std::filesystem::path root = platform::win32::defaultSettingsRoot();
+    EXPECT_EQ(root.filename().string().rfind("vorpix-test-settings-", 0), 0u) << root;
+    EXPECT_TRUE(std::filesystem::is_directory(root)) << root;
+}
+
 TEST(TempFiles, PrivatePerUserFolderWithUnpredictableNames) {
     TempRoot base;
     auto dir = privateTempFolder(base.path);

@@ -91,6 +91,33 @@ TEST(RichTextView, RealKeysReachTheBoxAndAHandlerCanCancelOne) {
     EXPECT_EQ(v.control->Text(), "<p>Grüße</p>\r\n€");
 }
 
+// A real click and double click in the box's text area reach the control as Click and DblClick,
+// with the mouse events around them.
+TEST(RichTextView, RealClicksReachTheControl) {
+    app();
+    SourceView v;
+    v.form.Show();
+    ASSERT_NE(v.edit(), nullptr);
+    std::vector<std::string> events;
+    v.control->Click.connect([&] { events.push_back("Click"); });
+    v.control->DblClick.connect([&] { events.push_back("DblClick"); });
+    v.control->MouseDown.connect([&](std::int16_t& b, std::int16_t&, float&, float&) {
+        events.push_back("MouseDown " + std::to_string(b));
+    });
+    v.control->MouseUp.connect([&](std::int16_t& b, std::int16_t&, float&, float&) {
+        events.push_back("MouseUp " + std::to_string(b));
+    });
+    QWidget* area = v.edit()->viewport();
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_EQ(events, (std::vector<std::string>{"MouseDown 1", "MouseUp 1", "Click"}));
+    events.clear();
+    QTest::mouseDClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_NE(std::find(events.begin(), events.end(), "DblClick"), events.end());
+    events.clear();
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_EQ(events, (std::vector<std::string>{"MouseDown 2", "MouseUp 2"}));  // no Click
+}
+
 TEST(RichTextView, LinesCountAsTheWidgetWrapsThem) {
     app();
     SourceView v;

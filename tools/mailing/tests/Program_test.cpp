@@ -126,17 +126,20 @@ TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
     const fs::path demo = t.path() / "demo";
     auto made = run(t.path(), {(kBin / "vorpix-demo").string(), demo.string()});
     ASSERT_EQ(made.exitCode, 0) << made.stderrText;
+    // The installation comes with its jobs folder, its mail settings and a sender: the job runs as
+    // it is, and with notifications off it mails nobody.
+    ASSERT_TRUE(fs::is_directory(demo / "vorpix/jobs"));
+    auto off = heraldon(demo / "vorpix/jobs");
+    EXPECT_EQ(off.exitCode, 0) << off.stderrText;
+    EXPECT_FALSE(fs::exists(demo / "mail/pickup"));
     {
-        // What an administrator sets up: notifications on, a sender and the super administrator's
-        // address. The mail texts are the interface vocabulary the installation came with.
+        // What an administrator chooses: notifications on and the super administrator's address.
+        // The mail texts are the interface vocabulary the installation came with.
         platform::ado::Connection c;
         c.Open("sqlite:" + (demo / "vorpix.db").string());
         c.Execute("update VORPIX_SETUP set value = N'1' where parameter = 'vorpix_Heraldon' and loginId = 0");
-        c.Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
-                  "('vorpix_email_from', N'vorpix@demo.example', 'T', 0)");
         c.Execute("update VORPIX_LOGINS set email = N'sa@demo.example', Heraldon = 1 where username = N'sa'");
     }
-    fs::create_directories(demo / "vorpix/jobs");
     auto ran = heraldon(demo / "vorpix/jobs");
     EXPECT_EQ(ran.exitCode, 0) << ran.stderrText;
     EXPECT_EQ(ran.stderrText, "");
@@ -151,7 +154,7 @@ TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
     }
     ASSERT_EQ(mails.size(), 1u);
     EXPECT_EQ(messageHeader(mails[0], "To"), "sa@demo.example");
-    EXPECT_EQ(messageHeader(mails[0], "From"), "vorpix@demo.example");
+    EXPECT_EQ(messageHeader(mails[0], "From"), "vorpix@localhost");
     EXPECT_EQ(messageHeader(mails[0], "Subject"), "Vorpix notification");
     // The demo's one page never published, "Draft" (01.en.08, id 10), waits for approval.
     const std::string body = decodeQuotedPrintable(messageBody(mails[0]));

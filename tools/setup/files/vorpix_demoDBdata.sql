@@ -2,11 +2,7 @@
 update VORPIX_SITES set name = N'Demo' where site = '01'
 update VORPIX_SITES_LANGUAGES set title = N'Vorpix demo' where site = '01' and lang = 'en'
 update VORPIX_BASETEMPLATES set btpl_name = N'Demo', btpl_filename = N'demo.html' where btpl_id = 1
-set identity_insert VORPIX_STYLESHEETS on
-insert into VORPIX_STYLESHEETS (ss_id, ss_site, ss_lang, ss_name, ss_description, ss_filename, lock) values (1, '01', 'en', N'Demo', N'', N'demo.css', '')
-set identity_insert VORPIX_STYLESHEETS off
-update VORPIX_PAGES_DESIGN set stylesheet = 1 where pageId = 1
-update VORPIX_PAGES_LIVE set stylesheet = 1 where pageId = 1
+update VORPIX_STYLESHEETS set ss_name = N'Demo', ss_description = N'', ss_filename = N'demo.css' where ss_id = 1
 update VORPIX_BODIES_DESIGN set bodyText = N'<h1>Welcome to the Vorpix demo</h1><p><a href="page(01.en.01)">About this site</a></p>' where pageId = 1
 update VORPIX_BODIES_LIVE set bodyText = N'<h1>Welcome to the Vorpix demo</h1><p><a href="page(01.en.01)">About this site</a></p>' where pageId = 1
 set identity_insert VORPIX_PAGES_DESIGN on

@@ -15,8 +15,10 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
+#include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
 #include "tools/setup/FileSystem.h"
+#include "tools/setup/General.h"
 #include "tools/setup/tests/WizardDriver.h"
 #include "webhost/tests/ServerProcess.h"
 
@@ -121,7 +123,8 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(w.form.state.installDir, dir.string());
 
     // The folder tree.
-    std::vector<fs::path> present{"vorpix/README.txt", "wwwroot/vorpix/README.txt", "sources/README.txt", kInstallMarker};
+    std::vector<fs::path> present{"vorpix/README.txt", "vorpix/jobs", "wwwroot/vorpix/README.txt", "sources/README.txt",
+                                  kInstallMarker};
     std::vector<fs::path> absent{"wwwroot/global.asa"};
     if (k.demo) {
         present.insert(present.end(), {"baseTemplates/01/en/demo.html", "contentTemplates/01/en/page.html",
@@ -129,7 +132,7 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     } else {
         present.insert(present.end(), {"baseTemplates/01/en/site.html", "contentTemplates/01/en/page.html", "search/html/en/01",
                                        "wwwroot/images/01", "wwwroot/myDocuments/01", "wwwroot/myImages/01",
-                                       "wwwroot/stylesheets/01/en/admin.css"});
+                                       "wwwroot/stylesheets/01/en/admin.css", "wwwroot/stylesheets/01/en/site.css"});
         absent.push_back("wwwroot/javascript/navigation.js");
     }
     for (const auto& p : present) EXPECT_TRUE(fs::exists(dir / p)) << p;
@@ -144,6 +147,11 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     const std::string connection = k.postgres ? schema->connection() : "sqlite:" + (dir / "vorpix.db").string();
     EXPECT_EQ(values["vorpix_odbc"], connection);
     EXPECT_EQ(values["vorpix_odbc_password"], k.postgres ? "db'pass" : "");
+    // The mailing job's settings: no SMTP server, so mails are saved in the pickup folder the
+    // summary named.
+    EXPECT_EQ(values["vorpix_smtp_server"], "");
+    EXPECT_EQ(values["vorpix_mail_pickup"], "mail/pickup");
+    EXPECT_EQ(General::mailPickupFolder(dir.string() + "/"), (dir / "mail/pickup").string());
     struct stat st {};
     ASSERT_EQ(::stat(asa.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -156,8 +164,9 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(stored.find("s3cret"), std::string::npos);
     EXPECT_EQ(scalar(db, "select lang_vocab3 from VORPIX_INTERFACE_VOCAB where lang_label = 2597"), "kein Titel");
     EXPECT_EQ(scalar(db, "select lang_vocab4 from VORPIX_INTERFACE_VOCAB where lang_label = 2584"), "Ce contenu n'est pas disponible.");
-    EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN"), k.demo ? "2" : "1");
+    EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN"), k.demo ? "11" : "1");
     EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN where template = -1"), "0");
+    EXPECT_EQ(scalar(db, "select value from VORPIX_SETUP where parameter = 'vorpix_email_from'"), "vorpix@localhost");
     db->Close();
 
     // The components beside the installation, registered by ProgID.
@@ -173,8 +182,8 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(registry.queryString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\vorpix_3_1.Setup\\InprocServer32", ""),
               (bin / "libvorpix_3_1.so").string());
 
-    // The web host of the installation serves its home page with the installed server library,
-    // found by its registered ProgID.
+    // The web host of the installation serves its home page with the installation's own server
+    // library, the one beside it.
     RegistryRootOfPrograms settings(sources.registryRoot);
     webhost::testing::ServerProcess server(dir);
     ASSERT_TRUE(server.started()) << server.log();
@@ -186,24 +195,78 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(home->status, 200) << home->body << server.log();
     EXPECT_NE(home->body.find(k.demo ? "Welcome to the Vorpix demo" : "Your new Vorpix site is installed."), std::string::npos)
         << home->body;
+    // The site is styled and every address its home page names leads somewhere.
+    EXPECT_NE(home->body.find(k.demo ? "/stylesheets/01/en/demo.css\"" : "/stylesheets/01/en/site.css\""), std::string::npos)
+        << home->body;
+    client.set_follow_location(true);
+    for (std::size_t at = home->body.find("href=\""); at != std::string::npos; at = home->body.find("href=\"", at + 6)) {
+        const std::size_t from = at + 6, to = home->body.find('"', from);
+        const std::string address = home->body.substr(from, to - from);
+        if (address.empty() || address[0] != '/') continue;  // script calls and outside addresses
+        auto answer = client.Get(address);
+        ASSERT_TRUE(answer) << address;
+        EXPECT_EQ(answer->status, 200) << address;
+        EXPECT_EQ(answer->body.find("page_not_found"), std::string::npos) << address;
+    }
     EXPECT_EQ(server.log().find("s3cret"), std::string::npos);
 }
 
-// The installed server library is the one a host uses: without it the host does not start, and
-// it never falls back to another copy.
-TEST(InstallRunComponents, AHostWhoseRegisteredLibraryIsGoneSaysSoAndDoesNotStart) {
+// A host serves its installation with that installation's own server library, never with the
+// copy another installation registered: one installed without components takes the build's.
+TEST(InstallRunComponents, AHostTakesItsOwnInstallationsLibraryNotTheLastRegistered) {
     TempFolder t;
     SetupSources sources = testSources(t.path());
+    const fs::path withOwn = t.path() / "sites" / "www";
+    const fs::path without = t.path() / "plain" / "www";
+    {
+        WizardDriver w(sources);
+        ASSERT_TRUE(w.install({.installDir = withOwn.string(), .demo = false}));
+    }
+    {
+        WizardDriver w(sources);
+        ASSERT_TRUE(w.install({.installDir = without.string(), .demo = false, .components = false}));
+    }
+    RegistryRootOfPrograms settings(sources.registryRoot);
+    struct Case {
+        fs::path install, library;
+    } cases[] = {
+        {withOwn, fs::canonical(t.path() / "sites" / "bin" / "libvorpix_3_1.so")},
+        {without, fs::canonical(fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_3_1.so")},
+    };
+    for (const auto& c : cases) {
+        webhost::testing::ServerProcess server(c.install);
+        ASSERT_TRUE(server.started()) << server.log();
+        EXPECT_NE(server.log().find("server library " + c.library.string() + "\n"), std::string::npos) << server.log();
+    }
+}
+
+// The copied library goes without debugging information, however the build was made.
+TEST(InstallRunComponents, TheInstalledLibraryIsStripped) {
+    TempFolder t;
+    SetupSources sources = testSources(t.path());
+    // A component carrying a debug section, as a build with the debugger's information makes it.
+    const fs::path components = t.path() / "components";
+    fs::create_directories(components);
+    fs::copy_file(sources.componentsFolder / "libvorpix_UPL.so", components / "libvorpix_UPL.so");
+    std::ofstream(t.path() / "debug.bin") << std::string(4096, 'd');
+    ASSERT_EQ(platform::win32::runAndWait({"objcopy", "--add-section", ".debug_vorpix=" + (t.path() / "debug.bin").string(),
+                                           (components / "libvorpix_UPL.so").string()},
+                                          std::chrono::seconds(60))
+                  .exitCode,
+              0);
+    auto bytes = [](const fs::path& f) {
+        std::stringstream in;
+        in << std::ifstream(f, std::ios::binary).rdbuf();
+        return in.str();
+    };
+    ASSERT_NE(bytes(components / "libvorpix_UPL.so").find(".debug_vorpix"), std::string::npos);
+    sources.componentsFolder = components;
     const fs::path dir = t.path() / "sites" / "www";
     WizardDriver w(sources);
     ASSERT_TRUE(w.install({.installDir = dir.string(), .demo = false}));
-    const fs::path installed = t.path() / "sites" / "bin" / "libvorpix_3_1.so";
-    ASSERT_TRUE(fs::remove(installed));
-    RegistryRootOfPrograms settings(sources.registryRoot);
-    auto [status, log] = webhost::testing::ServerProcess::run({"--install", dir.string(), "--listen", "127.0.0.1:0"});
-    EXPECT_EQ(status, 3) << log;
-    EXPECT_NE(log.find("the server library " + installed.string() + " cannot be used: there is no such file"), std::string::npos)
-        << log;
+    const std::string installed = bytes(t.path() / "sites" / "bin" / "libvorpix_UPL.so");
+    EXPECT_EQ(installed.find(".debug_vorpix"), std::string::npos);
+    EXPECT_LT(installed.size(), bytes(components / "libvorpix_UPL.so").size());
 }
 
 INSTANTIATE_TEST_SUITE_P(EnginesAndSites, InstallRunTest,

@@ -133,7 +133,8 @@ TEST(Wizard, SummaryListsTheChoicesWithPasswordsMasked) {
     ASSERT_EQ(w.form.currentPage, 5);
     EXPECT_EQ(w.form.lblSummary->Caption(),
               "Install new Vorpix site, frame based\r\n\r\n"
-              "Install directory: /srv/site/\r\n\r\n"
+              "Install directory: /srv/site/\r\n"
+              "Notification mails: /srv/site/mail/pickup\r\n\r\n"
               "Admin username: sa\r\n"
               "Admin password: ******\r\n\r\n"
               "Install Vorpix components: no\r\n\r\n"

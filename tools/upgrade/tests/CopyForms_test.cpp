@@ -1,4 +1,5 @@
-// CopyForms_test.cpp - each value form through a real copy of a small table on both engines.
+// CopyForms_test.cpp - each value form through a real copy of a small table on both engines, into
+// an installation the wizard's run made.
 #include <gtest/gtest.h>
 
 #include "platform/ado/Recordset.h"
@@ -37,7 +38,8 @@ class CopyFormsTest : public ::testing::TestWithParam<Engine> {};
 
 TEST_P(CopyFormsTest, EachFormOnASmallTable) {
     if (!vorpix::testsupport::engineAvailable(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
-    Site source(GetParam(), "vorpix_3_0"), target(GetParam(), "vorpix_3_1");
+    Site source(GetParam(), "vorpix_3_0");
+    NewInstallation target(GetParam());
     source.conn->Execute("alter table VORPIX_USERS rename column functie to function");
     struct Case {
         const char* form;
@@ -71,7 +73,8 @@ TEST_P(CopyFormsTest, EachFormOnASmallTable) {
          "zipcode, city, country, phone, fax, mobile, email, description, validFrom, validTo, lock) values "
          "(12, 'o''neil', '', '', '', '', 'Chef', '', '', '', '', '', '', '', '', '', '', '', '')",
          "select userId, username, password, functie, fax from VORPIX_USERS", "12|o'neil||Chef|"},
-        {"s NULL", "VORPIX_USERS", "update VORPIX_USERS set fax = NULL", "", "VORPIX_USERS : Invalid use of Null"},
+        {"s NULL", "VORPIX_USERS", "update VORPIX_USERS set fax = NULL, company = NULL",
+         "select userId, username, company, fax from VORPIX_USERS", "12|o'neil||"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + " " + c.table);

@@ -3,10 +3,12 @@
 
 #include <fstream>
 #include <random>
+#include <stdexcept>
 
 #include "cms/core/Schema.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Format.h"
+#include "tools/setup/InstallRun.h"
 #include "tools/upgrade/CopyTables.h"
 
 namespace tools::upgrade::testing {
@@ -59,7 +61,8 @@ Variant fixtureValue(const TableCopy& copy, const CopyColumn& column, int row) {
         return last ? Variant(platform::com::Null) : Variant(platform::vb::CDate(Variant("2024-0" + std::to_string(row + 1) + "-1" +
                                                                            std::to_string(row) + " 10:2" +
                                                                            std::to_string(row) + ":30")));
-    const bool nullable = last && (column.form == ValueForm::t || column.form == ValueForm::u);
+    const bool nullable =
+        last && (column.form == ValueForm::t || column.form == ValueForm::u || column.form == ValueForm::s);
     if (nullable) return Variant(platform::com::Null);
     if (numberKind(target->kind)) {
         if (target->kind == ColumnKind::Flag) return Variant(std::int32_t{row % 2});
@@ -107,6 +110,25 @@ std::string shown(const Variant& value) {
 
 Site::Site(platform::ado::Engine engine, const std::string& dll) : db(engine), conn(db.connect()) {
     writeStartupFile(folder.path, dll, db.connectionText());
+}
+
+NewInstallation::NewInstallation(platform::ado::Engine engine) {
+    tools::setup::WizardRunState state;
+    state.installDir = dir();
+    state.adminUser = "sa";
+    state.adminPassword = "new site";
+    state.engine = engine;
+    if (engine == platform::ado::Engine::PostgreSQL) {
+        schema = std::make_unique<vorpix::testsupport::TestDatabase>(engine, false);
+        state.dbConnection = schema->connectionText();
+    }
+    tools::setup::SetupSources sources = tools::setup::defaultSources();
+    sources.registryRoot = folder.path / "registry";
+    tools::setup::InstallRun run(state, {.demoSite = false, .frameless = true, .installComponents = false}, sources);
+    if (!run.runAll()) throw std::runtime_error("the wizard's run failed: " + state.failMessage + " - " + state.failDetail);
+    connectionText = run.connectionText();
+    conn = std::make_shared<platform::ado::Connection>();
+    conn->Open(connectionText);
 }
 
 }  // namespace tools::upgrade::testing

@@ -5,7 +5,7 @@
 // "function". Its rows are made from the copy descriptors and the schema's kinds: three rows
 // per table with the ids 5, 7 and 9 (so kept ids are told from renumbered ones), texts with an
 // apostrophe and letters outside ASCII, and in the last row NULL in every column that may take
-// one (texts of forms t and u, the date columns); a language's own character set is 3.
+// one (texts of forms t, u and s, the date columns); a language's own character set is 3.
 #pragma once
 
 #include <filesystem>
@@ -37,6 +37,19 @@ void fillOldDatabase(platform::ado::Connection& conn);
 
 // A value as the comparisons read it: "NULL", digits, or the text.
 std::string shown(const platform::com::Variant& value);
+
+// A new 3.1 installation as the installation wizard's run makes it (a new site, frameless,
+// without the server components), in a folder of its own; on PostgreSQL its database is an empty
+// schema of the test server that the wizard fills. Raises std::runtime_error when the run fails.
+struct NewInstallation {
+    explicit NewInstallation(platform::ado::Engine engine);
+    TempFolder folder;
+    std::unique_ptr<vorpix::testsupport::TestDatabase> schema;  // PostgreSQL only
+    std::string connectionText;
+    std::shared_ptr<platform::ado::Connection> conn;
+    std::filesystem::path path() const { return folder.path / "site31"; }
+    std::string dir() const { return path().string(); }
+};
 
 struct Site {
     Site(platform::ado::Engine engine, const std::string& dll);

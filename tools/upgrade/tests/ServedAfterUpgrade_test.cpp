@@ -1,5 +1,6 @@
 // ServedAfterUpgrade_test.cpp - a 3.0 site upgraded into a new 3.1 installation is served by
-// vorpix-web: the demo installation, made a 3.0 one, is copied into a second demo installation.
+// vorpix-web: the demo installation, made a 3.0 one with the NULL visitor texts it holds, is
+// copied into a new installation made by the wizard's run.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
@@ -13,8 +14,9 @@
 #include <thread>
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
 #include "platform/ui/MessageLoop.h"
-#include "tools/upgrade/CopyTables.h"
 #include "tools/upgrade/frmUpgrade.h"
 #include "tools/upgrade/tests/OldInstallation.h"
 
@@ -64,24 +66,24 @@ void replaceInFile(const fs::path& path, const std::string& from, const std::str
 
 TEST(ServedAfterUpgrade, TheCopiedSitesHomePage) {
     TempFolder work;
-    const fs::path old = work.path / "site30", fresh = work.path / "site31";
-    for (const fs::path& folder : {old, fresh}) {
+    const fs::path old = work.path / "site30";
+    {
         const fs::path log = work.path / "demo.log";
-        ASSERT_EQ(finish(start({(kBin / "vorpix-demo").string(), folder.string()}, log)), 0) << readAll(log);
+        ASSERT_EQ(finish(start({(kBin / "vorpix-demo").string(), old.string()}, log)), 0) << readAll(log);
     }
+    NewInstallation target(platform::ado::Engine::SQLite);
+    const fs::path fresh = target.path();
     // The first demo becomes the 3.0 site: its library name, its users table, a home page of its own.
     replaceInFile(old / "global.asa", "\"vorpix_3_1\"", "\"vorpix_3_0\"");
     {
-        platform::ado::Connection c;
-        c.Open("sqlite:" + (old / "vorpix.db").string());
-        c.Execute("alter table VORPIX_USERS rename column functie to function");
-        c.Execute("update VORPIX_PAGES_LIVE set Title = 'Home of the 3.0 site' where pageId = 1");
-        c.Execute("update VORPIX_PAGES_DESIGN set Title = 'Home of the 3.0 site' where pageId = 1");
-        // The demo leaves visitor texts NULL that every 3.0 user row holds (they are required).
-        for (const CopyColumn& col : copyTableNamed("VORPIX_USERS")->columns)
-            if (col.form == ValueForm::s)
-                c.Execute("update VORPIX_USERS set " + col.sourceName() + " = '' where " + col.sourceName() +
-                          " is null");
+        auto c = std::make_shared<platform::ado::Connection>();
+        c->Open("sqlite:" + (old / "vorpix.db").string());
+        c->Execute("alter table VORPIX_USERS rename column functie to function");
+        c->Execute("update VORPIX_PAGES_LIVE set Title = 'Home of the 3.0 site' where pageId = 1");
+        c->Execute("update VORPIX_PAGES_DESIGN set Title = 'Home of the 3.0 site' where pageId = 1");
+        platform::ado::Recordset nulls;
+        nulls.Open("select count(*) from VORPIX_USERS where company is null", c);
+        ASSERT_NE(platform::vb::CStr(nulls.Fields(std::size_t{0}).Value()), "0") << "the demo's visitors hold NULL texts";
     }
 
     platform::ui::TestMessageLoop loop;
@@ -94,6 +96,12 @@ TEST(ServedAfterUpgrade, TheCopiedSitesHomePage) {
     for (int i = 0; i < 60 && form.run().currentStep > 0; ++i) loop.Advance(platform::ui::Millis(500));
     ASSERT_EQ(form.lblAction.Caption(), "Update succeeded !") << form.run().sqlText;
     form.cmdFinish.UserClick();
+    {
+        platform::ado::Recordset ann;
+        ann.Open("select company from VORPIX_USERS where username = 'ann'", target.conn);
+        ASSERT_FALSE(ann.Eof());
+        EXPECT_EQ(platform::vb::CStr(ann.Fields(std::size_t{0}).Value()), "");
+    }
 
     const fs::path log = work.path / "web.log";
     const pid_t web = start({(kBin / "vorpix-web").string(), "--install", fresh.string(), "--listen", "127.0.0.1:0"}, log);

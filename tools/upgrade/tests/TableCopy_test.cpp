@@ -36,7 +36,7 @@ TEST(TableCopy, ValueForms) {
         {ValueForm::u, null, false, "N''"},
         {ValueForm::s, Variant("O'Brien"), false, "'O''Brien'"},
         {ValueForm::s, Variant(""), false, "''"},
-        {ValueForm::s, null, false, nullptr, 94},
+        {ValueForm::s, null, false, "''"},  // a visitor text left NULL does not stop the copy
         // A quoted login id or count bound for a number column goes as the number it holds.
         {ValueForm::t, Variant("12"), true, "12"},
         {ValueForm::t, Variant(std::int32_t{12}), true, "12"},

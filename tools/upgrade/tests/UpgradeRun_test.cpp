@@ -1,5 +1,6 @@
-// UpgradeRun_test.cpp - whole upgrades through the window on both engines: a full copy of the
-// 3.0 fixture, a stop at a NULL in a required column and the second run after it.
+// UpgradeRun_test.cpp - whole upgrades through the window on both engines, into an installation the
+// wizard's run made: a full copy of the 3.0 fixture, a stop at a NULL in a number column and the
+// second run after it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,7 +65,7 @@ Rows readRows(const std::shared_ptr<platform::ado::Connection>& conn, const Tabl
 }
 
 struct Upgrade {
-    Upgrade(const Site& from, const Site& to) : form(loop, prompt) {
+    Upgrade(const Site& from, const NewInstallation& to) : form(loop, prompt) {
         form.Load();
         form.txtInstallDir1.Text(from.dir());
         form.txtInstallDir2.Text(to.dir());
@@ -102,7 +103,7 @@ protected:
     void SetUp() override {
         if (!vorpix::testsupport::engineAvailable(GetParam())) GTEST_SKIP() << "no PostgreSQL server";
         source = std::make_unique<Site>(GetParam(), "vorpix_3_0");
-        target = std::make_unique<Site>(GetParam(), "VORPIX_3_1");
+        target = std::make_unique<NewInstallation>(GetParam());
         fillOldDatabase(*source->conn);
         // What the new installation held before: rows of its own that the copy replaces.
         target->conn->Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
@@ -112,10 +113,11 @@ protected:
         writeFile(source->folder.path / "baseTemplates/home.htm", "<p>3.0 home</p>");
         writeFile(source->folder.path / "wwwroot/myImages/sub/logo.gif", "GIF89a");
         writeFile(source->folder.path / "sources/custom.asp", "<% ' 3.0 %>");
-        writeFile(target->folder.path / "baseTemplates/home.htm", "<p>3.1 home</p>");
-        writeFile(target->folder.path / "baseTemplates/only31.htm", "<p>kept</p>");
+        writeFile(target->path() / "baseTemplates/home.htm", "<p>3.1 home</p>");
+        writeFile(target->path() / "baseTemplates/only31.htm", "<p>kept</p>");
     }
-    std::unique_ptr<Site> source, target;
+    std::unique_ptr<Site> source;
+    std::unique_ptr<NewInstallation> target;
 };
 
 }  // namespace
@@ -141,10 +143,12 @@ TEST_P(UpgradeRunTest, FullCopyKeepsIdsAndAppliesEveryMapping) {
     EXPECT_EQ(scalar(target->conn, "select lockingDate from VORPIX_PAGES_DESIGN where pageId = 7"),
               "2024-02-11 10:21:30");
     EXPECT_EQ(scalar(target->conn, "select Date from VORPIX_LOGINS where loginId = 9"), "NULL");
-    // The visitor passwords came in the clear and are hashed now, each still the same password.
+    // The visitor passwords came in the clear and are hashed now, each still the same password;
+    // the visitor whose texts were all NULL arrived with empty texts, and with no password to
+    // log in with.
     Recordset users;
     users.Open("select password from VORPIX_USERS order by userId", target->conn);
-    for (int id : {5, 7, 9}) {
+    for (int id : {5, 7}) {
         ASSERT_FALSE(users.Eof());
         const std::string stored = platform::vb::CStr(users["password"].Value());
         EXPECT_TRUE(vorpix::rights::isPasswordHash(stored)) << stored;
@@ -153,15 +157,19 @@ TEST_P(UpgradeRunTest, FullCopyKeepsIdsAndAppliesEveryMapping) {
                   vorpix::rights::VisitorPasswordMatch::Hashed);
         users.MoveNext();
     }
+    ASSERT_FALSE(users.Eof());
+    EXPECT_EQ(platform::vb::CStr(users["password"].Value()), "");
+    EXPECT_EQ(vorpix::rights::matchVisitorPassword("", ""), vorpix::rights::VisitorPasswordMatch::NoMatch);
+    EXPECT_EQ(scalar(target->conn, "select lastname from VORPIX_USERS where userId = 9"), "");
     // A new row after the copy takes an id past the copied ones.
     target->conn->Execute("insert into VORPIX_ROLES (roleName, roleDesc, lock) values ('new', '', '')");
     EXPECT_EQ(scalar(target->conn, "select max(roleId) from VORPIX_ROLES"), "10");
 
     // The files: the 3.0 version replaces the 3.1 one, the 3.1 installation's own stay.
-    EXPECT_EQ(readFile(target->folder.path / "baseTemplates/home.htm"), "<p>3.0 home</p>");
-    EXPECT_EQ(readFile(target->folder.path / "baseTemplates/only31.htm"), "<p>kept</p>");
-    EXPECT_EQ(readFile(target->folder.path / "wwwroot/myImages/sub/logo.gif"), "GIF89a");
-    EXPECT_EQ(readFile(target->folder.path / "sources/custom.asp"), "<% ' 3.0 %>");
+    EXPECT_EQ(readFile(target->path() / "baseTemplates/home.htm"), "<p>3.0 home</p>");
+    EXPECT_EQ(readFile(target->path() / "baseTemplates/only31.htm"), "<p>kept</p>");
+    EXPECT_EQ(readFile(target->path() / "wwwroot/myImages/sub/logo.gif"), "GIF89a");
+    EXPECT_EQ(readFile(target->path() / "sources/custom.asp"), "<% ' 3.0 %>");
 
     up.form.cmdFinish.UserClick();
     EXPECT_FALSE(up.form.Loaded());
@@ -186,7 +194,7 @@ TEST_P(UpgradeRunTest, NullInARequiredColumnStopsTheRunAndASecondRunCopiesAfresh
     EXPECT_EQ(scalar(target->conn, "select count(*) from VORPIX_IMAGES where imgId = 7"), "0");
     EXPECT_EQ(scalar(target->conn, "select fld_name from VORPIX_IMAGES_FOLDERS"), "new");
     EXPECT_EQ(scalar(target->conn, "select count(*) from VORPIX_SETUP where parameter = 'only_in_31'"), "1");
-    EXPECT_EQ(readFile(target->folder.path / "baseTemplates/home.htm"), "<p>3.1 home</p>");
+    EXPECT_EQ(readFile(target->path() / "baseTemplates/home.htm"), "<p>3.1 home</p>");
     // The images copied before the failure keep their ids, and a new image is numbered past them.
     if (scalar(target->conn, "select count(*) from VORPIX_IMAGES") != "0") {
         target->conn->Execute("insert into VORPIX_IMAGES (img_site, img_title, img_size) values ('01', 'new', 1)");
@@ -233,7 +241,7 @@ TEST(UpgradeRunSource, ABrokenSourceIsReadAndNeverChanged) {
     fillOldDatabase(*filled.conn);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Site target(Engine::SQLite, "vorpix_3_1");
+        const NewInstallation target(Engine::SQLite);
         TempFolder source;
         const fs::path db = source.path / "vorpix.db";
         // The old database as a file of its own installation, with its attached file beside it.
@@ -268,8 +276,9 @@ TEST(UpgradeRunSource, ABrokenSourceIsReadAndNeverChanged) {
             ASSERT_FALSE(prompt.shown().empty());
             EXPECT_EQ(prompt.shown()[0].prompt, "Could not connect to the Vorpix 3.0 database !");
         }
-        if (state == "log")
+        if (state == "log") {
             EXPECT_EQ(scalar(target.conn, "select roleName from VORPIX_ROLES where roleId = 5"), "only in the log");
+        }
         form.run().closeAll();
         EXPECT_EQ(filesIn(source.path), before);
     }

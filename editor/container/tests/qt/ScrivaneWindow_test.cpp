@@ -4,18 +4,23 @@
 // cleaned from the toolbar and from the context menu, undone, and Word HTML and plain text pasted;
 // the everyday commands from the bars and the lists on a word the user selects, typing undone run
 // by run, the page's own editing keys switched off, Close offering to save, and the font and
-// colour dialogs.
+// colour dialogs; a page's server block and site tag shown as placeholders, typed around and saved
+// back as written; an XML article edited against its schema and saved valid; spelling checked as
+// the user types, its marks shown in the view and kept out of the saved file, and the spelling
+// dialog from the tools bar.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
@@ -28,17 +33,28 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "editor/commands/DhtmlTable.h"
 #include "editor/commands/EditHtml.h"
+#include "editor/commands/SpellCheck.h"
 #include "editor/commands/Standard.h"
 #include "editor/commands/frmBookmark.h"
 #include "editor/commands/frmFindReplace.h"
 #include "editor/commands/frmHtml.h"
 #include "editor/commands/frmHyperlink.h"
+#include "editor/commands/frmSpellCheck.h"
+#include "editor/commands/frmTable.h"
 #include "editor/commands/frmViewAsProperties.h"
+#include "editor/cleaning/SourceBox.h"
+#include "editor/cleaning/ViewAs.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/customtags/CCustomTagFeature.h"
+#include "editor/customtags/frmCustomTagAttributes.h"
+#include "editor/customtags/frmCustomTagInsert.h"
+#include "editor/customtags/frmCustomTagProperties.h"
+#include "editor/customtags/xml/CXMLFascia.h"
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -241,6 +257,74 @@ TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPast
     window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-pasted.png");
 }
 
+namespace {
+
+// Runs script in the view's page and waits for its answer.
+std::string Evaluate(QWebEngineView* web, const std::string& script) {
+    bool done = false;
+    std::string answer;
+    web->page()->runJavaScript(QString::fromStdString(script), [&](const QVariant& v) {
+        answer = v.toString().toStdString();
+        done = true;
+    });
+    Runtime().Loop().RunUntil([&] { return done; }, Runtime().Loop().Now() + platform::ui::Millis(5000));
+    return answer;
+}
+
+// Puts the page's caret right after the first `text` of the page's text and types `typed` there.
+void TypeAfter(QWebEngineView* web, const std::string& text, const std::string& typed) {
+    const std::string placed = Evaluate(
+        web, "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);var n;"
+             "while((n=w.nextNode())){var at=n.data.indexOf('" + text + "');if(at>=0){var r=document.createRange();"
+             "r.setStart(n,at+" + std::to_string(text.size()) + ");r.collapse(true);getSelection().removeAllRanges();"
+             "getSelection().addRange(r);return 'yes';}}return 'no';})()");
+    ASSERT_EQ(placed, "yes") << text;
+    QTest::qWait(50);
+    web->setFocus();
+    QTest::keyClicks(web->focusProxy(), QString::fromStdString(typed));
+}
+
+}  // namespace
+
+TEST(ScrivaneWindow, ServerBlocksAndSiteTagsShownAsPlaceholdersAndSavedBack) {
+    auto& rt = Runtime();
+    const std::string block = "<%= total %>", tag = "<site:price currency=\"EUR\" note='net &amp; \"final\"'>12</site:price>";
+    OpenedPage opened("tags", "<html><head><title>Prices</title></head><body><p>Total " + block + " for " + tag +
+                                  " items</p></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto component = form.Editor().EditingHost()->Component();
+    auto body = [&] { return component->DOM()->body()->innerHTML(); };
+    // Both stand in the editing view as placeholders: the server block locked, the tag's content
+    // editable.
+    EXPECT_TRUE(Holds(body(), "ctagnomen=\"NVLANGSRVR\"")) << body();
+    EXPECT_TRUE(Holds(body(), "ctagnomen=\"site:price\"")) << body();
+    EXPECT_FALSE(Holds(body(), "<%")) << body();
+
+    auto* web = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<QWebEngineView*>();
+    ASSERT_NE(web, nullptr);
+    TypeAfter(web, "Total", "s");
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return Holds(body(), "Totals "); }, rt.Loop().Now() + platform::ui::Millis(5000)))
+        << body();
+    window.WaitEditingInSync(10000);
+    TypeAfter(web, "items", "!");
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return Holds(body(), "items!"); }, rt.Loop().Now() + platform::ui::Millis(5000)))
+        << body();
+    window.WaitEditingInSync(10000);
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-custom-tags.png");
+
+    auto* bars = opened.Bars();
+    ASSERT_NE(bars, nullptr);
+    bars->rebuild();
+    QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
+    ASSERT_EQ(form.Saves(), 1);
+    const std::string saved = Read(opened.page);
+    EXPECT_TRUE(Holds(saved, "Totals " + block + " for " + tag + " items!")) << saved;
+    EXPECT_FALSE(Holds(saved, "ctag")) << saved;
+}
+
 TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
     const std::string program = std::string(VORPIX_BINARY_DIR) + "/bin/scrivane";
     using platform::win32::runAndWait;
@@ -249,6 +333,15 @@ TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
     EXPECT_EQ(runAndWait({program, "--config"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "a.html", "b.html"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "--no-such-option", "a.html"}, limit).exitCode, 2);
+    if (::geteuid() == 0) {
+        // As root without the sandbox switch the program says what to do, instead of the engine's dump.
+        const fs::path page = fs::temp_directory_path() / ("scrivane-root-" + std::to_string(::getpid()) + ".html");
+        std::ofstream(page) << "<html><body><p>root</p></body></html>";
+        const auto run = runAndWait({"env", "-u", "QTWEBENGINE_DISABLE_SANDBOX", program, page.string()}, limit);
+        fs::remove(page);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, 1);
+    }
 }
 
 namespace {
@@ -428,6 +521,46 @@ TEST(ScrivaneWindow, EverydayCommandsFromTheBarsOnAWordTheUserSelects) {
                          "</blockquote><p>Second <b>bold</b> line</p></body>"),
               std::string::npos)
         << saved;
+}
+
+// The caret moved in the page by the user's own hands, with no toolbar command between: Bold
+// latches and lets go as the caret enters and leaves the bold word, by a click and by a key.
+TEST(ScrivaneWindow, BoldLatchesWhereTheCaretIsMovedByAClickOrAKey) {
+    OpenWindow w("<p>Plain words</p><p>More <b>strong</b></p>");
+    ASSERT_NE(w.view, nullptr);
+    auto bold = w.form->Editor().Framework()->Menus()->CommandItem("cmdbold");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_FALSE(bold->CmdToggledOn());
+    struct Step {
+        const char* what;
+        std::string word;   // clicked into; empty: the key below is pressed
+        Qt::Key key;
+        bool latched;
+    };
+    const Step steps[] = {
+        {"click into the bold word", "strong", Qt::Key_unknown, true},
+        {"click into plain text", "Plain", Qt::Key_unknown, false},
+        {"click before the bold word", "More", Qt::Key_unknown, false},
+        {"End to the bold word's end", "", Qt::Key_End, true},
+        {"Home back to plain text", "", Qt::Key_Home, false},
+    };
+    for (const Step& step : steps) {
+        if (!step.word.empty()) {
+            // A click the page has not taken yet is clicked again, as a user would.
+            for (int i = 0; i < 3; ++i) {
+                QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt(step.word));
+                auto caretIn = [&] {
+                    const auto& at = w.dom().selection().range().start.node;
+                    return at && at->textContent().find(step.word) != std::string::npos;
+                };
+                if (w.until(caretIn, 2500)) break;
+            }
+        } else {
+            QTest::keyClick(w.input(), step.key);
+        }
+        EXPECT_TRUE(w.until([&] { return bold->CmdToggledOn() == step.latched; }, 4000))
+            << step.what << ": the caret is in " << w.dom().selection().range().start.node->textContent();
+    }
 }
 
 // The page's own style classes in the bar's style list: the selected text gets one from the list
@@ -655,3 +788,381 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
     EXPECT_TRUE(Picture(w, view, "view-preferences-dialog"));
     view.Unload();
 }
+
+// The source view from the view bar: the page's body shown as HTML source, its colour changed in
+// the preferences dialog from the same bar, a paragraph typed there, and back to the page, which
+// shows it; each step pictured.
+TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
+    OpenWindow w("<p>Plain text here.</p>");
+    auto viewas = std::dynamic_pointer_cast<CViewAs>(w.form->Editor().Features()->ViewAs());
+    ASSERT_NE(viewas, nullptr);
+    w.click("viewbar", "cmdviewashtml");
+    ASSERT_NE(viewas->SourceView(), nullptr);
+    EXPECT_FALSE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    EXPECT_TRUE(viewas->SourceView()->Visible());
+    EXPECT_NE(viewas->SourceView()->Text().find("Plain text here."), std::string::npos);
+    // The window shows the source box in place of the page.
+    w.settle();
+    QWidget* sourceHost = w.rt.Loop().ViewOf(*w.form).widgetOf(*viewas->SourceView()->Control());
+    ASSERT_NE(sourceHost, nullptr);
+    auto* sourceEdit = qobject_cast<QPlainTextEdit*>(sourceHost);
+    if (!sourceEdit) sourceEdit = sourceHost->findChild<QPlainTextEdit*>();
+    ASSERT_NE(sourceEdit, nullptr);
+    EXPECT_TRUE(sourceEdit->isVisible());
+    EXPECT_FALSE(w.view->isVisible());
+    EXPECT_TRUE(sourceEdit->toPlainText().contains("<p>Plain text here.</p>"));
+    EXPECT_GT(sourceEdit->height(), 300);
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-view")));
+
+    bool prefsShown = false;
+    w.rt.Loop().Post([&] {
+        frmViewAsProperties* d = viewas->Preferences();
+        ASSERT_NE(d, nullptr);
+        d->cmbFontColor.ListIndex(1);
+        prefsShown = Picture(w, *d, "source-view-preferences");
+        d->cmdOK.UserClick();
+    });
+    w.click("viewbar", "cmdviewasproperties");
+    EXPECT_TRUE(prefsShown);
+    // The source shows in the colour chosen.
+    EXPECT_EQ(sourceEdit->palette().color(QPalette::Text), QColor(0, 0, 255));
+
+    // A right click in the source shows the editor's menu of the source view, not the box's own.
+    std::vector<std::string> entries;
+    QString otherPopup;
+    QTimer::singleShot(300, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (QMenu* menu = w.bars->shownPopup()) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) entries.push_back(a->text().toStdString());
+            if (popup != menu && popup) otherPopup = popup->metaObject()->className();
+            menu->close();
+        } else if (popup) {
+            otherPopup = popup->metaObject()->className();
+            popup->close();
+        }
+    });
+    QTest::mouseClick(sourceEdit->viewport(), Qt::RightButton, {}, QPoint(40, 10));
+    QTest::qWait(600);
+    if (QWidget* left = QApplication::activePopupWidget()) {
+        otherPopup = left->metaObject()->className();
+        left->close();
+    }
+    EXPECT_TRUE(otherPopup.isEmpty()) << otherPopup.toStdString();
+    {
+        // The desktop's own request for a menu (the menu key, a right click) brings none of the box's.
+        QTimer::singleShot(300, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                otherPopup = popup->metaObject()->className();
+                popup->close();
+            }
+        });
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(40, 10), sourceEdit->viewport()->mapToGlobal(QPoint(40, 10)));
+        QApplication::sendEvent(sourceEdit->viewport(), &request);
+        QTest::qWait(400);
+        EXPECT_TRUE(otherPopup.isEmpty()) << otherPopup.toStdString();
+    }
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "View as WYSIWYG"), entries.end());
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "Clean HTML"), entries.end());
+
+    // The user types at the end of the source.
+    SourceBox& box = *viewas->SourceView();
+    sourceEdit->setFocus();
+    QTest::keyClick(sourceEdit, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(sourceEdit, Qt::Key_Return);
+    QTest::keyClicks(sourceEdit, "<p>Typed in the source.</p>");
+    w.settle();
+    EXPECT_NE(box.Text().find("<p>Typed in the source.</p>"), std::string::npos) << box.Text();
+    EXPECT_TRUE(viewas->SourceChanged());
+    // Ctrl+V pastes the desktop's clipboard once.
+    QGuiApplication::clipboard()->setText(QStringLiteral("<b>pasted</b>"));
+    QTest::keyClick(sourceEdit, Qt::Key_V, Qt::ControlModifier);
+    w.settle();
+    const std::string pasted = box.Text();
+    EXPECT_NE(pasted.find("</p><b>pasted</b>"), std::string::npos) << pasted;
+    EXPECT_EQ(pasted.find("<b>pasted</b>"), pasted.rfind("<b>pasted</b>")) << pasted;
+    EXPECT_EQ(sourceEdit->toPlainText().toStdString().find("<b>pasted</b>"),
+              sourceEdit->toPlainText().toStdString().rfind("<b>pasted</b>"));
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-typed")));
+    w.click("viewbar", "cmdviewaswysiwyg");
+    EXPECT_TRUE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    w.settle();
+    EXPECT_EQ(w.view->evaluate("document.body.innerText.indexOf('Typed in the source.') >= 0 ? 'yes' : 'no'"), "yes");
+    EXPECT_TRUE(w.view->isVisible());
+    EXPECT_FALSE(sourceEdit->isVisible());
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-back")));
+
+    // A read-only page's source view can be read and copied, not changed.
+    w.form->Editor().ReadOnly(true);
+    w.click("viewbar", "cmdviewashtml");
+    EXPECT_FALSE(w.form->Editor().Framework()->IsStateWYSIWYG());
+    EXPECT_TRUE(sourceEdit->isVisible());
+    EXPECT_TRUE(sourceEdit->isReadOnly());
+    for (const char* on : {"cmdcopy", "cmdselectall", "cmdfindreplace"})
+        EXPECT_TRUE(w.tool("editbar", on)->isEnabled()) << on;
+    for (const char* off : {"cmdcut", "cmdpaste", "cmdpastetext", "cmdundo", "cmddelete"})
+        EXPECT_FALSE(w.tool("editbar", off)->isEnabled()) << off;
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-read-only")));
+}
+
+// An XML article opened in XML mode, its schema loaded by the page's script: validation names the
+// line of the missing attribute, the attribute is set in the attributes dialog, a paragraph is
+// inserted from the insert dialog, and the saved file is valid for xmllint against the schema.
+TEST(ScrivaneWindow, AnXmlArticleEditedAgainstItsSchemaAndSavedValid) {
+    auto& rt = Runtime();
+    OpenedPage opened("article", "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title>Spring</title>\n"
+                                 "</article>");
+    const fs::path xsd = opened.folder / "article.xsd";
+    fs::copy_file(fs::path(VORPIX_SOURCE_DIR) / "editor/customtags/xml/tests/data/article.xsd", xsd);
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    Scrivane& editor = form.Editor();
+    auto facade = std::dynamic_pointer_cast<CXMLFascia>(editor.XMLProcessor());
+    ASSERT_TRUE(facade);
+    ASSERT_TRUE(facade->AddSchema(xsd.string(), "urn:article")) << facade->BuildErrorDescEng();
+    EXPECT_FALSE(facade->Validate(editor.getDocument(), xsd.string(), "urn:article"));
+    EXPECT_TRUE(Holds(facade->BuildErrorDescEng(), "Line:  3")) << facade->BuildErrorDescEng();
+
+    auto feature = std::dynamic_pointer_cast<CCustomTagFeature>(editor.Features()->Item("customtag"));
+    ASSERT_TRUE(feature);
+    auto dom = editor.EditingHost()->Component()->DOM();
+    auto caretIn = [&](const std::string& text) {
+        for (platform::dom::Node* n = dom->body(); n; n = n->nextInTree(dom->body()))
+            if (n->isText() && n->textContent().find(text) != std::string::npos) {
+                dom->selection().setRange({n->self(), 1}, {n->self(), 1});
+                return true;
+            }
+        return false;
+    };
+    // The required id, typed in the attributes dialog.
+    ASSERT_TRUE(caretIn("Spring"));
+    rt.Loop().Post([&] {
+        frmCustomTagAttributes& d = feature->AttributesDialog();
+        d.editAttributeValueText.Text("spring");
+        d.OKButton.Value(true);
+    });
+    editor.ExecCommand("cmdcusttagattrs", "", 0);
+    EXPECT_TRUE(Holds(editor.getDocument(), "<title id=\"spring\">Spring</title>")) << editor.getDocument();
+
+    // A paragraph after the title, from the insert dialog: a new kind "para", its properties
+    // confirmed, its required kind filled in.
+    platform::dom::Element* title = nullptr;
+    for (const auto& e : dom->all())
+        if (e->attribute("ctagnomen") == "title" && e->tagName() == "TABLE") title = e.get();
+    ASSERT_NE(title, nullptr) << dom->body()->innerHTML();
+    auto* cell = title->parentElement();
+    ASSERT_NE(cell, nullptr);
+    dom->selection().setRange({cell->self(), cell->childNodes().size()}, {cell->self(), cell->childNodes().size()});
+    rt.Loop().Post([&] {
+        frmCustomTagInsert& d = feature->InsertDialog();
+        d.NewClicked();
+        d.textNewTag.Text("para");
+        rt.Loop().Post([&] { feature->PropertiesDialog().OKButton.Value(true); });
+        d.EndNameEntry();
+        rt.Loop().Post([&] {
+            frmCustomTagAttributes& a = feature->AttributesDialog();
+            a.editAttributeValueText.Text("intro");
+            a.OKButton.Value(true);
+        });
+        d.OKButton.Value(true);
+    });
+    editor.ExecCommand("cmdcusttaginsert", "", 0);
+    opened.window->WaitEditingInSync(10000);
+    opened.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-xml.png");
+    const std::string doc = editor.getDocument();
+    EXPECT_TRUE(Holds(doc, "<para kind=\"intro\"")) << doc;
+    EXPECT_TRUE(facade->Validate(doc, xsd.string(), "urn:article")) << facade->BuildErrorDescEng() << doc;
+
+    auto* bars = opened.Bars();
+    ASSERT_NE(bars, nullptr);
+    bars->rebuild();
+    QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
+    ASSERT_EQ(form.Saves(), 1);
+    const std::string saved = Read(opened.page);
+    EXPECT_FALSE(Holds(saved, "ctag")) << saved;
+    const std::string check = "xmllint --noout --schema '" + xsd.string() + "' '" + opened.page.string() + "' 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << saved;
+}
+
+// Check as you type marks the misspelled words in the view; the saved file holds none of the marks;
+// the spelling dialog opens from the tools bar on the first misspelled word.
+TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFromTheToolsBar) {
+    auto& rt = Runtime();
+    OpenedPage opened("spelling", "<html lang=\"en-US\"><head><title>Notes</title></head><body>"
+                                  "<p>Teh editor marks wrongg words while you type.</p></body></html>");
+    ASSERT_TRUE(opened.Open());
+    frmScrivane& form = *opened.form;
+    ScrivaneWindow& window = *opened.window;
+    auto dom = form.Editor().EditingHost()->Component()->DOM();
+    auto until = [&](const std::function<bool()>& done) {
+        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(10000));
+    };
+    auto marks = [&] {
+        long n = 0;
+        for (auto& e : dom->documentElement()->all()) n += e->is("span") && e->id() == "nvMisspelled";
+        return n;
+    };
+    // The caret after the last word, where typing stopped.
+    auto text = dom->getElementsByTagName("p").front()->firstChild()->shared_from_this();
+    dom->selection().setRange({text, text->nodeLength()}, {text, text->nodeLength()});
+    auto* bar = opened.Bars();
+    ASSERT_NE(bar, nullptr);
+    bar->rebuild();
+    QWidget* ayt = bar->widgetOf("toolsbar", "cmdspellayt");
+    ASSERT_NE(ayt, nullptr);
+    QTest::mouseClick(ayt, Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return marks() == 2; })) << dom->body()->innerHTML();
+    ASSERT_TRUE(window.WaitEditingInSync(10000));
+    auto* editing = rt.Loop().ViewOf(form).widgetOf(*form.Editor().EditingHost())->findChild<platform::dom::qt::EditingView*>();
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(editing->evaluate("String(document.querySelectorAll('span#nvMisspelled').length)"), "2");
+    // The wavy line is drawn: the mark's style sheet reaches the page with its picture, which the
+    // page can load (4 x 3 pixels).
+    const std::string wave =
+        editing->evaluate("getComputedStyle(document.querySelector('span#nvMisspelled')).backgroundImage");
+    EXPECT_EQ(wave.rfind("url(\"data:image/gif;base64,", 0), 0u) << wave;
+    editing->evaluate("window.wavy = new Image(); window.wavy.src = getComputedStyle(document.querySelector("
+                      "'span#nvMisspelled')).backgroundImage.slice(5, -2); 'started'");
+    EXPECT_TRUE(until([&] { return editing->evaluate("String(window.wavy.complete && window.wavy.naturalWidth)") == "4"; }))
+        << editing->evaluate("String(window.wavy.naturalWidth)");
+    EXPECT_EQ(editing->evaluate("String(document.querySelector('span#nvMisspelled').getBoundingClientRect().height > 0)"),
+              "true");
+    window.RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-spelling.png");
+
+    bar->rebuild();
+    QTest::mouseClick(bar->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return form.Saves() > 0; }));
+    const std::string saved = Read(opened.page);
+    EXPECT_EQ(saved.find("<SPAN"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("id=nvMisspelled"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Teh editor marks wrongg words"), std::string::npos) << saved;
+    ASSERT_TRUE(until([&] { return marks() == 2; }));
+
+    // The dialog check from the tools bar: the first word, rendered, then Cancel.
+    auto spell = std::dynamic_pointer_cast<CSpellCheck>(form.Editor().Features()->Item("spellcheck"));
+    ASSERT_TRUE(spell);
+    dom->selection().reset();
+    std::string shown;
+    platform::ui::qt::SnapshotResult shot;
+    rt.Loop().Post([&] {
+        ASSERT_TRUE(until([&] { return spell->Dialog() && spell->Dialog()->Visible(); }));
+        frmSpellCheck& d = *spell->Dialog();
+        shown = d.txtText.Text();
+        shot = platform::ui::qt::RenderFormToPng(rt.Loop(), d,
+                                                 std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/spelling-dialog.png");
+        d.cmdCancel.UserClick();
+    });
+    bar->rebuild();
+    QTest::mouseClick(bar->widgetOf("toolsbar", "cmdspellcheck"), Qt::LeftButton);
+    ASSERT_TRUE(until([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown, "Teh");
+    EXPECT_TRUE(shot.written && !shot.blank);
+}
+
+namespace {
+
+// The middle of the first element the selector finds in the page, in the view's coordinates.
+QPoint ElementAt(OpenWindow& w, const std::string& selector) {
+    const QString at = QString::fromStdString(w.view->evaluate(
+        "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
+        "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
+    const auto parts = at.split(',');
+    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+}
+
+// Chooses the entry of that text in the next popup menu shown, within five seconds.
+void ChooseInNextPopup(OpenWindow& w, const QString& entry, bool& chosen) {
+    auto* timer = new QTimer;
+    auto started = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [&w, entry, &chosen, timer, started] {
+        QMenu* menu = w.bars->shownPopup();
+        if (++*started > 50) {
+            timer->deleteLater();
+            return;
+        }
+        if (!menu || !menu->isVisible()) return;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry && a->isEnabled()) {
+                menu->setActiveAction(a);
+                chosen = true;
+            }
+        if (!chosen) return;
+        timer->stop();
+        timer->deleteLater();
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer->start(100);
+}
+
+}  // namespace
+
+// A table inserted from the table bar through its dialog, a word typed into a cell, a row added
+// from the context menu's table popup, the table's and the cells' dialogs pictured, and the saved
+// file holds the table.
+TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
+    OpenWindow w("<p>Prices</p>");
+    auto table = std::dynamic_pointer_cast<CDhtmlTable>(w.form->Editor().Features()->Item("table"));
+    ASSERT_NE(table, nullptr);
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Prices"));
+    w.settle();
+    bool insertShown = false;
+    w.rt.Loop().Post([&] {
+        frmTable* d = table->Dialog();
+        ASSERT_NE(d, nullptr);
+        d->NumRows.Text("2");
+        d->NumCols.Text("3");
+        d->BorderSize.Text("1");
+        insertShown = Picture(w, *d, "table-dialog-insert");
+        d->cmdOk.UserClick();
+    });
+    w.click("tablebar", "cmdinserttable");
+    EXPECT_TRUE(insertShown);
+    w.settle();
+    ASSERT_EQ(w.view->evaluate("String(document.querySelectorAll('table tr').length)"), "2");
+
+    // The user clicks into the first cell and types.
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, ElementAt(w, "td"));
+    w.settle();
+    QTest::keyClicks(w.input(), "Apples");
+    w.settle();
+    ASSERT_TRUE(w.until([&] { return w.dom().body()->innerHTML().find("Apples") != std::string::npos; }))
+        << w.dom().body()->innerHTML();
+
+    // The context menu's "Table" opens the table popup; "Insert Row" adds a row above the cell's.
+    bool tableChosen = false, rowChosen = false;
+    ChooseInNextPopup(w, QStringLiteral("Table"), tableChosen);
+    QTimer::singleShot(300, [&] { ChooseInNextPopup(w, QStringLiteral("Insert Row"), rowChosen); });
+    w.form->Editor().EditingHost()->Component()->contextMenu(20, 20);
+    ASSERT_TRUE(w.until([&] { return rowChosen && w.dom().getElementsByTagName("tr").size() == 3; }))
+        << tableChosen << rowChosen << " " << w.dom().body()->innerHTML();
+    w.settle();
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-table")));
+
+    // The table's and the cells' dialogs, pictured and cancelled.
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Apples"));
+    w.settle();
+    for (const char* command : {"cmdtableproperties", "cmdcellproperties"}) {
+        bool shown = false;
+        w.rt.Loop().Post([&] {
+            frmTable* d = table->Dialog();
+            ASSERT_NE(d, nullptr);
+            shown = Picture(w, *d, command == std::string("cmdtableproperties") ? "table-dialog-table" : "table-dialog-cells");
+            d->cmdCancel.UserClick();
+        });
+        w.click("tablebar", command);
+        EXPECT_TRUE(shown) << command;
+    }
+
+    w.click("filebar", "cmdsave");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
+    std::string saved = Read(w.page);
+    saved.erase(std::remove_if(saved.begin(), saved.end(), [](char c) { return c == '\r' || c == '\n'; }), saved.end());
+    EXPECT_NE(saved.find("border=\"1\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("width=\"100%\""), std::string::npos) << saved;
+    std::size_t rows = 0;
+    for (std::size_t at = saved.find("<tr>"); at != std::string::npos; at = saved.find("<tr>", at + 1)) ++rows;
+    EXPECT_EQ(rows, 3u) << saved;
+    EXPECT_NE(saved.find("Apples"), std::string::npos) << saved;
+}
+

@@ -319,3 +319,60 @@ TEST(EditingView, ASelectionMadeBeforeAChangeOfShapeIsNotTaken) {
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text(), "n");
 }
+
+// Clicks in the page reach the component with the model's element that was clicked, once the
+// model holds the selection the click made: a word's element, a double click, and a picture,
+// which a click selects as a control.
+TEST(EditingView, ClicksReachTheComponentWithTheElementClicked) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>Plain <B>bold</B></P>"
+                              "<P><IMG width=60 height=40 style=\"background:#888\"></P></BODY></HTML>");
+    std::vector<std::string> heard;
+    auto name = [](const ElementPtr& e) { return e ? e->tagName() : std::string("none"); };
+    component.onclick.connect([&](const ElementPtr& e) {
+        auto& selection = component.DOM()->selection();
+        const auto& at = selection.range().start.node;
+        std::string where = selection.type() == "Control"                 ? " control"
+                            : at && at->isText() && at->textContent() == "bold" ? " in bold"
+                                                                                : "";
+        heard.push_back(name(e) + where);
+    });
+    component.ondblclick.connect([&](const ElementPtr& e) { heard.push_back("double " + name(e)); });
+    qt::EditingView view(component);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    view.webView()->setFocus();
+    auto centre = [&](const std::string& selector) {
+        const auto at = QString::fromStdString(view.evaluate(
+            "(function(){var b=document.querySelector('" + selector + "').getBoundingClientRect();"
+            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()")).split(',');
+        return at.size() == 2 ? QPoint(at[0].toInt(), at[1].toInt()) : QPoint();
+    };
+    struct Row {
+        const char* selector;
+        bool twice;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"b", false, {"B in bold"}},
+        {"b", true, {"B in bold", "double B"}},
+        {"img", false, {"IMG control"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.selector);
+        heard.clear();
+        const QPoint at = centre(row.selector);
+        ASSERT_FALSE(at.isNull());
+        QTest::mouseClick(view.webView()->focusProxy(), Qt::LeftButton, {}, at);
+        // The page's double click (offscreen, two synthetic clicks never make one), once the
+        // click has come.
+        for (int i = 0; i < 100 && row.twice && heard.empty(); ++i) QTest::qWait(20);
+        if (row.twice)
+            view.evaluate("document.querySelector('" + std::string(row.selector) +
+                          "').dispatchEvent(new MouseEvent('dblclick', {bubbles: true, button: 0})); 'done'");
+        for (int i = 0; i < 100 && heard.size() < row.expected.size(); ++i) QTest::qWait(20);
+        EXPECT_EQ(heard, row.expected);
+    }
+}

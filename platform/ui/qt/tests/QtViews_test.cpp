@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -16,6 +19,7 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/ProgressBar.h"
+#include "platform/ui/RichTextBox.h"
 #include "platform/ui/TabStrip.h"
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtMessageLoop.h"
@@ -102,6 +106,8 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     QtMessageLoop loop;
     behaviour::SampleForm form(loop);
     Shown shown(form, loop);
+    form.Caption("Site & Content Management");
+    EXPECT_EQ(shown.view.window()->windowTitle(), "Site & Content Management");  // no accelerator in a title
     form.txtName.Text("set in code");
     form.txtName.PasswordChar("*");
     form.opt2.Value(true);
@@ -155,6 +161,56 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     shown.view.window()->close();
     EXPECT_TRUE(form.Loaded());
     EXPECT_TRUE(shown.view.window()->isVisible());
+}
+
+// The standard editing keys of a line edit, each followed by typing: what the model ends with.
+TEST(QtViews, TheStandardKeysOfALineEditReachTheModel) {
+    app();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        const char* typed;
+        const char* expected;
+        bool undo = false;  // type "abc" at the end first
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+A selects all", {{Qt::Key_A, Qt::ControlModifier}}, "new", "new"},
+        {"Shift+Home selects to the start", {{Qt::Key_End}, {Qt::Key_Home, Qt::ShiftModifier}}, "new", "new"},
+        {"Shift+End selects to the end", {{Qt::Key_Home}, {Qt::Key_End, Qt::ShiftModifier}}, "new", "new"},
+        {"Shift+Left selects back", {{Qt::Key_End}, {Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_Left, Qt::ShiftModifier}},
+         "X", "/srv/vorpX"},
+        {"Ctrl+Shift+Left selects a word",
+         {{Qt::Key_End}, {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier}}, "site", "/srv/site"},
+        {"Ctrl+A then Backspace empties", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_Backspace}}, "", ""},
+        {"Ctrl+Backspace deletes a word", {{Qt::Key_End}, {Qt::Key_Backspace, Qt::ControlModifier}}, "", "/srv/"},
+        {"Ctrl+Z takes typing back", {{Qt::Key_Z, Qt::ControlModifier}}, "", "/srv/vorpix", true},
+        {"Home then Delete", {{Qt::Key_Home}, {Qt::Key_Delete}}, "", "srv/vorpix"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtMessageLoop loop;
+        behaviour::SampleForm form(loop);
+        form.txtName.Text("/srv/vorpix");
+        Shown shown(form, loop);
+        auto* edit = qobject_cast<QLineEdit*>(shown.view.widgetOf(form.txtName));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QCoreApplication::processEvents();
+        if (c.undo) {
+            // Typed characters go through the model; the widget still keeps them for undo.
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, "abc");
+            EXPECT_EQ(form.txtName.Text(), "/srv/vorpixabc");
+        }
+        for (const Key& k : c.keys) QTest::keyClick(edit, k.key, k.modifiers);
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(form.txtName.Text(), c.expected);
+        EXPECT_EQ(edit->text().toStdString(), form.txtName.Text());
+    }
 }
 
 namespace {
@@ -252,6 +308,67 @@ struct Gridded : Form {
 };
 
 }  // namespace
+
+// A long multi-line box: typing in the middle leaves the view where it was scrolled, and the
+// desktop's paste key pastes once into the model.
+TEST(QtViews, AMultiLineBoxKeepsItsScrollAndTakesThePasteKey) {
+    app();
+    QtMessageLoop loop;
+    Form form(&loop);
+    form.Move(0, 0, 6000, 4500);
+    auto& box = form.Add<RichTextBox>("rtfLong");
+    box.Move(120, 120, 5600, 3600);
+    box.ScrollBars(2);
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "line " + std::to_string(i) + "\r\n";
+    box.Text(text);
+    Shown shown(form, loop);
+    auto* edit = qobject_cast<QPlainTextEdit*>(shown.view.widgetOf(box));
+    ASSERT_NE(edit, nullptr);
+    // The person scrolls to the middle and clicks into a line shown there.
+    edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int scrolled = edit->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(30, edit->viewport()->height() / 2));
+    const long caret = box.SelStart();
+    ASSERT_GT(caret, 0);
+    QTest::keyClicks(edit, "xy");
+    EXPECT_EQ(box.SelStart(), caret + 2);
+    EXPECT_EQ(box.Text().substr(static_cast<std::size_t>(caret), 2), "xy");
+    EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("PASTED"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box.Text().find("PASTED"), static_cast<std::size_t>(caret + 2)) << box.Text().substr(0, 80);
+    EXPECT_EQ(box.Text().find("PASTED"), box.Text().rfind("PASTED"));
+    EXPECT_EQ(box.SelStart(), caret + 8);
+    EXPECT_EQ(edit->verticalScrollBar()->value(), scrolled);
+}
+
+// The real Tab key follows TabIndex, and the model hears where the focus went.
+TEST(QtViews, TheTabKeyFollowsTabIndex) {
+    app();
+    QtMessageLoop loop;
+    Form form(loop);
+    form.Move(0, 0, 4800, 3000);
+    auto& a = form.Add<TextBox>("txtA");
+    auto& b = form.Add<TextBox>("txtB");
+    auto& c = form.Add<TextBox>("txtC");
+    a.Move(120, 120, 2000, 300), b.Move(120, 600, 2000, 300), c.Move(120, 1080, 2000, 300);
+    c.TabIndex(0), a.TabIndex(1), b.TabIndex(2);
+    Shown shown(form, loop);
+    c.SetFocus();
+    QCoreApplication::processEvents();
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        names.push_back(form.ActiveControl() ? form.ActiveControl()->Name() : "-");
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"txtA", "txtB", "txtC"}));
+    EXPECT_TRUE(shown.view.widgetOf(c)->hasFocus());
+}
 
 TEST(QtViews, FormsRenderOffscreenIntoPngFiles) {
     app();

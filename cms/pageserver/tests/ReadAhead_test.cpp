@@ -1,0 +1,134 @@
+// ReadAhead_test.cpp - the public road as the web host walks it, in a read snapshot that keeps its
+// reads (on PostgreSQL sending them ahead, together), answers exactly what the road answers when
+// every member reads on its own: for every kind of page, a page changed a moment before, and a
+// read that fails.
+#include <gtest/gtest.h>
+
+#include "cms/pageserver/PageServerInternal.h"
+#include "cms/pageserver/tests/PageServerFixture.h"
+#include "platform/ado/StatementObserver.h"
+#include "platform/com/ComError.h"
+
+namespace vorpix::pageserver::tests {
+namespace {
+
+using platform::com::ComError;
+using platform::com::Variant;
+
+class ReadAhead : public PageServerTest {
+protected:
+    // What a request of the page answers: its access state, the security check's address, the
+    // page with its links rewritten, or the error raised.
+    std::string road(const std::string& pageId, bool keep) {
+        get("pageId=" + pageId);
+        if (keep) current_->keepReads();
+        auto conn = db().connect();
+        std::string out;
+        try {
+            platform::ado::ReadSnapshot snapshot(*conn);
+            if (!keep) snapshot.end();
+            cServer s(current_);
+            s.connect(Variant(conn));
+            s.setCodePage();
+            s.getPage(pageId, sessionText("vrx_username"), sessionText("vrx_password"));
+            out = "access " + std::to_string(s.pgAccess()) + ", page " + pageserver::idText(s.pgPageId()) + " " +
+                  s.pgNodeId() + " '" + s.pgTitle() + "' up " + pageserver::idText(s.pgUp()) + " previous " +
+                  pageserver::idText(s.pgPrevious()) + " next " + pageserver::idText(s.pgNext()) + "\n";
+            const std::string next = s.securityCheck();
+            if (!next.empty()) return out + "redirect " + next;
+            out += s.buildLinks(s.vorpix_preparePage(), "01");
+        } catch (const ComError& e) {
+            out += "error " + e.description();
+        }
+        return out;
+    }
+    // Both ways, checked alike; the answer.
+    std::string same(const std::string& pageId) {
+        const std::string plain = road(pageId, false);
+        EXPECT_EQ(road(pageId, true), plain) << "page " << pageId;
+        return plain;
+    }
+    void logInAnna() {
+        post("vorpix_pageId=3&vorpix_username=anna&vorpix_password=anna-pw", "http://www.example.com/vrx.asp?pageId=3");
+        ASSERT_EQ(server()->getLoginURL(), "/vrx.asp?pageId=3");
+    }
+};
+
+TEST_P(ReadAhead, EveryKindOfPageIsAnsweredAsEachMemberWouldReadIt) {
+    struct Case {
+        const char* what;
+        const char* page;
+        const char* has;
+    } cases[] = {
+        {"the home page, with its menu and newsflash", "1", "<li id=\"m01en01\"><a href=\"/vrx.asp?pageId=2\""},
+        {"a page inheriting its templates, with its navigation", "2", "About us"},
+        {"a page by its path", "01.en.01", "About us"},
+        {"a secured page without a login", "3", "redirect /vrx.asp?pageId=4"},
+        {"a folder served as its first page, off line", "5", "redirect /error.asp?pageId=6&error=page_offline"},
+        {"an application page", "7", "access 0, page 7 01.en.03 'Shop'"},
+        {"a page of the system branch", "11", "redirect /error.asp?pageId=11&error=page_not_found"},
+        {"no page", "99", "redirect /error.asp?pageId=-1&error=page_not_found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(same(c.page).find(c.has), std::string::npos) << road(c.page, false);
+    }
+    // A visitor logged in sees the secured page and the blocks for visitors.
+    logInAnna();
+    const std::string team = same("3");
+    EXPECT_NE(team.find("access 1, page 3 01.en.01.01 'TEAM'"), std::string::npos) << team;
+    EXPECT_NE(team.find("<span>logged in</span>"), std::string::npos) << team;
+}
+
+TEST_P(ReadAhead, APagePublishedAMomentAgoIsServedAtOnce) {
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* page;
+        const char* has;
+    } cases[] = {
+        {"a new title", "update VORPIX_PAGES_LIVE set Title = N'Welcome' where pageId = 1", "1", "'Welcome'"},
+        {"a new body", "update VORPIX_BODIES_LIVE set bodyText = N'<p>fresh</p>' where pageId = 2", "2", "<p>fresh</p>"},
+        {"a page taken off line", "update VORPIX_PAGES_LIVE set online = 0 where pageId = 2", "2",
+         "redirect /error.asp?pageId=2&error=page_offline"},
+        {"its menu entries gone", "update VORPIX_PAGES_LIVE set dynMenu = 0 where Parent = '01.en'", "1",
+         "<div class=\"menu\"></div>"},
+    };
+    exec("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values (2, 1, 1, 0, N'<p>old</p>')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        same(c.page);
+        exec(c.change);
+        EXPECT_NE(road(c.page, true).find(c.has), std::string::npos) << road(c.page, true);
+        same(c.page);
+    }
+}
+
+TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
+    // Each read fails wherever it is sent: with the others ahead of time, or when its member asks.
+    struct Case {
+        const char* what;
+        const char* read;
+        const char* member;
+    } cases[] = {
+        {"the page's metadata", "VORPIX_PAGES_METADATA_LIVE", "Error in function getMetaDataHTML"},
+        {"the page's bodies", "from VORPIX_BODIES_LIVE", "Error in function fillBodies"},
+        {"the menu's settings", "from VORPIX_DYNMENU_LIVE", "Error in function load (dynMenu)"},
+        {"the newsflash definitions", "from VORPIX_NEWSFLASH_LIVE", "Error in function Load (newsflash)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ado::ScopedStatementObserver fail([&](const platform::ado::StatementEvent& e) {
+            if (std::string(e.sql).find(c.read) != std::string::npos)
+                throw ComError(-1, "test", "forced failure");
+        });
+        const std::string answer = same("1");
+        EXPECT_NE(answer.find(c.member), std::string::npos) << answer;
+        EXPECT_NE(answer.find("forced failure"), std::string::npos) << answer;
+    }
+}
+
+VORPIX_DATABASE_TEST_SUITE(ReadAhead);
+
+}  // namespace
+}  // namespace vorpix::pageserver::tests

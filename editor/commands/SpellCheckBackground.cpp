@@ -1,0 +1,331 @@
+// SpellCheckBackground.cpp - check as you type: the timer's walk, the marks and their style, the
+// framework events that take the marks out and put them back, and the context menu's suggestions.
+#include "editor/commands/SpellCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "editor/commands/DhtmlSel.h"
+#include "editor/commands/frmSpellCheck.h"
+#include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
+#include "editor/foundation/ConfigStore.h"
+#include "editor/foundation/ContextMenu.h"
+#include "editor/foundation/DOMFilterService.h"
+#include "editor/foundation/Framework.h"
+#include "editor/foundation/StringFunctions.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TextRange.h"
+#include "platform/mail/MimeText.h"
+#include "platform/vb/Strings.h"
+
+namespace scrivane {
+
+namespace vb = platform::vb;
+namespace dom = platform::dom;
+
+namespace {
+constexpr const char* kMarkStart = "<SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">";
+constexpr const char* kMarkEnd = "</SPAN>";
+constexpr const char* kMarkId = "nvMisspelled";
+}  // namespace
+
+std::string CSpellCheck::MarkPictureUrl(const std::string& url) {
+    // The editing page is not a file of its own (its address is about:blank), so it may not load
+    // a local file: a local picture goes into the rule itself. Addresses on the web stay as they are.
+    std::string path = url;
+    if (vb::LCase(vb::Left(path, 7)) == "file://") path = path.substr(7);
+    else if (path.find("://") != std::string::npos || vb::LCase(vb::Left(path, 5)) == "data:") return url;
+    static const std::map<std::string, std::string> kTypes = {
+        {".gif", "image/gif"}, {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".svg", "image/svg+xml"}};
+    const auto type = kTypes.find(vb::LCase(std::filesystem::path(path).extension().string()));
+    std::error_code ec;
+    // A mark's picture is a few bytes; anything large is not embedded in every page's rule.
+    constexpr std::uintmax_t kLargest = 64 * 1024;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (type == kTypes.end() || ec || size > kLargest) return url;
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return url;
+    return "data:" + type->second + ";base64," + platform::mail::base64(bytes);
+}
+
+std::int32_t CSpellCheck::ScanInterval(std::int16_t scanDelay) {
+    // The sum must fit in 16 bits; where it does not the pace is not set.
+    if (scanDelay > 32764) return 0;
+    const double pace = std::nearbyint((scanDelay + 3) / 4.0);
+    return pace > 0 ? static_cast<std::int32_t>(pace) : 0;
+}
+
+void CSpellCheck::SetTimer(std::int32_t interval, bool enabled) {
+    if (!m_frmSC) return;
+    m_frmSC->tmrBackground.Interval(interval);
+    m_frmSC->tmrBackground.Enabled(enabled);
+}
+
+void CSpellCheck::SpellCheckInBackground(bool enabled, std::int32_t languageID) {
+    if (!HasEditor()) return;
+    EnsureDialog();
+    if (enabled && !m_SpellCheckAvailable) {
+        ShowUnavailableMessage();
+        return;
+    }
+    if (!enabled) HideHighlight();
+    m_BackgroundStarted = false;
+    if (enabled && !ApplyLanguage(languageID)) {
+        ShowUnavailableMessage();
+        return;
+    }
+    m_BackgroundStarted = enabled;
+    AddMarkStyle();
+    if (m_BackgroundStarted) RestoreHighlight();
+}
+
+void CSpellCheck::RestoreHighlight() {
+    if (!m_BackgroundStarted) return;
+    m_HighlightActive = true;
+    m_RestartScan = true;
+    SetTimer(100, true);
+}
+
+void CSpellCheck::OwnMarkup(const std::function<void()>& change) {
+    // The marks and their sheet are never in a read of the document: they modify nothing of the
+    // user's, and an undo snapshot taken before them still brings the page back.
+    steps::Try([&] { m_fw->Editor()->ChangeOwnMarkup([&] { steps::Try(change); }); });
+}
+
+void CSpellCheck::HideHighlight() {
+    if (!m_BackgroundStarted || !HasEditor()) return;
+    m_BackgroundStarted = false;
+    m_HighlightActive = false;
+    OwnMarkup([&] {
+        auto doc = m_fw->Editor()->HtmlDocument();
+        if (!doc) return;
+        std::vector<dom::ElementPtr> marks;
+        for (auto& e : doc->documentElement()->all())
+            if (IsMisspelledMark(e.get())) marks.push_back(e);
+        for (auto& mark : marks) RemoveMark(mark);
+    });
+}
+
+void CSpellCheck::OnTimer() {
+    if (m_TimersSuspended || m_TickBusy || !m_frmSC) return;
+    m_TickBusy = true;
+    struct Clear {
+        bool& flag;
+        ~Clear() { flag = false; }
+    } clear{m_TickBusy};
+    if (m_DialogRunning) {
+        m_frmSC->tmrBackground.Interval(m_ScanDelay);
+        return;
+    }
+    SetTimer(0, false);
+    if (!m_HighlightActive || !HasEditor()) return;
+    if (m_RestartScan) StartCursor(m_BackgroundCursor, true);
+    std::int32_t interval = 0;
+    std::string word;
+    steps::Try([&] { word = NextWord(m_BackgroundCursor); });
+    if (!word.empty()) {
+        // The word under the caret is being typed: it is left alone.
+        bool typing = false;
+        steps::Try([&] {
+            CDhtmlSel* sel = m_fw->Editor()->Selection();
+            typing = sel && sel->SelectionOverlaps(*m_BackgroundCursor.Range);
+        });
+        if (!typing) MarkBackgroundWord(!IsWordAccepted(m_BackgroundCursor, word));
+        interval = ScanInterval(m_ScanDelay);
+        m_RestartScan = false;
+    } else {
+        m_RestartScan = true;
+    }
+    SetTimer(interval, true);
+}
+
+bool CSpellCheck::IsMisspelledMark(const dom::Element* element) {
+    return element && element->is("span") && element->id() == kMarkId;
+}
+
+void CSpellCheck::RemoveMark(dom::ElementPtr element) {
+    CDOMFilterService* filter = m_fw ? m_fw->SurfaceFace().DOMFilter() : nullptr;
+    if (filter && element) steps::Try([&] { filter->RemoveOuterElem(element); });
+}
+
+void CSpellCheck::MarkBackgroundWord(bool misspelled) {
+    SpellCursor& cursor = m_BackgroundCursor;
+    if (!cursor.Range || !HasEditor()) return;
+    auto& range = *cursor.Range;
+    OwnMarkup([&] {
+        const std::string html = vb::LCase(range.htmlText());
+        const bool marked = html.find("nvmisspelled") != std::string::npos;
+        const bool holds = html.find(vb::LCase(cursor.Word)) != std::string::npos;
+        if (marked && !holds) {
+            auto parent = range.parentElement();
+            if (IsMisspelledMark(parent.get())) {
+                RemoveMark(parent);
+            } else if (parent) {
+                for (auto& e : parent->all())
+                    if (IsMisspelledMark(e.get())) RemoveMark(e);
+            }
+            range.collapse(true);
+            cursor.Moved = false;
+            return;
+        }
+        if (misspelled == marked) return;
+        if (!misspelled) {
+            // The word has become correct.
+            range.collapse(true);
+            auto parent = range.parentElement();
+            if (IsMisspelledMark(parent.get())) {
+                RemoveMark(parent);
+            } else {
+                range.moveEnd("character", 1);
+                for (dom::Element* e = range.parentElement().get(); e; e = e->parentElement())
+                    if (IsMisspelledMark(e)) {
+                        RemoveMark(std::static_pointer_cast<dom::Element>(e->shared_from_this()));
+                        break;
+                    }
+            }
+            range.collapse(true);
+            cursor.Moved = false;
+            return;
+        }
+        auto parent = range.parentElement();
+        if (!parent) return;
+        const std::string inner = parent->innerHTML();
+        if (vb::RTrim(inner) != cursor.Word) {
+            range.pasteHTML(std::string(kMarkStart) + range.htmlText() + kMarkEnd);
+            range.collapse(true);
+            cursor.Moved = false;
+        } else {
+            parent->setInnerHTML(std::string(kMarkStart) + inner + kMarkEnd);
+            cursor.Moved = true;
+        }
+    });
+}
+
+void CSpellCheck::AddMarkStyle() {
+    if (!HasEditor()) return;
+    OwnMarkup([&] {
+        std::string picture = "wavyred.gif";
+        if (CConfigStore* config = m_fw->Config()) {
+            config->Feature("features/spellcheck");
+            picture = config->OptionAttribute("markmisspelledsrc", "wavyred.gif", "spellayt");
+        }
+        const std::string style = "BACKGROUND-IMAGE: url(" + MarkPictureUrl(m_fw->FullPath(picture)) +
+                                  ");BACKGROUND-POSITION: bottom left;BACKGROUND-REPEAT: repeat-x;isStyleInternal: True";
+        m_fw->Editor()->AddInlineStyle(MarkStyleName, style);
+    });
+}
+
+void CSpellCheck::DisableMarkStyle() {
+    if (HasEditor()) OwnMarkup([&] { m_fw->Editor()->DisableStyleSheet(MarkStyleName, true); });
+}
+
+void CSpellCheck::OnDocWash() {
+    const bool started = m_BackgroundStarted;
+    HideHighlight();
+    DisableMarkStyle();
+    m_BackgroundStarted = started;
+}
+
+void CSpellCheck::OnDocRestore() {
+    AddMarkStyle();
+    if (m_AutoStartPending) {
+        std::string name = "cmdspellayt", text;
+        std::int32_t data = 1;
+        ExecCommand(name, text, data);
+        OnStatusChanged();
+        m_AutoStartPending = false;
+    }
+    RestoreHighlight();
+}
+
+void CSpellCheck::OnDocWashString(std::string& html) {
+    modStringFunctions::RemoveMarkerPairs(html, "<SPAN class=\"nvMisspelled\" id=\"nvMisspelled\">", kMarkEnd);
+}
+
+void CSpellCheck::OnTimersOff() {
+    if (!m_frmSC) return;
+    m_SavedTimerInterval = m_frmSC->tmrBackground.Interval();
+    SetTimer(0, false);
+    m_TimersSuspended = true;
+}
+
+void CSpellCheck::OnTimersOn() {
+    if (!m_frmSC) return;
+    SetTimer(m_SavedTimerInterval, true);
+    m_TimersSuspended = false;
+}
+
+// ---- the context menu
+
+dom::ElementPtr CSpellCheck::SelectedElement() {
+    dom::ElementPtr element;
+    if (!HasEditor()) return element;
+    steps::Try([&] {
+        auto doc = m_fw->Editor()->HtmlDocument();
+        if (!doc) return;
+        auto& sel = doc->selection();
+        const std::string type = sel.type();
+        if (type == "None" || type == "Text") {
+            if (auto r = sel.createRange()) element = r->parentElement();
+        } else if (type == "Control") {
+            if (auto r = sel.createControlRange()) element = r->commonParentElement();
+        }
+    });
+    return element;
+}
+
+SpellingSuggestions CSpellCheck::SpellingSuggestionsForSelection() {
+    auto element = SelectedElement();
+    if (!IsMisspelledMark(element.get()) || !m_Dictionary) return nullptr;
+    std::string word = element->innerText();
+    SpellingSuggestions out;
+    steps::Try([&] { out = m_Dictionary->GetSpellingSuggestions(word); });
+    return out;
+}
+
+void CSpellCheck::ReplaceSpelling(const std::string& strWord) {
+    auto element = SelectedElement();
+    if (!IsMisspelledMark(element.get())) return;
+    CDOMFilterService* filter = m_fw ? m_fw->SurfaceFace().DOMFilter() : nullptr;
+    std::string html = strWord;
+    if (filter) steps::Try([&] { filter->PutOuterHtml(element, html); });
+}
+
+void CSpellCheck::AddContextMenu(CContextMenu* contextMenu) {
+    if (!contextMenu || !Wysiwyg() || ReadOnly() || !HasEditor()) return;
+    m_MenuSuggestions.clear();
+    std::size_t count = 0;
+    if (m_BackgroundStarted) {
+        if (!m_AvailabilityChecked) {
+            m_AvailabilityChecked = true;
+            m_AvailabilityCached = IsSpellCheckAvailable();
+        }
+        if (m_AvailabilityCached)
+            if (auto suggestions = SpellingSuggestionsForSelection()) {
+                m_MenuSuggestions = *suggestions;
+                count = std::min<std::size_t>(m_MenuSuggestions.size(),
+                                              static_cast<std::size_t>(std::max<std::int32_t>(m_MaxSuggestions, 0)));
+            }
+    }
+    if (count == 0) {
+        std::string selected;
+        steps::Try([&] { selected = m_fw->Editor()->Selection()->Text(); });
+        if (selected.empty()) return;
+        contextMenu->AddSeparator();
+        contextMenu->Add(Localize("mnuSpl", "Check Spelling"), "cmdspellcheck", false);
+        return;
+    }
+    contextMenu->AddSeparator();
+    for (std::size_t i = 1; i <= count; ++i)
+        contextMenu->Add(m_MenuSuggestions[i - 1], "cmdspellingsuggestion" + std::to_string(i), false);
+    contextMenu->AddSeparator();
+}
+
+}  // namespace scrivane

@@ -1,0 +1,384 @@
+// SpellCheckWalk.cpp - the word walk that both kinds of check share, and the dialog check with its
+// buttons.
+#include "editor/commands/SpellCheck.h"
+
+#include "editor/commands/DhtmlSel.h"
+#include "editor/commands/frmSpellCheck.h"
+#include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
+#include "editor/foundation/Framework.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TextRange.h"
+#include "platform/vb/CodePage.h"
+#include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
+
+namespace scrivane {
+
+namespace vb = platform::vb;
+namespace dom = platform::dom;
+using platform::com::Variant;
+
+namespace {
+
+// The text without the blanks a word unit carries after it.
+std::string TrimBlanks(std::string text) {
+    while (!text.empty()) {
+        const char c = text.back();
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            text.pop_back();
+        } else if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\xC2\xA0") == 0) {
+            text.resize(text.size() - 2);
+        } else {
+            break;
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+bool CSpellCheck::StartsWithSymbol(const std::string& text) {
+    if (text.empty()) return false;
+    std::size_t at = 0;
+    const char32_t c = vb::utf8::next(text, at);
+    // The code of the character in the ANSI code page; one it lacks reads as "?" (63).
+    int code = vb::ansiCodeOf(c);
+    if (code < 0) code = 63;
+    return (code >= 33 && code <= 38) || (code >= 40 && code <= 47) || (code >= 58 && code <= 64) ||
+           (code >= 91 && code <= 96) || (code >= 123 && code <= 254);
+}
+
+// The editing window's top-left text position. The model has no scrolled window, so it is the
+// first position of the body.
+std::shared_ptr<dom::TextRange> CSpellCheck::TopLeftRange() {
+    auto doc = m_fw->Editor()->HtmlDocument();
+    if (!doc) return nullptr;
+    dom::Node* root = doc->body();
+    if (!root) root = doc.get();
+    auto range = doc->createLiveRange();
+    range->start = range->end = {root->shared_from_this(), 0};
+    return std::make_shared<dom::TextRange>(doc, range);
+}
+
+void CSpellCheck::StartCursor(SpellCursor& cursor, bool fromTop) {
+    if (!HasEditor()) return;
+    auto point = TopLeftRange();
+    if (!point) return;
+    if (fromTop) {
+        cursor.Range = point->duplicate();
+    } else {
+        std::shared_ptr<dom::TextRange> selected;
+        steps::Try([&] { selected = m_fw->Editor()->HtmlDocument()->selection().createRange(); });
+        if (!selected) {
+            // Selected objects give no text range: the walk starts at the top.
+            cursor.Range = point->duplicate();
+            m_WholeDocument = true;
+        } else {
+            cursor.Range = selected->duplicate();
+            steps::Try([&] { cursor.Range->expand("word"); });
+            m_WholeDocument = true;
+            steps::Try([&] { m_WholeDocument = point->isEqual(*selected); });
+        }
+    }
+    cursor.Range->collapse(true);
+    cursor.Moved = false;
+    cursor.Word.clear();
+}
+
+std::string CSpellCheck::NextWord(SpellCursor& cursor) {
+    if (!cursor.Range) return {};
+    auto& range = *cursor.Range;
+    for (;;) {
+        if (cursor.Moved) {
+            // On to the first word that starts at or after the end of the word last returned.
+            auto last = range.duplicate();
+            range.collapse(true);
+            do {
+                if (range.move("word", 1) == 0) return {};
+            } while (range.compareEndPoints("StartToEnd", *last) < 0);
+        }
+        cursor.Moved = true;
+        // The word's range starts inside the word's own text, not at the end of the text before
+        // it, so that its parent element is the word's.
+        if (auto probe = range.duplicate(); probe->moveStart("character", 1) == 1) {
+            probe->moveStart("character", -1);
+            range.setEndPoint("StartToStart", *probe);
+            range.collapse(true);
+        }
+        auto next = range.duplicate();
+        if (next->moveEnd("word", 1) == 0) {
+            range.moveEnd("word", 1);
+            return {};
+        }
+        // The end goes on by what is still missing at once, not one character (and one reading of
+        // the range's text) at a time.
+        const long target = vb::Len(TrimBlanks(next->text()));
+        for (long have = vb::Len(range.text()); have < target; have = vb::Len(range.text()))
+            if (range.moveEnd("character", target - have) == 0) break;
+        // An apostrophe between letters belongs to the word ("it's", "aujourd'hui").
+        for (;;) {
+            auto after = range.duplicate();
+            after->collapse(false);
+            if (after->moveEnd("character", 2) != 2) break;
+            const std::string two = after->text();
+            std::size_t at = 0;
+            const char32_t first = vb::utf8::next(two, at);
+            const std::string letter = two.substr(at);
+            if ((first != U'\'' && first != U'\u2019') || letter.empty() || letter == " " || StartsWithSymbol(letter) ||
+                vb::IsNumeric(Variant(letter)))
+                break;
+            range.moveEnd("character", 1);
+            range.moveEnd("word", 1);
+            while (TrimBlanks(range.text()) != range.text())
+                if (range.moveEnd("character", -1) == 0) break;
+        }
+        bool skipped = true;
+        steps::Try([&] {
+            auto parent = range.parentElement();
+            if (!parent || vb::UCase(parent->tagName()) == "A") return;
+            // Text the user cannot edit (a locked placeholder's caption) is not offered: changing
+            // it would change the placeholder, not the page's text.
+            for (const platform::dom::Element* e = &*parent; e; e = e->parentElement())
+                if (vb::LCase(e->attribute("contenteditable")) == "false") return;
+            skipped = false;
+        });
+        if (skipped) continue;
+        std::string word = TrimBlanks(range.text());
+        if (word.empty() || vb::IsNumeric(Variant(word)) || StartsWithSymbol(word)) continue;
+        return word;
+    }
+}
+
+bool CSpellCheck::IsWordAccepted(SpellCursor& cursor, const std::string& word) {
+    cursor.Word = word;
+    bool valid = false;
+    if (m_Dictionary) steps::Try([&] { valid = m_Dictionary->IsValid(); });
+    if (!valid) return true;
+    if (m_IgnoreAllWords && m_IgnoreAllWords->count(vb::LCase(word))) return true;
+    std::string w = word;
+    bool good = false;
+    steps::Try([&] { good = m_Dictionary->CheckSpelling(w); });
+    return good;
+}
+
+void CSpellCheck::ReplaceWord(SpellCursor& cursor, const std::string& text) {
+    MarkBackgroundWord(false);
+    if (!cursor.Range) return;
+    steps::Try([&] {
+        auto parent = cursor.Range->parentElement();
+        const std::string inner = parent->innerHTML();
+        if (vb::RTrim(inner) != cursor.Word) {
+            cursor.Range->pasteHTML(text);
+            cursor.Moved = false;
+        } else {
+            // The word fills its element: keep the blanks that followed it.
+            parent->setInnerHTML(text + inner.substr(cursor.Word.size()));
+            cursor.Moved = true;
+        }
+    });
+}
+
+// ---- the dialog check
+
+void CSpellCheck::SpellCheck() {
+    if (!m_SpellCheckAvailable) {
+        ShowUnavailableMessage();
+        return;
+    }
+    if (!HasEditor()) return;
+    EnsureDialog();
+    if (!m_frmSC) return;
+    m_fw->LoadForm(*m_frmSC);
+    m_frmSC->Init();
+    m_DialogRunning = true;
+    m_SecondPass = false;
+    if (!ApplyLanguage(m_LanguageID)) {
+        m_DialogRunning = false;
+        ShowUnavailableMessage();
+        return;
+    }
+    StartCursor(m_DialogCursor, false);
+    if (!m_DialogCursor.Range) {
+        m_DialogRunning = false;
+        return;
+    }
+    auto startPoint = m_DialogCursor.Range->duplicate();
+    m_SelectionOnly = true;
+    steps::Try([&] { m_SelectionOnly = !m_fw->Editor()->Selection()->Text().empty(); });
+
+    auto caretAtWalk = [&] {
+        steps::Try([&] {
+            m_DialogCursor.Range->collapse(true);
+            m_DialogCursor.Range->select();
+        });
+    };
+    FindNextMisspelling();
+    if (m_frmSC->Cancelled()) {
+        m_DialogRunning = false;
+        caretAtWalk();
+        return;
+    }
+    caretAtWalk();
+    if (!m_WholeDocument) {
+        if (Message("splContRest", "Do you want to check the rest of the document?", 68) == 6) {
+            m_WholeDocument = true;
+            StartCursor(m_DialogCursor, true);
+            m_SecondPass = true;
+            m_DialogCursor.Range->setEndPoint("EndToStart", *startPoint);
+            m_SecondPassEnd = m_DialogCursor.Range->duplicate();
+            FindNextMisspelling();
+            if (m_frmSC->Cancelled()) {
+                m_DialogRunning = false;
+                caretAtWalk();
+                return;
+            }
+        } else {
+            m_frmSC->Hide();
+        }
+    }
+    m_DialogRunning = false;
+    caretAtWalk();
+    Message("splDone", "The spell check is complete.", 64);
+}
+
+void CSpellCheck::FindNextMisspelling() {
+    if (!HasEditor() || !m_frmSC || !m_DialogCursor.Range) return;
+    SpellCursor& cursor = m_DialogCursor;
+    cursor.Range->collapse(true);
+    CDhtmlSel* selection = m_fw->Editor()->Selection();
+    for (;;) {
+        std::string word = NextWord(cursor);
+        if (word.empty()) {
+            if (!m_SelectionOnly) {
+                m_frmSC->Hide();
+                return;
+            }
+            m_SelectionOnly = false;
+            if (Message("splContFin", "Finished checking the selection. Do you want to check the rest of the document?",
+                        68) != 6) {
+                m_frmSC->cmdCancel.Value(true);
+                return;
+            }
+            m_WholeDocument = true;
+            StartCursor(cursor, true);
+            word = NextWord(cursor);
+            if (word.empty()) {
+                m_frmSC->Hide();
+                return;
+            }
+        }
+        if (m_SecondPass && m_SecondPassEnd) {
+            bool overlaps = true;
+            steps::Try([&] { overlaps = CDhtmlSel::RangeOverlaps(*cursor.Range, *m_SecondPassEnd); });
+            if (!overlaps) {
+                m_frmSC->Hide();
+                return;
+            }
+        }
+        if (m_SelectionOnly) {
+            bool overlaps = true;
+            steps::Try([&] { overlaps = selection && selection->SelectionOverlaps(*cursor.Range); });
+            if (!overlaps) continue;
+        } else {
+            steps::Try([&] { cursor.Range->select(); });
+        }
+        bool accepted = IsWordAccepted(cursor, word);
+        if (!accepted && m_ChangeAllWords) {
+            auto found = m_ChangeAllWords->find(vb::LCase(word));
+            if (found != m_ChangeAllWords->end() && !found->second.empty()) {
+                ReplaceWord(cursor, found->second);
+                accepted = true;
+            }
+        }
+        if (accepted) continue;
+        m_frmSC->txtText.Text(word);
+        FillSuggestions();
+        RefreshDialogButtons();
+        if (!m_frmSC->Visible()) m_frmSC->Show(platform::ui::Modality::Modal);
+        else steps::Try([&] { m_frmSC->txtText.SetFocus(); });
+        return;
+    }
+}
+
+void CSpellCheck::FillSuggestions() {
+    auto& list = m_frmSC->lstSuggestions;
+    list.Clear();
+    std::string word = m_frmSC->txtText.Text();
+    SpellingSuggestions suggestions;
+    if (m_Dictionary) steps::Try([&] { suggestions = m_Dictionary->GetSpellingSuggestions(word); });
+    if (suggestions)
+        for (const auto& s : *suggestions) list.AddItem(s);
+    if (list.ListCount() == 0) {
+        list.AddItem(Localize("splNSug", "(no spelling suggestions)"));
+        list.ListIndex(-1);
+    } else {
+        list.ListIndex(0);
+    }
+}
+
+bool CSpellCheck::IsWordEdited() const { return m_frmSC && m_frmSC->txtText.Text() != m_DialogCursor.Word; }
+
+void CSpellCheck::RefreshDialogButtons() {
+    if (!m_frmSC) return;
+    frmSpellCheck& f = *m_frmSC;
+    const bool edited = IsWordEdited();
+    const bool line = f.lstSuggestions.ListIndex() != -1;
+    f.cmdIgnore.Caption(edited ? Localize("splUE", "&Undo Edit") : Localize("splIgn", "&Ignore"));
+    f.cmdIgnoreAll.Enabled(!edited);
+    f.cmdAdd.Enabled(!edited && dynamic_cast<IUserWordList*>(m_Dictionary.get()) != nullptr);
+    f.lblSuggestions.Enabled(line && !edited);
+    f.lstSuggestions.Enabled(line && !edited);
+    f.cmdChange.Enabled(edited || line);
+    f.cmdChangeAll.Enabled(edited || line);
+}
+
+void CSpellCheck::OnIgnore() {
+    if (!m_DialogRunning) return;
+    if (IsWordEdited()) {
+        m_frmSC->txtText.Text(m_DialogCursor.Word);
+        RefreshDialogButtons();
+        return;
+    }
+    FindNextMisspelling();
+}
+
+void CSpellCheck::OnIgnoreAll() {
+    if (!m_DialogRunning) return;
+    if (!m_IgnoreAllWords) m_IgnoreAllWords.emplace();
+    m_IgnoreAllWords->emplace(vb::LCase(m_frmSC->txtText.Text()), true);
+    FindNextMisspelling();
+}
+
+// The word goes into the user's own list, which the next session reads again.
+void CSpellCheck::OnAdd() {
+    if (!m_DialogRunning) return;
+    auto* list = dynamic_cast<IUserWordList*>(m_Dictionary.get());
+    if (!list) return;
+    if (!list->AddWord(m_DialogCursor.Word))
+        Message("splAddErr", "The word could not be saved in your own word list; it is accepted until the editor closes.",
+                48);
+    FindNextMisspelling();
+}
+
+void CSpellCheck::OnChange() {
+    if (!m_DialogRunning) return;
+    if (IsWordEdited()) ReplaceWord(m_DialogCursor, m_frmSC->txtText.Text());
+    else if (m_frmSC->lstSuggestions.ListIndex() != -1) ReplaceWord(m_DialogCursor, m_frmSC->lstSuggestions.Text());
+    FindNextMisspelling();
+}
+
+void CSpellCheck::OnChangeAll() {
+    if (!m_DialogRunning) return;
+    std::string replacement;
+    if (IsWordEdited()) replacement = m_frmSC->txtText.Text();
+    else if (m_frmSC->lstSuggestions.ListIndex() != -1) replacement = m_frmSC->lstSuggestions.Text();
+    if (!m_ChangeAllWords) m_ChangeAllWords.emplace();
+    m_ChangeAllWords->emplace(vb::LCase(m_DialogCursor.Word), replacement);
+    ReplaceWord(m_DialogCursor, replacement);
+    FindNextMisspelling();
+}
+
+}  // namespace scrivane

@@ -1,0 +1,565 @@
+// SpellCheck_test.cpp - the spell check feature in a real editor control over the installed
+// Hunspell dictionaries: the dialog check with each of its answers, the words the walk never
+// offers, the user's own word list across sessions, the document's language, the selection and
+// rest-of-document passes, the dictionary choice; check as you type with its marks kept out of
+// every read of the document, the framework's timer switches and the context menu's suggestions.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "editor/commands/SpellCheck.h"
+#include "editor/commands/Standard.h"
+#include "editor/commands/frmSpellCheck.h"
+#include "editor/control/DhtmlEdit.h"
+#include "editor/control/DhtmlEditHost.h"
+#include "editor/control/tests/ScrivaneFixture.h"
+#include "editor/customtags/CustomTags.h"
+#include "editor/foundation/ContextMenu.h"
+#include "editor/foundation/DOMFilterService.h"
+#include "editor/foundation/ObjectFactory.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/ObjectRegistry.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/StyleSheet.h"
+#include "platform/dom/TextRange.h"
+#include "platform/ui/Prompt.h"
+#include "platform/vb/Strings.h"
+#include "toolbar/CommandItem.h"
+
+namespace scrivane {
+namespace {
+
+using testing::ScrivanePage;
+namespace dom = platform::dom;
+namespace button = platform::ui::button;
+namespace fs = std::filesystem;
+
+// What the user does with the word the dialog shows.
+using Answer = std::function<void(frmSpellCheck&)>;
+Answer ignore() { return [](frmSpellCheck& f) { f.cmdIgnore.UserClick(); }; }
+Answer ignoreAll() { return [](frmSpellCheck& f) { f.cmdIgnoreAll.UserClick(); }; }
+Answer add() { return [](frmSpellCheck& f) { f.cmdAdd.UserClick(); }; }
+Answer cancel() { return [](frmSpellCheck& f) { f.cmdCancel.UserClick(); }; }
+Answer closeBox() { return [](frmSpellCheck& f) { f.UserClose(); }; }
+// Types the replacement into the text box, or picks a suggestion, then Change or Change All.
+Answer change(std::string typed, bool all = false) {
+    return [=](frmSpellCheck& f) {
+        f.txtText.SelStart(0);
+        f.txtText.SelLength(platform::vb::Len(f.txtText.Text()));
+        f.txtText.UserType(typed);
+        (all ? f.cmdChangeAll : f.cmdChange).UserClick();
+    };
+}
+Answer pick(std::string suggestion, bool all = false) {
+    return [=](frmSpellCheck& f) {
+        const int at = f.lstSuggestions.FindItem(suggestion);
+        ASSERT_GE(at, 0) << suggestion << " is not among the suggestions";
+        f.lstSuggestions.UserSelect(at);
+        (all ? f.cmdChangeAll : f.cmdChange).UserClick();
+    };
+}
+
+// Custom tags are plugged in as in the editor, so that a custom tag stands in its placeholder.
+void plug(CEditorClasses& classes) {
+    registerCommandFeatures(classes);
+    registerSpellCheck(classes);
+    registerCustomTags(classes);
+}
+
+struct Spelling {
+    ScrivanePage page{true, plug};
+    Scrivane& control;
+    std::shared_ptr<CSpellCheck> spell;
+    std::shared_ptr<dom::Document> dom;
+    std::vector<std::string> offered;  // the words the dialog showed, in order
+    std::deque<Answer> answers;        // Cancel once they run out
+    bool hooked = false, pending = false;
+
+    explicit Spelling(const std::string& doc, const std::string& config = "spell.xml")
+        : control(page.ready(doc, config)),
+          spell(std::dynamic_pointer_cast<CSpellCheck>(control.Features()->Item("spellcheck"))),
+          dom(control.EditingHost()->Component()->DOM()) {}
+
+    CFramework& fw() { return *control.Framework(); }
+    CDhtmlEdit& editor() { return *fw().Editor(); }
+    std::string body() { return dom->body()->innerHTML(); }
+    long marks() {
+        long n = 0;
+        for (auto& e : dom->documentElement()->all()) n += e->is("span") && e->id() == "nvMisspelled";
+        return n;
+    }
+    void caretAtEnd() {
+        auto r = dom->createLiveRange();
+        r->selectNodeContents(*dom->body());
+        dom->selection().setRange(r->end, r->end);
+    }
+    // Selects the first occurrence of the text.
+    void select(const std::string& text) {
+        auto range = dom->selection().createRange();
+        range->collapse(true);
+        auto all = std::make_shared<dom::TextRange>(dom, dom->createLiveRange());
+        all->range().selectNodeContents(*dom->body());
+        ASSERT_TRUE(all->findText(text)) << text;
+        all->select();
+    }
+
+    // The dialog shows a word: record it and answer it at the loop's next turn.
+    void offer(frmSpellCheck& f) {
+        if (pending || !f.Visible()) return;
+        pending = true;
+        offered.push_back(f.txtText.Text());
+        page.loop.Post([this, &f] {
+            pending = false;
+            Answer a = answers.empty() ? cancel() : answers.front();
+            if (!answers.empty()) answers.pop_front();
+            a(f);
+            if (f.Visible()) offer(f);
+        });
+    }
+    void hook() {
+        frmSpellCheck* f = spell->Dialog();
+        if (!f) return;
+        if (!hooked) {
+            hooked = true;
+            f->OnActivate.connect([this, f] { offer(*f); });
+        }
+        offer(*f);
+    }
+    std::int32_t run(const std::string& name, std::int32_t data = 0) {
+        std::string n = name, t;
+        page.loop.Post([this] { hook(); });
+        return spell->ExecCommand(n, t, data);
+    }
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> out;
+        for (const auto& b : page.prompt->shown()) out.push_back(b.prompt);
+        return out;
+    }
+    // Lets check as you type walk for a while of test time.
+    void walk(int ms = 3000) { page.loop.Advance(platform::ui::Millis(ms)); }
+};
+
+const std::string kDone = "The spell check is complete.";
+
+TEST(SpellCheckDialog, OffersOnlyTheWordsTheWalkChecksAndAppliesEachAnswer) {
+    Spelling s("<html lang=\"en-US\"><body><p>Teh cat and teh dog, it's 3.5 or 1,000. École naïve "
+               "<a href=\"http://example.com/speling\">linkk</a> <b>wrongg</b> zorblat, TEH "
+               "<vrx:menu type=\"menuu\"></vrx:menu>.</p></body></html>");
+    ASSERT_TRUE(s.spell);
+    s.answers = {change("The", true), pick("naive"), change("wrong"), ignore()};
+    EXPECT_EQ(s.run("cmdspellcheck"), 3);
+    // Numbers, a word starting with an accented letter, a link's text and address and the custom
+    // tag's markup are never offered; "it's" is one word; Change All took the later "teh" and "TEH".
+    EXPECT_EQ(s.offered, (std::vector<std::string>{"Teh", "naïve", "wrongg", "zorblat"}));
+    const std::string body = s.body();
+    EXPECT_EQ(platform::vb::LCase(body).find("teh"), std::string::npos) << body;
+    EXPECT_NE(body.find("The cat and The dog, it's 3.5 or 1,000. École naive"), std::string::npos) << body;
+    EXPECT_NE(body.find("<B>wrong</B> zorblat, The"), std::string::npos) << body;
+    EXPECT_NE(body.find("href=\"http://example.com/speling\">linkk</A>"), std::string::npos) << body;
+    // The custom tag stands in its placeholder, untouched: published, it comes back as it was.
+    std::string read = body;
+    ASSERT_NE(s.fw().SurfaceFace().DOMFilter(), nullptr);
+    s.fw().SurfaceFace().DOMFilter()->ReadyHtmlForPublish(read);
+    EXPECT_NE(read.find("<vrx:menu type=\"menuu\">"), std::string::npos) << read;
+    EXPECT_EQ(s.boxes(), std::vector<std::string>{kDone});
+    EXPECT_TRUE(s.spell->IsInternalDictionary());
+    EXPECT_FALSE(s.spell->Dialog()->Visible());
+}
+
+TEST(SpellCheckDialog, IgnoreAllLastsForLaterChecksWhateverTheCase) {
+    Spelling s("<html lang=\"en\"><body><p>Zorblat one zorblat two ZORBLAT</p></body></html>");
+    s.answers = {ignoreAll()};
+    s.run("cmdspellcheck");
+    EXPECT_EQ(s.offered, std::vector<std::string>{"Zorblat"});
+    s.offered.clear();
+    s.dom->selection().reset();
+    s.run("cmdspellcheck");
+    EXPECT_TRUE(s.offered.empty());
+    EXPECT_EQ(s.boxes(), (std::vector<std::string>{kDone, kDone}));
+}
+
+TEST(SpellCheckDialog, AddKeepsTheWordInTheUsersOwnListForLaterSessions) {
+    fs::path file = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "spellcheck-words" / "words.dic";
+    fs::remove_all(file.parent_path());
+    {
+        Spelling s("<html lang=\"en\"><body><p>Quixotrix is my Quixotrix</p></body></html>");
+        s.spell->UserWordFile(file);
+        s.answers = {add()};
+        s.run("cmdspellcheck");
+        EXPECT_EQ(s.offered, std::vector<std::string>{"Quixotrix"});
+    }
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "Quixotrix");
+    Spelling again("<html lang=\"en\"><body><p>Quixotrix again, and qwzx</p></body></html>");
+    again.spell->UserWordFile(file);
+    again.answers = {ignore()};
+    again.run("cmdspellcheck");
+    EXPECT_EQ(again.offered, std::vector<std::string>{"qwzx"});
+}
+
+TEST(SpellCheckDialog, TheLanguageOfTheDocumentOrOfTheCommandPicksTheDictionary) {
+    const std::string unavailable =
+        "Unable to check spelling.\r\n\r\nNo spelling dictionary is installed for the language of this document.";
+    struct Case {
+        const char* html;
+        std::int32_t data;
+        std::vector<std::string> offered;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"<html lang=\"de-DE\"><body><p>Haus house Straße</p></body></html>", 0, {"house"}, {kDone}},
+        {"<html lang=\"en-US\"><body><p>Haus house Straße</p></body></html>", 0, {"Haus", "Straße"}, {kDone}},
+        {"<html><body lang=\"fr\"><p>maison qwzx</p></body></html>", 0, {"qwzx"}, {kDone}},
+        {"<html lang=\"de\"><body><p>maison qwzx</p></body></html>", 1036, {"qwzx"}, {kDone}},
+        {"<html lang=\"it\"><body><p>casa house</p></body></html>", 0, {}, {unavailable}},
+    };
+    for (const auto& c : cases) {
+        Spelling s(c.html);
+        s.answers = {ignore(), ignore()};
+        s.run("cmdspellcheck", c.data);
+        EXPECT_EQ(s.offered, c.offered) << c.html;
+        EXPECT_EQ(s.boxes(), c.boxes) << c.html;
+        if (c.data > 1) {
+            EXPECT_EQ(s.spell->LanguageID(), c.data);
+        }
+    }
+}
+
+TEST(SpellCheckDialog, TheSelectionAndTheRestOfTheDocument) {
+    const std::string rest = "Do you want to check the rest of the document?";
+    const std::string finished = "Finished checking the selection. Do you want to check the rest of the document?";
+    const char* html = "<html lang=\"en\"><body><p>Wrongg one</p><p>two Badd zorblat</p></body></html>";
+    struct Case {
+        const char* select;  // selected text, or "^" + the word where the caret stands
+        std::int32_t reply;
+        std::vector<std::string> offered;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"two Badd", button::No, {"Badd"}, {finished}},
+        {"two Badd", button::Yes, {"Badd", "Wrongg", "Badd", "zorblat"}, {finished, kDone}},
+        {"^two", button::Yes, {"Badd", "zorblat", "Wrongg"}, {rest, kDone}},
+        {"^two", button::No, {"Badd", "zorblat"}, {rest, kDone}},
+    };
+    for (const auto& c : cases) {
+        Spelling s(html);
+        std::string sel = c.select;
+        if (sel[0] == '^') {
+            s.select(sel.substr(1));
+            s.dom->selection().range().collapse(true);
+        } else {
+            s.select(sel);
+        }
+        s.page.prompt->answer(c.reply);
+        s.answers = {ignore(), ignore(), ignore(), ignore()};
+        s.run("cmdspellcheck");
+        EXPECT_EQ(s.offered, c.offered) << c.select << " " << c.reply;
+        EXPECT_EQ(s.boxes(), c.boxes) << c.select << " " << c.reply;
+    }
+}
+
+TEST(SpellCheckDialog, CancelAndTheCloseBoxEndTheCheckWithTheCaretAtTheWord) {
+    for (const Answer& end : {cancel(), closeBox()}) {
+        Spelling s("<html lang=\"en\"><body><p>one Wrongg two Badd</p></body></html>");
+        s.answers = {end};
+        s.run("cmdspellcheck");
+        EXPECT_EQ(s.offered, std::vector<std::string>{"Wrongg"});
+        EXPECT_TRUE(s.boxes().empty());
+        EXPECT_TRUE(s.spell->Dialog()->Cancelled());
+        EXPECT_TRUE(s.spell->Dialog()->Loaded());
+        auto caret = s.dom->selection().createRange();
+        caret->moveEnd("word", 1);
+        EXPECT_EQ(caret->text(), "Wrongg ");
+    }
+}
+
+TEST(SpellCheckDialog, EditingTheWordSwitchesTheButtonsAndUndoEditGivesItBack) {
+    Spelling s("<html lang=\"en\"><body><p>one Wrongg</p></body></html>");
+    struct State {
+        std::string ignore;
+        bool ignoreAll, list, change, changeAll;
+    };
+    std::vector<State> seen;
+    auto look = [&](frmSpellCheck& f) {
+        seen.push_back({f.cmdIgnore.Caption(), f.cmdIgnoreAll.Enabled(), f.lstSuggestions.Enabled(), f.cmdChange.Enabled(),
+                        f.cmdChangeAll.Enabled()});
+    };
+    s.answers = {[&](frmSpellCheck& f) {
+                     look(f);
+                     f.txtText.SelStart(0);
+                     f.txtText.SelLength(6);
+                     f.txtText.UserType("Wrong");
+                     EXPECT_EQ(f.txtText.Text(), "Wrong");
+                     look(f);
+                     f.cmdIgnore.UserClick();  // Undo Edit
+                     look(f);
+                     EXPECT_EQ(f.txtText.Text(), "Wrongg");
+                 },
+                 ignore()};
+    s.run("cmdspellcheck");
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].ignore, "&Ignore");
+    EXPECT_TRUE(seen[0].ignoreAll && seen[0].list && seen[0].change && seen[0].changeAll);
+    EXPECT_EQ(seen[1].ignore, "&Undo Edit");
+    EXPECT_TRUE(!seen[1].ignoreAll && !seen[1].list && seen[1].change && seen[1].changeAll);
+    EXPECT_EQ(seen[2].ignore, "&Ignore");
+    EXPECT_TRUE(seen[2].ignoreAll && seen[2].list);
+    // Ignore (after Undo Edit) went on to the end: the word is as it was.
+    EXPECT_NE(s.body().find("one Wrongg"), std::string::npos);
+}
+
+TEST(SpellCheckDialog, AWordWithoutSuggestionsLeavesChangeOff) {
+    Spelling s("<html lang=\"en\"><body><p>xqzvkjwq</p></body></html>");
+    s.answers = {[](frmSpellCheck& f) {
+        EXPECT_EQ(f.lstSuggestions.ListCount(), 1);
+        EXPECT_EQ(f.lstSuggestions.List(0), "(no spelling suggestions)");
+        EXPECT_EQ(f.lstSuggestions.ListIndex(), -1);
+        EXPECT_FALSE(f.cmdChange.Enabled());
+        f.cmdIgnore.UserClick();
+    }};
+    s.run("cmdspellcheck");
+    EXPECT_EQ(s.offered.size(), 1u);
+}
+
+TEST(SpellCheckCommands, TheSourceViewLeavesThemOffAndOtherNamesAreNotTheirs) {
+    Spelling s("<html lang=\"en\"><body><p>Wrongg</p></body></html>");
+    std::string check = "cmdspellcheck", ayt = "cmdspellayt", upper = "CMDSPELLCHECK", other = "cmdbold";
+    EXPECT_EQ(s.spell->QueryStatus(check), COMMAND_ENABLED);
+    EXPECT_EQ(s.spell->QueryStatus(ayt), COMMAND_ENABLED);
+    EXPECT_EQ(s.spell->QueryStatus(upper), COMMAND_NOTSUPPORTED);
+    EXPECT_EQ(s.spell->QueryStatus(other), COMMAND_NOTSUPPORTED);
+    s.fw().ViewQuality(VIEW_RAW);
+    EXPECT_EQ(s.spell->QueryStatus(check), COMMAND_DISABLED);
+    EXPECT_EQ(s.run("cmdspellcheck"), 0);
+    EXPECT_TRUE(s.offered.empty());
+    EXPECT_EQ(s.spell->Dialog(), nullptr);
+}
+
+TEST(SpellCheckCommands, ScanIntervalAndSymbolTables) {
+    const std::pair<std::int16_t, std::int32_t> paces[] = {{20, 6}, {7, 2}, {9, 3}, {1, 1}, {32764, 8192}, {32765, 0}};
+    for (auto [delay, pace] : paces) EXPECT_EQ(CSpellCheck::ScanInterval(delay), pace) << delay;
+    const std::pair<const char*, bool> symbols[] = {
+        {"(word", true}, {"-word", true}, {"#1", true}, {"École", true}, {"été", true}, {"{x", true},
+        {"'tis", false}, {"3rd", false}, {"word", false}, {"Zed", false}, {"ÿes", false}, {"", false},
+        {"\xD0\x96uk", true},  // a letter the ANSI code page lacks reads as "?"
+    };
+    for (auto [text, symbol] : symbols) EXPECT_EQ(CSpellCheck::StartsWithSymbol(text), symbol) << text;
+}
+
+// An outside dictionary that rejects only "bad".
+class OutsideDict : public platform::com::Dispatch, public ISpellCheckDict {
+public:
+    std::string typeName() const override { return "OutsideDict"; }
+    bool CheckSpelling(std::string& word) override { return word != "bad"; }
+    SpellingSuggestions GetSpellingSuggestions(std::string&) override {
+        return std::make_shared<std::vector<std::string>>(std::vector<std::string>{"good"});
+    }
+    bool IsValid() override { return true; }
+};
+
+TEST(SpellCheckDictionary, AnOutsideDictionaryOnlyWhereTheMachineAllowsIt) {
+    platform::com::ObjectRegistry::instance().add("Spelling.OutsideDict",
+                                                  [] { return std::make_shared<OutsideDict>(); });
+    for (bool allowed : {true, false}) {
+        Spelling s("<html lang=\"en\"><body><p>bad wordz</p></body></html>", "spell-outside.xml");
+        if (allowed)
+            s.page.env.registry->setString(platform::win32::HKEY_LOCAL_MACHINE,
+                                           std::string(kFeatureAllowListKey) + "spellcheck\\dictionaries", "ProgId",
+                                           "Spelling.OutsideDict");
+        s.answers = {ignore(), ignore()};
+        s.run("cmdspellcheck");
+        EXPECT_EQ(s.spell->IsInternalDictionary(), !allowed);
+        EXPECT_EQ(s.offered, allowed ? std::vector<std::string>{"bad"} : std::vector<std::string>{"wordz"});
+    }
+}
+
+// ---- check as you type
+
+TEST(SpellCheckAsYouType, MarksTheWordsInTheModelAndNeverInAnyRead) {
+    Spelling s("<html lang=\"en\"><head><title>t</title></head><body><p>Teh cat saw <b>teh</b> dog.</p></body></html>");
+    s.caretAtEnd();
+    EXPECT_EQ(s.run("cmdspellayt", 1), 3);
+    EXPECT_TRUE(s.spell->IsBackgroundSpellCheckStarted());
+    s.walk();
+    EXPECT_EQ(s.marks(), 2) << s.body();
+    EXPECT_NE(s.body().find("nvMisspelled\">Teh</SPAN>"), std::string::npos) << s.body();
+
+    // Between DocWash and DocRestore the document holds no mark and the mark's sheet is off.
+    std::vector<std::string> washed;
+    s.fw().DocWash.connect([&](const std::string&) {
+        auto sheet = s.editor().FindStyleSheet(CSpellCheck::MarkStyleName).first;
+        washed.push_back(std::to_string(s.marks()) + (sheet && sheet->disabled() ? " off" : " on"));
+    });
+    const std::vector<std::pair<const char*, std::function<void(std::string&)>>> reads = {
+        {"whole publish", [&](std::string& h) { s.editor().RetrieveWholePub(h); }},
+        {"whole draft", [&](std::string& h) { s.editor().RetrieveWholeDraft(h); }},
+        {"body publish", [&](std::string& h) { s.editor().RetrieveBodyPub(h); }},
+        {"body draft", [&](std::string& h) { s.editor().RetrieveBodyDraft(h); }},
+        {"body text", [&](std::string& h) { s.editor().RetrieveBodyText(h); }},
+        {"document", [&](std::string& h) { s.editor().RetrieveDocument(h, ""); }},
+        {"selection", [&](std::string& h) {
+             s.select("saw teh");
+             h = s.fw().SelectionHTML();
+             s.caretAtEnd();
+         }},
+    };
+    for (const auto& [name, read] : reads) {
+        std::string html;
+        read(html);
+        // The whole document keeps the mark's sheet, disabled and empty, as the editor's own.
+        std::string rest = html;
+        const std::string sheet = "<STYLE disabled title=SPAN.nvMisspelled></STYLE>";
+        if (const auto at = rest.find(sheet); at != std::string::npos) rest.erase(at, sheet.size());
+        EXPECT_EQ(platform::vb::LCase(rest).find("nvmisspelled"), std::string::npos) << name << ": " << html;
+        // After the read the marks come back as the walk passes.
+        s.walk();
+        EXPECT_EQ(s.marks(), 2) << name;
+    }
+    for (const auto& w : washed) EXPECT_EQ(w, "0 off");
+    EXPECT_FALSE(washed.empty());
+}
+
+// The marks and their sheet are the editor's own: putting them in or taking them out is no change
+// of the user's, so a page stays unmodified and an undo snapshot (the one Clean takes) stays usable.
+TEST(SpellCheckAsYouType, TheMarksAndTheirSheetNeverModifyTheDocument) {
+    Spelling s("<html lang=\"en\"><body><p>one Wrongg two Badd</p></body></html>", "spell-auto.xml");
+    EXPECT_FALSE(s.editor().IsDirty());
+    s.editor().SaveUndoSnapshot();
+    std::string html;
+    s.editor().RetrieveWholePub(html);
+    EXPECT_TRUE(s.editor().CanRestoreUndoSnapshot());
+    s.caretAtEnd();
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2);
+    EXPECT_FALSE(s.editor().IsDirty());
+    EXPECT_TRUE(s.editor().CanRestoreUndoSnapshot());
+    s.run("cmdspellayt", 0);
+    EXPECT_EQ(s.marks(), 0);
+    EXPECT_FALSE(s.editor().IsDirty());
+    // A change of the user's still counts.
+    s.dom->body()->setInnerHTML("<p>typed</p>");
+    EXPECT_TRUE(s.editor().IsDirty());
+    EXPECT_FALSE(s.editor().CanRestoreUndoSnapshot());
+}
+
+// The editing page has no address of its own to load a local file from: a local mark picture is
+// put into the rule as a data URL; web addresses and what cannot be read stay as they are.
+TEST(SpellCheckAsYouType, ALocalMarkPictureBecomesADataUrl) {
+    const std::string gif = std::string(VORPIX_SOURCE_DIR) + "/editor/container/wavyred.gif";
+    const std::string data = "data:image/gif;base64,R0lGODlhBAADAIEAAP////8AAAAAAAAAACH5BAEAAAAALAAAAAAEAAMAAAIIDAgQIUKAQQEAOw==";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"file://" + gif, data},
+        {gif, data},
+        {"http://example.com/wavy.gif", "http://example.com/wavy.gif"},
+        {"file:///nonexistent/wavy.gif", "file:///nonexistent/wavy.gif"},
+        {std::string(VORPIX_SOURCE_DIR) + "/editor/container/scrivane.xml",
+         std::string(VORPIX_SOURCE_DIR) + "/editor/container/scrivane.xml"},
+        {data, data},
+    };
+    for (const auto& [url, expected] : cases) EXPECT_EQ(CSpellCheck::MarkPictureUrl(url), expected) << url;
+}
+
+TEST(SpellCheckAsYouType, TheTimerStopsAtTimersOffAndGoesOnAtTimersOn) {
+    Spelling s("<html lang=\"en\"><body><p>one Wrongg two Badd</p></body></html>");
+    s.caretAtEnd();
+    s.run("cmdspellayt", 1);
+    s.fw().TimersOff.raise("test");
+    EXPECT_TRUE(s.spell->TimersSuspended());
+    EXPECT_FALSE(s.spell->Dialog()->tmrBackground.Running());
+    s.walk();
+    EXPECT_EQ(s.marks(), 0);
+    s.fw().TimersOn.raise("test");
+    EXPECT_FALSE(s.spell->TimersSuspended());
+    s.walk();
+    EXPECT_EQ(s.marks(), 2);
+    // Twice off before on: the walk waits for the next restart.
+    s.fw().TimersOff.raise("test");
+    s.fw().TimersOff.raise("test");
+    s.fw().TimersOn.raise("test");
+    EXPECT_FALSE(s.spell->Dialog()->tmrBackground.Running());
+    s.spell->RestoreHighlight();
+    EXPECT_TRUE(s.spell->Dialog()->tmrBackground.Running());
+}
+
+TEST(SpellCheckAsYouType, TheWordUnderTheCaretWaitsAndACorrectedWordLosesItsMark) {
+    Spelling s("<html lang=\"en\"><body><p>one zorblat</p></body></html>");
+    // The caret right after the word, as it stands while the word is typed.
+    s.select("zorblat");
+    s.dom->selection().range().collapse(false);
+    s.run("cmdspellayt", 1);
+    s.walk();
+    EXPECT_EQ(s.marks(), 0);
+    s.select("one");
+    s.dom->selection().range().collapse(true);
+    s.spell->RestoreHighlight();
+    s.walk();
+    ASSERT_EQ(s.marks(), 1) << s.body();
+    // The user corrects the marked word; the next walk takes the mark away and keeps the text.
+    for (auto& e : s.dom->documentElement()->all())
+        if (e->id() == "nvMisspelled") e->setInnerHTML("the");
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 0);
+    EXPECT_EQ(s.body(), "<P>one the</P>");
+}
+
+TEST(SpellCheckAsYouType, TheContextMenuOffersAtMostTheConfiguredSuggestions) {
+    Spelling s("<html lang=\"en\"><body><p>I saw teh dog</p></body></html>");
+    s.caretAtEnd();
+    s.run("cmdspellayt", 1);
+    s.walk();
+    ASSERT_EQ(s.marks(), 1);
+    s.select("teh");
+    s.dom->selection().range().collapse(true);
+    std::string word = "teh";
+    auto all = s.spell->Dictionary()->GetSpellingSuggestions(word);
+    ASSERT_GT(all->size(), 4u);
+    CContextMenu menu;
+    menu.Framework(&s.fw());
+    s.spell->AddContextMenu(&menu);
+    std::vector<std::string> names, captions;
+    for (const auto& entry : menu) names.push_back(entry.item->Command);
+    for (const auto& entry : menu) captions.push_back(s.fw().Menus()->CommandItem(entry.item->PopupName)->CmdCaption());
+    EXPECT_EQ(names, (std::vector<std::string>{"cmdspellingsuggestion1", "cmdspellingsuggestion2",
+                                               "cmdspellingsuggestion3", "cmdspellingsuggestion4"}));
+    EXPECT_EQ(captions, (std::vector<std::string>(all->begin(), all->begin() + 4)));
+    menu.Framework(nullptr);
+    s.run("cmdspellingsuggestion2");
+    EXPECT_EQ(s.body(), "<P>I saw " + (*all)[1] + " dog</P>");
+    EXPECT_EQ(s.marks(), 0);
+}
+
+TEST(SpellCheckAsYouType, AutostartShowsTheToggleAndSwitchingOffTakesEveryMarkAway) {
+    Spelling s("<html lang=\"en\"><body><p>one Wrongg two Badd</p></body></html>", "spell-auto.xml");
+    EXPECT_TRUE(s.spell->IsBackgroundSpellCheckStarted());
+    auto toggle = s.fw().Menus()->CommandItem("cmdspellayt");
+    ASSERT_TRUE(toggle);
+    EXPECT_TRUE(toggle->CmdToggledOn());
+    s.caretAtEnd();
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2);
+    // No suggestions are configured: with text selected the menu offers the dialog check alone.
+    s.select("Wrongg");
+    CContextMenu menu;
+    menu.Framework(&s.fw());
+    s.spell->AddContextMenu(&menu);
+    std::vector<std::string> names;
+    for (const auto& entry : menu) names.push_back(entry.item->Command);
+    EXPECT_EQ(names, std::vector<std::string>{"cmdspellcheck"});
+    menu.Framework(nullptr);
+
+    s.run("cmdspellayt", 0);
+    EXPECT_EQ(s.marks(), 0);
+    EXPECT_EQ(s.body(), "<P>one Wrongg two Badd</P>");
+    s.fw().RefreshCommandStatus();
+    EXPECT_FALSE(toggle->CmdToggledOn());
+}
+
+}  // namespace
+}  // namespace scrivane

@@ -1,0 +1,364 @@
+// CCustomTagFeature_commands.cpp - the custom-tag feature's commands: insertion of tags and
+// schema elements, the attributes and properties dialogs, showing and hiding the tags, further
+// definitions, and the list of elements the schema allows at the cursor.
+#include "editor/customtags/CCustomTagFeature.h"
+
+#include "editor/commands/DhtmlSel.h"
+#include "editor/control/DhtmlEdit.h"
+#include "editor/control/StepRunner.h"
+#include "editor/customtags/CustomTagsColl.h"
+#include "editor/customtags/frmCustomTagAttributes.h"
+#include "editor/customtags/frmCustomTagInsert.h"
+#include "editor/customtags/frmCustomTagProperties.h"
+#include "editor/customtags/xml/CXMLService.h"
+#include "editor/foundation/ContextMenu.h"
+#include "editor/foundation/DOMFilterService.h"
+#include "editor/foundation/Framework.h"
+#include "editor/foundation/Html.h"
+#include "editor/foundation/HtmlElem.h"
+#include "editor/foundation/Locale.h"
+#include "editor/foundation/ParseHtml.h"
+#include "editor/foundation/StringFunctions.h"
+#include "editor/foundation/TBCreator.h"
+#include "editor/foundation/TableService.h"
+#include "platform/dom/Document.h"
+#include "platform/vb/Strings.h"
+#include "toolbar/CommandItem.h"
+
+namespace scrivane {
+
+namespace vb = platform::vb;
+using steps::Try;
+
+namespace {
+
+constexpr const char* kElementCommand = "scrvelemazz_";
+// What a tag text given to the insert command may end with besides its attributes.
+constexpr std::string_view kTrailing = "[]{}()<>,.?/\\|=+-_*&^%$#@!~` :;";
+
+}  // namespace
+
+std::int32_t CCustomTagFeature::ExecCommand(std::string& cmd, std::string& text, std::int32_t& data) {
+    if (!domFilter_) return FEATURE_NOT_HANDLED;
+    Try([&] {
+        if (cmd == "dblclicktag") {
+            text = SelectedTagName();
+        } else if (cmd == "cmdtagextprop") {
+            RaiseDoubleClickTag(data);
+        } else if (cmd == "cmdcusttagprop") {
+            ShowTagProperties();
+        } else if (cmd == "cmdcusttaginsertvalid") {
+            ShowValidElementsMenu();
+        } else if (cmd == "cmdcusttaginsert") {
+            if (!text.empty())
+                InsertElement(text, true, data);
+            else
+                InsertTagDialog();
+        } else if (cmd == "cmdcusttagattrs") {
+            EditTagAttributes(true);
+        } else if (cmd == "cmdcustapplytag") {
+            ApplyTag(text);
+        } else if (cmd == "cmdcusthidetags") {
+            ShowTags(data == 0);
+        } else if (cmd == "cmdcustshow") {
+            ShowTags(true);
+        } else if (cmd == "cmdcusthide") {
+            ShowTags(false);
+        } else if (cmd == "cmddefinetags") {
+            DefineTags(text, data != 0);
+        } else if (cmd == "cmdelements") {
+            NoAction();
+        } else if (cmd.rfind(kElementCommand, 0) == 0) {
+            InsertElement(cmd, false, 2);
+        }
+    });
+    return FEATURE_NOT_HANDLED;
+}
+
+std::int32_t CCustomTagFeature::QueryStatus(std::string& command) {
+    if (command != "cmdcusttagprop") return COMMAND_NOTSUPPORTED;
+    bool a = false, b = false, c = false, d = false;
+    bool any = false;
+    Try([&] { any = CommandSwitches(a, b, c, d); });
+    return any ? COMMAND_ENABLED : COMMAND_NOTSUPPORTED;
+}
+
+std::string CCustomTagFeature::SelectedTagName() {
+    std::string name;
+    Try([&] {
+        if (CCustomTagsColl* tags = Tags())
+            if (auto tag = tags->SelectedTag(fw_->Editor())) name = tag->TagName();
+    });
+    return name;
+}
+
+void CCustomTagFeature::RaiseDoubleClickTag(std::int32_t number) {
+    if (fw_) fw_->RaiseExecCommand("dblclicktag", SelectedTagName(), number);
+}
+
+bool CCustomTagFeature::BodyIsEmpty() const {
+    bool empty = false;
+    Try([&] {
+        auto doc = fw_ ? fw_->Editor()->HtmlDocument() : nullptr;
+        if (doc && doc->body()) empty = modParseHtml::IsEmptyParagraph(doc->body()->innerHTML());
+    });
+    return empty;
+}
+
+void CCustomTagFeature::InsertMarkup(const std::string& markup, bool emptyBody, bool viaSurface) {
+    if (markup.empty() || !fw_) return;
+    CDhtmlEdit* editor = fw_->Editor();
+    if (emptyBody) {
+        Try([&] {
+            CCustomTagsColl* tags = Tags();
+            auto doc = editor ? editor->HtmlDocument() : nullptr;
+            if (tags && doc && doc->body()) doc->body()->setInnerHTML(tags->ProtectHtml(markup));
+        });
+        return;
+    }
+    if (viaSurface) {
+        std::string html = markup;
+        Try([&] { editor->InsertFragmentHTML(html, true); });
+    } else {
+        Try([&] { fw_->ReplaceSelection(markup); });
+    }
+}
+
+void CCustomTagFeature::InsertTagDialog() {
+    if (!fw_) return;
+    frmCustomTagInsert& dialog = InsertDialog();
+    Try([&] { fw_->LoadForm(AttributesDialog()); });
+    Try([&] { fw_->LoadForm(dialog); });
+    CDhtmlEdit* editor = fw_->Editor();
+    if (!dialog.Init(editor, config_, domFilter_.get(), fw_->Path(), fw_->Locale(), XmlService(), fw_)) return;
+    Show(dialog);
+    if (!dialog.OkClicked()) return;
+    const std::string name = dialog.SelectedTag();
+    // The dialog answers the placeholder's encoded form; new markup takes the attributes plain.
+    const std::string attributes = CCustomTagsColl::DecodeAttributeText(dialog.Attributes());
+    const bool emptyBody = BodyIsEmpty();
+    CCustomTagsColl* tags = Tags();
+    if (!editor || !tags) return;
+    std::string markup;
+    Try([&] {
+        CDhtmlSel* sel = editor->Selection();
+        std::string content;
+        if (!sel || sel->RawHTMLLength() < 1) {
+            if (fillRequired_)
+                markup = tags->GenerateHtmlFromTag(name, attributes, content, XmlService());
+            else
+                markup = "<" + name + " " + attributes + "></" + name + ">";
+        } else if (emptyBody) {
+            markup = tags->GenerateHtmlFromTag(name, attributes, content, nullptr);
+        } else {
+            content = sel->RawHTML();
+            markup = tags->GenerateHtmlFromTag(name, attributes, content, nullptr);
+        }
+    });
+    InsertMarkup(markup, emptyBody, true);
+}
+
+std::int32_t CCustomTagFeature::ElementIndex(const std::string& commandName) {
+    if (commandName.rfind(kElementCommand, 0) != 0) return -1;
+    const std::string digits = commandName.substr(std::string_view(kElementCommand).size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(digits);
+}
+
+void CCustomTagFeature::InsertElement(const std::string& given, bool explicitName, std::int32_t flags) {
+    const bool fillFlag = (flags & 1) != 0;
+    const bool showDialog = (flags & 2) != 0;
+    std::string text = vb::Trim(given);
+    if (!text.empty() && text[0] == '<') text.erase(0, 1);
+    text = vb::LTrim(text);
+    std::string name = text, attributes;
+    const long space = modHtml::FindWhiteSpace(text, 1);
+    if (space <= vb::Len(text)) {
+        name = vb::Left(text, space - 1);
+        attributes = vb::Mid(text, space + 1);
+        while (!attributes.empty() && kTrailing.find(attributes.back()) != std::string_view::npos) attributes.pop_back();
+    }
+    if (name.empty() || (name.size() == 1 && kTrailing.find(name[0]) != std::string_view::npos)) return;
+
+    CCustomTag tag;
+    std::string tagName = name, caption;
+    if (!explicitName) {
+        const std::int32_t index = ElementIndex(name);
+        // A command from a list that has changed since names nothing: no insertion.
+        if (index < 0 || index >= ValidElementCount()) return;
+        tagName = elements_[static_cast<std::size_t>(index)].TagName;
+        caption = elements_[static_cast<std::size_t>(index)].Caption;
+    }
+    CCustomTagsColl* tags = Tags();
+    if (!tags || !fw_) return;
+    Try([&] {
+        if (CustomTagPtr kind = tags->SureTag(tagName)) tag.CopyTag(*kind);
+    });
+    tag.TagName(tagName);
+    if (!caption.empty()) tag.TagDescription(caption);
+    tag.Attributes(attributes);
+
+    frmCustomTagAttributes& dialog = AttributesDialog();
+    Try([&] { fw_->LoadForm(dialog); });
+    if (dialog.Init(tag, config_, domFilter_.get(), fw_->Path(), fw_->Locale(), XmlService(), false)) {
+        if (showDialog) {
+            if (!dialog.OkClicked()) Show(dialog);
+        } else {
+            dialog.OkClicked(true);
+        }
+    }
+    if (!dialog.OkClicked()) return;
+    const std::string attributeText = dialog.AttributeString(false);
+    const bool fill = explicitName ? fillFlag : fillRequired_;
+    std::string markup;
+    Try([&] {
+        std::string content;
+        if (fill)
+            markup = tags->GenerateHtmlFromTag(tagName, attributeText, content, XmlService());
+        else
+            markup = "<" + tagName + " " + attributeText + "></" + tagName + ">";
+    });
+    InsertMarkup(markup, BodyIsEmpty(), false);
+}
+
+void CCustomTagFeature::EditTagAttributes(bool forceShow) {
+    CCustomTagsColl* tags = Tags();
+    if (!tags || !fw_) return;
+    CustomTagPtr tag;
+    Try([&] { tag = std::dynamic_pointer_cast<CCustomTag>(tags->SelectedTag(fw_->Editor())); });
+    if (!tag) return;
+    frmCustomTagAttributes& dialog = AttributesDialog();
+    Try([&] { fw_->LoadForm(dialog); });
+    if (dialog.Init(*tag, config_, domFilter_.get(), fw_->Path(), fw_->Locale(), XmlService(), forceShow) &&
+        !dialog.OkClicked())
+        Show(dialog);
+    if (!dialog.OkClicked()) return;
+    // The occurrence carries its attributes plain (the write-back encodes them for the
+    // placeholder); the encoded text would be encoded twice.
+    tag->Attributes(dialog.AttributeString(false));
+    Try([&] {
+        // Without the table feature's service a helper of our own finds the placeholder table.
+        auto table = std::dynamic_pointer_cast<CTableService>(fw_->ServiceClass("Table"));
+        if (!table) table = std::make_shared<CTableService>();
+        tags->ModifyTagAttributes(*tag, fw_->Editor(), table.get(), nullptr);
+    });
+}
+
+void CCustomTagFeature::ShowTagProperties() {
+    if (!fw_) return;
+    frmCustomTagProperties& dialog = PropertiesDialog();
+    Try([&] { fw_->LoadForm(dialog); });
+    if (dialog.Init(config_, domFilter_.get(), fw_->Path(), fw_->Locale(), SelectedTagName(), false, false, true))
+        Show(dialog);
+}
+
+void CCustomTagFeature::ApplyTag(const std::string& text) {
+    if (CCustomTagsColl* tags = Tags()) Try([&] { tags->InsertTag(text, fw_->Editor()); });
+}
+
+void CCustomTagFeature::ShowTags(bool show) {
+    if (!XmlMode() || !fw_) return;
+    CCustomTagsColl* tags = Tags();
+    CDhtmlEdit* editor = fw_->Editor();
+    if (!tags || !editor) return;
+    Try([&] {
+        std::string doc = tags->UnprotectHtml(editor->ReadDocumentHtml());
+        tags->ShowTags(show);
+        editor->InsertWholeHTML(doc);
+    });
+}
+
+void CCustomTagFeature::DefineTags(const std::string& source, bool keep) {
+    if (source.empty() || !fw_) return;
+    if (CCustomTagsColl* tags = Tags())
+        Try([&] { tags->LoadDefinitions(config_, fw_->Path(), fw_->Locale(), source, keep); });
+    CXMLService* xml = XmlService();
+    const bool before = xml ? xml->ShowRootTag() : true;
+    Try([&] { ReadXmlSettings(config_, xml, fw_->Path(), source); });
+    const bool after = xml ? xml->ShowRootTag() : true;
+    fw_->RaiseExecCommand(before == after ? "cmdclean" : "cmdreloadwholedocumentforreset", "", 1);
+}
+
+bool CCustomTagFeature::SchemaLoaded() {
+    CXMLService* xml = XmlService();
+    return xml && xml->SchemaExists("*");
+}
+
+std::int32_t CCustomTagFeature::BuildValidElements(const std::string& context) {
+    if (context == elementListContext_ && !elements_.empty() && context != "/") return ValidElementCount();
+    elementListContext_ = context;
+    CXMLService* xml = XmlService();
+    if (!domFilter_ || !xml) return 0;
+    std::string prefix;
+    const std::string local = modHtmlElem::SplitNamespacePrefix(context, prefix);
+    xml->CurrentElement(local);
+    elements_.clear();
+    if (context != "/") {
+        StringList names = xml->ValidElements(true);
+        if (!names) return 0;
+        CCustomTagsColl* tags = Tags();
+        for (const std::string& n : *names) {
+            ValidElement e;
+            e.CommandName = kElementCommand + std::to_string(elements_.size());
+            e.ElementName = n;
+            e.Prefix = prefix;
+            CustomTagPtr kind = tags ? tags->ItemByTagName(n) : nullptr;
+            e.TagName = kind ? kind->TagName() : n;
+            e.Caption = kind ? kind->TagDescription() : n;
+            elements_.push_back(std::move(e));
+        }
+        return ValidElementCount();
+    }
+    const std::string root = xml->CurrentElement();
+    if (xml->ShowRootTag()) {
+        std::int16_t present = 0;
+        Try([&] { present = domFilter_->TagCount(fw_->Editor(), root); });
+        if (present != 0) return 0;
+        CCustomTagsColl* tags = Tags();
+        CustomTagPtr kind = tags ? tags->ItemByTagName(root) : nullptr;
+        elements_.push_back({std::string(kElementCommand) + "0", root, prefix, kind ? kind->TagName() : root,
+                             kind ? kind->TagDescription() : root});
+        return 1;
+    }
+    return BuildValidElements(root);
+}
+
+void CCustomTagFeature::RefreshElementList() {
+    if (!fw_ || !fw_->IsStateWYSIWYG() || !fw_->Menus()) return;
+    std::shared_ptr<CCommandItem> item = fw_->Menus()->CommandItem("cmdelements");
+    if (!item) return;
+    if (SchemaLoaded()) {
+        if (!item->CmdVisible()) item->CmdVisible(true);
+        item->Clear();
+        const std::string selected = SelectedTagName();
+        BuildValidElements(selected.empty() ? "/" : selected);
+        for (const ValidElement& e : elements_) item->AddItem(e.Caption, 0, e.CommandName);
+    } else if (item->CmdVisible()) {
+        item->CmdVisible(false);
+    }
+}
+
+void CCustomTagFeature::ShowValidElementsMenu() {
+    if (!fw_) return;
+    CContextMenu menu;
+    menu.Menus(fw_->Menus());
+    Try([&] { menu.Framework(fw_); });
+    Try([&] {
+        menu.DeletePopup("mnucusttagvallist");
+        menu.CreatePopup("mnucusttagvallist", "");
+        for (const ValidElement& e : elements_) menu.AddPopupItem("mnucusttagvallist", e.CommandName, e.Caption);
+        bool ins = false, a = false, b = false, c = false;
+        CommandSwitches(ins, a, b, c);
+        if (ins) {
+            menu.AddPopupSeparator("mnucusttagvallist");
+            CLocale* locale = fw_->Locale();
+            menu.AddPopupItem("mnucusttagvallist", "cmdcusttaginsert",
+                              locale ? locale->LocalizeString("tagInsDlg", "Insert Custom Tag...")
+                                     : std::string("Insert Custom Tag..."));
+        }
+        menu.ShowPopup("mnucusttagvallist");
+    });
+    Try([&] { menu.Framework(nullptr); });
+}
+
+}  // namespace scrivane

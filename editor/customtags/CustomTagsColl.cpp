@@ -1,0 +1,420 @@
+// CustomTagsColl.cpp - the collection's life, switches and kinds: set-up, the lookups that make
+// kinds on demand, ids of placeholders, and the quick tests of the tag scanner.
+#include "editor/customtags/CustomTagsColl.h"
+
+#include <algorithm>
+
+#include "cleaner/com/NvCleanCustomTags.h"
+#include "editor/customtags/CustomTagsInternal.h"
+#include "editor/foundation/ConfigStore.h"
+#include "editor/foundation/MsgBox.h"
+#include "editor/foundation/ParseHtmlInternal.h"
+#include "editor/foundation/Service.h"
+#include "platform/com/NoCase.h"
+#include "platform/win32/Registry.h"
+
+namespace scrivane {
+
+using customtags::Markup;
+
+namespace customtags {
+
+Markup::Markup(std::string_view utf8) : c(text::toChars(utf8)) {}
+Markup::Markup(Chars characters) : c(std::move(characters)) {}
+
+const Markup::Places& Markup::placesOf(CharsView name) const {
+    const Chars key = text::lower(name);
+    auto it = places_.find(key);
+    if (it != places_.end()) return it->second;
+    if (!openersFound_) {
+        for (std::size_t at = c.find(U'<'); at != Chars::npos; at = c.find(U'<', at + 1))
+            openers_.push_back(static_cast<long>(at) + 1);
+        openersFound_ = true;
+    }
+    Places places;
+    for (long p : openers_)
+        if (htmlscan::IsTagAt(p, c, name)) places.starts.push_back(p);
+    const Chars endTag = U"</" + Chars(name) + U">";
+    for (long e = text::find(c, endTag, 1, CompareMode::Text); e > 0; e = text::find(c, endTag, e + 1, CompareMode::Text))
+        places.ends.push_back(e);
+    return places_.emplace(key, std::move(places)).first->second;
+}
+
+long Markup::matchingEnd(long position, CharsView name) const {
+    if (position < 1 || name.empty()) return 0;
+    const Places& places = placesOf(name);
+    auto s = std::upper_bound(places.starts.begin(), places.starts.end(), position);
+    auto e = std::upper_bound(places.ends.begin(), places.ends.end(), position);
+    for (long depth = 1; e != places.ends.end();) {
+        if (s != places.starts.end() && *s < *e) {
+            ++depth;
+            ++s;
+        } else if (--depth == 0) {
+            return *e;
+        } else {
+            ++e;
+        }
+    }
+    return 0;
+}
+
+Chars Markup::slice(long from, long to) const {
+    from = std::max(from, 1L);
+    to = std::min(to, len() + 1);
+    if (to <= from) return {};
+    return c.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
+}
+
+}  // namespace customtags
+
+CCustomTagsColl::CCustomTagsColl(const platform::win32::Registry* registry, platform::ui::Prompt* prompt,
+                                 std::function<void()> progress)
+    : prompt_(prompt), progress_(std::move(progress)) {
+    scanner_ = std::make_shared<cleaner::com::NvCleanCustomTags>();
+    try {
+        const platform::win32::Registry fallback;
+        const platform::win32::Registry& r = registry ? *registry : fallback;
+        auto value = r.queryString(platform::win32::HKEY_LOCAL_MACHINE,
+                                   "SOFTWARE\\Norvak\\Scrivane 3.0 Client\\aspect", "skipxml");
+        skipXml_ = value && *value == "1";
+    } catch (...) {
+    }
+}
+
+CCustomTagsColl::~CCustomTagsColl() { ReleaseAll(); }
+
+void CCustomTagsColl::ReleaseAll() {
+    scanner_.reset();
+    editor_ = nullptr;
+    xmlService_.reset();
+    defaultTag_.reset();
+    kinds_.Clear();
+}
+
+bool CCustomTagsColl::Init(CConfigStore* config, CPath* path, CLocale* locale, IEditorDocument* editor,
+                           std::shared_ptr<IService> xmlService) {
+    editor_ = editor;
+    defaultTag_ = std::make_shared<CCustomTag>();
+    if (auto schema = std::dynamic_pointer_cast<IXmlSchemaService>(xmlService)) xmlService_ = schema;
+    try {
+        if (!config) throw std::runtime_error("no configuration");
+        config->Feature("Features");
+        const std::string publish = config->OptionAttribute("publish", "xhtml", "standard");
+        emptyTagClose_ = publish == "cleanhtml" && !xmlDocument_ ? ">" : "/>";
+    } catch (...) {
+        emptyTagClose_ = ">";
+    }
+    try {
+        std::string source;
+        if (config) {
+            config->Feature("customtag");
+            // A location keeps its letter case: file systems here tell cases apart.
+            source = config->OptionAttribute("src", "", "tagdefinitions", true);
+        }
+        LoadDefinitions(config, path, locale, source, false);
+    } catch (...) {
+    }
+    return true;
+}
+
+void CCustomTagsColl::ApplyDefaultTagSettings(CCustomTag* tag, bool plain) {
+    if (!tag) return;
+    tag->TagHeight(0);
+    tag->TagWidth(0);
+    tag->TagIcon("");
+    if (plain) {
+        tag->TagRender(false);
+        tag->TagAllowEdit(true);
+        tag->TagType(1);
+        tag->TagStyle("");
+        tag->DataStyle("");
+        tag->TagShowIcon(false);
+        tag->TagShowName(false);
+    } else {
+        tag->TagRender(xmlRender_);
+        tag->TagAllowEdit(xmlAllowEdit_);
+        tag->TagType(xmlType_);
+        tag->TagStyle(xmlTagStyle_);
+        tag->DataStyle(xmlDataStyle_);
+        tag->TagShowIcon(xmlShowIcon_);
+        tag->TagShowName(xmlShowName_);
+    }
+    tag->ElementId("0");
+    tag->TagDescription("Default Tag");
+}
+
+void CCustomTagsColl::XmlMode(bool value) {
+    xmlMode_ = value;
+    ApplyDefaultTagSettings(defaultTag_.get(), !xmlMode_ || !showTags_);
+}
+
+void CCustomTagsColl::ShowTags(bool value) {
+    if (!xmlMode_) return;
+    showTags_ = value;
+    ApplyDefaultTagSettings(defaultTag_.get(), !xmlMode_ || !showTags_);
+}
+
+void CCustomTagsColl::XmlDocument(bool value) {
+    xmlDocument_ = value;
+    if (value) emptyTagClose_ = "/>";
+}
+
+void CCustomTagsColl::Clear() {
+    try {
+        kinds_.Clear();
+    } catch (...) {
+    }
+}
+
+std::shared_ptr<ICustomTag> CCustomTagsColl::Tag(std::string_view name) {
+    const CustomTagPtr* kind = kinds_.find(name);
+    return kind ? *kind : nullptr;
+}
+
+// ---- kinds
+
+bool CCustomTagsColl::Exists(const std::string& key) const {
+    const CustomTagPtr* kind = kinds_.find(key);
+    return kind && *kind && (*kind)->TagName() == key;
+}
+
+CustomTagPtr CCustomTagsColl::Add(const std::string& tagName, int tagType, bool tagRender, const std::string& tagModel,
+                                  const std::string& tagIcon, std::int16_t tagWidth, std::int16_t tagHeight,
+                                  bool tagShowIcon, bool tagShowName, const std::string& tagDesc,
+                                  const std::string& key) {
+    auto kind = std::make_shared<CCustomTag>();
+    kind->TagName(tagName);
+    kind->ElementId(NewElementId());
+    kind->TagType(tagType);
+    kind->TagRender(tagRender);
+    kind->TagModel(tagModel);
+    kind->TagIcon(tagIcon);
+    kind->TagWidth(tagWidth);
+    kind->TagHeight(tagHeight);
+    kind->TagShowIcon(tagShowIcon);
+    kind->TagShowName(tagShowName);
+    kind->TagDescription(tagDesc);
+    kinds_.Add(kind, key);
+    return kind;
+}
+
+CustomTagPtr CCustomTagsColl::AddCopy(const std::string& tagName, const std::string& desc, const CCustomTag& original,
+                                      const std::string& key) {
+    auto kind = std::make_shared<CCustomTag>();
+    kind->CopyTag(original);
+    kind->TagName(tagName);
+    kind->TagDescription(desc);
+    kind->ElementId(NewElementId());
+    kinds_.Add(kind, key);
+    return kind;
+}
+
+CustomTagPtr CCustomTagsColl::ItemByTagName(const std::string& localName) const {
+    for (const auto& entry : kinds_)
+        if (entry.item && platform::com::iequals(LocalName(entry.item->TagName()), localName)) return entry.item;
+    return nullptr;
+}
+
+CustomTagPtr CCustomTagsColl::SureTag(const std::string& name) {
+    try {
+        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_)) return HiddenTag(name);
+        if (const CustomTagPtr* kind = kinds_.find(name)) return *kind;
+        return AddDefaultTag(name, "");
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+CustomTagPtr CCustomTagsColl::StandardTag(const std::string& name) {
+    try {
+        const CustomTagPtr* kind = kinds_.find(name);
+        if (!kind) return AddStandardTag(name);
+        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_) && (*kind)->TagType() != -1)
+            return HiddenTag(name);
+        return *kind;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+CustomTagPtr CCustomTagsColl::AddDefaultTag(const std::string& name, const std::string& desc) {
+    try {
+        if (Exists(name) || !defaultTag_) return nullptr;
+        CustomTagPtr kind = AddCopy(name, desc, *defaultTag_, name);
+        // In an HTML page a tag nobody defined may stand inside a paragraph, where a table's
+        // placeholder would split the paragraph for good: there it stands inline.
+        if (kind && !xmlDocument_ && (kind->TagType() == 2 || kind->TagType() == 3)) kind->TagType(1);
+        return kind;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+CustomTagPtr CCustomTagsColl::DuplicateTag(const std::string& name) const {
+    const CustomTagPtr* stored = kinds_.find(name);
+    if (!stored || !*stored) return nullptr;
+    auto copy = std::make_shared<CCustomTag>();
+    copy->TagName(name);
+    copy->CopyTag(**stored);
+    return copy;
+}
+
+bool CCustomTagsColl::IsHiddenKind(const CCustomTag& tag) const {
+    const std::string name = tag.TagName();
+    if (tag.TagType() < 0) return true;
+    if (name == "bgsound" || name == "applet" || name == "embed" || name == "script" ||
+        name == customtags::kServerBlockName)
+        return true;
+    return hideObjects_ && (name == "param" || name == "object");
+}
+
+Chars CCustomTagsColl::WholePass(const std::function<Chars()>& pass) {
+    passIds_.reset();
+    try {
+        auto document = editor_ ? editor_->HtmlDocument() : nullptr;
+        if (document) {
+            passIds_.emplace();
+            for (const auto& e : document->all()) {
+                const std::string id = e->id();
+                if (id.rfind("nvkct", 0) == 0) passIds_->insert(id);
+            }
+        }
+    } catch (...) {
+        passIds_.reset();
+    }
+    struct Done {
+        std::optional<std::unordered_set<std::string>>& ids;
+        ~Done() { ids.reset(); }
+    } done{passIds_};
+    return pass();
+}
+
+std::string CCustomTagsColl::NewElementId() {
+    if (!editor_) return {};
+    ++nextIdNumber_;
+    if (passIds_) {
+        while (passIds_->count("nvkct" + std::to_string(nextIdNumber_))) ++nextIdNumber_;
+        return "nvkct" + std::to_string(nextIdNumber_);
+    }
+    try {
+        auto document = editor_->HtmlDocument();
+        if (!document) return "nvkct" + std::to_string(nextIdNumber_);
+        while (document->getElementById("nvkct" + std::to_string(nextIdNumber_))) ++nextIdNumber_;
+    } catch (...) {
+    }
+    return "nvkct" + std::to_string(nextIdNumber_);
+}
+
+CustomTagPtr CCustomTagsColl::HiddenTag(const std::string& name) {
+    if (!defaultTag_) return nullptr;
+    auto kind = std::make_shared<CCustomTag>();
+    kind->CopyTag(*defaultTag_);
+    kind->TagName(name);
+    kind->TagDescription("Hidden - " + name);
+    kind->ElementId(NewElementId());
+    return kind;
+}
+
+CustomTagPtr CCustomTagsColl::AddStandardTag(const std::string& name) {
+    try {
+        return Add(name, -1, true, "", "", 0, 0, false, false, "", name);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+CustomTagPtr CCustomTagsColl::NewOccurrence(const std::string& name, bool standard) {
+    CustomTagPtr kind = standard ? StandardTag(name) : SureTag(name);
+    if (!kind) return nullptr;
+    auto occurrence = std::make_shared<CCustomTag>();
+    occurrence->CopyTag(*kind);
+    occurrence->ElementId(NewElementId());
+    return occurrence;
+}
+
+void CCustomTagsColl::RemoveQuietly(const std::string& key) {
+    try {
+        kinds_.Remove(key);
+    } catch (...) {
+    }
+}
+
+std::string CCustomTagsColl::LocalName(const std::string& name) {
+    const auto colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+bool CCustomTagsColl::HasProtectedTags(const std::string& html) {
+    if (!scanner_ || skipXml_) return false;
+    return scanner_->HasProtectedTags(Markup(html).c);
+}
+
+namespace {
+
+bool safeTagElement(const platform::dom::Element* element, bool plainOnly) {
+    if (!element) return false;
+    const bool named = !element->attribute("ctagnomen").empty();
+    const bool safe = platform::vb::LCase(element->attribute("class")) == "safe tag";
+    return plainOnly ? !named && safe : named || safe;
+}
+
+}  // namespace
+
+bool CCustomTagsColl::IsPlainSafeElement(const platform::dom::Element* element) {
+    try {
+        return safeTagElement(element, true);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CCustomTagsColl::IsProtectedElement(const platform::dom::Element* element) {
+    try {
+        return safeTagElement(element, false);
+    } catch (...) {
+        return false;
+    }
+}
+
+void CCustomTagsColl::ShowError(const std::string& text) {
+    if (prompt_) modMsgBox::ShowMessageBox(*prompt_, text, 48, "Error");
+}
+
+void CCustomTagsColl::update() {
+    if (progress_) progress_();
+}
+
+// ---- the tag scanner
+
+long CCustomTagsColl::TagEndAt(long position, const Markup& m) const {
+    if (!scanner_ || position < 1) return 0;
+    return scanner_->FindEndOfTag(m.c, static_cast<std::int32_t>(position));
+}
+
+long CCustomTagsColl::SkipSpacesAt(const Markup& m, long position, bool backwards) const {
+    if (!scanner_ || position < 1) return position;
+    return scanner_->SkipTagSpaces(m.c, static_cast<std::int32_t>(position), backwards);
+}
+
+long CCustomTagsColl::NextTagAt(const Markup& m, long position) const {
+    if (!scanner_ || position < 1 || position > m.len()) return 0;
+    return scanner_->NextTagElement(m.c, static_cast<std::int32_t>(position));
+}
+
+std::string CCustomTagsColl::ExtractAttributesAt(const Markup& m, const std::string& skip, long position,
+                                                 const std::string& delimiter) const {
+    if (!scanner_ || position < 1) return {};
+    return scanner_->ExtractElementAttributes(m.c, static_cast<std::int32_t>(position), skip, delimiter);
+}
+
+std::string CCustomTagsColl::ExtractAttributes(const std::string& html, const std::string& skipNames, long position,
+                                               const std::string& delimiter) const {
+    return ExtractAttributesAt(Markup(html), skipNames, position, delimiter);
+}
+
+long CCustomTagsColl::NextTagElement(const std::string& html, long start) const {
+    if (!scanner_) return start;
+    return scanner_->NextTagElement(Markup(html).c, static_cast<std::int32_t>(start));
+}
+
+}  // namespace scrivane

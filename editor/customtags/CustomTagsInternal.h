@@ -1,0 +1,89 @@
+// CustomTagsInternal.h - what the files of the custom-tag collection share: one text as the
+// passes walk it, and the placeholder attribute names and literals.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/foundation/StringFunctions.h"
+#include "editor/foundation/TextChars.h"
+
+namespace scrivane::customtags {
+
+// One text of a pass: its characters, 1-based, which the tag scanner reads as they are.
+struct Markup {
+    explicit Markup(std::string_view utf8);
+    explicit Markup(Chars characters);
+
+    long len() const { return static_cast<long>(c.size()); }
+    char32_t at(long p) const { return text::at(c, p); }
+    // The characters from `from` up to, not including, `to`, clipped to the text.
+    Chars slice(long from, long to) const;
+    Chars from(long start) const { return slice(start, len() + 1); }
+    // The first `ch` at or after `from`; 0 when none.
+    long find(char32_t ch, long from) const {
+        if (from < 1 || from > len()) return 0;
+        const std::size_t at = c.find(ch, static_cast<std::size_t>(from - 1));
+        return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
+    }
+
+    // The "</name>" that closes the start tag at `position` (any case, nesting counted), as the
+    // editor's HTML string helpers find it; 0 when none. The places of a name's tags are found
+    // once per text, so that a pass over many elements stays linear.
+    long matchingEnd(long position, CharsView name) const;
+
+    Chars c;
+
+private:
+    struct Places {
+        std::vector<long> starts, ends;
+    };
+    const Places& placesOf(CharsView name) const;
+    mutable std::unordered_map<Chars, Places> places_;
+    mutable std::vector<long> openers_;
+    mutable bool openersFound_ = false;
+};
+
+inline constexpr std::string_view kSafeClass = "Safe Tag";
+inline constexpr std::string_view kServerBlockName = "NVLANGSRVR";
+inline constexpr std::u32string_view kServerBlockOpener = U"&nbsp;<!-- ";
+inline constexpr std::u32string_view kServerBlockCloser = U" -->";
+
+// What follows a "<" that makes it markup: a name (letters, "_", ":" or any character beyond
+// ASCII), an end tag, a declaration, a processing instruction or a server block. "a <= b" or
+// "x<5" is text.
+inline bool opensMarkup(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_' || c == U':' || c >= 0x80 || c == U'/' ||
+           c == U'!' || c == U'?' || c == U'%';
+}
+
+// White space as the editor's string helpers see it (blank, CR, LF, TAB, form feed, U+200B).
+inline bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
+
+// A blank to the tag scanner: a control character, a space, a no-break space or another Unicode
+// space.
+inline bool scannerBlank(char32_t c) {
+    return c < 20 || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The first BODY start tag at or after `from` (any case); 0 when none. "<BODYX" is none.
+inline long findBodyTag(CharsView c, long from) {
+    for (long at = text::find(c, U"<BODY", from, CompareMode::Text); at > 0;
+         at = text::find(c, U"<BODY", at + 1, CompareMode::Text)) {
+        const char32_t after = text::at(c, at + 5);
+        if (after == 0 || after == U'>' || after == U'/' || after == U' ' || after == U'\r' || after == U'\n' ||
+            after == U'\t')
+            return at;
+    }
+    return 0;
+}
+
+inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }
+inline std::string utf8(CharsView c) { return text::toUtf8(c); }
+inline Chars lowerChars(CharsView c) { return text::lower(c); }
+inline Chars upperChars(CharsView c) { return text::upper(c); }
+
+}  // namespace scrivane::customtags

@@ -1,0 +1,252 @@
+// CustomTagsPlaceholders.cpp - the markup of placeholders: the forms that stand for an
+// occurrence in the editing view, their glyphs and script wrapping, and the encoding of the
+// attribute text they carry.
+#include "editor/customtags/CustomTagsColl.h"
+
+#include "editor/customtags/CustomTagsInternal.h"
+#include "editor/foundation/StringFunctions.h"
+#include "platform/vb/Utf8.h"
+
+namespace scrivane {
+
+using customtags::Markup;
+using customtags::chars;
+
+namespace {
+
+constexpr long kMaxAttributeText = 32767;
+const Chars kCrLf = U"\r\n";
+
+// EDIT: the data part can be edited, or the whole placeholder is locked.
+Chars editSwitch(const CCustomTag& tag) {
+    return tag.TagAllowEdit() ? U" unselectable='off' contenteditable='true'" : U" unselectable='on' contenteditable='false'";
+}
+
+// An attribute value as it stands between apostrophes in markup: the encoded attribute text
+// holds no quotes, and "&" is written as a reference so that a reader of the markup gives the
+// text back.
+Chars markupValue(const std::string& value) {
+    Chars out;
+    for (char32_t c : chars(value)) {
+        if (c == U'&')
+            out += U"&amp;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string CCustomTagsColl::EncodeElementAttributes(const std::string& attributes) {
+    const Chars a = chars(attributes);
+    if (static_cast<long>(a.size()) > kMaxAttributeText) return {};
+    Chars out;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char32_t c = a[i];
+        if (c == U'"')
+            out += U"@zzquote;";
+        else if (c == U'\'')
+            out += U"@zzsquo;";
+        else if (c == U'@' && a.compare(i + 1, 2, U"zz") == 0)
+            // A text that holds the marks itself keeps them: "@zz" is written "@zzat;zz".
+            out += U"@zzat;";
+        else
+            out += c;
+    }
+    std::string encoded = platform::vb::Trim(customtags::utf8(out));
+    return encoded.empty() ? encoded : " " + encoded;
+}
+
+std::string CCustomTagsColl::DecodeAttributeText(const std::string& encoded) {
+    const Chars e = chars(encoded);
+    Chars out;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        if (e[i] == U'@') {
+            if (e.compare(i, 9, U"@zzquote;") == 0) {
+                out += U'"';
+                i += 8;
+                continue;
+            }
+            if (e.compare(i, 8, U"@zzsquo;") == 0) {
+                out += U'\'';
+                i += 7;
+                continue;
+            }
+            if (e.compare(i, 6, U"@zzat;") == 0) {
+                out += U'@';
+                i += 5;
+                continue;
+            }
+        }
+        out += e[i];
+    }
+    std::string decoded = platform::vb::Trim(customtags::utf8(out));
+    if (static_cast<long>(platform::vb::Len(decoded)) > kMaxAttributeText) return {};
+    return decoded.empty() ? decoded : " " + decoded;
+}
+
+std::string CCustomTagsColl::FilterContentForTag(const std::string& html) {
+    Chars c = chars(platform::vb::Trim(html));
+    std::size_t p = 0;
+    while (p < c.size() && (c[p] == U'\r' || c[p] == U'\n')) ++p;
+    return customtags::utf8(c.substr(p));
+}
+
+bool CCustomTagsColl::IsHeadOnlyElement(const std::string& upperName, const std::string& parentName) const {
+    static const std::string withObjects =
+        "|CAPTION|TITLE|HEAD|META|LINK|ISINDEX|BASEFONT|BASE|NEXTID|STYLE|BGSOUND|EMBED|SCRIPT|APPLET|OBJECT|PARAM|";
+    static const std::string withoutObjects =
+        "|CAPTION|TITLE|HEAD|META|LINK|ISINDEX|BASEFONT|BASE|NEXTID|STYLE|BGSOUND|EMBED|SCRIPT|APPLET|";
+    if (upperName == "CAPTION" && platform::vb::LCase(parentName) == "table") return false;
+    const std::string& list = hideObjects_ ? withObjects : withoutObjects;
+    return list.find("|" + upperName + "|") != std::string::npos;
+}
+
+bool CCustomTagsColl::SafeTagName(const std::string& name) {
+    // The name is written into attribute values between apostrophes and read back as the tag's
+    // name, so it may hold neither quotes nor markup nor what the scanner takes for a blank.
+    if (name.empty()) return false;
+    for (char32_t c : chars(name)) {
+        if (c == U'\'' || c == U'"' || c == U'&' || c == U'<' || c == U'>' || c == U'`' || c == U'/' || c == U'=' || c == 0x7F ||
+            customtags::scannerBlank(c) || platform::vb::utf8::isRawByte(c))
+            return false;
+    }
+    return true;
+}
+
+Chars CCustomTagsColl::ScriptContentPrefix(const CCustomTag& tag, const Markup& m) const {
+    if (platform::vb::LCase(tag.TagName()) != "script") return {};
+    long p = SkipSpacesAt(m, tag.StartTagEnd + 1, false);
+    Chars prefix;
+    if (p > 0 && m.at(p) == U'&') {
+        p = SkipSpacesAt(m, p + 6, false);
+    } else if (m.at(tag.StartTagEnd + 1) != U'\r' && m.at(tag.StartTagEnd + 1) != U'\n') {
+        // A script that already begins on a line of its own gets no second line break, so that
+        // protecting it again adds nothing.
+        prefix = kCrLf;
+    }
+    if (p <= 0 || m.slice(p, p + 4) != U"<!--") prefix += U"<!--";
+    return prefix;
+}
+
+Chars CCustomTagsColl::ScriptContentSuffix(const CCustomTag& tag, const Markup& m) const {
+    if (platform::vb::LCase(tag.TagName()) != "script") return {};
+    const long p = SkipSpacesAt(m, tag.EndTagStart - 1, true);
+    if (p >= 3 && m.slice(p - 2, p + 1) == U"-->") return {};
+    return kCrLf + U"//-->" + kCrLf;
+}
+
+Chars CCustomTagsColl::GlyphMarkup(const CCustomTag& tag, const std::string& id, const std::string& attributes,
+                                   long position, const std::string& kind) const {
+    const Chars name = chars(tag.TagName());
+    Chars g = U"<img class='Safe Tag' src='" + chars(tag.TagIcon()) + U"' alt='" + name + U"' ctagnomen='" + name + U"' ";
+    if (!id.empty()) g += U"ID='" + chars(id) + U"' ";
+    g += tag.TagType() == 2 || tag.TagType() == 3 ? U"unselectable='on' contenteditable='false'"
+                                                  : U"unselectable='off' contenteditable='false'";
+    if (position > 0 && !attributes.empty()) g += U" ctagattrs='" + markupValue(attributes) + U"'";
+    if (tag.TagShowIcon()) {
+        if (tag.TagWidth() > 0 && tag.TagHeight() > 0)
+            g += U" width='" + chars(std::to_string(tag.TagWidth())) + U"' height='" +
+                 chars(std::to_string(tag.TagHeight())) + U"'";
+    } else {
+        g += U" width='1' height='1'";
+    }
+    if (!kind.empty()) {
+        g += U" ctagend='" + chars(kind) + U"'";
+        g += kind == "start" ? U" style='border-left-width:2'"
+             : kind == "end" ? U" style='border-right-width:2'"
+                             : U" border='0' ";
+    }
+    return g + chars(emptyTagClose_);
+}
+
+Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
+    if (tag.TagName() == customtags::kServerBlockName)
+        return U"<SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>" +
+               Chars(customtags::kServerBlockOpener);
+    tag.Attributes(ExtractAttributesAt(m, "", tag.TagStart, ""));
+    const std::string encoded = EncodeElementAttributes(tag.Attributes());
+    const Chars enc = markupValue(encoded);
+    const Chars name = chars(tag.TagName());
+    const Chars id = chars(tag.ElementId());
+    const Chars type = chars(std::to_string(tag.TagType()));
+    const Chars style = chars(tag.TagStyle());
+    const Chars dataStyle = chars(tag.DataStyle());
+    const Chars caption = chars(tag.TagDescription());
+    IXmlSchemaService* schema = xmlService_.get();
+    const Chars attrs = enc.empty() ? Chars() : U" ctagattrs='" + enc + U"'";
+    const Chars nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+    switch (tag.TagType()) {
+    case -1:
+        return m.slice(tag.TagStart, tag.StartTagEnd + 1);
+    case 0:
+        if (tag.TagShowName())
+            return U"<span class='Safe Tag' contenteditable='false' style='" + style + U"' ctagnomen='" + name + U"'>" +
+                   GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty") + caption +
+                   AttributeFieldsHtml(tag, "<br>\r\n", "&nbsp;&nbsp;", "", schema) + U"</span>";
+        if (tag.TagShowIcon()) return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty");
+        return U"<span ID='" + id + U"' class='Safe Tag' contenteditable='false'" +
+               (style.empty() ? Chars() : U" style='" + style + U"'") + U" ctagnomen='" + name + U"' ctagend='empty'" +
+               (enc.empty() ? Chars() : U" ctagattrs='" + enc.substr(1) + U"'") + U" ctagtype='" + type + U"'>";
+    case 2:
+    case 3: {
+        const bool vertical = tag.TagType() == 2;
+        const bool header = tag.TagShowName() || tag.TagShowIcon();
+        Chars t = U"<table ID='" + id + U"' class='Safe Tag'  cellspacing='0'" +
+                  (style.empty() ? Chars() : U" style='" + style + U"'");
+        if (!vertical && !tag.TagAllowEdit()) t += U" unselectable='on' contenteditable='false'";
+        t += U" ctagnomen='" + name + U"'" + attrs + U" ctagtype='" + type + U"'>";
+        if (header) {
+            t += U"<tr><td ctagnomen='" + name + U"'>";
+            if (vertical) {
+                t += U"<span contenteditable='false' class='Safe Tag' style='width:100%'>";
+                if (tag.TagShowIcon()) t += GlyphMarkup(tag, "", "", 0, "") + U"&nbsp;";
+                if (tag.TagShowName()) t += U"&nbsp;" + caption;
+                t += U"</span>";
+                t += AttributeFieldsHtml(tag, tag.TagShowName() ? "<br>\r\n" : customtags::utf8(nbsp6 + kCrLf),
+                                         customtags::utf8(nbsp6), "", schema);
+                t += U"</td></tr>";
+            } else {
+                t += U"<span contenteditable='false' style='width:100%'>";
+                if (tag.TagShowIcon()) t += GlyphMarkup(tag, "", "", 0, "") + U"&nbsp;";
+                if (tag.TagShowName()) t += caption;
+                t += U"</span>";
+                t += AttributeFieldsHtml(tag, "<br>\r\n", "<br>\r\n", "", schema);
+                t += U"</td>";
+            }
+        }
+        const Chars cellStart = vertical || !header ? U"<tr><td" : U"<td";
+        t += cellStart + (dataStyle.empty() ? Chars() : U" style='" + dataStyle + U"'") + editSwitch(tag) + U">";
+        return t + ScriptContentPrefix(tag, m);
+    }
+    default:
+        if (tag.TagShowIcon())
+            return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "start") + ScriptContentPrefix(tag, m);
+        return U"<SPAN ID='" + id + U"' class='Safe Tag'" + editSwitch(tag) +
+               (!dataStyle.empty() ? U" style='" + dataStyle + U"'" : !style.empty() ? U" style='" + style + U"'" : Chars()) +
+               U" ctagnomen='" + name + U"'" + attrs + U" ctagtype='" + type + U"'>" +
+               AttributeFieldsHtml(tag, "\r\n", "\r\n", "", schema) + ScriptContentPrefix(tag, m);
+    }
+}
+
+Chars CCustomTagsColl::ProtectedTagEnd(const CCustomTag& tag, const Markup& m, long realTravel) const {
+    if (tag.TagName() == customtags::kServerBlockName) return Chars(customtags::kServerBlockCloser) + U"</SPAN>";
+    switch (tag.TagType()) {
+    case -1:
+        // Not when the element had no end tag, or when what was written of its content already
+        // reached into its end tag (misnested markup).
+        if (tag.EndTagStart == tag.TagStart || realTravel > tag.EndTagStart) return {};
+        return U"</" + chars(tag.TagName()) + U">";
+    case 0:
+        return tag.TagShowName() || tag.TagShowIcon() ? Chars() : Chars(U"</SPAN>");
+    case 2:
+    case 3:
+        return ScriptContentSuffix(tag, m) + U"</td></tr></table>";
+    default:
+        if (tag.TagShowIcon()) return ScriptContentSuffix(tag, m) + GlyphMarkup(tag, tag.ElementId(), "", 0, "end");
+        return ScriptContentSuffix(tag, m) + U"</SPAN>";
+    }
+}
+
+}  // namespace scrivane

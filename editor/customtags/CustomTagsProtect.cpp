@@ -1,0 +1,431 @@
+// CustomTagsProtect.cpp - the protect pass: every occurrence of a custom tag, every server block
+// and every element the editing view must not see in its own form becomes its placeholder; all
+// other markup and text stay exactly as they are.
+//
+// Each placeholder is read back before it is written: when the restore pass would not measure it
+// as written (its content, its attribute text, its end), or when the editing view could not keep
+// it (a comment that would end early), the element is left as written instead. So protecting
+// never changes what restoring gives back, whatever the markup.
+#include "editor/customtags/CustomTagsColl.h"
+
+#include <algorithm>
+
+#include "cleaner/com/NvCleanCustomTags.h"
+#include "editor/customtags/CustomTagsInternal.h"
+#include "editor/foundation/FilterHtml.h"
+#include "editor/foundation/ParseHtmlInternal.h"
+#include "platform/vb/Conversions.h"
+
+namespace scrivane {
+
+using customtags::chars;
+using customtags::Markup;
+using customtags::opensMarkup;
+using customtags::utf8;
+using customtags::white;
+
+namespace {
+
+// The attribute text the scanner lists holds every character of the start tag after its name
+// (blanks aside), so that rebuilding the tag from it loses nothing.
+bool coversStartTag(const Chars& startTag, const std::string& name, const std::string& attributes) {
+    auto strip = [](CharsView c) {
+        Chars out;
+        for (char32_t ch : c)
+            if (!customtags::scannerBlank(ch)) out += ch;
+        return out;
+    };
+    const std::size_t skip = 1 + chars(name).size();
+    if (startTag.size() < skip) return false;
+    Chars rest = startTag.substr(skip);
+    if (!rest.empty() && rest.back() == U'>') rest.pop_back();
+    if (!rest.empty() && rest.back() == U'/') rest.pop_back();
+    return strip(rest) == strip(chars(attributes));
+}
+
+bool onlyWhite(const Chars& text) {
+    return std::all_of(text.begin(), text.end(), white);
+}
+
+bool isScript(const CCustomTag& tag) { return platform::vb::LCase(tag.TagName()) == "script"; }
+
+// A comment's text in the editing view ends at its first "-->": the text of a protected script
+// or server block may hold one only as the comment's own end.
+bool keepsAsComment(const Chars& text, bool endAllowed) {
+    const std::size_t end = text.find(U"-->");
+    if (end == Chars::npos) return true;
+    if (!endAllowed) return false;
+    for (std::size_t i = end + 3; i < text.size(); ++i)
+        if (!(text[i] == U' ' || text[i] == U'\r' || text[i] == U'\n' || text[i] == U'\t')) return false;
+    return true;
+}
+
+// The editing view reads the content of a placeholder as the placeholder's own only when every
+// piece of markup in it ends inside it: comments, server blocks, sections, declarations, tags,
+// and the text of the elements it reads as raw text up to their end tag.
+bool endsInside(const Chars& c) {
+    const long n = static_cast<long>(c.size());
+    auto findFrom = [&](CharsView what, long from) {
+        const std::size_t at = c.find(what, static_cast<std::size_t>(from));
+        return at == Chars::npos ? -1L : static_cast<long>(at);
+    };
+    static const CharsView rawText[] = {U"script", U"style", U"xmp", U"xml", U"textarea", U"title", U"plaintext"};
+    // End tags close only what opened inside: one that closes an element around the placeholder
+    // would close the placeholder too.
+    std::vector<Chars> open;
+    for (long i = 0; i < n; ++i) {
+        if (c[static_cast<std::size_t>(i)] != U'<') continue;
+        long end = -1;
+        if (c.compare(static_cast<std::size_t>(i), 4, U"<!--") == 0) {
+            end = findFrom(U"-->", i + 4);
+            if (end >= 0) end += 2;
+        } else if (c.compare(static_cast<std::size_t>(i), 2, U"<%") == 0) {
+            end = findFrom(U"%>", i + 2);
+            if (end >= 0) end += 1;
+        } else if (c.compare(static_cast<std::size_t>(i), 9, U"<![CDATA[") == 0) {
+            end = findFrom(U"]]>", i + 9);
+            if (end >= 0) end += 2;
+        } else if (i + 1 < n && opensMarkup(c[static_cast<std::size_t>(i + 1)])) {
+            const long close = htmlscan::FindTagEnd(i + 1, c);
+            if (close <= 0 || c[static_cast<std::size_t>(close - 1)] != U'>') return false;
+            end = close - 1;
+            const Chars name = text::lower(htmlscan::GetTagToken(i + 1, c));
+            if (!name.empty() && name[0] == U'/') {
+                const Chars closed = name.substr(1);
+                auto it = std::find(open.rbegin(), open.rend(), closed);
+                if (it == open.rend()) return false;
+                open.erase(std::next(it).base(), open.end());
+            } else if (!name.empty() && name[0] != U'!' && name[0] != U'?' && c[static_cast<std::size_t>(end - 1)] != U'/') {
+                open.push_back(name);
+            }
+            for (CharsView raw : rawText) {
+                if (name != raw) continue;
+                const long closeTag = text::find(text::lower(c), U"</" + Chars(raw), end + 2);
+                if (closeTag == 0) return false;
+                end = closeTag - 1;
+            }
+        } else {
+            continue;
+        }
+        if (end < 0) return false;
+        i = end;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CCustomTagsColl::ProtectHtml(const std::string& html) {
+    const Markup m(html);
+    return utf8(WholePass([&] { return ProtectMarkup(m, 1, 0, false, ""); }));
+}
+
+Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, bool seenFirstTag,
+                                     const std::string& parentName) {
+    if (skipXml_) return m.c;
+    fieldsEnabled_ = false;
+    if (xmlService_) {
+        try {
+            fieldsEnabled_ = xmlService_->SchemaExists("*");
+        } catch (...) {
+        }
+    }
+    std::string current = parentName;
+    long i = start > 0 ? start : 1;
+    long limit = stop;
+    if (stop == 0) {
+        if (scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(m.c)) return m.c;
+        limit = m.len() + 1;
+        maxReached_ = 0;
+        inApplet_ = false;
+    }
+    Chars out;
+    bool droppedBody = false;
+    // The furthest position written never moves back.
+    auto written = [&](long to) { maxReached_ = std::max(maxReached_, to); };
+    // The rest of the text unchanged; every walk over it ends.
+    auto copyRest = [&] {
+        out += m.from(i);
+        i = m.len() + 1;
+        written(i);
+    };
+    while (i < limit) {
+        while (i < limit && white(m.at(i))) out += m.at(i++);
+        if (i >= limit) break;
+        const Chars token = htmlscan::GetTagToken(i, m.c);
+        if (token.empty() || !opensMarkup(token[0])) {
+            const long lt = m.find(U'<', i + 1);
+            const long to = lt > 0 && lt < limit ? lt : limit;
+            out += m.slice(i, to);
+            i = to;
+            written(i);
+            continue;
+        }
+        update();
+        current = utf8(token);
+        const std::string uname = platform::vb::UCase(current);
+        if (!seenFirstTag) {
+            const bool declaration = token[0] == U'?' || (token[0] == U'!' && (token.size() < 2 || token[1] != U'-'));
+            if (!droppedBody && (declaration || uname == "HTML")) {
+                const long body = customtags::findBodyTag(m.c, start > 0 ? start : 1);
+                if (body == 0) return m.c;
+                out = m.slice(start > 0 ? start : 1, body);
+                i = body;
+                seenFirstTag = true;
+                written(i);
+                continue;
+            }
+            // A fragment that begins with bare BODY start tags loses them (each a whole tag, and only
+            // white space before it), so that no restoring finds one to drop after them.
+            if (uname == "BODY" && onlyWhite(out) && ExtractAttributesAt(m, "", i, "|").empty()) {
+                const long end = htmlscan::FindTagEnd(i, m.c);
+                if (end > 0 && m.at(end) == U'>') {
+                    i = htmlscan::SkipWhiteSpace(m.c, end + 1);
+                    droppedBody = true;
+                    written(i);
+                    continue;
+                }
+            }
+            seenFirstTag = true;
+        }
+        if (token[0] == U'%') current = std::string(customtags::kServerBlockName);
+        // Markup copied as it stands ends where the tag scanner ends it, as restoring reads it.
+        auto copyTag = [&] {
+            const long end = TagEndAt(i, m);
+            if (end <= 0 || end > m.len()) return false;
+            out += m.slice(i, end + 1);
+            i = end + 1;
+            written(i);
+            return true;
+        };
+        if (token[0] == U'?' || token[0] == U'!') {
+            // A comment without end runs to the end of the text, as the editing view reads it.
+            const bool openComment = m.slice(i, i + 4) == U"<!--" && text::find(m.c, U"-->", i + 4) == 0;
+            if (openComment || !copyTag()) {
+                copyRest();
+                break;
+            }
+            continue;
+        }
+        // A CAPTION is at home in the TABLE that encloses it.
+        const bool head = IsHeadOnlyElement(uname, parentName);
+        const bool known = !modFilterHtml::IsUnknownTag("<" + uname + ">") || uname == "XML";
+        const bool standard = known && !head && !inApplet_;
+        CustomTagPtr occurrence;
+        if (standard || current == customtags::kServerBlockName || SafeTagName(current))
+            occurrence = NewOccurrence(current, standard);
+        // An element the view must not see stays protected even where a standard element of its
+        // name (a CAPTION inside a TABLE) was met before.
+        if (occurrence && head && occurrence->TagType() == -1) {
+            if (CustomTagPtr hidden = HiddenTag(current)) {
+                occurrence->CopyTag(*hidden);
+                occurrence->ElementId(hidden->ElementId());
+            }
+        }
+        if (!occurrence) {
+            // No placeholder can stand for it: the tag stays as written and the walk goes on
+            // after it.
+            if (!copyTag()) {
+                copyRest();
+                break;
+            }
+            continue;
+        }
+        CCustomTag& tag = *occurrence;
+        if (!MeasureSourceElement(tag, m, i)) {
+            copyRest();
+            break;
+        }
+        WriteOccurrence(tag, m, uname, current, seenFirstTag, out);
+        // The walk goes on after the element, or after what its content already wrote.
+        i = std::max(tag.ElementEnd, maxReached_);
+        if (i <= tag.TagStart) i = tag.TagStart + 1;
+        written(i);
+    }
+    return out;
+}
+
+void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
+                                      const std::string& current, bool seenFirstTag, Chars& out) {
+    const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
+    // Only what the scanner lists whole becomes a placeholder; a tag holding a zero character,
+    // which the editing view would read as another character, stays as written too.
+    auto faithful = [&] {
+        return startTag.find(U'\0') == Chars::npos && coversStartTag(startTag, tag.TagName(), tag.Attributes());
+    };
+    if (IsEmpty(tag)) {
+        const Chars placeholder = ProtectedTagStart(tag, m) + ProtectedTagEnd(tag, m, maxReached_);
+        out += tag.TagType() == -1 || (faithful() && ReadsBack(tag, placeholder, 0, 0)) ? placeholder : startTag;
+        return;
+    }
+    if (!hideObjects_ && !inApplet_) inApplet_ = uname == "APPLET";
+    auto dropParams = [&] {
+        RemoveQuietly("PARAM");
+        RemoveQuietly("param");
+        RemoveQuietly("Param");
+    };
+    if (inApplet_) dropParams();
+    const long contentFrom = tag.StartTagEnd + 1, contentTo = tag.EndTagStart;
+    // As written: the start tag, the content walked on the same text, and the end tag unless the
+    // content already wrote it.
+    auto asWritten = [&](const Chars* content) {
+        out += startTag;
+        if (content) {
+            out += *content;
+        } else {
+            out += ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
+        }
+        if (maxReached_ <= tag.EndTagStart) out += U"</" + chars(tag.TagName()) + U">";
+    };
+    if (tag.TagName() == customtags::kServerBlockName) {
+        const Chars code = m.slice(contentFrom, contentTo);
+        const Chars opening = ProtectedTagStart(tag, m);
+        const Chars placeholder = opening + code + ProtectedTagEnd(tag, m, maxReached_);
+        if (keepsAsComment(code, false) &&
+            ReadsBack(tag, placeholder, static_cast<long>(opening.size()) + 1, static_cast<long>(code.size())))
+            out += placeholder;
+        else
+            out += m.slice(tag.TagStart, tag.ElementEnd);
+    } else if (tag.TagType() == 1 || tag.TagType() == 4) {
+        // The content is a text of its own; a script's is kept exactly as it is.
+        const long savedReach = maxReached_;
+        const Markup content(m.slice(contentFrom, contentTo));
+        const Chars inner = isScript(tag) ? content.c : ProtectMarkup(content, 1, 0, true, current);
+        maxReached_ = savedReach;
+        const Chars opening = ProtectedTagStart(tag, m);
+        const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
+        const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
+        const Chars placeholder = opening + inner + closing;
+        const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
+        const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
+        const bool fits = faithful() && (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
+        if (fits && ReadsBack(tag, placeholder, at, length)) {
+            out += placeholder;
+        } else if (isScript(tag)) {
+            // A script's text stays exactly as it is, as restoring copies it.
+            const Chars code = m.slice(contentFrom, contentTo);
+            asWritten(&code);
+        } else {
+            asWritten(nullptr);
+        }
+    } else {
+        const Chars opening = ProtectedTagStart(tag, m);
+        const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
+        if (tag.TagType() == -1) {
+            out += opening + inner + ProtectedTagEnd(tag, m, maxReached_);
+        } else {
+            const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
+            const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
+            const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
+            const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
+            // The content reached past the element's end tag: the end is inside it already.
+            const bool contained = maxReached_ <= tag.EndTagStart;
+            const bool fits = faithful() && contained &&
+                              (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
+            if (fits && ReadsBack(tag, opening + inner + closing, at, length))
+                out += opening + inner + closing;
+            else
+                asWritten(&inner);
+        }
+    }
+    if (inApplet_) {
+        dropParams();
+        inApplet_ = false;
+    }
+}
+
+bool CCustomTagsColl::ReadsBack(const CCustomTag& tag, const Chars& placeholder, long contentStart,
+                                long contentLength) const {
+    try {
+        const Markup p(placeholder);
+        // The restore pass takes the kind and the type from the placeholder's own attributes.
+        CCustomTag probe;
+        probe.CopyTag(tag);
+        const std::string name = utf8(htmlscan::GetAttribute(p.c, U"ctagnomen", 1));
+        const bool glyphPair = tag.TagType() == 1 && tag.TagShowIcon() && tag.TagName() != customtags::kServerBlockName;
+        if (name != tag.TagName()) return false;
+        probe.TagName(name);
+        const Chars type = htmlscan::GetAttribute(p.c, U"ctagtype", 1);
+        if (!type.empty()) probe.TagType(static_cast<int>(platform::vb::Val(utf8(type))));
+        if (!MeasurePlaceholder(probe, p, 1)) return false;
+        const std::string attributes = platform::vb::Trim(tag.Attributes());
+        const std::string expected = attributes.empty() ? attributes : " " + attributes;
+        auto attributesBack = [&](const CCustomTag& measured) {
+            return tag.TagName() == customtags::kServerBlockName ||
+                   DecodeAttributesAt(p, measured.AttrSourcePos, false) == expected;
+        };
+        if (glyphPair) {
+            // The start glyph, the content as ordinary text, the end glyph of the same id.
+            if (probe.GlyphKind != 1 || !attributesBack(probe) || probe.ElementEnd != contentStart) return false;
+            const long endGlyph = contentStart + contentLength;
+            CCustomTag closing;
+            closing.CopyTag(tag);
+            closing.TagName(name);
+            return MeasurePlaceholder(closing, p, endGlyph) && closing.GlyphKind == 2 &&
+                   closing.ElementEnd == p.len() + 1;
+        }
+        if (probe.ElementEnd != p.len() + 1 || !attributesBack(probe)) return false;
+        // An empty one writes no content back, whatever its placeholder holds.
+        if (IsEmpty(tag)) return probe.TagType() == 0;
+        return probe.TagType() == tag.TagType() && probe.ContentStart == contentStart &&
+               probe.ContentLength == contentLength && probe.EndInPlaceholder && !probe.EmptyForm &&
+               probe.OccurrenceType != 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, long position) {
+    tag.ResetOccurrence();
+    tag.TagStart = m.find(U'<', std::max(position, 1L));
+    if (tag.TagStart == 0) return false;
+    const bool serverBlock = tag.TagName() == customtags::kServerBlockName;
+    // The occurrence keeps its name as written, whatever the case of the kind's name.
+    if (!serverBlock) tag.TagName(utf8(htmlscan::GetTagToken(tag.TagStart, m.c)));
+    if (serverBlock) {
+        tag.StartTagEnd = tag.TagStart + 1;
+        const long close = text::find(m.c, U"%>", tag.TagStart + 2);
+        if (close == 0) {
+            tag.StartTagEnd = tag.EndTagStart = m.len();
+            tag.ElementEnd = tag.InnerStart = m.len() + 1;
+            return false;
+        }
+        tag.EndTagStart = close;
+        tag.ElementEnd = close + 2;
+        tag.InnerStart = tag.ElementEnd;
+        tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
+        return true;
+    }
+    tag.StartTagEnd = TagEndAt(tag.TagStart, m);
+    // No end at all, or a tag cut off by the end of the text.
+    if (tag.StartTagEnd == 0 || tag.StartTagEnd > m.len() || m.at(tag.StartTagEnd) != U'>') {
+        tag.StartTagEnd = m.len();
+        tag.ElementEnd = m.len() + 1;
+        tag.EndTagStart = tag.StartTagEnd;
+        tag.InnerStart = tag.ElementEnd;
+        return false;
+    }
+    long end = 0;
+    // An empty kind has no content even when an end tag of its name follows.
+    if (m.at(tag.StartTagEnd - 1) != U'/' && tag.TagType() != 0)
+        end = m.matchingEnd(tag.TagStart, chars(tag.TagName()));
+    if (end <= tag.StartTagEnd) {
+        tag.EndTagStart = tag.TagStart;
+        tag.ElementEnd = tag.StartTagEnd + 1;
+        tag.InnerStart = tag.ElementEnd;
+        tag.OccurrenceType = 0;
+        if (tag.TagType() != -1) tag.TagType(0);
+        return true;
+    }
+    tag.EndTagStart = end;
+    // The end tag is the "</name>" found, whatever the scanner would read on after a name that
+    // holds "=": it is written back as just that.
+    tag.ElementEnd = end + static_cast<long>(chars(tag.TagName()).size()) + 3;
+    tag.InnerStart = tag.StartTagEnd + 1;
+    tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
+    const long next = NextTagAt(m, tag.InnerStart);
+    if (next >= tag.InnerStart) tag.InnerLength = next - tag.InnerStart;
+    return true;
+}
+
+}  // namespace scrivane

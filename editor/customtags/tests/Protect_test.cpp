@@ -1,0 +1,290 @@
+// Protect_test.cpp - the placeholders that protecting writes for each kind of markup, exactly, and
+// what restoring them gives back: the source, with only the normalisations of restoring.
+#include <regex>
+
+#include "editor/customtags/tests/CustomTagsRig.h"
+
+using namespace scrivane;
+using namespace scrivane::testing;
+
+namespace {
+
+// Ids depend on how many were made before; the cases compare everything else.
+std::string sameIds(const std::string& html) { return std::regex_replace(html, std::regex("nvkct[0-9]+"), "nvkct#"); }
+
+const std::string kForms = R"(<config><features><standard publish="xhtml"/><clean hideobject="true"/><customtag>
+<tagdefinitions>
+  <tagspec name="price" visible="false"><glyph src="tag.gif" width="16" height="16"/></tagspec>
+  <tagspec name="stamp" type="empty" style="color:red"><caption>Stamp</caption><glyph src="#"/></tagspec>
+  <tagspec name="icon" type="empty" visible="false"><glyph src="i.gif"/></tagspec>
+  <tagspec name="box" type="vert" style="s" dstyle="d"><caption>Box</caption></tagspec>
+  <tagspec name="row" type="horz" edit="false"><caption>Row</caption></tagspec>
+  <tagspec name="plainbox" type="vertical" visible="false"/>
+</tagdefinitions></customtag></features></config>)";
+
+struct Case {
+    const char* what;
+    const char* source;
+    const char* placeholder;
+    const char* restored;  // null: the source itself
+    // After the document model read the placeholders and wrote them back: null as restored; "-"
+    // where the model changes the markup around them its own way (misnested or cut-off markup).
+    const char* throughModel = nullptr;
+};
+
+void run(TagsRig& rig, const Case& c) {
+    const std::string placeholder = rig.protect(c.source);
+    EXPECT_EQ(sameIds(placeholder), c.placeholder) << c.what;
+    EXPECT_EQ(rig.restore(placeholder), c.restored ? c.restored : c.source) << c.what;
+    // The document model reads the placeholders and writes them back in its own way.
+    if (c.throughModel && std::string(c.throughModel) == "-") return;
+    auto doc = platform::dom::Document::create();
+    doc->body()->setInnerHTML(placeholder);
+    EXPECT_EQ(rig.restore(doc->body()->innerHTML()), c.throughModel ? c.throughModel : c.restored ? c.restored : c.source)
+        << c.what << " (model)";
+}
+
+}  // namespace
+
+TEST(Protect, PlaceholdersOutsideXmlMode) {
+    const Case cases[] = {
+        {"a server block", "<%= total %>",
+         "<SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>&nbsp;<!-- = total  "
+         "--></SPAN>",
+         nullptr},
+        {"a server block of one character", "<p><%x%></p>",
+         "<p><SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>&nbsp;<!-- x "
+         "--></SPAN></p>",
+         nullptr, "<P><%x%></P>"},
+        {"an inline tag", "<p>a<mytag x='1'>b</mytag>c</p>",
+         "<p>a<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='mytag' "
+         "ctagattrs=' x=@zzsquo;1@zzsquo;' ctagtype='1'>b</SPAN>c</p>",
+         nullptr, "<P>a<mytag x='1'>b</mytag>c</P>"},
+        {"an empty tag", "<site:menu depth=2/>",
+         "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:menu' ctagend='empty' "
+         "ctagattrs='depth=2' ctagtype='0'></SPAN>",
+         nullptr},
+        {"a tag without end is empty", "<mytag a=1>open",
+         "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='mytag' ctagend='empty' "
+         "ctagattrs='a=1' ctagtype='0'></SPAN>open",
+         "<mytag a=1/>open"},
+        {"an attribute holding quotes and >", "<mytag a=\"it's\" b='>'>x</mytag>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='mytag' "
+         "ctagattrs=' a=@zzquote;it@zzsquo;s@zzquote; b=@zzsquo;>@zzsquo;' ctagtype='1'>x</SPAN>",
+         nullptr},
+        {"attributes as the scanner lists them", "<x\ta = \"1\"   b>y</x>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='x' "
+         "ctagattrs=' a=@zzquote;1@zzquote; b' ctagtype='1'>y</SPAN>",
+         "<x a=\"1\" b>y</x>"},
+        {"a reference in an attribute", "<site:a href=\"q?x=1&amp;y=2\">z</site:a>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='site:a' "
+         "ctagattrs=' href=@zzquote;q?x=1&amp;amp;y=2@zzquote;' ctagtype='1'>z</SPAN>",
+         nullptr},
+        {"the marks themselves in an attribute", "<x t='@zzsquo;'>y</x>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='x' "
+         "ctagattrs=' t=@zzsquo;@zzat;zzsquo;@zzsquo;' ctagtype='1'>y</SPAN>",
+         nullptr},
+        {"the name's letter case", "<MyTag>x</MYTAG>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='MyTag' "
+         "ctagtype='1'>x</SPAN>",
+         "<MyTag>x</MyTag>"},
+        {"a script", "<script>go();</script>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='script' "
+         "ctagtype='1'>\r\n<!--go();\r\n//-->\r\n</SPAN>",
+         "<script>\r\n<!--go();\r\n//-->\r\n</script>"},
+        {"a script wrapped already", "<script>\r\n<!-- if (a<b) x(); //--></script>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='script' "
+         "ctagtype='1'>\r\n<!-- if (a<b) x(); //--></SPAN>",
+         nullptr},
+        {"a script after a no-break space", "<script>&nbsp;<!-- x() --></script>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='script' "
+         "ctagtype='1'>&nbsp;<!-- x() --></SPAN>",
+         nullptr},
+        {"misnested markup stays as written", "<b>1<x a=1>2</b>3</x>4", "<b>1<x a=1>2</b>3</x>4", nullptr, "-"},
+        {"a comment reaching past the end stays as written", "<x>a<!-- b</x> -->c", "<x>a<!-- b</x> -->c", nullptr, "-"},
+        {"a fragment's BODY start tag", "<BODY>\r\n  <site:nav/>",
+         "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:nav' ctagend='empty' "
+         "ctagtype='0'></SPAN>",
+         "<site:nav/>"},
+        {"a CAPTION in and outside a table", "<table><caption>c</caption></table><caption>d</caption>",
+         "<table><caption>c</caption></table><SPAN ID='nvkct#' class='Safe Tag' unselectable='off' "
+         "contenteditable='true' ctagnomen='caption' ctagtype='1'>d</SPAN>",
+         nullptr, "<TABLE><CAPTION>c</CAPTION></TABLE><caption>d</caption>"},
+        {"a <= b is text", "a <= b <x>y</x>",
+         "a <= b <SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='x' "
+         "ctagtype='1'>y</SPAN>",
+         nullptr, "a &lt;= b <x>y</x>"},
+        {"empty paragraphs go", "<P></P>\r\n<x>y</x><p></p>",
+         "<P></P>\r\n<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='x' "
+         "ctagtype='1'>y</SPAN><p></p>",
+         "<x>y</x>"},
+        {"a name that cannot stand in a placeholder", "<a'b>x</a'b><i>", "<a'b>x</a'b><i>", nullptr, "-"},
+        {"a tag cut off by the end", "<b>x<y>z<b",
+         "<b>x<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='y' ctagend='empty' "
+         "ctagtype='0'></SPAN>z<b",
+         "<b>x<y/>z<b", "-"},
+        {"a server block without end", "<%unclosed <x>", "<%unclosed <x>", nullptr, "-"},
+        {"a whole document keeps what precedes its body",
+         "<!DOCTYPE html><html><head><script>a()</script></head><BODY class=x><%= y %><x>z</x></BODY></html>",
+         "<!DOCTYPE html><html><head><script>a()</script></head><BODY class=x><SPAN class='Safe Tag' "
+         "unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>&nbsp;<!-- = y  --></SPAN><SPAN "
+         "ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='x' "
+         "ctagtype='1'>z</SPAN></BODY></html>",
+         nullptr, "-"},
+        {"a document without body stays", "<html><x>y</x></html>", "<html><x>y</x></html>", nullptr, "-"},
+        {"text without anything to protect", "<p>a <b>b</b></p>", "<p>a <b>b</b></p>", nullptr, "<P>a <B>b</B></P>"},
+    };
+    TagsRig rig;
+    for (const Case& c : cases) run(rig, c);
+}
+
+TEST(Protect, PlaceholdersInXmlMode) {
+    const Case cases[] = {
+        {"a glyph pair", "<price currency=\"EUR\">12</price>",
+         "<img class='Safe Tag' src='tag.gif' alt='price' ctagnomen='price' ID='nvkct#' unselectable='off' "
+         "contenteditable='false' ctagattrs=' currency=@zzquote;EUR@zzquote;' width='16' height='16' ctagend='start' "
+         "style='border-left-width:2'/>12<img class='Safe Tag' src='tag.gif' alt='price' ctagnomen='price' "
+         "ID='nvkct#' unselectable='off' contenteditable='false' width='16' height='16' ctagend='end' "
+         "style='border-right-width:2'/>",
+         nullptr},
+        {"a named empty tag", "<stamp at=\"now\"/>",
+         "<span class='Safe Tag' contenteditable='false' style='color:red' ctagnomen='stamp'><img class='Safe Tag' "
+         "src='' alt='stamp' ctagnomen='stamp' ID='nvkct#' unselectable='off' contenteditable='false' ctagattrs=' "
+         "at=@zzquote;now@zzquote;' width='1' height='1' ctagend='empty' border='0' />Stamp</span>",
+         nullptr},
+        {"an empty glyph", "<icon/>",
+         "<img class='Safe Tag' src='i.gif' alt='icon' ctagnomen='icon' ID='nvkct#' unselectable='off' "
+         "contenteditable='false' ctagend='empty' border='0' />",
+         nullptr},
+        {"a vertical table", "<box a='1'>in</box>",
+         "<table ID='nvkct#' class='Safe Tag'  cellspacing='0' style='s' ctagnomen='box' ctagattrs=' "
+         "a=@zzsquo;1@zzsquo;' ctagtype='2'><tr><td ctagnomen='box'><span contenteditable='false' class='Safe Tag' "
+         "style='width:100%'>&nbsp;Box</span></td></tr><tr><td style='d' unselectable='off' "
+         "contenteditable='true'>in</td></tr></table>",
+         nullptr},
+        {"a horizontal table, locked", "<row>r</row>",
+         "<table ID='nvkct#' class='Safe Tag'  cellspacing='0' unselectable='on' contenteditable='false' "
+         "ctagnomen='row' ctagtype='3'><tr><td ctagnomen='row'><span contenteditable='false' "
+         "style='width:100%'>Row</span></td><td unselectable='on' contenteditable='false'>r</td></tr></table>",
+         nullptr},
+        {"a vertical table without header", "<plainbox>p</plainbox>",
+         "<table ID='nvkct#' class='Safe Tag'  cellspacing='0' ctagnomen='plainbox' ctagtype='2'><tr><td "
+         "unselectable='off' contenteditable='true'>p</td></tr></table>",
+         nullptr},
+        {"a kind made from the default tag", "<note>n</note>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' style='font-family:arial; "
+         "font-weight:normal; background-color:white; padding:4px' ctagnomen='note' ctagtype='1'>n</SPAN>",
+         nullptr},
+        {"an empty kind's text after it", "<bgsound src=a>t</bgsound>",
+         "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='bgsound' ctagend='empty' "
+         "ctagattrs='src=a' ctagtype='0'></SPAN>t</bgsound>",
+         "<bgsound src=a/>t</bgsound>", "<bgsound src=a/>t"},
+        {"a locked script", "<script>go();</script>",
+         "<SPAN ID='nvkct#' class='Safe Tag' unselectable='on' contenteditable='false' ctagnomen='script' "
+         "ctagtype='1'>\r\n<!--go();\r\n//-->\r\n</SPAN>",
+         "<script>\r\n<!--go();\r\n//-->\r\n</script>"},
+    };
+    TagsRig rig(kForms, true);
+    for (const Case& c : cases) run(rig, c);
+}
+
+TEST(Protect, AnObjectAndItsParametersAsTables) {
+    TagsRig rig(kForms, true);
+    const std::string source = "<object data=x><param name=a value=1></object>";
+    const std::string placeholder = rig.protect(source);
+    EXPECT_NE(placeholder.find("<table ID='nvkct"), std::string::npos) << placeholder;
+    EXPECT_NE(placeholder.find("ctagnomen='param'><img"), std::string::npos) << placeholder;
+    EXPECT_EQ(rig.restore(placeholder), "<object data=x><param name=a value=1/></object>");
+}
+
+TEST(Protect, ParametersOfAnAppletWhileObjectsAreShown) {
+    TagsRig rig("<config><features><clean hideobject=\"false\"/></features></config>", true);
+    const std::string placeholder = rig.protect("<applet code=a><param name=b></applet>");
+    EXPECT_NE(placeholder.find("ctagnomen='param'"), std::string::npos) << placeholder;
+    // The parameters' kinds served the applet only.
+    EXPECT_FALSE(rig.tags.Tags().hasKey("param"));
+    EXPECT_EQ(rig.restore(placeholder), "<applet code=a><param name=b/></applet>");
+}
+
+TEST(Protect, EmptyTagsClosedAsThePublishFormWants) {
+    TagsRig rig("<config><features><standard publish=\"cleanhtml\"/></features></config>");
+    EXPECT_EQ(rig.tags.EmptyTagClose(), ">");
+    EXPECT_EQ(rig.restore(rig.protect("<price currency='EUR'/>")), "<price currency='EUR'>");
+    rig.tags.XmlDocument(true);
+    EXPECT_EQ(rig.restore(rig.protect("<price currency='EUR'/>")), "<price currency='EUR'/>");
+}
+
+TEST(Protect, IdsSkipThoseOfTheDocument) {
+    TagsRig rig;
+    rig.editor.doc->body()->setInnerHTML("<p id=nvkct9001>a</p><p id=nvkct9002>b</p>");
+    while (rig.tags.NextIdNumber() < 9000) rig.tags.SureTag("x");
+    const std::string placeholder = rig.protect("<x>y</x>");
+    EXPECT_EQ(placeholder.find("nvkct9001"), std::string::npos) << placeholder;
+    EXPECT_EQ(placeholder.find("nvkct9002"), std::string::npos) << placeholder;
+}
+
+TEST(Protect, NothingWhileTheMachineSkipsIt) {
+    TagsRig rig;
+    rig.registry.setString(platform::win32::HKEY_LOCAL_MACHINE, "SOFTWARE\\Norvak\\Scrivane 3.0 Client\\aspect",
+                           "skipxml", "1");
+    CCustomTagsColl skipping(&rig.registry);
+    skipping.Init(&rig.store, &rig.path, &rig.locale, &rig.editor, nullptr);
+    EXPECT_EQ(skipping.ProtectHtml("<x>y</x>"), "<x>y</x>");
+    const std::string placeholder = rig.protect("<x>y</x>");
+    EXPECT_EQ(skipping.UnprotectHtml(placeholder), placeholder);
+    EXPECT_FALSE(skipping.HasProtectedTags(placeholder));
+    EXPECT_TRUE(rig.tags.HasProtectedTags(placeholder));
+    std::filesystem::remove_all(rig.root);
+}
+
+// Inputs the fuzz target found: each comes back whole, with only the normalisations.
+TEST(Protect, FoundByFuzzing) {
+    const struct {
+        int mode;  // as the fuzz target's first byte: 1 XML mode, 2 "cleanhtml", 4 objects shown
+        std::string source;
+        std::string restored;
+    } cases[] = {
+        {0, "<<xb>><i/b>y</i>", "<<xb/>><i/b>y</i>"},
+        {3, "<BODY> \x03<BODY>  <\x03<p>Total: <%= to <otal %> abnj", "\x03<BODY>  <\x03<p>Total: <%= to <otal %> abnj"},
+        {3, "<b//><x>y</x>", "<b//><x>y</x>"},
+        {3, "<siz value=\x11><embed src=x>", "<siz value=><embed src=x>"},
+        {3, "<k=/><x>y</x>", "<k=/><x>y</x>"},
+        {0, "<script><!-- if (a<b><!-- x(); //--><bgsound src) x(); //--></script>",
+         "<script><!-- if (a<b><!-- x(); //--><bgsound src) x(); //--></script>"},
+        {1, "<script><!-- if (a<b) x(); //</APPLE:P>t><bgsound src=a.wav>t<p></p>",
+         "<script/><!-- if (a<b) x(); //</APPLE:P>t><bgsound src=a.wav>t<p></p>"},
+        {5, "<x>-<-/scri: <%= t <p></p>", "<x/>-<-/scri: <%= t <p></p>"},
+        {1, "<script>/ti>tle><script>go();</script>x</script><x>y</x>",
+         "<script>\r\n<!--/ti>tle><script>go();</script>x\r\n//-->\r\n</script><x>y</x>"},
+        {5, "<bgsound src=\xff\xff/\xffL='>'><z//ytag>", "<bgsound src=\xff\xff/\xffL='>'><z//ytag>"},
+        {1, "<k><mytag b</k>", "<k><mytag b</k/>"},
+        {1, std::string("<x a=\"1\0\">y</x>", 14), std::string("<x a=\"1\0\">y</x>", 14)},
+        {3, "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>", "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>"},
+        {0, "</i=>><//i=>>", "</i=>><//i=>>"},
+        {1, "<BODY>  <!bject><x>y</x>", "<!bject><x>y</x>"},
+        // A tag left as written, whose attribute text the attribute reader would read on into the
+        // placeholder after it (control characters are blanks to the scanner only).
+        {4, std::string("<aram0\0 name=\0\0 M='a)it<><mytag>y</mytag>", 41),
+         std::string("<aram0\0 name=\0\0 M='a)it<><mytag>y</mytag>", 41)},
+        // An element left open in a table placeholder's content ends with it.
+        {1, "<object><table>x</object>after", "<object><table>x</object>after"},
+        {1, "<object data=a><table><tr><td>x</object>y", "<object data=a><table><tr><td>x</object>y"},
+        // An empty paragraph whose removal would make a tag of the text around it stays.
+        {0, "<x/>a<<p></p>b c>", "<x/>a<<p></p>b c>"},
+    };
+    for (const auto& c : cases) {
+        const std::string config = std::string("<config><features><standard publish=\"") +
+                                   ((c.mode & 2) ? "cleanhtml" : "xhtml") + "\"/><clean hideobject=\"" +
+                                   ((c.mode & 4) ? "false" : "true") + "\"/></features></config>";
+        TagsRig rig(config, c.mode & 1);
+        EXPECT_EQ(rig.restore(rig.protect(c.source)), c.restored) << c.source;
+    }
+}
+
+TEST(Protect, ProtectingAgainAddsNothing) {
+    TagsRig rig;
+    for (const char* source : {"<script>go();</script>", "<x a = 1>y</x><%= z %>"}) {
+        const std::string once = rig.restore(rig.protect(source));
+        EXPECT_EQ(rig.restore(rig.protect(once)), once) << source;
+    }
+}

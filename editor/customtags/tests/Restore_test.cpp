@@ -1,0 +1,99 @@
+// Restore_test.cpp - placeholders back into source markup: as protecting writes them, as the
+// document model writes them back, and when they or the collection are not what they should be.
+#include "editor/customtags/tests/CustomTagsRig.h"
+
+using namespace scrivane;
+using namespace scrivane::testing;
+
+namespace {
+
+const char* kBoxConfig = R"(<config><features><standard/><customtag><tagdefinitions>
+  <tagspec name="box" type="vert"><caption>Box</caption></tagspec>
+  <tagspec name="price" type="empty" visible="true"/>
+</tagdefinitions></customtag></features></config>)";
+
+}  // namespace
+
+TEST(Restore, Placeholders) {
+    const struct {
+        const char* placeholder;
+        const char* restored;
+    } cases[] = {
+        {"<SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>&nbsp;<!-- = total  "
+         "--></SPAN>",
+         "<%= total %>"},
+        // As the cleaner writes it: another reference for the no-break space, and as the character.
+        {"<span class=\"Safe Tag\" ctagnomen=\"NVLANGSRVR\">&#160;<!--  x  --></span>", "<% x %>"},
+        {"<span class=\"Safe Tag\" ctagnomen=\"NVLANGSRVR\">\xC2\xA0<!--  --></span>", "<%%>"},
+        {"<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN><b>a</b>x", "<x>y</x><b>a</b>x"},
+        {"<BODY bgcolor=white> <SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>", "<x>y</x>"},
+        {"a <= b<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>", "a <= b<x>y</x>"},
+        {"<P></P>\r\n<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN><p></p>\r\n", "<x>y</x>"},
+        {"<p><p></p></p><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>", "<x>y</x>"},
+        // "<p></p>" only where it stands as markup.
+        {"<!-- <p></p> --><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN><b "
+         "title='<p></p>'>z</b>",
+         "<!-- <p></p> --><x>y</x><b title='<p></p>'>z</b>"},
+        {"<span class='Safe Tag' contenteditable='false' style='' ctagnomen='price'><img class='Safe Tag' src='' "
+         "alt='price' ctagnomen='price' ID='nvkct1' unselectable='off' contenteditable='false' ctagattrs=' "
+         "currency=@zzquote;EUR@zzquote;' width='1' height='1' ctagend='empty' border='0' />price</span>",
+         "<price currency=\"EUR\"/>"},
+        // As the document model writes a vertical table back: its own quoting, case and a TBODY.
+        {"<TABLE class=\"Safe Tag\" id=nvkct5 cellSpacing=0 ctagnomen=\"box\" ctagattrs=\" a=@zzsquo;1@zzsquo;\" "
+         "ctagtype=\"2\"><TBODY><TR><TD ctagnomen=\"box\"><SPAN class=\"Safe Tag\" "
+         "contentEditable=false>&nbsp;Box</SPAN></TD></TR><TR><TD contentEditable=true>in <B>bold</B></TD></TR>"
+         "</TBODY></TABLE>",
+         "<box a='1'>in <B>bold</B></box>"},
+        // A plain element's end that its content already wrote is not written twice.
+        {"<td><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'></td></SPAN></td>", "<td><x></td></x></td>"},
+    };
+    TagsRig rig(kBoxConfig, true);
+    for (const auto& c : cases) EXPECT_EQ(rig.restore(c.placeholder), c.restored) << c.placeholder;
+}
+
+TEST(Restore, NoPlaceholderIsLeftAndNoTextLost) {
+    const struct {
+        const char* text;
+        const char* restored;
+    } cases[] = {
+        // A server block placeholder without its comment: the start tag stays, the rest is read on.
+        {"<SPAN class='Safe Tag' ctagnomen='NVLANGSRVR'>code</SPAN>after",
+         "<SPAN class='Safe Tag' ctagnomen='NVLANGSRVR'>code</SPAN>after"},
+        // Markup without ctagnomen is no placeholder, whatever kind its name has.
+        {"<script>if (a<b) c();</script><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>",
+         "<script>if (a<b) c();</script><x>y</x>"},
+        {"<object data=a>b</object><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>",
+         "<object data=a>b</object><x>y</x>"},
+        // An end of text inside a placeholder.
+        {"<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y", "<x></x>y"},
+        // A whole document's head that holds placeholders (a fragment's text after its BODY).
+        {"<html><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='a:p' ctagtype='1'></SPAN><body>x",
+         "<html><a:p></a:p><body>x"},
+    };
+    TagsRig rig(kBoxConfig, true);
+    for (const auto& c : cases) EXPECT_EQ(rig.restore(c.text), c.restored) << c.text;
+
+    // A collection that was never set up still reads placeholders.
+    CCustomTagsColl fresh(&rig.registry);
+    EXPECT_EQ(fresh.UnprotectHtml("<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>"),
+              "<x>y</x>");
+}
+
+TEST(Restore, AttributeTextOfAPlaceholder) {
+    TagsRig rig;
+    const struct {
+        const char* text;
+        long start;
+        const char* attributes;
+    } cases[] = {
+        {"<span ctagattrs=' a=@zzquote;1@zzquote; b=@zzsquo;x@zzsquo;'>", 1, " a=\"1\" b='x'"},
+        {"  <img ctagattrs=\"q=&amp;amp; r=@zzat;zzquote;\">", 1, " q=&amp; r=@zzquote;"},
+        {" a=@zzquote;1@zzquote; ", 1, " a=\"1\""},
+        {"<span>", 1, ""},
+        {"", 1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rig.tags.DecodeElementAttributes(c.text, c.start), c.attributes) << c.text;
+    EXPECT_EQ(CCustomTagsColl::EncodeElementAttributes("a=\"it's\""), " a=@zzquote;it@zzsquo;s@zzquote;");
+    EXPECT_EQ(CCustomTagsColl::EncodeElementAttributes("   "), "");
+    EXPECT_EQ(CCustomTagsColl::EncodeElementAttributes(std::string(40000, 'a')), "");
+}

@@ -1,0 +1,168 @@
+// XmlFeature_test.cpp - the custom-tag feature in the editor control with the XML service: its
+// settings and schemas, the XML document's editing page and its way back, insertion through the
+// dialogs and from the page, attribute editing, and the commands it passes on.
+#include <gtest/gtest.h>
+
+#include "editor/customtags/frmCustomTagAttributes.h"
+#include "editor/customtags/frmCustomTagInsert.h"
+#include "editor/customtags/frmCustomTagProperties.h"
+#include "editor/customtags/tests/XmlEditor.h"
+
+using namespace scrivane;
+using namespace scrivane::testing;
+
+namespace {
+
+const std::string kArticle =
+    "<?xml version=\"1.0\"?>\r\n<article xmlns=\"urn:article\"><title id=\"t1\">Spring</title></article>";
+
+}  // namespace
+
+TEST(XmlFeature, TheActiveOfTwoSchemasBecomesCurrent) {
+    XmlEditor e(kArticle);
+    ASSERT_TRUE(e.feature());
+    CXMLService* xml = e.xml();
+    ASSERT_NE(xml, nullptr);
+    EXPECT_TRUE(e.feature()->XmlMode());
+    EXPECT_EQ(xml->CurrentNameSpace(), "urn:article");
+    EXPECT_TRUE(xml->SchemaExists("urn:memo"));
+    EXPECT_TRUE(xml->FillRequired());
+    EXPECT_TRUE(xml->ShowRootTag());
+
+    // The settings as other sources give them.
+    const struct {
+        const char* what;
+        std::string loadsch;
+        std::string current;
+    } cases[] = {
+        {"none active: the first loaded", "<xsd src='" + SchemaFixture("article.xsd") + "' ns='urn:article'/><xsd src='" +
+                                              SchemaFixture("memo.xsd") + "' ns='urn:memo'/>",
+         "urn:article"},
+        {"two active: the first active", "<xsd src='" + SchemaFixture("memo.xsd") + "' ns='urn:memo' status='active'/>"
+                                             "<xsd src='" + SchemaFixture("article.xsd") + "' ns='urn:article' status='active'/>",
+         "urn:memo"},
+        {"disabled and without a source: skipped", "<xsd src='" + SchemaFixture("memo.xsd") +
+                                                       "' ns='urn:memo' status='disabled'/><xsd ns='urn:x'/>",
+         ""},
+    };
+    for (const auto& c : cases) {
+        CXMLService fresh;
+        const std::string source = "<config><features><customtag><docxml><loadsch>" + c.loadsch +
+                                   "</loadsch></docxml></customtag></features></config>";
+        EXPECT_EQ(e.feature()->ReadXmlSettings(e.fw().Config(), &fresh, nullptr, source), !c.current.empty()) << c.what;
+        EXPECT_EQ(fresh.CurrentNameSpace(), c.current) << c.what;
+    }
+    CXMLService off;
+    off.ShowRootTag(false);
+    off.TransformOnLoad("a.xsl");
+    EXPECT_FALSE(e.feature()->ReadXmlSettings(
+        e.fw().Config(), &off, nullptr, "<config><features><customtag><docxml enabled='false'/></customtag></features></config>"));
+    EXPECT_TRUE(off.ShowRootTag());
+    EXPECT_EQ(off.TransformOnLoad(), "");
+}
+
+TEST(XmlFeature, AnXmlDocumentIsEditedAsAPageAndComesBackAsXml) {
+    XmlEditor e(kArticle);
+    ASSERT_TRUE(e.xml());
+    EXPECT_TRUE(e.xml()->IsXmlDocument());
+    const std::string body = e.dom()->body()->innerHTML();
+    EXPECT_NE(body.find("ctagnomen=\"title\""), std::string::npos) << body;
+    const std::string back = e.control->getDocument();
+    EXPECT_EQ(back.rfind("<?xml version=\"1.0\"?>", 0), 0u) << back;
+    EXPECT_NE(back.find("<title id=\"t1\">Spring</title>"), std::string::npos) << back;
+    EXPECT_EQ(back.find("<html"), std::string::npos) << back;
+}
+
+TEST(XmlFeature, InsertingFromTheInsertDialogWithTheRequiredAttributePrefilled) {
+    XmlEditor e(kArticle);
+    ASSERT_TRUE(e.caretIn("Spring", 6));
+    std::vector<std::string> seen;
+    e.user = [&](platform::ui::Form& form) {
+        if (auto* insert = dynamic_cast<frmCustomTagInsert*>(&form)) {
+            seen.push_back("insert");
+            insert->NewClicked();
+            insert->textNewTag.Text("para");
+            insert->EndNameEntry();  // opens the properties of the new kind
+            insert->InsertPressed();
+        } else if (auto* props = dynamic_cast<frmCustomTagProperties*>(&form)) {
+            seen.push_back("properties");
+            props->OkPressed();
+        } else if (auto* attrs = dynamic_cast<frmCustomTagAttributes*>(&form)) {
+            seen.push_back("attributes");
+            // The schema's required attribute is in use at once and cannot be removed.
+            ASSERT_EQ(attrs->listActiveAttributes.ListCount(), 1);
+            EXPECT_EQ(attrs->listActiveAttributes.List(0), "kind");
+            EXPECT_EQ(attrs->listActiveAttributes.ListIndex(), 0);
+            EXPECT_FALSE(attrs->cmdDelete.Enabled());
+            EXPECT_EQ(attrs->listValidAttributes.ListCount(), 1);
+            attrs->editAttributeValueText.Text("note");
+            attrs->OkPressed();
+        }
+    };
+    e.exec("cmdcusttaginsert");
+    EXPECT_EQ(seen, (std::vector<std::string>{"insert", "properties", "attributes"}));
+    const std::string back = e.control->getDocument();
+    EXPECT_NE(back.find("<para kind=\"note\">"), std::string::npos) << back;
+}
+
+TEST(XmlFeature, EditingAttributesThenCancelChangesNothing) {
+    XmlEditor e(kArticle);
+    const std::string before = e.control->getDocument();
+    ASSERT_TRUE(e.caretIn("Spring", 2));
+    bool shown = false;
+    e.user = [&](platform::ui::Form& form) {
+        auto* attrs = dynamic_cast<frmCustomTagAttributes*>(&form);
+        ASSERT_NE(attrs, nullptr);
+        shown = true;
+        ASSERT_EQ(attrs->listActiveAttributes.ListCount(), 1);
+        EXPECT_EQ(attrs->listActiveAttributes.List(0), "id");
+        EXPECT_EQ(attrs->editAttributeValueText.Text(), "t1");
+        EXPECT_FALSE(attrs->cmdDelete.Enabled()) << "a required attribute";
+        attrs->CancelButton.Value(true);
+    };
+    e.exec("cmdcusttagattrs");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(e.control->getDocument(), before);
+
+    // Changed and confirmed: the new value reaches the XML as typed.
+    e.user = [&](platform::ui::Form& form) {
+        auto& attrs = dynamic_cast<frmCustomTagAttributes&>(form);
+        attrs.editAttributeValueText.Text("spring 2027");
+        attrs.OkPressed();
+    };
+    ASSERT_TRUE(e.caretIn("Spring", 2));
+    e.exec("cmdcusttagattrs");
+    EXPECT_NE(e.control->getDocument().find("<title id=\"spring 2027\">"), std::string::npos) << e.control->getDocument();
+}
+
+TEST(XmlFeature, ThePageInsertsByTextAndTheFeatureNeverClaimsACommand) {
+    XmlEditor e(kArticle);
+    ASSERT_TRUE(e.caretIn("Spring", 6));
+    e.exec("cmdcusttaginsert", "<para kind='x' align='left'>", 0);
+    const std::string back = e.control->getDocument();
+    // Without the fill flag no content; the attributes in the dialog's (alphabetical) order.
+    EXPECT_NE(back.find("<para align=\"left\" kind=\"x\"></para>"), std::string::npos) << back;
+    for (const std::string text : {"<", "%"}) {
+        e.exec("cmdcusttaginsert", text, 0);
+        EXPECT_EQ(e.control->getDocument(), back) << text;
+    }
+    e.page.raised.clear();
+    e.exec("dblclicktag");
+    ASSERT_FALSE(e.page.raised.empty());
+    EXPECT_EQ(e.page.raised.back().cmd, "dblclicktag");
+    std::string prop = "cmdcusttagprop", ins = "cmdcusttaginsert";
+    EXPECT_EQ(e.feature()->QueryStatus(prop), 3);
+    EXPECT_EQ(e.feature()->QueryStatus(ins), 0);
+}
+
+TEST(XmlFeature, TheValidElementsAtTheCursorAndAtTheDocumentLevel) {
+    XmlEditor e(kArticle);
+    auto f = e.feature();
+    EXPECT_EQ(f->BuildValidElements("article"), 2);
+    EXPECT_EQ(f->Elements()[1].CommandName, "scrvelemazz_1");
+    EXPECT_EQ(f->Elements()[1].ElementName, "para");
+    // The root is in the document already: nothing to insert at the top.
+    EXPECT_EQ(f->BuildValidElements("/"), 0);
+    EXPECT_EQ(CCustomTagFeature::ElementIndex("scrvelemazz_3"), 3);
+    EXPECT_EQ(CCustomTagFeature::ElementIndex("scrvelemazz_x"), -1);
+}

@@ -1,0 +1,243 @@
+// CXMLService_documents.cpp - XML documents and their editing page: the prolog and root start tag
+// kept while the body is edited, the page made on load and the document made back on save, and
+// the XSLT transforms of loading and saving.
+#include "editor/customtags/xml/CXMLService.h"
+
+#include "editor/foundation/Html.h"
+#include "editor/foundation/ParseHtml.h"
+#include "platform/vb/Strings.h"
+#include "platform/xml/Document.h"
+#include "platform/xml/XslTemplate.h"
+
+namespace scrivane {
+
+namespace vb = platform::vb;
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+const std::string kXhtmlSystemId = "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\"";
+const std::string kDocTypeStart = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" ";
+
+long Skip(const std::string& t, long p) { return p < 1 ? 0 : modHtml::SkipWhiteSpace(t, p); }
+
+long TagEnd(const std::string& t, long p) {
+    if (p < 1 || p > vb::Len(t)) return 0;
+    return modParseHtml::FindTagEnd(p, t);
+}
+
+std::string TagName(const std::string& t, long p) {
+    if (p < 1 || p > vb::Len(t)) return {};
+    return modParseHtml::GetTagToken(p, t);
+}
+
+long MatchingEnd(const std::string& t, long p, const std::string& name) {
+    if (p < 1 || p > vb::Len(t)) return 0;
+    return modParseHtml::FindMatchingEndTag(p, t, name);
+}
+
+// The first element of that name (any case) at or after `from`; 0 when none.
+long ElementAt(const std::string& t, long from, const std::string& name) {
+    if (from < 1) return 0;
+    const long at = vb::InStr(from, t, "<" + name, vb::CompareMode::Text);
+    return at > 0 && vb::LCase(TagName(t, at)) == name ? at : 0;
+}
+
+}  // namespace
+
+const std::string& CXMLService::DefaultHeader() {
+    static const std::string text = "<?xml version=\"1.0\"?>" + kCrLf + kDocTypeStart + kCrLf + " " + kXhtmlSystemId +
+                                    ">" + kCrLf;
+    return text;
+}
+
+const std::string& CXMLService::OneLineDocType() {
+    static const std::string text = kDocTypeStart + kXhtmlSystemId + ">";
+    return text;
+}
+
+const std::string& CXMLService::PageStartTag() {
+    static const std::string text = "<html xmlns=\"http://www.w3.org/1999/xhtml\">";
+    return text;
+}
+
+long CXMLService::SkipLeadingComments(const std::string& t, long c) const {
+    while (c >= 1 && vb::Mid(t, c, 4) == "<!--") {
+        const long end = TagEnd(t, c);
+        if (end == 0) return 0;
+        c = Skip(t, end + 1);
+    }
+    return c;
+}
+
+bool CXMLService::HoldsHtmlAt(const std::string& t, long c) const { return ElementAt(t, c, "html") > 0; }
+
+long CXMLService::ParseProlog(const std::string& t) {
+    const long p0 = Skip(t, 1);
+    const long c = SkipLeadingComments(t, p0);
+    if (c <= 0) return 0;
+    if (vb::Mid(t, c, 5) == "<?xml") {
+        if (HoldsHtmlAt(t, c)) {
+            isXmlDocument_ = false;
+            return 0;
+        }
+        isXmlDocument_ = true;
+        long end = TagEnd(t, c);
+        if (end == 0) return 0;
+        long q = end + 1;
+        for (;;) {
+            const long next = Skip(t, q);
+            const std::string two = vb::Mid(t, next, 2);
+            if (two != "<!" && two != "<?") break;
+            end = TagEnd(t, next);
+            if (end == 0) return 0;
+            q = Skip(t, end + 1);
+        }
+        xmlHeader_ = vb::Mid(t, p0, q - p0);
+        const long r = Skip(t, q);
+        const long e = TagEnd(t, r) + 1;
+        if (r > 0 && e > 1) {
+            rootName_ = TagName(t, r);
+            rootTag_ = vb::Mid(t, r, e - r);
+        }
+        return q;
+    }
+    if (!showRootTag_ && isXmlDocument_ && TagName(t, c) == rootName_) {
+        const long end = TagEnd(t, c);
+        if (end > 0) rootTag_ = vb::Mid(t, c, end - c + 1);
+    }
+    return 0;
+}
+
+std::string CXMLService::XmlHeader() {
+    if (xmlHeader_.empty()) return DefaultHeader() + kCrLf;
+    std::string text = xmlHeader_ + kCrLf;
+    if (!rootTag_.empty() && !showRootTag_) text += rootTag_ + kCrLf;
+    return text;
+}
+
+void CXMLService::RootTag(const std::string& tag) {
+    if (showRootTag_) return SetError(7, "Cannot set the root tag.  The root tag is displayed for editing.");
+    if (!isXmlDocument_) return SetError(7, "Cannot set the root tag.  We do not have an XML document.");
+    if (vb::Trim(tag).empty()) return SetError(7, "Cannot set the root tag.  The given root tag is empty.");
+    if (TagName(tag, Skip(tag, 1)) != rootName_)
+        return SetError(8, "The specified root tag does not match what was set.");
+    rootTag_ = tag;
+    ClearError();
+}
+
+bool CXMLService::XmlToXhtml(std::string& d) {
+    const long c = SkipLeadingComments(d, Skip(d, 1));
+    // A root-shown document that lost its prolog in the source view gets the stored one back.
+    if (c > 0 && vb::Mid(d, c, 5) != "<?xml" && showRootTag_ && isXmlDocument_ && !HoldsHtmlAt(d, c))
+        d = XmlHeader() + d;
+    const long b = ParseProlog(d);
+    if (b == 0) return false;
+    isXmlDocument_ = true;
+    std::string h = xmlHeader_;
+    if (h.find("DOCTYPE") == std::string::npos) h += OneLineDocType();
+    std::string body;
+    if (showRootTag_ || rootName_.empty()) {
+        body = vb::Mid(d, b);
+    } else {
+        const long r = Skip(d, b);
+        const long s = TagEnd(d, r) + 1;
+        const long t = MatchingEnd(d, r, rootName_);
+        // A root without its end tag: the text stays as it is.
+        if (s <= 1 || t < s) return true;
+        body = vb::Mid(d, s, t - s);
+    }
+    d = h + kCrLf + PageStartTag() + kCrLf + "<body>" + kCrLf + body + kCrLf + "</body>" + kCrLf + "</html>";
+    return true;
+}
+
+bool CXMLService::XhtmlToXml(std::string& d) {
+    if (xmlHeader_.empty()) xmlHeader_ = DefaultHeader();
+    const long s = Skip(d, 1);
+    std::string content;
+    const long y = ElementAt(d, s, "body");
+    if (ElementAt(d, s, "html") > 0 && y > 0) {
+        const long start = TagEnd(d, y) + 1;
+        const long end = MatchingEnd(d, y, "body");
+        if (start <= 1 || end < start) return false;
+        content = vb::Mid(d, start, end - start);
+    } else {
+        const long c = SkipLeadingComments(d, s);
+        if (c <= 0 || vb::Mid(d, c, 5) == "<?xml") return false;
+        content = vb::Mid(d, s);
+    }
+    const long p = Skip(content, 1);
+    const std::string n = TagName(content, p);
+    // Without a known root there is no start tag to wrap the content in.
+    if (rootName_.empty() || (showRootTag_ && n == rootName_)) {
+        d = xmlHeader_ + kCrLf + content;
+        return true;
+    }
+    if (!showRootTag_ && !rootName_.empty() && n == rootName_) {
+        // The root element was typed into the body: its own content is what the root holds.
+        const long start = TagEnd(content, p) + 1;
+        const long end = MatchingEnd(content, p, rootName_);
+        if (start > 1 && end >= start) content = vb::Mid(content, start, end - start);
+    }
+    d = xmlHeader_ + kCrLf + rootTag_ + kCrLf + content + "</" + rootName_ + ">";
+    return true;
+}
+
+bool CXMLService::LoadForTransform(platform::xml::Document& doc, const std::string& location) const {
+    return doc.load(location, {}, AccessFor(location));
+}
+
+std::string CXMLService::TransformDocument(std::string& d, const std::string& xslt) {
+    ClearError();
+    if (!transformsEnabled_) return d;
+    if (vb::Trim(xslt).empty()) return {};
+    platform::xml::Document data;
+    platform::xml::Document style;
+    bool loaded = false;
+    // A style sheet given as text is not taken: only a location is.
+    if (!IsMarkup(xslt)) {
+        try {
+            loaded = LoadForTransform(style, ResolveLocation(xslt));
+        } catch (...) {
+            SetRuntimeError();
+        }
+    }
+    if (!loaded) {
+        SetError(1, "");
+        return d;
+    }
+    if (d.empty()) {
+        d = DocumentTemplate("");
+        if (d.empty()) d = "<?xml version='1.0'?><root></root>";
+    }
+    loaded = false;
+    try {
+        if (IsMarkup(d)) {
+            if (vb::LCase(vb::Left(d, 5)) != "<?xml") {
+                loaded = data.loadXml("<?xml version=\"1.0\"?>" + d);
+                if (!loaded) loaded = data.loadXml("<?xml version=\"1.0\"?><html><body>" + d + "</body></html>");
+            } else {
+                loaded = data.loadXml(d);
+            }
+        } else {
+            loaded = LoadForTransform(data, ResolveLocation(d));
+        }
+    } catch (...) {
+        SetRuntimeError();
+    }
+    if (!loaded) {
+        SetError(3, "");
+        return d;
+    }
+    std::string result;
+    try {
+        result = platform::xml::transformNode(data, style);
+    } catch (...) {
+        SetRuntimeError();
+    }
+    if (!result.empty()) return result;
+    if (errorCode_ == 0) ReadParseError(data);
+    return {};
+}
+
+}  // namespace scrivane

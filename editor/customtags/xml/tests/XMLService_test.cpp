@@ -1,0 +1,303 @@
+// XMLService_test.cpp - the XML service: its error record and locations, the schema questions
+// and templates over a real schema store, the editing page of an XML document and the transforms.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "editor/customtags/xml/CXMLService.h"
+#include "schemastore/SchemaStore.h"
+
+namespace scrivane {
+namespace {
+
+namespace fs = std::filesystem;
+
+
+const std::string CRLF = "\r\n";
+
+// ---- the class and its error record
+
+TEST(XMLService, AFreshServiceHasAClearRecordAndItsClassName) {
+    CXMLService s;
+    EXPECT_EQ(s.ErrorCode(), 0);
+    EXPECT_EQ(s.ErrorReason(), "None");
+    EXPECT_EQ(s.BuildErrorDescEng(), "None");
+    EXPECT_EQ(s.ServiceName(), "CXMLService");
+    EXPECT_TRUE(s.ShowRootTag());
+    EXPECT_TRUE(s.TransformsEnabled());
+    EXPECT_FALSE(s.FillRequired());
+}
+
+TEST(XMLService, ErrorOneAlwaysNamesTheStyleSheetAndTheReportListsTheRecord) {
+    CXMLService s;
+    s.SetError(1, "anything");
+    EXPECT_EQ(s.ErrorReason(), "XSLT Stream not supported for transformation instructions.");
+    s.SetError(-5, "Bad tag");
+    s.ErrorLine(3);
+    s.ErrorPos(7);
+    s.ErrorFilePos(40);
+    s.ErrorSrcText("<a><b></a>");
+    s.ErrorURL("file:///x.xml");
+    EXPECT_EQ(s.ErrorLine(), 3);
+    EXPECT_EQ(s.ErrorLine(), 3);
+    EXPECT_EQ(s.ErrorCode(), -5);
+    EXPECT_EQ(s.BuildErrorDescEng(), "The XML data contains the following error." + CRLF + CRLF +
+                                         "Error #: -5: Bad tag" + CRLF + "Line #: 3    Position: 7" + CRLF +
+                                         "Position in Document: 40" + CRLF + "Source Text: <a><b></a>" + CRLF +
+                                         "Document URL: file:///x.xml");
+    s.ClearError();
+    EXPECT_EQ(s.BuildErrorDescEng(), "None");
+}
+
+TEST(XMLService, LocationsResolveAgainstTheBase) {
+    CXMLService s;
+    EXPECT_TRUE(s.Init("ftp://server/app/xml"));
+    EXPECT_FALSE(s.Init(""));
+    EXPECT_EQ(s.BaseLocation(), "ftp://server/app/xml");
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"schema.xsd", "ftp://server/app/xml/schema.xsd"},
+        {"/s/schema.xsd", "ftp://server/s/schema.xsd"},
+        {"\\s.xsd", "ftp://server/\\s.xsd"},
+        {"c:/s.xsd", "c:/s.xsd"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(s.ResolveLocation(c.in), c.out) << c.in;
+    // A local folder as the base: an absolute path stays whole.
+    s.BaseLocation("/srv/site/pages/");
+    EXPECT_EQ(s.ResolveLocation("/srv/schemas/a.xsd"), "/srv/schemas/a.xsd");
+    EXPECT_EQ(s.ResolveLocation("a.xsd"), "/srv/site/pages/a.xsd");
+    s.BaseLocation("file:///srv/site/pages/");
+    EXPECT_EQ(s.ResolveLocation("/srv/schemas/a.xsd"), "file:///srv/schemas/a.xsd");
+    EXPECT_TRUE(CXMLService::IsMarkup("  <a/>"));
+    EXPECT_FALSE(CXMLService::IsMarkup("a.xml"));
+    EXPECT_FALSE(CXMLService::IsMarkup(""));
+}
+
+// ---- schemas
+
+struct Loaded : ::testing::Test {
+    CXMLService s;
+    void SetUp() override {
+        s.Init(fs::path(VORPIX_TEST_DATA).string());
+        ASSERT_TRUE(s.AddSchema("article.xsd", "urn:article")) << s.BuildErrorDescEng();
+    }
+    std::vector<std::string> list(const StringList& l) { return l ? *l : std::vector<std::string>{"(none)"}; }
+};
+
+TEST_F(Loaded, TheQueriesPassThroughWithTheStoresMarks) {
+    EXPECT_TRUE(s.SchemaExists("*"));
+    EXPECT_EQ(s.CurrentNameSpace(), "urn:article");
+    EXPECT_EQ(s.CurrentElement(), "article");
+    EXPECT_EQ(list(s.ValidElements(true)), (std::vector<std::string>{"title", "para"}));
+    s.CurrentElement("para");
+    EXPECT_EQ(s.ErrorCode(), 0);
+    EXPECT_EQ(list(s.ValidAttributes(true)), (std::vector<std::string>{"kind", "align"}));
+    std::vector<std::string> marked = list(s.ValidAttributes(false));
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_TRUE(s.IsRequiredAttribute(marked[0]));
+    EXPECT_EQ(marked[0], "kind");
+    EXPECT_FALSE(s.IsRequiredAttribute(marked[1]));
+    EXPECT_EQ(marked[1], "align");
+    EXPECT_EQ(s.AttributeValueDefault("align"), "left");
+    EXPECT_EQ(s.AttributeValueDefault("kind"), "");
+    EXPECT_EQ(s.MinOccurs(), 0);
+    EXPECT_TRUE(s.IsElementDefined("title"));
+    EXPECT_FALSE(s.IsElementDefined("nothing-like-it"));
+}
+
+TEST_F(Loaded, TemplatesCarryTheRequiredChildrenAndAttributes) {
+    EXPECT_EQ(s.DocumentTemplate(""), "<?xml version=\"1.0\"?><article lang=\"\"></article>");
+    EXPECT_TRUE(s.DocumentChanged());
+    s.FillRequired(true);
+    EXPECT_EQ(s.DocumentTemplate(""), "<?xml version=\"1.0\"?><article lang=\"\"><title id=\"\" ></title></article>");
+    EXPECT_EQ(s.ChildElementsTemplate("article"), "<title id=\"\" ></title>");
+    EXPECT_EQ(s.DocumentTemplate("urn:nowhere"), "");
+    EXPECT_EQ(s.ErrorCode(), 9);
+    EXPECT_EQ(s.ErrorReason(), "Invalid namespace for creating XML document template.");
+}
+
+TEST_F(Loaded, ValidationTellsTheLineOfAnInvalidDocument) {
+    const std::string schema = "article.xsd";
+    EXPECT_TRUE(s.Validate("<article xmlns=\"urn:article\"><title id=\"t\">T</title></article>", schema,
+                           "urn:article"))
+        << s.BuildErrorDescEng();
+    EXPECT_FALSE(s.Validate("<article xmlns=\"urn:article\">\n<para kind=\"k\"/>\n</article>", schema,
+                            "urn:article"));
+    EXPECT_NE(s.ErrorCode(), 0);
+    EXPECT_NE(s.ErrorReason().find("Line:  2"), std::string::npos) << s.BuildErrorDescEng();
+}
+
+TEST(XMLServiceSchemas, WithoutAStoreNothingIsAskedAndValidationSaysWhy) {
+    CXMLService s([] { return std::shared_ptr<schemastore::SchemaStore>(); });
+    EXPECT_FALSE(s.SchemaExists("*"));
+    EXPECT_FALSE(s.AddSchema("a.xsd", "urn:a"));
+    EXPECT_EQ(s.ErrorCode(), 0);
+    EXPECT_EQ(s.DocumentTemplate(""), "");
+    EXPECT_FALSE(s.DocumentChanged());
+    EXPECT_FALSE(s.Validate("<a/>", "a.xsd", ""));
+    EXPECT_EQ(s.ErrorCode(), 5);
+    EXPECT_EQ(s.ErrorReason(), "Schema library not available.");
+}
+
+TEST(XMLServiceSchemas, NoSchemaLoadedGivesNoTemplateAndNoError) {
+    CXMLService s;
+    EXPECT_FALSE(s.AddSchema("", "urn:a"));
+    EXPECT_EQ(s.DocumentTemplate(""), "");
+    EXPECT_EQ(s.ErrorCode(), 0);
+    EXPECT_FALSE(s.DocumentChanged());
+    std::string marked = "id@-*", plain = "lang";
+    EXPECT_TRUE(s.IsRequiredAttribute(marked));
+    EXPECT_EQ(marked, "id");
+    EXPECT_FALSE(s.IsRequiredAttribute(plain));
+    EXPECT_EQ(plain, "lang");
+}
+
+// ---- the editing page
+
+const std::string kDoc = "<?xml version=\"1.0\"?><doc a='1'>text</doc>";
+
+std::string page(const std::string& header, const std::string& body) {
+    return header + CRLF + CXMLService::PageStartTag() + CRLF + "<body>" + CRLF + body + CRLF + "</body>" + CRLF +
+           "</html>";
+}
+
+TEST(XMLServiceDocuments, TheExamplesRoundTripWithTheRootShownAndHidden) {
+    const std::string header = "<?xml version=\"1.0\"?>";
+    for (bool shown : {false, true}) {
+        CXMLService s;
+        s.ShowRootTag(shown);
+        EXPECT_EQ(s.ParseProlog(kDoc), 22);
+        EXPECT_EQ(s.RootName(), "doc");
+        EXPECT_EQ(s.RootTag(), "<doc a='1'>");
+        std::string d = kDoc;
+        ASSERT_TRUE(s.XmlToXhtml(d));
+        EXPECT_TRUE(s.IsXmlDocument());
+        EXPECT_EQ(d, page(header + CXMLService::OneLineDocType(), shown ? "<doc a='1'>text</doc>" : "text"));
+        ASSERT_TRUE(s.XhtmlToXml(d));
+        if (shown)
+            EXPECT_EQ(d, header + CRLF + CRLF + "<doc a='1'>text</doc>" + CRLF);
+        else
+            EXPECT_EQ(d, header + CRLF + "<doc a='1'>" + CRLF + CRLF + "text" + CRLF + "</doc>");
+    }
+}
+
+TEST(XMLServiceDocuments, ABareRootIsWrappedWithTheStoredPrologAndRoot) {
+    CXMLService s;
+    s.ParseProlog(kDoc);
+    std::string d = "<doc>x</doc>";
+    ASSERT_TRUE(s.XhtmlToXml(d));
+    EXPECT_EQ(d, "<?xml version=\"1.0\"?>" + CRLF + "<doc>x</doc>");
+    s.ShowRootTag(false);
+    d = "<doc>x</doc>";
+    ASSERT_TRUE(s.XhtmlToXml(d));
+    EXPECT_EQ(d, "<?xml version=\"1.0\"?>" + CRLF + "<doc a='1'>" + CRLF + "x</doc>");
+    // Already XML: left alone.
+    d = kDoc;
+    EXPECT_FALSE(s.XhtmlToXml(d));
+    EXPECT_EQ(d, kDoc);
+}
+
+TEST(XMLServiceDocuments, AnHtmlPageIsNoXmlDocumentAndTheDefaultHeaderStandsInForNone) {
+    CXMLService s;
+    EXPECT_EQ(s.XmlHeader(), CXMLService::DefaultHeader() + CRLF);
+    s.ParseProlog(kDoc);
+    EXPECT_TRUE(s.IsXmlDocument());
+    std::string d = "<?xml version=\"1.0\"?><html><body>x</body></html>";
+    EXPECT_FALSE(s.XmlToXhtml(d));
+    EXPECT_FALSE(s.IsXmlDocument());
+    // A plain page without a declaration leaves the flag as it was; with the root shown it is
+    // taken for the document that lost its prolog in the source view.
+    s.ParseProlog(kDoc);
+    s.ShowRootTag(false);
+    d = "<p>x</p>";
+    EXPECT_FALSE(s.XmlToXhtml(d));
+    EXPECT_TRUE(s.IsXmlDocument());
+    s.ShowRootTag(true);
+    d = "<doc a='1'>y</doc>";
+    EXPECT_TRUE(s.XmlToXhtml(d));
+    EXPECT_EQ(d, page("<?xml version=\"1.0\"?>" + CXMLService::OneLineDocType(), CRLF + "<doc a='1'>y</doc>"));
+    // An unended comment before the declaration ends the scan.
+    d = "<!-- no end <?xml version=\"1.0\"?><doc/>";
+    EXPECT_FALSE(s.XmlToXhtml(d));
+}
+
+TEST(XMLServiceDocuments, TheRootTagIsTakenOnlyForAHiddenRootOfTheSameName) {
+    CXMLService s;
+    s.ParseProlog(kDoc);
+    s.RootTag("<doc b='2'>");
+    EXPECT_EQ(s.ErrorCode(), 7);
+    EXPECT_EQ(s.ErrorReason(), "Cannot set the root tag.  The root tag is displayed for editing.");
+    s.ShowRootTag(false);
+    s.RootTag("<doc b='2'>");
+    EXPECT_EQ(s.ErrorCode(), 0);
+    EXPECT_EQ(s.RootTag(), "<doc b='2'>");
+    s.RootTag("<other>");
+    EXPECT_EQ(s.ErrorCode(), 8);
+    EXPECT_EQ(s.RootTag(), "<doc b='2'>");
+    s.RootTag("   ");
+    EXPECT_EQ(s.ErrorReason(), "Cannot set the root tag.  The given root tag is empty.");
+    CXMLService fresh;
+    fresh.ShowRootTag(false);
+    fresh.RootTag("<doc>");
+    EXPECT_EQ(fresh.ErrorReason(), "Cannot set the root tag.  We do not have an XML document.");
+}
+
+// ---- transforms
+
+TEST(XMLServiceTransforms, AStyleSheetOfItsFolderTransformsAndInlineOrMissingOnesDoNot) {
+    CXMLService s;
+    s.Init(fs::path(VORPIX_TEST_DATA).string());
+    std::string d = "<doc a='1'>text</doc>";
+    EXPECT_EQ(s.TransformDocument(d, "upper.xsl"), "<doc done=\"yes\" a=\"1\">text</doc>\n");
+    EXPECT_EQ(s.ErrorCode(), 0);
+    // A style sheet given as text is not taken.
+    EXPECT_EQ(s.TransformDocument(d, "<xsl:stylesheet version='1.0'/>"), d);
+    EXPECT_EQ(s.ErrorCode(), 1);
+    EXPECT_EQ(s.TransformDocument(d, "missing.xsl"), d);
+    EXPECT_EQ(s.ErrorCode(), 1);
+    EXPECT_EQ(s.TransformDocument(d, "   "), "");
+    // Off: untouched, not even parsed.
+    s.TransformsEnabled(false);
+    std::string broken = "<a><b></a>";
+    EXPECT_EQ(s.TransformDocument(broken, "upper.xsl"), broken);
+    EXPECT_EQ(s.ErrorCode(), 0);
+}
+
+TEST(XMLServiceTransforms, AStyleSheetReadsNothingOutsideItsFolder) {
+    CXMLService s;
+    s.Init(fs::path(VORPIX_TEST_DATA).string());
+    std::string d = "<doc/>";
+    const std::string out = s.TransformDocument(d, "outside.xsl");
+    EXPECT_EQ(out.find("root:"), std::string::npos) << out;
+}
+
+TEST(XMLServiceTransforms, AnEmptyDocumentBecomesTheSchemasTemplateWithTheRequiredFieldsFilled) {
+    CXMLService s;
+    s.Init(fs::path(VORPIX_TEST_DATA).string());
+    ASSERT_TRUE(s.AddSchema("article.xsd", "urn:article"));
+    s.FillRequired(true);
+    std::string d;
+    EXPECT_EQ(s.TransformDocument(d, "upper.xsl"), "<article done=\"yes\" lang=\"\"><title id=\"\"/></article>\n");
+    EXPECT_EQ(d, "<?xml version=\"1.0\"?><article lang=\"\"><title id=\"\" ></title></article>");
+}
+
+TEST(XMLServiceTransforms, ADocumentThatDoesNotParseIsAnsweredUnchangedWithErrorThree) {
+    CXMLService s;
+    s.Init(fs::path(VORPIX_TEST_DATA).string());
+    std::string d = "<?xml version=\"1.0\"?><a><b></a>";
+    EXPECT_EQ(s.TransformDocument(d, "upper.xsl"), d);
+    EXPECT_EQ(s.ErrorCode(), 3);
+    // An external entity is never read.
+    const fs::path secret = fs::temp_directory_path() / "scrivane-xml-secret.txt";
+    std::ofstream(secret) << "SECRET";
+    std::string entity = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY e SYSTEM \"file://" + secret.string() +
+                         "\">]><d>&e;</d>";
+    EXPECT_EQ(s.TransformDocument(entity, "upper.xsl").find("SECRET"), std::string::npos);
+    fs::remove(secret);
+}
+
+}  // namespace
+}  // namespace scrivane

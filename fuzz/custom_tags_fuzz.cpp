@@ -1,0 +1,294 @@
+// custom_tags_fuzz.cpp - protecting markup for the editing view and restoring it, under arbitrary
+// input.
+//
+// Input: byte 0 chooses the collection's mode (bit 0 XML mode, bit 1 the "cleanhtml" publish form
+// that closes empty tags with ">", bit 2 object elements not hidden); the rest is the markup.
+// Invariants, for every text that holds no placeholder vocabulary itself ("ctag", or the name the
+// server blocks are kept under, "NVLANGSRVR", which a text can only hold to be read as one):
+// - nothing crashes or throws;
+// - the restored text holds no placeholder;
+// - no character is lost or added outside markup: the text, the comments' text and the server
+//   blocks' text read in order are the same before and after (line breaks and blanks aside, which
+//   the normalisations may add or drop: script wrapping, a BODY start tag of a fragment, "<p></p>");
+// - no tag is lost or added: the names of the tags read in order are the same (empty paragraphs
+//   and a fragment's leading BODY start tag aside).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+#include <algorithm>
+
+#include "editor/customtags/CustomTagsColl.h"
+#include "editor/foundation/ConfigStore.h"
+#include "editor/foundation/Locale.h"
+#include "editor/foundation/Path.h"
+#include "platform/dom/Document.h"
+#include "platform/vb/Utf8.h"
+#include "platform/win32/Registry.h"
+
+using namespace scrivane;
+
+namespace {
+
+void check(bool ok, const char* what, const std::string& a, const std::string& b) {
+    if (ok) return;
+    std::fprintf(stderr, "invariant broken: %s\n--- before\n", what);
+    std::fwrite(a.data(), 1, a.size(), stderr);
+    std::fprintf(stderr, "\n--- after\n");
+    std::fwrite(b.data(), 1, b.size(), stderr);
+    std::fprintf(stderr, "\n");
+    std::abort();
+}
+
+struct Editor : IEditorDocument {
+    std::shared_ptr<platform::dom::Document> doc = platform::dom::Document::create();
+    std::shared_ptr<platform::dom::Document> HtmlDocument() override { return doc; }
+};
+
+using Chars = std::vector<char32_t>;
+
+bool lowerIs(const Chars& c, std::size_t at, const char* what) {
+    for (std::size_t k = 0; what[k]; ++k) {
+        if (at + k >= c.size()) return false;
+        char32_t x = c[at + k];
+        if (x >= 'A' && x <= 'Z') x += 32;
+        if (x != static_cast<unsigned char>(what[k])) return false;
+    }
+    return true;
+}
+
+bool blank(char32_t c) {
+    return c < 21 || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200B) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+bool opensMarkup(char32_t c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80 || c == '/' ||
+           c == '!' || c == '?' || c == '%';
+}
+
+// The end of the tag at `lt` as the tag scanner finds it: the first ">" outside a value that
+// "=" opened with a quote; none: npos.
+std::size_t tagEnd(const Chars& c, std::size_t lt) {
+    bool open = false, quoted = false;
+    char32_t quote = 0;
+    for (std::size_t i = lt + 1; i < c.size(); ++i) {
+        char32_t x = c[i];
+        if (open) {
+            if (!(quoted ? x == quote : (blank(x) || x == '>' || x == '/'))) continue;
+            open = false;
+        } else if (x == '=') {
+            for (++i; i < c.size() && blank(c[i]); ++i) {}
+            if (i >= c.size()) return std::string::npos;
+            quote = c[i];
+            quoted = quote == '"' || quote == '\'';
+            open = true;
+            continue;
+        }
+        if (x == '>') return i;
+    }
+    return std::string::npos;
+}
+
+// What a text holds outside its tags (comment and server block text included, comment markers
+// and blanks left out), and the names of its tags in order.
+struct Reading {
+    std::u32string text;
+    std::vector<std::u32string> tags;
+};
+
+Reading read(const std::string& html) {
+    const Chars c = platform::vb::utf8::decode(html);
+    Reading r;
+    auto addText = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to && i < c.size(); ++i)
+            if (!blank(c[i])) r.text += c[i];
+    };
+    std::size_t i = 0;
+    while (i < c.size()) {
+        if (c[i] != '<' || i + 1 >= c.size() || !opensMarkup(c[i + 1])) {
+            if (!blank(c[i])) r.text += c[i];
+            ++i;
+            continue;
+        }
+        if (lowerIs(c, i, "<!--")) {
+            // "<!-->" and "<!--->" are whole, as the tag scanner reads them.
+            std::size_t end = i + 2;
+            while (end + 2 < c.size() && !(c[end] == '-' && c[end + 1] == '-' && c[end + 2] == '>')) ++end;
+            if (end + 2 >= c.size()) {
+                addText(i + 4, c.size());
+                break;
+            }
+            addText(i + 4, end);
+            i = end + 3;
+            continue;
+        }
+        if (c[i + 1] == '%') {
+            std::size_t end = i + 2;
+            while (end + 1 < c.size() && !(c[end] == '%' && c[end + 1] == '>')) ++end;
+            if (end + 1 >= c.size()) {
+                addText(i, c.size());
+                break;
+            }
+            addText(i + 2, end);
+            i = end + 2;
+            continue;
+        }
+        const std::size_t end = tagEnd(c, i);
+        if (end == std::string::npos) {
+            // What this reader takes for a tag without end the passes may still read as tags, and
+            // write their end tags' names in the case of their start tags: compared in any case.
+            const std::size_t kept = r.text.size();
+            addText(i, c.size());
+            for (std::size_t k = kept; k < r.text.size(); ++k)
+                if (r.text[k] >= 'A' && r.text[k] <= 'Z') r.text[k] += 32;
+            break;
+        }
+        std::u32string name;
+        for (std::size_t k = i + 1; k < end && !blank(c[k]) && !(c[k] == '/' && k + 1 == end) && name.size() < 64; ++k) {
+            char32_t x = c[k];
+            if (x >= 'A' && x <= 'Z') x += 32;
+            name += x;
+        }
+        r.tags.push_back(name);
+        i = end + 1;
+        // A script's text is text up to its matching end tag (nested start tags counted, as the
+        // protect pass finds it), whatever it holds.
+        if (name == U"script") {
+            std::size_t close = i;
+            for (int depth = 1; close < c.size(); ++close) {
+                // "<script" ending a script's text is no start tag even when the wrapping's line
+                // break follows it.
+                if (lowerIs(c, close, "<script") && !lowerIs(c, close + 7, "\r\n//-->")) {
+                    const char32_t after = close + 7 < c.size() ? c[close + 7] : '>';
+                    if (after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t') ++depth;
+                }
+                if (lowerIs(c, close, "</script>") && --depth == 0) break;
+            }
+            if (close < c.size()) {
+                // Script wrapping adds comment markers and "//" to the script's own text; they
+                // are left out of it alone, so that text beside the script is compared as it is.
+                const std::size_t kept = r.text.size();
+                addText(i, close);
+                std::u32string script = r.text.substr(kept);
+                r.text.resize(kept);
+                for (const std::u32string& marker :
+                     {std::u32string(U"<!--"), std::u32string(U"//"), std::u32string(U"-->")}) {
+                    for (std::size_t at = script.find(marker); at != std::u32string::npos; at = script.find(marker, at))
+                        script.erase(at, marker.size());
+                }
+                r.text += script;
+                i = close;
+            }
+        }
+    }
+    // Empty paragraphs may go.
+    std::vector<std::u32string> kept;
+    for (std::size_t k = 0; k < r.tags.size(); ++k) {
+        if (r.tags[k] == U"p" && k + 1 < r.tags.size() && r.tags[k + 1] == U"/p") {
+            ++k;
+            continue;
+        }
+        kept.push_back(r.tags[k]);
+    }
+    r.tags = std::move(kept);
+    return r;
+}
+
+// Text runs that look like tags ("<" to the next ">") are compared as the passes may write them
+// where they read a tag that this reader took for text: in any case, and without the "/" that
+// the XML form puts before the ">" of an empty element.
+std::u32string foldTagLike(const std::u32string& text) {
+    std::u32string out;
+    out.reserve(text.size());
+    bool inTag = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c == '<') inTag = true;
+        if (inTag) {
+            if (c == '/' && i + 1 < text.size() && text[i + 1] == '>') continue;
+            if (c >= 'A' && c <= 'Z') c += 32;
+        }
+        if (c == '>') inTag = false;
+        out += c;
+    }
+    return out;
+}
+
+std::string utf8Of(const std::u32string& text) {
+    std::string out;
+    for (char32_t c : text) platform::vb::utf8::append(out, c);
+    return out;
+}
+
+bool holdsMarks(const std::string& html) {
+    std::string lower = html;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return lower.find("ctag") != std::string::npos || lower.find("nvlangsrvr") != std::string::npos;
+}
+
+// The settings of one mode, read once.
+struct Settings {
+    CConfigStore store;
+    CPath path;
+    CLocale locale;
+    explicit Settings(int mode) {
+        store.OpenConfiguration(std::string("<config><features><standard publish=\"") +
+                                ((mode & 2) ? "cleanhtml" : "xhtml") + "\"/><clean hideobject=\"" +
+                                ((mode & 4) ? "false" : "true") + "\"/></features></config>");
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const int mode = data[0] & 7;
+    const std::string html(reinterpret_cast<const char*>(data + 1), size - 1);
+    if (holdsMarks(html)) return 0;
+
+    static const platform::win32::Registry registry(std::filesystem::temp_directory_path() / "custom-tags-fuzz-none");
+    static Settings* settings[8] = {};
+    if (!settings[mode]) settings[mode] = new Settings(mode);
+    CConfigStore& store = settings[mode]->store;
+    CPath& path = settings[mode]->path;
+    CLocale& locale = settings[mode]->locale;
+    Editor editor;
+    CCustomTagsColl tags(&registry);
+    tags.Init(&store, &path, &locale, &editor, nullptr);
+    if (mode & 1) {
+        tags.XmlMode(true);
+        tags.LoadDefinitions(&store, &path, &locale, "", false);
+    }
+
+    const std::string protectedHtml = tags.ProtectHtml(html);
+    const std::string restored = tags.UnprotectHtml(protectedHtml);
+    check(restored.find("ctagnomen") == std::string::npos, "no placeholder is left", html, restored);
+    const Reading before = read(html), after = read(restored);
+    const std::u32string textBefore = foldTagLike(before.text), textAfter = foldTagLike(after.text);
+    if (textBefore != textAfter) {
+        // Where the two readings part, for the one who reads the report.
+        std::size_t at = 0;
+        while (at < textBefore.size() && at < textAfter.size() && textBefore[at] == textAfter[at]) ++at;
+        const std::size_t from = at > 40 ? at - 40 : 0;
+        std::fprintf(stderr, "texts part at character %zu:\n  before: %s\n  after:  %s\n", at,
+                     utf8Of(textBefore.substr(from, 80)).c_str(), utf8Of(textAfter.substr(from, 80)).c_str());
+    }
+    check(textBefore == textAfter, "the text is kept", html, restored);
+    // A fragment's leading BODY start tags may go.
+    bool bodyDropped = false;
+    for (std::size_t k = 0; k < before.tags.size() && before.tags[k] == U"body" && !bodyDropped; ++k)
+        bodyDropped = std::equal(before.tags.begin() + static_cast<long>(k) + 1, before.tags.end(), after.tags.begin(),
+                                 after.tags.end());
+    if (before.tags != after.tags && !bodyDropped) {
+        std::string a, b;
+        for (const auto& t : before.tags) a += utf8Of(t) + " ";
+        for (const auto& t : after.tags) b += utf8Of(t) + " ";
+        std::fprintf(stderr, "tags before: %s\ntags after:  %s\n", a.c_str(), b.c_str());
+    }
+    check(before.tags == after.tags || bodyDropped, "the tags are kept", html, restored);
+    return 0;
+}
