@@ -75,7 +75,7 @@ TEST(TextRange, MovesByCharacterAndWord) {
 // Word by word over paragraphs with a line's end between them: every move goes on, words end at
 // the paragraph's edge, and the walk ends at the page's end.
 TEST(TextRange, AWordWalkCrossesParagraphsAndEnds) {
-    auto doc = load("<p>one two.</p>\n<p>three</p>\n<p>four <b>five</b>.</p>");
+    auto doc = withBody("<p>one two.</p>\n<p>three</p>\n<p>four <b>five</b>.</p>");
     auto r = doc->selection().createRange();
     r->expand("textedit");
     r->collapse(true);
