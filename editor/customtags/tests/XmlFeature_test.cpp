@@ -135,6 +135,33 @@ TEST(XmlFeature, EditingAttributesThenCancelChangesNothing) {
     EXPECT_NE(e.control->getDocument().find("<title id=\"spring 2027\">"), std::string::npos) << e.control->getDocument();
 }
 
+// With attribute fields shown, a value changed in the attributes dialog shows in the field and is
+// the one saved: on the way out a field wins over the placeholder's attribute text.
+TEST(XmlFeature, AnAttributeChangedInTheDialogShowsInItsFieldAndIsSaved) {
+    std::string config = XmlConfig();
+    config.replace(config.find("ashow='false'"), 13, "ashow='true'");
+    XmlEditor e(kArticle, config);
+    auto field = [&](const std::string& attribute) -> platform::dom::Element* {
+        for (const auto& el : e.dom()->all())
+            if (el->is("input") && el->attribute("ctagattr") == attribute) return el.get();
+        return nullptr;
+    };
+    ASSERT_NE(field("id"), nullptr) << e.dom()->body()->innerHTML();
+    EXPECT_EQ(field("id")->attribute("value"), "t1");
+    e.user = [&](platform::ui::Form& form) {
+        auto& attrs = dynamic_cast<frmCustomTagAttributes&>(form);
+        attrs.editAttributeValueText.Text("spring 2027");
+        attrs.OkPressed();
+    };
+    ASSERT_TRUE(e.caretIn("Spring", 2));
+    e.exec("cmdcusttagattrs");
+    ASSERT_NE(field("id"), nullptr);
+    EXPECT_EQ(field("id")->attribute("value"), "spring 2027");
+    const std::string back = e.control->getDocument();
+    EXPECT_NE(back.find("<title id=\"spring 2027\">"), std::string::npos) << back;
+    EXPECT_EQ(back.find("t1"), std::string::npos) << back;
+}
+
 TEST(XmlFeature, ThePageInsertsByTextAndTheFeatureNeverClaimsACommand) {
     XmlEditor e(kArticle);
     ASSERT_TRUE(e.caretIn("Spring", 6));

@@ -951,6 +951,15 @@ TEST(ScrivaneWindow, AnXmlArticleEditedAgainstItsSchemaAndSavedValid) {
     });
     editor.ExecCommand("cmdcusttagattrs", "", 0);
     EXPECT_TRUE(Holds(editor.getDocument(), "<title id=\"spring\">Spring</title>")) << editor.getDocument();
+    // The title's id field in the view shows the value set in the dialog.
+    opened.window->WaitEditingInSync(10000);
+    QWidget* editHost = rt.Loop().ViewOf(form).widgetOf(*editor.EditingHost());
+    ASSERT_NE(editHost, nullptr);
+    auto* view = editHost->findChild<platform::dom::qt::EditingView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->evaluate("(function(){var f=document.querySelector('input[ctagattr=\"id\"]');"
+                             "return f ? f.value : 'none';})()"),
+              "spring");
 
     // A paragraph after the title, from the insert dialog: a new kind "para", its properties
     // confirmed, its required kind filled in.
