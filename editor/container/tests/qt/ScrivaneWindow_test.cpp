@@ -1076,10 +1076,22 @@ TEST(ScrivaneWindow, AnXmlArticlesSourceViewRoundTripSavedValid) {
     w.click("viewbar", "cmdviewaswysiwyg");
     ASSERT_TRUE(fw.IsStateWYSIWYG());
     EXPECT_EQ(w.prompt->shown().size(), 1u);
+
+    // The whole form, as a page's script asks for it, shows the document with its prolog.
+    w.form->Editor().ExecCommand("cmdviewaswholecleanhtml", "", 0);
+    w.settle();
+    ASSERT_FALSE(fw.IsStateWYSIWYG());
+    EXPECT_EQ(box.Text().rfind("<?xml version=\"1.0\"?>", 0), 0u) << box.Text();
+    EXPECT_FALSE(Holds(box.Text(), "<html")) << box.Text();
+    typeAt("</article>", false, "<para kind=\"last\">Whole.</para>");
+    w.click("viewbar", "cmdviewaswysiwyg");
+    ASSERT_TRUE(fw.IsStateWYSIWYG());
+    EXPECT_EQ(w.prompt->shown().size(), 1u);
     w.click("filebar", "cmdsave");
     ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
     const std::string saved = Read(w.page);
     EXPECT_TRUE(Holds(saved, "<para kind=\"intro\">Typed in the source.</para>")) << saved;
+    EXPECT_TRUE(Holds(saved, "<para kind=\"last\">Whole.</para>")) << saved;
     EXPECT_FALSE(Holds(saved, "ctag")) << saved;
     const std::string check = "xmllint --noout --schema '" + xsd.string() + "' '" + w.page.string() + "' 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << saved;
