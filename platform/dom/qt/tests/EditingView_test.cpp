@@ -2,7 +2,8 @@
 // set, a word selected in the page, bold run through the component, text typed into the page,
 // the document read back from the model, and a picture of the view under the build folder; the
 // page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
-// fast as they come into a 2 MB page, which then shows what the model holds.
+// fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
+// keys that move and extend the caret across paragraphs.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -289,6 +290,48 @@ TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
     EXPECT_EQ(view.evaluate("String(document.body.lastChild.scrvMark)"), "1");
     EXPECT_EQ(view.evaluate("getSelection().anchorNode.data.indexOf('0 of a long') + '|' + getSelection().anchorOffset"),
               "210|210");
+}
+
+// Typing, Enter and typing again, then keys that move and extend the caret across paragraphs
+// and a click: each reaches the model and the page follows, however the page edits while keys
+// come (its editing host is the caret's paragraph while the user types).
+TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>One</P><P>Two</P><P>Three</P></BODY></HTML>");
+    qt::EditingView view(component);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    auto one = textOf(*component.DOM(), "One");
+    component.DOM()->selection().setRange({one, 3}, {one, 3});
+    ASSERT_TRUE(view.waitInSync(10000));
+    view.webView()->setFocus();
+    QWidget* input = view.webView()->focusProxy();
+    auto typedIn = [&](const std::string& text) {
+        for (int i = 0; i < 200 && component.DOM()->body()->textContent() != text; ++i) QTest::qWait(20);
+        return component.DOM()->body()->textContent() == text && view.waitInSync(10000) &&
+               view.evaluate("document.body.textContent") == text;
+    };
+    QTest::keyClicks(input, "x");
+    ASSERT_TRUE(typedIn("OnexTwoThree"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTest::keyClicks(input, "y");
+    ASSERT_TRUE(typedIn("OnexyTwoThree"));
+
+    // Up to the paragraph above, then the selection extended down over two paragraphs.
+    QTest::keyClick(input, Qt::Key_Up);
+    QTest::keyClick(input, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(input, Qt::Key_Down, Qt::ShiftModifier);
+    auto selected = [&] {
+        auto r = component.DOM()->selection().createRange();
+        return r ? r->text() : std::string();
+    };
+    for (int i = 0; i < 200 && selected().find('T') == std::string::npos; ++i) QTest::qWait(20);
+    EXPECT_EQ(selected().substr(0, 3), "nex") << selected();
+    EXPECT_EQ(selected().back(), 'T') << selected();
+    QTest::keyClicks(input, "z");
+    EXPECT_TRUE(typedIn("OzwoThree"));
 }
 
 // The page's selection becomes the model's, unless the page made it in a tree whose shape the
