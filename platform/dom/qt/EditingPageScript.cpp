@@ -95,7 +95,8 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
   function hostFor(s, e) {
     if (!typing || !s || !s.path.length || JSON.stringify(s) !== JSON.stringify(e)) return 0;
     var top = document.body.childNodes[s.path[0]];
-    if (!top || top.nodeType !== 1) return 0;
+    // An element the document locks stays so.
+    if (!top || top.nodeType !== 1 || /^false$/i.test(top.getAttribute('contenteditable') || '')) return 0;
     var k = 1;
     for (var c = top.previousElementSibling; c; c = c.previousElementSibling) k++;
     return k;

@@ -28,6 +28,7 @@
 // synchronous for the page); the view answers through its pushes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ class QWebEngineView;
 namespace platform::dom::qt {
 
 class EditingPage;
+
+// Processes events until `done` holds (false after `ms`), sleeping until each next event rather
+// than spinning: a busy wait takes a core from the page's own processes.
+bool processEventsUntil(const std::function<bool()>& done, int ms);
 
 class EditingView : public QWidget {
 public:
