@@ -75,6 +75,16 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
     } catch (x) {}
   }
   document.addEventListener('selectionchange', report);
+  // After an edit the caret is scrolled into the window, as the engine's own editing does.
+  function reveal() {
+    var s = getSelection();
+    if (!s.rangeCount || !s.isCollapsed) return;
+    var r = s.getRangeAt(0).getBoundingClientRect(), n = s.anchorNode;
+    // A caret in an empty block has no box of its own: its block's stands for it.
+    if (!r.height && n) r = (n.nodeType === 1 ? n : n.parentNode).getBoundingClientRect();
+    if (r.bottom > innerHeight) scrollBy(0, r.bottom - innerHeight + 8);
+    else if (r.top < 0) scrollBy(0, r.top - 8);
+  }
 
   // While the user types, the editing host is the body's element that holds the caret, not the
   // whole body: after every change the engine reads the focused host's whole text (for input
@@ -209,6 +219,7 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
     setHost(hostFor(m.s, m.e));
     if (!hostAt) typing = false;
     select(m.s, m.e);
+    if (m.o.length) reveal();
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:drawn ' + n); }); });
     return ok ? 'ok' : 'lost';
   };

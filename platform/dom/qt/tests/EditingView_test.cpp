@@ -3,7 +3,7 @@
 // the document read back from the model, and a picture of the view under the build folder; the
 // page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
 // fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
-// keys that move and extend the caret across paragraphs.
+// keys that move and extend the caret across paragraphs; the caret kept in sight while typing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -332,6 +332,34 @@ TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
     EXPECT_EQ(selected().back(), 'T') << selected();
     QTest::keyClicks(input, "z");
     EXPECT_TRUE(typedIn("OzwoThree"));
+}
+
+// Enter and typing past the foot of the window: the page scrolls so the caret stays in sight.
+TEST(EditingView, TheCaretStaysInSightWhileTyping) {
+    app();
+    std::string body;
+    for (int i = 0; i < 30; ++i) body += "<P>Line " + std::to_string(i) + "</P>";
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
+    qt::EditingView view(component);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    auto line = textOf(*component.DOM(), "Line 3");
+    component.DOM()->selection().setRange({line, 6}, {line, 6});
+    ASSERT_TRUE(view.waitInSync(10000));
+    view.webView()->setFocus();
+    QWidget* input = view.webView()->focusProxy();
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(input, Qt::Key_Return);
+        QTest::keyClicks(input, "ab");
+    }
+    for (int i = 0; i < 200 && component.DOM()->body()->children().size() < 42; ++i) QTest::qWait(20);
+    ASSERT_EQ(component.DOM()->body()->children().size(), 42u);
+    ASSERT_TRUE(view.waitRendered(10000));
+    const std::string caret = "var r = getSelection().getRangeAt(0).getBoundingClientRect();"
+                              "(r.top >= 0 && r.bottom <= innerHeight) + ' ' + scrollY";
+    EXPECT_EQ(view.evaluate(caret).substr(0, 5), "true ") << view.evaluate(caret);
 }
 
 // The page's selection becomes the model's, unless the page made it in a tree whose shape the
