@@ -97,8 +97,10 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
     if (k === hostAt) return;
     var was = hostElement(), a = document.activeElement;
     hostAt = k;
-    hostRule.textContent = k ? 'body{-webkit-user-modify:read-only!important}body>:nth-child(' + k +
-        '){-webkit-user-modify:read-write!important;outline:none}' : '';
+    // No focus ring the body did not show either; the document's own outline, if any, wins.
+    var at = 'body>:nth-child(' + k + ')';
+    hostRule.textContent = k ? 'body{-webkit-user-modify:read-only!important}' + at +
+        '{-webkit-user-modify:read-write!important}:where(' + at + '){outline:none}' : '';
     // The focus goes with the host where it was on the host (not on a control of the document).
     if (a === was || a === document.body || !a) hostElement().focus({preventScroll: true});
   }

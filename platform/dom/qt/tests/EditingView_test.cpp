@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
@@ -292,37 +293,50 @@ TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
               "210|210");
 }
 
-// Typing, Enter and typing again, then keys that move and extend the caret across paragraphs
-// and a click: each reaches the model and the page follows, however the page edits while keys
-// come (its editing host is the caret's paragraph while the user types).
-TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
-    app();
+// A view of a page with the caret at the end of a text of it, focused for keys.
+struct TypingPage {
     EditingComponent component;
-    component.setDocumentHTML("<HTML><BODY><P>One</P><P>Two</P><P>Three</P></BODY></HTML>");
-    qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
-    auto one = textOf(*component.DOM(), "One");
-    component.DOM()->selection().setRange({one, 3}, {one, 3});
-    ASSERT_TRUE(view.waitInSync(10000));
-    view.webView()->setFocus();
-    QWidget* input = view.webView()->focusProxy();
+    std::unique_ptr<qt::EditingView> view;
+    QWidget* input = nullptr;
+
+    bool open(const std::string& body, const std::string& caretAfter) {
+        app();
+        component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
+        view = std::make_unique<qt::EditingView>(component);
+        view->resize(480, 200);
+        view->show();
+        if (!view->waitInSync(20000)) return false;
+        auto text = textOf(*component.DOM(), caretAfter);
+        component.DOM()->selection().setRange({text, caretAfter.size()}, {text, caretAfter.size()});
+        if (!view->waitInSync(10000)) return false;
+        view->webView()->setFocus();
+        input = view->webView()->focusProxy();
+        return true;
+    }
+};
+
+// Typing, Enter and typing again, then keys that move and extend the caret across paragraphs:
+// each reaches the model and the page follows, however the page edits while keys come (its
+// editing host is the caret's paragraph while the user types).
+TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
+    TypingPage page;
+    ASSERT_TRUE(page.open("<P>One</P><P>Two</P><P>Three</P>", "One"));
+    EditingComponent& component = page.component;
     auto typedIn = [&](const std::string& text) {
         for (int i = 0; i < 200 && component.DOM()->body()->textContent() != text; ++i) QTest::qWait(20);
-        return component.DOM()->body()->textContent() == text && view.waitInSync(10000) &&
-               view.evaluate("document.body.textContent") == text;
+        return component.DOM()->body()->textContent() == text && page.view->waitInSync(10000) &&
+               page.view->evaluate("document.body.textContent") == text;
     };
-    QTest::keyClicks(input, "x");
+    QTest::keyClicks(page.input, "x");
     ASSERT_TRUE(typedIn("OnexTwoThree"));
-    QTest::keyClick(input, Qt::Key_Return);
-    QTest::keyClicks(input, "y");
+    QTest::keyClick(page.input, Qt::Key_Return);
+    QTest::keyClicks(page.input, "y");
     ASSERT_TRUE(typedIn("OnexyTwoThree"));
 
     // Up to the paragraph above, then the selection extended down over two paragraphs.
-    QTest::keyClick(input, Qt::Key_Up);
-    QTest::keyClick(input, Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(input, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(page.input, Qt::Key_Up);
+    QTest::keyClick(page.input, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(page.input, Qt::Key_Down, Qt::ShiftModifier);
     auto selected = [&] {
         auto r = component.DOM()->selection().createRange();
         return r ? r->text() : std::string();
@@ -330,36 +344,27 @@ TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
     for (int i = 0; i < 200 && selected().find('T') == std::string::npos; ++i) QTest::qWait(20);
     EXPECT_EQ(selected().substr(0, 3), "nex") << selected();
     EXPECT_EQ(selected().back(), 'T') << selected();
-    QTest::keyClicks(input, "z");
+    QTest::keyClicks(page.input, "z");
     EXPECT_TRUE(typedIn("OzwoThree"));
 }
 
 // Enter and typing past the foot of the window: the page scrolls so the caret stays in sight.
 TEST(EditingView, TheCaretStaysInSightWhileTyping) {
-    app();
     std::string body;
     for (int i = 0; i < 30; ++i) body += "<P>Line " + std::to_string(i) + "</P>";
-    EditingComponent component;
-    component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
-    qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
-    auto line = textOf(*component.DOM(), "Line 3");
-    component.DOM()->selection().setRange({line, 6}, {line, 6});
-    ASSERT_TRUE(view.waitInSync(10000));
-    view.webView()->setFocus();
-    QWidget* input = view.webView()->focusProxy();
+    TypingPage page;
+    ASSERT_TRUE(page.open(body, "Line 3"));
     for (int i = 0; i < 12; ++i) {
-        QTest::keyClick(input, Qt::Key_Return);
-        QTest::keyClicks(input, "ab");
+        QTest::keyClick(page.input, Qt::Key_Return);
+        QTest::keyClicks(page.input, "ab");
     }
-    for (int i = 0; i < 200 && component.DOM()->body()->children().size() < 42; ++i) QTest::qWait(20);
-    ASSERT_EQ(component.DOM()->body()->children().size(), 42u);
-    ASSERT_TRUE(view.waitRendered(10000));
+    Element& shown = *page.component.DOM()->body();
+    for (int i = 0; i < 200 && shown.children().size() < 42; ++i) QTest::qWait(20);
+    ASSERT_EQ(shown.children().size(), 42u);
+    ASSERT_TRUE(page.view->waitRendered(10000));
     const std::string caret = "var r = getSelection().getRangeAt(0).getBoundingClientRect();"
                               "(r.top >= 0 && r.bottom <= innerHeight) + ' ' + scrollY";
-    EXPECT_EQ(view.evaluate(caret).substr(0, 5), "true ") << view.evaluate(caret);
+    EXPECT_EQ(page.view->evaluate(caret).substr(0, 5), "true ") << page.view->evaluate(caret);
 }
 
 // The page's selection becomes the model's, unless the page made it in a tree whose shape the
