@@ -47,14 +47,25 @@ bool Markup::inScript(long p) const {
     if (!scriptsFound_) {
         scriptsFound_ = true;
         const Places& scripts = placesOf(U"script");
-        // Scripts found by nesting may lie one in another: their union, in order.
-        for (long start : scripts.starts) {
-            const long end = matchIn(scripts, start);
-            if (end == 0) continue;
-            if (!scripts_.empty() && start < scripts_.back().second)
-                scripts_.back().second = std::max(scripts_.back().second, end);
-            else
-                scripts_.emplace_back(start, end);
+        // Read in order, as a browser does: a comment, a server block or another tag hides a
+        // script start, and a script's text hides what follows up to its end.
+        long from = 1;
+        for (long at : openers_) {
+            if (at < from) continue;
+            const CharsView rest = CharsView(c).substr(static_cast<std::size_t>(at - 1));
+            const CharsView close = rest.substr(0, 4) == U"<!--" ? U"-->" : rest.substr(0, 2) == U"<%" ? U"%>" : U"";
+            if (!close.empty()) {
+                const long shut = text::find(c, close, at + 2);
+                if (shut == 0) break;
+                from = shut + static_cast<long>(close.size());
+            } else if (htmlscan::IsTagAt(at, c, U"script")) {
+                const long end = matchIn(scripts, at);
+                if (end > 0) scripts_.emplace_back(at, end);
+                from = end > 0 ? end + 1 : at + 1;
+            } else if (rest.size() > 1 && customtags::opensMarkup(rest[1])) {
+                const long shut = htmlscan::FindTagEnd(at, c);
+                from = shut > 0 ? shut + 1 : at + 1;
+            }
         }
     }
     auto after = std::upper_bound(scripts_.begin(), scripts_.end(), p,

@@ -274,6 +274,9 @@ TEST(Protect, FoundByFuzzing) {
         // A script's text is no markup: an end tag in it closes nothing around the script.
         {0, "<head><script>w('</head>');</script></head>x",
          "<head><script>\r\n<!--w('</head>');\r\n//-->\r\n</script></head>x"},
+        // A script start inside another tag, a comment or a server block starts no script.
+        {0, "<b title='<script>'><mytag>x</mytag></b><!-- <script> --><% '<script>' %><i>y</i></script>",
+         "<b title='<script>'><mytag>x</mytag></b><!-- <script> --><% '<script>' %><i>y</i></script>"},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +
