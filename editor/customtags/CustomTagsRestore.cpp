@@ -508,6 +508,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
     std::optional<Markup> whole;  // the text read once, for the ends of scripts
     auto copyTo = [&](std::size_t end) {
         end = std::min(end, n);
+        if (end <= i) return;  // never back over what was copied
         out.append(text, i, end - i);
         i = end;
     };
@@ -563,7 +564,9 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
             // A script's text ends where protecting found its end: nested scripts counted.
             if (script) {
                 if (!whole) whole.emplace(text);
-                if (const long shut = whole->matchingEnd(static_cast<long>(start), U"script")) {
+                // An end inside the start tag itself ("<script a=</script>") ends no text.
+                const long shut = whole->matchingEnd(static_cast<long>(start), U"script");
+                if (shut > 0 && static_cast<std::size_t>(shut) - 1 >= i) {
                     copyTo(static_cast<std::size_t>(shut) - 1);
                     continue;
                 }

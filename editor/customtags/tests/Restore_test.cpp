@@ -75,6 +75,9 @@ TEST(Restore, NoPlaceholderIsLeftAndNoTextLost) {
          "<script>a<script>b</script><p></p></script><x>y</x>"},
         {"<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN><script/><!-- a</script><p></p>",
          "<x>y</x><script/><!-- a</script><p></p>"},
+        // A script's end tag inside its own start tag: nothing is written twice.
+        {"<script a=</script>b<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>",
+         "<script a=</script>b<x>y</x>"},
     };
     TagsRig rig(kBoxConfig, true);
     for (const auto& c : cases) EXPECT_EQ(rig.restore(c.text), c.restored) << c.text;
