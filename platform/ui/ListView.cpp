@@ -118,4 +118,28 @@ bool ListView::UserCheckItem(int index, bool on) {
     return true;
 }
 
+void ListView::OLEDrag() {
+    if (dragging_ || !Interactive()) return;
+    dragging_ = true;
+    OnOLEStartDrag.raise();
+}
+
+bool ListView::UserDragOver(ListView& source, float x, float y) {
+    if (oleDropMode_ == 0 || !source.dragging_ || !Interactive()) return false;
+    OnOLEDragOver.raise(source, x, y);
+    return true;
+}
+
+bool ListView::UserDragDrop(ListView& source, float x, float y) {
+    if (oleDropMode_ == 0 || !source.dragging_ || !Interactive()) return false;
+    OnOLEDragDrop.raise(source, x, y);
+    return true;
+}
+
+void ListView::UserCompleteDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    OnOLECompleteDrag.raise();
+}
+
 }  // namespace platform::ui
