@@ -15,7 +15,8 @@
 // as the source's OnOLECompleteDrag. Each target event names the source list.
 //
 // HitTest answers the item under a point in report, list and small-icon views as rows of
-// ItemHeight twips from the top of the list (below the column headers in report view); the Qt
+// ItemHeight twips from the top of the list (below the column headers in report view, when it has
+// column headers); the Qt
 // view keeps ItemHeight in step with its real row height.
 #pragma once
 
