@@ -107,6 +107,9 @@ public:
     bool visible = true;
     std::int32_t width = 9600, height = 3825;
     std::string customizeText = "Customize...";
+    // The texts of the customize mode's own strip.
+    std::string customizeHint = "Drag tools within and between the toolbars; drag a tool off the bars to remove it.";
+    std::string customizeCommandsText = "&Commands...", customizeResetText = "&Reset", customizeDoneText = "&Done";
     // The font of the bands' captions and of the list and text boxes.
     platform::ui::Font font;
     bool fontStrikethrough = false;

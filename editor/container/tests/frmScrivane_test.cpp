@@ -53,6 +53,8 @@ struct Program {
 
     explicit Program(ContainerOptions options) {
         if (options.config.empty()) options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
+        // The toolbar layout the program keeps stays in this test's own folder.
+        ::setenv("TEMP", (settings.path / "temp").c_str(), 1);
         ScrivaneEnvironment env;
         env.prompt = prompt;
         env.registry = std::make_shared<platform::win32::Registry>(settings.path);
