@@ -97,7 +97,11 @@ struct OpenedPage {
           page(folder / (name + ".html")) {
         fs::create_directories(folder);
         Runtime();
-        ::setenv("TEMP", (temp.empty() ? folder / "temp" : temp).c_str(), 1);
+        // (TEMP also leads the system's temporary folder: it must exist while it is set.)
+        const fs::path layouts = temp.empty() ? folder / "temp" : temp;
+        fs::create_directories(layouts);
+        if (const char* old = std::getenv("TEMP")) oldTemp = old;
+        ::setenv("TEMP", layouts.c_str(), 1);
         std::ofstream(page) << html;
         ContainerOptions options;
         options.document = page.string();
@@ -112,9 +116,11 @@ struct OpenedPage {
         form->Unload();
         window.reset();
         form.reset();
+        ::setenv("TEMP", oldTemp.c_str(), 1);
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
+    std::string oldTemp;
     // Opens and shows the program until the editor is ready and its view in step.
     bool Open() {
         auto& loop = Runtime().Loop();
@@ -1272,35 +1278,37 @@ TEST(ScrivaneWindow, BarsArrangedInCustomizeModeComeBackAtTheNextStartAndResetBr
         ASSERT_TRUE(opened.window->RenderToPng(shots + "scrivane-arranged.png"));
     }
 
-    // The next start shows the bars as the user left them.
-    OpenedPage again("arrange", html, temp);
-    ASSERT_TRUE(again.Open());
-    BarEngine& e = *again.form->Editor().ToolbarControl()->Engine();
-    EXPECT_NE(BarTools(e, "editbar").find("cmdbold cmdcut"), std::string::npos) << BarTools(e, "editbar");
-    EXPECT_EQ(BarTools(e, "textbar").find("cmdbold"), std::string::npos);
-    EXPECT_EQ(BarTools(e, "textbar").find("cmditalic"), std::string::npos);
-    // The moved Bold still bolds.
-    auto* bars = again.Bars();
-    ASSERT_NE(bars, nullptr);
-    bars->rebuild();
-    auto dom = again.form->Editor().EditingHost()->Component()->DOM();
-    auto* text = dom->getElementsByTagName("p").front()->firstChild();
-    auto node = std::static_pointer_cast<platform::dom::Node>(text->shared_from_this());
-    dom->selection().setRange({node, 0}, {node, 8});
-    QTest::mouseClick(bars->widgetOf("editbar", "cmdbold"), Qt::LeftButton);
-    EXPECT_TRUE(until([&] { return again.form->Editor().IsDirty(); }));
-    EXPECT_NE(dom->body()->innerHTML().find("<STRONG>Arranged</STRONG>"), std::string::npos) << dom->body()->innerHTML();
+    {
+        // The next start shows the bars as the user left them.
+        OpenedPage again("arrange", html, temp);
+        ASSERT_TRUE(again.Open());
+        BarEngine& e = *again.form->Editor().ToolbarControl()->Engine();
+        EXPECT_NE(BarTools(e, "editbar").find("cmdbold cmdcut"), std::string::npos) << BarTools(e, "editbar");
+        EXPECT_EQ(BarTools(e, "textbar").find("cmdbold"), std::string::npos);
+        EXPECT_EQ(BarTools(e, "textbar").find("cmditalic"), std::string::npos);
+        // The moved Bold still bolds.
+        auto* bars = again.Bars();
+        ASSERT_NE(bars, nullptr);
+        bars->rebuild();
+        auto dom = again.form->Editor().EditingHost()->Component()->DOM();
+        auto* text = dom->getElementsByTagName("p").front()->firstChild();
+        auto node = std::static_pointer_cast<platform::dom::Node>(text->shared_from_this());
+        dom->selection().setRange({node, 0}, {node, 8});
+        QTest::mouseClick(bars->widgetOf("editbar", "cmdbold"), Qt::LeftButton);
+        EXPECT_TRUE(until([&] { return again.form->Editor().IsDirty(); }));
+        EXPECT_NE(dom->body()->innerHTML().find("<STRONG>Arranged</STRONG>"), std::string::npos) << dom->body()->innerHTML();
 
-    // Reset in customize mode brings the built-in bars back.
-    bars->rebuild();
-    ASSERT_TRUE(ChooseFromBarsMenu(*bars, "customizeBegin"));
-    ASSERT_TRUE(until([&] { return e.customizing() && again.Bars() && again.Bars()->customizeStrip(); }));
-    auto* reset = again.Bars()->customizeStrip()->findChild<QAbstractButton*>("customizeReset");
-    ASSERT_NE(reset, nullptr);
-    QTest::mouseClick(reset, Qt::LeftButton);
-    EXPECT_TRUE(until([&] { return BarTools(e, "textbar") == builtInText; })) << BarTools(e, "textbar");
-    EXPECT_EQ(BarTools(e, "editbar"), builtInEdit);
-    ASSERT_TRUE(ChooseFromBarsMenu(*again.Bars(), "customizeDone"));
-    EXPECT_TRUE(until([&] { return !e.customizing(); }));
+        // Reset in customize mode brings the built-in bars back.
+        bars->rebuild();
+        ASSERT_TRUE(ChooseFromBarsMenu(*bars, "customizeBegin"));
+        ASSERT_TRUE(until([&] { return e.customizing() && again.Bars() && again.Bars()->customizeStrip(); }));
+        auto* reset = again.Bars()->customizeStrip()->findChild<QAbstractButton*>("customizeReset");
+        ASSERT_NE(reset, nullptr);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        EXPECT_TRUE(until([&] { return BarTools(e, "textbar") == builtInText; })) << BarTools(e, "textbar");
+        EXPECT_EQ(BarTools(e, "editbar"), builtInEdit);
+        ASSERT_TRUE(ChooseFromBarsMenu(*again.Bars(), "customizeDone"));
+        EXPECT_TRUE(until([&] { return !e.customizing(); }));
+    }
     fs::remove_all(temp);
 }
