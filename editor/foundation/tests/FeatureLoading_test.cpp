@@ -186,7 +186,7 @@ TEST_F(LoadingFixture, ViewAsAndSpellCheckAnswerOnlyTheirOwnClasses) {
         try {
             get();
         } catch (const platform::com::ComError& e) {
-            return e.number;
+            return e.number();
         }
         return std::int32_t{0};
     };
