@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/ui/qt/QtRuntime.h"
 
@@ -19,15 +20,22 @@ inline platform::ui::qt::QtRuntime& Runtime() {
     static platform::ui::qt::QtRuntime* runtime = [] {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-        // The toolbar layouts the program keeps go to a folder of this run: none from an earlier
-        // run comes back.
-        static const std::string temp = [] {
-            auto folder = std::filesystem::temp_directory_path() / ("scrivane-bars-" + std::to_string(::getpid()));
-            std::filesystem::remove_all(folder);
-            std::filesystem::create_directories(folder);
-            return folder.string();
-        }();
-        ::setenv("TEMP", temp.c_str(), 1);
+        // The toolbar layouts the program keeps go to a folder of this run, gone at its end: none
+        // from an earlier run comes back.
+        struct RunFolder {
+            std::filesystem::path path =
+                std::filesystem::temp_directory_path() / ("scrivane-bars-" + std::to_string(::getpid()));
+            RunFolder() {
+                std::filesystem::remove_all(path);
+                std::filesystem::create_directories(path);
+            }
+            ~RunFolder() {
+                std::error_code ignored;
+                std::filesystem::remove_all(path, ignored);
+            }
+        };
+        static const RunFolder folder;
+        ::setenv("TEMP", folder.path.c_str(), 1);
         return new platform::ui::qt::QtRuntime(argc, argv);
     }();
     return *runtime;
