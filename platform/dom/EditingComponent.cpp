@@ -209,9 +209,18 @@ void EditingComponent::setSnapToGridY(std::int32_t v) {
     DisplayChanged.raise();
 }
 
+const std::string& EditingComponent::currentHTML() const {
+    if (!htmlKept_ || htmlAt_ != document_->changeCount()) {
+        html_ = document_->documentHTML();
+        htmlKept_ = true;
+        htmlAt_ = document_->changeCount();
+    }
+    return html_;
+}
+
 EditingComponent::Snapshot EditingComponent::snapshot() const {
     Snapshot s;
-    s.html = document_->documentHTML();
+    s.html = currentHTML();
     Range& r = document_->selection().range();
     s.start = pathOf(r.start);
     s.end = pathOf(r.end);
@@ -239,7 +248,7 @@ void EditingComponent::restore(const Snapshot& s) {
 }
 
 void EditingComponent::keepStep(Snapshot before) {
-    if (before.html == document_->documentHTML()) return;
+    if (before.html == currentHTML()) return;
     undo_.push_back(std::move(before));
     redo_.clear();
     // A long session keeps the last 100 steps.
@@ -464,7 +473,7 @@ void EditingComponent::pressKey(KeyEvent key) {
             if (d.queryCommandEnabled("Delete")) {
                 Snapshot before = snapshot();
                 d.execCommand("Delete");
-                if (before.html != d.documentHTML()) undo_.push_back(std::move(before)), redo_.clear();
+                if (before.html != currentHTML()) undo_.push_back(std::move(before)), redo_.clear();
             }
         }
     }
