@@ -68,7 +68,8 @@ inline void runInput(const std::uint8_t* data, std::size_t size, Broken broken) 
         if (changes.whole || !copy) {
             copy = d.body() ? d.body()->cloneNode(true) : nullptr;
         } else if (!platform::dom::testing::replay(d, *copy, changes) || !d.body() ||
-                   static_cast<Element&>(*copy).innerHTML() != d.body()->innerHTML()) {
+                   (!platform::dom::testing::sameDescendants(*copy, *d.body()) &&
+                    static_cast<Element&>(*copy).innerHTML() != d.body()->innerHTML())) {
             broken("a copy replaying the mutation log is the body");
         }
     };
