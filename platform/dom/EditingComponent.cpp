@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/HtmlWriter.h"
 #include "platform/dom/PromptCommands.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
@@ -211,7 +212,9 @@ void EditingComponent::setSnapToGridY(std::int32_t v) {
 
 const std::string& EditingComponent::currentHTML() const {
     if (!htmlKept_ || htmlAt_ != document_->changeCount()) {
-        html_ = document_->documentHTML();
+        // Written into the kept text, whose room the last writing made.
+        html_.clear();
+        HtmlWriter::write(html_, *document_);
         htmlKept_ = true;
         htmlAt_ = document_->changeCount();
     }
