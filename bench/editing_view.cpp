@@ -59,7 +59,7 @@ void BM_KeyToPage(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         QTest::keyClick(input, Qt::Key_A);
-        while (first->length() == before && timer.elapsed() < kKeyMs) QCoreApplication::processEvents();
+        qt::processEventsUntil([&] { return first->length() != before; }, kKeyMs);
         if (!view.waitInSync(kKeyMs)) {
             state.SkipWithError("the page did not take the key");
             return;
@@ -89,10 +89,7 @@ protected:
 
 // Processes events until the page has reported more frames than `before` (false after `ms`).
 bool waitDrawn(FramePage& page, long before, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (page.drawn == before && timer.elapsed() < ms) QCoreApplication::processEvents();
-    return page.drawn > before;
+    return qt::processEventsUntil([&] { return page.drawn > before; }, ms);
 }
 
 void BM_PageAlone(benchmark::State& state) {
@@ -109,9 +106,7 @@ void BM_PageAlone(benchmark::State& state) {
         " margin: 8px; }</style><script>function drawn() { requestAnimationFrame(function () {"
         " requestAnimationFrame(function () { console.log('drawn'); }); }); }"
         " document.addEventListener('input', drawn);</script></head><body contenteditable=\"true\"></body></html>"));
-    QElapsedTimer timer;
-    timer.start();
-    while (!loaded && timer.elapsed() < 20000) QCoreApplication::processEvents();
+    qt::processEventsUntil([&] { return loaded; }, 20000);
     std::string html = page(static_cast<std::size_t>(state.range(0)) * 1024);
     std::string body = html.substr(html.find("<BODY>") + 6);
     body = body.substr(0, body.rfind("</BODY>"));

@@ -4,7 +4,8 @@
 // Input: byte 0 chooses the collection's mode (bit 0 XML mode, bit 1 the "cleanhtml" publish form
 // that closes empty tags with ">", bit 2 object elements not hidden); the rest is the markup.
 // Invariants, for every text that holds no placeholder vocabulary itself ("ctag", or the name the
-// server blocks are kept under, "NVLANGSRVR", which a text can only hold to be read as one):
+// server blocks are kept under, "NVLANGSRVR", which a text can only hold to be read as one) and
+// no attribute value that starts with a control character (see controlValue):
 // - nothing crashes or throws;
 // - the restored text holds no placeholder;
 // - no character is lost or added outside markup: the text, the comments' text and the server
@@ -98,7 +99,17 @@ std::size_t tagEnd(const Chars& c, std::size_t lt) {
 struct Reading {
     std::u32string text;
     std::vector<std::u32string> tags;
+    std::vector<std::size_t> textBefore;  // how much text came before each tag
 };
+
+// Script wrapping adds comment markers and "//" to a script's own text.
+std::u32string withoutScriptWrapping(std::u32string script) {
+    for (const std::u32string& marker : {std::u32string(U"<!--"), std::u32string(U"//"), std::u32string(U"-->")}) {
+        for (std::size_t at = script.find(marker); at != std::u32string::npos; at = script.find(marker, at))
+            script.erase(at, marker.size());
+    }
+    return script;
+}
 
 Reading read(const std::string& html) {
     const Chars c = platform::vb::utf8::decode(html);
@@ -140,11 +151,18 @@ Reading read(const std::string& html) {
         const std::size_t end = tagEnd(c, i);
         if (end == std::string::npos) {
             // What this reader takes for a tag without end the passes may still read as tags, and
-            // write their end tags' names in the case of their start tags: compared in any case.
+            // write their end tags' names in the case of their start tags (compared in any case),
+            // wrap the scripts they find there (their markers left out) and drop empty paragraphs.
             const std::size_t kept = r.text.size();
             addText(i, c.size());
             for (std::size_t k = kept; k < r.text.size(); ++k)
                 if (r.text[k] >= 'A' && r.text[k] <= 'Z') r.text[k] += 32;
+            std::u32string rest = withoutScriptWrapping(r.text.substr(kept));
+            r.text.resize(kept);
+            // The empty paragraphs they may read there may go (with those their removal joins).
+            for (std::size_t at = rest.find(U"<p></p>"); at != std::u32string::npos; at = rest.find(U"<p></p>"))
+                rest.erase(at, 7);
+            r.text += rest;
             break;
         }
         std::u32string name;
@@ -153,7 +171,10 @@ Reading read(const std::string& html) {
             if (x >= 'A' && x <= 'Z') x += 32;
             name += x;
         }
+        // A run this reader takes for one tag may hold tags the passes write in the XML form.
+        for (std::size_t at = name.find(U"/>"); at != std::u32string::npos; at = name.find(U"/>", at)) name.erase(at, 1);
         r.tags.push_back(name);
+        r.textBefore.push_back(r.text.size());
         i = end + 1;
         // A script's text is text up to its matching end tag (nested start tags counted, as the
         // protect pass finds it), whatever it holds.
@@ -169,26 +190,22 @@ Reading read(const std::string& html) {
                 if (lowerIs(c, close, "</script>") && --depth == 0) break;
             }
             if (close < c.size()) {
-                // Script wrapping adds comment markers and "//" to the script's own text; they
-                // are left out of it alone, so that text beside the script is compared as it is.
+                // The wrapping's markers are left out of the script's text alone, so that text
+                // beside the script is compared as it is.
                 const std::size_t kept = r.text.size();
                 addText(i, close);
                 std::u32string script = r.text.substr(kept);
                 r.text.resize(kept);
-                for (const std::u32string& marker :
-                     {std::u32string(U"<!--"), std::u32string(U"//"), std::u32string(U"-->")}) {
-                    for (std::size_t at = script.find(marker); at != std::u32string::npos; at = script.find(marker, at))
-                        script.erase(at, marker.size());
-                }
-                r.text += script;
+                r.text += withoutScriptWrapping(std::move(script));
                 i = close;
             }
         }
     }
-    // Empty paragraphs may go.
+    // Empty paragraphs may go: a "<p>" and "</p>" with nothing but blanks between.
     std::vector<std::u32string> kept;
     for (std::size_t k = 0; k < r.tags.size(); ++k) {
-        if (r.tags[k] == U"p" && k + 1 < r.tags.size() && r.tags[k + 1] == U"/p") {
+        if (r.tags[k] == U"p" && k + 1 < r.tags.size() && r.tags[k + 1] == U"/p" &&
+            r.textBefore[k] == r.textBefore[k + 1]) {
             ++k;
             continue;
         }
@@ -230,6 +247,18 @@ bool holdsMarks(const std::string& html) {
     return lower.find("ctag") != std::string::npos || lower.find("nvlangsrvr") != std::string::npos;
 }
 
+// A control character (other than tab and line ends) as an attribute value's first character:
+// the tag scanner skips it as a blank, the markup parser (as a browser) takes it for the value,
+// so the two end such a tag apart by design and no single reading can judge the passes.
+bool controlValue(const std::string& html) {
+    for (std::size_t at = html.find('='); at != std::string::npos; at = html.find('=', at + 1)) {
+        std::size_t v = at + 1;
+        while (v < html.size() && (html[v] == ' ' || html[v] == '\t' || html[v] == '\n' || html[v] == '\r')) ++v;
+        if (v < html.size() && static_cast<unsigned char>(html[v]) < 0x20 && html[v] != '\f') return true;
+    }
+    return false;
+}
+
 // The settings of one mode, read once.
 struct Settings {
     CConfigStore store;
@@ -248,7 +277,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const int mode = data[0] & 7;
     const std::string html(reinterpret_cast<const char*>(data + 1), size - 1);
-    if (holdsMarks(html)) return 0;
+    if (holdsMarks(html) || controlValue(html)) return 0;
 
     static const platform::win32::Registry registry(std::filesystem::temp_directory_path() / "custom-tags-fuzz-none");
     static Settings* settings[8] = {};

@@ -286,6 +286,14 @@ void CViewAs::ShowWysiwyg(const std::string& command) {
     if (sourceChanged_) {
         bool whole = false;
         if (auto xml = std::dynamic_pointer_cast<IXmlService>(m_fw->ServiceClass("CXMLService"))) {
+            // An XML document edited into text that is not XML would be saved broken: the page
+            // keeps its last form and the source view stays with the user's text.
+            std::string problem;
+            if (editor->IsXmlDocument()) Try([&] { problem = xml->SourceError(text); });
+            if (!problem.empty()) {
+                ReportSourceError(problem);
+                return;
+            }
             Try([&] {
                 const std::string before = text;
                 xml->XmlToXhtml(text);
@@ -334,6 +342,18 @@ void CViewAs::ShowWysiwyg(const std::string& command) {
     StoreViewQuantity();
     StoreViewQuality();
     Try([&] { m_fw->RefreshCommandStatus(); });
+}
+
+void CViewAs::ReportSourceError(const std::string& problem) {
+    if (!m_fw->Prompt()) return;
+    Try([&] {
+        CLocale* locale = m_fw->Locale();
+        const std::string lead = "The HTML source is not well-formed XML. The page stays as it was and the source "
+                                 "keeps your text, so that you can correct it.";
+        const std::string msg = (locale ? locale->LocalizeString("xmlSourceError", lead) : lead) + "\r\n\r\n" + problem;
+        const std::string title = locale ? locale->LocalizeString("xmlSourceTitle", "HTML Source") : std::string("HTML Source");
+        modMsgBox::ShowMessageBox(*m_fw->Prompt(), msg, 48, title);
+    });
 }
 
 void CViewAs::CleanSource(bool showMessage) {

@@ -106,6 +106,8 @@ private:
     void ShowSource(const std::string& command);
     void ShowWysiwyg(const std::string& command);
     void CleanSource(bool showMessage);
+    // The source is not the XML document it must stand for: the user is told why.
+    void ReportSourceError(const std::string& problem);
     void ReadConfiguration(std::string& mode, std::string& publish, bool* unicode = nullptr);
     void TakeCleanService();
     void LoadPreferences();

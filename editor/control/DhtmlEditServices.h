@@ -70,6 +70,9 @@ public:
     // An XML document becomes its editing form in place; other texts stay.
     virtual bool XmlToXhtml(std::string& doc) = 0;
     virtual bool IsXmlDocument() = 0;
+    // Why the XML document that a source view's text stands for is not well-formed XML, with the
+    // line of the text where it fails; empty when it is, or when the text is no XML document.
+    virtual std::string SourceError(const std::string& /*source*/) { return {}; }
     // The XML declaration and DOCTYPE kept with an XML document (a default one when none is kept).
     virtual std::string XmlHeader() = 0;
     virtual void XmlHeader(const std::string& header) = 0;

@@ -3,6 +3,8 @@
 #include "editor/customtags/CustomTagsColl.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
@@ -31,18 +33,47 @@ const Markup::Places& Markup::placesOf(CharsView name) const {
             openers_.push_back(static_cast<long>(at) + 1);
         openersFound_ = true;
     }
+    const bool script = key == U"script";
     Places places;
     for (long p : openers_)
-        if (htmlscan::IsTagAt(p, c, name)) places.starts.push_back(p);
+        if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
     const Chars endTag = U"</" + Chars(name) + U">";
     for (long e = text::find(c, endTag, 1, CompareMode::Text); e > 0; e = text::find(c, endTag, e + 1, CompareMode::Text))
-        places.ends.push_back(e);
+        if (script || !inScript(e)) places.ends.push_back(e);
     return places_.emplace(key, std::move(places)).first->second;
 }
 
-long Markup::matchingEnd(long position, CharsView name) const {
-    if (position < 1 || name.empty()) return 0;
-    const Places& places = placesOf(name);
+bool Markup::inScript(long p) const {
+    if (!scriptsFound_) {
+        scriptsFound_ = true;
+        const Places& scripts = placesOf(U"script");
+        // Read in order, as a browser does: a comment, a server block or another tag hides a
+        // script start, and a script's text hides what follows up to its end.
+        long from = 1;
+        for (long at : openers_) {
+            if (at < from) continue;
+            const CharsView rest = CharsView(c).substr(static_cast<std::size_t>(at - 1));
+            const CharsView close = rest.substr(0, 4) == U"<!--" ? U"-->" : rest.substr(0, 2) == U"<%" ? U"%>" : U"";
+            if (!close.empty()) {
+                const long shut = text::find(c, close, at + 2);
+                if (shut == 0) break;
+                from = shut + static_cast<long>(close.size());
+            } else if (htmlscan::IsTagAt(at, c, U"script")) {
+                const long end = matchIn(scripts, at);
+                if (end > 0) scripts_.emplace_back(at, end);
+                from = end > 0 ? end + 1 : at + 1;
+            } else if (rest.size() > 1 && customtags::opensMarkup(rest[1])) {
+                const long shut = htmlscan::FindTagEnd(at, c);
+                from = shut > 0 ? shut + 1 : at + 1;
+            }
+        }
+    }
+    auto after = std::upper_bound(scripts_.begin(), scripts_.end(), p,
+                                  [](long q, const std::pair<long, long>& range) { return q <= range.first; });
+    return after != scripts_.begin() && p < std::prev(after)->second;
+}
+
+long Markup::matchIn(const Places& places, long position) {
     auto s = std::upper_bound(places.starts.begin(), places.starts.end(), position);
     auto e = std::upper_bound(places.ends.begin(), places.ends.end(), position);
     for (long depth = 1; e != places.ends.end();) {
@@ -56,6 +87,11 @@ long Markup::matchingEnd(long position, CharsView name) const {
         }
     }
     return 0;
+}
+
+long Markup::matchingEnd(long position, CharsView name) const {
+    if (position < 1 || name.empty()) return 0;
+    return matchIn(placesOf(name), position);
 }
 
 Chars Markup::slice(long from, long to) const {

@@ -287,6 +287,9 @@ private:
     void ReadFieldInputs(const Markup& m, long position, FieldValues& names, FieldValues& values) const;
     static void SetFieldValue(const std::string& name, const std::string& value, FieldValues& names,
                               FieldValues& values);
+    // The fields of a placeholder whose ctagattrs was just written show those attributes: on the
+    // way out a field wins over ctagattrs, so a field left with the old value would undo the edit.
+    void RefreshAttributeFields(platform::dom::Element* placeholder, const CCustomTag& tag) const;
 
     KeyedStore<CustomTagPtr> kinds_;
     CustomTagPtr defaultTag_;

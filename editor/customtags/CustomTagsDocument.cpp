@@ -245,16 +245,23 @@ void CCustomTagsColl::SetGlyphAttributes(IEditorDocument* editor, Element* glyph
 
 void CCustomTagsColl::ModifyTagAttributes(const CCustomTag& tag, IEditorDocument* editor, CTableService* table,
                                           Element* useElement) {
+    // The placeholder that took the text, whose fields then show it.
+    Element* written = nullptr;
     try {
         std::string text = EncodeElementAttributes(StripAttrsWrapper(tag.Attributes()));
         if (text.empty()) text = " ";
         Element* element = useElement ? useElement : selectionElement(editor);
         if (!element) return;
         auto* surface = dynamic_cast<CDhtmlEdit*>(editor);
+        auto writeGlyph = [&](Element* glyph) {
+            SetGlyphAttributes(editor, glyph, text);
+            written = glyph->attribute("ctagend") == "end" ? StartGlyphOf(editor, glyph) : glyph;
+        };
         // The table around the selection, written only when it stands for this kind.
         auto writeTable = [&](Element* candidate) {
             if (candidate && platform::com::iequals(nomenOf(candidate), tag.TagName())) {
                 candidate->setAttribute("ctagattrs", text);
+                written = candidate;
                 return true;
             }
             return false;
@@ -264,33 +271,36 @@ void CCustomTagsColl::ModifyTagAttributes(const CCustomTag& tag, IEditorDocument
             auto found = table->FindSelectedTable(surface);
             return found ? found.get() : nullptr;
         };
-        bool written = false;
+        bool done = false;
+        bool counted = false;
         const std::string type = element->typeName();
         const bool named = !nomenOf(element).empty();
         if (type == "HTMLImg") {
-            SetGlyphAttributes(editor, element, text);
-            written = true;
+            writeGlyph(element);
+            counted = true;
         } else if (type == "HTMLSpanElement" && named) {
             element->setAttribute("ctagattrs", text);
+            written = element;
         } else if (type == "HTMLSpanElement" && !element->children().empty()) {
             if (Element* g = firstGlyphChild(element)) {
-                SetGlyphAttributes(editor, g, text);
-                return;
+                writeGlyph(g);
+                done = true;
             }
         } else if (type == "HTMLSpanElement") {
             writeTable(selectedTable());
         } else if (type == "HTMLTable" && named) {
-            written = writeTable(element);
+            counted = writeTable(element);
         } else {
-            written = writeTable(selectedTable());
+            counted = writeTable(selectedTable());
         }
-        if (!written) {
+        if (!done && !counted) {
             Element* selected = selectionElement(editor);
             if (selected && selected->typeName() == "HTMLSpanElement" && !selected->children().empty())
-                if (Element* g = firstGlyphChild(selected)) SetGlyphAttributes(editor, g, text);
+                if (Element* g = firstGlyphChild(selected)) writeGlyph(g);
         }
     } catch (...) {
     }
+    RefreshAttributeFields(written, tag);
 }
 
 std::string CCustomTagsColl::StripAttrsWrapper(const std::string& text) {

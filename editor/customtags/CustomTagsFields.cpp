@@ -148,6 +148,75 @@ Chars CCustomTagsColl::AttributeFieldsHtml(const CCustomTag& tag, const std::str
     }
 }
 
+namespace {
+
+using platform::dom::Element;
+
+bool isFieldsBlock(const Element* e) { return e && e->is("span") && !e->attribute("ctagfields").empty(); }
+
+// The fields block of a placeholder where the reader looks for it: in a table's first cell, in
+// an inline span first, after a glyph before any table.
+Element* fieldsBlockOf(Element* placeholder) {
+    if (!placeholder) return nullptr;
+    if (placeholder->is("table")) {
+        for (const auto& e : placeholder->all())
+            if (e->is("td")) {
+                for (const auto& child : e->children())
+                    if (isFieldsBlock(child.get())) return child.get();
+                return nullptr;
+            }
+        return nullptr;
+    }
+    if (placeholder->is("span")) {
+        const auto children = placeholder->children();
+        return !children.empty() && isFieldsBlock(children.front().get()) ? children.front().get() : nullptr;
+    }
+    if (placeholder->is("img")) {
+        for (platform::dom::Node* n = placeholder->nextSibling(); n; n = n->nextSibling()) {
+            auto* e = dynamic_cast<Element*>(n);
+            if (!e) continue;
+            if (e->is("table")) return nullptr;
+            if (e->is("span")) return isFieldsBlock(e) ? e : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CCustomTagsColl::RefreshAttributeFields(Element* placeholder, const CCustomTag& tag) const {
+    try {
+        Element* block = fieldsBlockOf(placeholder);
+        if (!block) return;
+        CCustomTag plain(tag);
+        plain.Attributes(DecodeAttributeText(StripAttrsWrapper(tag.Attributes())));
+        const std::string name = tag.TagName();
+        const auto colon = name.find(':');
+        for (const auto& control : block->all()) {
+            const std::string attribute = control->attribute("ctagattr");
+            if (attribute.empty() || !platform::com::iequals(control->attribute("ctagnomen"), name)) continue;
+            // A field holds the value as markup text, as the placeholder was built with it.
+            std::string value = plain.AttributeValue(attribute);
+            if (value.empty() && xmlService_) {
+                xmlService_->CurrentElement(colon == std::string::npos ? name : name.substr(colon + 1));
+                value = xmlService_->AttributeValueDefault(attribute);
+            }
+            if (control->is("select")) {
+                for (const auto& option : control->children())
+                    if (option->is("option")) option->setBooleanAttribute("selected", platform::com::iequals(option->innerText(), value));
+            } else if (control->is("input")) {
+                if (platform::vb::LCase(control->attribute("type")) == "checkbox") {
+                    const std::string v = platform::vb::LCase(value);
+                    control->setBooleanAttribute("checked", v == "true" || v == "yes");
+                } else {
+                    control->setAttribute("value", value);
+                }
+            }
+        }
+    } catch (...) {
+    }
+}
+
 long CCustomTagsColl::ReadAttributeFields(const std::string& html, long position, FieldValues* names,
                                           FieldValues* values) const {
     return ReadFieldsAt(Markup(html), position, names, values);

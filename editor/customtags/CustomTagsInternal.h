@@ -30,8 +30,9 @@ struct Markup {
     }
 
     // The "</name>" that closes the start tag at `position` (any case, nesting counted), as the
-    // editor's HTML string helpers find it; 0 when none. The places of a name's tags are found
-    // once per text, so that a pass over many elements stays linear.
+    // editor's HTML string helpers find it; 0 when none. A script's text is no markup: tags of
+    // other names inside a script are not counted. The places of a name's tags are found once per
+    // text, so that a pass over many elements stays linear.
     long matchingEnd(long position, CharsView name) const;
 
     Chars c;
@@ -41,7 +42,11 @@ private:
         std::vector<long> starts, ends;
     };
     const Places& placesOf(CharsView name) const;
+    static long matchIn(const Places& places, long position);
+    bool inScript(long p) const;
     mutable std::unordered_map<Chars, Places> places_;
+    mutable std::vector<std::pair<long, long>> scripts_;  // a script's start tag and its end tag
+    mutable bool scriptsFound_ = false;
     mutable std::vector<long> openers_;
     mutable bool openersFound_ = false;
 };

@@ -3,6 +3,8 @@
 // and the editing document's occurrence finder share.
 #include "editor/customtags/CustomTagsColl.h"
 
+#include <optional>
+
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/ParseHtmlInternal.h"
@@ -503,8 +505,10 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
     const std::size_t n = text.size();
     std::size_t i = static_cast<std::size_t>(std::max(start, 1L) - 1);
     Chars out = text.substr(0, i);
+    std::optional<Markup> whole;  // the text read once, for the ends of scripts
     auto copyTo = [&](std::size_t end) {
         end = std::min(end, n);
+        if (end <= i) return;  // never back over what was copied
         out.append(text, i, end - i);
         i = end;
     };
@@ -551,9 +555,22 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
             copyTo(i + 1);
             continue;
         }
+        const std::size_t start = i + 1;
         const bool script = equalsNoCase(text, i, U"<script"), style = equalsNoCase(text, i, U"<style");
+        // A start tag closed as empty ("<script/>") holds no text.
+        const bool closed = end >= 2 && text[static_cast<std::size_t>(end) - 2] == U'/';
         copyTo(static_cast<std::size_t>(end));
-        if (script || style) {
+        if ((script || style) && !closed) {
+            // A script's text ends where protecting found its end: nested scripts counted.
+            if (script) {
+                if (!whole) whole.emplace(text);
+                // An end inside the start tag itself ("<script a=</script>") ends no text.
+                const long shut = whole->matchingEnd(static_cast<long>(start), U"script");
+                if (shut > 0 && static_cast<std::size_t>(shut) - 1 >= i) {
+                    copyTo(static_cast<std::size_t>(shut) - 1);
+                    continue;
+                }
+            }
             const Chars close = script ? U"</script>" : U"</style>";
             std::size_t at = i;
             while (at < n && !equalsNoCase(text, at, close)) {

@@ -271,6 +271,12 @@ TEST(Protect, FoundByFuzzing) {
         {1, "<object data=a><table><tr><td>x</object>y", "<object data=a><table><tr><td>x</object>y"},
         // An empty paragraph whose removal would make a tag of the text around it stays.
         {0, "<x/>a<<p></p>b c>", "<x/>a<<p></p>b c>"},
+        // A script's text is no markup: an end tag in it closes nothing around the script.
+        {0, "<head><script>w('</head>');</script></head>x",
+         "<head><script>\r\n<!--w('</head>');\r\n//-->\r\n</script></head>x"},
+        // A script start inside another tag, a comment or a server block starts no script.
+        {0, "<b title='<script>'><mytag>x</mytag></b><!-- <script> --><% '<script>' %><i>y</i></script>",
+         "<b title='<script>'><mytag>x</mytag></b><!-- <script> --><% '<script>' %><i>y</i></script>"},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +

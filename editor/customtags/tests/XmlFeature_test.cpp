@@ -105,34 +105,56 @@ TEST(XmlFeature, InsertingFromTheInsertDialogWithTheRequiredAttributePrefilled) 
     EXPECT_NE(back.find("<para kind=\"note\">"), std::string::npos) << back;
 }
 
+// With attribute fields shown too: on the way out a field wins over the placeholder's attribute
+// text, so the field must show the value the dialog set.
 TEST(XmlFeature, EditingAttributesThenCancelChangesNothing) {
-    XmlEditor e(kArticle);
-    const std::string before = e.control->getDocument();
-    ASSERT_TRUE(e.caretIn("Spring", 2));
-    bool shown = false;
-    e.user = [&](platform::ui::Form& form) {
-        auto* attrs = dynamic_cast<frmCustomTagAttributes*>(&form);
-        ASSERT_NE(attrs, nullptr);
-        shown = true;
-        ASSERT_EQ(attrs->listActiveAttributes.ListCount(), 1);
-        EXPECT_EQ(attrs->listActiveAttributes.List(0), "id");
-        EXPECT_EQ(attrs->editAttributeValueText.Text(), "t1");
-        EXPECT_FALSE(attrs->cmdDelete.Enabled()) << "a required attribute";
-        attrs->CancelButton.Value(true);
-    };
-    e.exec("cmdcusttagattrs");
-    EXPECT_TRUE(shown);
-    EXPECT_EQ(e.control->getDocument(), before);
+    for (bool fields : {false, true}) {
+        SCOPED_TRACE(fields ? "with attribute fields" : "without attribute fields");
+        std::string config = XmlConfig();
+        if (fields) config.replace(config.find("ashow='false'"), 13, "ashow='true'");
+        XmlEditor e(kArticle, config);
+        auto field = [&]() -> platform::dom::Element* {
+            for (const auto& el : e.dom()->all())
+                if (el->is("input") && el->attribute("ctagattr") == "id") return el.get();
+            return nullptr;
+        };
+        if (fields) {
+            ASSERT_NE(field(), nullptr) << e.dom()->body()->innerHTML();
+            EXPECT_EQ(field()->attribute("value"), "t1");
+        }
+        const std::string before = e.control->getDocument();
+        ASSERT_TRUE(e.caretIn("Spring", 2));
+        bool shown = false;
+        e.user = [&](platform::ui::Form& form) {
+            auto* attrs = dynamic_cast<frmCustomTagAttributes*>(&form);
+            ASSERT_NE(attrs, nullptr);
+            shown = true;
+            ASSERT_EQ(attrs->listActiveAttributes.ListCount(), 1);
+            EXPECT_EQ(attrs->listActiveAttributes.List(0), "id");
+            EXPECT_EQ(attrs->editAttributeValueText.Text(), "t1");
+            EXPECT_FALSE(attrs->cmdDelete.Enabled()) << "a required attribute";
+            attrs->CancelButton.Value(true);
+        };
+        e.exec("cmdcusttagattrs");
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(e.control->getDocument(), before);
 
-    // Changed and confirmed: the new value reaches the XML as typed.
-    e.user = [&](platform::ui::Form& form) {
-        auto& attrs = dynamic_cast<frmCustomTagAttributes&>(form);
-        attrs.editAttributeValueText.Text("spring 2027");
-        attrs.OkPressed();
-    };
-    ASSERT_TRUE(e.caretIn("Spring", 2));
-    e.exec("cmdcusttagattrs");
-    EXPECT_NE(e.control->getDocument().find("<title id=\"spring 2027\">"), std::string::npos) << e.control->getDocument();
+        // Changed and confirmed: the new value reaches the XML as typed.
+        e.user = [&](platform::ui::Form& form) {
+            auto& attrs = dynamic_cast<frmCustomTagAttributes&>(form);
+            attrs.editAttributeValueText.Text("spring 2027");
+            attrs.OkPressed();
+        };
+        ASSERT_TRUE(e.caretIn("Spring", 2));
+        e.exec("cmdcusttagattrs");
+        const std::string back = e.control->getDocument();
+        EXPECT_NE(back.find("<title id=\"spring 2027\">"), std::string::npos) << back;
+        if (fields) {
+            ASSERT_NE(field(), nullptr);
+            EXPECT_EQ(field()->attribute("value"), "spring 2027");
+            EXPECT_EQ(back.find("t1"), std::string::npos) << back;
+        }
+    }
 }
 
 TEST(XmlFeature, ThePageInsertsByTextAndTheFeatureNeverClaimsACommand) {

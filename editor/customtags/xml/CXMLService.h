@@ -162,6 +162,9 @@ public:
     bool XmlToXhtml(std::string& document) override;
     // An editing page becomes its XML document in place; false for a text already XML.
     bool XhtmlToXml(std::string& document) override;
+    // The parse error of the XML document a source view's text makes (as XhtmlToXml makes it),
+    // its line counted in that text, as the error record's report; also left in the record.
+    std::string SourceError(const std::string& source) override;
     // The document (text or location) transformed by the style sheet at `xslt`; the document
     // unchanged, or "", on failure (see the error record). An empty document becomes a template.
     std::string TransformDocument(std::string& document, const std::string& xslt);

@@ -3,8 +3,11 @@
 // the XSLT transforms of loading and saving.
 #include "editor/customtags/xml/CXMLService.h"
 
+#include <algorithm>
+
 #include "editor/foundation/Html.h"
 #include "editor/foundation/ParseHtml.h"
+#include "platform/dom/Entities.h"
 #include "platform/vb/Strings.h"
 #include "platform/xml/Document.h"
 #include "platform/xml/XslTemplate.h"
@@ -181,6 +184,49 @@ bool CXMLService::XhtmlToXml(std::string& d) {
     }
     d = xmlHeader_ + kCrLf + rootTag_ + kCrLf + content + "</" + rootName_ + ">";
     return true;
+}
+
+std::string CXMLService::SourceError(const std::string& source) {
+    if (!isXmlDocument_) return {};
+    const long first = Skip(source, 1);
+    // An HTML page typed in place of the XML is taken as a page, not checked as XML.
+    if (first < 1 || HoldsHtmlAt(source, first)) return {};
+    std::string document = source;
+    const std::string header = xmlHeader_;
+    XhtmlToXml(document);
+    xmlHeader_ = header;
+    // The page's own named references (a no-break space the editor writes into an empty
+    // element) are known to the editing page, so they do not count against the text.
+    std::string checked;
+    for (std::size_t i = 0; i < document.size(); ++i) {
+        if (document[i] == '&') {
+            const std::size_t semi = document.find(';', i + 1);
+            if (semi != std::string::npos && semi - i <= 10) {
+                const std::string name = document.substr(i + 1, semi - i - 1);
+                const char32_t code = platform::dom::entities::lookup(name);
+                if (code != 0 && name != "amp" && name != "lt" && name != "gt" && name != "quot" && name != "apos") {
+                    checked += "&#" + std::to_string(static_cast<unsigned long>(code)) + ";";
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        checked += document[i];
+    }
+    platform::xml::Document parsed;
+    if (parsed.loadXml(checked)) return {};
+    ReadParseError(parsed);
+    // The line as the user sees it in the source: the text starts where its first tag stands in
+    // the document (after the prolog the conversion put before it).
+    const std::string from = source.substr(static_cast<std::size_t>(first - 1));
+    const std::size_t at = document.find(from);
+    if (at != std::string::npos) {
+        const auto lines = [](const std::string& t, std::size_t end) {
+            return static_cast<std::int32_t>(std::count(t.begin(), t.begin() + static_cast<long>(end), '\n'));
+        };
+        errorLine_ = std::max<std::int32_t>(1, errorLine_ - lines(document, at) + lines(source, first - 1));
+    }
+    return BuildErrorDescEng();
 }
 
 bool CXMLService::LoadForTransform(platform::xml::Document& doc, const std::string& location) const {

@@ -17,7 +17,7 @@ namespace {
 const char* kShell = R"(<!DOCTYPE html><html><head>
 <meta http-equiv="Content-Security-Policy" content="script-src 'nonce-scrv'"><style>
 body { font-family: serif; font-size: 16px; margin: 8px; }
-</style><script nonce="scrv">
+</style><style id="scrv-host"></style><script nonce="scrv">
 (function () {
   var HTML = 'http://www.w3.org/1999/xhtml', SVG = 'http://www.w3.org/2000/svg',
       MATH = 'http://www.w3.org/1998/Math/MathML', XLINK = 'http://www.w3.org/1999/xlink';
@@ -75,6 +75,55 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
     } catch (x) {}
   }
   document.addEventListener('selectionchange', report);
+  // After an edit the caret is scrolled into the window, as the engine's own editing does.
+  function reveal() {
+    var s = getSelection();
+    if (!s.rangeCount || !s.isCollapsed) return;
+    var r = s.getRangeAt(0).getBoundingClientRect(), n = s.anchorNode;
+    // A caret in an empty block has no box of its own: its block's stands for it.
+    if (!r.height && n) r = (n.nodeType === 1 ? n : n.parentNode).getBoundingClientRect();
+    if (r.bottom > innerHeight) scrollBy(0, r.bottom - innerHeight + 8);
+    else if (r.top < 0) scrollBy(0, r.top - 8);
+  }
+
+  // While the user types, the editing host is the body's element that holds the caret, not the
+  // whole body: after every change the engine reads the focused host's whole text (for input
+  // methods), which on a long page costs far more than the change. Any other key, a click, or a
+  // selection that is not a caret in one of the body's elements makes the body the host again.
+  // The host is set by a rule of the page's own, so the copy's attributes stay the model's.
+  var typing = false, hostAt = 0, hostRule = document.getElementById('scrv-host');
+  function hostElement() { return hostAt ? document.body.children[hostAt - 1] : document.body; }
+  function setHost(k) {  // k: the element's place among the body's elements, from 1; 0: the body
+    if (k === hostAt) return;
+    var was = hostElement(), a = document.activeElement;
+    hostAt = k;
+    // No focus ring the body did not show either; the document's own outline, if any, wins.
+    var at = 'body>:nth-child(' + k + ')';
+    hostRule.textContent = k ? 'body{-webkit-user-modify:read-only!important}' + at +
+        '{-webkit-user-modify:read-write!important}:where(' + at + '){outline:none}' : '';
+    // The focus goes with the host where it was on the host (not on a control of the document).
+    if (a === was || a === document.body || !a) hostElement().focus({preventScroll: true});
+  }
+  function hostFor(s, e) {
+    if (!typing || !s || !s.path.length || JSON.stringify(s) !== JSON.stringify(e)) return 0;
+    var top = document.body.childNodes[s.path[0]];
+    // An element the document locks stays so.
+    if (!top || top.nodeType !== 1 || /^false$/i.test(top.getAttribute('contenteditable') || '')) return 0;
+    var k = 1;
+    for (var c = top.previousElementSibling; c; c = c.previousElementSibling) k++;
+    return k;
+  }
+  function stopTyping() {
+    typing = false;
+    setHost(0);
+  }
+  window.addEventListener('mousedown', stopTyping, true);
+  window.addEventListener('keydown', function (e) {
+    var k = e.key;
+    if ((k.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) || k === 'Enter' || k === 'Backspace' ||
+        k === 'Delete' || k === 'Shift' || k === 'Process' || k === 'Dead' || k === 'Unidentified') return;
+    stopTyping();
+  }, true);
 
   // The copy of the model's body. Nodes come as a text (a string), a comment ([8, data]) or an
   // element ([name, [attribute, value, ...], child, ...]), and are built as nodes, never parsed.
@@ -169,13 +218,17 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
       ok = false;
     }
     shown = n;
+    setHost(hostFor(m.s, m.e));
+    if (!hostAt) typing = false;
     select(m.s, m.e);
+    if (m.o.length) reveal();
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:drawn ' + n); }); });
     return ok ? 'ok' : 'lost';
   };
 
   document.addEventListener('beforeinput', function (e) {
     var t = e.inputType, say = null;
+    if (/^(insertText|insertParagraph|insertLineBreak|deleteContent)/.test(t)) typing = true;
     if (t == 'insertText') say = 'scrv:type ' + JSON.stringify(e.data || '');
     else if (t == 'insertParagraph') say = 'scrv:key 13';
     else if (t == 'insertLineBreak') say = 'scrv:key 13 shift';

@@ -208,32 +208,40 @@ ElementPtr EditingView::clickedElement(const std::string& rest) {
 
 void EditingView::showEditorMenu(const QPoint& at) { component_.contextMenu(at.x(), at.y()); }
 
-bool EditingView::waitInSync(int ms) {
+bool processEventsUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer timer;
     timer.start();
-    auto inSync = [this] {
-        if (!loaded_ || pushQueued_ || pushed_ == 0 || applied_ < pushed_ || !log_->empty()) return false;
-        Element* body = component_.DOM()->body();
-        return !body || selectionJson(*body, component_.DOM()->selection().range()) == selectionShown_;
-    };
-    while (timer.elapsed() < ms) {
-        if (inSync()) return true;
-        // A change of the selection alone raises no event: it is shown here.
-        if (!pushQueued_ && applied_ == pushed_ && loaded_) refresh();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QTimer wake;  // ends the wait for events at the deadline
+    wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, [] {});
+    for (;;) {
+        if (done()) return true;
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0) return false;
+        if (!wake.isActive()) wake.start(static_cast<int>(left));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
-    return false;
+}
+
+bool EditingView::waitInSync(int ms) {
+    return processEventsUntil(
+        [this] {
+            if (loaded_ && !pushQueued_ && pushed_ > 0 && applied_ == pushed_ && log_->empty()) {
+                Element* body = component_.DOM()->body();
+                if (!body || selectionJson(*body, component_.DOM()->selection().range()) == selectionShown_) return true;
+            }
+            // A change of the selection alone raises no event: it is shown here.
+            if (!pushQueued_ && applied_ == pushed_ && loaded_) refresh();
+            return false;
+        },
+        ms);
 }
 
 bool EditingView::waitRendered(int ms) {
     QElapsedTimer timer;
     timer.start();
     if (!waitInSync(ms)) return false;
-    while (drawn_ < pushed_) {
-        if (timer.elapsed() >= ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return processEventsUntil([this] { return drawn_ >= pushed_; }, static_cast<int>(ms - timer.elapsed()));
 }
 
 std::string EditingView::evaluate(const std::string& script, int ms) {
@@ -243,9 +251,7 @@ std::string EditingView::evaluate(const std::string& script, int ms) {
         answer = v.toString().toStdString();
         done = true;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsUntil([&] { return done; }, ms);
     return answer;
 }
 
@@ -253,9 +259,7 @@ QImage EditingView::grabRendered(int ms) {
     waitRendered(ms);
     // The frame was drawn in the page's process; a little more lets the compositor's frame reach
     // the widget.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    processEventsUntil([] { return false; }, 300);
     return view_->grab().toImage();
 }
 

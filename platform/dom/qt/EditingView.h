@@ -24,10 +24,16 @@
 //   the page would make is refused. Focus and the other released keys are reported to the
 //   component, so are clicks and double clicks with the element clicked (after the selection
 //   they made), and a right click asks the component for the editor's context menu.
+// - While the user types, the page's editing host is the body's element that holds the caret
+//   rather than the whole body (the engine reads its focused host's whole text after every
+//   change, which on a long page costs more than the change); any other key or a click makes
+//   the body the host again, so selecting and moving across blocks are the engine's as before.
+//   After an edit the page scrolls the caret into the window.
 // The page talks to the view through console messages beginning "scrv:" (ordered and
 // synchronous for the page); the view answers through its pushes.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +49,10 @@ class QWebEngineView;
 namespace platform::dom::qt {
 
 class EditingPage;
+
+// Processes events until `done` holds (false after `ms`), sleeping until each next event rather
+// than spinning: a busy wait takes a core from the page's own processes.
+bool processEventsUntil(const std::function<bool()>& done, int ms);
 
 class EditingView : public QWidget {
 public:

@@ -22,6 +22,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -358,9 +359,16 @@ struct OpenWindow {
     platform::ui::qt::ToolbarView* bars = nullptr;
     platform::dom::qt::EditingView* view = nullptr;
 
-    explicit OpenWindow(const std::string& body, const std::string& head = "") {
+    // A whole file of the user's own, such as an XML document.
+    struct File {
+        std::string name;
+        std::string text;
+    };
+    explicit OpenWindow(const std::string& body, const std::string& head = "")
+        : OpenWindow(File{"page.html", "<html><head><title>Page</title>" + head + "</head><body>" + body + "</body></html>"}) {}
+    explicit OpenWindow(const File& file) : page(folder / file.name) {
         fs::create_directories(folder);
-        std::ofstream(page) << "<html><head><title>Page</title>" << head << "</head><body>" << body << "</body></html>";
+        std::ofstream(page) << file.text;
         ContainerOptions options;
         options.document = page.string();
         options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
@@ -943,6 +951,15 @@ TEST(ScrivaneWindow, AnXmlArticleEditedAgainstItsSchemaAndSavedValid) {
     });
     editor.ExecCommand("cmdcusttagattrs", "", 0);
     EXPECT_TRUE(Holds(editor.getDocument(), "<title id=\"spring\">Spring</title>")) << editor.getDocument();
+    // The title's id field in the view shows the value set in the dialog.
+    opened.window->WaitEditingInSync(10000);
+    QWidget* editHost = rt.Loop().ViewOf(form).widgetOf(*editor.EditingHost());
+    ASSERT_NE(editHost, nullptr);
+    auto* view = editHost->findChild<platform::dom::qt::EditingView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->evaluate("(function(){var f=document.querySelector('input[ctagattr=\"id\"]');"
+                             "return f ? f.value : 'none';})()"),
+              "spring");
 
     // A paragraph after the title, from the insert dialog: a new kind "para", its properties
     // confirmed, its required kind filled in.
@@ -982,6 +999,101 @@ TEST(ScrivaneWindow, AnXmlArticleEditedAgainstItsSchemaAndSavedValid) {
     const std::string saved = Read(opened.page);
     EXPECT_FALSE(Holds(saved, "ctag")) << saved;
     const std::string check = "xmllint --noout --schema '" + xsd.string() + "' '" + opened.page.string() + "' 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << saved;
+}
+
+// An XML article's HTML source is its XML: an element typed there comes back into the page as
+// one of its elements and the saved file is valid against the schema; a source that is not
+// well-formed XML stays in the source view, as typed, with a message that names its line.
+TEST(ScrivaneWindow, AnXmlArticlesSourceViewRoundTripSavedValid) {
+    OpenWindow w(OpenWindow::File{"article.xml", "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n"
+                                                 "<title id=\"spring\">Spring</title>\n</article>"});
+    const fs::path xsd = w.folder / "article.xsd";
+    fs::copy_file(fs::path(VORPIX_SOURCE_DIR) / "editor/customtags/xml/tests/data/article.xsd", xsd);
+    auto viewas = std::dynamic_pointer_cast<CViewAs>(w.form->Editor().Features()->ViewAs());
+    ASSERT_NE(viewas, nullptr);
+    CFramework& fw = *w.form->Editor().Framework();
+
+    w.click("viewbar", "cmdviewashtml");
+    ASSERT_FALSE(fw.IsStateWYSIWYG());
+    ASSERT_NE(viewas->SourceView(), nullptr);
+    SourceBox& box = *viewas->SourceView();
+    EXPECT_TRUE(Holds(box.Text(), "<title id=\"spring\">Spring</title>")) << box.Text();
+    EXPECT_FALSE(Holds(box.Text(), "ctag")) << box.Text();
+    EXPECT_FALSE(Holds(box.Text(), "<html")) << box.Text();
+    QWidget* sourceHost = w.rt.Loop().ViewOf(*w.form).widgetOf(*box.Control());
+    ASSERT_NE(sourceHost, nullptr);
+    auto* sourceEdit = qobject_cast<QPlainTextEdit*>(sourceHost);
+    if (!sourceEdit) sourceEdit = sourceHost->findChild<QPlainTextEdit*>();
+    ASSERT_NE(sourceEdit, nullptr);
+    // The user puts the caret at the start of the text found (or after it) and types.
+    auto typeAt = [&](const QString& found, bool after, const QString& typed) {
+        sourceEdit->setFocus();
+        sourceEdit->moveCursor(QTextCursor::Start);
+        ASSERT_TRUE(sourceEdit->find(found)) << found.toStdString();
+        QTextCursor caret = sourceEdit->textCursor();
+        caret.setPosition(after ? caret.selectionEnd() : caret.selectionStart());
+        sourceEdit->setTextCursor(caret);
+        QTest::keyClicks(sourceEdit, typed);
+        w.settle();
+    };
+    typeAt("</article>", false, "<para kind=\"intro\">Typed in the source.</para>");
+    QTest::keyClick(sourceEdit, Qt::Key_Return);
+    w.settle();
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-source")));
+    w.click("viewbar", "cmdviewaswysiwyg");
+    ASSERT_TRUE(fw.IsStateWYSIWYG());
+    EXPECT_TRUE(w.prompt->shown().empty());
+    const std::string shown = w.dom().body()->innerHTML();
+    EXPECT_TRUE(Holds(shown, "ctagnomen=\"para\"")) << shown;
+    EXPECT_TRUE(Holds(shown, "Typed in the source.")) << shown;
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-source-back")));
+
+    // The end tag deleted: the way back is refused and nothing of the text is lost.
+    w.click("viewbar", "cmdviewashtml");
+    ASSERT_FALSE(fw.IsStateWYSIWYG());
+    sourceEdit->setFocus();
+    sourceEdit->moveCursor(QTextCursor::Start);
+    ASSERT_TRUE(sourceEdit->find("</para>"));
+    QTest::keyClick(sourceEdit, Qt::Key_Backspace);
+    w.settle();
+    const std::string broken = box.Text();
+    ASSERT_FALSE(Holds(broken, "</para>")) << broken;
+    w.click("viewbar", "cmdviewaswysiwyg");
+    EXPECT_FALSE(fw.IsStateWYSIWYG());
+    EXPECT_TRUE(sourceEdit->isVisible());
+    EXPECT_EQ(box.Text(), broken);
+    ASSERT_EQ(w.prompt->shown().size(), 1u);
+    const std::string message = w.prompt->shown().back().prompt;
+    EXPECT_TRUE(Holds(message, "not well-formed XML")) << message;
+    // The line is the source's own, where </article> meets the open para.
+    const auto endLine = 1 + std::count(broken.begin(), broken.begin() + broken.find("</article>"), '\n');
+    EXPECT_TRUE(Holds(message, "Line #: " + std::to_string(endLine) + " ")) << message;
+    EXPECT_TRUE(Holds(w.dom().body()->innerHTML(), "Typed in the source.</TD>")) << w.dom().body()->innerHTML();
+
+    // Corrected, it goes back, and the saved file is valid against the schema.
+    typeAt("Typed in the source.", true, "</para>");
+    w.click("viewbar", "cmdviewaswysiwyg");
+    ASSERT_TRUE(fw.IsStateWYSIWYG());
+    EXPECT_EQ(w.prompt->shown().size(), 1u);
+
+    // The whole form, as a page's script asks for it, shows the document with its prolog.
+    w.form->Editor().ExecCommand("cmdviewaswholecleanhtml", "", 0);
+    w.settle();
+    ASSERT_FALSE(fw.IsStateWYSIWYG());
+    EXPECT_EQ(box.Text().rfind("<?xml version=\"1.0\"?>", 0), 0u) << box.Text();
+    EXPECT_FALSE(Holds(box.Text(), "<html")) << box.Text();
+    typeAt("</article>", false, "<para kind=\"last\">Whole.</para>");
+    w.click("viewbar", "cmdviewaswysiwyg");
+    ASSERT_TRUE(fw.IsStateWYSIWYG());
+    EXPECT_EQ(w.prompt->shown().size(), 1u);
+    w.click("filebar", "cmdsave");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
+    const std::string saved = Read(w.page);
+    EXPECT_TRUE(Holds(saved, "<para kind=\"intro\">Typed in the source.</para>")) << saved;
+    EXPECT_TRUE(Holds(saved, "<para kind=\"last\">Whole.</para>")) << saved;
+    EXPECT_FALSE(Holds(saved, "ctag")) << saved;
+    const std::string check = "xmllint --noout --schema '" + xsd.string() + "' '" + w.page.string() + "' 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << saved;
 }
 

@@ -224,6 +224,41 @@ TEST(XMLServiceDocuments, AnHtmlPageIsNoXmlDocumentAndTheDefaultHeaderStandsInFo
     EXPECT_FALSE(s.XmlToXhtml(d));
 }
 
+// A source view's text is checked as the XML document it makes; the line counts in that text.
+TEST(XMLServiceDocuments, ASourceTextThatIsNotWellFormedIsReportedWithItsOwnLine) {
+    struct Case {
+        bool rootShown;
+        std::string source;
+        std::string line;  // "" when the text is accepted
+    };
+    const Case cases[] = {
+        {true, "<doc a='1'>\r\n<b>x</b>\r\n</doc>", ""},
+        {true, "\r\n<doc a='1'>\r\n<b>x\r\n</doc>", "Line #: 4 "},
+        {true, "<?xml version=\"1.0\"?>\r\n<doc>\r\n<b></c>\r\n</doc>", "Line #: 3 "},
+        {false, "<b>x</b>\r\n<b>y", "Line #: 2 "},
+        // The editing page's own no-break space, and a whole HTML page typed in, are not refused.
+        {true, "<doc a='1'><b>&nbsp;</b></doc>", ""},
+        {true, "<html><body><p>x</body></html>", ""},
+    };
+    for (const Case& c : cases) {
+        CXMLService s;
+        s.ShowRootTag(c.rootShown);
+        s.ParseProlog(kDoc);
+        const std::string header = s.XmlHeader();
+        const std::string report = s.SourceError(c.source);
+        EXPECT_EQ(s.XmlHeader(), header);
+        if (c.line.empty()) {
+            EXPECT_EQ(report, "") << c.source;
+        } else {
+            EXPECT_NE(report.find(c.line), std::string::npos) << c.source << "\n" << report;
+            EXPECT_NE(s.ErrorCode(), 0);
+        }
+    }
+    // Not an XML document at all: nothing to check.
+    CXMLService plain;
+    EXPECT_EQ(plain.SourceError("<p>unclosed"), "");
+}
+
 TEST(XMLServiceDocuments, TheRootTagIsTakenOnlyForAHiddenRootOfTheSameName) {
     CXMLService s;
     s.ParseProlog(kDoc);

@@ -2,7 +2,8 @@
 // set, a word selected in the page, bold run through the component, text typed into the page,
 // the document read back from the model, and a picture of the view under the build folder; the
 // page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
-// fast as they come into a 2 MB page, which then shows what the model holds.
+// fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
+// keys that move and extend the caret across paragraphs; the caret kept in sight while typing.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <memory>
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
@@ -289,6 +291,80 @@ TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
     EXPECT_EQ(view.evaluate("String(document.body.lastChild.scrvMark)"), "1");
     EXPECT_EQ(view.evaluate("getSelection().anchorNode.data.indexOf('0 of a long') + '|' + getSelection().anchorOffset"),
               "210|210");
+}
+
+// A view of a page with the caret at the end of a text of it, focused for keys.
+struct TypingPage {
+    EditingComponent component;
+    std::unique_ptr<qt::EditingView> view;
+    QWidget* input = nullptr;
+
+    bool open(const std::string& body, const std::string& caretAfter) {
+        app();
+        component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
+        view = std::make_unique<qt::EditingView>(component);
+        view->resize(480, 200);
+        view->show();
+        if (!view->waitInSync(20000)) return false;
+        auto text = textOf(*component.DOM(), caretAfter);
+        component.DOM()->selection().setRange({text, caretAfter.size()}, {text, caretAfter.size()});
+        if (!view->waitInSync(10000)) return false;
+        view->webView()->setFocus();
+        input = view->webView()->focusProxy();
+        return true;
+    }
+};
+
+// Typing, Enter and typing again, then keys that move and extend the caret across paragraphs:
+// each reaches the model and the page follows, however the page edits while keys come (its
+// editing host is the caret's paragraph while the user types).
+TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
+    TypingPage page;
+    ASSERT_TRUE(page.open("<P>One</P><P>Two</P><P>Three</P>", "One"));
+    EditingComponent& component = page.component;
+    auto typedIn = [&](const std::string& text) {
+        for (int i = 0; i < 200 && component.DOM()->body()->textContent() != text; ++i) QTest::qWait(20);
+        return component.DOM()->body()->textContent() == text && page.view->waitInSync(10000) &&
+               page.view->evaluate("document.body.textContent") == text;
+    };
+    QTest::keyClicks(page.input, "x");
+    ASSERT_TRUE(typedIn("OnexTwoThree"));
+    QTest::keyClick(page.input, Qt::Key_Return);
+    QTest::keyClicks(page.input, "y");
+    ASSERT_TRUE(typedIn("OnexyTwoThree"));
+
+    // Up to the paragraph above, then the selection extended down over two paragraphs.
+    QTest::keyClick(page.input, Qt::Key_Up);
+    QTest::keyClick(page.input, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(page.input, Qt::Key_Down, Qt::ShiftModifier);
+    auto selected = [&] {
+        auto r = component.DOM()->selection().createRange();
+        return r ? r->text() : std::string();
+    };
+    for (int i = 0; i < 200 && selected().find('T') == std::string::npos; ++i) QTest::qWait(20);
+    EXPECT_EQ(selected().substr(0, 3), "nex") << selected();
+    EXPECT_EQ(selected().back(), 'T') << selected();
+    QTest::keyClicks(page.input, "z");
+    EXPECT_TRUE(typedIn("OzwoThree"));
+}
+
+// Enter and typing past the foot of the window: the page scrolls so the caret stays in sight.
+TEST(EditingView, TheCaretStaysInSightWhileTyping) {
+    std::string body;
+    for (int i = 0; i < 30; ++i) body += "<P>Line " + std::to_string(i) + "</P>";
+    TypingPage page;
+    ASSERT_TRUE(page.open(body, "Line 3"));
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(page.input, Qt::Key_Return);
+        QTest::keyClicks(page.input, "ab");
+    }
+    Element& shown = *page.component.DOM()->body();
+    for (int i = 0; i < 200 && shown.children().size() < 42; ++i) QTest::qWait(20);
+    ASSERT_EQ(shown.children().size(), 42u);
+    ASSERT_TRUE(page.view->waitRendered(10000));
+    const std::string caret = "var r = getSelection().getRangeAt(0).getBoundingClientRect();"
+                              "(r.top >= 0 && r.bottom <= innerHeight) + ' ' + scrollY";
+    EXPECT_EQ(page.view->evaluate(caret).substr(0, 5), "true ") << page.view->evaluate(caret);
 }
 
 // The page's selection becomes the model's, unless the page made it in a tree whose shape the
