@@ -151,15 +151,18 @@ Reading read(const std::string& html) {
         const std::size_t end = tagEnd(c, i);
         if (end == std::string::npos) {
             // What this reader takes for a tag without end the passes may still read as tags, and
-            // write their end tags' names in the case of their start tags (compared in any case)
-            // and wrap the scripts they find there (their markers left out).
+            // write their end tags' names in the case of their start tags (compared in any case),
+            // wrap the scripts they find there (their markers left out) and drop empty paragraphs.
             const std::size_t kept = r.text.size();
             addText(i, c.size());
             for (std::size_t k = kept; k < r.text.size(); ++k)
                 if (r.text[k] >= 'A' && r.text[k] <= 'Z') r.text[k] += 32;
-            std::u32string rest = r.text.substr(kept);
+            std::u32string rest = withoutScriptWrapping(r.text.substr(kept));
             r.text.resize(kept);
-            r.text += withoutScriptWrapping(std::move(rest));
+            // The empty paragraphs they may read there may go (with those their removal joins).
+            for (std::size_t at = rest.find(U"<p></p>"); at != std::u32string::npos; at = rest.find(U"<p></p>"))
+                rest.erase(at, 7);
+            r.text += rest;
             break;
         }
         std::u32string name;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/Clipboard.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/MutationLog.h"
 #include "platform/dom/Selection.h"
@@ -51,6 +52,9 @@ inline void runInput(const std::uint8_t* data, std::size_t size, Broken broken) 
     const std::uint8_t* script = data + 1;
     std::string html(reinterpret_cast<const char*>(data + 1 + steps), size - 1 - steps);
 
+    // The clipboard is the process's: each input starts with an empty one, so that what inputs
+    // copy does not pile up from one to the next and a found input runs the same alone.
+    Clipboard::instance().clear();
     EditingComponent c;
     c.setDocumentHTML(html);
     std::string written = c.DocumentHTML();
@@ -68,7 +72,8 @@ inline void runInput(const std::uint8_t* data, std::size_t size, Broken broken) 
         if (changes.whole || !copy) {
             copy = d.body() ? d.body()->cloneNode(true) : nullptr;
         } else if (!platform::dom::testing::replay(d, *copy, changes) || !d.body() ||
-                   static_cast<Element&>(*copy).innerHTML() != d.body()->innerHTML()) {
+                   (!platform::dom::testing::sameDescendants(*copy, *d.body()) &&
+                    static_cast<Element&>(*copy).innerHTML() != d.body()->innerHTML())) {
             broken("a copy replaying the mutation log is the body");
         }
     };

@@ -15,6 +15,15 @@ namespace vb = platform::vb;
 
 namespace {
 
+// The handlers of the engine's events pass every failure over.
+template <typename F>
+void skipFailure(F&& step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
 const platform::com::DispatchIds kControlIds = {
     {"setProperty", 0x60030003},       {"getProperty", 0x60030004},   {"getPropertyString", 0x60030005},
     {"getPropertyInteger", 0x60030006}, {"getPropertyBoolean", 0x60030007}, {"Clear", 0x60030008},
@@ -106,6 +115,22 @@ void eToolbarCtl::create(EngineFactory& factory) {
     engine_->OnBandShown.connect([this](Band& b) { EngineBandShown(b); });
     engine_->OnBandHidden.connect([this](Band& b) { EngineBandHidden(b); });
     engine_->OnActiveBandChanged.connect([this] { EngineActiveBandChanged(); });
+    // The engine's customize mode.
+    engine_->OnResetLayout.connect([this] { EngineReset(); });
+    engine_->OnBandToolsChanged.connect([this](Band& b) { EngineBandChanged(b); });
+    engine_->OnBandMoved.connect([this](Band& b) { EngineBandMoved(b); });
+    engine_->OnToolDragBegin.connect([this](BarTool&, Band&) { EngineActiveBandChanged(); });
+    engine_->OnToolLeftBand.connect([this](Band& b) { EngineBandMoved(b); });
+    engine_->OnCustomizeRequest.connect([this] { EngineCustomizeRequested(); });
+    engine_->OnCustomizeEnd.connect([this] { EngineCustomizeEnded(); });
+    engine_->OnDockChanged.connect([this] { AdjustSize(); });
+    engine_->OnBandDocked.connect([this](Band& b) { EngineBandDocked(b); });
+    engine_->OnBandFloated.connect([this](Band& b) { EngineBandFloated(b); });
+    engine_->OnCustomizeBegin.connect([this] { EngineCustomizeBegun(); });
+    engine_->OnBandPicked.connect([this](Band&) { EngineActiveBandChanged(); });
+    engine_->OnCustomizeDialogRequest.connect([this] { EngineCustomizeDialogRequested(); });
+    engine_->OnToolPicked.connect([this](BarTool& t) { EngineToolPicked(t); });
+    engine_->OnToolDropped.connect([this](BarTool&, Band&) { EngineActiveBandChanged(); });
     IsInitialized_ = true;
     try {
         core_ = std::make_unique<CToolBarLoaderCore>();
@@ -151,6 +176,21 @@ void eToolbarCtl::shutdown() {
         engine_->OnBandShown.clear();
         engine_->OnBandHidden.clear();
         engine_->OnActiveBandChanged.clear();
+        engine_->OnResetLayout.clear();
+        engine_->OnBandToolsChanged.clear();
+        engine_->OnBandMoved.clear();
+        engine_->OnToolDragBegin.clear();
+        engine_->OnToolLeftBand.clear();
+        engine_->OnCustomizeRequest.clear();
+        engine_->OnCustomizeEnd.clear();
+        engine_->OnDockChanged.clear();
+        engine_->OnBandDocked.clear();
+        engine_->OnBandFloated.clear();
+        engine_->OnCustomizeBegin.clear();
+        engine_->OnBandPicked.clear();
+        engine_->OnCustomizeDialogRequest.clear();
+        engine_->OnToolPicked.clear();
+        engine_->OnToolDropped.clear();
     }
     engine_.reset();
 }
@@ -586,9 +626,58 @@ void eToolbarCtl::EngineCustomizeEnded() {
 }
 
 void eToolbarCtl::EngineCustomizeRequested() {
+    try {
+        customizeRequest();
+    } catch (...) {
+    }
+}
+
+void eToolbarCtl::EngineCustomizeDialogRequested() {
     if (!IsInitialized_ || CustomizeDisabled) return;
     bool activate = true;
     UserCustomizeRequest.raise(activate);
+}
+
+void eToolbarCtl::EngineBandChanged(Band& band) {
+    if (!IsInitialized_) return;
+    if (!IsBusy_) showCustomizeAction(etbUserCustomizeShowBar, band.name, "");
+    skipFailure([&] { engine_->refresh(); });
+}
+
+void eToolbarCtl::EngineBandMoved(Band& band) {
+    if (IsBusy_) return;
+    showCustomizeAction(etbUserCustomizeShowBar, band.name, "");
+}
+
+void eToolbarCtl::EngineBandDocked(Band& band) {
+    if (!IsInitialized_) return;
+    band.flags &= ~0x80;
+    if (!IsBusy_) showCustomizeAction(etbUserCustomizeShowBar, band.name, "");
+    skipFailure([&] { engine_->refresh(); });
+    AdjustSize();
+}
+
+void eToolbarCtl::EngineBandFloated(Band& band) {
+    if (!IsInitialized_) return;
+    band.flags |= 0x80;
+    if (!IsBusy_) showCustomizeAction(etbUserCustomizeShowBar, band.name, "");
+    skipFailure([&] { engine_->refresh(); });
+}
+
+void eToolbarCtl::EngineCustomizeBegun() {
+    if (!IsInitialized_) return;
+    if (core_) skipFailure([&] { core_->ReadyForCustomization(*engine_); });
+    const std::string name = activeBandName();
+    if (name.empty()) return;  // with no active band the sizing pass is skipped too
+    std::string selected = name;
+    ToolbarSelected.raise(selected);
+    AdjustSize();
+}
+
+void eToolbarCtl::EngineToolPicked(BarTool& tool) {
+    if (!IsInitialized_) return;
+    if (core_) skipFailure([&] { core_->ReadyForCustomization(*engine_); });
+    showCustomizeAction(etbUserCustomizeCmdClick, activeBandName(), tool.name);
 }
 
 // ---- late-bound members

@@ -109,9 +109,16 @@ public:
     void EngineToolChanged(BarTool& tool);   // 6
     void EngineBandShown(Band& band);        // 7
     void EngineBandHidden(Band& band);       // 8
-    void EngineActiveBandChanged();          // 9, 19, 31, 43 and the focus
+    void EngineActiveBandChanged();          // 9, 19, 31, 43 and the focus; 27 is the sizing pass
     void EngineCustomizeEnded();             // 23
-    void EngineCustomizeRequested();         // 21 and 37
+    void EngineCustomizeRequested();         // 21
+    void EngineCustomizeDialogRequested();   // 37
+    void EngineBandChanged(Band& band);      // 10
+    void EngineBandMoved(Band& band);        // 11 and 20
+    void EngineBandDocked(Band& band);       // 28
+    void EngineBandFloated(Band& band);      // 29
+    void EngineCustomizeBegun();             // 30
+    void EngineToolPicked(BarTool& tool);    // 39
 
     platform::com::Variant member(std::string_view name, CallKind kind, std::vector<platform::com::Variant>& args);
 

@@ -2,6 +2,8 @@
 #include "cms/modules/DynMenu.h"
 
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "cms/core/BatchReads.h"
 #include "cms/core/DayTime.h"
@@ -33,6 +35,18 @@ bool inSystemBranch(std::string_view path) {
 
 // An entry's dynMenu column: 0 hides the page from menus, and so does NULL (no menu flag set).
 bool hiddenFromMenus(const platform::com::Variant& dynMenu) { return dynMenu.isNull() || vb::CDbl(dynMenu) == 0; }
+
+// isPage's judgement of a page row that is no folder: on line today (a design row has no
+// online flag, so only its dates count).
+bool onLineToday(const platform::com::Variant& onlineFrom, const platform::com::Variant& onlineTo,
+                 const platform::com::Variant* online, const std::string& today) {
+    std::string from = vb::TextOf(onlineFrom);
+    std::string to = vb::TextOf(onlineTo);
+    if (from.empty()) from = today;
+    if (to.empty()) to = today;
+    if (today > to || today < from) return false;
+    return !online || identity::flagIsSet(*online);
+}
 
 // The reads of one entry (DynMenu::isPage, hasAccess), the same for its own read and the batch.
 const char* const kLiveColumns = "nodeId, type, online, onlineFrom, onlineTo";
@@ -125,12 +139,14 @@ void DynMenu::addItems(const std::string& parent) {
             bool hidden;
         };
         std::vector<Row> rows;
+        // Entries judged from the rows read for them all (keepEntryReads), by their nodeId.
+        std::unordered_map<std::string, bool> shown;
         {
             // Live entries come with the columns isPage reads, so that one read can answer it.
             const bool live = mode_ != "D";
             const std::string children = live ? childrenQuery(kEntryColumns, "VORPIX_PAGES_LIVE", parent)
                                               : childrenQuery("pageId, nodeId, title, dynMenu", "VORPIX_PAGES_DESIGN", parent);
-            if (live) keepEntryReads(parent, children);
+            if (live) shown = keepEntryReads(parent, children);
             Recordset rs;
             rs.Open(children, conn_, CursorType::Dynamic);
             for (; !rs.Eof(); rs.MoveNext())
@@ -140,8 +156,12 @@ void DynMenu::addItems(const std::string& parent) {
         const long maxLen = tree::length(root_) + 3L * maxLevels_;
         for (const auto& row : rows) {
             if (inSystemBranch(row.nodeId) || row.hidden) continue;
-            if (mode_ != "D" && !isPage(row.nodeId, "L")) continue;
-            if (mode_.empty() && extranet_ == 0 && !hasAccess(row.nodeId)) continue;
+            if (auto judged = shown.find(row.nodeId); judged != shown.end()) {
+                if (!judged->second) continue;
+            } else {
+                if (mode_ != "D" && !isPage(row.nodeId, "L")) continue;
+                if (mode_.empty() && extranet_ == 0 && !hasAccess(row.nodeId)) continue;
+            }
             entries_.push_back({row.pageId, row.nodeId, row.title});
             // A child path is always longer than its parent's; a damaged row that is not cannot loop.
             if (tree::length(row.nodeId) < maxLen && tree::length(row.nodeId) > tree::length(parent))
@@ -179,28 +199,72 @@ std::vector<std::string> DynMenu::entryReads(const std::string& parent) const {
     return reads;
 }
 
-void DynMenu::keepEntryReads(const std::string& parent, const std::string& children) {
+std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string& parent, const std::string& children) {
+    std::unordered_map<std::string, bool> shown;
     auto conn = keepingConnection(conn_);
-    if (!conn) return;
+    if (!conn) return shown;
     // Where reads go ahead they are all sent at once, written so that none waits for another's
     // answer; elsewhere the later ones name the pages the entries' answer gives.
     const bool ahead = readsAhead(conn_);
     if (ahead) readAhead(conn_, entryReads(parent));
+    const bool access = mode_.empty() && extranet_ == 0;
+    // An entry that is a page, named by its path as isPage and hasAccess look it up, is judged
+    // from its own row: the answer those reads would take from this batch. Any other entry (a
+    // folder, a path written otherwise, one whose path or id another entry shares, an extranet's)
+    // is asked through them, from the reads kept below.
+    struct Candidate {
+        std::string path;
+        std::string pageId;  // the key its live row is found by
+        bool onLine = false;
+    };
+    std::vector<Candidate> candidates;
+    std::unordered_set<std::string> sharedPaths, sharedIds;
     // What addItems will ask for each entry, read for all of them at once.
     std::vector<std::string> paths, ids, folders;
     {
+        const std::string today = vorpix::today();
+        std::unordered_set<std::string> seenPaths, seenIds;
         Recordset rs;
         rs.Open(children, conn_);
         for (; !rs.Eof(); rs.MoveNext()) {
-            paths.push_back(tree::normalizeIdent(vb::TextOf(rs.Fields("nodeId").Value())));
-            ids.push_back(vb::TextOf(rs.Fields("pageId").Value()));
-            if (platform::com::iequals(vb::Trim(vb::TextOf(rs.Fields("type").Value())), "F"))
-                folders.push_back(vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())));
+            const std::string raw = vb::TextOf(rs.Fields("nodeId").Value());
+            std::string path = tree::normalizeIdent(raw);
+            std::string trimmed = vb::Trim(raw);
+            const std::string id = vb::TextOf(rs.Fields("pageId").Value());
+            const bool folder = platform::com::iequals(vb::Trim(vb::TextOf(rs.Fields("type").Value())), "F");
+            if (!seenPaths.insert(trimmed).second) sharedPaths.insert(trimmed);
+            if (!seenIds.insert(id).second) sharedIds.insert(id);
+            if (!folder && path == raw && tree::length(path) >= 5 && !tree::isNumericIdent(path))
+                candidates.push_back({path, id,
+                                      onLineToday(rs.Fields("onlineFrom").Value(), rs.Fields("onlineTo").Value(),
+                                                  &rs.Fields("online").Value(), today)});
+            if (folder) folders.push_back(std::move(trimmed));
+            paths.push_back(std::move(path));
+            ids.push_back(id);
         }
     }
-    if (paths.empty()) return;
-    platform::ado::keepReadsOf(*conn, children, "nodeId", {"nodeId", "type", "online", "onlineFrom", "onlineTo"}, paths,
-                               livePageQuery);
+    if (paths.empty()) return shown;
+    std::erase_if(candidates, [&](const Candidate& c) { return sharedPaths.count(c.path) != 0; });
+    // An entry off line is not shown whatever hasAccess would say; one on line needs its design id.
+    std::unordered_set<std::string> judgedPaths, judgedIds;
+    auto settle = [&](const Candidate& c, bool verdict) {
+        shown.emplace(c.path, verdict);
+        judgedPaths.insert(c.path);
+        judgedIds.insert(c.pageId);
+    };
+    for (const auto& c : candidates)
+        if (!c.onLine || !access) settle(c, c.onLine);
+    auto unjudged = [](const std::vector<std::string>& keys, const std::unordered_set<std::string>& judged) {
+        std::vector<std::string> left;
+        for (const auto& k : keys)
+            if (judged.count(k) == 0) left.push_back(k);
+        return left;
+    };
+    auto keepLiveRows = [&] {
+        platform::ado::keepReadsOf(*conn, children, "nodeId", {"nodeId", "type", "online", "onlineFrom", "onlineTo"},
+                                   unjudged(paths, judgedPaths), livePageQuery);
+    };
+    if (!access) keepLiveRows();
     // A folder entry is judged by its first page: its pages (and the next level's entries, should
     // the menu open the folder) read for every folder of the level at once.
     std::vector<std::string> firstPages;
@@ -226,27 +290,48 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
         };
         keepFolders(kLiveColumns);
         keepFolders(kEntryColumns);
-        if (mode_.empty() && extranet_ == 0) keepFolders(kAccessColumns);
+        if (access) keepFolders(kAccessColumns);
     }
-    if (!mode_.empty() || extranet_ != 0) return;
+    if (!access) return shown;
     // hasAccess: the entry's design id, its live row, and its groups when the site is an extranet
     // (with the level's own, inherited by an entry whose first group is 0, and its folders' first
     // pages').
     std::string parentId;
+    std::vector<const Candidate*> opened;  // on line, and its design id finds its own live row
     {
         const std::string design = designIdsQuery(parent);
         Recordset rs;
         rs.Open(design, conn_);
-        for (; !rs.Eof() && parentId.empty(); rs.MoveNext())
-            if (vb::TextOf(rs.Fields("nodeId").Value()) == parent) parentId = vb::TextOf(rs.Fields("pageId").Value());
+        // getPageId's answer: the first design row of the path.
+        std::unordered_map<std::string, std::string> designIds;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            std::string path = vb::TextOf(rs.Fields("nodeId").Value());
+            if (parentId.empty() && path == parent) parentId = vb::TextOf(rs.Fields("pageId").Value());
+            designIds.emplace(std::move(path), vb::TextOf(rs.Fields("pageId").Value()));
+        }
+        for (const auto& c : candidates) {
+            if (!c.onLine || sharedIds.count(c.pageId) != 0) continue;
+            auto found = designIds.find(c.path);
+            if (found == designIds.end() || !vb::IsNumeric(Variant(found->second)) || !vb::IsNumeric(Variant(c.pageId)))
+                continue;
+            const double designId = vb::CDbl(Variant(found->second));
+            if (designId > 0 && designId == vb::CDbl(Variant(c.pageId))) opened.push_back(&c);
+        }
         std::vector<std::string> named = paths;
         named.push_back(parent);
         platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, named,
                                    [](const std::string& path) { return identity::pageIdQuery(path); });
     }
-    platform::ado::keepReadsOf(*conn, children, "pageId", {"pageId", "nodeId", "type"}, ids,
-                               [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
-    if (!vb::CBool(application_->Value("vorpix_extranet"))) return;
+    auto keepAccessRows = [&] {
+        keepLiveRows();
+        platform::ado::keepReadsOf(*conn, children, "pageId", {"pageId", "nodeId", "type"}, unjudged(ids, judgedIds),
+                                   [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
+    };
+    if (!vb::CBool(application_->Value("vorpix_extranet"))) {
+        for (const Candidate* c : opened) settle(*c, true);
+        keepAccessRows();
+        return shown;
+    }
     ids.insert(ids.end(), firstPages.begin(), firstPages.end());
     ids.push_back(parentId);
     std::vector<double> grouped;
@@ -256,13 +341,72 @@ void DynMenu::keepEntryReads(const std::string& parent, const std::string& child
         grouped.push_back(vb::CDbl(Variant(id)));
         keys.push_back(tree::idText(grouped.back()));
     }
-    if (grouped.empty()) return;
-    platform::ado::keepReadsOf(*conn,
-                               ahead ? entryGroupsQuery(parent)
+    if (grouped.empty()) {
+        keepAccessRows();
+        return shown;
+    }
+    const std::string groups = ahead ? entryGroupsQuery(parent)
                                      : "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in " +
-                                           sqlIdList(grouped) + " order by groupId",
-                               "pageId", {"groupId"}, keys,
-                               [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
+                                           sqlIdList(grouped) + " order by groupId";
+    auto keepGroups = [&](const std::vector<std::string>& of) {
+        platform::ado::keepReadsOf(*conn, groups, "pageId", {"groupId"}, of,
+                                   [](const std::string& id) { return groupsQuery(vb::CDbl(Variant(id))); });
+    };
+    // The groups of every page but the entries that may be judged here, whose first group
+    // (the batch is in the order of groups) comes from the batch itself.
+    std::unordered_set<std::string> openedKeys;
+    for (const Candidate* c : opened) openedKeys.insert(tree::idText(vb::CDbl(Variant(c->pageId))));
+    std::vector<std::string> others;
+    for (const auto& k : keys)
+        if (openedKeys.count(k) == 0) others.push_back(k);
+    keepGroups(others);
+    if (!opened.empty()) {
+        std::unordered_map<std::string, Variant> firstGroup;
+        {
+            Recordset rs;
+            rs.Open(groups, conn_);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const Variant& id = rs.Fields("pageId").Value();
+                if (vb::IsNumeric(id)) firstGroup.emplace(tree::idText(vb::CDbl(id)), rs.Fields("groupId").Value());
+            }
+        }
+        const bool loggedIn = session_ && !vb::TextOf(session_->Value("vrx_username")).empty() &&
+                              !vb::TextOf(session_->Value("vrx_password")).empty();
+        std::unordered_map<std::string, std::optional<Group>> inherited;  // by parent path
+        std::vector<std::string> left;
+        for (const Candidate* c : opened) {
+            const std::string key = tree::idText(vb::CDbl(Variant(c->pageId)));
+            std::optional<bool> verdict;
+            try {
+                if (auto found = firstGroup.find(key); found != firstGroup.end()) {
+                    std::optional<Group> group{Group{vb::CInt(found->second), 0}};
+                    if (group->groupId == 0) {
+                        // Inherited: the walk hasAccess makes from the parent, once for the level.
+                        const std::string up = tree::parentPath(c->path);
+                        auto walked = inherited.find(up);
+                        if (walked == inherited.end())
+                            walked = inherited.emplace(up, tree::length(up) > 4
+                                                               ? groupOf(up, identity::getPageId(conn_, up))
+                                                               : group).first;
+                        group = walked->second;
+                    }
+                    if (!group)
+                        verdict = false;
+                    else if (group->groupId <= 1 || !loggedIn)
+                        verdict = group->groupId <= 1;
+                }
+            } catch (...) {
+                // A value or read that fails is left to hasAccess, which reports it as its own.
+            }
+            if (verdict)
+                settle(*c, *verdict);
+            else
+                left.push_back(key);
+        }
+        if (!left.empty()) keepGroups(left);
+    }
+    keepAccessRows();
+    return shown;
 }
 
 void DynMenu::fillItems() {
@@ -385,13 +529,8 @@ bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
                 sql = childrenQuery(columns, table, folder);
                 continue;
             }
-            std::string from = vb::TextOf(rs.Fields("onlineFrom").Value());
-            std::string to = vb::TextOf(rs.Fields("onlineTo").Value());
-            if (from.empty()) from = today;
-            if (to.empty()) to = today;
-            if (today > to || today < from) return false;
-            if (!design && !identity::flagIsSet(rs.Fields("online").Value())) return false;
-            return true;
+            return onLineToday(rs.Fields("onlineFrom").Value(), rs.Fields("onlineTo").Value(),
+                               design ? nullptr : &rs.Fields("online").Value(), today);
         }
     });
 }
@@ -418,18 +557,10 @@ bool DynMenu::hasAccess(std::string_view pageIdent) {
                 rowType = vb::UCase(vb::Trim(vb::TextOf(rs.Fields("type").Value())));
             }
             if (extranet) {
-                std::string node = rowPath;
-                double id = rowId;
-                std::int16_t smallest = 0;
-                while (tree::length(node) > 4) {
-                    Recordset rs;
-                    rs.Open(groupsQuery(id), conn_);
-                    if (rs.Eof()) return false;
-                    smallest = vb::CInt(rs.Fields("groupId").Value());
-                    if (smallest != 0) break;
-                    node = tree::parentPath(node);
-                    id = identity::getPageId(conn_, node);
-                }
+                const auto group = groupOf(rowPath, rowId);
+                if (!group) return false;
+                const std::int16_t smallest = group->groupId;
+                const double id = group->pageId;
                 if (smallest > 1) {
                     if (user.empty() || password.empty()) return false;
                     Recordset rs;
@@ -460,6 +591,20 @@ bool DynMenu::hasAccess(std::string_view pageIdent) {
             sql = childrenQuery(kAccessColumns, "VORPIX_PAGES_LIVE", rowPath);
         }
     });
+}
+
+std::optional<DynMenu::Group> DynMenu::groupOf(std::string node, double id) {
+    std::int16_t smallest = 0;
+    while (tree::length(node) > 4) {
+        Recordset rs;
+        rs.Open(groupsQuery(id), conn_);
+        if (rs.Eof()) return std::nullopt;
+        smallest = vb::CInt(rs.Fields("groupId").Value());
+        if (smallest != 0) break;
+        node = tree::parentPath(node);
+        id = identity::getPageId(conn_, node);
+    }
+    return Group{smallest, id};
 }
 
 bool DynMenu::isDynMenuItem(std::string_view pageIdent, std::string_view mode) {

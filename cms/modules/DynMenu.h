@@ -19,9 +19,12 @@
 // CleanUpDB (DynMenu module) !" and leave the tables as they were.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "cms/modules/ModuleFrame.h"
@@ -58,7 +61,9 @@ private:
     };
     void addItems(const std::string& parent);
     // On the public road: the reads addItems asks for each entry below `parent`, taken at once.
-    void keepEntryReads(const std::string& parent, const std::string& children);
+    // Answers, by nodeId, whether the entries that these rows alone judge are shown (isPage and,
+    // where asked, hasAccess); the others are asked as before.
+    std::unordered_map<std::string, bool> keepEntryReads(const std::string& parent, const std::string& children);
     // The reads keepEntryReads takes them from, each written so that it waits for no other's
     // answer (they can be sent together): the entries, their folders' pages, their design ids
     // with the parent's, and the groups of all those pages; the last two only when entries are
@@ -68,6 +73,14 @@ private:
     void fillItems();
     // The visitor of this session may open the page (the public page server's access rule).
     bool hasAccess(std::string_view pageIdent);
+    // The visitors' group that rules a page (hasAccess on an extranet): the smallest of its own,
+    // or its parent's where that is 0, and the page it was found on; none where a page on the way
+    // has no group row.
+    struct Group {
+        std::int16_t groupId = 0;
+        double pageId = -1;
+    };
+    std::optional<Group> groupOf(std::string node, double id);
     bool isDynMenuItem(std::string_view pageIdent, std::string_view mode);
 
     std::string template_, header_, content_;

@@ -3,14 +3,18 @@
 //
 // All searches and replacements ignore letter case. The markers they look for are ASCII, so the
 // comparison folds ASCII letters only, which keeps every position a byte position.
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "cms/core/BatchReads.h"
+#include "cms/core/DayTime.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/LinkText.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
+#include "platform/asp/ObjectContext.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
 
@@ -252,6 +256,8 @@ void cServer::keepLinkReads(std::string_view html) {
     std::vector<double> ids;
     std::unordered_set<std::string> seenPaths;
     std::unordered_set<double> seenIds;
+    std::vector<std::string> names;  // each text a link names a page by, once
+    std::unordered_set<std::string> seenNames;
     auto addPath = [&](std::string path) {
         if (seenPaths.insert(path).second) paths.push_back(std::move(path));
     };
@@ -260,6 +266,7 @@ void cServer::keepLinkReads(std::string_view html) {
         if (text.empty() || text.size() > 64) return;
         std::string id(text);
         if (id.find("<!--!") != npos) return;
+        if (seenNames.insert(id).second) names.push_back(id);
         if (tree::isNumericIdent(id)) {
             const double number = vb::CDbl(Variant(id));
             if (seenIds.insert(number).second) ids.push_back(number);
@@ -304,7 +311,23 @@ void cServer::keepLinkReads(std::string_view html) {
     for (double id : ids) idKeys.push_back(idText(id));
     ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
                      [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
-    for (double id : ids) addPath(getNodeId(id));
+    // The paths of the ids as getNodeId answers them (a design row's, the first of its id), put
+    // where getNodeId looks first; an id without a row here is asked.
+    std::unordered_map<std::string, std::string> pathOfId;
+    if (!ids.empty())
+        for (auto rs = pageserver::read(conn_, design); !rs.Eof(); rs.MoveNext()) {
+            const Variant& id = rs["pageId"].Value();
+            if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), pageserver::textOf(rs, "nodeId"));
+        }
+    for (double id : ids) {
+        auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
+        if (found == pathOfId.end()) {
+            addPath(getNodeId(id));
+            continue;
+        }
+        found->second = platform::asp::readOnce("nodeId " + idText(id), [&] { return found->second; });
+        addPath(found->second);
+    }
     std::erase(paths, std::string());
     if (paths.empty()) return;
     ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, paths,
@@ -313,11 +336,39 @@ void cServer::keepLinkReads(std::string_view html) {
     if (!check) return;
     ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
                      pageserver::livePageQuery);
+    // isPage's answer for each text a link names a page by, where these rows decide it (the
+    // page's first live row is no folder), put where isPage looks first; any other is asked.
+    std::vector<std::string> folders;
+    std::unordered_map<std::string, std::optional<bool>> onLine;  // by path; none for a folder
+    const std::string day = vorpix::today();
+    for (auto rs = pageserver::read(conn_, live); !rs.Eof(); rs.MoveNext()) {
+        const bool folder = vb::UCase(pageserver::trimmedOf(rs, "Type")) == "F";
+        if (folder) folders.push_back(pageserver::textOf(rs, "nodeId"));
+        onLine.emplace(pageserver::textOf(rs, "nodeId"),
+                       folder ? std::nullopt
+                              : std::optional<bool>(onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(),
+                                                                rs["onlineTo"].Value(), day)));
+    }
+    for (const auto& name : names) {
+        std::string path;
+        if (tree::isNumericIdent(tree::normalizeIdent(name))) {
+            const double id = vb::CDbl(Variant(tree::normalizeIdent(name)));
+            auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
+            if (found == pathOfId.end()) continue;
+            path = found->second;
+        } else {
+            path = tree::normalizeIdent(name);
+        }
+        std::optional<bool> answer;
+        if (tree::length(path) < 5) {
+            answer = false;
+        } else if (auto row = onLine.find(path); row != onLine.end()) {
+            answer = row->second;
+        }
+        if (answer) platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
+    }
     // A folder link is judged by its first page.
     if (!ahead) return;
-    std::vector<std::string> folders;
-    for (auto rs = pageserver::read(conn_, live); !rs.Eof(); rs.MoveNext())
-        if (vb::UCase(pageserver::trimmedOf(rs, "Type")) == "F") folders.push_back(pageserver::textOf(rs, "nodeId"));
     ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
                      pageserver::firstLivePageQuery, ado::KeptRows::First);
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "editor/foundation/Feature.h"
+#include "editor/foundation/FeatureFaces.h"
 
 namespace scrivane {
 
@@ -36,7 +37,7 @@ class SourceBox;
 class frmFindReplace;
 class frmViewAsProperties;
 
-class CViewAs : public IFeature {
+class CViewAs : public IFeature, public IViewAsFace {
 public:
     CViewAs();
     ~CViewAs() override;

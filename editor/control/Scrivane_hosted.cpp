@@ -74,8 +74,9 @@ bool Scrivane::CreateToolbarControl() {
         });
         EditBar1->UserCustomizeAction.connect(
             [this](std::int32_t& action, std::string&, std::string&) { OnUserCustomizeAction(action); });
-        EditBar1->UserCustomizeRequest.connect([this](bool&) {
-            if (m_bInitialized && m_fw) ShowToolbarCustomization();
+        // The end of the bars' own customize mode asks with False: it opens no dialog.
+        EditBar1->UserCustomizeRequest.connect([this](bool& activate) {
+            if (activate && m_bInitialized && m_fw) ShowToolbarCustomization();
         });
         EditBar1->Reset.connect([this] {
             if (!m_bInitialized) return;

@@ -111,10 +111,10 @@ public:
     // Strips the context-menu prefix "__".
     static void CleanCommandName(std::string& cmdName);
     // The registered "Clean" service, the features loaded as "viewas" and "spellcheck"; nothing
-    // when absent.
+    // when absent. A feature of another class loaded under one of those names raises 13.
     std::shared_ptr<IService> CleanService() const;
-    std::shared_ptr<IFeature> ViewAs() const { return Item("viewas"); }
-    std::shared_ptr<IFeature> SpellCheck() const { return Item("spellcheck"); }
+    std::shared_ptr<IFeature> ViewAs() const;
+    std::shared_ptr<IFeature> SpellCheck() const;
     // The next toolbar build ignores the saved customization once; the view returns to WYSIWYG.
     void ResetInterface();
     // Releases the features and the object factory; safe to run again.

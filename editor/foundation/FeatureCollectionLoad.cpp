@@ -7,6 +7,7 @@
 #include "editor/foundation/ContextMenu.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FeatureCollection.h"
+#include "editor/foundation/FeatureFaces.h"
 #include "editor/foundation/Framework.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Dispatch.h"
@@ -109,6 +110,24 @@ bool CFeatureCollection::LoadFeatureWithConfig(const std::string& name, CConfigS
     } catch (const std::exception&) {
         return FeatureExists(name);
     }
+}
+
+namespace {
+
+// The feature of that name when it is of the class the face stands for; nothing when none is loaded.
+template <typename Face>
+std::shared_ptr<IFeature> OfClass(std::shared_ptr<IFeature> feature) {
+    if (feature && !std::dynamic_pointer_cast<Face>(feature))
+        throw platform::com::ComError(platform::com::err::TypeMismatch, "Type mismatch");
+    return feature;
+}
+
+}  // namespace
+
+std::shared_ptr<IFeature> CFeatureCollection::ViewAs() const { return OfClass<IViewAsFace>(Item("viewas")); }
+
+std::shared_ptr<IFeature> CFeatureCollection::SpellCheck() const {
+    return OfClass<ISpellCheckSettings>(Item("spellcheck"));
 }
 
 CDhtmlEdit* CFeatureCollection::Editor() const { return dynamic_cast<CDhtmlEdit*>(Item("standard").get()); }

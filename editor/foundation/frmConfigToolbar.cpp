@@ -176,29 +176,29 @@ void frmConfigToolbar::WireEvents() {
         if (keyCode == ui::key::Delete) RemoveSelectedCommands();
     });
 
-    // Drag and drop over the two list views.
+    // Drag and drop over the two list views: a press without Shift, Ctrl or Alt drags the
+    // list's selection; the used list takes drops to add or move, the all list to remove.
     auto wireList = [this](ui::ListView& list, bool isAll) {
-        list.OnMouseDown.connect([this, isAll](std::int16_t, std::int16_t shift, float, float) {
-            if (shift == 0) BeginDrag(isAll);
+        list.OLEDropMode(1);
+        list.OnMouseDown.connect([this, isAll, &list](std::int16_t, std::int16_t shift, float, float) {
+            if (shift != 0) return;
+            BeginDrag(isAll);
+            list.OLEDrag();
         });
-        list.OnMouseMove.connect([this, isAll](std::int16_t button, std::int16_t, float x, float y) {
-            if (button == 0 || !(DragFromAllCommands || DragFromUsedCommands)) return;
+        list.OnMouseUp.connect([this, &list](std::int16_t, std::int16_t shift, float x, float y) {
+            if (shift != 0) ExtendSelection(list, x, y);
+        });
+        list.OnOLEDragOver.connect([this, isAll](ui::ListView&, float x, float y) {
             dragMoved_ = true;
             if (!isAll) TrackDropTarget(x, y);
         });
-        list.OnMouseUp.connect([this, isAll, &list](std::int16_t, std::int16_t shift, float x, float y) {
-            if (shift != 0) {
-                ExtendSelection(list, x, y);
-                return;
-            }
-            const bool fromAll = DragFromAllCommands;
-            if (!fromAll && !DragFromUsedCommands) return;
-            if (dragMoved_) {
-                if (isAll) DropOnAll();
-                else DropOnUsed();
-            }
-            EndDrag(fromAll);
+        list.OnOLEDragDrop.connect([this, isAll](ui::ListView&, float, float) {
+            if (isAll)
+                DropOnAll();
+            else
+                DropOnUsed();
         });
+        list.OnOLECompleteDrag.connect([this, isAll] { EndDrag(isAll); });
     };
     wireList(ListAllCommands, true);
     wireList(ListUsedCommands, false);
@@ -595,7 +595,9 @@ void frmConfigToolbar::BeginDrag(bool fromAll) {
 
 void frmConfigToolbar::EndDrag(bool fromAll) {
     if (fromAll) {
-        for (ui::CommandButton* b : {&cmdAdd, &cmdRemove, &cmdMoveUp, &cmdMoveDown}) b->Enabled(false);
+        // A press that dragged nowhere was a click: its buttons stay as the click set them.
+        if (dragMoved_)
+            for (ui::CommandButton* b : {&cmdAdd, &cmdRemove, &cmdMoveUp, &cmdMoveDown}) b->Enabled(false);
         DragFromAllCommands = false;
     } else {
         DragFromUsedCommands = false;

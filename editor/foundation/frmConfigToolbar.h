@@ -9,9 +9,9 @@
 // deletion changes nothing, a refused command is not listed.
 //
 // List views count entries from 1. A used-commands entry keeps the command's name as its small
-// picture and "name_N" as its key, so a command twice on one toolbar has two keys. The drag and
-// drop of the original is driven by the list views' mouse events: pressing on a list starts a
-// drag of its selection, moving over the used list tracks the drop place, releasing drops.
+// picture and "name_N" as its key, so a command twice on one toolbar has two keys. Pressing on a
+// list view drags its selection (the list views' drag and drop): over the used list the drop
+// place is tracked, a drop there adds or moves, a drop on the all list removes.
 #pragma once
 
 #include <cstdint>

@@ -242,7 +242,7 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
                  const std::function<std::string(const std::string& key)>& single, KeptRows rows, Absent absent) {
     if (!connection.KeepsReads() || keys.empty()) return;
     detail::KeptReads* kept = connection.keptReads();
-    auto all = kept->result(std::string(batch),
+    auto all = kept->result(batch,
                             [&] { return connection.driver()->query(adjusted(batch, connection.engine())); });
     const auto& have = *all->columns;
     auto indexOf = [&](std::string_view name) {
@@ -269,7 +269,7 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     for (std::size_t row = 0; row < all->rowCount(); ++row)
         if (auto k = keyText(all->value(row, key))) rowsOf[*k].push_back(all->rowStart(row));
     const auto base = all->base ? all->base : all;
-    std::unordered_set<std::string> done;  // a key given twice is kept once
+    std::unordered_set<std::string_view> done;  // a key given twice is kept once
     for (const std::string& k : keys) {
         if (!done.insert(k).second) continue;
         auto found = rowsOf.find(k);
@@ -281,7 +281,7 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
         if (rows == KeptRows::First && answer->rows.size() > 1) answer->rows.resize(1);
         answer->taken = taken;
         std::string read = single(k);
-        if (detail::KeptReads::keepable(read)) kept->keep(read, std::move(answer));
+        if (detail::KeptReads::keepable(read)) kept->keep(std::move(read), std::move(answer));
     }
 }
 

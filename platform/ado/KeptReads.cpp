@@ -34,8 +34,8 @@ bool KeptReads::keepable(std::string_view sql) {
     return std::isspace(static_cast<unsigned char>(sql[i + kSelect.size()])) != 0;
 }
 
-void KeptReads::keep(const std::string& sql, std::shared_ptr<const Result> result) {
-    if (!stopped_) kept_.emplace(sql, Kept{std::move(result), nullptr});
+void KeptReads::keep(std::string sql, std::shared_ptr<const Result> result) {
+    if (!stopped_) kept_.try_emplace(std::move(sql), Kept{std::move(result), nullptr});
 }
 
 void KeptReads::keepError(const std::string& sql, std::exception_ptr error) {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,13 +48,13 @@ public:
     // The rows of `sql`: the kept ones again, else what `ask` answers, read whole and kept.
     // What `ask` raises passes through and nothing is kept; so does a kept error.
     template <typename Ask>
-    std::unique_ptr<Rows> rows(const std::string& sql, Ask&& ask) {
+    std::unique_ptr<Rows> rows(std::string_view sql, Ask&& ask) {
         if (stopped_) return ask();
         return replay(result(sql, ask));
     }
     // The kept answer of `sql`, else what `ask` answers, read whole and kept (while not stopped).
     template <typename Ask>
-    std::shared_ptr<const Result> result(const std::string& sql, Ask&& ask) {
+    std::shared_ptr<const Result> result(std::string_view sql, Ask&& ask) {
         auto it = kept_.find(sql);
         if (it != kept_.end()) {
             if (!it->second.error) return it->second.result;
@@ -62,14 +63,14 @@ public:
             std::rethrow_exception(error);
         }
         auto answer = readWhole(*ask());
-        if (!stopped_) kept_.emplace(sql, Kept{answer, nullptr});
+        if (!stopped_) kept_.emplace(std::string(sql), Kept{answer, nullptr});
         return answer;
     }
     // Keeps `result` as the answer of `sql`, unless keeping has stopped or `sql` was kept already.
-    void keep(const std::string& sql, std::shared_ptr<const Result> result);
+    void keep(std::string sql, std::shared_ptr<const Result> result);
     // Keeps the error a read met, to be raised when it is asked (as keep does).
     void keepError(const std::string& sql, std::exception_ptr error);
-    bool has(const std::string& sql) const { return kept_.count(sql) != 0; }
+    bool has(std::string_view sql) const { return kept_.find(sql) != kept_.end(); }
     bool stopped() const { return stopped_; }
     // Something other than a read ran: from now on every read asks the engine.
     void stop() {
@@ -88,7 +89,12 @@ private:
         std::shared_ptr<const Result> result;
         std::exception_ptr error;  // set instead of a result
     };
-    std::unordered_map<std::string, Kept> kept_;
+    // Looked up by the text a caller holds, without copying it first.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, Kept, TextHash, std::equal_to<>> kept_;
     bool stopped_ = false;
 };
 

@@ -78,6 +78,7 @@ struct Recordset::Impl {
 
     void setColumns(const std::vector<detail::ColumnInfo>& cols) {
         columns = cols;
+        visible.reserve(columns.size());
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (com::iequals(columns[i].name, kRowKeyColumn)) {
                 keyColumn = i;  // the last one is the key this recordset added
@@ -275,7 +276,7 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
         rs->mode = cursor == CursorType::Dynamic ? Impl::Mode::Dynamic : Impl::Mode::Forward;
         // A read is kept under the text the caller wrote: asked again, it needs no adjusting either.
         if (kept && command == CommandType::Text && detail::KeptReads::keepable(source)) {
-            rs->rows = kept->rows(std::string(source), [&] { return rs->driver->query(adjusted()); });
+            rs->rows = kept->rows(source, [&] { return rs->driver->query(adjusted()); });
         } else {
             if (kept) kept->stop();
             rs->rows = rs->driver->query(adjusted());

@@ -82,6 +82,9 @@ std::string Document::documentHTML() const { return HtmlWriter::documentHTML(*th
 void Document::setDocumentHTML(std::string_view html) {
     Batch batch(*this);
     HtmlReader::readDocument(*this, html);
+    // The reader also marks elements it has placed (an empty unknown one, one beyond the nesting
+    // limit), which is no change of its own.
+    ++changeCount_;
     selection_->reset();
 }
 
@@ -259,6 +262,7 @@ void Document::attributeChanged() {
 }
 
 void Document::notifyChanged() {
+    ++changeCount_;
     if (batchDepth_ > 0) {
         pendingChange_ = true;
         return;

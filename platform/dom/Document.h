@@ -6,6 +6,7 @@
 // commands of execCommand are in DocumentCommands.cpp; they act on the selection.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,6 +91,9 @@ public:
 
     // Raised after every change of the tree or of an attribute (never for a tree outside it).
     platform::com::EventSource<> changed;
+    // Grows with every such change (batched ones too) and every reading of the document: markup
+    // written at one count is still the document's while the count stays.
+    std::uint64_t changeCount() const { return changeCount_; }
     // Tree-change bookkeeping, called by Node and CharacterData only.
     void nodeInserted(Node& parent, std::size_t index);
     void nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving = false);
@@ -130,6 +134,7 @@ private:
     std::vector<std::shared_ptr<StyleSheet>> sheets_;
     int batchDepth_ = 0;
     bool pendingChange_ = false;
+    std::uint64_t changeCount_ = 0;
     std::string readyState_ = "complete";
     std::string baseURL_;
 };

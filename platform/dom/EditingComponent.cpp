@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/HtmlWriter.h"
 #include "platform/dom/PromptCommands.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
@@ -209,9 +210,20 @@ void EditingComponent::setSnapToGridY(std::int32_t v) {
     DisplayChanged.raise();
 }
 
+const std::string& EditingComponent::currentHTML() const {
+    if (!htmlKept_ || htmlAt_ != document_->changeCount()) {
+        // Written into the kept text, whose room the last writing made.
+        html_.clear();
+        HtmlWriter::write(html_, *document_);
+        htmlKept_ = true;
+        htmlAt_ = document_->changeCount();
+    }
+    return html_;
+}
+
 EditingComponent::Snapshot EditingComponent::snapshot() const {
     Snapshot s;
-    s.html = document_->documentHTML();
+    s.html = currentHTML();
     Range& r = document_->selection().range();
     s.start = pathOf(r.start);
     s.end = pathOf(r.end);
@@ -239,7 +251,7 @@ void EditingComponent::restore(const Snapshot& s) {
 }
 
 void EditingComponent::keepStep(Snapshot before) {
-    if (before.html == document_->documentHTML()) return;
+    if (before.html == currentHTML()) return;
     undo_.push_back(std::move(before));
     redo_.clear();
     // A long session keeps the last 100 steps.
@@ -465,7 +477,7 @@ void EditingComponent::pressKey(KeyEvent key) {
             if (d.queryCommandEnabled("Delete")) {
                 Snapshot before = snapshot();
                 d.execCommand("Delete");
-                if (before.html != d.documentHTML()) undo_.push_back(std::move(before)), redo_.clear();
+                if (before.html != currentHTML()) undo_.push_back(std::move(before)), redo_.clear();
             }
         }
     }

@@ -65,7 +65,7 @@ public:
 
     // The document object.
     const std::shared_ptr<Document>& DOM() const { return document_; }
-    std::string DocumentHTML() const { return document_->documentHTML(); }
+    std::string DocumentHTML() const { return currentHTML(); }
     void setDocumentHTML(std::string_view html);
     const std::string& BaseURL() const { return baseURL_; }
     // The document takes its linked sheets against it too.
@@ -161,6 +161,9 @@ private:
         std::vector<std::vector<std::size_t>> controls;
     };
     Snapshot snapshot() const;
+    // The document's markup, written anew only when the document changed since it was last
+    // written: an undo step compares the markup before and after every command.
+    const std::string& currentHTML() const;
     void restore(const Snapshot& s);
     void pushUndo();
     // The state before a change becomes an undo step when the document changed.
@@ -179,6 +182,9 @@ private:
     bool absoluteDropMode_ = false, showBorders_ = false, showDetails_ = false, snapToGrid_ = false;
     std::int32_t gridX_ = 50, gridY_ = 50;
     std::vector<Snapshot> undo_, redo_;
+    mutable std::string html_;
+    mutable bool htmlKept_ = false;
+    mutable std::uint64_t htmlAt_ = 0;
     bool typing_ = false;   // the last undo step is a run of typing still going on
     std::vector<std::size_t> typedAt_;  // where that run left the caret
     bool restoring_ = false;

@@ -26,7 +26,7 @@ void notify(Element& e) {
 
 Element::Element(std::weak_ptr<Document> document, std::string name)
     : Node(NodeType::Element, std::move(document)), name_(std::move(name)), local_(lower(name_)),
-      known_(info::isKnown(local_)) {}
+      known_(info::isKnown(local_)), void_(known_ && info::isVoid(local_)) {}
 
 std::string Element::tagName() const {
     if (!known_) return name_;
@@ -37,7 +37,6 @@ std::string Element::tagName() const {
 }
 
 std::string Element::typeName() const { return std::string(info::typeName(local_)); }
-bool Element::isVoid() const { return known_ && info::isVoid(local_); }
 
 namespace {
 // Up to this many attributes a walk is cheaper than an index.

@@ -84,7 +84,7 @@ public:
     void insertAdjacentText(std::string_view where, std::string_view text);
 
     // Takes no children (BR, IMG, INPUT, ...).
-    bool isVoid() const;
+    bool isVoid() const { return void_; }
 
 protected:
     NodePtr cloneSelf() const override;
@@ -98,6 +98,7 @@ private:
     std::string name_;
     std::string local_;
     bool known_ = false;
+    bool void_ = false;  // known and without content; the writer asks for every element
     bool selfClosing_ = false;
     bool beyondNesting_ = false;
     std::vector<Attr> attrs_;

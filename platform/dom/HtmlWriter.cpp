@@ -48,6 +48,44 @@ void writeAttr(std::string& out, const Attr& a) {
     out.push_back(q);
 }
 
+// The tag name as tagName() gives it, without a string of its own.
+void appendTagName(std::string& out, const Element& e) {
+    if (!e.isKnown()) {
+        out += e.writtenName();
+        return;
+    }
+    for (char c : e.localName()) out.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+}
+
+void appendStartTag(std::string& out, const Element& e) {
+    out.push_back('<');
+    appendTagName(out, e);
+    const auto& attrs = e.attributes();
+    bool serverBlock = false;
+    for (const auto& a : attrs)
+        if (a.name.size() >= 2 && a.name[0] == '<' && a.name[1] == '%') serverBlock = true;
+    auto isLead = [](const Attr& a, std::string_view name) {
+        if (a.name.size() != name.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if ((a.name[i] | 0x20) != name[i]) return false;
+        return true;
+    };
+    if (serverBlock) {
+        for (const auto& a : attrs) writeAttr(out, a);
+    } else {
+        for (const auto& a : attrs)
+            if (isLead(a, "class")) writeAttr(out, a);
+        for (const auto& a : attrs)
+            if (isLead(a, "id")) writeAttr(out, a);
+        for (const auto& a : attrs)
+            if (!isLead(a, "class") && !isLead(a, "id")) writeAttr(out, a);
+    }
+    // A Boolean attribute whose name ends in "/" keeps a blank before ">", which would else read
+    // as the empty-element mark "/>".
+    if (out.back() == '/') out.push_back(' ');
+    out += (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()) ? " />" : ">";
+}
+
 bool rawParent(const Node& text) {
     const Element* p = text.parentElement();
     return p && info::isRawText(p->localName()) && !p->is("textarea") && !p->is("title");
@@ -59,7 +97,7 @@ void writeTree(std::string& out, const Node& root, bool includeRoot) {
         switch (n.nodeType()) {
         case NodeType::Element: {
             auto& e = static_cast<const Element&>(n);
-            out += HtmlWriter::startTag(e);
+            appendStartTag(out, e);
             if (e.isVoid()) return false;
             if (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()) return false;
             return true;
@@ -86,8 +124,8 @@ void writeTree(std::string& out, const Node& root, bool includeRoot) {
         auto& e = static_cast<const Element&>(n);
         if (e.isVoid() || e.beyondNesting() || (!e.isKnown() && e.selfClosing() && !e.hasChildNodes())) return;
         out += "</";
-        out += e.tagName();
-        out += ">";
+        appendTagName(out, e);
+        out.push_back('>');
     };
     if (includeRoot && !open(root)) return;
     const Node* n = root.firstChild();
@@ -112,31 +150,8 @@ void writeTree(std::string& out, const Node& root, bool includeRoot) {
 }  // namespace
 
 std::string HtmlWriter::startTag(const Element& e) {
-    std::string out = "<" + e.tagName();
-    const auto& attrs = e.attributes();
-    bool serverBlock = false;
-    for (const auto& a : attrs)
-        if (a.name.size() >= 2 && a.name[0] == '<' && a.name[1] == '%') serverBlock = true;
-    auto isLead = [](const Attr& a, std::string_view name) {
-        if (a.name.size() != name.size()) return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if ((a.name[i] | 0x20) != name[i]) return false;
-        return true;
-    };
-    if (serverBlock) {
-        for (const auto& a : attrs) writeAttr(out, a);
-    } else {
-        for (const auto& a : attrs)
-            if (isLead(a, "class")) writeAttr(out, a);
-        for (const auto& a : attrs)
-            if (isLead(a, "id")) writeAttr(out, a);
-        for (const auto& a : attrs)
-            if (!isLead(a, "class") && !isLead(a, "id")) writeAttr(out, a);
-    }
-    // A Boolean attribute whose name ends in "/" keeps a blank before ">", which would else read
-    // as the empty-element mark "/>".
-    if (!out.empty() && out.back() == '/') out.push_back(' ');
-    out += (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()) ? " />" : ">";
+    std::string out;
+    appendStartTag(out, e);
     return out;
 }
 

@@ -1,36 +1,39 @@
 // Range.cpp - boundary point order and range queries.
 #include "platform/dom/Range.h"
 
-#include <vector>
-
 namespace platform::dom {
 namespace {
 
-std::vector<const Node*> chain(const Node* n) {
-    std::vector<const Node*> out;
-    for (; n; n = n->parentNode()) out.push_back(n);
-    return out;
+std::size_t depthOf(const Node* n) {
+    std::size_t depth = 0;
+    for (; n->parentNode(); n = n->parentNode()) ++depth;
+    return depth;
 }
 
 }  // namespace
 
+// Climbs from both nodes to their common ancestor without keeping the paths: editing compares
+// points for every node of a selection.
 int comparePoints(const BoundaryPoint& a, const BoundaryPoint& b) {
     if (!a.node || !b.node) return 0;
     if (a.node == b.node) return a.offset < b.offset ? -1 : a.offset > b.offset ? 1 : 0;
-    auto ca = chain(a.node.get());
-    auto cb = chain(b.node.get());
-    if (ca.back() != cb.back()) return 0;
-    std::size_t i = ca.size(), j = cb.size();
-    while (i > 0 && j > 0 && ca[i - 1] == cb[j - 1]) --i, --j;
-    // The common ancestor is ca[i] == cb[j]. Compare the positions of the branches under it.
-    const Node* common = ca[i];
-    std::size_t posA = i == 0 ? a.offset : ca[i - 1]->indexInParent();
-    std::size_t posB = j == 0 ? b.offset : cb[j - 1]->indexInParent();
-    (void)common;
-    if (i == 0) {  // a's node is an ancestor of b's: b's branch at posB; a at offset
-        return a.offset <= posB ? -1 : 1;
+    const Node* x = a.node.get();
+    const Node* y = b.node.get();
+    std::size_t dx = depthOf(x), dy = depthOf(y);
+    // The child of the common ancestor on each side's path; null where the side's node is it.
+    const Node* branchA = nullptr;
+    const Node* branchB = nullptr;
+    for (; dx > dy; --dx) branchA = x, x = x->parentNode();
+    for (; dy > dx; --dy) branchB = y, y = y->parentNode();
+    while (x != y) {
+        branchA = x, x = x->parentNode();
+        branchB = y, y = y->parentNode();
     }
-    if (j == 0) return posA < b.offset ? -1 : 1;
+    if (!x) return 0;  // different trees
+    std::size_t posA = branchA ? branchA->indexInParent() : a.offset;
+    std::size_t posB = branchB ? branchB->indexInParent() : b.offset;
+    if (!branchA) return a.offset <= posB ? -1 : 1;  // a's node is an ancestor of b's
+    if (!branchB) return posA < b.offset ? -1 : 1;
     return posA < posB ? -1 : posA > posB ? 1 : 0;
 }
 

@@ -368,8 +368,111 @@ void BarEngine::loadLayout(const std::string& path) {
 
 void BarEngine::clickTool(BarTool& t, Band* on) {
     if (on) actIn(*on);
+    if (customizing_) {
+        // Picked for rearranging, not run; a disabled tool can be moved too.
+        OnToolPicked.raise(t);
+        return;
+    }
     if (!t.enabled) return;
     OnToolClick.raise(t);
+}
+
+void BarEngine::openTool(BarTool& /*t*/, Band* on) {
+    if (!customizing_) return;
+    if (on) actIn(*on);
+    OnCustomizeDialogRequest.raise();
+}
+
+void BarEngine::beginCustomize() {
+    if (customizing_ || customizeText.empty()) return;
+    customizing_ = true;
+    OnCustomizeBegin.raise();
+    refresh();
+}
+
+void BarEngine::endCustomize() {
+    if (!customizing_) return;
+    customizing_ = false;
+    OnCustomizeEnd.raise();
+    refresh();
+}
+
+void BarEngine::requestCustomize() {
+    if (!customizeText.empty()) OnCustomizeRequest.raise();
+}
+
+void BarEngine::requestCustomizeDialog() {
+    if (customizing_) OnCustomizeDialogRequest.raise();
+}
+
+void BarEngine::resetLayout() {
+    if (customizing_) OnResetLayout.raise();
+}
+
+void BarEngine::pickBand(Band& b) {
+    if (!customizing_) return;
+    actIn(b);
+    OnBandPicked.raise(b);
+}
+
+bool BarEngine::beginToolDrag(Band& from, std::int32_t index) {
+    if (!customizing_ || !customizable(from) || index < 1 || index > static_cast<std::int32_t>(from.tools.size()))
+        return false;
+    actIn(from);
+    OnToolDragBegin.raise(*from.tools[static_cast<std::size_t>(index - 1)], from);
+    return true;
+}
+
+bool BarEngine::dropTool(Band& from, std::int32_t index, Band* to, std::int32_t position) {
+    if (!customizing_ || !customizable(from) || (to && !customizable(*to)) || index < 1 ||
+        index > static_cast<std::int32_t>(from.tools.size()))
+        return false;
+    // The bands may change under the handlers: hold them and the tool.
+    BandRef source = findBand(from.name), target = to ? findBand(to->name) : nullptr;
+    if (!source || (to && !target)) return false;
+    ToolRef tool = source->tools[static_cast<std::size_t>(index - 1)];
+    if (target && target != source && target->tool(tool->name)) return false;
+    if (target == source) {
+        // Within the band: the places count as they stand before the tool leaves its own.
+        const auto count = static_cast<std::int32_t>(source->tools.size());
+        if (position < 1 || position > count) position = count + 1;
+        if (position == index || position == index + 1) return false;
+        source->tools.erase(source->tools.begin() + (index - 1));
+        source->insert(tool, position > index ? position - 1 : position);
+        actIn(*source);
+        OnBandToolsChanged.raise(*source);
+    } else {
+        actIn(*source);
+        source->tools.erase(source->tools.begin() + (index - 1));
+        OnToolLeftBand.raise(*source);
+        if (target) {
+            target->insert(tool, position);
+            actIn(*target);
+            OnBandToolsChanged.raise(*target);
+        }
+    }
+    OnToolDropped.raise(*tool, target ? *target : *source);
+    refresh();
+    return true;
+}
+
+bool BarEngine::moveBand(Band& b, std::int16_t dockingArea, std::int16_t dockLine, std::int32_t dockOffset) {
+    if (!customizing_ || !customizable(b)) return false;
+    BandRef band = findBand(b.name);
+    if (!band) return false;
+    const bool wasFloating = band->dockingArea == 4;
+    band->dockingArea = dockingArea;
+    band->dockLine = dockLine;
+    band->dockOffset = std::max<std::int32_t>(0, dockOffset);
+    actIn(*band);
+    OnBandMoved.raise(*band);
+    if (wasFloating && dockingArea != 4)
+        OnBandDocked.raise(*band);
+    else if (!wasFloating && dockingArea == 4)
+        OnBandFloated.raise(*band);
+    OnDockChanged.raise();
+    refresh();
+    return true;
 }
 
 void BarEngine::changeTool(BarTool& t, Band* on) {

@@ -107,6 +107,9 @@ public:
     bool visible = true;
     std::int32_t width = 9600, height = 3825;
     std::string customizeText = "Customize...";
+    // The texts of the customize mode's own strip.
+    std::string customizeHint = "Drag tools within and between the toolbars; drag a tool off the bars to remove it.";
+    std::string customizeCommandsText = "&Commands...", customizeResetText = "&Reset", customizeDoneText = "&Done";
     // The font of the bands' captions and of the list and text boxes.
     platform::ui::Font font;
     bool fontStrikethrough = false;
@@ -133,6 +136,30 @@ public:
     void setBandVisible(Band& b, bool shown);             // the user showed or hid a band
     void actIn(Band& b);                                  // the user acted in a band
 
+    // Customize mode: the user rearranges the toolbars. Entered from the bars' own menu (the
+    // entry of `customizeText`, offered only while that text is not empty) and left by the user.
+    // Inside it a click on a tool picks it instead of running it, and tools are dragged within a
+    // band, from one band to another and off the bars. Only toolbar bands take part.
+    bool customizing() const { return customizing_; }
+    void beginCustomize();                                      // event 30
+    void endCustomize();                                        // event 23
+    void requestCustomizeDialog();                              // event 37: the owner's own dialog
+    void requestCustomize();                                    // event 21: the same, from the menu
+    void resetLayout();                                         // event 2: the built-in bars back
+    void openTool(BarTool& t, Band* on = nullptr);              // a double click on a tool: 37
+    void pickBand(Band& b);                                     // event 31
+    // A drag of the tool at `index` (from 1) of `from` began (event 19).
+    bool beginToolDrag(Band& from, std::int32_t index);
+    // Drops the tool at `index` of `from` before `position` (from 1; 0 or past the end: at the
+    // end) of `to`; a null `to` is off the bars, and the tool leaves its band. Reports event 20
+    // for the band it left, 10 for the band it joined and 43 for the tool. False (nothing
+    // changed) outside customize mode, for a band that is not a toolbar, or a tool a band holds
+    // already. A tool stays defined in the engine when it leaves every band.
+    bool dropTool(Band& from, std::int32_t index, Band* to, std::int32_t position);
+    // Docks or floats a band (11, then 28 when it docks from floating or 29 when it floats, then 27).
+    bool moveBand(Band& b, std::int16_t dockingArea, std::int16_t dockLine, std::int32_t dockOffset);
+    static bool customizable(const Band& b) { return b.kind == BandKind::Toolbar; }
+
     Event<BarTool&> OnToolClick;          // the engine's event 1
     Event<BarTool&> OnToolChange;         // event 6
     Event<Band&> OnBandShown;             // event 7
@@ -140,8 +167,24 @@ public:
     Event<> OnActiveBandChanged;          // event 9
     Event<> OnRepaint;                    // the layout changed: views draw again
     Event<BarTool&> OnToolRedraw;
+    Event<> OnResetLayout;                // event 2
+    Event<Band&> OnBandToolsChanged;      // event 10: a tool joined the band or moved in it
+    Event<Band&> OnBandMoved;             // event 11
+    Event<BarTool&, Band&> OnToolDragBegin;  // event 19
+    Event<Band&> OnToolLeftBand;          // event 20
+    Event<> OnCustomizeRequest;           // event 21
+    Event<> OnCustomizeEnd;               // event 23
+    Event<> OnDockChanged;                // event 27
+    Event<Band&> OnBandDocked;            // event 28
+    Event<Band&> OnBandFloated;           // event 29
+    Event<> OnCustomizeBegin;             // event 30
+    Event<Band&> OnBandPicked;            // event 31
+    Event<> OnCustomizeDialogRequest;     // event 37
+    Event<BarTool&> OnToolPicked;         // event 39
+    Event<BarTool&, Band&> OnToolDropped; // event 43
 
 private:
+    bool customizing_ = false;
     std::vector<BandRef> bands_;
     std::vector<ToolRef> tools_;
 };

@@ -86,7 +86,8 @@ void ListView::Checked(int index, bool on) {
 
 int ListView::HitTest(float x, float y) const {
     if (x < 0 || y < 0 || x >= static_cast<float>(Width())) return 0;
-    float top = view_ == ListViewMode::Report ? static_cast<float>(itemHeight_) : 0.0f;
+    // Report view shows its column headers above the rows, when it has any.
+    float top = view_ == ListViewMode::Report && columns_.Count() > 0 ? static_cast<float>(itemHeight_) : 0.0f;
     if (y < top) return 0;
     int row = static_cast<int>((y - top) / static_cast<float>(itemHeight_)) + 1;
     return row <= Count() ? row : 0;
@@ -116,6 +117,30 @@ bool ListView::UserCheckItem(int index, bool on) {
     Checked(index, on);
     OnItemCheck.raise(index);
     return true;
+}
+
+void ListView::OLEDrag() {
+    if (dragging_ || !Interactive()) return;
+    dragging_ = true;
+    OnOLEStartDrag.raise();
+}
+
+bool ListView::UserDragOver(ListView& source, float x, float y) {
+    if (oleDropMode_ == 0 || !source.dragging_ || !Interactive()) return false;
+    OnOLEDragOver.raise(source, x, y);
+    return true;
+}
+
+bool ListView::UserDragDrop(ListView& source, float x, float y) {
+    if (oleDropMode_ == 0 || !source.dragging_ || !Interactive()) return false;
+    OnOLEDragDrop.raise(source, x, y);
+    return true;
+}
+
+void ListView::UserCompleteDrag() {
+    if (!dragging_) return;
+    dragging_ = false;
+    OnOLECompleteDrag.raise();
 }
 
 }  // namespace platform::ui

@@ -8,8 +8,15 @@
 // and OnClick are raised. Checkboxes adds a tick per item; a user tick raises OnItemCheck.
 // SmallIcon names a picture of the SmallIcons image list by its key.
 //
+// Drag and drop between list views: the form's code starts a drag of a list's selection with
+// OLEDrag (from a mouse press, as a rule); the view then carries it while the button is held,
+// reports each move over a list that takes drops (OLEDropMode manual) as that list's
+// OnOLEDragOver, the release over one as its OnOLEDragDrop, and the drag's end, dropped or not,
+// as the source's OnOLECompleteDrag. Each target event names the source list.
+//
 // HitTest answers the item under a point in report, list and small-icon views as rows of
-// ItemHeight twips from the top of the list (below the column headers in report view); the Qt
+// ItemHeight twips from the top of the list (below the column headers in report view, when it has
+// column headers); the Qt
 // view keeps ItemHeight in step with its real row height.
 #pragma once
 
@@ -91,11 +98,28 @@ public:
     // The item under the point (twips inside the control); 0 when none.
     int HitTest(float x, float y) const;
 
+    // 0: the list takes no drops; 1: it takes them, reported by its events.
+    int OLEDropMode() const { return oleDropMode_; }
+    void OLEDropMode(int mode) { oleDropMode_ = mode; }
+    // Starts a drag of the selection (ignored while one runs or while not interactive).
+    void OLEDrag();
+    bool Dragging() const { return dragging_; }
+    // What the view reports of a drag that `source` started: a move over this list and a
+    // release over it (raised only when this list takes drops; false otherwise), and the end of
+    // the drag, on the source.
+    bool UserDragOver(ListView& source, float x, float y);
+    bool UserDragDrop(ListView& source, float x, float y);
+    void UserCompleteDrag();
+
     bool UserClickItem(int index, std::int16_t shiftState = 0);
     bool UserCheckItem(int index, bool on);
 
     Event<int> OnItemClick;
     Event<int> OnItemCheck;
+    Event<> OnOLEStartDrag;
+    Event<ListView&, float, float> OnOLEDragOver;
+    Event<ListView&, float, float> OnOLEDragDrop;
+    Event<> OnOLECompleteDrag;
 
 private:
     KeyedList<ListItem> items_;
@@ -105,6 +129,8 @@ private:
     ImageList* smallIcons_ = nullptr;
     int current_ = 0;
     int itemHeight_ = 255;
+    int oleDropMode_ = 0;
+    bool dragging_ = false;
 };
 
 }  // namespace platform::ui

@@ -522,6 +522,79 @@ TEST(ToolbarEvents, ClicksPicksAndTypingRaiseTheirEventsInOrder) {
     EXPECT_EQ(popups, std::vector<std::string>{"tablemenu"});
 }
 
+TEST(ToolbarEvents, TheUsersRearrangingInCustomizeModeRaisesItsEventsInOrder) {
+    platform::ui::TestMessageLoop loop;
+    eToolbarCtl c("tb", &loop);
+    buildBars(c);
+    c.ToolbarAdd("edit", "Edit", etbCaptionAlignBottom, etbMenuStyleIcon, 0, etbLocationTop);
+    c.CommandAdd("cmdcut", "Cut", "", "CUT", 0, etbStyleDefault, "edit");
+    c.CommandAdd("cmdpaste", "Paste", "", "PASTE", 0, etbStyleDefault, "edit");
+    Raised r;
+    r.watch(c);
+    BarEngine& e = *c.Engine();
+    Band& format = e.band("format");
+    Band& edit = e.band("edit");
+    auto tools = [&](const Band& b) {
+        std::string out;
+        for (const auto& t : b.tools) out += (out.empty() ? "" : " ") + t->name;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string events;
+    };
+    const std::vector<Case> cases = {
+        {"the mode begins with no band acted in yet", [&] { e.beginCustomize(); }, ""},
+        {"a click picks the tool and runs nothing", [&] { e.clickTool(e.tool("cmdbold"), &format); },
+         "ToolbarSelected(format) UserCustomizeAction(2,format,cmdbold)"},
+        {"a drag begins", [&] { e.beginToolDrag(format, 1); }, "ToolbarSelected(format)"},
+        {"dropped on another band", [&] { e.dropTool(format, 1, &edit, 2); },
+         "UserCustomizeAction(7,format,) ToolbarSelected(edit) UserCustomizeAction(7,edit,) ToolbarSelected(edit)"},
+        {"moved within its band to the end", [&] { e.dropTool(edit, 1, &edit, 0); },
+         "UserCustomizeAction(7,edit,) ToolbarSelected(edit)"},
+        {"dropped where it stands", [&] { e.dropTool(edit, 3, &edit, 4); }, ""},
+        {"onto a band that holds it already", [&] {
+             format.tools.push_back(e.findTool("cmdpaste"));
+             e.dropTool(edit, 2, &format, 1);
+         },
+         ""},
+        {"onto a popup", [&] { e.dropTool(edit, 2, &e.band("tablemenu"), 1); }, ""},
+        {"dragged off the bars", [&] { e.dropTool(edit, 3, nullptr, 0); },
+         "UserCustomizeAction(7,edit,) ToolbarSelected(edit)"},
+        {"the band floats", [&] { e.moveBand(edit, 4, 0, 0); },
+         "UserCustomizeAction(7,edit,) UserCustomizeAction(7,edit,)"},
+        {"and docks again", [&] { e.moveBand(edit, 0, 2, 0); },
+         "UserCustomizeAction(7,edit,) UserCustomizeAction(7,edit,) Resize"},
+        {"a band picked", [&] { e.pickBand(format); }, "ToolbarSelected(format) ToolbarSelected(format)"},
+        {"a double click asks for the dialog", [&] { e.openTool(e.tool("cmditalic"), &format); },
+         "UserCustomizeRequest(True)"},
+        {"so does the bars' customize entry", [&] { e.requestCustomize(); }, "UserCustomizeRequest(True)"},
+        {"reset", [&] { e.resetLayout(); }, "Reset"},
+        {"the mode ends", [&] { e.endCustomize(); }, "UserCustomizeRequest(False) UserCustomizeAction(1,,)"},
+        {"a click runs the tool again", [&] { e.clickTool(e.tool("cmditalic"), &format); },
+         "ToolbarCommand(cmditalic,,1)"},
+        {"outside the mode nothing moves", [&] { e.dropTool(format, 1, &edit, 1); }, ""},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.act();
+        EXPECT_EQ(r.take(), k.events);
+    }
+    EXPECT_EQ(tools(format), "cmditalic _SepBar_1 cmdfontname cmdfind _Space_1 cmdtable cmdpaste");
+    EXPECT_EQ(tools(edit), "cmdbold cmdpaste");
+    EXPECT_EQ(edit.flags & 0x80, 0);
+    // A tool off every bar stays defined: the customization dialog can put it back.
+    EXPECT_NE(e.findTool("cmdcut"), nullptr);
+
+    // With customizing switched off, the bars offer no customize mode and no request.
+    c.LocalizeItem("customize", "");
+    e.beginCustomize();
+    e.requestCustomize();
+    EXPECT_FALSE(e.customizing());
+    EXPECT_EQ(r.take(), "");
+}
+
 TEST(ToolbarEvents, ArgumentsAreByReference) {
     platform::ui::TestMessageLoop loop;
     eToolbarCtl c("tb", &loop);

@@ -104,6 +104,54 @@ TEST_P(ReadAhead, APagePublishedAMomentAgoIsServedAtOnce) {
     }
 }
 
+TEST_P(ReadAhead, MenuEntriesCheckedForAccessAreShownAsTheirOwnReadsJudgeThem) {
+    // The menu checks each entry for the visitor: About inherits the root's open group, Shop has
+    // it itself, Team is for Staff and Board, Products is a folder whose page is off line.
+    exec("update VORPIX_DYNMENU_LIVE set extranet = 0 where pageId = 1");
+    struct Case {
+        const char* what;
+        const char* change;
+        const char* undo;
+        const char* entry;
+        bool shown;
+    } cases[] = {
+        {"as published", "", "", "m01en01\"", true},
+        {"off line", "update VORPIX_PAGES_LIVE set online = 0 where pageId = 2",
+         "update VORPIX_PAGES_LIVE set online = 1 where pageId = 2", "m01en01\"", false},
+        {"not yet on line", "update VORPIX_PAGES_LIVE set onlineFrom = '20240306' where pageId = 2",
+         "update VORPIX_PAGES_LIVE set onlineFrom = '' where pageId = 2", "m01en01\"", false},
+        {"on line until today", "update VORPIX_PAGES_LIVE set onlineTo = '20240305' where pageId = 2",
+         "update VORPIX_PAGES_LIVE set onlineTo = '' where pageId = 2", "m01en01\"", true},
+        {"no group row", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 2",
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (2, 0)", "m01en01\"", false},
+        {"a group of visitors of its own", "update VORPIX_PAGES_GROUPS_LIVE set groupId = 2 where pageId = 2",
+         "update VORPIX_PAGES_GROUPS_LIVE set groupId = 0 where pageId = 2", "m01en01\"", false},
+        {"inheriting from a root without groups", "delete from VORPIX_PAGES_GROUPS_LIVE where pageId = 1",
+         "insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (1, 1)", "m01en01\"", false},
+        {"open to everybody itself", "", "", "m01en03\"", true},
+        {"a live row under another id than its design row", "update VORPIX_PAGES_LIVE set pageId = 70 where pageId = 7",
+         "update VORPIX_PAGES_LIVE set pageId = 7 where pageId = 70", "m01en03\"", false},
+        {"a path written in capitals", "update VORPIX_PAGES_LIVE set nodeId = '01.EN.03' where pageId = 7",
+         "update VORPIX_PAGES_LIVE set nodeId = '01.en.03' where pageId = 7", "m01en03\"", false},
+        {"a path that another entry has as well", "update VORPIX_PAGES_LIVE set nodeId = '01.en.01' where pageId = 7",
+         "update VORPIX_PAGES_LIVE set nodeId = '01.en.03' where pageId = 7", "m01en01\"", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.change) exec(c.change);
+        const std::string page = same("1");
+        EXPECT_EQ(page.find(c.entry) != std::string::npos, c.shown) << page;
+        if (*c.undo) exec(c.undo);
+    }
+    // Below About, Team (shown by its link) is shown only to a member of its groups.
+    const std::string anonymous = same("2");
+    EXPECT_NE(anonymous.find("m01en01\""), std::string::npos) << anonymous;
+    EXPECT_EQ(anonymous.find("pageId=3\" "), std::string::npos) << anonymous;
+    logInAnna();
+    const std::string member = same("2");
+    EXPECT_NE(member.find("pageId=3\" "), std::string::npos) << member;
+}
+
 TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
     // Each read fails wherever it is sent: with the others ahead of time, or when its member asks.
     struct Case {

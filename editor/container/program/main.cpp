@@ -50,6 +50,21 @@ int main(int argc, char** argv) {
         if (!ok) return usage();
     }
     if (options.document.empty()) return usage();
+    // The toolbar layout the user arranged is kept in the temporary folder TEMP names. Without
+    // one, the user's own private cache folder stands in for it (not the shared /tmp, where
+    // another user could lay files of those names first).
+    if (!std::getenv("TEMP")) {
+        const char* cache = std::getenv("XDG_CACHE_HOME");
+        const char* home = std::getenv("HOME");
+        if ((cache && *cache) || (home && *home)) {
+            const std::filesystem::path folder =
+                (cache && *cache ? std::filesystem::path(cache) : std::filesystem::path(home) / ".cache") / "scrivane";
+            std::error_code ec;
+            std::filesystem::create_directories(folder, ec);
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+            if (!ec) ::setenv("TEMP", folder.c_str(), 1);
+        }
+    }
     if (options.config.empty()) options.config = scrivane::container::DefaultConfiguration(programFolder());
     if (!platform::ui::qt::QtRuntime::HasDisplay()) {
         std::fprintf(stderr, "scrivane: no display (set DISPLAY, or QT_QPA_PLATFORM=offscreen)\n");

@@ -53,11 +53,26 @@ struct Program {
 
     explicit Program(ContainerOptions options) {
         if (options.config.empty()) options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
+        // The toolbar layout the program keeps stays in this test's own folder. (TEMP also leads
+        // the system's temporary folder: it must exist while it is set.)
+        fs::create_directories(settings.path / "temp");
+        if (const char* old = std::getenv("TEMP")) oldTemp = old;
+        hadTemp = std::getenv("TEMP") != nullptr;
+        ::setenv("TEMP", (settings.path / "temp").c_str(), 1);
         ScrivaneEnvironment env;
         env.prompt = prompt;
         env.registry = std::make_shared<platform::win32::Registry>(settings.path);
         form = std::make_unique<frmScrivane>(loop, options, env);
     }
+    ~Program() {
+        form.reset();
+        if (hadTemp)
+            ::setenv("TEMP", oldTemp.c_str(), 1);
+        else
+            ::unsetenv("TEMP");
+    }
+    std::string oldTemp;
+    bool hadTemp = false;
     bool openReady() {
         if (!form->Open()) return false;
         return loop.RunUntil([&] { return form->Editor().ReadySignalled(); }, loop.Now() + platform::ui::Millis(5000));

@@ -9,6 +9,7 @@
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FeatureCollection.h"
+#include "editor/foundation/FeatureFaces.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Registry.h"
 #include "platform/com/Dispatch.h"
@@ -166,12 +167,43 @@ TEST_F(LoadingFixture, AnOutsideFeatureNeedsTheMachinesAllowList) {
     EXPECT_FALSE(features.FeatureExists("viewas"));
     allow("viewas", "scrvtest.outerVIEWAS");
     ASSERT_TRUE(features.LoadFeatures());
-    EXPECT_NE(std::dynamic_pointer_cast<COuterViewAs>(features.ViewAs()), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<COuterViewAs>(features.Item("viewas")), nullptr);
     // Another feature's allow-list does not count.
     allow("viewas", "");
     allow("standard", "ScrvTest.OuterViewAs");
     ASSERT_TRUE(features.LoadFeatures());
     EXPECT_FALSE(features.FeatureExists("viewas"));
+}
+
+// ViewAs and SpellCheck answer the features of their own classes, nothing when none is loaded,
+// and a feature of another class under their names is a type mismatch.
+TEST_F(LoadingFixture, ViewAsAndSpellCheckAnswerOnlyTheirOwnClasses) {
+    struct COwnViewAs : IFeature, IViewAsFace {};
+    struct COwnSpellCheck : IFeature, ISpellCheckSettings {
+        void ReadConfig() override {}
+    };
+    auto errorOf = [](auto get) {
+        try {
+            get();
+        } catch (const platform::com::ComError& e) {
+            return e.number();
+        }
+        return std::int32_t{0};
+    };
+    EXPECT_EQ(features.ViewAs(), nullptr);
+    EXPECT_EQ(features.SpellCheck(), nullptr);
+    features.Add(std::make_shared<COuterViewAs>(), "viewas");
+    features.Add(std::make_shared<CLoggedFeature>(log, "spellcheck"), "spellcheck");
+    EXPECT_EQ(errorOf([&] { features.ViewAs(); }), platform::com::err::TypeMismatch);
+    EXPECT_EQ(errorOf([&] { features.SpellCheck(); }), platform::com::err::TypeMismatch);
+    features.Remove("viewas");
+    features.Remove("spellcheck");
+    auto viewas = std::make_shared<COwnViewAs>();
+    auto spelling = std::make_shared<COwnSpellCheck>();
+    features.Add(viewas, "viewas");
+    features.Add(spelling, "spellcheck");
+    EXPECT_EQ(features.ViewAs(), viewas);
+    EXPECT_EQ(features.SpellCheck(), spelling);
 }
 
 TEST_F(LoadingFixture, AnAllowedObjectThatIsNoFeatureReachesTheCallerAndEndsTheLoad) {

@@ -262,20 +262,54 @@ TEST(frmConfigToolbar, DragFromAllCommandsDropsBeforeTheEntryUnderThePointer) {
     const int row = d.ListUsedCommands.ItemHeight();
     d.ListAllCommands.Selected(rig.allIndex("cmdspell"), true);
     d.ListAllCommands.UserMouseDown(1, 0, 10, 10);
-    d.ListAllCommands.UserMouseMove(1, 0, 10, 10);
-    d.ListUsedCommands.UserMouseMove(1, 0, 30, row + row / 2.0f);  // over the second entry
+    d.ListUsedCommands.UserDragOver(d.ListAllCommands, 30, row + row / 2.0f);  // over the second entry
     EXPECT_EQ(d.DropPosition(), 2);
-    d.ListUsedCommands.UserMouseUp(1, 0, 30, row + row / 2.0f);
+    d.ListUsedCommands.UserDragDrop(d.ListAllCommands, 30, row + row / 2.0f);
+    d.ListAllCommands.UserCompleteDrag();
     EXPECT_EQ(rig.usedOrder(), (Names{"cmdbold", "cmdspell", "cmditalic", "_SepBar_2", "cmdunderline"}));
     EXPECT_EQ(rig.usedOrder(), rig.toolbarOrder("format"));
+    EXPECT_FALSE(d.cmdAdd.Enabled());
     // Over no entry: appended at the end.
     d.ListAllCommands.Selected(rig.allIndex("cmdspell"), true);
     d.ListAllCommands.UserMouseDown(1, 0, 10, 10);
-    d.ListUsedCommands.UserMouseMove(1, 0, 30, row * 40.0f);
+    d.ListUsedCommands.UserDragOver(d.ListAllCommands, 30, row * 40.0f);
     EXPECT_EQ(d.DropPosition(), 0);
-    d.ListUsedCommands.UserMouseUp(1, 0, 30, row * 40.0f);
+    d.ListUsedCommands.UserDragDrop(d.ListAllCommands, 30, row * 40.0f);
+    d.ListAllCommands.UserCompleteDrag();
     EXPECT_EQ(rig.usedOrder().back(), "cmdspell");
     EXPECT_EQ(rig.usedOrder(), rig.toolbarOrder("format"));
+}
+
+TEST(frmConfigToolbar, SeveralUsedEntriesDraggedMoveAsABlockAndDraggedOntoAllCommandsLeaveTheToolbar) {
+    DialogRig rig;
+    auto& d = rig.dialog;
+    rig.commandsTab();
+    const int row = d.ListUsedCommands.ItemHeight();
+    auto drag = [&](ui::ListView& target, float y) {
+        d.ListUsedCommands.UserMouseDown(1, 0, 30, row / 2.0f);
+        target.UserDragOver(d.ListUsedCommands, 30, y);
+        target.UserDragDrop(d.ListUsedCommands, 30, y);
+        d.ListUsedCommands.UserCompleteDrag();
+    };
+    ASSERT_EQ(rig.usedOrder(), (Names{"cmdbold", "cmditalic", "_SepBar_2", "cmdunderline"}));
+    d.ListUsedCommands.UserClickItem(1);
+    d.ListUsedCommands.UserClickItem(2, ui::shift::Ctrl);
+    drag(d.ListUsedCommands, row * 3 + row / 2.0f);  // over the fourth entry
+    EXPECT_EQ(rig.usedKinds(), (Names{"bar", "cmdbold", "cmditalic", "cmdunderline"}));
+    EXPECT_EQ(rig.usedOrder(), rig.toolbarOrder("format"));
+
+    for (int i = 1; i <= d.ListUsedCommands.Count(); ++i) d.ListUsedCommands.Selected(i, i == 2 || i == 4);
+    drag(d.ListAllCommands, 30);
+    EXPECT_EQ(rig.usedKinds(), (Names{"bar", "cmditalic"}));
+    EXPECT_EQ(rig.usedOrder(), rig.toolbarOrder("format"));
+
+    // A list that takes no drops reports none.
+    d.ListAllCommands.OLEDropMode(0);
+    d.ListUsedCommands.Selected(2, true);
+    d.ListUsedCommands.OLEDrag();
+    EXPECT_FALSE(d.ListAllCommands.UserDragDrop(d.ListUsedCommands, 30, 30));
+    d.ListUsedCommands.UserCompleteDrag();
+    EXPECT_EQ(rig.usedKinds(), (Names{"bar", "cmditalic"}));
 }
 
 }  // namespace

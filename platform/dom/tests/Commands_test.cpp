@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/com/ComError.h"
@@ -195,6 +196,43 @@ TEST(EditingComponent, OnlyChangesInTheDocumentModifyIt) {
     c.DOM()->body()->appendChild(p);
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(c.IsDirty());
+}
+
+// The component writes the markup again only after the document changed: each kind of change
+// made on the model itself is seen by DocumentHTML and by the next undo step.
+TEST(EditingComponent, TheMarkupFollowsEachKindOfChangeOfTheModel) {
+    auto first = [](Document& d) -> Element& { return static_cast<Element&>(*d.body()->firstChild()); };
+    const struct {
+        const char* name;
+        std::function<void(Document&)> change;
+    } cases[] = {
+        {"node inserted", [](Document& d) { d.body()->appendChild(d.createTextNode("new")); }},
+        {"node removed", [](Document& d) { d.body()->removeChild(d.body()->lastChild()); }},
+        {"text replaced", [](Document& d) { textOf(d, "one")->replaceData(0, 3, "1"); }},
+        {"attribute set", [&](Document& d) { first(d).setAttribute("align", "center"); }},
+        {"markup read into an element", [&](Document& d) { first(d).setInnerHTML("<x:y/>"); }},
+        {"changes in a batch",
+         [&](Document& d) {
+             Document::Batch batch(d);
+             first(d).setBooleanAttribute("nowrap", true);
+             textOf(d, "one")->appendData("!");
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        EditingComponent c;
+        c.setDocumentHTML("<BODY><P>one two</P><P>three</P></BODY>");
+        const std::string before = c.DocumentHTML();
+        k.change(*c.DOM());
+        const std::string after = c.DOM()->documentHTML();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(c.DocumentHTML(), after);
+        c.ExecCommand(decmd::SelectAll);
+        c.ExecCommand(decmd::Bold);
+        EXPECT_NE(c.DocumentHTML(), after);
+        c.ExecCommand(decmd::Undo);
+        EXPECT_EQ(c.DocumentHTML(), after);
+    }
 }
 
 TEST(EditingComponent, SaveAndLoadKeepTheDocument) {

@@ -60,4 +60,37 @@ inline bool replay(Document& d, Node& copy, const MutationLog::Changes& changes)
     return true;
 }
 
+// True when the descendants of a and b are the same nodes (kinds, names as written, the reader's
+// marks, attributes in order, character data), so that both write the same inner markup. It
+// makes no strings, so a check after every edit stays cheap; where it says no, the markup decides.
+inline bool sameDescendants(const Node& a, const Node& b) {
+    const Node* x = a.firstChild();
+    const Node* y = b.firstChild();
+    if (!x || !y) return !x && !y;
+    while (true) {
+        if (x->nodeType() != y->nodeType() || x->childNodes().size() != y->childNodes().size()) return false;
+        if (x->isElement()) {
+            auto& e = static_cast<const Element&>(*x);
+            auto& f = static_cast<const Element&>(*y);
+            if (e.writtenName() != f.writtenName() || e.selfClosing() != f.selfClosing() ||
+                e.beyondNesting() != f.beyondNesting() || e.attributes().size() != f.attributes().size())
+                return false;
+            for (std::size_t i = 0; i < e.attributes().size(); ++i) {
+                const Attr& p = e.attributes()[i];
+                const Attr& q = f.attributes()[i];
+                if (p.name != q.name || p.value != q.value || p.quoting != q.quoting) return false;
+            }
+        } else if (x->nodeType() != NodeType::Document && x->nodeType() != NodeType::DocumentFragment &&
+                   static_cast<const CharacterData&>(*x).data() != static_cast<const CharacterData&>(*y).data()) {
+            return false;
+        }
+        // The same walk in both trees: they have had the same shape so far.
+        const Node* nx = x->nextInTree(&a);
+        const Node* ny = y->nextInTree(&b);
+        if (!nx || !ny) return !nx && !ny;
+        x = nx;
+        y = ny;
+    }
+}
+
 }  // namespace platform::dom::testing

@@ -276,6 +276,14 @@ class FormView::Filter : public QObject {
 public:
     explicit Filter(FormView& view) : view_(view) {}
     std::map<QObject*, Control*> controls;
+    // The drag of a list view's selection under way.
+    struct Drag {
+        ListView* source = nullptr;
+        QPoint pressedAt;
+        bool moving = false;
+        int pendingClick = 0;
+        std::int16_t pendingShift = 0;
+    } drag_;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override {
@@ -329,7 +337,57 @@ private:
         return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
     }
 
+    // The list view under a point of the screen that takes drops, with its viewport.
+    std::pair<ListView*, QWidget*> dropTargetAt(const QPoint& global) {
+        for (QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget()) {
+            auto it = controls.find(w);
+            if (it == controls.end() || it->second->Kind() != ControlKind::ListView) continue;
+            auto* tree = qobject_cast<QTreeWidget*>(view_.widgetOf(*it->second));
+            auto* lv = static_cast<ListView*>(it->second);
+            return tree && lv->OLEDropMode() != 0 ? std::pair<ListView*, QWidget*>{lv, tree->viewport()}
+                                                  : std::pair<ListView*, QWidget*>{nullptr, nullptr};
+        }
+        return {nullptr, nullptr};
+    }
+
+    // A drag the form's code started from a press on a list view: it begins once the pointer
+    // has moved the system's drag distance, and the button's release drops it.
+    bool dragMouse(QMouseEvent* m) {
+        ListView& source = *drag_.source;
+        if (m->type() == QEvent::MouseMove) {
+            if (!drag_.moving && (m->globalPosition().toPoint() - drag_.pressedAt).manhattanLength() <
+                                     QApplication::startDragDistance())
+                return true;
+            if (!drag_.moving) QApplication::setOverrideCursor(Qt::DragCopyCursor);
+            drag_.moving = true;
+            const QPoint global = m->globalPosition().toPoint();
+            if (auto [target, viewport] = dropTargetAt(global); target) {
+                const QPoint at = viewport->mapFromGlobal(global);
+                target->UserDragOver(source, twips(at.x()), twips(at.y()));
+            }
+            return true;
+        }
+        if (m->type() != QEvent::MouseButtonRelease) return false;
+        const bool moved = drag_.moving;
+        const int click = drag_.pendingClick;
+        const std::int16_t clickShift = drag_.pendingShift;
+        drag_ = {};
+        if (moved) {
+            QApplication::restoreOverrideCursor();
+            const QPoint global = m->globalPosition().toPoint();
+            if (auto [target, viewport] = dropTargetAt(global); target) {
+                const QPoint at = viewport->mapFromGlobal(global);
+                target->UserDragDrop(source, twips(at.x()), twips(at.y()));
+            }
+        }
+        source.UserCompleteDrag();
+        // A press on a selected entry of several that dragged nowhere was a click on it.
+        if (!moved && click > 0 && !view_.detached_) source.UserClickItem(click, clickShift);
+        return moved;
+    }
+
     bool mouse(Control& c, QObject* obj, QMouseEvent* m) {
+        if (drag_.source == &c && m->type() != QEvent::MouseButtonPress && dragMouse(m)) return true;
         const QPoint p = m->position().toPoint();
         const float x = twips(p.x()), y = twips(p.y());
         const std::int16_t sh = shiftOf(m->modifiers());
@@ -342,7 +400,11 @@ private:
                     QTreeWidgetItem* item = tree->itemAt(p);
                     auto& lv = static_cast<ListView&>(c);
                     if (item && lv.Checkboxes() && p.x() < 20) return false;  // the tick box
-                    if (item) lv.UserClickItem(tree->indexOfTopLevelItem(item) + 1, sh);
+                    const int index = item ? tree->indexOfTopLevelItem(item) + 1 : 0;
+                    // A press that starts a drag of several selected entries keeps them selected.
+                    const bool keep = lv.Dragging() && index > 0 && lv.MultiSelect() && lv.Selected(index) && sh == 0;
+                    if (lv.Dragging()) drag_ = {&lv, m->globalPosition().toPoint(), false, keep ? index : 0, sh};
+                    if (index > 0 && !keep) lv.UserClickItem(index, sh);
                     tree->setFocus(Qt::MouseFocusReason);
                     return true;
                 }
@@ -407,6 +469,10 @@ void FormView::added(Control& c) {
 
 void FormView::removed(Control& c) {
     if (detached_) return;
+    if (filter_->drag_.source == &c) {
+        if (filter_->drag_.moving) QApplication::restoreOverrideCursor();
+        filter_->drag_ = {};
+    }
     if (auto t = tracked_.find(&c); t != tracked_.end()) {
         c.Changed.disconnect(t->second);
         tracked_.erase(t);

@@ -3,15 +3,19 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -185,7 +189,7 @@ protected:
 
 class BandFrame : public QFrame {
 public:
-    BandFrame(Band& band, QWidget* parent) : QFrame(parent), band_(band) {}
+    BandFrame(Band& band, bool customizing, QWidget* parent) : QFrame(parent), band_(band), customizing_(customizing) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -198,10 +202,16 @@ protected:
         p.setPen(kShadow);
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
+        if (customizing_ && BarEngine::customizable(band_)) {
+            // A band being arranged is outlined, so the user sees where tools can go.
+            p.setPen(QPen(QColor(0x1E, 0x5A, 0xA8), 1, Qt::DashLine));
+            p.drawRect(r.adjusted(1, 1, -1, -1));
+        }
     }
 
 private:
     Band& band_;
+    bool customizing_;
 };
 
 // A list or text box of style 3 shows its caption as a label before it.
@@ -253,6 +263,7 @@ ToolbarView::ToolbarView(BarEngine& engine, QWidget* parent) : QWidget(parent), 
 }
 
 ToolbarView::~ToolbarView() {
+    if (drag_.moving) QApplication::restoreOverrideCursor();
     engine_.OnRepaint.disconnect(repaint_);
     engine_.OnToolRedraw.disconnect(redraw_);
     engine_.popupPresenter = nullptr;
@@ -266,6 +277,12 @@ void ToolbarView::scheduleRebuild() {
     });
 }
 
+QWidget* ToolbarView::bandWidget(const std::string& band) const {
+    for (const auto& [name, w] : bandWidgets_)
+        if (name == band) return w;
+    return nullptr;
+}
+
 QWidget* ToolbarView::widgetOf(const std::string& band, const std::string& tool) const {
     const std::string key = band + "\t" + tool;
     for (const auto& [k, w] : widgets_)
@@ -275,7 +292,16 @@ QWidget* ToolbarView::widgetOf(const std::string& band, const std::string& tool)
 
 void ToolbarView::rebuild() {
     pending_ = false;
+    // The widgets stay while a tool is dragged: the drag holds the pressed one.
+    if (!drag_.band.empty()) {
+        deferred_ = true;
+        return;
+    }
     widgets_.clear();
+    bandWidgets_.clear();
+    customizing_.clear();
+    strip_ = nullptr;
+    if (marker_) marker_->hide();
     if (content_) {
         content_->hide();
         content_->deleteLater();
@@ -332,13 +358,188 @@ void ToolbarView::rebuild() {
         row->addStretch(1);
         rows->addLayout(row);
     }
+    if (engine_.customizing()) makeStrip(content_);
     rows->addStretch(1);
     for (Band* b : status) addRow({b}, true);
     content_->show();
 }
 
+void ToolbarView::makeStrip(QWidget* parent) {
+    auto* strip = new QFrame(parent);
+    strip->setObjectName("customizeStrip");
+    strip->setStyleSheet("#customizeStrip{background:#FFF8D8;border:1px solid #C8B560;}");
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(6, 2, 4, 2);
+    auto* hint = new QLabel(q(engine_.customizeHint), strip);
+    row->addWidget(hint, 1);
+    // The engine's actions run once the click is over: they rebuild the bars, the strip with them.
+    auto button = [&](const std::string& text, const char* name, void (BarEngine::*action)()) {
+        auto* b = new QPushButton(q(text), strip);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &QPushButton::clicked, this,
+                         [this, action] { QTimer::singleShot(0, this, [this, action] { (engine_.*action)(); }); });
+        row->addWidget(b);
+    };
+    button(engine_.customizeCommandsText, "customizeCommands", &BarEngine::requestCustomizeDialog);
+    button(engine_.customizeResetText, "customizeReset", &BarEngine::resetLayout);
+    button(engine_.customizeDoneText, "customizeDone", &BarEngine::endCustomize);
+    static_cast<QVBoxLayout*>(parent->layout())->addWidget(strip);
+    strip_ = strip;
+}
+
+void ToolbarView::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    // Post the engine's action: it may rebuild the bars or open a dialog.
+    auto later = [this](std::function<void()> act) { QTimer::singleShot(0, this, std::move(act)); };
+    for (const auto& b : engine_.bands()) {
+        if (b->kind != BandKind::Toolbar || b->caption.empty()) continue;
+        QAction* a = menu.addAction(q(b->caption));
+        a->setCheckable(true);
+        a->setChecked(b->visible);
+        BandRef band = b;
+        QObject::connect(a, &QAction::triggered, &menu,
+                         [this, later, band](bool on) { later([this, band, on] { engine_.setBandVisible(*band, on); }); });
+    }
+    if (!engine_.customizeText.empty()) {
+        if (!menu.isEmpty()) menu.addSeparator();
+        auto entry = [&](const std::string& text, const char* name, void (BarEngine::*action)()) {
+            QAction* a = menu.addAction(q(text));
+            a->setObjectName(name);
+            QObject::connect(a, &QAction::triggered, &menu,
+                             [this, later, action] { later([this, action] { (engine_.*action)(); }); });
+        };
+        if (!engine_.customizing()) {
+            entry(engine_.customizeText, "customizeBegin", &BarEngine::beginCustomize);
+        } else {
+            entry(engine_.customizeText, "customizeRequest", &BarEngine::requestCustomize);
+            entry(engine_.customizeResetText, "customizeReset", &BarEngine::resetLayout);
+            entry(engine_.customizeDoneText, "customizeDone", &BarEngine::endCustomize);
+        }
+    }
+    if (menu.isEmpty()) return;
+    popup_ = &menu;
+    menu.exec(e->globalPos());
+    popup_ = nullptr;
+}
+
+Band* ToolbarView::dropPlace(const QPoint& global, std::int32_t& position, QRect* marker) const {
+    position = 0;
+    for (const auto& [name, frame] : bandWidgets_) {
+        const QPoint at = frame->mapFromGlobal(global);
+        if (!frame->isVisible() || !frame->rect().contains(at)) continue;
+        BandRef band = engine_.findBand(name);
+        if (!band) return nullptr;
+        int x = -1, lastRight = 4;
+        for (std::size_t i = 0; i < band->tools.size(); ++i) {
+            QWidget* w = widgetOf(name, band->tools[i]->name);
+            if (!w) continue;
+            const QRect r(w->mapTo(frame, QPoint(0, 0)), w->size());
+            if (at.x() < r.center().x()) {
+                position = static_cast<std::int32_t>(i) + 1;
+                x = r.left() - 1;
+                break;
+            }
+            lastRight = r.right() + 1;
+        }
+        if (x < 0) x = lastRight + 1;
+        if (marker) *marker = QRect(frame->mapTo(this, QPoint(x - 1, 2)), QSize(3, std::max(frame->height() - 4, 4)));
+        return band.get();
+    }
+    return nullptr;
+}
+
+bool ToolbarView::eventFilter(QObject* watched, QEvent* e) {
+    if (!engine_.customizing()) return false;
+    const QEvent::Type type = e->type();
+    const bool mouse = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                       type == QEvent::MouseMove || type == QEvent::MouseButtonDblClick;
+    if (!mouse) return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    if (customizing_.count(watched)) return customizeMouse(static_cast<QWidget*>(watched), m);
+    // A press on a band's free room picks the band.
+    for (const auto& [name, frame] : bandWidgets_)
+        if (frame == watched && type == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+            if (BandRef band = engine_.findBand(name)) engine_.pickBand(*band);
+            return true;
+        }
+    return false;
+}
+
+bool ToolbarView::customizeMouse(QWidget* w, QMouseEvent* e) {
+    const std::string& key = customizing_[w];
+    const std::string bandName = key.substr(0, key.find('\t')), toolName = key.substr(key.find('\t') + 1);
+    BandRef band = engine_.findBand(bandName);
+    ToolRef tool = engine_.findTool(toolName);
+    if (!band || !tool) return true;
+    const QPoint global = e->globalPosition().toPoint();
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        if (e->button() != Qt::LeftButton) return false;  // the right button's menu
+        auto it = std::find(band->tools.begin(), band->tools.end(), tool);
+        if (it == band->tools.end()) return true;
+        drag_ = {bandName, static_cast<std::int32_t>(it - band->tools.begin()) + 1, global, false};
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        drag_ = {};
+        QTimer::singleShot(0, this, [this, tool, band] { engine_.openTool(*tool, band.get()); });
+        return true;
+    case QEvent::MouseMove: {
+        if (drag_.band.empty()) return true;
+        if (!drag_.moving) {
+            if ((global - drag_.pressedAt).manhattanLength() < QApplication::startDragDistance()) return true;
+            drag_.moving = true;
+            QApplication::setOverrideCursor(Qt::DragMoveCursor);
+            engine_.beginToolDrag(*band, drag_.index);
+        }
+        std::int32_t position = 0;
+        QRect place;
+        Band* to = dropPlace(global, position, &place);
+        if (!marker_) {
+            marker_ = new QFrame(this);
+            marker_->setObjectName("dropMarker");
+            marker_->setStyleSheet("background:#1E5AA8;");
+        }
+        if (to && BarEngine::customizable(*to)) {
+            marker_->setGeometry(place);
+            marker_->raise();
+            marker_->show();
+        } else {
+            marker_->hide();
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (drag_.band.empty()) return true;
+        const ToolDrag d = drag_;
+        drag_ = {};
+        if (marker_) marker_->hide();
+        if (d.moving) {
+            QApplication::restoreOverrideCursor();
+            std::int32_t position = 0;
+            Band* to = dropPlace(global, position, nullptr);
+            // Released off the bars, the tool leaves its band; over a band that takes no tools,
+            // nothing moves.
+            if (!to || BarEngine::customizable(*to)) engine_.dropTool(*band, d.index, to, position);
+        } else {
+            engine_.clickTool(*tool, band.get());
+        }
+        if (deferred_) {
+            deferred_ = false;
+            scheduleRebuild();
+        }
+        return true;
+    }
+    default: return true;
+    }
+}
+
 QWidget* ToolbarView::makeBand(Band& band, QWidget* parent) {
-    auto* frame = new BandFrame(band, parent);
+    const bool customizing = engine_.customizing();
+    auto* frame = new BandFrame(band, customizing, parent);
+    bandWidgets_.emplace_back(band.name, frame);
+    if (customizing) frame->installEventFilter(this);
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(2, 2, 4, 2);
     row->setSpacing(1);
@@ -348,6 +549,17 @@ QWidget* ToolbarView::makeBand(Band& band, QWidget* parent) {
         if (QWidget* w = makeTool(band, *t, frame)) {
             row->addWidget(w, band.kind == BandKind::StatusBar && t->kind == ToolKind::Button ? 1 : 0);
             widgets_.emplace_back(band.name + "\t" + t->name, w);
+            if (customizing && BarEngine::customizable(band)) {
+                // The tool's widgets take no input of their own while the bars are arranged.
+                w->setEnabled(true);
+                QList<QWidget*> all = w->findChildren<QWidget*>();
+                all.push_back(w);
+                for (QWidget* part : all) {
+                    part->setEnabled(true);
+                    part->installEventFilter(this);
+                    customizing_[part] = band.name + "\t" + t->name;
+                }
+            }
         }
     }
     if (band.kind == BandKind::MenuBar) row->addStretch(1);

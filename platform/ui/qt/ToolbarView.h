@@ -6,10 +6,17 @@
 // The view rebuilds its widgets after the engine repaints, at the next turn of the event loop,
 // so a handler that changes the bars while a click is being handled never pulls the clicked
 // widget away under itself. A view goes before its engine.
+//
+// A right click on the bars offers the toolbars to show or hide and the engine's customize
+// entry. In customize mode a strip below the bars offers the customization dialog, reset and
+// the mode's end; a press on a tool picks it, a drag moves it to the place under the pointer on
+// the same or another toolbar (a marker shows where), a release off the bars removes it, a
+// double click asks for the dialog, and a press on a band's free room picks the band.
 #pragma once
 
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "platform/ui/BarEngine.h"
@@ -25,10 +32,16 @@ public:
 
     // The widget that shows `tool` on `band`; null when none is shown.
     QWidget* widgetOf(const std::string& band, const std::string& tool) const;
-    // Builds the widgets again now (tests call it instead of waiting for the loop).
+    // Builds the widgets again now (tests call it instead of waiting for the loop); while a tool
+    // is dragged, once the drag is over.
     void rebuild();
-    // The menu of the popup being shown, while it is shown.
+    // The menu of the popup or of the right click being shown, while it is shown.
     QMenu* shownPopup() const { return popup_; }
+    // The band's frame; null when the band is not shown.
+    QWidget* bandWidget(const std::string& band) const;
+    // The customize mode's strip and the drop-place marker (null when not shown).
+    QWidget* customizeStrip() const { return strip_; }
+    QWidget* dropMarker() const { return marker_; }
 
     // The picture of a tool's image name (a bitmap name of the control, or a picture file whose
     // transparent colour is masked out); 16 x 16 at most.
@@ -38,8 +51,22 @@ public:
     // not set): the owner of the bars may show its own pictures for its commands.
     std::function<std::string(const std::string& tool, const std::string& image)> pictureOf;
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
+    struct ToolDrag {
+        std::string band;
+        std::int32_t index = 0;  // from 1 in the band's tools
+        QPoint pressedAt;
+        bool moving = false;
+    };
     void scheduleRebuild();
+    void makeStrip(QWidget* parent);
+    bool customizeMouse(QWidget* w, QMouseEvent* e);
+    // The band under a point of the screen and the place (from 1; 0 the end) the pointer is at.
+    Band* dropPlace(const QPoint& global, std::int32_t& position, QRect* marker) const;
     QWidget* makeBand(Band& band, QWidget* parent);
     QWidget* makeTool(Band& band, BarTool& tool, QWidget* parent);
     void present(Band& band, std::optional<std::int32_t> x, std::optional<std::int32_t> y);
@@ -49,6 +76,12 @@ private:
     QMenu* popup_ = nullptr;
     bool pending_ = false;
     std::vector<std::pair<std::string, QWidget*>> widgets_;  // "band\ttool" -> widget
+    std::vector<std::pair<std::string, QWidget*>> bandWidgets_;
+    std::map<QObject*, std::string> customizing_;  // tool widgets in customize mode -> "band\ttool"
+    QWidget* strip_ = nullptr;
+    QWidget* marker_ = nullptr;
+    ToolDrag drag_;
+    bool deferred_ = false;
     platform::com::EventSource<>::Token repaint_ = 0, redraw_ = 0;
 };
 

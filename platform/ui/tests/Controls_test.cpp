@@ -198,6 +198,8 @@ TEST(CommonControls, KeyedCollectionsAndRanges) {
     EXPECT_EQ(lv.Find("c"), 2);
     EXPECT_EQ(lv.SelectedItem(), 2);  // the current item moved up with the others
     lv.Move(0, 0, 3000, 3000);
+    EXPECT_EQ(lv.HitTest(100, 10), 1);  // no column headers: the rows start at the top
+    lv.AddColumn(0, "name", "Name");
     EXPECT_EQ(lv.HitTest(100, 255 + 10), 1);  // below the column headers
     EXPECT_EQ(lv.HitTest(100, 255 * 10), 0);
 

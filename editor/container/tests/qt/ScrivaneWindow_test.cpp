@@ -92,10 +92,17 @@ struct OpenedPage {
     std::unique_ptr<frmScrivane> form;
     std::unique_ptr<ScrivaneWindow> window;
 
-    OpenedPage(const std::string& name, const std::string& html)
+    // The toolbar layout is kept in `temp`, by default a folder of the page's own.
+    OpenedPage(const std::string& name, const std::string& html, const fs::path& temp = {})
         : folder(fs::temp_directory_path() / ("scrivane-" + name + "-" + std::to_string(::getpid()))),
           page(folder / (name + ".html")) {
         fs::create_directories(folder);
+        Runtime();
+        // (TEMP also leads the system's temporary folder: it must exist while it is set.)
+        const fs::path layouts = temp.empty() ? folder / "temp" : temp;
+        fs::create_directories(layouts);
+        if (const char* old = std::getenv("TEMP")) oldTemp = old;
+        ::setenv("TEMP", layouts.c_str(), 1);
         std::ofstream(page) << html;
         ContainerOptions options;
         options.document = page.string();
@@ -110,9 +117,11 @@ struct OpenedPage {
         form->Unload();
         window.reset();
         form.reset();
+        ::setenv("TEMP", oldTemp.c_str(), 1);
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
+    std::string oldTemp;
     // Opens and shows the program until the editor is ready and its view in step.
     bool Open() {
         auto& loop = Runtime().Loop();
@@ -1278,3 +1287,140 @@ TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
     EXPECT_NE(saved.find("Apples"), std::string::npos) << saved;
 }
 
+
+namespace {
+
+// The tool names of a bar, in order; a separator (named anew whenever the bars are built) as "|".
+std::string BarTools(const BarEngine& engine, const std::string& band) {
+    std::string out;
+    if (auto b = engine.findBand(band))
+        for (const auto& t : b->tools)
+            out += (out.empty() ? "" : " ") + (t->name.rfind("_SepBar_", 0) == 0 ? std::string("|") : t->name);
+    return out;
+}
+
+// A mouse event as the window hands it to the widget that holds the button, at a point of `over`.
+void MouseTo(QWidget* held, QEvent::Type type, QWidget* over, QPoint at, Qt::MouseButtons buttons) {
+    const QPoint global = over->mapToGlobal(at);
+    QMouseEvent e(type, QPointF(held->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(held, &e);
+    QCoreApplication::processEvents();
+}
+
+// The user right-clicks the bars and chooses the entry of that name in the menu they show.
+bool ChooseFromBarsMenu(platform::ui::qt::ToolbarView& bars, const std::string& entry) {
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+        QMenu* menu = bars.shownPopup();
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (a->objectName().toStdString() == entry) {
+                a->trigger();
+                chosen = true;
+            }
+        menu->close();
+    });
+    bars.rebuild();
+    QWidget* on = bars.bandWidget("filebar");
+    if (!on) return false;
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), on->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(on, &request);
+    QTest::qWait(50);
+    return chosen;
+}
+
+}  // namespace
+
+TEST(ScrivaneWindow, BarsArrangedInCustomizeModeComeBackAtTheNextStartAndResetBringsTheBuiltInBars) {
+    auto& rt = Runtime();
+    const fs::path temp = fs::temp_directory_path() / ("scrivane-arranged-" + std::to_string(::getpid()));
+    fs::remove_all(temp);
+    const std::string html = "<html><head><title>Bars</title></head><body><p>Arranged bars.</p></body></html>";
+    const std::string shots = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/";
+    auto until = [&](const std::function<bool()>& done) {
+        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(5000));
+    };
+    std::string builtInEdit, builtInText;
+    {
+        OpenedPage opened("arrange", html, temp);
+        ASSERT_TRUE(opened.Open());
+        BarEngine& e = *opened.form->Editor().ToolbarControl()->Engine();
+        auto* bars = opened.Bars();
+        ASSERT_NE(bars, nullptr);
+        bars->rebuild();
+        builtInEdit = BarTools(e, "editbar"), builtInText = BarTools(e, "textbar");
+        ASSERT_NE(builtInText.find("cmdbold cmditalic"), std::string::npos) << builtInText;
+
+        ASSERT_TRUE(ChooseFromBarsMenu(*bars, "customizeBegin"));
+        ASSERT_TRUE(until([&] { return e.customizing() && bars->customizeStrip(); }));
+        ASSERT_TRUE(opened.window->RenderToPng(shots + "scrivane-customize.png"));
+
+        // Bold dragged from the text bar onto the edit bar, before Cut.
+        QWidget* bold = bars->widgetOf("textbar", "cmdbold");
+        QWidget* cut = bars->widgetOf("editbar", "cmdcut");
+        ASSERT_TRUE(bold && cut);
+        MouseTo(bold, QEvent::MouseButtonPress, bold, bold->rect().center(), Qt::LeftButton);
+        MouseTo(bold, QEvent::MouseMove, bold, bold->rect().center() + QPoint(12, 0), Qt::LeftButton);
+        MouseTo(bold, QEvent::MouseMove, cut, QPoint(2, cut->height() / 2), Qt::LeftButton);
+        ASSERT_NE(bars->dropMarker(), nullptr);
+        EXPECT_TRUE(bars->dropMarker()->isVisible());
+        ASSERT_TRUE(opened.window->RenderToPng(shots + "scrivane-customize-drag.png"));
+        MouseTo(bold, QEvent::MouseButtonRelease, cut, QPoint(2, cut->height() / 2), Qt::NoButton);
+        EXPECT_NE(BarTools(e, "editbar").find("cmdbold cmdcut"), std::string::npos) << BarTools(e, "editbar");
+        EXPECT_EQ(BarTools(e, "textbar").find("cmdbold"), std::string::npos);
+
+        // Italic dragged off the bars, onto the page.
+        bars->rebuild();
+        QWidget* italic = bars->widgetOf("textbar", "cmditalic");
+        ASSERT_NE(italic, nullptr);
+        MouseTo(italic, QEvent::MouseButtonPress, italic, italic->rect().center(), Qt::LeftButton);
+        MouseTo(italic, QEvent::MouseMove, italic, italic->rect().center() + QPoint(0, 12), Qt::LeftButton);
+        MouseTo(italic, QEvent::MouseMove, bars, QPoint(bars->width() / 2, bars->height() + 120), Qt::LeftButton);
+        MouseTo(italic, QEvent::MouseButtonRelease, bars, QPoint(bars->width() / 2, bars->height() + 120), Qt::NoButton);
+        EXPECT_EQ(BarTools(e, "textbar").find("cmditalic"), std::string::npos) << BarTools(e, "textbar");
+
+        // Done: the mode ends and no dialog opens.
+        bars->rebuild();
+        ASSERT_NE(bars->customizeStrip(), nullptr);
+        auto* done = bars->customizeStrip()->findChild<QAbstractButton*>("customizeDone");
+        ASSERT_NE(done, nullptr);
+        QTest::mouseClick(done, Qt::LeftButton);
+        EXPECT_TRUE(until([&] { return !e.customizing(); }));
+        EXPECT_EQ(opened.form->Editor().CustomizationDialog(), nullptr);
+        ASSERT_TRUE(opened.window->RenderToPng(shots + "scrivane-arranged.png"));
+    }
+
+    {
+        // The next start shows the bars as the user left them.
+        OpenedPage again("arrange", html, temp);
+        ASSERT_TRUE(again.Open());
+        BarEngine& e = *again.form->Editor().ToolbarControl()->Engine();
+        EXPECT_NE(BarTools(e, "editbar").find("cmdbold cmdcut"), std::string::npos) << BarTools(e, "editbar");
+        EXPECT_EQ(BarTools(e, "textbar").find("cmdbold"), std::string::npos);
+        EXPECT_EQ(BarTools(e, "textbar").find("cmditalic"), std::string::npos);
+        // The moved Bold still bolds.
+        auto* bars = again.Bars();
+        ASSERT_NE(bars, nullptr);
+        bars->rebuild();
+        auto dom = again.form->Editor().EditingHost()->Component()->DOM();
+        auto* text = dom->getElementsByTagName("p").front()->firstChild();
+        auto node = std::static_pointer_cast<platform::dom::Node>(text->shared_from_this());
+        dom->selection().setRange({node, 0}, {node, 8});
+        QTest::mouseClick(bars->widgetOf("editbar", "cmdbold"), Qt::LeftButton);
+        EXPECT_TRUE(until([&] { return again.form->Editor().IsDirty(); }));
+        EXPECT_NE(dom->body()->innerHTML().find("<STRONG>Arranged</STRONG>"), std::string::npos) << dom->body()->innerHTML();
+
+        // Reset in customize mode brings the built-in bars back.
+        bars->rebuild();
+        ASSERT_TRUE(ChooseFromBarsMenu(*bars, "customizeBegin"));
+        ASSERT_TRUE(until([&] { return e.customizing() && again.Bars() && again.Bars()->customizeStrip(); }));
+        auto* reset = again.Bars()->customizeStrip()->findChild<QAbstractButton*>("customizeReset");
+        ASSERT_NE(reset, nullptr);
+        QTest::mouseClick(reset, Qt::LeftButton);
+        EXPECT_TRUE(until([&] { return BarTools(e, "textbar") == builtInText; })) << BarTools(e, "textbar");
+        EXPECT_EQ(BarTools(e, "editbar"), builtInEdit);
+        ASSERT_TRUE(ChooseFromBarsMenu(*again.Bars(), "customizeDone"));
+        EXPECT_TRUE(until([&] { return !e.customizing(); }));
+    }
+    fs::remove_all(temp);
+}

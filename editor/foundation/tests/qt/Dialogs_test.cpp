@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <cstdlib>
 
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/TBCreator.h"
+#include "editor/foundation/ToolbarInfo.h"
 #include "editor/foundation/frmConfigToolbar.h"
 #include "editor/foundation/frmMsgDlg.h"
 #include "editor/foundation/tests/ToolbarRig.h"
+#include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtMessageLoop.h"
 #include "platform/ui/qt/Snapshot.h"
 
@@ -136,6 +140,40 @@ TEST(EditorDialogsInQt, ToolbarCustomizationDialog) {
     EXPECT_TRUE(page2.written);
     EXPECT_FALSE(page2.blank);
     EXPECT_EQ(dialog.ListUsedCommands.Count(), 9);
+
+    // The user selects the first two commands and drags them with the mouse onto the fifth.
+    auto* used = static_cast<QTreeWidget*>(loop.ViewOf(dialog).widgetOf(dialog.ListUsedCommands));
+    ASSERT_NE(used, nullptr);
+    auto names = [&] {
+        std::vector<std::string> all;
+        for (int i = 1; i <= dialog.ListUsedCommands.Count(); ++i) all.push_back(dialog.ListUsedCommands.Item(i).SmallIcon);
+        return all;
+    };
+    auto row = [&](int i) { return used->visualItemRect(used->topLevelItem(i - 1)).center(); };
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QMouseEvent e(type, QPointF(at), QPointF(used->viewport()->mapToGlobal(at)), Qt::LeftButton, held, mods);
+        QApplication::sendEvent(used->viewport(), &e);
+        QCoreApplication::processEvents();
+    };
+    const std::vector<std::string> before = names();
+    send(QEvent::MouseButtonPress, row(1), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, row(1), Qt::NoButton);
+    send(QEvent::MouseButtonPress, row(2), Qt::LeftButton, Qt::ControlModifier);
+    send(QEvent::MouseButtonRelease, row(2), Qt::NoButton, Qt::ControlModifier);
+    send(QEvent::MouseButtonPress, row(2), Qt::LeftButton);
+    send(QEvent::MouseMove, row(3), Qt::LeftButton);
+    send(QEvent::MouseMove, row(5), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, row(5), Qt::NoButton);
+    const std::vector<std::string> after = names();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 4),
+              (std::vector<std::string>{before[2], before[3], before[0], before[1]}));
+    EXPECT_EQ(after[4], before[4]);
+    std::vector<std::string> onToolbar;
+    if (auto commands = toolbarinfo::ToolbarCommands(*toolbars.face(), dialog.ListToolbarNames.List(0)))
+        for (const auto& c : *commands) onToolbar.push_back(c.name);
+    EXPECT_EQ(after, onToolbar);
+    EXPECT_TRUE(uiqt::RenderFormToPng(loop, dialog, snapshot("frmConfigToolbar-dragged")).written);
     dialog.Unload();
 }
 

@@ -370,6 +370,80 @@ TEST(QtViews, TheTabKeyFollowsTabIndex) {
     EXPECT_TRUE(shown.view.widgetOf(c)->hasFocus());
 }
 
+namespace {
+
+// A mouse event as the window gives it to the widget that holds the button (the one pressed on).
+void sendMouse(QWidget* to, QEvent::Type type, QWidget* over, QPoint at, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPoint global = over->mapToGlobal(at);
+    QMouseEvent e(type, QPointF(to->mapFromGlobal(global)), QPointF(global), Qt::LeftButton, held, mods);
+    QApplication::sendEvent(to, &e);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST(QtViews, SeveralEntriesDraggedFromOneListViewAndDroppedOnAnother) {
+    app();
+    QtMessageLoop loop;
+    Form form(loop);
+    form.Move(0, 0, 6000, 3600);
+    auto& from = form.Add<ListView>("lvwFrom");
+    auto& to = form.Add<ListView>("lvwTo");
+    from.Move(120, 120, 2400, 2400), to.Move(3000, 120, 2400, 2400);
+    from.MultiSelect(true);
+    to.OLEDropMode(1);
+    for (const char* t : {"Bold", "Italic", "Underline"}) from.Add(0, t, t);
+    for (const char* t : {"Cut", "Copy", "Paste"}) to.Add(0, t, t);
+    std::vector<std::string> log;
+    from.OnMouseDown.connect([&](std::int16_t, std::int16_t shift, float, float) {
+        if (shift == 0) from.OLEDrag();
+    });
+    from.OnOLEStartDrag.connect([&] { log.push_back("start"); });
+    to.OnOLEDragOver.connect([&](ListView& source, float, float y) {
+        if (log.back() != "over " + std::to_string(to.HitTest(100, y)))
+            log.push_back("over " + std::to_string(to.HitTest(100, y)) + (&source == &from ? "" : " from?"));
+    });
+    to.OnOLEDragDrop.connect([&](ListView& source, float, float y) {
+        std::string names;
+        for (int i : source.SelectedIndexes()) names += " " + source.Item(i).Text;
+        log.push_back("drop on " + std::to_string(to.HitTest(100, y)) + ":" + names);
+    });
+    from.OnOLECompleteDrag.connect([&] { log.push_back("complete"); });
+    Shown shown(form, loop);
+    auto* source = static_cast<QTreeWidget*>(shown.view.widgetOf(from));
+    auto* target = static_cast<QTreeWidget*>(shown.view.widgetOf(to));
+    auto row = [](QTreeWidget* tree, int i) { return tree->visualItemRect(tree->topLevelItem(i)).center(); };
+
+    // The user selects Bold and Underline, presses on Underline and drags both over Copy.
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, Qt::NoModifier, row(source, 0));
+    QTest::mouseClick(source->viewport(), Qt::LeftButton, Qt::ControlModifier, row(source, 2));
+    log.clear();
+    QWidget* held = source->viewport();
+    sendMouse(held, QEvent::MouseButtonPress, held, row(source, 2), Qt::LeftButton);
+    sendMouse(held, QEvent::MouseMove, held, row(source, 2) + QPoint(30, 0), Qt::LeftButton);
+    sendMouse(held, QEvent::MouseMove, target->viewport(), row(target, 0), Qt::LeftButton);
+    sendMouse(held, QEvent::MouseMove, target->viewport(), row(target, 1), Qt::LeftButton);
+    sendMouse(held, QEvent::MouseButtonRelease, target->viewport(), row(target, 1), Qt::NoButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "over 1", "over 2", "drop on 2: Bold Underline", "complete"}));
+    EXPECT_EQ(from.SelectedIndexes(), (std::vector<int>{1, 3}));
+    EXPECT_FALSE(from.Dragging());
+
+    // A press and release on a selected entry without moving is a click: it alone is selected.
+    log.clear();
+    sendMouse(held, QEvent::MouseButtonPress, held, row(source, 0), Qt::LeftButton);
+    sendMouse(held, QEvent::MouseButtonRelease, held, row(source, 0), Qt::NoButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "complete"}));
+    EXPECT_EQ(from.SelectedIndexes(), (std::vector<int>{1}));
+
+    // Dropped back on the list it came from, which takes no drops: nothing is dropped.
+    log.clear();
+    sendMouse(held, QEvent::MouseButtonPress, held, row(source, 0), Qt::LeftButton);
+    sendMouse(held, QEvent::MouseMove, held, row(source, 2), Qt::LeftButton);
+    sendMouse(held, QEvent::MouseButtonRelease, held, row(source, 2), Qt::NoButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "complete"}));
+}
+
 TEST(QtViews, FormsRenderOffscreenIntoPngFiles) {
     app();
     QtMessageLoop loop;
