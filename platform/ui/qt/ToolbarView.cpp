@@ -370,11 +370,11 @@ void ToolbarView::makeStrip(QWidget* parent) {
     strip->setStyleSheet("#customizeStrip{background:#FFF8D8;border:1px solid #C8B560;}");
     auto* row = new QHBoxLayout(strip);
     row->setContentsMargins(6, 2, 4, 2);
-    auto* hint = new QLabel(q(engine_.customizeHint), strip);
+    auto* hint = new QLabel(qText(engine_.customizeHint), strip);
     row->addWidget(hint, 1);
     // The engine's actions run once the click is over: they rebuild the bars, the strip with them.
     auto button = [&](const std::string& text, const char* name, void (BarEngine::*action)()) {
-        auto* b = new QPushButton(q(text), strip);
+        auto* b = new QPushButton(qText(text), strip);
         b->setObjectName(name);
         b->setFocusPolicy(Qt::NoFocus);
         QObject::connect(b, &QPushButton::clicked, this,
@@ -394,7 +394,7 @@ void ToolbarView::contextMenuEvent(QContextMenuEvent* e) {
     auto later = [this](std::function<void()> act) { QTimer::singleShot(0, this, std::move(act)); };
     for (const auto& b : engine_.bands()) {
         if (b->kind != BandKind::Toolbar || b->caption.empty()) continue;
-        QAction* a = menu.addAction(q(b->caption));
+        QAction* a = menu.addAction(qText(b->caption));
         a->setCheckable(true);
         a->setChecked(b->visible);
         BandRef band = b;
@@ -404,7 +404,7 @@ void ToolbarView::contextMenuEvent(QContextMenuEvent* e) {
     if (!engine_.customizeText.empty()) {
         if (!menu.isEmpty()) menu.addSeparator();
         auto entry = [&](const std::string& text, const char* name, void (BarEngine::*action)()) {
-            QAction* a = menu.addAction(q(text));
+            QAction* a = menu.addAction(qText(text));
             a->setObjectName(name);
             QObject::connect(a, &QAction::triggered, &menu,
                              [this, later, action] { later([this, action] { (engine_.*action)(); }); });
