@@ -29,13 +29,6 @@ endif()
 option(VORPIX_UNITY_BUILD "Compile the sources of each target in groups (cmake/Grouping.cmake)" ${vorpix_group_default})
 option(VORPIX_PCH "Precompile the GoogleTest headers once for all test programs" ${vorpix_group_default})
 
-# Sources compiled apart whatever scripts/unity-check finds. GCC 12 warns falsely of these
-# (-Warray-bounds, of the copy of a temporary std::string) when it inlines them among their
-# neighbours, and not when it compiles them alone.
-set(VORPIX_COMPILE_APART
-  platform/xml/tests/XslTemplate_test.cpp
-  platform/dom/tests/Commands_test.cpp)
-
 # The .cpp sources of a target, with absolute paths.
 function(vorpix_cpp_sources target out)
   get_target_property(dir ${target} SOURCE_DIR)
@@ -83,6 +76,12 @@ function(vorpix_group_target target check_dir)
   # GCC takes the sources a group includes for headers and warns of every class that holds a
   # type of its own file's anonymous namespace; within one source that is as it should be.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # GCC 12, inlining a test's std::string temporaries across a group, warns that their copies
+  # run out of bounds (in libstdc++'s char_traits; the same sources compiled alone give no
+  # warning). Libraries and programs keep the warning; -DVORPIX_UNITY_BUILD=OFF shows it for tests.
+  if(target MATCHES "_test$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds)
+  endif()
 
   add_custom_command(
     OUTPUT ${check_dir}/${target}.checked
@@ -171,13 +170,9 @@ function(vorpix_group_sources)
       endif()
     endforeach()
     file(WRITE ${check_dir}/manifest "${manifest}")
-    set(apart_options "")
-    foreach(source IN LISTS VORPIX_COMPILE_APART)
-      list(APPEND apart_options --apart ${source})
-    endforeach()
     execute_process(
       COMMAND ${VORPIX_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/unity-check --ctags ${VORPIX_CTAGS} --root ${CMAKE_SOURCE_DIR}
-              --cache ${check_dir}/cache --manifest ${check_dir}/manifest --out ${check_dir} ${apart_options}
+              --cache ${check_dir}/cache --manifest ${check_dir}/manifest --out ${check_dir}
       RESULT_VARIABLE failed)
     if(failed)
       message(STATUS "scripts/unity-check failed: the sources compile one by one")
