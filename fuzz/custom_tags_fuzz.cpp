@@ -13,6 +13,15 @@
 //   the normalisations may add or drop: script wrapping, a BODY start tag of a fragment, "<p></p>");
 // - no tag is lost or added: the names of the tags read in order are the same (empty paragraphs
 //   and a fragment's leading BODY start tag aside).
+// Tag names end where a browser ends them (a zero or another control character is part of the
+// name). Weaker on purpose:
+// - a script's text, which restoring gives back wrapped, is compared without the characters the
+//   wrapping is made of ("<", "!", "-", "/", ">");
+// - from a tag without end on (a browser drops it and the rest of the text), the rest is compared
+//   in lower case, without empty paragraphs and without those characters: what the passes read
+//   there as markup they may normalise.
+// Not judged: the text of the other elements a browser reads as raw text (TITLE, TEXTAREA, STYLE,
+// XMP) is read as markup, as the passes read it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,6 +75,9 @@ bool blank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// What ends a tag name for a browser: a zero or another control character is part of the name.
+bool browserWhite(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
 bool opensMarkup(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80 || c == '/' ||
            c == '!' || c == '?' || c == '%';
@@ -102,13 +114,29 @@ struct Reading {
     std::vector<std::size_t> textBefore;  // how much text came before each tag
 };
 
-// Script wrapping adds comment markers and "//" to a script's own text.
-std::u32string withoutScriptWrapping(std::u32string script) {
-    for (const std::u32string& marker : {std::u32string(U"<!--"), std::u32string(U"//"), std::u32string(U"-->")}) {
-        for (std::size_t at = script.find(marker); at != std::u32string::npos; at = script.find(marker, at))
-            script.erase(at, marker.size());
+// Script wrapping writes comment markers, "//" and line breaks around a script's own text, and
+// the XML form a "/" before the ">" of an empty element: texts that may carry them are compared
+// without the characters these are made of. (Taking the markers out as strings instead depends
+// on what stands beside them: "/<!-" in a script's text is a marker more once wrapped.)
+std::u32string withoutWrappingSigns(const std::u32string& text) {
+    std::u32string out;
+    for (char32_t x : text)
+        if (x != '<' && x != '!' && x != '-' && x != '/' && x != '>') out += x;
+    return out;
+}
+
+// The rest of a text from a tag without end, as it is compared: blanks left out, in lower case,
+// every "<p></p>" taken out (again where a removal joins one), then without the wrapping's signs.
+std::u32string restOfText(const Chars& c, std::size_t from) {
+    std::u32string rest;
+    for (std::size_t i = from; i < c.size(); ++i) {
+        char32_t x = c[i];
+        if (blank(x)) continue;
+        if (x >= 'A' && x <= 'Z') x += 32;
+        rest += x;
+        if (rest.size() >= 7 && rest.compare(rest.size() - 7, 7, U"<p></p>") == 0) rest.resize(rest.size() - 7);
     }
-    return script;
+    return withoutWrappingSigns(rest);
 }
 
 Reading read(const std::string& html) {
@@ -150,23 +178,15 @@ Reading read(const std::string& html) {
         }
         const std::size_t end = tagEnd(c, i);
         if (end == std::string::npos) {
-            // What this reader takes for a tag without end the passes may still read as tags, and
-            // write their end tags' names in the case of their start tags (compared in any case),
-            // wrap the scripts they find there (their markers left out) and drop empty paragraphs.
-            const std::size_t kept = r.text.size();
-            addText(i, c.size());
-            for (std::size_t k = kept; k < r.text.size(); ++k)
-                if (r.text[k] >= 'A' && r.text[k] <= 'Z') r.text[k] += 32;
-            std::u32string rest = withoutScriptWrapping(r.text.substr(kept));
-            r.text.resize(kept);
-            // The empty paragraphs they may read there may go (with those their removal joins).
-            for (std::size_t at = rest.find(U"<p></p>"); at != std::u32string::npos; at = rest.find(U"<p></p>"))
-                rest.erase(at, 7);
-            r.text += rest;
+            // A tag without end: a browser drops it and everything after it. What the passes read
+            // there is theirs to normalise (the case of end tags, the XML form's "/", script
+            // wrapping, empty paragraphs), so the rest is compared without those: in lower case,
+            // empty paragraphs taken out, and without the characters the normalisations write.
+            r.text += restOfText(c, i);
             break;
         }
         std::u32string name;
-        for (std::size_t k = i + 1; k < end && !blank(c[k]) && !(c[k] == '/' && k + 1 == end) && name.size() < 64; ++k) {
+        for (std::size_t k = i + 1; k < end && !browserWhite(c[k]) && !(c[k] == '/' && k + 1 == end) && name.size() < 64; ++k) {
             char32_t x = c[k];
             if (x >= 'A' && x <= 'Z') x += 32;
             name += x;
@@ -196,7 +216,7 @@ Reading read(const std::string& html) {
                 addText(i, close);
                 std::u32string script = r.text.substr(kept);
                 r.text.resize(kept);
-                r.text += withoutScriptWrapping(std::move(script));
+                r.text += withoutWrappingSigns(script);
                 i = close;
             }
         }
