@@ -8,8 +8,8 @@
 // no attribute value that starts with a control character (see controlValue):
 // - nothing crashes or throws;
 // - the restored text holds no placeholder;
-// - no character is lost or added outside markup: the text, the comments' text and the server
-//   blocks' text read in order are the same before and after (line breaks and blanks aside, which
+// - no character is lost or added outside markup: the text (server blocks' included, which are
+//   text to a browser) and the comments' text read in order are the same before and after (line breaks and blanks aside, which
 //   the normalisations may add or drop: script wrapping, a BODY start tag of a fragment, "<p></p>");
 // - no tag is lost or added: the names of the tags read in order are the same (empty paragraphs
 //   and a fragment's leading BODY start tag aside).
@@ -43,10 +43,17 @@ using namespace scrivane;
 
 namespace {
 
+// The protected text of the input at hand, shown with a broken invariant.
+const std::string* protectedShown = nullptr;
+
 void check(bool ok, const char* what, const std::string& a, const std::string& b) {
     if (ok) return;
     std::fprintf(stderr, "invariant broken: %s\n--- before\n", what);
     std::fwrite(a.data(), 1, a.size(), stderr);
+    if (protectedShown) {
+        std::fprintf(stderr, "\n--- protected\n");
+        std::fwrite(protectedShown->data(), 1, protectedShown->size(), stderr);
+    }
     std::fprintf(stderr, "\n--- after\n");
     std::fwrite(b.data(), 1, b.size(), stderr);
     std::fprintf(stderr, "\n");
@@ -78,9 +85,12 @@ bool blank(char32_t c) {
 // What ends a tag name for a browser: a zero or another control character is part of the name.
 bool browserWhite(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
+// "<%" is text to a browser, and the passes read server blocks only where they read markup (not
+// in a whole document's head, for one): a block's text is read as a browser reads it, which its
+// restoring, unchanged, keeps.
 bool opensMarkup(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80 || c == '/' ||
-           c == '!' || c == '?' || c == '%';
+           c == '!' || c == '?';
 }
 
 // The end of the tag at `lt` as the tag scanner finds it: the first ">" outside a value that
@@ -163,17 +173,6 @@ Reading read(const std::string& html) {
             }
             addText(i + 4, end);
             i = end + 3;
-            continue;
-        }
-        if (c[i + 1] == '%') {
-            std::size_t end = i + 2;
-            while (end + 1 < c.size() && !(c[end] == '%' && c[end + 1] == '>')) ++end;
-            if (end + 1 >= c.size()) {
-                addText(i, c.size());
-                break;
-            }
-            addText(i + 2, end);
-            i = end + 2;
             continue;
         }
         const std::size_t end = tagEnd(c, i);
@@ -314,6 +313,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string protectedHtml = tags.ProtectHtml(html);
+    protectedShown = &protectedHtml;
     const std::string restored = tags.UnprotectHtml(protectedHtml);
     check(restored.find("ctagnomen") == std::string::npos, "no placeholder is left", html, restored);
     const Reading before = read(html), after = read(restored);
