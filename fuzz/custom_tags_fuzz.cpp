@@ -8,12 +8,13 @@
 // no attribute value that starts with a control character (see controlValue):
 // - nothing crashes or throws;
 // - the restored text holds no placeholder;
-// - no character is lost or added outside markup: the text (server blocks' included, which are
-//   text to a browser) and the comments' text read in order are the same before and after (line breaks and blanks aside, which
+// - no character is lost or added outside markup: the text, the comments' text and the server
+//   blocks' text read in order are the same before and after (line breaks and blanks aside, which
 //   the normalisations may add or drop: script wrapping, a BODY start tag of a fragment, "<p></p>");
 // - no tag is lost or added: the names of the tags read in order are the same (empty paragraphs
 //   and a fragment's leading BODY start tag aside).
-// Tag names end where a browser ends them (a zero or another control character is part of the
+// Server blocks are read where the passes read them (see markupFrom), a server block's text being
+// code that no browser sees. Tag names end where a browser ends them (a zero or another control character is part of the
 // name). Weaker on purpose:
 // - a script's text, which restoring gives back wrapped, is compared without the characters the
 //   wrapping is made of ("<", "!", "-", "/", ">");
@@ -85,12 +86,37 @@ bool blank(char32_t c) {
 // What ends a tag name for a browser: a zero or another control character is part of the name.
 bool browserWhite(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
-// "<%" is text to a browser, and the passes read server blocks only where they read markup (not
-// in a whole document's head, for one): a block's text is read as a browser reads it, which its
-// restoring, unchanged, keeps.
 bool opensMarkup(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80 || c == '/' ||
-           c == '!' || c == '?';
+           c == '!' || c == '?' || c == '%';
+}
+
+// Where the passes begin to read markup: a whole document (its first tag a declaration or HTML)
+// is read from its first BODY start tag on, everything before it copied as it stands; none: the
+// whole text is copied. Server blocks are read only from there (a browser reads none: "<%" in a
+// document's head is text to both).
+std::size_t markupFrom(const Chars& c) {
+    for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+        if (c[i] != '<' || !opensMarkup(c[i + 1])) continue;
+        std::u32string token;
+        for (std::size_t k = i + 1; k < c.size(); ++k) {
+            const char32_t x = c[k];
+            if (x == '>' || x == ' ' || x == '\r' || x == '\n' || x == '\t' || (x == '/' && k + 1 < c.size() && c[k + 1] == '>'))
+                break;
+            token += x >= 'A' && x <= 'Z' ? x + 32 : x;
+        }
+        if (token.empty()) continue;  // "</>" is text to them
+        const bool declaration = token[0] == '?' || (token[0] == '!' && (token.size() < 2 || token[1] != '-'));
+        if (!declaration && token != U"html") return 0;
+        for (std::size_t at = i; at + 5 <= c.size(); ++at) {
+            if (!lowerIs(c, at, "<body")) continue;
+            const char32_t after = at + 5 < c.size() ? c[at + 5] : 0;
+            if (after == 0 || after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t')
+                return at;
+        }
+        return c.size();
+    }
+    return 0;
 }
 
 // The end of the tag at `lt` as the tag scanner finds it: the first ">" outside a value that
@@ -156,6 +182,7 @@ Reading read(const std::string& html) {
         for (std::size_t i = from; i < to && i < c.size(); ++i)
             if (!blank(c[i])) r.text += c[i];
     };
+    const std::size_t from = markupFrom(c);
     std::size_t i = 0;
     while (i < c.size()) {
         if (c[i] != '<' || i + 1 >= c.size() || !opensMarkup(c[i + 1])) {
@@ -173,6 +200,21 @@ Reading read(const std::string& html) {
             }
             addText(i + 4, end);
             i = end + 3;
+            continue;
+        }
+        if (c[i + 1] == '%' && i >= from) {
+            std::size_t end = i + 2;
+            while (end + 1 < c.size() && !(c[end] == '%' && c[end + 1] == '>')) ++end;
+            if (end + 1 >= c.size()) {
+                addText(i, c.size());
+                break;
+            }
+            addText(i + 2, end);
+            i = end + 2;
+            continue;
+        }
+        if (c[i + 1] == '%') {
+            r.text += c[i++];
             continue;
         }
         const std::size_t end = tagEnd(c, i);
