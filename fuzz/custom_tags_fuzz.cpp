@@ -13,9 +13,12 @@
 //   the normalisations may add or drop: script wrapping, a BODY start tag of a fragment, "<p></p>");
 // - no tag is lost or added: the names of the tags read in order are the same (empty paragraphs
 //   and a fragment's leading BODY start tag aside).
-// Server blocks are read where the passes read them (see markupFrom), a server block's text being
-// code that no browser sees. Tag names end where a browser ends them (a zero or another control character is part of the
-// name). Weaker on purpose:
+// The markup is read as a browser reads it where the passes agree with one: tag names end at
+// white space, "/>" or ">" (a zero or another control character is part of the name); a
+// browser's tag without end swallows the rest of the text. Where they part, it is read as the
+// passes read it: server blocks (code no browser sees) where the passes read them (see
+// markupFrom), tag ends as the tag scanner finds them, nested scripts counted, and "<" before
+// "_", ":" or a character beyond ASCII opening a tag. Weaker on purpose:
 // - a script's text, which restoring gives back wrapped, is compared without the characters the
 //   wrapping is made of ("<", "!", "-", "/", ">");
 // - from a tag without end on (a browser drops it and the rest of the text), the rest is compared
