@@ -94,11 +94,10 @@ bool opensMarkup(char32_t c) {
            c == '!' || c == '?' || c == '%';
 }
 
-// Where the passes begin to read markup: a whole document (its first tag a declaration or HTML)
-// is read from its first BODY start tag on, everything before it copied as it stands; none: the
-// whole text is copied. Server blocks are read only from there (a browser reads none: "<%" in a
-// document's head is text to both).
-std::size_t markupFrom(const Chars& c) {
+// Whether the passes read a text as a whole document: its first tag a declaration or HTML. (A
+// fragment's leading BODY start tag, which they drop, makes it none, whatever follows; its
+// restored text is judged as the source was.)
+bool wholeDocument(const Chars& c) {
     for (std::size_t i = 0; i + 1 < c.size(); ++i) {
         if (c[i] != '<' || !opensMarkup(c[i + 1])) continue;
         std::u32string token;
@@ -110,16 +109,24 @@ std::size_t markupFrom(const Chars& c) {
         }
         if (token.empty()) continue;  // "</>" is text to them
         const bool declaration = token[0] == '?' || (token[0] == '!' && (token.size() < 2 || token[1] != '-'));
-        if (!declaration && token != U"html") return 0;
-        for (std::size_t at = i; at + 5 <= c.size(); ++at) {
-            if (!lowerIs(c, at, "<body")) continue;
-            const char32_t after = at + 5 < c.size() ? c[at + 5] : 0;
-            if (after == 0 || after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t')
-                return at;
-        }
-        return c.size();
+        return declaration || token == U"html";
     }
-    return 0;
+    return false;
+}
+
+// Where the passes begin to read markup: a whole document from its first BODY start tag on,
+// everything before it copied as it stands (none: the whole text is copied); a fragment from its
+// start. Server blocks are read only from there (a browser reads none: "<%" in a document's head
+// is text to both).
+std::size_t markupFrom(const Chars& c, bool whole) {
+    if (!whole) return 0;
+    for (std::size_t at = 0; at + 5 <= c.size(); ++at) {
+        if (!lowerIs(c, at, "<body")) continue;
+        const char32_t after = at + 5 < c.size() ? c[at + 5] : 0;
+        if (after == 0 || after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t')
+            return at;
+    }
+    return c.size();
 }
 
 // The end of the tag at `lt` as the tag scanner finds it: the first ">" outside a value that
@@ -178,14 +185,14 @@ std::u32string restOfText(const Chars& c, std::size_t from) {
     return withoutWrappingSigns(rest);
 }
 
-Reading read(const std::string& html) {
+Reading read(const std::string& html, bool whole) {
     const Chars c = platform::vb::utf8::decode(html);
     Reading r;
     auto addText = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to && i < c.size(); ++i)
             if (!blank(c[i])) r.text += c[i];
     };
-    const std::size_t from = markupFrom(c);
+    const std::size_t from = markupFrom(c, whole);
     std::size_t i = 0;
     while (i < c.size()) {
         if (c[i] != '<' || i + 1 >= c.size() || !opensMarkup(c[i + 1])) {
@@ -361,7 +368,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     protectedShown = &protectedHtml;
     const std::string restored = tags.UnprotectHtml(protectedHtml);
     check(restored.find("ctagnomen") == std::string::npos, "no placeholder is left", html, restored);
-    const Reading before = read(html), after = read(restored);
+    const bool whole = wholeDocument(platform::vb::utf8::decode(html));
+    const Reading before = read(html, whole), after = read(restored, whole);
     const std::u32string textBefore = foldTagLike(before.text), textAfter = foldTagLike(after.text);
     if (textBefore != textAfter) {
         // Where the two readings part, for the one who reads the report.
