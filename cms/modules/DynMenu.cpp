@@ -10,6 +10,7 @@
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
+#include "cms/core/TemplateMarkup.h"
 #include "cms/core/TreePath.h"
 #include "cms/rights/VisitorPassword.h"
 #include "platform/ado/Recordset.h"
@@ -27,10 +28,14 @@ namespace {
 // A level "99" below the website root is a system branch; a "99" elsewhere (site 99, page 99
 // of a level, "09.90") is an ordinary path.
 bool inSystemBranch(std::string_view path) {
-    const auto levels = vb::Split(path, ".");
-    for (std::size_t i = 2; i < levels.size(); ++i)
-        if (levels[i] == "99") return true;
-    return false;
+    std::size_t level = 0;
+    for (std::size_t from = 0;; ++level) {
+        const std::size_t dot = path.find('.', from);
+        if (level >= 2 && path.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from) == "99")
+            return true;
+        if (dot == std::string_view::npos) return false;
+        from = dot + 1;
+    }
 }
 
 // An entry's dynMenu column: 0 hides the page from menus, and so does NULL (no menu flag set).
@@ -67,6 +72,46 @@ std::string childrenQuery(std::string_view columns, std::string_view table, cons
            "' order by orderId";
 }
 
+
+// An entry's block with the tags it holds, filled tag after tag as the menu always fills them.
+// A tag the block lacks is passed over: a replacement made before it could only have made one
+// where the filled text still shows it (markers of different tags never overlap), and then the
+// block is filled again with every tag.
+struct EntryText {
+    static constexpr std::size_t kTags = 7;
+    static constexpr std::string_view kNames[kTags] = {"dynMenu_Id", "dynMenu_pageId", "dynMenu_pageTitle",
+                                                       "UCase(dynMenu_pageTitle)", "LCase(dynMenu_pageTitle)",
+                                                       "space", "spacer"};
+    explicit EntryText(std::string block) : text(std::move(block)) {
+        for (std::size_t k = 0; k < kTags; ++k) holds[k] = tagIn(text, k);
+    }
+    static bool tagIn(std::string_view text, std::size_t k) {
+        try {
+            return markup::tagExists(text, kNames[k]);
+        } catch (...) {
+            return true;  // replaceTag reports what its search meets
+        }
+    }
+    void fill(HTMLTemplate& entry, const std::string (&values)[kTags]) const {
+        entry.setStrVal(text);
+        bool skipped = false;
+        for (std::size_t k = 0; k < kTags; ++k) {
+            if (holds[k])
+                entry.replaceTag(kNames[k], values[k]);
+            else
+                skipped = true;
+        }
+        if (!skipped || entry.strVal().find("<!--!") == std::string::npos) return;
+        for (std::size_t k = 0; k < kTags; ++k)
+            if (!holds[k] && tagIn(entry.strVal(), k)) {
+                entry.setStrVal(text);
+                for (std::size_t t = 0; t < kTags; ++t) entry.replaceTag(kNames[t], values[t]);
+                return;
+            }
+    }
+    std::string text;
+    bool holds[kTags] = {};
+};
 }  // namespace
 
 using platform::ado::CursorType;
@@ -446,6 +491,13 @@ void DynMenu::fillItems() {
         }
         if (menu.blockExists("dynMenu_empty")) menu.replaceBlock("dynMenu_empty", "");
 
+        // What an entry's text is made of depends on its level and state alone: each level's blocks
+        // are taken out once, with the tags each one holds.
+        struct Level {
+            std::optional<std::string> spacer;
+            std::optional<EntryText> on, off, whole;
+        };
+        std::vector<Level> made(levels.size());
         std::string result, separator;
         bool separate = false;
         long previous = 0;
@@ -453,10 +505,15 @@ void DynMenu::fillItems() {
             const long len = tree::length(e.nodeId);
             const long n = (len - rootLen) / 3;
             const std::string parent = tree::parentPath(e.nodeId);
-            entry.setStrVal(levels[std::min<std::size_t>(static_cast<std::size_t>(std::max(0L, n)), levels.size() - 1)]);
+            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(0L, n)), levels.size() - 1);
+            Level& level = made[at];
             if (len != previous) {
                 if (len > previous) separate = false;
-                separator = entry.blockExists("dynMenu_spacer") ? entry.extractBlock("dynMenu_spacer") : std::string();
+                if (!level.spacer) {
+                    entry.setStrVal(levels[at]);
+                    level.spacer = entry.blockExists("dynMenu_spacer") ? entry.extractBlock("dynMenu_spacer") : std::string();
+                }
+                separator = *level.spacer;
             }
             previous = len;
 
@@ -470,24 +527,30 @@ void DynMenu::fillItems() {
             } else {
                 state = State::Whole;
             }
-            std::string text;
+            auto block = [&](std::optional<EntryText>& slot, const char* name) -> const EntryText& {
+                if (!slot) {
+                    entry.setStrVal(levels[at]);
+                    slot = EntryText(entry.extractBlock(name));
+                }
+                return *slot;
+            };
+            static const EntryText kHidden{std::string()};
+            const EntryText* text = &kHidden;
             switch (state) {
-            case State::On: text = entry.extractBlock("dynMenu_itemOn"); break;
-            case State::Off: text = entry.extractBlock("dynMenu_itemOff"); break;
+            case State::On: text = &block(level.on, "dynMenu_itemOn"); break;
+            case State::Off: text = &block(level.off, "dynMenu_itemOff"); break;
             case State::Hidden: separate = false; break;
-            case State::Whole: text = entry.strVal(); break;
+            case State::Whole:
+                if (!level.whole) level.whole = EntryText(levels[at]);
+                text = &*level.whole;
+                break;
             }
             const std::string title = htmlEncode(e.title);
             const std::string spacer = "<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"" +
                                        std::to_string((n - 1) * 7) + "\" height=\"1\" border=\"0\">";
-            entry.setStrVal(text);
-            entry.replaceTag("dynMenu_Id", vb::Replace(e.nodeId, ".", ""));
-            entry.replaceTag("dynMenu_pageId", e.pageId);
-            entry.replaceTag("dynMenu_pageTitle", title);
-            entry.replaceTag("UCase(dynMenu_pageTitle)", vb::UCase(title));
-            entry.replaceTag("LCase(dynMenu_pageTitle)", vb::LCase(title));
-            entry.replaceTag("space", spacer);
-            entry.replaceTag("spacer", spacer);
+            const std::string values[EntryText::kTags] = {vb::Replace(e.nodeId, ".", ""), e.pageId, title,
+                                                          vb::UCase(title), vb::LCase(title), spacer, spacer};
+            text->fill(entry, values);
             if (separate)
                 result += "\r" + separator;
             else

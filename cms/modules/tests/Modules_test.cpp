@@ -218,6 +218,29 @@ TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
     }
 }
 
+// An entry's tags are filled in their order, so a tag that a replacement completes is filled too;
+// tag names match in any letter case.
+TEST_P(ModulesTest, MenuEntryTagMadeByAnEarlierReplacement) {
+    const auto dir = std::filesystem::temp_directory_path() / ("vorpix-menu-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "01/en");
+    std::ofstream(dir / "01/en/menu.html")
+        << "<!--!vorpix_head_start!--><!--!vorpix_head_end!-->"
+           "<!--!vorpix_content_start!--><!--!dynMenu_start!--><!--!dynMenu_levels_start!--><!--!dynMenu_level1_start!-->"
+           "<!--!dynMenu_itemOn_start!-->[<!--!spa<!--!dynMenu_pageTitle!-->e!-->]<!--!dynMenu_itemOn_end!-->"
+           "<!--!dynMenu_itemOff_start!--><!--!dynMenu_pageTitle!-->:<!--!UCASE(dynmenu_PAGEtitle)!-->"
+           "<!--!dynMenu_itemOff_end!--><!--!dynMenu_level1_end!--><!--!dynMenu_levels_end!--><!--!dynMenu_end!-->"
+           "<!--!vorpix_content_end!-->";
+    application().SetValue("vorpix_contentTemplates_dir", Variant(dir.string() + "/"));
+    exec("update VORPIX_PAGES_LIVE set Title = N'c' where pageId = 2");
+    auto m = menu();
+    ASSERT_TRUE(m->load("2"));
+    EXPECT_EQ(m->dmContent(),
+              "<!--!dynMenu_start!-->\r[<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"0\" height=\"1\" "
+              "border=\"0\">]\rTEAM:TEAM\r\rShop:SHOP<!--!dynMenu_end!-->");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
 TEST_P(ModulesTest, NewsflashDigest) {
     auto n = news();
     ASSERT_TRUE(n->load(" 01 ", "EN", 1));
