@@ -261,6 +261,8 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         std::string path;
         std::string pageId;  // the key its live row is found by
         bool onLine = false;
+        double number = 0;  // the page id's value and its text as the groups are found by, once opened
+        std::string key;
     };
     std::vector<Candidate> candidates;
     std::unordered_set<std::string> sharedPaths, sharedIds;
@@ -282,7 +284,8 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
             if (!folder && path == raw && tree::length(path) >= 5 && !tree::isNumericIdent(path))
                 candidates.push_back({path, id,
                                       onLineToday(rs.Fields("onlineFrom").Value(), rs.Fields("onlineTo").Value(),
-                                                  &rs.Fields("online").Value(), today)});
+                                                  &rs.Fields("online").Value(), today),
+                                      0, std::string()});
             if (folder) folders.push_back(std::move(trimmed));
             paths.push_back(std::move(path));
             ids.push_back(id);
@@ -342,7 +345,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     // (with the level's own, inherited by an entry whose first group is 0, and its folders' first
     // pages').
     std::string parentId;
-    std::vector<const Candidate*> opened;  // on line, and its design id finds its own live row
+    std::vector<Candidate*> opened;  // on line, and its design id finds its own live row
     {
         const std::string design = designIdsQuery(parent);
         Recordset rs;
@@ -354,13 +357,18 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
             if (parentId.empty() && path == parent) parentId = vb::TextOf(rs.Fields("pageId").Value());
             designIds.emplace(std::move(path), vb::TextOf(rs.Fields("pageId").Value()));
         }
-        for (const auto& c : candidates) {
+        for (auto& c : candidates) {
             if (!c.onLine || sharedIds.count(c.pageId) != 0) continue;
             auto found = designIds.find(c.path);
-            if (found == designIds.end() || !vb::IsNumeric(Variant(found->second)) || !vb::IsNumeric(Variant(c.pageId)))
-                continue;
+            if (found == designIds.end() || !vb::IsNumeric(Variant(found->second))) continue;
+            const Variant id(c.pageId);
+            if (!vb::IsNumeric(id)) continue;
             const double designId = vb::CDbl(Variant(found->second));
-            if (designId > 0 && designId == vb::CDbl(Variant(c.pageId))) opened.push_back(&c);
+            c.number = vb::CDbl(id);
+            if (designId > 0 && designId == c.number) {
+                c.key = tree::idText(c.number);
+                opened.push_back(&c);
+            }
         }
         std::vector<std::string> named = paths;
         named.push_back(parent);
@@ -400,7 +408,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     // The groups of every page but the entries that may be judged here, whose first group
     // (the batch is in the order of groups) comes from the batch itself.
     std::unordered_set<std::string> openedKeys;
-    for (const Candidate* c : opened) openedKeys.insert(tree::idText(vb::CDbl(Variant(c->pageId))));
+    for (const Candidate* c : opened) openedKeys.insert(c->key);
     std::vector<std::string> others;
     for (const auto& k : keys)
         if (openedKeys.count(k) == 0) others.push_back(k);
@@ -420,7 +428,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         std::unordered_map<std::string, std::optional<Group>> inherited;  // by parent path
         std::vector<std::string> left;
         for (const Candidate* c : opened) {
-            const std::string key = tree::idText(vb::CDbl(Variant(c->pageId)));
+            const std::string& key = c->key;
             std::optional<bool> verdict;
             try {
                 if (auto found = firstGroup.find(key); found != firstGroup.end()) {
