@@ -1,6 +1,7 @@
 // DynMenu.cpp - finding a page's menu, collecting its entries and rendering them.
 #include "cms/modules/DynMenu.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -73,44 +74,53 @@ std::string childrenQuery(std::string_view columns, std::string_view table, cons
 }
 
 
-// An entry's block with the tags it holds, filled tag after tag as the menu always fills them.
-// A tag the block lacks is passed over: a replacement made before it could only have made one
-// where the filled text still shows it (markers of different tags never overlap), and then the
-// block is filled again with every tag.
+// An entry's block and where its tags stand, filled as the menu always fills it: tag after tag,
+// each occurrence in turn. Putting the values where the block's own tags stand gives the same
+// text unless a value, or a value beside the block's text, makes a marker that a later tag would
+// find; every such marker is still in the text put together (markers of different tags never
+// overlap), so a text that holds one is filled again tag by tag.
 struct EntryText {
     static constexpr std::size_t kTags = 7;
     static constexpr std::string_view kNames[kTags] = {"dynMenu_Id", "dynMenu_pageId", "dynMenu_pageTitle",
                                                        "UCase(dynMenu_pageTitle)", "LCase(dynMenu_pageTitle)",
                                                        "space", "spacer"};
+    struct Tag {
+        std::size_t at, length, tag;
+    };
     explicit EntryText(std::string block) : text(std::move(block)) {
-        for (std::size_t k = 0; k < kTags; ++k) holds[k] = tagIn(text, k);
-    }
-    static bool tagIn(std::string_view text, std::size_t k) {
         try {
-            return markup::tagExists(text, kNames[k]);
-        } catch (...) {
-            return true;  // replaceTag reports what its search meets
-        }
-    }
-    void fill(HTMLTemplate& entry, const std::string (&values)[kTags]) const {
-        entry.setStrVal(text);
-        bool skipped = false;
-        for (std::size_t k = 0; k < kTags; ++k) {
-            if (holds[k])
-                entry.replaceTag(kNames[k], values[k]);
-            else
-                skipped = true;
-        }
-        if (!skipped || entry.strVal().find("<!--!") == std::string::npos) return;
-        for (std::size_t k = 0; k < kTags; ++k)
-            if (!holds[k] && tagIn(entry.strVal(), k)) {
-                entry.setStrVal(text);
-                for (std::size_t t = 0; t < kTags; ++t) entry.replaceTag(kNames[t], values[t]);
-                return;
+            for (std::size_t k = 0; k < kTags; ++k) {
+                const markup::Marker marker = markup::tagMarker(kNames[k]);
+                std::size_t length = 0;
+                for (std::size_t at = 0; (at = markup::findNoCase(text, marker, at, &length)) != std::string::npos;
+                     at += length)
+                    tags.push_back({at, length, k});
             }
+        } catch (...) {
+            placed = false;  // replaceTag reports what its search meets
+        }
+        std::sort(tags.begin(), tags.end(), [](const Tag& x, const Tag& y) { return x.at < y.at; });
+        for (std::size_t i = 1; i < tags.size(); ++i)
+            if (tags[i].at < tags[i - 1].at + tags[i - 1].length) placed = false;
+    }
+    std::string fill(HTMLTemplate& entry, const std::string (&values)[kTags]) const {
+        if (placed) {
+            std::string out;
+            std::size_t from = 0;
+            for (const Tag& t : tags) {
+                out.append(text, from, t.at - from).append(values[t.tag]);
+                from = t.at + t.length;
+            }
+            out.append(text, from, std::string::npos);
+            if (out.find("<!--!") == std::string::npos) return out;
+        }
+        entry.setStrVal(text);
+        for (std::size_t k = 0; k < kTags; ++k) entry.replaceTag(kNames[k], values[k]);
+        return entry.strVal();
     }
     std::string text;
-    bool holds[kTags] = {};
+    std::vector<Tag> tags;  // in the order they stand
+    bool placed = true;
 };
 }  // namespace
 
@@ -558,12 +568,12 @@ void DynMenu::fillItems() {
                                        std::to_string((n - 1) * 7) + "\" height=\"1\" border=\"0\">";
             const std::string values[EntryText::kTags] = {vb::Replace(e.nodeId, ".", ""), e.pageId, title,
                                                           vb::UCase(title), vb::LCase(title), spacer, spacer};
-            text->fill(entry, values);
+            const std::string filled = text->fill(entry, values);
             if (separate)
                 result += "\r" + separator;
             else
                 separate = true;
-            result += "\r" + entry.strVal();
+            result += "\r" + filled;
         }
         if (result.empty())
             menu.replaceBlock("dynMenu", "");
