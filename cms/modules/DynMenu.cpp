@@ -73,7 +73,6 @@ std::string childrenQuery(std::string_view columns, std::string_view table, cons
            "' order by orderId";
 }
 
-
 // An entry's block and where its tags stand, filled as the menu always fills it: tag after tag,
 // each occurrence in turn. Putting the values where the block's own tags stand gives the same
 // text unless a value, or a value beside the block's text, makes a marker that a later tag would
