@@ -355,8 +355,11 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     // pages').
     std::string parentId;
     std::vector<Candidate*> opened;  // on line, and its design id finds its own live row
+    // getPageId's reads of the entries judged here are asked by nobody: those of the opened
+    // entries (a path no other entry has) are kept only once they are left to hasAccess.
+    std::vector<std::string> deferred;
+    const std::string design = designIdsQuery(parent);
     {
-        const std::string design = designIdsQuery(parent);
         Recordset rs;
         rs.Open(design, conn_);
         // getPageId's answer: the first design row of the path.
@@ -379,12 +382,21 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
                 opened.push_back(&c);
             }
         }
-        std::vector<std::string> named = paths;
-        named.push_back(parent);
-        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, named,
+        std::unordered_map<std::string_view, int> named;
+        for (const auto& path : paths) ++named[path];
+        std::unordered_set<std::string_view> later;
+        for (const Candidate* c : opened)
+            if (named[c->path] == 1 && later.insert(c->path).second) deferred.push_back(c->path);
+        std::vector<std::string> now;
+        for (const auto& path : paths)
+            if (later.count(path) == 0) now.push_back(path);
+        now.push_back(parent);
+        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, now,
                                    [](const std::string& path) { return identity::pageIdQuery(path); });
     }
     auto keepAccessRows = [&] {
+        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, unjudged(deferred, judgedPaths),
+                                   [](const std::string& path) { return identity::pageIdQuery(path); });
         keepLiveRows();
         platform::ado::keepReadsOf(*conn, children, "pageId", {"pageId", "nodeId", "type"}, unjudged(ids, judgedIds),
                                    [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
