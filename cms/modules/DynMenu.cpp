@@ -521,7 +521,7 @@ void DynMenu::fillItems() {
         if (menu.blockExists("dynMenu_empty")) menu.replaceBlock("dynMenu_empty", "");
 
         // What an entry's text is made of depends on its level and state alone: each level's blocks
-        // are taken out once, with the tags each one holds.
+        // are taken out once, with the places of their tags.
         struct Level {
             std::optional<std::string> spacer;
             std::optional<EntryText> on, off, whole;
