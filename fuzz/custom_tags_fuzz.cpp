@@ -272,15 +272,19 @@ Reading read(const std::string& html, bool whole) {
             }
         }
     }
-    // Empty paragraphs may go: a "<p>" and "</p>" with nothing but blanks between.
+    // Empty paragraphs may go: a "<p>" and "</p>" with nothing but blanks between, and so may a
+    // paragraph that held only such paragraphs, since restoring removes "<p></p>" again where a
+    // removal made one.
     std::vector<std::u32string> kept;
+    std::vector<std::size_t> keptBefore;
     for (std::size_t k = 0; k < r.tags.size(); ++k) {
-        if (r.tags[k] == U"p" && k + 1 < r.tags.size() && r.tags[k + 1] == U"/p" &&
-            r.textBefore[k] == r.textBefore[k + 1]) {
-            ++k;
+        if (r.tags[k] == U"/p" && !kept.empty() && kept.back() == U"p" && keptBefore.back() == r.textBefore[k]) {
+            kept.pop_back();
+            keptBefore.pop_back();
             continue;
         }
         kept.push_back(r.tags[k]);
+        keptBefore.push_back(r.textBefore[k]);
     }
     r.tags = std::move(kept);
     return r;
