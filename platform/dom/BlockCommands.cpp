@@ -112,7 +112,7 @@ void makeList(Document& d, Range& r, const std::string& tag) {
         }
         auto li = d.createElement("li");
         list->appendChild(li);
-        while (Node* c = p->firstChild()) li->appendChild(c->shared_from_this());
+        p->moveChildrenTo(0, *li);
         p->remove();
     }
 }
@@ -180,7 +180,7 @@ void formatBlock(Document& d, Range& r, const std::string& tag) {
         if (p->is(tag)) continue;
         if (p->is("li")) {
             auto inner = d.createElement(tag);
-            while (Node* c = p->firstChild()) inner->appendChild(c->shared_from_this());
+            p->moveChildrenTo(0, *inner);
             p->appendChild(inner);
             continue;
         }

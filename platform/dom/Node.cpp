@@ -104,6 +104,34 @@ void Node::remove() {
     if (parent_) parent_->removeChild(this);
 }
 
+void Node::moveChildrenTo(std::size_t first, Node& to) {
+    if (first >= children_.size() || &to == this) return;
+    if (contains(&to)) {
+        // Into its own subtree: appendChild refuses the child that holds `to`, as it should.
+        while (children_.size() > first) to.appendChild(children_[first]);
+        return;
+    }
+    auto begin = children_.begin() + static_cast<std::ptrdiff_t>(first);
+    std::vector<NodePtr> moved(std::make_move_iterator(begin), std::make_move_iterator(children_.end()));
+    children_.erase(begin, children_.end());
+    const std::size_t base = to.children_.size();
+    auto document = to.type_ == NodeType::Document ? std::static_pointer_cast<Document>(to.shared_from_this())
+                                                   : to.document_.lock();
+    for (auto& child : moved) {
+        if (document && child->document_.lock() != document) child->adoptTree(document);
+        child->parent_ = &to;
+        child->index_ = to.children_.size();
+        to.children_.push_back(child);
+    }
+    // The notifications of each move in turn. Appending at the end shifts neither this node nor
+    // `to` (outside the moved nodes), so their paths, and the indices the ranges and logs are
+    // told, are those the moves one by one would give.
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        notifyRemoving(*this, first, *moved[i], true);
+        notifyInserted(to, base + i);
+    }
+}
+
 std::string Node::textContent() const {
     std::string out;
     for (const Node* n = firstChild(); n; n = n->nextInTree(this))

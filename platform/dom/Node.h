@@ -72,6 +72,10 @@ public:
     NodePtr replaceChild(NodePtr node, Node* child);
     // Takes the node out of its parent (nothing without a parent).
     void remove();
+    // Moves the children from `first` on to the end of `to`, in order: the same tree and the same
+    // notifications as appending each in turn, but in time linear in the children, where one at a
+    // time would shift the rest of both lists for each.
+    void moveChildrenTo(std::size_t first, Node& to);
 
     // True for the node itself and every descendant.
     bool contains(const Node* other) const;

@@ -104,7 +104,7 @@ Element* renameElement(Document& document, Element& element, const std::string& 
     Node* parent = element.parentNode();
     if (!parent) return &element;
     parent->insertBefore(e, &element);
-    while (Node* c = element.firstChild()) e->appendChild(c->shared_from_this());
+    element.moveChildrenTo(0, *e);
     element.remove();
     return e.get();
 }

@@ -131,7 +131,7 @@ void deleteContents(Range& range, bool mergeBlocks) {
     if (mergeBlocks && startBlock && endBlock && startBlock != endBlock && startBlock->parentNode() &&
         endBlock->parentNode() && !startBlock->contains(endBlock) && !endBlock->contains(startBlock)) {
         NodePtr keep = endBlock->shared_from_this();
-        while (Node* c = endBlock->firstChild()) startBlock->appendChild(c->shared_from_this());
+        endBlock->moveChildrenTo(0, *startBlock);
         endBlock->remove();
     }
 }
@@ -329,7 +329,7 @@ ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
     }
     while (node && node->parentNode()) {
         NodePtr copy = node->cloneNode(false);
-        while (node->childNodes().size() > offset) copy->appendChild(node->childNodes()[offset]);
+        node->moveChildrenTo(offset, *copy);
         node->parentNode()->insertBefore(copy, node->nextSibling());
         if (node == &ancestor) return std::static_pointer_cast<Element>(copy);
         offset = node->indexInParent() + 1;
