@@ -95,8 +95,23 @@ NodePtr Node::replaceChild(NodePtr node, Node* child) {
     if (!child || child->parent_ != this)
         throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
     NodePtr keep = child->shared_from_this();
-    insertBefore(std::move(node), child);
-    removeChild(child);
+    if (!node || node->parent_ || node->contains(this) || node->type_ == NodeType::Document) {
+        insertBefore(std::move(node), child);
+        removeChild(child);
+        return keep;
+    }
+    // A node from no parent takes the child's place: the notifications of inserting it before the
+    // child and then removing the child, without shifting the siblings after them twice.
+    auto document = type_ == NodeType::Document ? std::static_pointer_cast<Document>(shared_from_this())
+                                                 : document_.lock();
+    if (document && node->document_.lock() != document) node->adoptTree(document);
+    const std::size_t index = child->index_;
+    node->parent_ = this;
+    node->index_ = index;
+    children_[index] = node;
+    notifyInserted(*this, index);
+    notifyRemoving(*this, index + 1, *child, false);
+    child->parent_ = nullptr;
     return keep;
 }
 
@@ -130,6 +145,29 @@ void Node::moveChildrenTo(std::size_t first, Node& to) {
         notifyRemoving(*this, first, *moved[i], true);
         notifyInserted(to, base + i);
     }
+}
+
+void Node::replaceByChildren() {
+    Node* parent = parent_;
+    if (!parent) return;
+    NodePtr keep = shared_from_this();
+    const std::size_t begin = index_;
+    std::vector<NodePtr> moved = std::move(children_);
+    children_.clear();
+    auto at = parent->children_.begin() + static_cast<std::ptrdiff_t>(begin);
+    parent->children_.insert(at, moved.begin(), moved.end());
+    for (std::size_t i = begin; i < parent->children_.size(); ++i) parent->children_[i]->index_ = i;
+    for (auto& child : moved) child->parent_ = parent;
+    // The notifications of each move in turn: this node stands after the children moved so far,
+    // so its path, which the logs are told, is the one it had at that step.
+    const std::size_t end = index_;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        index_ = begin + i;
+        notifyRemoving(*this, 0, *moved[i], true);
+        notifyInserted(*parent, begin + i);
+    }
+    index_ = end;
+    parent->detach(this, false);
 }
 
 std::string Node::textContent() const {

@@ -76,6 +76,10 @@ public:
     // notifications as appending each in turn, but in time linear in the children, where one at a
     // time would shift the rest of both lists for each.
     void moveChildrenTo(std::size_t first, Node& to);
+    // The children take this node's place in its parent and the node leaves it: the same tree and
+    // notifications as moving each before it in turn and then removing it, in time linear in the
+    // children and the parent's children.
+    void replaceByChildren();
 
     // True for the node itself and every descendant.
     bool contains(const Node* other) const;

@@ -338,13 +338,7 @@ ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
     return nullptr;
 }
 
-void unwrap(Element& element) {
-    Node* parent = element.parentNode();
-    if (!parent) return;
-    NodePtr keep = element.shared_from_this();
-    while (Node* c = element.firstChild()) parent->insertBefore(c->shared_from_this(), &element);
-    parent->removeChild(&element);
-}
+void unwrap(Element& element) { element.replaceByChildren(); }
 
 Element* ancestorNamed(Node* node, std::initializer_list<std::string_view> names) {
     for (Node* n = node ? node->parentNode() : nullptr; n && n->isElement(); n = n->parentNode()) {

@@ -130,6 +130,22 @@ const Case kCases[] = {
          EXPECT_EQ(inMoved->start.node, textOf(d, "b"));
          EXPECT_EQ(inMoved->start.offset, 1u);
      }},
+    {"an element replaced by its children, another by a new one", "<DIV><P>a</P><P>b</P></DIV><P>c</P>",
+     [](EditingComponent& c) {
+         Document& d = *c.DOM();
+         Node* div = d.body()->firstChild();
+         // As moving the children out one at a time and then removing the element: a point
+         // inside a child goes with it, one in the element comes to where the element was.
+         d.selection().setRange({textOf(d, "b"), 1}, {div->self(), 2});
+         div->replaceByChildren();
+         d.body()->replaceChild(d.createElement("h1"), textOf(d, "c")->parentNode());
+         Range& r = d.selection().range();
+         EXPECT_EQ(r.start.node, textOf(d, "b"));
+         EXPECT_EQ(r.start.offset, 1u);
+         EXPECT_EQ(r.end.node.get(), d.body());
+         EXPECT_EQ(r.end.offset, 2u);
+         EXPECT_EQ(d.body()->childNodes()[2]->nodeName(), "H1");
+     }},
     {"a list's items lifted out of it", "<UL><LI>one</LI><LI>two</LI><LI>three</LI></UL>",
      [](EditingComponent& c) {
          Document& d = *c.DOM();
