@@ -13,6 +13,19 @@
 //   the normalisations may add or drop: script wrapping, a BODY start tag of a fragment, "<p></p>");
 // - no tag is lost or added: the names of the tags read in order are the same (empty paragraphs
 //   and a fragment's leading BODY start tag aside).
+// The markup is read as a browser reads it where the passes agree with one: tag names end at
+// white space, "/>" or ">" (a zero or another control character is part of the name); a
+// browser's tag without end swallows the rest of the text. Where they part, it is read as the
+// passes read it: server blocks (code no browser sees) where the passes read them (see
+// markupFrom), tag ends as the tag scanner finds them, nested scripts counted, and "<" before
+// "_", ":" or a character beyond ASCII opening a tag. Weaker on purpose:
+// - a script's text, which restoring gives back wrapped, is compared without the characters the
+//   wrapping is made of ("<", "!", "-", "/", ">");
+// - from a tag without end on (a browser drops it and the rest of the text), the rest is compared
+//   in lower case, without empty paragraphs and without those characters: what the passes read
+//   there as markup they may normalise.
+// Not judged: the text of the other elements a browser reads as raw text (TITLE, TEXTAREA, STYLE,
+// XMP) is read as markup, as the passes read it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,10 +47,17 @@ using namespace scrivane;
 
 namespace {
 
+// The protected text of the input at hand, shown with a broken invariant.
+const std::string* protectedShown = nullptr;
+
 void check(bool ok, const char* what, const std::string& a, const std::string& b) {
     if (ok) return;
     std::fprintf(stderr, "invariant broken: %s\n--- before\n", what);
     std::fwrite(a.data(), 1, a.size(), stderr);
+    if (protectedShown) {
+        std::fprintf(stderr, "\n--- protected\n");
+        std::fwrite(protectedShown->data(), 1, protectedShown->size(), stderr);
+    }
     std::fprintf(stderr, "\n--- after\n");
     std::fwrite(b.data(), 1, b.size(), stderr);
     std::fprintf(stderr, "\n");
@@ -66,9 +86,47 @@ bool blank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// What ends a tag name for a browser: a zero or another control character is part of the name.
+bool browserWhite(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
 bool opensMarkup(char32_t c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80 || c == '/' ||
            c == '!' || c == '?' || c == '%';
+}
+
+// Whether the passes read a text as a whole document: its first tag a declaration or HTML. (A
+// fragment's leading BODY start tag, which they drop, makes it none, whatever follows; its
+// restored text is judged as the source was.)
+bool wholeDocument(const Chars& c) {
+    for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+        if (c[i] != '<' || !opensMarkup(c[i + 1])) continue;
+        std::u32string token;
+        for (std::size_t k = i + 1; k < c.size(); ++k) {
+            const char32_t x = c[k];
+            if (x == '>' || x == ' ' || x == '\r' || x == '\n' || x == '\t' || (x == '/' && k + 1 < c.size() && c[k + 1] == '>'))
+                break;
+            token += x >= 'A' && x <= 'Z' ? x + 32 : x;
+        }
+        if (token.empty()) continue;  // "</>" is text to them
+        const bool declaration = token[0] == '?' || (token[0] == '!' && (token.size() < 2 || token[1] != '-'));
+        return declaration || token == U"html";
+    }
+    return false;
+}
+
+// Where the passes begin to read markup: a whole document from its first BODY start tag on,
+// everything before it copied as it stands (none: the whole text is copied); a fragment from its
+// start. Server blocks are read only from there (a browser reads none: "<%" in a document's head
+// is text to both).
+std::size_t markupFrom(const Chars& c, bool whole) {
+    if (!whole) return 0;
+    for (std::size_t at = 0; at + 5 <= c.size(); ++at) {
+        if (!lowerIs(c, at, "<body")) continue;
+        const char32_t after = at + 5 < c.size() ? c[at + 5] : 0;
+        if (after == 0 || after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t')
+            return at;
+    }
+    return c.size();
 }
 
 // The end of the tag at `lt` as the tag scanner finds it: the first ">" outside a value that
@@ -102,22 +160,39 @@ struct Reading {
     std::vector<std::size_t> textBefore;  // how much text came before each tag
 };
 
-// Script wrapping adds comment markers and "//" to a script's own text.
-std::u32string withoutScriptWrapping(std::u32string script) {
-    for (const std::u32string& marker : {std::u32string(U"<!--"), std::u32string(U"//"), std::u32string(U"-->")}) {
-        for (std::size_t at = script.find(marker); at != std::u32string::npos; at = script.find(marker, at))
-            script.erase(at, marker.size());
-    }
-    return script;
+// Script wrapping writes comment markers, "//" and line breaks around a script's own text, and
+// the XML form a "/" before the ">" of an empty element: texts that may carry them are compared
+// without the characters these are made of. (Taking the markers out as strings instead depends
+// on what stands beside them: "/<!-" in a script's text is a marker more once wrapped.)
+std::u32string withoutWrappingSigns(const std::u32string& text) {
+    std::u32string out;
+    for (char32_t x : text)
+        if (x != '<' && x != '!' && x != '-' && x != '/' && x != '>') out += x;
+    return out;
 }
 
-Reading read(const std::string& html) {
+// The rest of a text from a tag without end, as it is compared: blanks left out, in lower case,
+// every "<p></p>" taken out (again where a removal joins one), then without the wrapping's signs.
+std::u32string restOfText(const Chars& c, std::size_t from) {
+    std::u32string rest;
+    for (std::size_t i = from; i < c.size(); ++i) {
+        char32_t x = c[i];
+        if (blank(x)) continue;
+        if (x >= 'A' && x <= 'Z') x += 32;
+        rest += x;
+        if (rest.size() >= 7 && rest.compare(rest.size() - 7, 7, U"<p></p>") == 0) rest.resize(rest.size() - 7);
+    }
+    return withoutWrappingSigns(rest);
+}
+
+Reading read(const std::string& html, bool whole) {
     const Chars c = platform::vb::utf8::decode(html);
     Reading r;
     auto addText = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to && i < c.size(); ++i)
             if (!blank(c[i])) r.text += c[i];
     };
+    const std::size_t from = markupFrom(c, whole);
     std::size_t i = 0;
     while (i < c.size()) {
         if (c[i] != '<' || i + 1 >= c.size() || !opensMarkup(c[i + 1])) {
@@ -137,7 +212,7 @@ Reading read(const std::string& html) {
             i = end + 3;
             continue;
         }
-        if (c[i + 1] == '%') {
+        if (c[i + 1] == '%' && i >= from) {
             std::size_t end = i + 2;
             while (end + 1 < c.size() && !(c[end] == '%' && c[end + 1] == '>')) ++end;
             if (end + 1 >= c.size()) {
@@ -148,25 +223,21 @@ Reading read(const std::string& html) {
             i = end + 2;
             continue;
         }
+        if (c[i + 1] == '%') {
+            r.text += c[i++];
+            continue;
+        }
         const std::size_t end = tagEnd(c, i);
         if (end == std::string::npos) {
-            // What this reader takes for a tag without end the passes may still read as tags, and
-            // write their end tags' names in the case of their start tags (compared in any case),
-            // wrap the scripts they find there (their markers left out) and drop empty paragraphs.
-            const std::size_t kept = r.text.size();
-            addText(i, c.size());
-            for (std::size_t k = kept; k < r.text.size(); ++k)
-                if (r.text[k] >= 'A' && r.text[k] <= 'Z') r.text[k] += 32;
-            std::u32string rest = withoutScriptWrapping(r.text.substr(kept));
-            r.text.resize(kept);
-            // The empty paragraphs they may read there may go (with those their removal joins).
-            for (std::size_t at = rest.find(U"<p></p>"); at != std::u32string::npos; at = rest.find(U"<p></p>"))
-                rest.erase(at, 7);
-            r.text += rest;
+            // A tag without end: a browser drops it and everything after it. What the passes read
+            // there is theirs to normalise (the case of end tags, the XML form's "/", script
+            // wrapping, empty paragraphs), so the rest is compared without those: in lower case,
+            // empty paragraphs taken out, and without the characters the normalisations write.
+            r.text += restOfText(c, i);
             break;
         }
         std::u32string name;
-        for (std::size_t k = i + 1; k < end && !blank(c[k]) && !(c[k] == '/' && k + 1 == end) && name.size() < 64; ++k) {
+        for (std::size_t k = i + 1; k < end && !browserWhite(c[k]) && !(c[k] == '/' && k + 1 == end) && name.size() < 64; ++k) {
             char32_t x = c[k];
             if (x >= 'A' && x <= 'Z') x += 32;
             name += x;
@@ -196,20 +267,24 @@ Reading read(const std::string& html) {
                 addText(i, close);
                 std::u32string script = r.text.substr(kept);
                 r.text.resize(kept);
-                r.text += withoutScriptWrapping(std::move(script));
+                r.text += withoutWrappingSigns(script);
                 i = close;
             }
         }
     }
-    // Empty paragraphs may go: a "<p>" and "</p>" with nothing but blanks between.
+    // Empty paragraphs may go: a "<p>" and "</p>" with nothing but blanks between, and so may a
+    // paragraph that held only such paragraphs, since restoring removes "<p></p>" again where a
+    // removal made one.
     std::vector<std::u32string> kept;
+    std::vector<std::size_t> keptBefore;
     for (std::size_t k = 0; k < r.tags.size(); ++k) {
-        if (r.tags[k] == U"p" && k + 1 < r.tags.size() && r.tags[k + 1] == U"/p" &&
-            r.textBefore[k] == r.textBefore[k + 1]) {
-            ++k;
+        if (r.tags[k] == U"/p" && !kept.empty() && kept.back() == U"p" && keptBefore.back() == r.textBefore[k]) {
+            kept.pop_back();
+            keptBefore.pop_back();
             continue;
         }
         kept.push_back(r.tags[k]);
+        keptBefore.push_back(r.textBefore[k]);
     }
     r.tags = std::move(kept);
     return r;
@@ -294,9 +369,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const std::string protectedHtml = tags.ProtectHtml(html);
+    protectedShown = &protectedHtml;
     const std::string restored = tags.UnprotectHtml(protectedHtml);
     check(restored.find("ctagnomen") == std::string::npos, "no placeholder is left", html, restored);
-    const Reading before = read(html), after = read(restored);
+    const bool whole = wholeDocument(platform::vb::utf8::decode(html));
+    const Reading before = read(html, whole), after = read(restored, whole);
     const std::u32string textBefore = foldTagLike(before.text), textAfter = foldTagLike(after.text);
     if (textBefore != textAfter) {
         // Where the two readings part, for the one who reads the report.

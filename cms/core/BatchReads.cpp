@@ -2,7 +2,7 @@
 #include "cms/core/BatchReads.h"
 
 #include <cmath>
-#include <set>
+#include <unordered_set>
 
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
@@ -28,13 +28,14 @@ namespace {
 template <typename Keys, typename Text>
 std::string listOf(const Keys& keys, Text&& text) {
     std::string out;
-    std::set<std::string> seen;
+    std::unordered_set<std::string> seen;
+    seen.reserve(keys.size());
     for (const auto& k : keys) {
-        std::string t = text(k);
-        if (!seen.insert(t).second) continue;
-        out += (out.empty() ? "(" : ", ") + t;
+        const auto [it, fresh] = seen.insert(text(k));
+        if (fresh) out.append(out.empty() ? "(" : ", ").append(*it);
     }
-    return out.empty() ? out : out + ")";
+    if (!out.empty()) out += ')';
+    return out;
 }
 }  // namespace
 

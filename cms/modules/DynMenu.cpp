@@ -1,6 +1,7 @@
 // DynMenu.cpp - finding a page's menu, collecting its entries and rendering them.
 #include "cms/modules/DynMenu.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -10,6 +11,7 @@
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
+#include "cms/core/TemplateMarkup.h"
 #include "cms/core/TreePath.h"
 #include "cms/rights/VisitorPassword.h"
 #include "platform/ado/Recordset.h"
@@ -27,10 +29,14 @@ namespace {
 // A level "99" below the website root is a system branch; a "99" elsewhere (site 99, page 99
 // of a level, "09.90") is an ordinary path.
 bool inSystemBranch(std::string_view path) {
-    const auto levels = vb::Split(path, ".");
-    for (std::size_t i = 2; i < levels.size(); ++i)
-        if (levels[i] == "99") return true;
-    return false;
+    std::size_t level = 0;
+    for (std::size_t from = 0;; ++level) {
+        const std::size_t dot = path.find('.', from);
+        if (level >= 2 && path.substr(from, dot == std::string_view::npos ? std::string_view::npos : dot - from) == "99")
+            return true;
+        if (dot == std::string_view::npos) return false;
+        from = dot + 1;
+    }
 }
 
 // An entry's dynMenu column: 0 hides the page from menus, and so does NULL (no menu flag set).
@@ -67,6 +73,54 @@ std::string childrenQuery(std::string_view columns, std::string_view table, cons
            "' order by orderId";
 }
 
+// An entry's block and where its tags stand, filled as the menu always fills it: tag after tag,
+// each occurrence in turn. Putting the values where the block's own tags stand gives the same
+// text unless a value, or a value beside the block's text, makes a marker that a later tag would
+// find; every such marker is still in the text put together (markers of different tags never
+// overlap), so a text that holds one is filled again tag by tag.
+struct EntryText {
+    static constexpr std::size_t kTags = 7;
+    static constexpr std::string_view kNames[kTags] = {"dynMenu_Id", "dynMenu_pageId", "dynMenu_pageTitle",
+                                                       "UCase(dynMenu_pageTitle)", "LCase(dynMenu_pageTitle)",
+                                                       "space", "spacer"};
+    struct Tag {
+        std::size_t at, length, tag;
+    };
+    explicit EntryText(std::string block) : text(std::move(block)) {
+        try {
+            for (std::size_t k = 0; k < kTags; ++k) {
+                const markup::Marker marker = markup::tagMarker(kNames[k]);
+                std::size_t length = 0;
+                for (std::size_t at = 0; (at = markup::findNoCase(text, marker, at, &length)) != std::string::npos;
+                     at += length)
+                    tags.push_back({at, length, k});
+            }
+        } catch (...) {
+            placed = false;  // replaceTag reports what its search meets
+        }
+        std::sort(tags.begin(), tags.end(), [](const Tag& x, const Tag& y) { return x.at < y.at; });
+        for (std::size_t i = 1; i < tags.size(); ++i)
+            if (tags[i].at < tags[i - 1].at + tags[i - 1].length) placed = false;
+    }
+    std::string fill(HTMLTemplate& entry, const std::string (&values)[kTags]) const {
+        if (placed) {
+            std::string out;
+            std::size_t from = 0;
+            for (const Tag& t : tags) {
+                out.append(text, from, t.at - from).append(values[t.tag]);
+                from = t.at + t.length;
+            }
+            out.append(text, from, std::string::npos);
+            if (out.find("<!--!") == std::string::npos) return out;
+        }
+        entry.setStrVal(text);
+        for (std::size_t k = 0; k < kTags; ++k) entry.replaceTag(kNames[k], values[k]);
+        return entry.strVal();
+    }
+    std::string text;
+    std::vector<Tag> tags;  // in the order they stand
+    bool placed = true;
+};
 }  // namespace
 
 using platform::ado::CursorType;
@@ -216,6 +270,8 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         std::string path;
         std::string pageId;  // the key its live row is found by
         bool onLine = false;
+        double number = 0;  // the page id's value and its text as the groups are found by, once opened
+        std::string key;
     };
     std::vector<Candidate> candidates;
     std::unordered_set<std::string> sharedPaths, sharedIds;
@@ -237,7 +293,8 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
             if (!folder && path == raw && tree::length(path) >= 5 && !tree::isNumericIdent(path))
                 candidates.push_back({path, id,
                                       onLineToday(rs.Fields("onlineFrom").Value(), rs.Fields("onlineTo").Value(),
-                                                  &rs.Fields("online").Value(), today)});
+                                                  &rs.Fields("online").Value(), today),
+                                      0, std::string()});
             if (folder) folders.push_back(std::move(trimmed));
             paths.push_back(std::move(path));
             ids.push_back(id);
@@ -297,9 +354,12 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     // (with the level's own, inherited by an entry whose first group is 0, and its folders' first
     // pages').
     std::string parentId;
-    std::vector<const Candidate*> opened;  // on line, and its design id finds its own live row
+    std::vector<Candidate*> opened;  // on line, and its design id finds its own live row
+    // getPageId's reads of the entries judged here are asked by nobody: those of the opened
+    // entries (a path no other entry has) are kept only once they are left to hasAccess.
+    std::vector<std::string> deferred;
+    const std::string design = designIdsQuery(parent);
     {
-        const std::string design = designIdsQuery(parent);
         Recordset rs;
         rs.Open(design, conn_);
         // getPageId's answer: the first design row of the path.
@@ -309,20 +369,34 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
             if (parentId.empty() && path == parent) parentId = vb::TextOf(rs.Fields("pageId").Value());
             designIds.emplace(std::move(path), vb::TextOf(rs.Fields("pageId").Value()));
         }
-        for (const auto& c : candidates) {
+        for (auto& c : candidates) {
             if (!c.onLine || sharedIds.count(c.pageId) != 0) continue;
             auto found = designIds.find(c.path);
-            if (found == designIds.end() || !vb::IsNumeric(Variant(found->second)) || !vb::IsNumeric(Variant(c.pageId)))
-                continue;
+            if (found == designIds.end() || !vb::IsNumeric(Variant(found->second))) continue;
+            const Variant id(c.pageId);
+            if (!vb::IsNumeric(id)) continue;
             const double designId = vb::CDbl(Variant(found->second));
-            if (designId > 0 && designId == vb::CDbl(Variant(c.pageId))) opened.push_back(&c);
+            c.number = vb::CDbl(id);
+            if (designId > 0 && designId == c.number) {
+                c.key = tree::idText(c.number);
+                opened.push_back(&c);
+            }
         }
-        std::vector<std::string> named = paths;
-        named.push_back(parent);
-        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, named,
+        std::unordered_map<std::string_view, int> named;
+        for (const auto& path : paths) ++named[path];
+        std::unordered_set<std::string_view> later;
+        for (const Candidate* c : opened)
+            if (named[c->path] == 1 && later.insert(c->path).second) deferred.push_back(c->path);
+        std::vector<std::string> now;
+        for (const auto& path : paths)
+            if (later.count(path) == 0) now.push_back(path);
+        now.push_back(parent);
+        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, now,
                                    [](const std::string& path) { return identity::pageIdQuery(path); });
     }
     auto keepAccessRows = [&] {
+        platform::ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, unjudged(deferred, judgedPaths),
+                                   [](const std::string& path) { return identity::pageIdQuery(path); });
         keepLiveRows();
         platform::ado::keepReadsOf(*conn, children, "pageId", {"pageId", "nodeId", "type"}, unjudged(ids, judgedIds),
                                    [](const std::string& id) { return accessRowQuery(vb::CDbl(Variant(id))); });
@@ -355,7 +429,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     // The groups of every page but the entries that may be judged here, whose first group
     // (the batch is in the order of groups) comes from the batch itself.
     std::unordered_set<std::string> openedKeys;
-    for (const Candidate* c : opened) openedKeys.insert(tree::idText(vb::CDbl(Variant(c->pageId))));
+    for (const Candidate* c : opened) openedKeys.insert(c->key);
     std::vector<std::string> others;
     for (const auto& k : keys)
         if (openedKeys.count(k) == 0) others.push_back(k);
@@ -375,7 +449,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         std::unordered_map<std::string, std::optional<Group>> inherited;  // by parent path
         std::vector<std::string> left;
         for (const Candidate* c : opened) {
-            const std::string key = tree::idText(vb::CDbl(Variant(c->pageId)));
+            const std::string& key = c->key;
             std::optional<bool> verdict;
             try {
                 if (auto found = firstGroup.find(key); found != firstGroup.end()) {
@@ -446,6 +520,13 @@ void DynMenu::fillItems() {
         }
         if (menu.blockExists("dynMenu_empty")) menu.replaceBlock("dynMenu_empty", "");
 
+        // What an entry's text is made of depends on its level and state alone: each level's blocks
+        // are taken out once, with the places of their tags.
+        struct Level {
+            std::optional<std::string> spacer;
+            std::optional<EntryText> on, off, whole;
+        };
+        std::vector<Level> made(levels.size());
         std::string result, separator;
         bool separate = false;
         long previous = 0;
@@ -453,10 +534,15 @@ void DynMenu::fillItems() {
             const long len = tree::length(e.nodeId);
             const long n = (len - rootLen) / 3;
             const std::string parent = tree::parentPath(e.nodeId);
-            entry.setStrVal(levels[std::min<std::size_t>(static_cast<std::size_t>(std::max(0L, n)), levels.size() - 1)]);
+            const std::size_t at = std::min<std::size_t>(static_cast<std::size_t>(std::max(0L, n)), levels.size() - 1);
+            Level& level = made[at];
             if (len != previous) {
                 if (len > previous) separate = false;
-                separator = entry.blockExists("dynMenu_spacer") ? entry.extractBlock("dynMenu_spacer") : std::string();
+                if (!level.spacer) {
+                    entry.setStrVal(levels[at]);
+                    level.spacer = entry.blockExists("dynMenu_spacer") ? entry.extractBlock("dynMenu_spacer") : std::string();
+                }
+                separator = *level.spacer;
             }
             previous = len;
 
@@ -470,29 +556,35 @@ void DynMenu::fillItems() {
             } else {
                 state = State::Whole;
             }
-            std::string text;
+            auto block = [&](std::optional<EntryText>& slot, const char* name) -> const EntryText& {
+                if (!slot) {
+                    entry.setStrVal(levels[at]);
+                    slot = EntryText(entry.extractBlock(name));
+                }
+                return *slot;
+            };
+            static const EntryText kHidden{std::string()};
+            const EntryText* text = &kHidden;
             switch (state) {
-            case State::On: text = entry.extractBlock("dynMenu_itemOn"); break;
-            case State::Off: text = entry.extractBlock("dynMenu_itemOff"); break;
+            case State::On: text = &block(level.on, "dynMenu_itemOn"); break;
+            case State::Off: text = &block(level.off, "dynMenu_itemOff"); break;
             case State::Hidden: separate = false; break;
-            case State::Whole: text = entry.strVal(); break;
+            case State::Whole:
+                if (!level.whole) level.whole = EntryText(levels[at]);
+                text = &*level.whole;
+                break;
             }
             const std::string title = htmlEncode(e.title);
             const std::string spacer = "<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"" +
                                        std::to_string((n - 1) * 7) + "\" height=\"1\" border=\"0\">";
-            entry.setStrVal(text);
-            entry.replaceTag("dynMenu_Id", vb::Replace(e.nodeId, ".", ""));
-            entry.replaceTag("dynMenu_pageId", e.pageId);
-            entry.replaceTag("dynMenu_pageTitle", title);
-            entry.replaceTag("UCase(dynMenu_pageTitle)", vb::UCase(title));
-            entry.replaceTag("LCase(dynMenu_pageTitle)", vb::LCase(title));
-            entry.replaceTag("space", spacer);
-            entry.replaceTag("spacer", spacer);
+            const std::string values[EntryText::kTags] = {vb::Replace(e.nodeId, ".", ""), e.pageId, title,
+                                                          vb::UCase(title), vb::LCase(title), spacer, spacer};
+            const std::string filled = text->fill(entry, values);
             if (separate)
                 result += "\r" + separator;
             else
                 separate = true;
-            result += "\r" + entry.strVal();
+            result += "\r" + filled;
         }
         if (result.empty())
             menu.replaceBlock("dynMenu", "");

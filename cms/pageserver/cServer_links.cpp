@@ -307,10 +307,15 @@ void cServer::keepLinkReads(std::string_view html) {
                                    "where Parent in (select nodeId from VORPIX_PAGES_LIVE where (" + named +
                                    ") and Type = 'F') order by orderId";
     if (ahead) readAhead(conn_, {design, live, firstPages});
-    std::vector<std::string> idKeys;
-    for (double id : ids) idKeys.push_back(idText(id));
-    ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
-                     [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
+    // getNodeId looks in the request's memo first, where the paths of the ids go below; its reads
+    // need keeping only for a request without one.
+    const auto context = platform::asp::GetObjectContext();
+    if (!context || !context->readMemo()) {
+        std::vector<std::string> idKeys;
+        for (double id : ids) idKeys.push_back(idText(id));
+        ado::keepReadsOf(*conn, design, "pageId", {"nodeId"}, idKeys,
+                         [](const std::string& id) { return identity::nodeIdQuery(vb::CDbl(Variant(id))); });
+    }
     // The paths of the ids as getNodeId answers them (a design row's, the first of its id), put
     // where getNodeId looks first; an id without a row here is asked.
     std::unordered_map<std::string, std::string> pathOfId;

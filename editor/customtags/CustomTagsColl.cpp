@@ -43,7 +43,7 @@ const Markup::Places& Markup::placesOf(CharsView name) const {
     return places_.emplace(key, std::move(places)).first->second;
 }
 
-bool Markup::inScript(long p) const {
+const std::vector<std::pair<long, long>>& Markup::scripts() const {
     if (!scriptsFound_) {
         scriptsFound_ = true;
         const Places& scripts = placesOf(U"script");
@@ -68,9 +68,21 @@ bool Markup::inScript(long p) const {
             }
         }
     }
-    auto after = std::upper_bound(scripts_.begin(), scripts_.end(), p,
+    return scripts_;
+}
+
+bool Markup::inScript(long p) const {
+    const auto& found = scripts();
+    auto after = std::upper_bound(found.begin(), found.end(), p,
                                   [](long q, const std::pair<long, long>& range) { return q <= range.first; });
-    return after != scripts_.begin() && p < std::prev(after)->second;
+    return after != found.begin() && p < std::prev(after)->second;
+}
+
+long Markup::scriptEndAt(long position) const {
+    const auto& found = scripts();
+    auto it = std::lower_bound(found.begin(), found.end(), position,
+                               [](const std::pair<long, long>& range, long q) { return range.first < q; });
+    return it != found.end() && it->first == position ? it->second : 0;
 }
 
 long Markup::matchIn(const Places& places, long position) {

@@ -34,6 +34,9 @@ struct Markup {
     // other names inside a script are not counted. The places of a name's tags are found once per
     // text, so that a pass over many elements stays linear.
     long matchingEnd(long position, CharsView name) const;
+    // The "</script>" that ends the script whose start tag is at `position`, as matchingEnd reads
+    // scripts (in order, a browser's way: "<script/x>" starts one too); 0 when none starts there.
+    long scriptEndAt(long position) const;
 
     Chars c;
 
@@ -44,6 +47,7 @@ private:
     const Places& placesOf(CharsView name) const;
     static long matchIn(const Places& places, long position);
     bool inScript(long p) const;
+    const std::vector<std::pair<long, long>>& scripts() const;
     mutable std::unordered_map<Chars, Places> places_;
     mutable std::vector<std::pair<long, long>> scripts_;  // a script's start tag and its end tag
     mutable bool scriptsFound_ = false;

@@ -86,8 +86,9 @@ bool endsInside(const Chars& c) {
             end = findFrom(U"]]>", i + 9);
             if (end >= 0) end += 2;
         } else if (i + 1 < n && opensMarkup(c[static_cast<std::size_t>(i + 1)])) {
+            // The tag end scan answers a position past the text for a value that runs to its end.
             const long close = htmlscan::FindTagEnd(i + 1, c);
-            if (close <= 0 || c[static_cast<std::size_t>(close - 1)] != U'>') return false;
+            if (close <= 0 || close > n || c[static_cast<std::size_t>(close - 1)] != U'>') return false;
             end = close - 1;
             const Chars name = text::lower(htmlscan::GetTagToken(i + 1, c));
             if (!name.empty() && name[0] == U'/') {
@@ -206,6 +207,18 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
                 break;
             }
             continue;
+        }
+        // A start tag that restoring reads as a script's although its name token is another
+        // ("<script/x>", as a browser reads it too): its text is no markup, so it stays as written
+        // up to the script's end tag.
+        if (text::lower(token) != U"script") {
+            if (const long close = m.scriptEndAt(i)) {
+                const long end = close + 9;
+                out += m.slice(i, end);
+                i = end;
+                written(i);
+                continue;
+            }
         }
         // A CAPTION is at home in the TABLE that encloses it.
         const bool head = IsHeadOnlyElement(uname, parentName);

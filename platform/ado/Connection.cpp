@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/ado/AdoError.h"
@@ -264,21 +263,35 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
             taken->push_back(all->columnAt(at));
             named->push_back(have[at]);
         }
-    // The batch's rows by key, in the batch's order.
-    std::unordered_map<std::string, std::vector<std::size_t>> rowsOf;
+    // The batch's rows by key, in the batch's order among those of one key (one list sorted by
+    // key, rather than a list of its own for every key).
+    struct Keyed {
+        std::string key;
+        std::size_t start;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(all->rowCount());
     for (std::size_t row = 0; row < all->rowCount(); ++row)
-        if (auto k = keyText(all->value(row, key))) rowsOf[*k].push_back(all->rowStart(row));
+        if (auto k = keyText(all->value(row, key))) keyed.push_back({std::move(*k), all->rowStart(row)});
+    struct ByKey {
+        bool operator()(const Keyed& a, const Keyed& b) const { return a.key < b.key; }
+        bool operator()(const Keyed& a, std::string_view b) const { return a.key < b; }
+        bool operator()(std::string_view a, const Keyed& b) const { return a < b.key; }
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), ByKey{});
     const auto base = all->base ? all->base : all;
     std::unordered_set<std::string_view> done;  // a key given twice is kept once
+    done.reserve(keys.size());
     for (const std::string& k : keys) {
         if (!done.insert(k).second) continue;
-        auto found = rowsOf.find(k);
-        if (found == rowsOf.end() && absent == Absent::Asked) continue;
+        const auto [first, last] = std::equal_range(keyed.begin(), keyed.end(), std::string_view(k), ByKey{});
+        if (first == last && absent == Absent::Asked) continue;
         auto answer = std::make_shared<detail::KeptReads::Result>();
         answer->columns = named;
         answer->base = base;
-        if (found != rowsOf.end()) answer->rows = std::move(found->second);
-        if (rows == KeptRows::First && answer->rows.size() > 1) answer->rows.resize(1);
+        const auto end = rows == KeptRows::First && first != last ? first + 1 : last;
+        answer->rows.reserve(static_cast<std::size_t>(end - first));
+        for (auto it = first; it != end; ++it) answer->rows.push_back(it->start);
         answer->taken = taken;
         std::string read = single(k);
         if (detail::KeptReads::keepable(read)) kept->keep(std::move(read), std::move(answer));

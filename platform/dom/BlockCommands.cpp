@@ -58,28 +58,55 @@ bool alignIs(Range& r, const char* align) {
     return a == align;
 }
 
-Element* listOf(Element* li) {
-    Element* parent = li ? li->parentElement() : nullptr;
-    return parent && (parent->is("ol") || parent->is("ul") || parent->is("dir") || parent->is("menu")) ? parent : nullptr;
+bool isList(const Node* n) {
+    if (!n || !n->isElement()) return false;
+    auto* e = static_cast<const Element*>(n);
+    return e->is("ol") || e->is("ul") || e->is("dir") || e->is("menu");
 }
 
-// The list item becomes a P outside its list (the list split around it).
-void liftListItem(Document& d, Element* li) {
-    Element* list = listOf(li);
+Element* listOf(Element* li) {
+    Element* parent = li ? li->parentElement() : nullptr;
+    return isList(parent) ? parent : nullptr;
+}
+
+// The neighbouring items from `first` to `last` of one list leave it, the list split once around
+// them (once per run, not per item: splitting for each item would move the rest of the list each
+// time). Each becomes a P; in a list nested in an item they become items after that item, in
+// their order, with what followed them in that item nested under the last; in a list nested
+// directly in a list they stay items of the outer list.
+void liftListItems(Document& d, Element* first, Element* last) {
+    Element* list = listOf(first);
     if (!list) return;
     NodePtr keepList = list->shared_from_this();
-    ElementPtr after = splitAt(*list, pointAfter(*li));
-    ElementPtr middle = splitAt(*list, pointBefore(*li));
+    ElementPtr after = splitAt(*list, pointAfter(*last));
+    ElementPtr middle = splitAt(*list, pointBefore(*first));
     if (after && !after->hasChildNodes()) after->remove();
     if (!list->hasChildNodes()) list->remove();
     if (!middle) return;
-    Element* parentLi = middle->parentElement() && middle->parentElement()->is("li") ? middle->parentElement() : nullptr;
-    Element* p = renameElement(d, *li, parentLi ? "li" : "p");
+    Node* outer = middle->parentNode();
+    const std::size_t begin = middle->indexInParent();
+    const std::size_t count = middle->childNodes().size();
     unwrap(*middle);
-    if (parentLi) {
-        // A nested item moves out to its parent's list, after the parent item.
-        parentLi->parentNode()->insertBefore(p->shared_from_this(), parentLi->nextSibling());
+    if (isList(outer)) return;
+    auto* parentLi = outer->isElement() && static_cast<Element*>(outer)->is("li") ? static_cast<Element*>(outer)
+                                                                                  : nullptr;
+    std::vector<NodePtr> items;
+    for (std::size_t i = begin; i < begin + count; ++i) {
+        auto* li = static_cast<Element*>(outer->childNodes()[i].get());
+        items.push_back(renameElement(d, *li, parentLi ? "li" : "p")->shared_from_this());
     }
+    if (!parentLi || !parentLi->parentNode()) return;
+    outer->moveChildrenTo(begin + count, *items.back());
+    Node* next = parentLi->nextSibling();
+    for (auto& item : items) parentLi->parentNode()->insertBefore(item, next);
+}
+
+// From paragraphs[i], a list item, to the last of the neighbouring items that follow it.
+std::size_t runOfItems(const std::vector<Element*>& paragraphs, std::size_t i) {
+    while (i + 1 < paragraphs.size() && paragraphs[i + 1]->is("li") &&
+           paragraphs[i]->nextSibling() == paragraphs[i + 1])
+        ++i;
+    return i;
 }
 
 void makeList(Document& d, Range& r, const std::string& tag) {
@@ -89,7 +116,11 @@ void makeList(Document& d, Range& r, const std::string& tag) {
         return p->is("li") && listOf(p) && listOf(p)->is(tag);
     });
     if (allInList) {
-        for (Element* p : paragraphs) liftListItem(d, p);
+        for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+            Element* first = paragraphs[i];
+            i = runOfItems(paragraphs, i);
+            liftListItems(d, first, paragraphs[i]);
+        }
         return;
     }
     std::vector<Element*> otherLists;
@@ -112,7 +143,7 @@ void makeList(Document& d, Range& r, const std::string& tag) {
         }
         auto li = d.createElement("li");
         list->appendChild(li);
-        while (Node* c = p->firstChild()) li->appendChild(c->shared_from_this());
+        p->moveChildrenTo(0, *li);
         p->remove();
     }
 }
@@ -152,9 +183,12 @@ bool canOutdent(Document& d, Range& r) {
 }
 
 void outdent(Document& d, Range& r) {
-    for (Element* p : paragraphsOf(d, r)) {
+    auto paragraphs = paragraphsOf(d, r);
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        Element* p = paragraphs[i];
         if (p->is("li") && listOf(p)) {
-            liftListItem(d, p);
+            i = runOfItems(paragraphs, i);
+            liftListItems(d, p, paragraphs[i]);
             continue;
         }
         Element* q = quoteOf(p);
@@ -180,7 +214,7 @@ void formatBlock(Document& d, Range& r, const std::string& tag) {
         if (p->is(tag)) continue;
         if (p->is("li")) {
             auto inner = d.createElement(tag);
-            while (Node* c = p->firstChild()) inner->appendChild(c->shared_from_this());
+            p->moveChildrenTo(0, *inner);
             p->appendChild(inner);
             continue;
         }

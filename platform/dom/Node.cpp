@@ -95,13 +95,79 @@ NodePtr Node::replaceChild(NodePtr node, Node* child) {
     if (!child || child->parent_ != this)
         throw com::ComError(com::err::InvalidProcedureCall, "Invalid procedure call or argument");
     NodePtr keep = child->shared_from_this();
-    insertBefore(std::move(node), child);
-    removeChild(child);
+    if (!node || node->parent_ || node->contains(this) || node->type_ == NodeType::Document) {
+        insertBefore(std::move(node), child);
+        removeChild(child);
+        return keep;
+    }
+    // A node from no parent takes the child's place: the notifications of inserting it before the
+    // child and then removing the child, without shifting the siblings after them twice.
+    auto document = type_ == NodeType::Document ? std::static_pointer_cast<Document>(shared_from_this())
+                                                 : document_.lock();
+    if (document && node->document_.lock() != document) node->adoptTree(document);
+    const std::size_t index = child->index_;
+    node->parent_ = this;
+    node->index_ = index;
+    children_[index] = node;
+    notifyInserted(*this, index);
+    notifyRemoving(*this, index + 1, *child, false);
+    child->parent_ = nullptr;
     return keep;
 }
 
 void Node::remove() {
     if (parent_) parent_->removeChild(this);
+}
+
+void Node::moveChildrenTo(std::size_t first, Node& to) {
+    if (first >= children_.size() || &to == this) return;
+    if (contains(&to)) {
+        // Into its own subtree: appendChild refuses the child that holds `to`, as it should.
+        while (children_.size() > first) to.appendChild(children_[first]);
+        return;
+    }
+    auto begin = children_.begin() + static_cast<std::ptrdiff_t>(first);
+    std::vector<NodePtr> moved(std::make_move_iterator(begin), std::make_move_iterator(children_.end()));
+    children_.erase(begin, children_.end());
+    const std::size_t base = to.children_.size();
+    auto document = to.type_ == NodeType::Document ? std::static_pointer_cast<Document>(to.shared_from_this())
+                                                   : to.document_.lock();
+    for (auto& child : moved) {
+        if (document && child->document_.lock() != document) child->adoptTree(document);
+        child->parent_ = &to;
+        child->index_ = to.children_.size();
+        to.children_.push_back(child);
+    }
+    // The notifications of each move in turn. Appending at the end shifts neither this node nor
+    // `to` (outside the moved nodes), so their paths, and the indices the ranges and logs are
+    // told, are those the moves one by one would give.
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        notifyRemoving(*this, first, *moved[i], true);
+        notifyInserted(to, base + i);
+    }
+}
+
+void Node::replaceByChildren() {
+    Node* parent = parent_;
+    if (!parent) return;
+    NodePtr keep = shared_from_this();
+    const std::size_t begin = index_;
+    std::vector<NodePtr> moved = std::move(children_);
+    children_.clear();
+    auto at = parent->children_.begin() + static_cast<std::ptrdiff_t>(begin);
+    parent->children_.insert(at, moved.begin(), moved.end());
+    for (std::size_t i = begin; i < parent->children_.size(); ++i) parent->children_[i]->index_ = i;
+    for (auto& child : moved) child->parent_ = parent;
+    // The notifications of each move in turn: this node stands after the children moved so far,
+    // so its path, which the logs are told, is the one it had at that step.
+    const std::size_t end = index_;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        index_ = begin + i;
+        notifyRemoving(*this, 0, *moved[i], true);
+        notifyInserted(*parent, begin + i);
+    }
+    index_ = end;
+    parent->detach(this, false);
 }
 
 std::string Node::textContent() const {

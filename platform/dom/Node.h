@@ -72,6 +72,14 @@ public:
     NodePtr replaceChild(NodePtr node, Node* child);
     // Takes the node out of its parent (nothing without a parent).
     void remove();
+    // Moves the children from `first` on to the end of `to`, in order: the same tree and the same
+    // notifications as appending each in turn, but in time linear in the children, where one at a
+    // time would shift the rest of both lists for each.
+    void moveChildrenTo(std::size_t first, Node& to);
+    // The children take this node's place in its parent and the node leaves it: the same tree and
+    // notifications as moving each before it in turn and then removing it, in time linear in the
+    // children and the parent's children.
+    void replaceByChildren();
 
     // True for the node itself and every descendant.
     bool contains(const Node* other) const;

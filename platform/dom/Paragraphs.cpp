@@ -103,9 +103,10 @@ Element* renameElement(Document& document, Element& element, const std::string& 
     for (const auto& a : element.attributes()) e->setAttribute(a);
     Node* parent = element.parentNode();
     if (!parent) return &element;
-    parent->insertBefore(e, &element);
-    while (Node* c = element.firstChild()) e->appendChild(c->shared_from_this());
-    element.remove();
+    // The children go first, into the element while it is outside the tree, so that it then takes
+    // the old one's place in one step.
+    element.moveChildrenTo(0, *e);
+    parent->replaceChild(e, &element);
     return e.get();
 }
 

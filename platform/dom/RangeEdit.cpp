@@ -131,7 +131,7 @@ void deleteContents(Range& range, bool mergeBlocks) {
     if (mergeBlocks && startBlock && endBlock && startBlock != endBlock && startBlock->parentNode() &&
         endBlock->parentNode() && !startBlock->contains(endBlock) && !endBlock->contains(startBlock)) {
         NodePtr keep = endBlock->shared_from_this();
-        while (Node* c = endBlock->firstChild()) startBlock->appendChild(c->shared_from_this());
+        endBlock->moveChildrenTo(0, *startBlock);
         endBlock->remove();
     }
 }
@@ -329,7 +329,7 @@ ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
     }
     while (node && node->parentNode()) {
         NodePtr copy = node->cloneNode(false);
-        while (node->childNodes().size() > offset) copy->appendChild(node->childNodes()[offset]);
+        node->moveChildrenTo(offset, *copy);
         node->parentNode()->insertBefore(copy, node->nextSibling());
         if (node == &ancestor) return std::static_pointer_cast<Element>(copy);
         offset = node->indexInParent() + 1;
@@ -338,13 +338,7 @@ ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
     return nullptr;
 }
 
-void unwrap(Element& element) {
-    Node* parent = element.parentNode();
-    if (!parent) return;
-    NodePtr keep = element.shared_from_this();
-    while (Node* c = element.firstChild()) parent->insertBefore(c->shared_from_this(), &element);
-    parent->removeChild(&element);
-}
+void unwrap(Element& element) { element.replaceByChildren(); }
 
 Element* ancestorNamed(Node* node, std::initializer_list<std::string_view> names) {
     for (Node* n = node ? node->parentNode() : nullptr; n && n->isElement(); n = n->parentNode()) {

@@ -36,7 +36,17 @@ protected:
     }
     void TearDown() override {
         clock_.reset();
+        std::error_code ignored;
+        if (!templates_.empty()) std::filesystem::remove_all(templates_, ignored);
         InstallationTest::TearDown();
+    }
+    // A module template of the test's own as the site's file `name`: a folder per process, the
+    // engines' cases run side by side.
+    void ownTemplate(const std::string& name, const std::string& text) {
+        templates_ = std::filesystem::temp_directory_path() / ("vorpix-module-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(templates_ / "01/en");
+        std::ofstream(templates_ / "01/en" / name) << text;
+        application().SetValue("vorpix_contentTemplates_dir", Variant(templates_.string() + "/"));
     }
     std::unique_ptr<DynMenu> menu() {
         auto m = std::make_unique<DynMenu>(context());
@@ -49,6 +59,7 @@ protected:
         return n;
     }
     std::unique_ptr<platform::vb::ScopedClock> clock_;
+    std::filesystem::path templates_;
 };
 
 TEST_P(ModulesTest, MenuOfAPageBelowTheMenuRoot) {
@@ -218,6 +229,24 @@ TEST_P(ModulesTest, MenuIsTheSameWhenTheRequestKeepsItsReads) {
     }
 }
 
+// An entry's tags are filled in their order, so a tag that a replacement completes is filled too;
+// tag names match in any letter case.
+TEST_P(ModulesTest, MenuEntryTagMadeByAnEarlierReplacement) {
+    ownTemplate("menu.html",
+        "<!--!vorpix_head_start!--><!--!vorpix_head_end!-->"
+        "<!--!vorpix_content_start!--><!--!dynMenu_start!--><!--!dynMenu_levels_start!--><!--!dynMenu_level1_start!-->"
+        "<!--!dynMenu_itemOn_start!-->[<!--!spa<!--!dynMenu_pageTitle!-->e!-->]<!--!dynMenu_itemOn_end!-->"
+        "<!--!dynMenu_itemOff_start!--><!--!dynMenu_pageTitle!-->:<!--!UCASE(dynmenu_PAGEtitle)!-->"
+        "<!--!dynMenu_itemOff_end!--><!--!dynMenu_level1_end!--><!--!dynMenu_levels_end!--><!--!dynMenu_end!-->"
+        "<!--!vorpix_content_end!-->");
+    exec("update VORPIX_PAGES_LIVE set Title = N'c' where pageId = 2");
+    auto m = menu();
+    ASSERT_TRUE(m->load("2"));
+    EXPECT_EQ(m->dmContent(),
+              "<!--!dynMenu_start!-->\r[<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"0\" height=\"1\" "
+              "border=\"0\">]\rTEAM:TEAM\r\rShop:SHOP<!--!dynMenu_end!-->");
+}
+
 TEST_P(ModulesTest, NewsflashDigest) {
     auto n = news();
     ASSERT_TRUE(n->load(" 01 ", "EN", 1));
@@ -267,16 +296,12 @@ TEST_P(ModulesTest, NewsflashThatDoesNotLoad) {
 }
 
 TEST_P(ModulesTest, NewsflashPicturesAlternateLeftAndRight) {
-    // A template of its own: a folder per process, the engines' cases run side by side.
-    const auto dir = std::filesystem::temp_directory_path() / ("vorpix-newsflash-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir / "01/en");
-    std::ofstream(dir / "01/en/newsflash.html")
-        << "<!--!vorpix_content_start!--><!--!nfItem_start!--><!--!nfNoImage_start!-->[<!--!nfTitle!-->]"
-           "<!--!nfNoImage_end!--><!--!nfImageLeft_start!-->L<!--!nfImage!-->:<!--!nfImageWidth!-->x"
-           "<!--!nfImageHeight!--><!--!nfImageLeft_end!--><!--!nfImageRight_start!-->R<!--!nfImage!-->:"
-           "<!--!nfImageColWidth!--><!--!nfImageRight_end!--><!--!nfItem_end!--><!--!nfSpacer_start!-->|"
-           "<!--!nfSpacer_end!--><!--!vorpix_content_end!-->";
-    application().SetValue("vorpix_contentTemplates_dir", Variant(dir.string() + "/"));
+    ownTemplate("newsflash.html",
+        "<!--!vorpix_content_start!--><!--!nfItem_start!--><!--!nfNoImage_start!-->[<!--!nfTitle!-->]"
+        "<!--!nfNoImage_end!--><!--!nfImageLeft_start!-->L<!--!nfImage!-->:<!--!nfImageWidth!-->x"
+        "<!--!nfImageHeight!--><!--!nfImageLeft_end!--><!--!nfImageRight_start!-->R<!--!nfImage!-->:"
+        "<!--!nfImageColWidth!--><!--!nfImageRight_end!--><!--!nfItem_end!--><!--!nfSpacer_start!-->|"
+        "<!--!nfSpacer_end!--><!--!vorpix_content_end!-->");
     exec("update VORPIX_NEWSFLASH_LIVE set imageAlignment = 3, imageWidth = 200, numberOfItems = 5");
     exec("update VORPIX_MSGB_ITEMS_LIVE set msgB_itemImage = N'a.gif' where msgB_itemId = 1");
     exec("insert into VORPIX_MSGB_ITEMS_LIVE (msgB_itemId, msgB_site, msgB_lang, msgB_catId, msgB_id, msgB_itemTitle, "
@@ -291,8 +316,6 @@ TEST_P(ModulesTest, NewsflashPicturesAlternateLeftAndRight) {
     // Left, the item without picture, then right; a picture the library does not know keeps its
     // layout with no address and no sizes.
     EXPECT_EQ(n->nfContent(), "L" + url + "01/a.gif:200x150\r|[Old news]\r|R:0");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 VORPIX_DATABASE_TEST_SUITE(ModulesTest);

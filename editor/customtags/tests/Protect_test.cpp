@@ -277,6 +277,15 @@ TEST(Protect, FoundByFuzzing) {
         // A script start inside another tag, a comment or a server block starts no script.
         {0, "<b title='<script>'><mytag>x</mytag></b><!-- <script> --><% '<script>' %><i>y</i></script>",
          "<b title='<script>'><mytag>x</mytag></b><!-- <script> --><% '<script>' %><i>y</i></script>"},
+        // A start tag read as a script's although its name token is another: its text, scripts in
+        // it included, stays as written up to its end (restoring lost the end of the placeholder
+        // standing in it).
+        {3, "<script/x>go(<script>go();</script>);</script><x>y</x>",
+         "<script/x>go(<script>go();</script>);</script><x>y</x>"},
+        {0, "<p><script/x>a<mytag>b</mytag></script></p>", "<p><script/x>a<mytag>b</mytag></script></p>"},
+        // The content of a placeholder ending in a value open at its end (the check of that content
+        // read past it).
+        {1, "<title>t<!-~ =\r\r</title>", "<title>t<!-~ =\r\r</title>"},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +

@@ -155,6 +155,17 @@ TEST_P(KeptReadsTest, ManySingleReadsTakenFromOneRead) {
         keepReadsOf(*watched_, "select id, name, grp from t order by id", "grp", {}, {"10"}, first, KeptRows::First);
         EXPECT_EQ(rows(first("10")), "1:one");
         EXPECT_EQ(sent, 5);
+        // A key's rows keep the batch's order, whatever order the keys come in; with whole-number
+        // keys the engine compares exactly, a key without rows answers none.
+        auto backwards = [](const std::string& grp) {
+            return "select id, name from t where grp = " + grp + " order by id desc";
+        };
+        keepReadsOf(*watched_, "select grp, name, id from t order by id desc", "grp", {"id", "name"},
+                    {"30", "20", "10"}, backwards, KeptRows::All, Absent::NoRows);
+        EXPECT_EQ(rows(backwards("10")), "3:three,1:one");
+        EXPECT_EQ(rows(backwards("20")), "2:two");
+        EXPECT_EQ(rows(backwards("30")), "");
+        EXPECT_EQ(sent, 6);
         // Columns the batch lacks are a clear error, and nothing is kept.
         EXPECT_THROW(keepReadsOf(*watched_, "select id from t", "grp", {"id"}, {"10"}, single), ComError);
     }

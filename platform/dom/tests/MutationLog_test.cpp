@@ -112,6 +112,46 @@ const Case kCases[] = {
          d.getElementsByTagName("cms:field")[0]->setAttribute("name", "body");
          static_cast<Text*>(d.getElementsByTagName("o:p")[0]->firstChild())->setData("y");
      }},
+    {"children moved on to the end of another node", "<P>a<B>b</B>c<I>d</I></P><DIV>x</DIV>",
+     [](EditingComponent& c) {
+         Document& d = *c.DOM();
+         Node* p = d.body()->firstChild();
+         // Points as moving them one at a time leaves them: one past the children that stay
+         // comes back to their end, one inside a moved child goes with it.
+         d.selection().setRange({p->self(), 0}, {p->self(), 3});
+         auto inMoved = d.createLiveRange();
+         inMoved->start = inMoved->end = {textOf(d, "b"), 1};
+         p->moveChildrenTo(1, *d.body()->lastChild());
+         Range& r = d.selection().range();
+         EXPECT_EQ(r.start.node.get(), p);
+         EXPECT_EQ(r.start.offset, 0u);
+         EXPECT_EQ(r.end.node.get(), p);
+         EXPECT_EQ(r.end.offset, 1u);
+         EXPECT_EQ(inMoved->start.node, textOf(d, "b"));
+         EXPECT_EQ(inMoved->start.offset, 1u);
+     }},
+    {"an element replaced by its children, another by a new one", "<DIV><P>a</P><P>b</P></DIV><P>c</P>",
+     [](EditingComponent& c) {
+         Document& d = *c.DOM();
+         Node* div = d.body()->firstChild();
+         // As moving the children out one at a time and then removing the element: a point
+         // inside a child goes with it, one in the element comes to where the element was.
+         d.selection().setRange({textOf(d, "b"), 1}, {div->self(), 2});
+         div->replaceByChildren();
+         d.body()->replaceChild(d.createElement("h1"), textOf(d, "c")->parentNode());
+         Range& r = d.selection().range();
+         EXPECT_EQ(r.start.node, textOf(d, "b"));
+         EXPECT_EQ(r.start.offset, 1u);
+         EXPECT_EQ(r.end.node.get(), d.body());
+         EXPECT_EQ(r.end.offset, 2u);
+         EXPECT_EQ(d.body()->childNodes()[2]->nodeName(), "H1");
+     }},
+    {"a list's items lifted out of it", "<UL><LI>one</LI><LI>two</LI><LI>three</LI></UL>",
+     [](EditingComponent& c) {
+         Document& d = *c.DOM();
+         d.selection().setRange({textOf(d, "two"), 0}, {textOf(d, "three"), 2});
+         c.ExecCommand(decmd::UnorderList);
+     }},
     {"a table's rows", "<TABLE><TBODY><TR><TD>a1</TD><TD>b1</TD></TR></TBODY></TABLE>",
      [](EditingComponent& c) {
          caretAfter(*c.DOM(), "a1");
