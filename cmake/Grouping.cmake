@@ -10,17 +10,27 @@
 # others as they were, and as a target grows a group only splits in two.
 #
 # Compiled together, what one source keeps to itself (a static or anonymous-namespace helper, a
-# #define) becomes visible to the sources after it, and a call there may quietly pick the
-# neighbour's helper. scripts/unity-check finds such sources: at configure time they are compiled
-# apart (SKIP_UNITY_BUILD_INCLUSION); before each target is compiled the check runs again over the
-# files it read, and fails (and has the next build configure anew) if an edit made a new clash.
+# #define, a `using namespace` outside functions) becomes visible to the sources after it, and a
+# call there may quietly pick the neighbour's helper or become ambiguous. scripts/unity-check
+# reads the whole tree once at configure time (one ctags run, kept in a cache by file content):
+# it compiles apart the sources whose helpers clash, and groups a source only with sources that
+# open the same namespaces. Before each target is compiled it runs again over the files the
+# target reads, and fails (and has the next build configure anew) if an edit made its groups
+# unsafe.
 #
-# -DVORPIX_UNITY_BUILD=OFF compiles every source on its own; -DVORPIX_PCH=OFF parses GoogleTest in
-# every test source.
-option(VORPIX_UNITY_BUILD "Compile the sources of each target in groups (cmake/Grouping.cmake)" OFF)
-option(VORPIX_PCH "Precompile the GoogleTest headers once for all test programs" OFF)
+# Both are on by default. -DVORPIX_UNITY_BUILD=OFF compiles every source on its own;
+# -DVORPIX_PCH=OFF parses GoogleTest in every test source. The fuzz build (clang, sanitizers, a few
+# targets built once and then run for hours) keeps them off unless asked.
+if(VORPIX_BUILD_FUZZ)
+  set(vorpix_group_default OFF)
+else()
+  set(vorpix_group_default ON)
+endif()
+option(VORPIX_UNITY_BUILD "Compile the sources of each target in groups (cmake/Grouping.cmake)" ${vorpix_group_default})
+option(VORPIX_PCH "Precompile the GoogleTest headers once for all test programs" ${vorpix_group_default})
 
-function(vorpix_group_target target)
+# The .cpp sources of a target, with absolute paths.
+function(vorpix_cpp_sources target out)
   get_target_property(dir ${target} SOURCE_DIR)
   get_target_property(listed ${target} SOURCES)
   set(sources "")
@@ -32,38 +42,33 @@ function(vorpix_group_target target)
       list(APPEND sources ${source})
     endif()
   endforeach()
-  list(LENGTH sources count)
-  if(count LESS 2)
-    return()
-  endif()
-  execute_process(
-    COMMAND ${VORPIX_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/unity-check --ctags ${VORPIX_CTAGS} --root ${CMAKE_SOURCE_DIR} ${sources}
-    OUTPUT_VARIABLE apart RESULT_VARIABLE failed)
-  if(failed)
-    message(STATUS "${target}: scripts/unity-check failed, its sources compile one by one")
-    return()
-  endif()
-  string(REPLACE "\n" ";" apart "${apart}")
-  list(REMOVE_ITEM apart "")
-  set(check_dir ${CMAKE_BINARY_DIR}/unity-check)
-  file(WRITE ${check_dir}/${target}.apart "")
-  foreach(source IN LISTS apart)
-    file(APPEND ${check_dir}/${target}.apart "${source}\n")
-  endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
 
-  set(groups 1)
-  math(EXPR next "${groups} * 16")
-  while(count GREATER_EQUAL next)
-    math(EXPR groups "${groups} * 2")
-    math(EXPR next "${groups} * 16")
-  endwhile()
-  foreach(source IN LISTS sources)
-    file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${source})
-    string(MD5 hash "${name}")
-    string(SUBSTRING "${hash}" 0 7 hash)
-    math(EXPR group "0x${hash} % ${groups}")
-    set_property(SOURCE ${source} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${group})
+# Applies the groups scripts/unity-check chose for a target (<check_dir>/<target>.groups).
+function(vorpix_group_target target check_dir)
+  vorpix_cpp_sources(${target} sources)
+  if(NOT EXISTS ${check_dir}/${target}.groups)
+    return()
+  endif()
+  file(STRINGS ${check_dir}/${target}.groups lines)
+  set(apart "")
+  set(grouped 0)
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^([^\t]+)\t(.*)$" matched "${line}")
+    if(NOT matched)
+      continue()
+    endif()
+    if(CMAKE_MATCH_1 STREQUAL "-")
+      list(APPEND apart ${CMAKE_MATCH_2})
+    else()
+      set_property(SOURCE ${CMAKE_MATCH_2} TARGET_DIRECTORY ${target} PROPERTY UNITY_GROUP ${CMAKE_MATCH_1})
+      math(EXPR grouped "${grouped} + 1")
+    endif()
   endforeach()
+  if(grouped EQUAL 0)
+    return()
+  endif()
   if(apart)
     set_property(SOURCE ${apart} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
   endif()
@@ -71,12 +76,19 @@ function(vorpix_group_target target)
   # GCC takes the sources a group includes for headers and warns of every class that holds a
   # type of its own file's anonymous namespace; within one source that is as it should be.
   target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # GCC 12, inlining a test's std::string temporaries across a group, warns that their copies
+  # run out of bounds (in libstdc++'s char_traits; the same sources compiled alone give no
+  # warning). Libraries and programs keep the warning; -DVORPIX_UNITY_BUILD=OFF shows it for tests.
+  if(target MATCHES "_test$" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds)
+  endif()
 
   add_custom_command(
     OUTPUT ${check_dir}/${target}.checked
     COMMAND ${VORPIX_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/unity-check --ctags ${VORPIX_CTAGS} --root ${CMAKE_SOURCE_DIR}
-            --target ${target} --verify ${check_dir}/${target}.apart --stamp ${check_dir}/${target}.checked
-            --depfile ${check_dir}/${target}.d --reconfigure ${check_dir}/reconfigure ${sources}
+            --cache ${check_dir}/cache --target ${target} --verify ${check_dir}/${target}.groups
+            --stamp ${check_dir}/${target}.checked --depfile ${check_dir}/${target}.d
+            --reconfigure ${check_dir}/reconfigure ${sources}
     DEPENDS ${CMAKE_SOURCE_DIR}/scripts/unity-check ${sources}
     DEPFILE ${check_dir}/${target}.d
     COMMENT "Checking that the sources of ${target} may compile together"
@@ -138,16 +150,44 @@ function(vorpix_group_sources)
   if(VORPIX_UNITY_BUILD AND NOT (VORPIX_PYTHON AND VORPIX_CTAGS))
     message(STATUS "Sources compile one by one: grouping them needs python3 and ctags (universal-ctags)")
   endif()
+  set(compiled "")
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
-      continue()
-    endif()
-    if(VORPIX_UNITY_BUILD AND VORPIX_PYTHON AND VORPIX_CTAGS)
-      vorpix_group_target(${target})
-    endif()
-    if(VORPIX_PCH AND type STREQUAL "EXECUTABLE")
-      vorpix_test_pch(${target})
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|EXECUTABLE)$")
+      list(APPEND compiled ${target})
     endif()
   endforeach()
+  if(VORPIX_UNITY_BUILD AND VORPIX_PYTHON AND VORPIX_CTAGS)
+    # One run of the check for the whole tree; it keeps what it read in a cache by content.
+    set(manifest "")
+    foreach(target IN LISTS compiled)
+      vorpix_cpp_sources(${target} sources)
+      list(LENGTH sources count)
+      file(REMOVE ${check_dir}/${target}.groups)
+      if(count GREATER 1)
+        string(JOIN ";" joined ${sources})
+        string(APPEND manifest "${target}\t${joined}\n")
+      endif()
+    endforeach()
+    file(WRITE ${check_dir}/manifest "${manifest}")
+    execute_process(
+      COMMAND ${VORPIX_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/unity-check --ctags ${VORPIX_CTAGS} --root ${CMAKE_SOURCE_DIR}
+              --cache ${check_dir}/cache --manifest ${check_dir}/manifest --out ${check_dir}
+      RESULT_VARIABLE failed)
+    if(failed)
+      message(STATUS "scripts/unity-check failed: the sources compile one by one")
+    else()
+      foreach(target IN LISTS compiled)
+        vorpix_group_target(${target} ${check_dir})
+      endforeach()
+    endif()
+  endif()
+  if(VORPIX_PCH)
+    foreach(target IN LISTS compiled)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        vorpix_test_pch(${target})
+      endif()
+    endforeach()
+  endif()
 endfunction()
