@@ -68,6 +68,12 @@ inline bool opensMarkup(char32_t c) {
            c == U'!' || c == U'?' || c == U'%';
 }
 
+// The end of the tag at `position` as the tag scanner finds it: its ">" (of "-->" for a comment,
+// of "]>" for a "<![" section that has one, else the first ">" as for any tag), past the text for
+// a tag without end, 0 when none starts there. Both passes end the markup they walk there, so
+// every other reading of a text's tags (scripts, empty paragraphs) ends them there too.
+long scannerTagEnd(CharsView c, long position);
+
 // White space as the editor's string helpers see it (blank, CR, LF, TAB, form feed, U+200B).
 inline bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
 

@@ -283,6 +283,10 @@ TEST(Protect, FoundByFuzzing) {
         {3, "<script/x>go(<script>go();</script>);</script><x>y</x>",
          "<script/x>go(<script>go();</script>);</script><x>y</x>"},
         {0, "<p><script/x>a<mytag>b</mytag></script></p>", "<p><script/x>a<mytag>b</mytag></script></p>"},
+        // A "<![" section without "]>" ends at its ">" for the passes, as for a browser: a script
+        // start inside it starts no script, so the placeholders after it keep their ends.
+        {3, "<S><![<SCRIPT/><o></script>", "<S><![<SCRIPT/><o></script>"},
+        {0, "<S><![--<SCRIPT><T></script>", "<S><![--<SCRIPT><T/></script>"},
         // The content of a placeholder ending in a value open at its end (the check of that content
         // read past it).
         {1, "<title>t<!-~ =\r\r</title>", "<title>t<!-~ =\r\r</title>"},
