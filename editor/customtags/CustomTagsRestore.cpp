@@ -550,7 +550,11 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
             copyTo(findFrom(U"%>", i + 2));
             continue;
         }
-        const long end = i + 1 < n && customtags::opensMarkup(text[i + 1]) ? htmlscan::FindTagEnd(static_cast<long>(i) + 1, text) : 0;
+        // A tag ends where the walk ended it: a zero character ends a value to the scanner, so
+        // "<g=x\0='<p></p>'>" is one tag with a quoted value.
+        const long end = i + 1 < n && customtags::opensMarkup(text[i + 1])
+                             ? customtags::scannerTagEnd(text, static_cast<long>(i) + 1)
+                             : 0;
         if (end <= 0) {
             copyTo(i + 1);
             continue;
