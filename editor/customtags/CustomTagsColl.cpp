@@ -92,6 +92,12 @@ long Markup::scriptEndAt(long position) const {
     return it != found.end() && it->first == position ? it->second : 0;
 }
 
+long Markup::bodyTagFrom(long from) const {
+    long at = findBodyTag(c, from);
+    while (at > 0 && inScript(at)) at = findBodyTag(c, at + 1);
+    return at;
+}
+
 long Markup::matchIn(const Places& places, long position) {
     auto s = std::upper_bound(places.starts.begin(), places.starts.end(), position);
     auto e = std::upper_bound(places.ends.begin(), places.ends.end(), position);

@@ -37,6 +37,9 @@ struct Markup {
     // The "</script>" that ends the script whose start tag is at `position`, as matchingEnd reads
     // scripts (in order, a browser's way: "<script/x>" starts one too); 0 when none starts there.
     long scriptEndAt(long position) const;
+    // The first BODY start tag at or after `from` that is no script's text ("<script></head><body>"
+    // holds none, as a browser reads it); 0 when none.
+    long bodyTagFrom(long from) const;
 
     Chars c;
 

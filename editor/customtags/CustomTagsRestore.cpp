@@ -98,7 +98,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             const std::string uname = platform::vb::UCase(utf8(name));
             const bool declaration = name[0] == U'?' || (name[0] == U'!' && (name.size() < 2 || name[1] != U'-'));
             // Without a BODY the text is read on, so that no placeholder stays in it.
-            const long body = declaration || uname == "HTML" ? customtags::findBodyTag(m.c, from) : 0;
+            const long body = declaration || uname == "HTML" ? m.bodyTagFrom(from) : 0;
             // A head the protect pass read as text of a fragment (after its own BODY start tag)
             // holds placeholders: it is read on like the rest.
             if (body > 0 && !holdsPlaceholder(m, from, body)) {
