@@ -21,6 +21,11 @@ using customtags::Markup;
 
 namespace customtags {
 
+long scannerTagEnd(CharsView c, long position) {
+    static const cleaner::com::NvCleanCustomTags scanner;
+    return position < 1 ? 0 : scanner.FindEndOfTag(c, static_cast<std::int32_t>(position));
+}
+
 Markup::Markup(std::string_view utf8) : c(text::toChars(utf8)) {}
 Markup::Markup(Chars characters) : c(std::move(characters)) {}
 
@@ -63,7 +68,9 @@ const std::vector<std::pair<long, long>>& Markup::scripts() const {
                 if (end > 0) scripts_.emplace_back(at, end);
                 from = end > 0 ? end + 1 : at + 1;
             } else if (rest.size() > 1 && customtags::opensMarkup(rest[1])) {
-                const long shut = htmlscan::FindTagEnd(at, c);
+                // Where the passes end it: "<![<script>" without a "]>" is one tag to them, as a
+                // browser reads it too, and starts no script.
+                const long shut = scannerTagEnd(c, at);
                 from = shut > 0 ? shut + 1 : at + 1;
             }
         }
@@ -83,6 +90,12 @@ long Markup::scriptEndAt(long position) const {
     auto it = std::lower_bound(found.begin(), found.end(), position,
                                [](const std::pair<long, long>& range, long q) { return range.first < q; });
     return it != found.end() && it->first == position ? it->second : 0;
+}
+
+long Markup::bodyTagFrom(long from) const {
+    long at = findBodyTag(c, from);
+    while (at > 0 && inScript(at)) at = findBodyTag(c, at + 1);
+    return at;
 }
 
 long Markup::matchIn(const Places& places, long position) {

@@ -37,6 +37,9 @@ struct Markup {
     // The "</script>" that ends the script whose start tag is at `position`, as matchingEnd reads
     // scripts (in order, a browser's way: "<script/x>" starts one too); 0 when none starts there.
     long scriptEndAt(long position) const;
+    // The first BODY start tag at or after `from` that is no script's text ("<script></head><body>"
+    // holds none, as a browser reads it); 0 when none.
+    long bodyTagFrom(long from) const;
 
     Chars c;
 
@@ -67,6 +70,12 @@ inline bool opensMarkup(char32_t c) {
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_' || c == U':' || c >= 0x80 || c == U'/' ||
            c == U'!' || c == U'?' || c == U'%';
 }
+
+// The end of the tag at `position` as the tag scanner finds it: its ">" (of "-->" for a comment,
+// of "]>" for a "<![" section that has one, else the first ">" as for any tag), past the text for
+// a tag without end, 0 when none starts there. Both passes end the markup they walk there, so
+// every other reading of a text's tags (scripts, empty paragraphs) ends them there too.
+long scannerTagEnd(CharsView c, long position);
 
 // White space as the editor's string helpers see it (blank, CR, LF, TAB, form feed, U+200B).
 inline bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }

@@ -168,7 +168,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         if (!seenFirstTag) {
             const bool declaration = token[0] == U'?' || (token[0] == U'!' && (token.size() < 2 || token[1] != U'-'));
             if (!droppedBody && (declaration || uname == "HTML")) {
-                const long body = customtags::findBodyTag(m.c, start > 0 ? start : 1);
+                const long body = m.bodyTagFrom(start > 0 ? start : 1);
                 if (body == 0) return m.c;
                 out = m.slice(start > 0 ? start : 1, body);
                 i = body;

@@ -98,7 +98,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             const std::string uname = platform::vb::UCase(utf8(name));
             const bool declaration = name[0] == U'?' || (name[0] == U'!' && (name.size() < 2 || name[1] != U'-'));
             // Without a BODY the text is read on, so that no placeholder stays in it.
-            const long body = declaration || uname == "HTML" ? customtags::findBodyTag(m.c, from) : 0;
+            const long body = declaration || uname == "HTML" ? m.bodyTagFrom(from) : 0;
             // A head the protect pass read as text of a fragment (after its own BODY start tag)
             // holds placeholders: it is read on like the rest.
             if (body > 0 && !holdsPlaceholder(m, from, body)) {
@@ -550,7 +550,11 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
             copyTo(findFrom(U"%>", i + 2));
             continue;
         }
-        const long end = i + 1 < n && customtags::opensMarkup(text[i + 1]) ? htmlscan::FindTagEnd(static_cast<long>(i) + 1, text) : 0;
+        // A tag ends where the walk ended it: a zero character ends a value to the scanner, so
+        // "<g=x\0='<p></p>'>" is one tag with a quoted value.
+        const long end = i + 1 < n && customtags::opensMarkup(text[i + 1])
+                             ? customtags::scannerTagEnd(text, static_cast<long>(i) + 1)
+                             : 0;
         if (end <= 0) {
             copyTo(i + 1);
             continue;

@@ -283,6 +283,15 @@ TEST(Protect, FoundByFuzzing) {
         {3, "<script/x>go(<script>go();</script>);</script><x>y</x>",
          "<script/x>go(<script>go();</script>);</script><x>y</x>"},
         {0, "<p><script/x>a<mytag>b</mytag></script></p>", "<p><script/x>a<mytag>b</mytag></script></p>"},
+        // A "<![" section without "]>" ends at its ">" for the passes, as for a browser: a script
+        // start inside it starts no script, so the placeholders after it keep their ends.
+        {3, "<S><![<SCRIPT/><o></script>", "<S><![<SCRIPT/><o></script>"},
+        {0, "<S><![--<SCRIPT><T></script>", "<S><![--<SCRIPT><T/></script>"},
+        // A zero character ends an unquoted value to the tag scanner, so the quoted value after it
+        // is the tag's and its "<p></p>" is no empty paragraph.
+        {0, std::string("<d><G=x\0='><p></p>'>", 20), std::string("<d/><G=x\0='><p></p>'>", 21)},
+        // A BODY start tag in the text of a script of the head starts no body.
+        {0, "<html><script></head><body><x></script><body><y/>", "<html><script></head><body><x></script><body><y/>"},
         // The content of a placeholder ending in a value open at its end (the check of that content
         // read past it).
         {1, "<title>t<!-~ =\r\r</title>", "<title>t<!-~ =\r\r</title>"},
