@@ -3,7 +3,8 @@
 // the document read back from the model, and a picture of the view under the build folder; the
 // page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
 // fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
-// keys that move and extend the caret across paragraphs; the caret kept in sight while typing.
+// keys that move and extend the caret across paragraphs; the caret kept in sight while typing; a
+// selection set by code shown at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -87,6 +88,32 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
         for (int x = 0; x < shot.width(); ++x)
             if (qGray(shot.pixel(x, y)) < 100) ++dark;
     EXPECT_GT(dark, 50);
+}
+
+// A selection code sets without changing the document reaches the page by itself, without a wait
+// that asks for it: a range set on the model, a text range found and selected, a command.
+TEST(EditingView, ASelectionSetByCodeShowsAtOnce) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>Hello world</P><P>Second line</P></BODY></HTML>");
+    qt::EditingView view(component);
+    view.resize(480, 200);
+    view.show();
+    ASSERT_TRUE(view.waitInSync(20000));
+    auto pageShows = [&](const std::string& text) {
+        return qt::processEventsUntil([&] { return view.evaluate("getSelection().toString()") == text; }, 5000);
+    };
+    auto t = platform::dom::testing::textOf(*component.DOM(), "Hello");
+    component.DOM()->selection().setRange({t, 0}, {t, 5});
+    EXPECT_TRUE(pageShows("Hello"));
+    auto range = component.DOM()->selection().createRange();
+    range->collapse(false);
+    ASSERT_TRUE(range->findText("line", 1));
+    range->select();
+    EXPECT_TRUE(pageShows("line"));
+    component.DOM()->selection().setRange({t, 0}, {t, 0});
+    component.ExecCommand(decmd::FindText, 0, platform::com::Variant("world"));
+    EXPECT_TRUE(pageShows("world"));
 }
 
 // The document's style sheets style the page: a STYLE's rules and a rule added by script, and a
@@ -246,10 +273,15 @@ TEST(EditingView, ThePageIsACopyOfTheBodyKeptByChanges) {
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
         EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": the page was made anew";
         EXPECT_EQ(view.evaluate("document.title"), "") << r.name << ": a script ran";
-        // An undo is the body whole again, through the same path.
-        component.ExecCommand(decmd::Undo);
+        // Undoing every step comes through the same path, as the nodes it changed.
+        while (component.canUndo()) component.ExecCommand(decmd::Undo);
         ASSERT_TRUE(view.waitInSync(10000)) << r.name;
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
+        EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": undo made the page anew";
+        component.ExecCommand(decmd::Redo);
+        ASSERT_TRUE(view.waitInSync(10000)) << r.name;
+        EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
+        EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": redo made the page anew";
     }
 }
 
