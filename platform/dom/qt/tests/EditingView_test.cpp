@@ -32,14 +32,19 @@ namespace {
 
 QApplication& app() { return platform::dom::testing::webEngineTestApp("platform_dom_qt_test"); }
 
+// Shows the view in a small window; true once the page shows the model.
+bool shown(qt::EditingView& view, int ms = 20000) {
+    view.resize(480, 200);
+    view.show();
+    return view.waitInSync(ms);
+}
+
 TEST(EditingView, TheModelStaysTheOneTruth) {
     app();
     EditingComponent component;
     component.setDocumentHTML("<HTML><BODY><P>Hello world</P><P>Second line</P></BODY></HTML>");
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
+    ASSERT_TRUE(shown(view));
     EXPECT_EQ(view.evaluate("document.body.innerText"), "Hello world\n\nSecond line");
 
     // The user selects "world" in the page; the model follows.
@@ -97,9 +102,7 @@ TEST(EditingView, ASelectionSetByCodeShowsAtOnce) {
     EditingComponent component;
     component.setDocumentHTML("<HTML><BODY><P>Hello world</P><P>Second line</P></BODY></HTML>");
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
+    ASSERT_TRUE(shown(view));
     auto pageShows = [&](const std::string& text) {
         return qt::processEventsUntil([&] { return view.evaluate("getSelection().toString()") == text; }, 5000);
     };
@@ -150,9 +153,7 @@ TEST(EditingView, APasteGoesIntoTheModelAndCtrlVComesUp) {
         if (key.ctrlKey) ctrlKeysUp.push_back(key.keyCode);
     });
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
+    ASSERT_TRUE(shown(view));
     view.evaluate("var t = document.body.firstChild.firstChild; var r = document.createRange(); r.setStart(t, 5);"
                   "r.collapse(true); getSelection().removeAllRanges(); getSelection().addRange(r); 'done'");
     QTest::qWait(100);
@@ -263,9 +264,7 @@ TEST(EditingView, ThePageIsACopyOfTheBodyKeptByChanges) {
         EditingComponent component;
         component.setDocumentHTML(std::string("<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>") + r.body + "</BODY></HTML>");
         qt::EditingView view(component);
-        view.resize(480, 200);
-        view.show();
-        ASSERT_TRUE(view.waitInSync(20000)) << r.name;
+        ASSERT_TRUE(shown(view)) << r.name;
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
         view.evaluate("document.body.firstChild.scrvMark = 1; 'done'");
         r.change(component);
@@ -296,9 +295,7 @@ TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
     EditingComponent component;
     component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(60000));
+    ASSERT_TRUE(shown(view, 60000));
     auto first = textOf(*component.DOM(), "Paragraph 0 ");
     component.DOM()->selection().setRange({first, 10}, {first, 10});
     ASSERT_TRUE(view.waitInSync(10000));
@@ -448,9 +445,7 @@ TEST(EditingView, ClicksReachTheComponentWithTheElementClicked) {
     });
     component.ondblclick.connect([&](const ElementPtr& e) { heard.push_back("double " + name(e)); });
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
+    ASSERT_TRUE(shown(view));
     view.webView()->setFocus();
     auto centre = [&](const std::string& selector) {
         const auto at = QString::fromStdString(view.evaluate(
