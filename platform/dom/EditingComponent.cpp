@@ -143,6 +143,7 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
     record_.reset();
     document_->setDocumentHTML(html);
     record_ = document_->createChangeRecord();
+    outside_.clear();
     undo_.clear();
     redo_.clear();
     typing_ = false;
@@ -248,18 +249,28 @@ void EditingComponent::restoreSelection(const SelectionPlace& s) {
     sel.setRange(pointOf(*document_, s.start), pointOf(*document_, s.end));
 }
 
+namespace {
+
+void append(ChangeRecord::Operations& to, ChangeRecord::Operations from) {
+    if (to.empty()) to = std::move(from);
+    else to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+}
+
+}  // namespace
+
 void EditingComponent::takeOutside() {
-    if (record_->empty()) return;
-    ChangeRecord::Operations outside = record_->take();
-    redo_.clear();
-    if (undo_.empty()) return;
-    auto& ops = undo_.back().operations;
-    ops.insert(ops.end(), std::make_move_iterator(outside.begin()), std::make_move_iterator(outside.end()));
+    if (!record_->empty()) append(outside_, record_->take());
+}
+
+void EditingComponent::joinOutside() {
+    if (!undo_.empty()) append(undo_.back().operations, std::move(outside_));
+    outside_.clear();
 }
 
 bool EditingComponent::keepStep(SelectionPlace before) {
     ChangeRecord::Operations ops = record_->take();
     if (ops.empty()) return false;
+    joinOutside();
     undo_.push_back({std::move(ops), std::move(before)});
     redo_.clear();
     // A long session keeps the last 100 steps.
@@ -281,11 +292,16 @@ void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to
     try {
         Restoring restoring(restoring_);
         Document::Batch batch(*document_);
+        // What changed since the step, outside any, goes first: the step was made on the nodes
+        // as they were without it.
+        ChangeRecord::revert(outside_);
+        outside_.clear();
         ChangeRecord::revert(step.operations);
     } catch (const com::ComError&) {
         // The nodes are no longer as the step left them (changed where the record could not
         // see): no step of either stack fits the document any more.
         record_->take();
+        outside_.clear();
         undo_.clear();
         redo_.clear();
         dirty_ = true;
@@ -475,9 +491,11 @@ void EditingComponent::typeText(std::string_view text) {
     Range& r = document_->selection().range();
     if (typing_ && (!r.collapsed() || pathOf(r.start) != typedAt_)) typing_ = false;
     takeOutside();
-    if (typing_) {
+    if (typing_ && !undo_.empty()) {
         document_->selection().typeText(text);
-        takeOutside();  // the run's step is the last
+        // The run's step is the last one.
+        joinOutside();
+        append(undo_.back().operations, record_->take());
     } else {
         SelectionPlace before = selectionPlace();
         document_->selection().typeText(text);

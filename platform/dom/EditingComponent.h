@@ -11,9 +11,11 @@
 // holds what the change did, operation by operation with what each replaced (ChangeRecord), and
 // the selection before it, so that a step costs what its change did whatever the document holds,
 // and an undo reaches a view as the nodes it changed. A change made between steps (by the host,
-// by a script) joins the last step, as it would have been undone with it. A run of typing ends at
-// a command, a key that edits, or when the caret is put elsewhere. Setting DocumentHTML or loading
-// a file empties both stacks. Undo and Redo are the commands 5049 and 5033.
+// by a script) is undone with the next undo or redo, or joins the step before the next one, so
+// that neither stack stops fitting the document (a redo stays after the host's marks came back
+// in). A run of typing ends at a command, a key that edits, or when the caret is put elsewhere.
+// Setting DocumentHTML or loading a file empties both stacks. Undo and Redo are the commands 5049
+// and 5033.
 #pragma once
 
 #include <cstdint>
@@ -172,9 +174,11 @@ private:
     // The document's markup, written anew only when the document changed since it was last
     // written.
     const std::string& currentHTML() const;
-    // What changed since the last step, outside any, joins the last step (and a redo no longer
-    // fits the document); with no step it is nothing to undo.
+    // What changed since the record was last taken, outside any step, waits in outside_: an undo
+    // or redo undoes it first, a new step makes it part of the step before (with no step before,
+    // it is nothing to undo).
     void takeOutside();
+    void joinOutside();
     // What changed since `before` was taken becomes an undo step when anything did; true then.
     bool keepStep(SelectionPlace before);
     // Undoes the last step of `from` and puts what undoes that on `to`.
@@ -194,6 +198,7 @@ private:
     std::int32_t gridX_ = 50, gridY_ = 50;
     std::shared_ptr<ChangeRecord> record_ = document_->createChangeRecord();
     std::vector<Step> undo_, redo_;
+    ChangeRecord::Operations outside_;
     mutable std::string html_;
     mutable bool htmlKept_ = false;
     mutable std::uint64_t htmlAt_ = 0;

@@ -133,8 +133,8 @@ TEST(EditingComponentUndo, EachKindOfEditUndoneAndRedone) {
     }
 }
 
-// Steps undo in order, a new change drops what could be redone, a change made between steps
-// goes with the last step, and a new document empties both stacks.
+// Steps undo in order, a new change drops what could be redone, a change made between steps is
+// undone with the next undo or redo (and keeps the redo), and a new document empties both stacks.
 TEST(EditingComponentUndo, StepsInOrderAndTheirLimits) {
     EditingComponent c;
     c.setDocumentHTML("<BODY><P>ab</P></BODY>");
@@ -170,6 +170,28 @@ TEST(EditingComponentUndo, StepsInOrderAndTheirLimits) {
     }
     EXPECT_EQ(steps, 100);
     EXPECT_EQ(d.body()->childNodes().size(), 21u);
+
+    // The host's own marks put in after an undo (a spelling checker's) leave the redo as it was.
+    c.setDocumentHTML("<BODY><P>one two</P></BODY>");
+    caret(d, "two", 3);
+    key(c, 13);
+    const std::string entered = d.body()->innerHTML();
+    EXPECT_EQ(entered, "<P>one</P><P> two</P>");
+    c.ExecCommand(decmd::Undo);
+    c.changeUnmodified([&] {
+        auto mark = d.createElement("span");
+        auto word = textOf(d, "one");
+        word->splitText(3);
+        d.body()->firstChild()->insertBefore(mark, word.get());
+        mark->appendChild(word);
+    });
+    EXPECT_EQ(d.body()->innerHTML(), "<P><SPAN>one</SPAN> two</P>");
+    ASSERT_TRUE(c.canRedo());
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(d.body()->innerHTML(), entered);
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P><SPAN>one</SPAN> two</P>");
+
     c.setDocumentHTML("<BODY><P>new</P></BODY>");
     EXPECT_FALSE(c.canUndo());
     EXPECT_FALSE(c.canRedo());
