@@ -2,6 +2,9 @@
 // the same run: read and write (setDocumentHTML + documentHTML against htmlReadMemory +
 // htmlDocDumpMemory), and one command on the whole page (select all, bold) through the editing
 // component. The page is the model's golden input pages repeated inside one body.
+// DomKeysAndUndo: the keys that make undo steps (Enter, then Backspace joining the paragraphs
+// again) and the undo of both, in the first paragraph of pages of 10 KB to 5 MB of paragraphs: a
+// key's cost, undo included, is to stay what the change is, whatever the page holds.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
@@ -80,9 +83,31 @@ void DomBoldWholePage(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
 
+void DomKeysAndUndo(benchmark::State& state) {
+    using namespace platform::dom;
+    std::string body;
+    for (int i = 0; body.size() < static_cast<std::size_t>(state.range(0)) * 1024; ++i)
+        body += "<P>Paragraph " + std::to_string(i) + " of a long page, with <B>some bold</B> words in it.</P>";
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
+    auto first = std::static_pointer_cast<Text>(component.DOM()->body()->firstChild()->firstChild()->shared_from_this());
+    for (auto _ : state) {
+        component.DOM()->selection().setRange({first, 10}, {first, 10});
+        KeyEvent key;
+        key.keyCode = 13;
+        component.pressKey(key);
+        key.keyCode = 8;
+        component.pressKey(key);
+        component.ExecCommand(decmd::Undo);
+        component.ExecCommand(decmd::Undo);
+    }
+    if (component.DOM()->body()->innerHTML() != body) state.SkipWithError("the undo did not bring the page back");
+}
+
 }  // namespace
 
 BENCHMARK(DomReadWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libxml2ParseDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(DomBoldWholePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(DomKeysAndUndo)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

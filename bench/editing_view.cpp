@@ -1,10 +1,12 @@
 // editing_view.cpp - the time from a key typed into the editing view to the page showing it, on
 // pages of 10 KB, 100 KB, 1 MB and 5 MB, in one run.
 //
-// Each iteration types one letter into the first paragraph through the view's input path (a key
-// event to the page, the page's report, the model's typing, the push back) and waits until the
-// page has drawn a frame after the push that shows it: that time is the iteration's. The counter
-// applied_ms is the part up to the page holding the change in its tree, before the frame.
+// Each iteration of BM_KeyToPage types one letter into the first paragraph through the view's
+// input path (a key event to the page, the page's report, the model's typing, the push back) and
+// waits until the page has drawn a frame after the push that shows it: that time is the
+// iteration's. BM_EnterToPage does the same with Enter, which splits the paragraph in two (a new
+// paragraph and its undo step in the model, nodes inserted in the page). The counter applied_ms is
+// the part up to the page holding the change in its tree, before the frame.
 //
 // The peer, BM_PageAlone: the same page in a bare focused editable page with no model and no view
 // in between, the same key typed into its first paragraph by the browser engine's own editing,
@@ -38,7 +40,8 @@ std::string page(std::size_t bytes) {
     return "<HTML><HEAD><TITLE>Bench</TITLE></HEAD><BODY>" + body + "</BODY></HTML>";
 }
 
-void BM_KeyToPage(benchmark::State& state) {
+// Presses `key` in the first paragraph of a page of state.range(0) KB, once an iteration.
+void keyToPage(benchmark::State& state, Qt::Key key) {
     EditingComponent component;
     component.setDocumentHTML(page(static_cast<std::size_t>(state.range(0)) * 1024));
     qt::EditingView view(component);
@@ -55,11 +58,11 @@ void BM_KeyToPage(benchmark::State& state) {
     QWidget* input = view.webView()->focusProxy();
     double applied = 0;
     for (auto _ : state) {
-        const std::size_t before = first->length();
+        const std::uint64_t before = component.DOM()->changeCount();
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(input, Qt::Key_A);
-        qt::processEventsUntil([&] { return first->length() != before; }, kKeyMs);
+        QTest::keyClick(input, key);
+        qt::processEventsUntil([&] { return component.DOM()->changeCount() != before; }, kKeyMs);
         if (!view.waitInSync(kKeyMs)) {
             state.SkipWithError("the page did not take the key");
             return;
@@ -74,6 +77,9 @@ void BM_KeyToPage(benchmark::State& state) {
     state.counters["applied_ms"] = benchmark::Counter(applied / static_cast<double>(state.iterations()));
     state.counters["page_kb"] = static_cast<double>(component.DOM()->body()->innerHTML().size()) / 1024;
 }
+
+void BM_KeyToPage(benchmark::State& state) { keyToPage(state, Qt::Key_A); }
+void BM_EnterToPage(benchmark::State& state) { keyToPage(state, Qt::Key_Return); }
 
 // A page that counts the frames it reports drawn.
 class FramePage : public QWebEnginePage {
@@ -134,6 +140,7 @@ void BM_PageAlone(benchmark::State& state) {
 }
 
 BENCHMARK(BM_KeyToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageAlone)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/dom/ChangeRecord.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
@@ -171,6 +172,12 @@ std::shared_ptr<MutationLog> Document::createMutationLog() {
     return log;
 }
 
+std::shared_ptr<ChangeRecord> Document::createChangeRecord() {
+    auto record = std::make_shared<ChangeRecord>();
+    records_.push_back(record);
+    return record;
+}
+
 namespace {
 
 // Calls f on each one still alive, and lets go of the others.
@@ -202,6 +209,11 @@ void Document::forEachLog(F&& f) {
 }
 
 template <typename F>
+void Document::forEachRecord(F&& f) {
+    forEachLive(records_, f);
+}
+
+template <typename F>
 void Document::forEachRange(F&& f) {
     forEachLive(ranges_, f);
 }
@@ -212,11 +224,13 @@ void Document::nodeInserted(Node& parent, std::size_t index) {
             if (p->node.get() == &parent && p->offset > index) ++p->offset;
     });
     forEachLog([&](MutationLog& log) { log.inserted(parent, index); });
+    forEachRecord([&](ChangeRecord& record) { record.inserted(parent, index); });
     if (holds(parent)) notifyChanged();
 }
 
 void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving) {
     forEachLog([&](MutationLog& log) { log.removing(parent, index, child); });
+    forEachRecord([&](ChangeRecord& record) { record.removing(parent, index, child); });
     forEachRange([&](Range& r) {
         for (BoundaryPoint* p : {&r.start, &r.end}) {
             if (!p->node) continue;
@@ -231,6 +245,7 @@ void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool m
 
 void Document::textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text) {
     forEachLog([&](MutationLog& log) { log.textReplacing(node, offset, count, text); });
+    forEachRecord([&](ChangeRecord& record) { record.textReplacing(node, offset, count, text); });
 }
 
 void Document::textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted) {
@@ -249,6 +264,10 @@ void Document::textSplit(Text& node, std::size_t offset, Text& next) {
         for (BoundaryPoint* p : {&r.start, &r.end})
             if (p->node.get() == &node && p->offset > offset) *p = {next.shared_from_this(), p->offset - offset};
     });
+}
+
+void Document::attributeChanging(Element& element) {
+    forEachRecord([&](ChangeRecord& record) { record.attributesChanging(element); });
 }
 
 void Document::attributeChanged(Element& element) {

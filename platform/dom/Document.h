@@ -21,6 +21,7 @@
 
 namespace platform::dom {
 
+class ChangeRecord;
 class MutationLog;
 class Selection;
 class StyleSheet;
@@ -88,6 +89,9 @@ public:
     // A record of the body's changes from now on (MutationLog.h), fed while it lives; the
     // document holds it weakly.
     std::shared_ptr<MutationLog> createMutationLog();
+    // A record of every change of the document's nodes from now on, to undo (ChangeRecord.h), fed
+    // while it lives; the document holds it weakly.
+    std::shared_ptr<ChangeRecord> createChangeRecord();
 
     // Raised after every change of the tree or of an attribute (never for a tree outside it).
     platform::com::EventSource<> changed;
@@ -101,6 +105,8 @@ public:
     void textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text);
     void textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted);
     void textSplit(Text& node, std::size_t offset, Text& next);
+    // Before and after a change of an element's attributes.
+    void attributeChanging(Element& element);
     void attributeChanged(Element& element);
     // A style sheet's rules changed without a change of the tree.
     void attributeChanged();
@@ -125,11 +131,14 @@ private:
     void forEachRange(F&& f);
     template <typename F>
     void forEachLog(F&& f);
+    template <typename F>
+    void forEachRecord(F&& f);
     void notifyChanged();
     bool holds(const Node& node) const;
 
     std::vector<std::weak_ptr<Range>> ranges_;
     std::vector<std::weak_ptr<MutationLog>> logs_;
+    std::vector<std::weak_ptr<ChangeRecord>> records_;
     std::unique_ptr<Selection> selection_;
     std::vector<std::shared_ptr<StyleSheet>> sheets_;
     int batchDepth_ = 0;

@@ -139,7 +139,11 @@ EditingComponent::EditingComponent() {
 }
 
 void EditingComponent::setDocumentHTML(std::string_view html) {
+    // Nothing of the reading is kept: no step undoes it.
+    record_.reset();
     document_->setDocumentHTML(html);
+    record_ = document_->createChangeRecord();
+    outside_.clear();
     undo_.clear();
     redo_.clear();
     typing_ = false;
@@ -221,9 +225,8 @@ const std::string& EditingComponent::currentHTML() const {
     return html_;
 }
 
-EditingComponent::Snapshot EditingComponent::snapshot() const {
-    Snapshot s;
-    s.html = currentHTML();
+EditingComponent::SelectionPlace EditingComponent::selectionPlace() const {
+    SelectionPlace s;
     Range& r = document_->selection().range();
     s.start = pathOf(r.start);
     s.end = pathOf(r.end);
@@ -231,11 +234,7 @@ EditingComponent::Snapshot EditingComponent::snapshot() const {
     return s;
 }
 
-void EditingComponent::restore(const Snapshot& s) {
-    restoring_ = true;
-    document_->setDocumentHTML(s.html);
-    restoring_ = false;
-    dirty_ = true;
+void EditingComponent::restoreSelection(const SelectionPlace& s) {
     Selection& sel = document_->selection();
     if (!s.controls.empty()) {
         std::vector<ElementPtr> controls;
@@ -250,19 +249,68 @@ void EditingComponent::restore(const Snapshot& s) {
     sel.setRange(pointOf(*document_, s.start), pointOf(*document_, s.end));
 }
 
-void EditingComponent::keepStep(Snapshot before) {
-    if (before.html == currentHTML()) return;
-    undo_.push_back(std::move(before));
-    redo_.clear();
-    // A long session keeps the last 100 steps.
-    if (undo_.size() > 100) undo_.erase(undo_.begin());
+namespace {
+
+void append(ChangeRecord::Operations& to, ChangeRecord::Operations from) {
+    if (to.empty()) to = std::move(from);
+    else to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-void EditingComponent::pushUndo() {
-    undo_.push_back(snapshot());
+}  // namespace
+
+void EditingComponent::takeOutside() {
+    if (!record_->empty()) append(outside_, record_->take());
+}
+
+void EditingComponent::joinOutside() {
+    if (!undo_.empty()) append(undo_.back().operations, std::move(outside_));
+    outside_.clear();
+}
+
+bool EditingComponent::keepStep(SelectionPlace before) {
+    ChangeRecord::Operations ops = record_->take();
+    if (ops.empty()) return false;
+    joinOutside();
+    undo_.push_back({std::move(ops), std::move(before)});
     redo_.clear();
     // A long session keeps the last 100 steps.
     if (undo_.size() > 100) undo_.erase(undo_.begin());
+    return true;
+}
+
+void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to) {
+    takeOutside();
+    if (from.empty()) return;
+    Step step = std::move(from.back());
+    from.pop_back();
+    SelectionPlace now = selectionPlace();
+    struct Restoring {
+        bool& flag;
+        explicit Restoring(bool& f) : flag(f) { flag = true; }
+        ~Restoring() { flag = false; }
+    };
+    try {
+        Restoring restoring(restoring_);
+        Document::Batch batch(*document_);
+        // What changed since the step, outside any, goes first: the step was made on the nodes
+        // as they were without it.
+        ChangeRecord::revert(outside_);
+        outside_.clear();
+        ChangeRecord::revert(step.operations);
+    } catch (const com::ComError&) {
+        // The nodes are no longer as the step left them (changed where the record could not
+        // see): no step of either stack fits the document any more.
+        record_->take();
+        outside_.clear();
+        undo_.clear();
+        redo_.clear();
+        dirty_ = true;
+        return;
+    }
+    // What the record kept while undoing is what redoes it (and the other way round).
+    to.push_back({record_->take(), std::move(now)});
+    dirty_ = true;
+    restoreSelection(step.selection);
 }
 
 bool EditingComponent::allowedReadOnly(std::int32_t id) const {
@@ -388,13 +436,8 @@ com::Variant EditingComponent::ExecCommand(std::int32_t id, std::int32_t option,
     }
     typing_ = false;
     if (id == decmd::Undo || id == decmd::Redo) {
-        auto& from = id == decmd::Undo ? undo_ : redo_;
-        auto& to = id == decmd::Undo ? redo_ : undo_;
-        if (from.empty()) return com::Variant();
-        Snapshot s = std::move(from.back());
-        from.pop_back();
-        to.push_back(snapshot());
-        restore(s);
+        if (id == decmd::Undo) revertStep(undo_, redo_);
+        else revertStep(redo_, undo_);
         return com::Variant();
     }
     if (id == decmd::FindText) {
@@ -414,8 +457,10 @@ com::Variant EditingComponent::ExecCommand(std::int32_t id, std::int32_t option,
         runEditing(id, argument);
         return com::Variant();
     }
-    Snapshot before = snapshot();
+    takeOutside();
+    SelectionPlace before = selectionPlace();
     if (runEditing(id, argument)) keepStep(std::move(before));
+    else takeOutside();
     return com::Variant();
 }
 
@@ -425,7 +470,8 @@ bool EditingComponent::runPrompt(std::int32_t id, const com::Variant& argument) 
     if (!asks) return false;
     if (!prompts_) return true;
     Document& d = *document_;
-    Snapshot before = snapshot();
+    takeOutside();
+    SelectionPlace before = selectionPlace();
     bool changed = false;
     switch (id) {
     case decmd::Font: changed = prompts::runFont(d, *prompts_); break;
@@ -434,6 +480,7 @@ bool EditingComponent::runPrompt(std::int32_t id, const com::Variant& argument) 
     default: changed = prompts::runLink(d, *prompts_); break;
     }
     if (changed) keepStep(std::move(before));
+    else takeOutside();
     return true;
 }
 
@@ -443,11 +490,17 @@ void EditingComponent::typeText(std::string_view text) {
     // a selection, begins a step of its own.
     Range& r = document_->selection().range();
     if (typing_ && (!r.collapsed() || pathOf(r.start) != typedAt_)) typing_ = false;
-    if (!typing_) {
-        pushUndo();
-        typing_ = true;
+    takeOutside();
+    if (typing_ && !undo_.empty()) {
+        document_->selection().typeText(text);
+        // The run's step is the last one.
+        joinOutside();
+        append(undo_.back().operations, record_->take());
+    } else {
+        SelectionPlace before = selectionPlace();
+        document_->selection().typeText(text);
+        typing_ = keepStep(std::move(before));
     }
-    document_->selection().typeText(text);
     typedAt_ = pathOf(document_->selection().range().start);
     StateChanged.raise();
 }
@@ -459,7 +512,8 @@ void EditingComponent::pressKey(KeyEvent key) {
         Range& r = d.selection().range();
         if (key.keyCode == 13) {
             typing_ = false;
-            pushUndo();
+            takeOutside();
+            SelectionPlace before = selectionPlace();
             if (key.shiftKey) {
                 deleteContents(r);
                 auto br = d.createElement("br");
@@ -468,6 +522,7 @@ void EditingComponent::pressKey(KeyEvent key) {
             } else {
                 d.execCommand("InsertParagraph");
             }
+            keepStep(std::move(before));
         } else if (key.keyCode == 8 || key.keyCode == 46) {
             typing_ = false;
             if (key.keyCode == 8 && r.collapsed() && d.selection().kind() != SelectionType::Control && d.body()) {
@@ -475,9 +530,10 @@ void EditingComponent::pressKey(KeyEvent key) {
                 if (stepBackward(s, *d.body())) d.selection().setRange(s, r.end);
             }
             if (d.queryCommandEnabled("Delete")) {
-                Snapshot before = snapshot();
+                takeOutside();
+                SelectionPlace before = selectionPlace();
                 d.execCommand("Delete");
-                if (before.html != currentHTML()) undo_.push_back(std::move(before)), redo_.clear();
+                keepStep(std::move(before));
             }
         }
     }

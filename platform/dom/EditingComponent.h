@@ -8,9 +8,14 @@
 // DocumentComplete has been raised.
 //
 // Undo: every command that changes the document, and every run of typing, is one step; a step
-// holds the whole document and the selection before it. A run of typing ends at a command, a key
-// that edits, or when the caret is put elsewhere. Setting DocumentHTML or loading a file
-// empties both stacks. Undo and Redo are the commands 5049 and 5033.
+// holds what the change did, operation by operation with what each replaced (ChangeRecord), and
+// the selection before it, so that a step costs what its change did whatever the document holds,
+// and an undo reaches a view as the nodes it changed. A change made between steps (by the host,
+// by a script) is undone with the next undo or redo, or joins the step before the next one, so
+// that neither stack stops fitting the document (a redo stays after the host's marks came back
+// in). A run of typing ends at a command, a key that edits, or when the caret is put elsewhere.
+// Setting DocumentHTML or loading a file empties both stacks. Undo and Redo are the commands 5049
+// and 5033.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +27,7 @@
 
 #include "platform/com/EventSource.h"
 #include "platform/com/Variant.h"
+#include "platform/dom/ChangeRecord.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/EditingPrompts.h"
 
@@ -155,19 +161,28 @@ public:
     const std::vector<std::int32_t>& contextMenuStates() const { return menuStates_; }
 
 private:
-    struct Snapshot {
-        std::string html;
+    struct SelectionPlace {
         std::vector<std::size_t> start, end;  // node paths from the document, offset last
         std::vector<std::vector<std::size_t>> controls;
     };
-    Snapshot snapshot() const;
+    struct Step {
+        ChangeRecord::Operations operations;  // what the change did
+        SelectionPlace selection;             // where the selection was before it
+    };
+    SelectionPlace selectionPlace() const;
+    void restoreSelection(const SelectionPlace& place);
     // The document's markup, written anew only when the document changed since it was last
-    // written: an undo step compares the markup before and after every command.
+    // written.
     const std::string& currentHTML() const;
-    void restore(const Snapshot& s);
-    void pushUndo();
-    // The state before a change becomes an undo step when the document changed.
-    void keepStep(Snapshot before);
+    // What changed since the record was last taken, outside any step, waits in outside_: an undo
+    // or redo undoes it first, a new step makes it part of the step before (with no step before,
+    // it is nothing to undo).
+    void takeOutside();
+    void joinOutside();
+    // What changed since `before` was taken becomes an undo step when anything did; true then.
+    bool keepStep(SelectionPlace before);
+    // Undoes the last step of `from` and puts what undoes that on `to`.
+    void revertStep(std::vector<Step>& from, std::vector<Step>& to);
     void setDisplay(bool& field, bool value);
     bool runEditing(std::int32_t id, const platform::com::Variant& argument);
     // Runs a command that asks through the prompts; false for any other.
@@ -181,7 +196,9 @@ private:
     bool browseMode_ = false;
     bool absoluteDropMode_ = false, showBorders_ = false, showDetails_ = false, snapToGrid_ = false;
     std::int32_t gridX_ = 50, gridY_ = 50;
-    std::vector<Snapshot> undo_, redo_;
+    std::shared_ptr<ChangeRecord> record_ = document_->createChangeRecord();
+    std::vector<Step> undo_, redo_;
+    ChangeRecord::Operations outside_;
     mutable std::string html_;
     mutable bool htmlKept_ = false;
     mutable std::uint64_t htmlAt_ = 0;

@@ -22,6 +22,11 @@ void notify(Element& e) {
     if (auto d = e.ownerDocument()) d->attributeChanged(e);
 }
 
+// Before the change: an undo keeps what the attributes were.
+void notifyChanging(Element& e) {
+    if (auto d = e.ownerDocument()) d->attributeChanging(e);
+}
+
 }  // namespace
 
 Element::Element(std::weak_ptr<Document> document, std::string name)
@@ -71,6 +76,7 @@ std::optional<std::string> Element::getAttribute(std::string_view name) const {
 
 void Element::setAttribute(std::string_view name, std::string_view value) {
     if (name.empty()) refuse();
+    notifyChanging(*this);
     if (Attr* a = findAttr(name)) {
         a->value = std::string(value);
         if (a->quoting == AttrQuoting::Bare) a->quoting = AttrQuoting::Set;
@@ -82,6 +88,7 @@ void Element::setAttribute(std::string_view name, std::string_view value) {
 
 void Element::setAttribute(Attr attr) {
     if (attr.name.empty()) return;
+    notifyChanging(*this);
     if (Attr* a = findAttr(attr.name)) *a = std::move(attr);
     else addAttr(std::move(attr));
     notify(*this);
@@ -92,6 +99,7 @@ void Element::setBooleanAttribute(std::string_view name, bool present) {
         removeAttribute(name);
         return;
     }
+    notifyChanging(*this);
     if (Attr* a = findAttr(name)) {
         a->value.clear();
         a->quoting = AttrQuoting::Bare;
@@ -104,10 +112,18 @@ void Element::setBooleanAttribute(std::string_view name, bool present) {
 bool Element::removeAttribute(std::string_view name) {
     auto it = std::find_if(attrs_.begin(), attrs_.end(), [&](const Attr& a) { return sameName(a.name, name); });
     if (it == attrs_.end()) return false;
+    notifyChanging(*this);
     attrs_.erase(it);
     attrIndex_.clear();
     notify(*this);
     return true;
+}
+
+void Element::setAttributes(std::vector<Attr> attributes) {
+    notifyChanging(*this);
+    attrs_ = std::move(attributes);
+    attrIndex_.clear();
+    notify(*this);
 }
 
 std::vector<ElementPtr> Element::children() const {

@@ -59,6 +59,8 @@ public:
     // A Boolean attribute: present without a value (true) or removed (false).
     void setBooleanAttribute(std::string_view name, bool present);
     bool removeAttribute(std::string_view name);
+    // All attributes at once, in this order (an undo puts back what they were).
+    void setAttributes(std::vector<Attr> attributes);
 
     std::string id() const { return attribute("id"); }
     std::string className() const { return attribute("class"); }

@@ -110,13 +110,24 @@ void deleteContents(Range& range, bool mergeBlocks) {
         range.collapse(true);
         return;
     }
-    // Nodes wholly inside the range whose parent is not.
+    // Nodes wholly inside the range whose parent is not. The walk begins at the common ancestor's
+    // child that holds the start and ends at the first node past the end: the nodes before and
+    // after are outside the range, and on a long page they are most of it.
     std::vector<NodePtr> doomed;
     Node* common = range.commonAncestor();
-    for (Node* n = common ? common->firstChild() : nullptr; n;) {
+    Node* first = nullptr;
+    if (common == s.node.get()) {
+        first = s.offset < common->childNodes().size() ? common->childNodes()[s.offset].get() : nullptr;
+    } else if (common) {
+        first = s.node.get();
+        while (first && first->parentNode() != common) first = first->parentNode();
+    }
+    for (Node* n = first; n;) {
         if (range.containsNode(*n)) {
             doomed.push_back(n->shared_from_this());
             n = n->nextSkippingChildren(common);
+        } else if (comparePoints(pointBefore(*n), e) >= 0) {
+            break;
         } else {
             n = n->nextInTree(common);
         }

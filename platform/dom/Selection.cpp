@@ -76,6 +76,7 @@ void Selection::empty() {
     }
     range_->collapse(true);
     pending_.clear();
+    set.raise();
 }
 
 void Selection::clear() {
@@ -97,12 +98,14 @@ void Selection::setRange(const BoundaryPoint& start, const BoundaryPoint& end) {
     range_->set(start, end);
     // Formats waiting at a caret wait as long as the caret stays where it was.
     if (!(range_->start == before) || !range_->collapsed()) pending_.clear();
+    set.raise();
 }
 
 void Selection::selectControls(std::vector<ElementPtr> elements) {
     controls_ = std::move(elements);
     pending_.clear();
     if (!controls_.empty() && controls_.front()->parentNode()) range_->selectNode(*controls_.front());
+    set.raise();
 }
 
 void Selection::reset() {
@@ -110,6 +113,7 @@ void Selection::reset() {
     pending_.clear();
     if (Element* body = document_.body()) range_->start = range_->end = {body->shared_from_this(), 0};
     else range_->start = range_->end = {document_.shared_from_this(), 0};
+    set.raise();
 }
 
 void Selection::typeText(std::string_view text) {

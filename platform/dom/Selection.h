@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/EventSource.h"
 #include "platform/com/Variant.h"
 #include "platform/dom/Element.h"
 #include "platform/dom/Range.h"
@@ -65,6 +66,11 @@ public:
     std::vector<std::string>& pendingFormats() { return pending_; }
     // Inserts typed text at the selection (replacing selected text), applying pending formats.
     void typeText(std::string_view text);
+
+    // Raised after the selection was set (setRange, selectControls, empty, reset), so that a view
+    // shows a selection code made without changing the document. The moves the tree's changes
+    // make come with the document's `changed` instead.
+    platform::com::EventSource<> set;
 
 private:
     Document& document_;

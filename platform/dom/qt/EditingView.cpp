@@ -42,6 +42,7 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     QObject::connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showEditorMenu(at); });
     stateToken_ = component_.StateChanged.connect([this] { refresh(); });
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
+    selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
     QString base = QString::fromStdString(component_.BaseURL());
     page_->setHtml(QString::fromUtf8(editingPageShell()), base.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(base));
 }
@@ -49,6 +50,7 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
 EditingView::~EditingView() {
     component_.StateChanged.disconnect(stateToken_);
     component_.DOM()->changed.disconnect(changeToken_);
+    component_.DOM()->selection().set.disconnect(selectionToken_);
     // The page's answers still on their way find no view.
     closing_ = true;
     // The page goes before its profile.

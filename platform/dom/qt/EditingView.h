@@ -5,9 +5,10 @@
 // - Model to page: the page's body is a copy of the model's body, node for node
 //   (EditingPageScript.h). The view follows the model's changes through a MutationLog and sends
 //   the page just what they altered, the body whole only where the log cannot describe a change
-//   (a new document, an undo, a page that lost its copy); each push also puts the page's
+//   (a new document, a page that lost its copy); each push also puts the page's
 //   selection where the model's is (ViewPath), and the document's enabled style sheets go into
-//   the page's head when they may have changed. One push is in the page at a time: the changes
+//   the page's head when they may have changed. A selection set by code alone is pushed the same
+//   way (Selection::set). One push is in the page at a time: the changes
 //   made meanwhile wait in the log and go together in the next push, sent as soon as the page
 //   has applied the one before, so the page always comes to show the model's latest state.
 // - Page to model: the page does not edit itself. Its beforeinput events are stopped and sent
@@ -99,7 +100,7 @@ private:
     std::string sheetsShown_;     // the style sheets the page shows, as last sent
     std::string selectionShown_;  // the selection the page shows, as last sent or reported
     std::string clipText_;        // the text of the paste being reported
-    platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0;
+    platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0;
 };
 
 }  // namespace platform::dom::qt

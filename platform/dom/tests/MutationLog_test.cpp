@@ -1,7 +1,7 @@
 // MutationLog_test.cpp - the body's changes kept as operations: a copy of the body replaying
-// them becomes the body again, for typing, keys, commands, markup set, nodes moved and custom
+// them becomes the body again, for typing, keys, commands, undo, markup set, nodes moved and custom
 // tags; the same changes on a page a hundred times longer keep as many operations; what the log
-// cannot describe (a new document, an undo, too many operations) is whole, and changes outside
+// cannot describe (a new document, too many operations) is whole, and changes outside
 // the body are not kept.
 #include <gtest/gtest.h>
 
@@ -152,6 +152,19 @@ const Case kCases[] = {
          d.selection().setRange({textOf(d, "two"), 0}, {textOf(d, "three"), 2});
          c.ExecCommand(decmd::UnorderList);
      }},
+    {"Enter, Backspace and a list undone, one redone", "<P>one two</P><UL><LI>item</LI></UL>",
+     [](EditingComponent& c) {
+         caretAfter(*c.DOM(), "one");
+         KeyEvent key;
+         key.keyCode = 13;
+         c.pressKey(key);
+         key.keyCode = 8;
+         c.pressKey(key);
+         caretAfter(*c.DOM(), "ite");
+         c.ExecCommand(decmd::UnorderList);
+         for (int i = 0; i < 3; ++i) c.ExecCommand(decmd::Undo);
+         c.ExecCommand(decmd::Redo);
+     }},
     {"a table's rows", "<TABLE><TBODY><TR><TD>a1</TD><TD>b1</TD></TR></TBODY></TABLE>",
      [](EditingComponent& c) {
          caretAfter(*c.DOM(), "a1");
@@ -207,13 +220,6 @@ TEST(MutationLog, WholeOutsideAndStyles) {
     };
     const Row rows[] = {
         {"a new document", [](EditingComponent& c) { c.setDocumentHTML("<P>new</P>"); }, true, true, 0},
-        {"an undo",
-         [](EditingComponent& c) {
-             caretAfter(*c.DOM(), "one");
-             c.typeText("x");
-             c.ExecCommand(decmd::Undo);
-         },
-         true, true, 0},
         {"more operations than a replay is worth",
          [](EditingComponent& c) {
              Element& p = *c.DOM()->body()->children()[0];

@@ -3,7 +3,8 @@
 // the document read back from the model, and a picture of the view under the build folder; the
 // page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
 // fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
-// keys that move and extend the caret across paragraphs; the caret kept in sight while typing.
+// keys that move and extend the caret across paragraphs; the caret kept in sight while typing; a
+// selection set by code shown at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,14 +32,19 @@ namespace {
 
 QApplication& app() { return platform::dom::testing::webEngineTestApp("platform_dom_qt_test"); }
 
+// Shows the view in a small window; true once the page shows the model.
+bool shown(qt::EditingView& view, int ms = 20000) {
+    view.resize(480, 200);
+    view.show();
+    return view.waitInSync(ms);
+}
+
 TEST(EditingView, TheModelStaysTheOneTruth) {
     app();
     EditingComponent component;
     component.setDocumentHTML("<HTML><BODY><P>Hello world</P><P>Second line</P></BODY></HTML>");
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
+    ASSERT_TRUE(shown(view));
     EXPECT_EQ(view.evaluate("document.body.innerText"), "Hello world\n\nSecond line");
 
     // The user selects "world" in the page; the model follows.
@@ -89,6 +95,30 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
     EXPECT_GT(dark, 50);
 }
 
+// A selection code sets without changing the document reaches the page by itself, without a wait
+// that asks for it: a range set on the model, a text range found and selected, a command.
+TEST(EditingView, ASelectionSetByCodeShowsAtOnce) {
+    app();
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY><P>Hello world</P><P>Second line</P></BODY></HTML>");
+    qt::EditingView view(component);
+    ASSERT_TRUE(shown(view));
+    auto pageShows = [&](const std::string& text) {
+        return qt::processEventsUntil([&] { return view.evaluate("getSelection().toString()") == text; }, 5000);
+    };
+    auto t = platform::dom::testing::textOf(*component.DOM(), "Hello");
+    component.DOM()->selection().setRange({t, 0}, {t, 5});
+    EXPECT_TRUE(pageShows("Hello"));
+    auto range = component.DOM()->selection().createRange();
+    range->collapse(false);
+    ASSERT_TRUE(range->findText("line", 1));
+    range->select();
+    EXPECT_TRUE(pageShows("line"));
+    component.DOM()->selection().setRange({t, 0}, {t, 0});
+    component.ExecCommand(decmd::FindText, 0, platform::com::Variant("world"));
+    EXPECT_TRUE(pageShows("world"));
+}
+
 // The document's style sheets style the page: a STYLE's rules and a rule added by script, and a
 // disabled sheet no longer.
 TEST(EditingView, TheDocumentsStyleSheetsStyleThePage) {
@@ -123,9 +153,7 @@ TEST(EditingView, APasteGoesIntoTheModelAndCtrlVComesUp) {
         if (key.ctrlKey) ctrlKeysUp.push_back(key.keyCode);
     });
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
+    ASSERT_TRUE(shown(view));
     view.evaluate("var t = document.body.firstChild.firstChild; var r = document.createRange(); r.setStart(t, 5);"
                   "r.collapse(true); getSelection().removeAllRanges(); getSelection().addRange(r); 'done'");
     QTest::qWait(100);
@@ -236,9 +264,7 @@ TEST(EditingView, ThePageIsACopyOfTheBodyKeptByChanges) {
         EditingComponent component;
         component.setDocumentHTML(std::string("<HTML><HEAD><TITLE>t</TITLE></HEAD><BODY>") + r.body + "</BODY></HTML>");
         qt::EditingView view(component);
-        view.resize(480, 200);
-        view.show();
-        ASSERT_TRUE(view.waitInSync(20000)) << r.name;
+        ASSERT_TRUE(shown(view)) << r.name;
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
         view.evaluate("document.body.firstChild.scrvMark = 1; 'done'");
         r.change(component);
@@ -246,10 +272,15 @@ TEST(EditingView, ThePageIsACopyOfTheBodyKeptByChanges) {
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
         EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": the page was made anew";
         EXPECT_EQ(view.evaluate("document.title"), "") << r.name << ": a script ran";
-        // An undo is the body whole again, through the same path.
-        component.ExecCommand(decmd::Undo);
+        // Undoing every step comes through the same path, as the nodes it changed.
+        while (component.canUndo()) component.ExecCommand(decmd::Undo);
         ASSERT_TRUE(view.waitInSync(10000)) << r.name;
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
+        EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": undo made the page anew";
+        component.ExecCommand(decmd::Redo);
+        ASSERT_TRUE(view.waitInSync(10000)) << r.name;
+        EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
+        EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": redo made the page anew";
     }
 }
 
@@ -264,9 +295,7 @@ TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
     EditingComponent component;
     component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(60000));
+    ASSERT_TRUE(shown(view, 60000));
     auto first = textOf(*component.DOM(), "Paragraph 0 ");
     component.DOM()->selection().setRange({first, 10}, {first, 10});
     ASSERT_TRUE(view.waitInSync(10000));
@@ -416,9 +445,7 @@ TEST(EditingView, ClicksReachTheComponentWithTheElementClicked) {
     });
     component.ondblclick.connect([&](const ElementPtr& e) { heard.push_back("double " + name(e)); });
     qt::EditingView view(component);
-    view.resize(480, 200);
-    view.show();
-    ASSERT_TRUE(view.waitInSync(20000));
+    ASSERT_TRUE(shown(view));
     view.webView()->setFocus();
     auto centre = [&](const std::string& selector) {
         const auto at = QString::fromStdString(view.evaluate(

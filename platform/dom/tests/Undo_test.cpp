@@ -1,0 +1,198 @@
+// Undo_test.cpp - the editing component's undo and redo of each kind of edit, by the operations
+// the edit made: the body and the selection before and after, and what a view is told.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/dom/Clipboard.h"
+#include "platform/dom/EditingComponent.h"
+#include "platform/dom/MutationLog.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/tests/TextOf.h"
+
+using namespace platform::dom;
+using platform::dom::testing::textOf;
+
+namespace {
+
+// A point as the child indices from the body down, then the offset.
+std::string where(Document& d, const BoundaryPoint& p) {
+    std::string out;
+    for (Node* n = p.node.get(); n && n != d.body(); n = n->parentNode())
+        out = "/" + std::to_string(n->indexInParent()) + out;
+    return out + ":" + std::to_string(p.offset);
+}
+
+std::string state(EditingComponent& c) {
+    Document& d = *c.DOM();
+    Range& r = d.selection().range();
+    return d.body()->innerHTML() + " [" + where(d, r.start) + " " + where(d, r.end) + "]";
+}
+
+void key(EditingComponent& c, std::int32_t code) {
+    KeyEvent k;
+    k.keyCode = code;
+    c.pressKey(k);
+}
+
+void caret(Document& d, const std::string& word, std::size_t offset) {
+    auto t = textOf(d, word);
+    d.selection().setRange({t, offset}, {t, offset});
+}
+
+}  // namespace
+
+// Each edit is one step: undo brings back the body and the selection before it, redo those after
+// it, and again; the nodes the edit did not touch stay the same objects (nothing is read anew),
+// and a view following the body is told the changed nodes, never the body whole.
+TEST(EditingComponentUndo, EachKindOfEditUndoneAndRedone) {
+    const char* kBody = "<P>one two</P><P>three four</P><UL><LI>item one</LI><LI>item two</LI></UL><P>last</P>";
+    const struct {
+        const char* name;
+        std::function<void(EditingComponent&)> edit;
+    } cases[] = {
+        {"typing",
+         [](EditingComponent& c) {
+             caret(*c.DOM(), "two", 3);
+             c.typeText("a");
+             c.typeText("bc");
+         }},
+        {"Enter in a paragraph",
+         [](EditingComponent& c) {
+             caret(*c.DOM(), "three", 5);
+             key(c, 13);
+         }},
+        {"Enter in a list item",
+         [](EditingComponent& c) {
+             caret(*c.DOM(), "item one", 4);
+             key(c, 13);
+         }},
+        {"Backspace joining blocks",
+         [](EditingComponent& c) {
+             caret(*c.DOM(), "three", 0);
+             key(c, 8);
+         }},
+        {"Delete over a selection across blocks",
+         [](EditingComponent& c) {
+             Document& d = *c.DOM();
+             d.selection().setRange({textOf(d, "one two"), 4}, {textOf(d, "item two"), 2});
+             key(c, 46);
+         }},
+        {"Bold",
+         [](EditingComponent& c) {
+             Document& d = *c.DOM();
+             d.selection().setRange({textOf(d, "four"), 2}, {textOf(d, "four"), 8});
+             c.ExecCommand(decmd::Bold);
+         }},
+        {"a numbered list",
+         [](EditingComponent& c) {
+             Document& d = *c.DOM();
+             d.selection().setRange({textOf(d, "one two"), 1}, {textOf(d, "three"), 1});
+             c.ExecCommand(decmd::OrderList);
+         }},
+        {"paste",
+         [](EditingComponent& c) {
+             caret(*c.DOM(), "last", 2);
+             Clipboard::instance().set("<P>pasted <I>in</I></P><P>two</P>", "pasted in\ntwo");
+             c.ExecCommand(decmd::Paste);
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        EditingComponent c;
+        c.setDocumentHTML(std::string("<HTML><BODY>") + kBody + "</BODY></HTML>");
+        auto log = c.DOM()->createMutationLog();
+        log->take();
+        Node* lastP = c.DOM()->body()->lastChild();
+        caret(*c.DOM(), "one", 0);
+        const std::string atStart = state(c);
+        k.edit(c);
+        ASSERT_TRUE(c.canUndo());
+        const std::string edited = state(c);
+        ASSERT_NE(edited, atStart);
+        log->take();
+        // The edit's step alone; the selection before it is where the edit put it first.
+        c.ExecCommand(decmd::Undo);
+        EXPECT_FALSE(c.canUndo());
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), kBody);
+        MutationLog::Changes undone = log->take();
+        EXPECT_FALSE(undone.whole);
+        EXPECT_FALSE(undone.operations.empty());
+        const std::string before = state(c);
+        c.ExecCommand(decmd::Redo);
+        EXPECT_EQ(state(c), edited);
+        EXPECT_FALSE(log->take().whole);
+        c.ExecCommand(decmd::Undo);
+        EXPECT_EQ(state(c), before);
+        c.ExecCommand(decmd::Redo);
+        EXPECT_EQ(state(c), edited);
+        if (std::string(k.name) != "paste") {
+            EXPECT_EQ(c.DOM()->body()->lastChild(), lastP);
+        }
+        EXPECT_TRUE(c.IsDirty());
+    }
+}
+
+// Steps undo in order, a new change drops what could be redone, a change made between steps is
+// undone with the next undo or redo (and keeps the redo), and a new document empties both stacks.
+TEST(EditingComponentUndo, StepsInOrderAndTheirLimits) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>ab</P></BODY>");
+    Document& d = *c.DOM();
+    caret(d, "ab", 1);
+    c.typeText("X");
+    key(c, 13);
+    c.typeText("Y");
+    EXPECT_EQ(d.body()->innerHTML(), "<P>aX</P><P>Yb</P>");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P>aX</P><P>b</P>");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P>aXb</P>");
+    c.typeText("Z");  // a new change: nothing to redo
+    EXPECT_FALSE(c.canRedo());
+    EXPECT_EQ(d.body()->innerHTML(), "<P>aXZb</P>");
+    static_cast<Element*>(d.body()->firstChild())->setAttribute("align", "center");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P>aXb</P>");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P>ab</P>");
+    EXPECT_FALSE(c.canUndo());
+    c.ExecCommand(decmd::Redo);
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P align=center>aXZb</P>");
+
+    // A long session keeps the last 100 steps.
+    for (int i = 0; i < 120; ++i) key(c, 13);
+    int steps = 0;
+    while (c.canUndo()) {
+        c.ExecCommand(decmd::Undo);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 100);
+    EXPECT_EQ(d.body()->childNodes().size(), 21u);
+
+    // The host's own marks put in after an undo (a spelling checker's) leave the redo as it was.
+    c.setDocumentHTML("<BODY><P>one two</P></BODY>");
+    caret(d, "two", 3);
+    key(c, 13);
+    const std::string entered = d.body()->innerHTML();
+    EXPECT_EQ(entered, "<P>one</P><P> two</P>");
+    c.ExecCommand(decmd::Undo);
+    c.changeUnmodified([&] {
+        auto mark = d.createElement("span");
+        auto word = textOf(d, "one");
+        word->splitText(3);
+        d.body()->firstChild()->insertBefore(mark, word.get());
+        mark->appendChild(word);
+    });
+    EXPECT_EQ(d.body()->innerHTML(), "<P><SPAN>one</SPAN> two</P>");
+    ASSERT_TRUE(c.canRedo());
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(d.body()->innerHTML(), entered);
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P><SPAN>one</SPAN> two</P>");
+
+    c.setDocumentHTML("<BODY><P>new</P></BODY>");
+    EXPECT_FALSE(c.canUndo());
+    EXPECT_FALSE(c.canRedo());
+}
