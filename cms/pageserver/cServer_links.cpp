@@ -324,10 +324,14 @@ void cServer::keepLinkReads(std::string_view html) {
             const Variant& id = rs["pageId"].Value();
             if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), pageserver::textOf(rs, "nodeId"));
         }
+    const std::size_t namedPaths = paths.size();  // the paths links name; those after, only their ids
+    std::unordered_set<std::string> asked;        // paths of ids getNodeId was asked for
     for (double id : ids) {
         auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
         if (found == pathOfId.end()) {
-            addPath(getNodeId(id));
+            std::string path = getNodeId(id);
+            asked.insert(path);
+            addPath(std::move(path));
             continue;
         }
         found->second = platform::asp::readOnce("nodeId " + idText(id), [&] { return found->second; });
@@ -335,12 +339,12 @@ void cServer::keepLinkReads(std::string_view html) {
     }
     std::erase(paths, std::string());
     if (paths.empty()) return;
-    ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, paths,
-                     [](const std::string& path) { return identity::pageIdQuery(path); });
+    auto keepPageIds = [&](const std::vector<std::string>& of) {
+        ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, of,
+                         [](const std::string& path) { return identity::pageIdQuery(path); });
+    };
+    if (!check) return keepPageIds(paths);
     if (!ahead) live = std::string(pageserver::kLivePageColumns) + "nodeId in " + sqlTextList(paths);
-    if (!check) return;
-    ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
-                     pageserver::livePageQuery);
     // isPage's answer for each text a link names a page by, where these rows decide it (the
     // page's first live row is no folder), put where isPage looks first; any other is asked.
     std::vector<std::string> folders;
@@ -354,6 +358,11 @@ void cServer::keepLinkReads(std::string_view html) {
                               : std::optional<bool>(onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(),
                                                                 rs["onlineTo"].Value(), day)));
     }
+    auto answerOf = [&](const std::string& path) -> std::optional<bool> {
+        if (tree::length(path) < 5) return false;
+        if (auto row = onLine.find(path); row != onLine.end()) return row->second;
+        return std::nullopt;
+    };
     for (const auto& name : names) {
         std::string path;
         if (tree::isNumericIdent(tree::normalizeIdent(name))) {
@@ -364,14 +373,17 @@ void cServer::keepLinkReads(std::string_view html) {
         } else {
             path = tree::normalizeIdent(name);
         }
-        std::optional<bool> answer;
-        if (tree::length(path) < 5) {
-            answer = false;
-        } else if (auto row = onLine.find(path); row != onLine.end()) {
-            answer = row->second;
-        }
-        if (answer) platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
+        if (auto answer = answerOf(path))
+            platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
     }
+    // A page that links name only by id, and whose isPage answer is put above, is looked up by
+    // path by none of them: its path's reads are kept only where a link names the path itself.
+    std::vector<std::string> kept(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(namedPaths));
+    for (std::size_t i = namedPaths; i < paths.size(); ++i)
+        if (asked.count(paths[i]) != 0 || !answerOf(paths[i])) kept.push_back(paths[i]);
+    keepPageIds(kept);
+    ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, kept,
+                     pageserver::livePageQuery);
     // A folder link is judged by its first page.
     if (!ahead) return;
     ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,
