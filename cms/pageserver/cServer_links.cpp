@@ -287,19 +287,20 @@ void cServer::keepLinkReads(std::string_view html) {
     namespace ado = platform::ado;
     std::erase(paths, std::string());
     if (paths.empty() && ids.empty()) return;
-    // The design rows of both kinds in one read: those of the ids, and of the paths named and the
-    // paths those ids have (a subquery, so that every row of such a path is there as well).
+    // Where reads go ahead, the live rows of the pages named and the first pages of those that are
+    // folders go with the design rows, written so that they need not wait for their answer;
+    // elsewhere the live rows are read by the paths those answer.
+    const bool check = appBool("vorpix_hyperlink_check");
+    const bool ahead = check && readsAhead(conn_);
+    // The design rows of both kinds in one read: those of the paths named and of the ids (and,
+    // going ahead, of the paths those ids have, as the live rows are found by them).
     const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
     std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where ";
     if (!paths.empty()) design += "nodeId in " + pathList;
     const std::string idList = sqlIdList(ids);
     const std::string pathsOfIds = "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
-    if (!ids.empty()) design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList + " or " + pathsOfIds;
-    // Where reads go ahead, the live rows of those paths and the first pages of those that are
-    // folders go with it, written so that they need not wait for its answer; elsewhere the live
-    // rows are read by the paths it answers.
-    const bool check = appBool("vorpix_hyperlink_check");
-    const bool ahead = check && readsAhead(conn_);
+    if (!ids.empty())
+        design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList + (ahead ? " or " + pathsOfIds : "");
     std::string named = paths.empty() ? std::string() : "nodeId in " + pathList;
     if (!ids.empty()) named += std::string(paths.empty() ? "" : " or ") + pathsOfIds;
     std::string live = std::string(pageserver::kLivePageColumns) + named;
@@ -339,11 +340,11 @@ void cServer::keepLinkReads(std::string_view html) {
     }
     std::erase(paths, std::string());
     if (paths.empty()) return;
-    auto keepPageIds = [&](const std::vector<std::string>& of) {
-        ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, of,
-                         [](const std::string& path) { return identity::pageIdQuery(path); });
-    };
-    if (!check) return keepPageIds(paths);
+    // getPageId is asked only for the paths links name (a page named by id is looked up by its id).
+    const std::vector<std::string> namedOnes(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(namedPaths));
+    ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, namedOnes,
+                     [](const std::string& path) { return identity::pageIdQuery(path); });
+    if (!check) return;
     if (!ahead) live = std::string(pageserver::kLivePageColumns) + "nodeId in " + sqlTextList(paths);
     // isPage's answer for each text a link names a page by, where these rows decide it (the
     // page's first live row is no folder), put where isPage looks first; any other is asked.
@@ -376,12 +377,11 @@ void cServer::keepLinkReads(std::string_view html) {
         if (auto answer = answerOf(path))
             platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
     }
-    // A page that links name only by id, and whose isPage answer is put above, is looked up by
-    // path by none of them: its path's reads are kept only where a link names the path itself.
-    std::vector<std::string> kept(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(namedPaths));
+    // A page that links name only by id, and whose isPage answer is put above, is read by path
+    // by none of them: its live rows are kept only where isPage will read them.
+    std::vector<std::string> kept = namedOnes;
     for (std::size_t i = namedPaths; i < paths.size(); ++i)
         if (asked.count(paths[i]) != 0 || !answerOf(paths[i])) kept.push_back(paths[i]);
-    keepPageIds(kept);
     ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, kept,
                      pageserver::livePageQuery);
     // A folder link is judged by its first page.
