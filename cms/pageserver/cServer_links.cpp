@@ -3,6 +3,7 @@
 //
 // All searches and replacements ignore letter case. The markers they look for are ASCII, so the
 // comparison folds ASCII letters only, which keeps every position a byte position.
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 #include "cms/pageserver/VisitorInternal.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "platform/fso/FileSystemObject.h"
 
 namespace vorpix {
@@ -69,14 +71,21 @@ std::string frameSetTarget(std::string tag) {
     return tag;
 }
 
+// Whether an "href=" of the tag is followed by one of `after`, letter case ignored: what searching
+// the tag for "href=" joined to each of them finds, in one walk over the tag.
+bool hrefTo(std::string_view tag, std::initializer_list<std::string_view> after) {
+    for (std::size_t at = 0; (at = ifind(tag, "href=", at)) != npos; ++at) {
+        const std::string_view rest = tag.substr(at + 5);
+        for (std::string_view a : after)
+            if (rest.size() >= a.size() && platform::com::iequals(rest.substr(0, a.size()), a)) return true;
+    }
+    return false;
+}
+
 // An address of the outside world.
 bool isExternal(std::string_view tag) {
-    static constexpr std::string_view kAddresses[] = {
-        "href=\"http://", "href=\"https://", "href=\"ftp://", "href=\"file://", "href=\"gopher://", "href=\"wais://",
-        "href='http://",  "href='https://",  "href='ftp://",  "href='file://",  "href='gopher://",  "href='wais://"};
-    for (std::string_view address : kAddresses)
-        if (icontains(tag, address)) return true;
-    return false;
+    return hrefTo(tag, {"\"http://", "\"https://", "\"ftp://", "\"file://", "\"gopher://", "\"wais://", "'http://",
+                        "'https://", "'ftp://", "'file://", "'gopher://", "'wais://"});
 }
 
 }  // namespace
@@ -107,7 +116,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         ireplaceIn(tag, "href= ", "href=");
 
         for (int pass = 0;; ++pass) {
-            const int quote = icontains(tag, "href=\"") ? 1 : 2;
+            const int quote = hrefTo(tag, {"\""}) ? 1 : 2;
             auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
                 if (!isArea) return "";
                 std::string t = tag.substr(0, s + 6) + rest;
@@ -117,7 +126,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             };
 
             // --- a page reference
-            if (icontains(tag, "href='page(") || icontains(tag, "href=\"page(")) {
+            if (hrefTo(tag, {"'page(", "\"page("})) {
                 if (icontains(tag, "_parent")) {
                     ireplaceIn(tag, "target=_parent", "target=_top");
                     ireplaceIn(tag, "target=\"_parent\"", "target=_top");
@@ -149,10 +158,8 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- a public page address, or a frame-set address
-            const bool vrx = icontains(tag, "href='vrx.asp") || icontains(tag, "href=\"vrx.asp") ||
-                             icontains(tag, "href=\"/vrx.asp") || icontains(tag, "href='/vrx.asp");
-            const bool frameset = !vrx && (icontains(tag, "href='frameset.asp") || icontains(tag, "href=\"frameset.asp") ||
-                                           icontains(tag, "href=\"/frameset.asp") || icontains(tag, "href='/frameset.asp"));
+            const bool vrx = hrefTo(tag, {"'vrx.asp", "\"vrx.asp", "\"/vrx.asp", "'/vrx.asp"});
+            const bool frameset = !vrx && hrefTo(tag, {"'frameset.asp", "\"frameset.asp", "\"/frameset.asp", "'/frameset.asp"});
             if (vrx || frameset) {
                 const std::string script = vrx ? "vrx.asp" : "frameset.asp";
                 const std::string slashed = "/" + script;
@@ -200,7 +207,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- a document reference
-            if (icontains(tag, "href='file(") || icontains(tag, "href=\"file(")) {
+            if (hrefTo(tag, {"'file(", "\"file("})) {
                 const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
                 ireplaceIn(tag, "_parent", "_top");
                 if (icontains(tag, "_blank")) {
