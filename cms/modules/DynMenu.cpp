@@ -202,7 +202,7 @@ void DynMenu::addItems(const std::string& parent) {
                                               : childrenQuery("pageId, nodeId, title, dynMenu", "VORPIX_PAGES_DESIGN", parent);
             if (live) shown = keepEntryReads(parent, children);
             Recordset rs;
-            rs.Open(children, conn_, CursorType::Dynamic);
+            rs.Open(children, conn_);  // read once, front to back: no copy of every row is needed
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({vb::TextOf(rs.Fields("pageId").Value()), vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())),
                                 vb::Trim(vb::TextOf(rs.Fields("title").Value())), hiddenFromMenus(rs.Fields("dynMenu").Value())});

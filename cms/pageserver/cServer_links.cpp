@@ -3,6 +3,7 @@
 //
 // All searches and replacements ignore letter case. The markers they look for are ASCII, so the
 // comparison folds ASCII letters only, which keeps every position a byte position.
+#include <initializer_list>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,7 @@
 #include "cms/pageserver/VisitorInternal.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/ComError.h"
+#include "platform/com/NoCase.h"
 #include "platform/fso/FileSystemObject.h"
 
 namespace vorpix {
@@ -69,14 +71,21 @@ std::string frameSetTarget(std::string tag) {
     return tag;
 }
 
+// Whether an "href=" of the tag is followed by one of `after`, letter case ignored: what searching
+// the tag for "href=" joined to each of them finds, in one walk over the tag.
+bool hrefTo(std::string_view tag, std::initializer_list<std::string_view> after) {
+    for (std::size_t at = 0; (at = ifind(tag, "href=", at)) != npos; ++at) {
+        const std::string_view rest = tag.substr(at + 5);
+        for (std::string_view a : after)
+            if (rest.size() >= a.size() && platform::com::iequals(rest.substr(0, a.size()), a)) return true;
+    }
+    return false;
+}
+
 // An address of the outside world.
 bool isExternal(std::string_view tag) {
-    static constexpr std::string_view kAddresses[] = {
-        "href=\"http://", "href=\"https://", "href=\"ftp://", "href=\"file://", "href=\"gopher://", "href=\"wais://",
-        "href='http://",  "href='https://",  "href='ftp://",  "href='file://",  "href='gopher://",  "href='wais://"};
-    for (std::string_view address : kAddresses)
-        if (icontains(tag, address)) return true;
-    return false;
+    return hrefTo(tag, {"\"http://", "\"https://", "\"ftp://", "\"file://", "\"gopher://", "\"wais://", "'http://",
+                        "'https://", "'ftp://", "'file://", "'gopher://", "'wais://"});
 }
 
 }  // namespace
@@ -107,7 +116,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         ireplaceIn(tag, "href= ", "href=");
 
         for (int pass = 0;; ++pass) {
-            const int quote = icontains(tag, "href=\"") ? 1 : 2;
+            const int quote = hrefTo(tag, {"\""}) ? 1 : 2;
             auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
                 if (!isArea) return "";
                 std::string t = tag.substr(0, s + 6) + rest;
@@ -117,7 +126,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             };
 
             // --- a page reference
-            if (icontains(tag, "href='page(") || icontains(tag, "href=\"page(")) {
+            if (hrefTo(tag, {"'page(", "\"page("})) {
                 if (icontains(tag, "_parent")) {
                     ireplaceIn(tag, "target=_parent", "target=_top");
                     ireplaceIn(tag, "target=\"_parent\"", "target=_top");
@@ -149,10 +158,8 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- a public page address, or a frame-set address
-            const bool vrx = icontains(tag, "href='vrx.asp") || icontains(tag, "href=\"vrx.asp") ||
-                             icontains(tag, "href=\"/vrx.asp") || icontains(tag, "href='/vrx.asp");
-            const bool frameset = !vrx && (icontains(tag, "href='frameset.asp") || icontains(tag, "href=\"frameset.asp") ||
-                                           icontains(tag, "href=\"/frameset.asp") || icontains(tag, "href='/frameset.asp"));
+            const bool vrx = hrefTo(tag, {"'vrx.asp", "\"vrx.asp", "\"/vrx.asp", "'/vrx.asp"});
+            const bool frameset = !vrx && hrefTo(tag, {"'frameset.asp", "\"frameset.asp", "\"/frameset.asp", "'/frameset.asp"});
             if (vrx || frameset) {
                 const std::string script = vrx ? "vrx.asp" : "frameset.asp";
                 const std::string slashed = "/" + script;
@@ -200,7 +207,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- a document reference
-            if (icontains(tag, "href='file(") || icontains(tag, "href=\"file(")) {
+            if (hrefTo(tag, {"'file(", "\"file("})) {
                 const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
                 ireplaceIn(tag, "_parent", "_top");
                 if (icontains(tag, "_blank")) {
@@ -287,19 +294,20 @@ void cServer::keepLinkReads(std::string_view html) {
     namespace ado = platform::ado;
     std::erase(paths, std::string());
     if (paths.empty() && ids.empty()) return;
-    // The design rows of both kinds in one read: those of the ids, and of the paths named and the
-    // paths those ids have (a subquery, so that every row of such a path is there as well).
+    // Where reads go ahead, the live rows of the pages named and the first pages of those that are
+    // folders go with the design rows, written so that they need not wait for their answer;
+    // elsewhere the live rows are read by the paths those answer.
+    const bool check = appBool("vorpix_hyperlink_check");
+    const bool ahead = check && readsAhead(conn_);
+    // The design rows of both kinds in one read: those of the paths named and of the ids (and,
+    // going ahead, of the paths those ids have, as the live rows are found by them).
     const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
     std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where ";
     if (!paths.empty()) design += "nodeId in " + pathList;
     const std::string idList = sqlIdList(ids);
     const std::string pathsOfIds = "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
-    if (!ids.empty()) design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList + " or " + pathsOfIds;
-    // Where reads go ahead, the live rows of those paths and the first pages of those that are
-    // folders go with it, written so that they need not wait for its answer; elsewhere the live
-    // rows are read by the paths it answers.
-    const bool check = appBool("vorpix_hyperlink_check");
-    const bool ahead = check && readsAhead(conn_);
+    if (!ids.empty())
+        design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList + (ahead ? " or " + pathsOfIds : "");
     std::string named = paths.empty() ? std::string() : "nodeId in " + pathList;
     if (!ids.empty()) named += std::string(paths.empty() ? "" : " or ") + pathsOfIds;
     std::string live = std::string(pageserver::kLivePageColumns) + named;
@@ -324,10 +332,14 @@ void cServer::keepLinkReads(std::string_view html) {
             const Variant& id = rs["pageId"].Value();
             if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), pageserver::textOf(rs, "nodeId"));
         }
+    const std::size_t namedPaths = paths.size();  // the paths links name; those after, only their ids
+    std::unordered_set<std::string> asked;        // paths of ids getNodeId was asked for
     for (double id : ids) {
         auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
         if (found == pathOfId.end()) {
-            addPath(getNodeId(id));
+            std::string path = getNodeId(id);
+            asked.insert(path);
+            addPath(std::move(path));
             continue;
         }
         found->second = platform::asp::readOnce("nodeId " + idText(id), [&] { return found->second; });
@@ -335,12 +347,12 @@ void cServer::keepLinkReads(std::string_view html) {
     }
     std::erase(paths, std::string());
     if (paths.empty()) return;
-    ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, paths,
+    // getPageId is asked only for the paths links name (a page named by id is looked up by its id).
+    const std::vector<std::string> namedOnes(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(namedPaths));
+    ado::keepReadsOf(*conn, design, "nodeId", {"pageId"}, namedOnes,
                      [](const std::string& path) { return identity::pageIdQuery(path); });
-    if (!ahead) live = std::string(pageserver::kLivePageColumns) + "nodeId in " + sqlTextList(paths);
     if (!check) return;
-    ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, paths,
-                     pageserver::livePageQuery);
+    if (!ahead) live = std::string(pageserver::kLivePageColumns) + "nodeId in " + sqlTextList(paths);
     // isPage's answer for each text a link names a page by, where these rows decide it (the
     // page's first live row is no folder), put where isPage looks first; any other is asked.
     std::vector<std::string> folders;
@@ -354,6 +366,11 @@ void cServer::keepLinkReads(std::string_view html) {
                               : std::optional<bool>(onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(),
                                                                 rs["onlineTo"].Value(), day)));
     }
+    auto answerOf = [&](const std::string& path) -> std::optional<bool> {
+        if (tree::length(path) < 5) return false;
+        if (auto row = onLine.find(path); row != onLine.end()) return row->second;
+        return std::nullopt;
+    };
     for (const auto& name : names) {
         std::string path;
         if (tree::isNumericIdent(tree::normalizeIdent(name))) {
@@ -364,14 +381,16 @@ void cServer::keepLinkReads(std::string_view html) {
         } else {
             path = tree::normalizeIdent(name);
         }
-        std::optional<bool> answer;
-        if (tree::length(path) < 5) {
-            answer = false;
-        } else if (auto row = onLine.find(path); row != onLine.end()) {
-            answer = row->second;
-        }
-        if (answer) platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
+        if (auto answer = answerOf(path))
+            platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
     }
+    // A page that links name only by id, and whose isPage answer is put above, is read by path
+    // by none of them: its live rows are kept only where isPage will read them.
+    std::vector<std::string> kept = namedOnes;
+    for (std::size_t i = namedPaths; i < paths.size(); ++i)
+        if (asked.count(paths[i]) != 0 || !answerOf(paths[i])) kept.push_back(paths[i]);
+    ado::keepReadsOf(*conn, live, "nodeId", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, kept,
+                     pageserver::livePageQuery);
     // A folder link is judged by its first page.
     if (!ahead) return;
     ado::keepReadsOf(*conn, firstPages, "Parent", {"nodeId", "Type", "online", "onlineFrom", "onlineTo"}, folders,

@@ -2,9 +2,12 @@
 #include "platform/ado/Connection.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/ado/AdoError.h"
@@ -213,16 +216,20 @@ void ReadSnapshot::end() {
 }
 
 namespace {
-// The text a key column's value is found by: a text as it is, a whole number in its digits;
-// anything else matches no key.
-std::optional<std::string> keyText(const com::Variant& value) {
+// The text a key column's value is found by: a text as it is, a whole number in its digits
+// (written into `digits`); anything else matches no key.
+std::optional<std::string_view> keyText(const com::Variant& value, std::array<char, 24>& digits) {
+    auto number = [&](long long v) {
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), v).ptr;
+        return std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data()));
+    };
     switch (value.type()) {
-    case com::VarType::String: return value.asString();
-    case com::VarType::Integer: return std::to_string(value.asInteger());
-    case com::VarType::Long: return std::to_string(value.asLong());
+    case com::VarType::String: return std::string_view(value.asString());
+    case com::VarType::Integer: return number(value.asInteger());
+    case com::VarType::Long: return number(value.asLong());
     case com::VarType::Double: {
         const double v = value.asDouble();
-        if (std::fabs(v) < 1e15 && std::trunc(v) == v) return std::to_string(static_cast<long long>(v));
+        if (std::fabs(v) < 1e15 && std::trunc(v) == v) return number(static_cast<long long>(v));
         return std::nullopt;
     }
     default: return std::nullopt;
@@ -263,37 +270,30 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
             taken->push_back(all->columnAt(at));
             named->push_back(have[at]);
         }
-    // The batch's rows by key, in the batch's order among those of one key (one list sorted by
-    // key, rather than a list of its own for every key).
-    struct Keyed {
-        std::string key;
-        std::size_t start;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(all->rowCount());
+    // The rows of each key asked, in the batch's order: only the asked keys are looked up, each
+    // row's key text made without a copy of its own.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> found;
+    found.reserve(keys.size());
+    std::vector<std::pair<const std::string*, std::vector<std::size_t>*>> asked;  // a key given twice is kept once
+    asked.reserve(keys.size());
+    for (const std::string& k : keys)
+        if (auto [at, added] = found.try_emplace(k); added) asked.emplace_back(&k, &at->second);
+    std::array<char, 24> digits;
     for (std::size_t row = 0; row < all->rowCount(); ++row)
-        if (auto k = keyText(all->value(row, key))) keyed.push_back({std::move(*k), all->rowStart(row)});
-    struct ByKey {
-        bool operator()(const Keyed& a, const Keyed& b) const { return a.key < b.key; }
-        bool operator()(const Keyed& a, std::string_view b) const { return a.key < b; }
-        bool operator()(std::string_view a, const Keyed& b) const { return a < b.key; }
-    };
-    std::stable_sort(keyed.begin(), keyed.end(), ByKey{});
+        if (auto k = keyText(all->value(row, key), digits))
+            if (auto at = found.find(*k); at != found.end()) {
+                if (rows == KeptRows::First && !at->second.empty()) continue;
+                at->second.push_back(all->rowStart(row));
+            }
     const auto base = all->base ? all->base : all;
-    std::unordered_set<std::string_view> done;  // a key given twice is kept once
-    done.reserve(keys.size());
-    for (const std::string& k : keys) {
-        if (!done.insert(k).second) continue;
-        const auto [first, last] = std::equal_range(keyed.begin(), keyed.end(), std::string_view(k), ByKey{});
-        if (first == last && absent == Absent::Asked) continue;
+    for (auto& [k, starts] : asked) {
+        if (starts->empty() && absent == Absent::Asked) continue;
         auto answer = std::make_shared<detail::KeptReads::Result>();
         answer->columns = named;
         answer->base = base;
-        const auto end = rows == KeptRows::First && first != last ? first + 1 : last;
-        answer->rows.reserve(static_cast<std::size_t>(end - first));
-        for (auto it = first; it != end; ++it) answer->rows.push_back(it->start);
+        answer->rows = std::move(*starts);
         answer->taken = taken;
-        std::string read = single(k);
+        std::string read = single(*k);
         if (detail::KeptReads::keepable(read)) kept->keep(std::move(read), std::move(answer));
     }
 }

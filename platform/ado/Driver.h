@@ -35,6 +35,9 @@ public:
     // Moves to the next row (the first on the first call); false past the last.
     virtual bool next() = 0;
     virtual com::Variant value(std::size_t column) const = 0;
+    // The value of the current row where the rows hold it themselves (until they are destroyed),
+    // so that it need not be copied; none where each value is made when asked.
+    virtual const com::Variant* held(std::size_t) const { return nullptr; }
 };
 
 using Params = std::vector<com::Variant>;

@@ -16,6 +16,7 @@ public:
         return result_->width() > 0 && row_ < result_->rowCount();
     }
     com::Variant value(std::size_t column) const override { return result_->value(row_, column); }
+    const com::Variant* held(std::size_t column) const override { return &result_->value(row_, column); }
 
 private:
     std::shared_ptr<const KeptReads::Result> result_;

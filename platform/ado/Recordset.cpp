@@ -143,6 +143,7 @@ struct Recordset::Impl {
         if (pending()) return edit[c];
         if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
+        if (const Variant* held = rows->held(c)) return *held;  // a kept answer's value, not copied
         if (cachedAt[c] != rowNumber) {
             // The value is made in its place: no temporary to move and destroy on every row.
             std::destroy_at(&cache[c]);

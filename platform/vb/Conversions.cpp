@@ -101,6 +101,25 @@ std::optional<double> parseNumber(std::string_view text) {
     std::string_view s = trimBlanks(text);
     if (s.empty()) return std::nullopt;
     if (s[0] == '&') return radixNumber(s, true);
+    {
+        // A whole number of up to 15 digits (most numbers in texts, every id) is exact as a double
+        // without the library's general parse, and is read without a copy.
+        std::size_t i = (s[0] == '+' || s[0] == '-') ? 1 : 0;
+        std::uint64_t whole = 0;
+        int digits = 0;
+        for (; i < s.size(); ++i) {
+            if (s[i] >= '0' && s[i] <= '9') {
+                whole = whole * 10 + static_cast<std::uint64_t>(s[i] - '0');
+                ++digits;
+            } else if (s[i] != ',' || digits == 0) {  // a thousands separator is dropped
+                break;
+            }
+        }
+        if (i == s.size() && digits > 0 && digits <= 15) {
+            const double v = static_cast<double>(whole);
+            return s[0] == '-' ? -v : v;
+        }
+    }
     std::string clean;
     clean.reserve(s.size());
     std::size_t i = 0;
@@ -115,15 +134,6 @@ std::optional<double> parseNumber(std::string_view text) {
         } else {
             break;
         }
-    }
-    // A whole number of up to 15 digits (most numbers in texts) is exact as a double without the
-    // library's general parse.
-    if (i == s.size() && digits > 0 && digits <= 15) {
-        std::uint64_t whole = 0;
-        for (char c : clean)
-            if (c >= '0' && c <= '9') whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-        const double v = static_cast<double>(whole);
-        return clean[0] == '-' ? -v : v;
     }
     if (i < s.size() && s[i] == '.') {
         clean.push_back(s[i++]);
