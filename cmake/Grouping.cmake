@@ -112,6 +112,8 @@ function(vorpix_pch_donor kind)
       target_link_libraries(${donor} PRIVATE Qt6::Core)
     endif()
     target_precompile_headers(${donor} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # GCC takes the header only where it was made with the same optimisation.
+    target_compile_options(${donor} PRIVATE ${VORPIX_TEST_CXX_FLAGS})
   endif()
 endfunction()
 
