@@ -58,6 +58,20 @@ function(vorpix_private_test_settings)
   endforeach()
 endfunction()
 
+# vorpix_test_compile_flags()
+# The test programs' own sources compile with VORPIX_TEST_CXX_FLAGS (-O0 unless set otherwise)
+# after the build type's flags: they are a third of the build's compiling, run once per build,
+# and spend their time in the libraries, which keep the build type's optimisation.
+function(vorpix_test_compile_flags)
+  vorpix_all_targets(targets)
+  foreach(t IN LISTS targets)
+    get_target_property(kind ${t} TYPE)
+    if(kind STREQUAL "EXECUTABLE" AND t MATCHES "_test$")
+      target_compile_options(${t} PRIVATE ${VORPIX_TEST_CXX_FLAGS})
+    endif()
+  endforeach()
+endfunction()
+
 # vorpix_all_targets(<out>): every target the tree's folders define.
 function(vorpix_all_targets out)
   set(all "")

@@ -14,9 +14,9 @@
 # call there may quietly pick the neighbour's helper or become ambiguous. scripts/unity-check
 # reads the whole tree once at configure time (one ctags run, kept in a cache by file content):
 # it compiles apart the sources whose helpers clash, and groups a source only with sources that
-# open the same namespaces. Before each target is compiled it runs again over the files the
-# target reads, and fails (and has the next build configure anew) if an edit made its groups
-# unsafe.
+# open the same namespaces. Before the first grouped target compiles it runs once more over the
+# files the targets read, and fails (and has the next build configure anew) if an edit made a
+# target's groups unsafe.
 #
 # Both are on by default. -DVORPIX_UNITY_BUILD=OFF compiles every source on its own;
 # -DVORPIX_PCH=OFF parses GoogleTest in every test source. The fuzz build (clang, sanitizers, a few
@@ -83,18 +83,33 @@ function(vorpix_group_target target check_dir)
     target_compile_options(${target} PRIVATE -Wno-array-bounds)
   endif()
 
+  set_property(GLOBAL APPEND PROPERTY VORPIX_GROUPED_TARGETS ${target})
+  set_property(GLOBAL APPEND PROPERTY VORPIX_GROUPED_SOURCES ${sources})
+endfunction()
+
+# Before anything of a grouped target compiles, one run of the check over every target of the
+# manifest (one reading of the tree, not one per target) fails the build if an edit made a
+# target's groups unsafe, and has the next build configure anew.
+function(vorpix_group_check check_dir)
+  get_property(grouped GLOBAL PROPERTY VORPIX_GROUPED_TARGETS)
+  get_property(sources GLOBAL PROPERTY VORPIX_GROUPED_SOURCES)
+  if(NOT grouped)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES sources)
   add_custom_command(
-    OUTPUT ${check_dir}/${target}.checked
+    OUTPUT ${check_dir}/all.checked
     COMMAND ${VORPIX_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/unity-check --ctags ${VORPIX_CTAGS} --root ${CMAKE_SOURCE_DIR}
-            --cache ${check_dir}/cache --target ${target} --verify ${check_dir}/${target}.groups
-            --stamp ${check_dir}/${target}.checked --depfile ${check_dir}/${target}.d
-            --reconfigure ${check_dir}/reconfigure ${sources}
-    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/unity-check ${sources}
-    DEPFILE ${check_dir}/${target}.d
-    COMMENT "Checking that the sources of ${target} may compile together"
+            --cache ${check_dir}/cache --verify-manifest ${check_dir}/manifest --out ${check_dir}
+            --stamp ${check_dir}/all.checked --depfile ${check_dir}/all.d --reconfigure ${check_dir}/reconfigure
+    DEPENDS ${CMAKE_SOURCE_DIR}/scripts/unity-check ${check_dir}/manifest ${sources}
+    DEPFILE ${check_dir}/all.d
+    COMMENT "Checking that the grouped sources may compile together"
     VERBATIM)
-  add_custom_target(${target}_unity_check DEPENDS ${check_dir}/${target}.checked)
-  add_dependencies(${target} ${target}_unity_check)
+  add_custom_target(vorpix_unity_check DEPENDS ${check_dir}/all.checked)
+  foreach(target IN LISTS grouped)
+    add_dependencies(${target} vorpix_unity_check)
+  endforeach()
 endfunction()
 
 # One precompiled GoogleTest for all test programs: a small program of its own builds it, once
@@ -112,6 +127,8 @@ function(vorpix_pch_donor kind)
       target_link_libraries(${donor} PRIVATE Qt6::Core)
     endif()
     target_precompile_headers(${donor} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    # GCC takes the header only where it was made with the same optimisation.
+    target_compile_options(${donor} PRIVATE ${VORPIX_TEST_CXX_FLAGS})
   endif()
 endfunction()
 
@@ -169,7 +186,14 @@ function(vorpix_group_sources)
         string(APPEND manifest "${target}\t${joined}\n")
       endif()
     endforeach()
-    file(WRITE ${check_dir}/manifest "${manifest}")
+    # Rewritten only when it changes: the build's check reads it.
+    set(old_manifest "")
+    if(EXISTS ${check_dir}/manifest)
+      file(READ ${check_dir}/manifest old_manifest)
+    endif()
+    if(NOT old_manifest STREQUAL manifest)
+      file(WRITE ${check_dir}/manifest "${manifest}")
+    endif()
     execute_process(
       COMMAND ${VORPIX_PYTHON} ${CMAKE_SOURCE_DIR}/scripts/unity-check --ctags ${VORPIX_CTAGS} --root ${CMAKE_SOURCE_DIR}
               --cache ${check_dir}/cache --manifest ${check_dir}/manifest --out ${check_dir}
@@ -180,6 +204,7 @@ function(vorpix_group_sources)
       foreach(target IN LISTS compiled)
         vorpix_group_target(${target} ${check_dir})
       endforeach()
+      vorpix_group_check(${check_dir})
     endif()
   endif()
   if(VORPIX_PCH)

@@ -38,12 +38,6 @@ std::string withSearchPath(const std::string& base, const std::string& schema) {
     return base + " options='-csearch_path=" + schema + ",public'";
 }
 
-void onServer(const std::string& sql) {
-    Connection admin;
-    admin.Open(pgBase());
-    admin.Execute(sql);
-}
-
 }  // namespace
 
 bool engineAvailable(Engine engine) { return engine == Engine::SQLite || pgBase() != nullptr; }
@@ -62,16 +56,16 @@ TestDatabase::TestDatabase(Engine engine, bool withSchema) : engine_(engine) {
     }
     if (!pgBase()) throw std::runtime_error("VORPIX_PG_CONN is not set");
     schema_ = "vtest_" + uniqueSuffix();
-    // Parallel tests would race to create the extension; one at a time, and once per database.
-    onServer("SELECT pg_advisory_lock(727001); CREATE EXTENSION IF NOT EXISTS citext SCHEMA public; "
-             "SELECT pg_advisory_unlock(727001)");
-    onServer("CREATE SCHEMA " + schema_);
     connectionText_ = withSearchPath(pgBase(), schema_);
-    if (withSchema) {
-        Connection c;
-        c.Open(connectionText_);
-        Schema::create(c);
-    }
+    // One connection makes the schema and, kept open, drops it: a new connection costs the
+    // server more than the statements of a small test.
+    admin_ = std::make_unique<Connection>();
+    admin_->Open(connectionText_);
+    // Parallel tests would race to create the extension; one at a time, and once per database.
+    admin_->Execute("SELECT pg_advisory_lock(727001); CREATE EXTENSION IF NOT EXISTS citext SCHEMA public; "
+                    "SELECT pg_advisory_unlock(727001)");
+    admin_->Execute("CREATE SCHEMA " + schema_);
+    if (withSchema) Schema::create(*admin_);
 }
 
 TestDatabase::~TestDatabase() {
@@ -79,8 +73,8 @@ TestDatabase::~TestDatabase() {
         if (engine_ == Engine::SQLite) {
             std::error_code ec;
             if (!folder_.empty()) fs::remove_all(folder_, ec);
-        } else if (!schema_.empty()) {
-            onServer("DROP SCHEMA " + schema_ + " CASCADE");
+        } else if (admin_) {
+            admin_->Execute("DROP SCHEMA " + schema_ + " CASCADE");
         }
     } catch (...) {
         // A schema left behind is dropped with the throw-away server.

@@ -49,6 +49,7 @@ private:
     std::string path_;
     std::string folder_;  // SQLite
     std::string schema_;  // PostgreSQL
+    std::unique_ptr<platform::ado::Connection> admin_;  // PostgreSQL: made the schema, drops it
 };
 
 class DatabaseTest : public ::testing::TestWithParam<Engine> {

@@ -39,7 +39,10 @@ public:
             c.Open(text_, "", "", platform::ado::OpenMode::CreateIfMissing);
         } else {
             schema_ = "vado_" + unique;
-            admin("CREATE SCHEMA " + schema_);
+            // Kept open to drop the schema: a new connection costs the server more than a small test.
+            admin_ = std::make_unique<Connection>();
+            admin_->Open(pgBase());
+            admin_->Execute("CREATE SCHEMA " + schema_);
             text_ = std::string(pgBase()) + " options='-csearch_path=" + schema_ + "'";
         }
     }
@@ -47,8 +50,8 @@ public:
         try {
             if (engine_ == Engine::SQLite)
                 std::filesystem::remove_all(folder_);
-            else
-                admin("DROP SCHEMA " + schema_ + " CASCADE");
+            else if (admin_)
+                admin_->Execute("DROP SCHEMA " + schema_ + " CASCADE");
         } catch (...) {
         }
     }
@@ -61,13 +64,9 @@ public:
     }
 
 private:
-    static void admin(const std::string& sql) {
-        Connection c;
-        c.Open(pgBase());
-        c.Execute(sql);
-    }
     Engine engine_;
     std::string text_, folder_, schema_;
+    std::unique_ptr<Connection> admin_;  // PostgreSQL
 };
 
 // Same cases on both engines; PostgreSQL ones skip without a server.
