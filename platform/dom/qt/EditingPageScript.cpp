@@ -17,10 +17,16 @@ namespace {
 const char* kShell = R"(<!DOCTYPE html><html><head>
 <meta http-equiv="Content-Security-Policy" content="script-src 'nonce-scrv'"><style>
 body { font-family: serif; font-size: 16px; margin: 8px; }
-</style><style id="scrv-host"></style><script nonce="scrv">
+/* The editing host while the user types (see setHost); no focus ring the body did not show
+   either, and the document's own outline, if any, wins. */
+body[data-scrv-host] { -webkit-user-modify: read-only !important; }
+body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
+:where(body > [data-scrv-host]) { outline: none; }
+</style><script nonce="scrv">
 (function () {
   var HTML = 'http://www.w3.org/1999/xhtml', SVG = 'http://www.w3.org/2000/svg',
-      MATH = 'http://www.w3.org/1998/Math/MathML', XLINK = 'http://www.w3.org/1999/xlink';
+      MATH = 'http://www.w3.org/1998/Math/MathML', XLINK = 'http://www.w3.org/1999/xlink',
+      HOST = 'data-scrv-host';
   // The latest push applied, and the selection the view knows the page to hold (pushed or reported).
   var shown = 0, known = '';
   function path(node, off) {
@@ -90,32 +96,41 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
   // whole body: after every change the engine reads the focused host's whole text (for input
   // methods), which on a long page costs far more than the change. Any other key, a click, or a
   // selection that is not a caret in one of the body's elements makes the body the host again.
-  // The host is set by a rule of the page's own, so the copy's attributes stay the model's.
-  var typing = false, hostAt = 0, hostRule = document.getElementById('scrv-host');
-  function hostElement() { return hostAt ? document.body.children[hostAt - 1] : document.body; }
-  function setHost(k) {  // k: the element's place among the body's elements, from 1; 0: the body
-    if (k === hostAt) return;
-    var was = hostElement(), a = document.activeElement;
-    hostAt = k;
-    // No focus ring the body did not show either; the document's own outline, if any, wins.
-    var at = 'body>:nth-child(' + k + ')';
-    hostRule.textContent = k ? 'body{-webkit-user-modify:read-only!important}' + at +
-        '{-webkit-user-modify:read-write!important}:where(' + at + '){outline:none}' : '';
+  // The host is marked by an attribute of the page's own that a fixed rule reads (see kShell): a
+  // rule naming the host by its place would restyle the whole page each time the host moves, and
+  // the page's every block after a node inserted in the body.
+  var typing = false, hostEl = null;
+  function setHost(e) {  // e: one of the body's elements, or null for the body
+    if (e === hostEl) return;
+    var was = hostEl || document.body, a = document.activeElement;
+    if (hostEl) hostEl.removeAttribute(HOST);
+    if (e) e.setAttribute(HOST, '');
+    if (!e !== !hostEl) {
+      if (e) document.body.setAttribute(HOST, '');
+      else document.body.removeAttribute(HOST);
+    }
+    hostEl = e;
     // The focus goes with the host where it was on the host (not on a control of the document).
-    if (a === was || a === document.body || !a) hostElement().focus({preventScroll: true});
+    if (a === was || a === document.body || !a) (e || document.body).focus({preventScroll: true});
   }
   function hostFor(s, e) {
-    if (!typing || !s || !s.path.length || JSON.stringify(s) !== JSON.stringify(e)) return 0;
+    if (!typing || !s || !s.path.length || JSON.stringify(s) !== JSON.stringify(e)) return null;
     var top = document.body.childNodes[s.path[0]];
     // An element the document locks stays so.
-    if (!top || top.nodeType !== 1 || /^false$/i.test(top.getAttribute('contenteditable') || '')) return 0;
-    var k = 1;
-    for (var c = top.previousElementSibling; c; c = c.previousElementSibling) k++;
-    return k;
+    if (!top || top.nodeType !== 1 || /^false$/i.test(top.getAttribute('contenteditable') || '')) return null;
+    return top;
+  }
+  // The body's markup as the model's: without the host's mark.
+  function bodyMarkup() {
+    var e = hostEl;
+    if (e) e.removeAttribute(HOST);
+    var html = document.body.innerHTML;
+    if (e) e.setAttribute(HOST, '');
+    return html;
   }
   function stopTyping() {
     typing = false;
-    setHost(0);
+    setHost(null);
   }
   window.addEventListener('mousedown', stopTyping, true);
   window.addEventListener('keydown', function (e) {
@@ -203,6 +218,7 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
       if (n.nodeType !== 1) throw 'lost';
       while (n.attributes.length) n.removeAttribute(n.attributes[0].name);
       setAttributes(n, op[2]);
+      if (n === hostEl) n.setAttribute(HOST, '');
       break;
     default:
       var f = document.createDocumentFragment();
@@ -219,7 +235,7 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
     }
     shown = n;
     setHost(hostFor(m.s, m.e));
-    if (!hostAt) typing = false;
+    if (!hostEl) typing = false;
     select(m.s, m.e);
     if (m.o.length) reveal();
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:drawn ' + n); }); });
@@ -254,7 +270,7 @@ body { font-family: serif; font-size: 16px; margin: 8px; }
   });
   // An edit the page made anyway (one that cannot be refused, as a composition's text).
   document.addEventListener('input', function () {
-    console.log('scrv:html ' + document.body.innerHTML);
+    console.log('scrv:html ' + bodyMarkup());
     report();
   });
   // The page's editing inputs that stand for the component's own commands; the rest of its
