@@ -252,11 +252,17 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
         ClearContentBounds(tag);
         return true;
     }
-    const long closeEnd = FindPlaceholderCloseEnd(tag, m, name, tag.EndTagStart);
-    tag.ElementEnd = std::max(closeEnd, tag.StartTagEnd) + 1;
     tag.InnerStart = tag.StartTagEnd + 1;
-    if (tag.EndTagStart == tag.TagStart || tag.EndTagStart < tag.InnerStart) {
-        if (tag.EndTagStart != tag.TagStart) tag.EndTagStart = tag.TagStart;
+    if (tag.EndTagStart != tag.TagStart && tag.EndTagStart < tag.InnerStart) {
+        // An end tag found inside the start tag itself ("<t='</t>'>", in a quoted value) ends
+        // nothing, as the protect pass reads it: the element is its start tag alone.
+        tag.EndTagStart = tag.TagStart;
+        tag.ElementEnd = tag.InnerStart;
+        ClearContentBounds(tag);
+        return true;
+    }
+    tag.ElementEnd = std::max(FindPlaceholderCloseEnd(tag, m, name, tag.EndTagStart), tag.StartTagEnd) + 1;
+    if (tag.EndTagStart == tag.TagStart) {
         ClearContentBounds(tag);
         return true;
     }

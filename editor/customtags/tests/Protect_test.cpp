@@ -295,6 +295,9 @@ TEST(Protect, FoundByFuzzing) {
         // The content of a placeholder ending in a value open at its end (the check of that content
         // read past it).
         {1, "<title>t<!-~ =\r\r</title>", "<title>t<!-~ =\r\r</title>"},
+        // An end tag of a tag's name inside its own quoted value ends no element: restoring lost
+        // the text after the tag.
+        {4, "<e><t='></T='>y", "<e/><t='></T='>y"},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +
