@@ -86,8 +86,11 @@ bool endsInside(const Chars& c) {
             end = findFrom(U"]]>", i + 9);
             if (end >= 0) end += 2;
         } else if (i + 1 < n && opensMarkup(c[static_cast<std::size_t>(i + 1)])) {
-            // The tag end scan answers a position past the text for a value that runs to its end.
-            const long close = htmlscan::FindTagEnd(i + 1, c);
+            // Where the tag scanner ends it, as restoring reads it: past the text for a value that
+            // runs to its end (the editor's own tag end scan answers the last ">" there, so a
+            // quoted value open to the content's end was taken for a whole tag, and the editing
+            // view read the placeholder's end into it).
+            const long close = customtags::scannerTagEnd(c, i + 1);
             if (close <= 0 || close > n || c[static_cast<std::size_t>(close - 1)] != U'>') return false;
             end = close - 1;
             const Chars name = text::lower(htmlscan::GetTagToken(i + 1, c));

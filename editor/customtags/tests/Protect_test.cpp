@@ -101,6 +101,9 @@ TEST(Protect, PlaceholdersOutsideXmlMode) {
          "ctagtype='1'>&nbsp;<!-- x() --></SPAN>",
          nullptr},
         {"misnested markup stays as written", "<b>1<x a=1>2</b>3</x>4", "<b>1<x a=1>2</b>3</x>4", nullptr, "-"},
+        // The editing view would read the placeholder's end into the value.
+        {"a value open to the end of the content stays as written", "<x>a<b c='1></x>", "<x>a<b c='1></x>", nullptr,
+         "-"},
         {"a comment reaching past the end stays as written", "<x>a<!-- b</x> -->c", "<x>a<!-- b</x> -->c", nullptr, "-"},
         {"a fragment's BODY start tag", "<BODY>\r\n  <site:nav/>",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:nav' ctagend='empty' "
