@@ -237,7 +237,9 @@ Reading read(const std::string& html, bool whole) {
             break;
         }
         std::u32string name;
-        for (std::size_t k = i + 1; k < end && !browserWhite(c[k]) && !(c[k] == '/' && k + 1 == end) && name.size() < 64; ++k) {
+        // The name is taken whole: cut short, it could end between the "/" and the ">" of a tag
+        // that the passes write in the XML form inside it (see below), which then stays unfolded.
+        for (std::size_t k = i + 1; k < end && !browserWhite(c[k]) && !(c[k] == '/' && k + 1 == end); ++k) {
             char32_t x = c[k];
             if (x >= 'A' && x <= 'Z') x += 32;
             name += x;
