@@ -182,8 +182,9 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
             // A fragment that begins with bare BODY start tags loses them (each a whole tag, and only
             // white space before it), so that no restoring finds one to drop after them.
             if (uname == "BODY" && onlyWhite(out) && ExtractAttributesAt(m, "", i, "|").empty()) {
-                const long end = htmlscan::FindTagEnd(i, m.c);
-                if (end > 0 && m.at(end) == U'>') {
+                // The whole tag as the scanner ends it, as restoring drops it.
+                const long end = TagEndAt(i, m);
+                if (end > 0 && end <= m.len() && m.at(end) == U'>') {
                     i = htmlscan::SkipWhiteSpace(m.c, end + 1);
                     droppedBody = true;
                     written(i);

@@ -109,8 +109,10 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
                 continue;
             }
             if (uname == "BODY" && onlyWhiteBefore(m, from, i)) {
-                const long end = htmlscan::FindTagEnd(i, m.c);
-                if (end > 0 && m.at(end) == U'>') {
+                // The whole tag as the scanner ends it, as protecting copied it: the editor's own
+                // tag end scan ends it earlier where a zero character stands in a value.
+                const long end = TagEndAt(i, m);
+                if (end > 0 && end <= m.len() && m.at(end) == U'>') {
                     i = htmlscan::SkipWhiteSpace(m.c, end + 1);
                     seenFirstTag = true;
                     reached(i);

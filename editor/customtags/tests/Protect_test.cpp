@@ -301,6 +301,10 @@ TEST(Protect, FoundByFuzzing) {
         // An end tag of a tag's name inside its own quoted value ends no element: restoring lost
         // the text after the tag.
         {4, "<e><t='></T='>y", "<e/><t='></T='>y"},
+        // A fragment's leading BODY start tag goes whole, ended where the tag scanner ends it (a zero
+        // character ends an unquoted value there): protecting and restoring left the rest of it.
+        {0, std::string("<BODY =t\0='>'><d>", 17), "<d/>"},
+        {0, std::string("<BODY\r=t\0=>><d>", 15), "<d/>"},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +
