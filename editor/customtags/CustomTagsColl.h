@@ -243,6 +243,8 @@ private:
 
     // protecting
     Chars ProtectMarkup(const Markup& m, long start, long stop, bool seenFirstTag, const std::string& parentName);
+    // A whole text holding nothing the protect pass changes, which it gives back unread.
+    bool NothingToProtect(const Chars& c) const;
     bool MeasureSourceElement(CCustomTag& tag, const Markup& m, long position);
     // Writes a measured occurrence: its placeholder around its protected content, or the element
     // as written when the placeholder would not give it back.

@@ -9,6 +9,7 @@
 #include "editor/customtags/CustomTagsColl.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
@@ -138,7 +139,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     long i = start > 0 ? start : 1;
     long limit = stop;
     if (stop == 0) {
-        if (scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(m.c)) return m.c;
+        if (NothingToProtect(m.c)) return m.c;
         limit = m.len() + 1;
         maxReached_ = 0;
         inApplet_ = false;
@@ -262,6 +263,10 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     return out;
 }
 
+bool CCustomTagsColl::NothingToProtect(const Chars& c) const {
+    return scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(c);
+}
+
 void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
                                       const std::string& current, bool seenFirstTag, Chars& out) {
     const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
@@ -307,7 +312,20 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         // The content is a text of its own; a script's is kept exactly as it is.
         const long savedReach = maxReached_;
         const Markup content(m.slice(contentFrom, contentTo));
-        const Chars inner = isScript(tag) ? content.c : ProtectMarkup(content, 1, 0, true, current);
+        // The content walked where it stands, as it is written when no placeholder can take it.
+        // Where that walk stays inside the content (and starts as the walk of the content on its
+        // own would), it is the content's own walk too: walking it again as a text of its own at
+        // every level of nesting took time that doubled with each level.
+        std::optional<Chars> walked;
+        long walkedReach = savedReach;
+        const bool alike = seenFirstTag && !inApplet_ && savedReach <= contentFrom && !NothingToProtect(content.c);
+        if (!isScript(tag) && alike) {
+            walked = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
+            walkedReach = maxReached_;
+        }
+        const Chars inner = isScript(tag)                              ? content.c
+                            : walked && walkedReach <= contentTo ? *walked
+                                                                       : ProtectMarkup(content, 1, 0, true, current);
         maxReached_ = savedReach;
         const Chars opening = ProtectedTagStart(tag, m);
         const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
@@ -322,6 +340,9 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             // A script's text stays exactly as it is, as restoring copies it.
             const Chars code = m.slice(contentFrom, contentTo);
             asWritten(&code);
+        } else if (walked) {
+            maxReached_ = walkedReach;
+            asWritten(&*walked);
         } else {
             asWritten(nullptr);
         }

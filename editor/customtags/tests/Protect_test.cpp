@@ -242,6 +242,11 @@ TEST(Protect, NothingWhileTheMachineSkipsIt) {
 
 // Inputs the fuzz target found: each comes back whole, with only the normalisations.
 TEST(Protect, FoundByFuzzing) {
+    auto times = [](const std::string& text, int count) {
+        std::string out;
+        for (int k = 0; k < count; ++k) out += text;
+        return out;
+    };
     const struct {
         int mode;  // as the fuzz target's first byte: 1 XML mode, 2 "cleanhtml", 4 objects shown
         std::string source;
@@ -305,6 +310,9 @@ TEST(Protect, FoundByFuzzing) {
         // character ends an unquoted value there): protecting and restoring left the rest of it.
         {0, std::string("<BODY =t\0='>'><d>", 17), "<d/>"},
         {0, std::string("<BODY\r=t\0=>><d>", 15), "<d/>"},
+        // Contents that no placeholder can take, nested: each was walked twice, as a text of its own
+        // and where it stands, so the time doubled with each level (this one would not end).
+        {0, times("<x>", 40) + "</i>" + times("</x>", 40), times("<x>", 40) + "</i>" + times("</x>", 40)},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +
