@@ -27,9 +27,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -327,6 +329,11 @@ private:
     long maxReached_ = 0;
     bool inApplet_ = false;
     long restoreReached_ = 0;
+    // The protected text of an element's content read as a text of its own, by where the content
+    // stands in the whole text and the element's name: the same whatever walk meets the element,
+    // so it is made once a pass. Where the text walked now starts in the whole text, less one.
+    std::map<std::tuple<long, long, std::string>, Chars> ownWalks_;
+    long walkBase_ = 0;
 };
 
 }  // namespace scrivane

@@ -122,6 +122,8 @@ bool endsInside(const Chars& c) {
 
 std::string CCustomTagsColl::ProtectHtml(const std::string& html) {
     const Markup m(html);
+    ownWalks_.clear();
+    walkBase_ = 0;
     return utf8(WholePass([&] { return ProtectMarkup(m, 1, 0, false, ""); }));
 }
 
@@ -323,9 +325,22 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             walked = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
             walkedReach = maxReached_;
         }
-        const Chars inner = isScript(tag)                              ? content.c
-                            : walked && walkedReach <= contentTo ? *walked
-                                                                       : ProtectMarkup(content, 1, 0, true, current);
+        // Walked on its own, the content reads the same whichever walk met the element (the one
+        // where it stands, or that of an enclosing content on its own): once a pass is enough.
+        auto ownWalk = [&] {
+            const auto key = std::make_tuple(walkBase_ + contentFrom, contentTo - contentFrom, current);
+            if (auto found = ownWalks_.find(key); found != ownWalks_.end()) {
+                inApplet_ = false;  // as a walk of a text of its own leaves it
+                return found->second;
+            }
+            const long base = walkBase_;
+            walkBase_ += contentFrom - 1;
+            Chars own = ProtectMarkup(content, 1, 0, true, current);
+            walkBase_ = base;
+            ownWalks_.emplace(key, own);
+            return own;
+        };
+        const Chars inner = isScript(tag) ? content.c : walked && walkedReach <= contentTo ? *walked : ownWalk();
         maxReached_ = savedReach;
         const Chars opening = ProtectedTagStart(tag, m);
         const Chars closing = ProtectedTagEnd(tag, m, maxReached_);

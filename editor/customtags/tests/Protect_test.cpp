@@ -313,6 +313,9 @@ TEST(Protect, FoundByFuzzing) {
         // Contents that no placeholder can take, nested: each was walked twice, as a text of its own
         // and where it stands, so the time doubled with each level (this one would not end).
         {0, times("<x>", 40) + "</i>" + times("</x>", 40), times("<x>", 40) + "</i>" + times("</x>", 40)},
+        // The same where the walk of each content reaches past its end, so that it is walked on its
+        // own too: that walk is made once for each element.
+        {0, times("<x><i>", 30) + times("</x></i>", 30), times("<x><i>", 30) + times("</x></i>", 30)},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +
