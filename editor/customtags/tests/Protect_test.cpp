@@ -300,6 +300,8 @@ TEST(Protect, FoundByFuzzing) {
         {0, std::string("<d><G=x\0='><p></p>'>", 20), std::string("<d/><G=x\0='><p></p>'>", 21)},
         // A BODY start tag in the text of a script of the head starts no body.
         {0, "<html><script></head><body><x></script><body><y/>", "<html><script></head><body><x></script><body><y/>"},
+        // Nor does one inside another tag (a quoted value of a declaration, as the scanner ends it).
+        {0, "<?<=\"<BODY><g >\">", "<?<=\"<BODY><g >\">"},
         // The content of a placeholder ending in a value open at its end (the check of that content
         // read past it).
         {1, "<title>t<!-~ =\r\r</title>", "<title>t<!-~ =\r\r</title>"},
