@@ -306,7 +306,9 @@ std::u32string foldTagLike(const std::u32string& text) {
             if (c == '/' && i + 1 < text.size() && text[i + 1] == '>') continue;
             if (c >= 'A' && c <= 'Z') c += 32;
         }
-        if (c == '>') inTag = false;
+        // A ">" right after "=" is a value's first character to the tag scanner ("<t =>>" is one
+        // tag), so it ends no run: the "/" the XML form writes before the run's last ">" goes too.
+        if (c == '>' && !(inTag && i > 0 && text[i - 1] == '=')) inTag = false;
         out += c;
     }
     return out;
