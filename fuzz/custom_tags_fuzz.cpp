@@ -132,6 +132,12 @@ std::size_t markupFrom(const Chars& c, bool whole) {
 // The end of the tag at `lt` as the tag scanner finds it: the first ">" outside a value that
 // "=" opened with a quote; none: npos.
 std::size_t tagEnd(const Chars& c, std::size_t lt) {
+    // A "<![" section ends at its first "]>" where it has one, before any value (as a browser
+    // ends it too, at the first ">").
+    if (c.size() >= lt + 6 && lowerIs(c, lt, "<![")) {
+        for (std::size_t i = lt + 3; i + 1 < c.size(); ++i)
+            if (c[i] == ']' && c[i + 1] == '>') return i + 1;
+    }
     bool open = false, quoted = false;
     char32_t quote = 0;
     for (std::size_t i = lt + 1; i < c.size(); ++i) {
