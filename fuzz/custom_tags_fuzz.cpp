@@ -132,6 +132,12 @@ std::size_t markupFrom(const Chars& c, bool whole) {
 // The end of the tag at `lt` as the tag scanner finds it: the first ">" outside a value that
 // "=" opened with a quote; none: npos.
 std::size_t tagEnd(const Chars& c, std::size_t lt) {
+    // A "<![" section ends at its first "]>" where it has one, before any value (as a browser
+    // ends it too, at the first ">").
+    if (c.size() >= lt + 6 && lowerIs(c, lt, "<![")) {
+        for (std::size_t i = lt + 3; i + 1 < c.size(); ++i)
+            if (c[i] == ']' && c[i + 1] == '>') return i + 1;
+    }
     bool open = false, quoted = false;
     char32_t quote = 0;
     for (std::size_t i = lt + 1; i < c.size(); ++i) {
@@ -237,7 +243,9 @@ Reading read(const std::string& html, bool whole) {
             break;
         }
         std::u32string name;
-        for (std::size_t k = i + 1; k < end && !browserWhite(c[k]) && !(c[k] == '/' && k + 1 == end) && name.size() < 64; ++k) {
+        // The name is taken whole: cut short, it could end between the "/" and the ">" of a tag
+        // that the passes write in the XML form inside it (see below), which then stays unfolded.
+        for (std::size_t k = i + 1; k < end && !browserWhite(c[k]) && !(c[k] == '/' && k + 1 == end); ++k) {
             char32_t x = c[k];
             if (x >= 'A' && x <= 'Z') x += 32;
             name += x;
@@ -304,7 +312,9 @@ std::u32string foldTagLike(const std::u32string& text) {
             if (c == '/' && i + 1 < text.size() && text[i + 1] == '>') continue;
             if (c >= 'A' && c <= 'Z') c += 32;
         }
-        if (c == '>') inTag = false;
+        // A ">" right after "=" is a value's first character to the tag scanner ("<t =>>" is one
+        // tag), so it ends no run: the "/" the XML form writes before the run's last ">" goes too.
+        if (c == '>' && !(inTag && i > 0 && text[i - 1] == '=')) inTag = false;
         out += c;
     }
     return out;

@@ -64,12 +64,14 @@ const std::vector<std::pair<long, long>>& Markup::scripts() const {
                 if (shut == 0) break;
                 from = shut + static_cast<long>(close.size());
             } else if (htmlscan::IsTagAt(at, c, U"script")) {
+                tagsInOrder_.push_back(at);
                 const long end = matchIn(scripts, at);
                 if (end > 0) scripts_.emplace_back(at, end);
                 from = end > 0 ? end + 1 : at + 1;
             } else if (rest.size() > 1 && customtags::opensMarkup(rest[1])) {
                 // Where the passes end it: "<![<script>" without a "]>" is one tag to them, as a
                 // browser reads it too, and starts no script.
+                tagsInOrder_.push_back(at);
                 const long shut = scannerTagEnd(c, at);
                 from = shut > 0 ? shut + 1 : at + 1;
             }
@@ -93,9 +95,10 @@ long Markup::scriptEndAt(long position) const {
 }
 
 long Markup::bodyTagFrom(long from) const {
-    long at = findBodyTag(c, from);
-    while (at > 0 && inScript(at)) at = findBodyTag(c, at + 1);
-    return at;
+    scripts();  // reads the text in order
+    for (auto it = std::lower_bound(tagsInOrder_.begin(), tagsInOrder_.end(), from); it != tagsInOrder_.end(); ++it)
+        if (isBodyTagAt(c, *it)) return *it;
+    return 0;
 }
 
 long Markup::matchIn(const Places& places, long position) {

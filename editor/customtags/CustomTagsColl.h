@@ -27,9 +27,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -243,6 +245,8 @@ private:
 
     // protecting
     Chars ProtectMarkup(const Markup& m, long start, long stop, bool seenFirstTag, const std::string& parentName);
+    // A whole text holding nothing the protect pass changes, which it gives back unread.
+    bool NothingToProtect(const Chars& c) const;
     bool MeasureSourceElement(CCustomTag& tag, const Markup& m, long position);
     // Writes a measured occurrence: its placeholder around its protected content, or the element
     // as written when the placeholder would not give it back.
@@ -325,6 +329,11 @@ private:
     long maxReached_ = 0;
     bool inApplet_ = false;
     long restoreReached_ = 0;
+    // The protected text of an element's content read as a text of its own, by where the content
+    // stands in the whole text and the element's name: the same whatever walk meets the element,
+    // so it is made once a pass. Where the text walked now starts in the whole text, less one.
+    std::map<std::tuple<long, long, std::string>, Chars> ownWalks_;
+    long walkBase_ = 0;
 };
 
 }  // namespace scrivane

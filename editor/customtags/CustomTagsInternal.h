@@ -37,8 +37,9 @@ struct Markup {
     // The "</script>" that ends the script whose start tag is at `position`, as matchingEnd reads
     // scripts (in order, a browser's way: "<script/x>" starts one too); 0 when none starts there.
     long scriptEndAt(long position) const;
-    // The first BODY start tag at or after `from` that is no script's text ("<script></head><body>"
-    // holds none, as a browser reads it); 0 when none.
+    // The first BODY start tag at or after `from` among the tags the text holds read in order, as
+    // the passes walk them: none in a script's text ("<script></head><body>" holds none, as a
+    // browser reads it), a comment or another tag ("<?x="<body>"?>"); 0 when none.
     long bodyTagFrom(long from) const;
 
     Chars c;
@@ -53,6 +54,7 @@ private:
     const std::vector<std::pair<long, long>>& scripts() const;
     mutable std::unordered_map<Chars, Places> places_;
     mutable std::vector<std::pair<long, long>> scripts_;  // a script's start tag and its end tag
+    mutable std::vector<long> tagsInOrder_;               // the tags met reading the text in order
     mutable bool scriptsFound_ = false;
     mutable std::vector<long> openers_;
     mutable bool openersFound_ = false;
@@ -87,16 +89,15 @@ inline bool scannerBlank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// The first BODY start tag at or after `from` (any case); 0 when none. "<BODYX" is none.
-inline long findBodyTag(CharsView c, long from) {
-    for (long at = text::find(c, U"<BODY", from, CompareMode::Text); at > 0;
-         at = text::find(c, U"<BODY", at + 1, CompareMode::Text)) {
-        const char32_t after = text::at(c, at + 5);
-        if (after == 0 || after == U'>' || after == U'/' || after == U' ' || after == U'\r' || after == U'\n' ||
-            after == U'\t')
-            return at;
-    }
-    return 0;
+// Whether a BODY start tag (any case) stands at `at`; "<BODYX" is none.
+inline bool isBodyTagAt(CharsView c, long at) {
+    static constexpr CharsView kBody = U"<BODY";
+    if (at < 1 || static_cast<std::size_t>(at - 1) + kBody.size() > c.size()) return false;
+    for (std::size_t k = 0; k < kBody.size(); ++k)
+        if (!text::sameChar(c[static_cast<std::size_t>(at - 1) + k], kBody[k], CompareMode::Text)) return false;
+    const char32_t after = text::at(c, at + 5);
+    return after == 0 || after == U'>' || after == U'/' || after == U' ' || after == U'\r' || after == U'\n' ||
+           after == U'\t';
 }
 
 inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }

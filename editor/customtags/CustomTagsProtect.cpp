@@ -9,6 +9,7 @@
 #include "editor/customtags/CustomTagsColl.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
@@ -86,8 +87,11 @@ bool endsInside(const Chars& c) {
             end = findFrom(U"]]>", i + 9);
             if (end >= 0) end += 2;
         } else if (i + 1 < n && opensMarkup(c[static_cast<std::size_t>(i + 1)])) {
-            // The tag end scan answers a position past the text for a value that runs to its end.
-            const long close = htmlscan::FindTagEnd(i + 1, c);
+            // Where the tag scanner ends it, as restoring reads it: past the text for a value that
+            // runs to its end (the editor's own tag end scan answers the last ">" there, so a
+            // quoted value open to the content's end was taken for a whole tag, and the editing
+            // view read the placeholder's end into it).
+            const long close = customtags::scannerTagEnd(c, i + 1);
             if (close <= 0 || close > n || c[static_cast<std::size_t>(close - 1)] != U'>') return false;
             end = close - 1;
             const Chars name = text::lower(htmlscan::GetTagToken(i + 1, c));
@@ -118,6 +122,8 @@ bool endsInside(const Chars& c) {
 
 std::string CCustomTagsColl::ProtectHtml(const std::string& html) {
     const Markup m(html);
+    ownWalks_.clear();
+    walkBase_ = 0;
     return utf8(WholePass([&] { return ProtectMarkup(m, 1, 0, false, ""); }));
 }
 
@@ -135,7 +141,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     long i = start > 0 ? start : 1;
     long limit = stop;
     if (stop == 0) {
-        if (scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(m.c)) return m.c;
+        if (NothingToProtect(m.c)) return m.c;
         limit = m.len() + 1;
         maxReached_ = 0;
         inApplet_ = false;
@@ -179,8 +185,9 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
             // A fragment that begins with bare BODY start tags loses them (each a whole tag, and only
             // white space before it), so that no restoring finds one to drop after them.
             if (uname == "BODY" && onlyWhite(out) && ExtractAttributesAt(m, "", i, "|").empty()) {
-                const long end = htmlscan::FindTagEnd(i, m.c);
-                if (end > 0 && m.at(end) == U'>') {
+                // The whole tag as the scanner ends it, as restoring drops it.
+                const long end = TagEndAt(i, m);
+                if (end > 0 && end <= m.len() && m.at(end) == U'>') {
                     i = htmlscan::SkipWhiteSpace(m.c, end + 1);
                     droppedBody = true;
                     written(i);
@@ -258,6 +265,10 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     return out;
 }
 
+bool CCustomTagsColl::NothingToProtect(const Chars& c) const {
+    return scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(c);
+}
+
 void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
                                       const std::string& current, bool seenFirstTag, Chars& out) {
     const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
@@ -303,7 +314,33 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         // The content is a text of its own; a script's is kept exactly as it is.
         const long savedReach = maxReached_;
         const Markup content(m.slice(contentFrom, contentTo));
-        const Chars inner = isScript(tag) ? content.c : ProtectMarkup(content, 1, 0, true, current);
+        // The content walked where it stands, as it is written when no placeholder can take it.
+        // Where that walk stays inside the content (and starts as the walk of the content on its
+        // own would), it is the content's own walk too: walking it again as a text of its own at
+        // every level of nesting took time that doubled with each level.
+        std::optional<Chars> walked;
+        long walkedReach = savedReach;
+        const bool alike = seenFirstTag && !inApplet_ && savedReach <= contentFrom && !NothingToProtect(content.c);
+        if (!isScript(tag) && alike) {
+            walked = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
+            walkedReach = maxReached_;
+        }
+        // Walked on its own, the content reads the same whichever walk met the element (the one
+        // where it stands, or that of an enclosing content on its own): once a pass is enough.
+        auto ownWalk = [&] {
+            const auto key = std::make_tuple(walkBase_ + contentFrom, contentTo - contentFrom, current);
+            if (auto found = ownWalks_.find(key); found != ownWalks_.end()) {
+                inApplet_ = false;  // as a walk of a text of its own leaves it
+                return found->second;
+            }
+            const long base = walkBase_;
+            walkBase_ += contentFrom - 1;
+            Chars own = ProtectMarkup(content, 1, 0, true, current);
+            walkBase_ = base;
+            ownWalks_.emplace(key, own);
+            return own;
+        };
+        const Chars inner = isScript(tag) ? content.c : walked && walkedReach <= contentTo ? *walked : ownWalk();
         maxReached_ = savedReach;
         const Chars opening = ProtectedTagStart(tag, m);
         const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
@@ -318,6 +355,9 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             // A script's text stays exactly as it is, as restoring copies it.
             const Chars code = m.slice(contentFrom, contentTo);
             asWritten(&code);
+        } else if (walked) {
+            maxReached_ = walkedReach;
+            asWritten(&*walked);
         } else {
             asWritten(nullptr);
         }

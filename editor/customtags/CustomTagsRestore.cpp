@@ -109,8 +109,10 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
                 continue;
             }
             if (uname == "BODY" && onlyWhiteBefore(m, from, i)) {
-                const long end = htmlscan::FindTagEnd(i, m.c);
-                if (end > 0 && m.at(end) == U'>') {
+                // The whole tag as the scanner ends it, as protecting copied it: the editor's own
+                // tag end scan ends it earlier where a zero character stands in a value.
+                const long end = TagEndAt(i, m);
+                if (end > 0 && end <= m.len() && m.at(end) == U'>') {
                     i = htmlscan::SkipWhiteSpace(m.c, end + 1);
                     seenFirstTag = true;
                     reached(i);
@@ -252,11 +254,17 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
         ClearContentBounds(tag);
         return true;
     }
-    const long closeEnd = FindPlaceholderCloseEnd(tag, m, name, tag.EndTagStart);
-    tag.ElementEnd = std::max(closeEnd, tag.StartTagEnd) + 1;
     tag.InnerStart = tag.StartTagEnd + 1;
-    if (tag.EndTagStart == tag.TagStart || tag.EndTagStart < tag.InnerStart) {
-        if (tag.EndTagStart != tag.TagStart) tag.EndTagStart = tag.TagStart;
+    if (tag.EndTagStart != tag.TagStart && tag.EndTagStart < tag.InnerStart) {
+        // An end tag found inside the start tag itself ("<t='</t>'>", in a quoted value) ends
+        // nothing, as the protect pass reads it: the element is its start tag alone.
+        tag.EndTagStart = tag.TagStart;
+        tag.ElementEnd = tag.InnerStart;
+        ClearContentBounds(tag);
+        return true;
+    }
+    tag.ElementEnd = std::max(FindPlaceholderCloseEnd(tag, m, name, tag.EndTagStart), tag.StartTagEnd) + 1;
+    if (tag.EndTagStart == tag.TagStart) {
         ClearContentBounds(tag);
         return true;
     }

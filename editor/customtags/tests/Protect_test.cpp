@@ -101,6 +101,9 @@ TEST(Protect, PlaceholdersOutsideXmlMode) {
          "ctagtype='1'>&nbsp;<!-- x() --></SPAN>",
          nullptr},
         {"misnested markup stays as written", "<b>1<x a=1>2</b>3</x>4", "<b>1<x a=1>2</b>3</x>4", nullptr, "-"},
+        // The editing view would read the placeholder's end into the value.
+        {"a value open to the end of the content stays as written", "<x>a<b c='1></x>", "<x>a<b c='1></x>", nullptr,
+         "-"},
         {"a comment reaching past the end stays as written", "<x>a<!-- b</x> -->c", "<x>a<!-- b</x> -->c", nullptr, "-"},
         {"a fragment's BODY start tag", "<BODY>\r\n  <site:nav/>",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:nav' ctagend='empty' "
@@ -239,6 +242,11 @@ TEST(Protect, NothingWhileTheMachineSkipsIt) {
 
 // Inputs the fuzz target found: each comes back whole, with only the normalisations.
 TEST(Protect, FoundByFuzzing) {
+    auto times = [](const std::string& text, int count) {
+        std::string out;
+        for (int k = 0; k < count; ++k) out += text;
+        return out;
+    };
     const struct {
         int mode;  // as the fuzz target's first byte: 1 XML mode, 2 "cleanhtml", 4 objects shown
         std::string source;
@@ -292,9 +300,24 @@ TEST(Protect, FoundByFuzzing) {
         {0, std::string("<d><G=x\0='><p></p>'>", 20), std::string("<d/><G=x\0='><p></p>'>", 21)},
         // A BODY start tag in the text of a script of the head starts no body.
         {0, "<html><script></head><body><x></script><body><y/>", "<html><script></head><body><x></script><body><y/>"},
+        // Nor does one inside another tag (a quoted value of a declaration, as the scanner ends it).
+        {0, "<?<=\"<BODY><g >\">", "<?<=\"<BODY><g >\">"},
         // The content of a placeholder ending in a value open at its end (the check of that content
         // read past it).
         {1, "<title>t<!-~ =\r\r</title>", "<title>t<!-~ =\r\r</title>"},
+        // An end tag of a tag's name inside its own quoted value ends no element: restoring lost
+        // the text after the tag.
+        {4, "<e><t='></T='>y", "<e/><t='></T='>y"},
+        // A fragment's leading BODY start tag goes whole, ended where the tag scanner ends it (a zero
+        // character ends an unquoted value there): protecting and restoring left the rest of it.
+        {0, std::string("<BODY =t\0='>'><d>", 17), "<d/>"},
+        {0, std::string("<BODY\r=t\0=>><d>", 15), "<d/>"},
+        // Contents that no placeholder can take, nested: each was walked twice, as a text of its own
+        // and where it stands, so the time doubled with each level (this one would not end).
+        {0, times("<x>", 40) + "</i>" + times("</x>", 40), times("<x>", 40) + "</i>" + times("</x>", 40)},
+        // The same where the walk of each content reaches past its end, so that it is walked on its
+        // own too: that walk is made once for each element.
+        {0, times("<x><i>", 30) + times("</x></i>", 30), times("<x><i>", 30) + times("</x></i>", 30)},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +
