@@ -21,7 +21,8 @@
 // "_", ":" or a character beyond ASCII opening a tag. Weaker on purpose:
 // - a script's text, which restoring gives back wrapped, is compared without the characters the
 //   wrapping is made of ("<", "!", "-", "/", ">");
-// - from a tag without end on (a browser drops it and the rest of the text), the rest is compared
+// - from a tag without end on (a browser drops it and the rest of the text), or a server block
+//   without end (which the passes end with the placeholder content holding it), the rest is compared
 //   in lower case, without empty paragraphs and without those characters: what the passes read
 //   there as markup they may normalise.
 // Not judged: the text of the other elements a browser reads as raw text (TITLE, TEXTAREA, STYLE,
@@ -222,7 +223,11 @@ Reading read(const std::string& html, bool whole) {
             std::size_t end = i + 2;
             while (end + 1 < c.size() && !(c[end] == '%' && c[end + 1] == '>')) ++end;
             if (end + 1 >= c.size()) {
-                addText(i, c.size());
+                // A block without end is no block to the passes: it runs on only to the end of the
+                // placeholder content it stands in (a HEAD's, from a TITLE in it), and what follows
+                // they read as markup and may normalise (script wrapping), so the rest is compared
+                // as after a tag without end.
+                r.text += restOfText(c, i);
                 break;
             }
             addText(i + 2, end);

@@ -534,13 +534,15 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
         if (equalsNoCase(text, i, U"<p></p>") && (out.empty() || out.back() != U'<')) {
             i += 7;
             while (i < n && (text[i] == U'\r' || text[i] == U'\n')) ++i;
-            // One that the removal joined goes too.
+            // One that the removal joined goes too, under the same check as the first: the "<"
+            // before it must not meet the text after it.
             for (bool joined = true; joined;) {
                 joined = false;
                 for (std::size_t k = 6; k >= 1 && !joined; --k) {
                     const Chars head = text::lower(out.size() >= k ? out.substr(out.size() - k) : Chars());
                     if (head.size() == k && head == Chars(U"<p></p>").substr(0, k) &&
-                        equalsNoCase(text, i, CharsView(U"<p></p>").substr(k))) {
+                        equalsNoCase(text, i, CharsView(U"<p></p>").substr(k)) &&
+                        (out.size() == k || out[out.size() - k - 1] != U'<')) {
                         out.resize(out.size() - k);
                         i += 7 - k;
                         while (i < n && (text[i] == U'\r' || text[i] == U'\n')) ++i;

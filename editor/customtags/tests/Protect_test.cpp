@@ -279,6 +279,8 @@ TEST(Protect, FoundByFuzzing) {
         {1, "<object data=a><table><tr><td>x</object>y", "<object data=a><table><tr><td>x</object>y"},
         // An empty paragraph whose removal would make a tag of the text around it stays.
         {0, "<x/>a<<p></p>b c>", "<x/>a<<p></p>b c>"},
+        // Nor one that an earlier removal formed ("<<p>" + "</p>" after the inner one went).
+        {0, "<n><<p><p></p></p>\xDE", "<n/><<p></p>\xDE"},
         // A script's text is no markup: an end tag in it closes nothing around the script.
         {0, "<head><script>w('</head>');</script></head>x",
          "<head><script>\r\n<!--w('</head>');\r\n//-->\r\n</script></head>x"},
