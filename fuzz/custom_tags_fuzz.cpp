@@ -22,9 +22,9 @@
 // - a script's text, which restoring gives back wrapped, is compared without the characters the
 //   wrapping is made of ("<", "!", "-", "/", ">");
 // - from a tag without end on (a browser drops it and the rest of the text), or a server block
-//   without end (which the passes end with the placeholder content holding it), the rest is compared
-//   in lower case, without empty paragraphs and without those characters: what the passes read
-//   there as markup they may normalise.
+//   without end or holding an end tag (which the passes may end with the placeholder content
+//   holding it), the rest is compared in lower case, without empty paragraphs and without those
+//   characters: what the passes read there as markup they may normalise.
 // Not judged: the text of the other elements a browser reads as raw text (TITLE, TEXTAREA, STYLE,
 // XMP) is read as markup, as the passes read it.
 #include <cstddef>
@@ -222,11 +222,14 @@ Reading read(const std::string& html, bool whole) {
         if (c[i + 1] == '%' && i >= from) {
             std::size_t end = i + 2;
             while (end + 1 < c.size() && !(c[end] == '%' && c[end + 1] == '>')) ++end;
-            if (end + 1 >= c.size()) {
-                // A block without end is no block to the passes: it runs on only to the end of the
-                // placeholder content it stands in (a HEAD's, from a TITLE in it), and what follows
-                // they read as markup and may normalise (script wrapping), so the rest is compared
-                // as after a tag without end.
+            // A block without end is no block to the passes: it runs on only to the end of the
+            // placeholder content it stands in (a HEAD's, from a TITLE in it), and what follows
+            // they read as markup and may normalise (script wrapping, the XML form's "/" that
+            // takes a later "%>" apart), so the rest is compared as after a tag without end. So is
+            // a block holding an end tag, where such a content may end it.
+            bool holdsEndTag = false;
+            for (std::size_t k = i + 2; k + 1 < end && !holdsEndTag; ++k) holdsEndTag = c[k] == '<' && c[k + 1] == '/';
+            if (end + 1 >= c.size() || holdsEndTag) {
                 r.text += restOfText(c, i);
                 break;
             }

@@ -4,6 +4,8 @@
 #include "editor/customtags/CustomTagsColl.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
@@ -520,6 +522,21 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
         out.append(text, i, end - i);
         i = end;
     };
+    // Where in `out` a tag, comment, server block or script text was copied whole: a "<p>" that
+    // ends one ("<\xFF<p>" is one tag to the scanner) is no paragraph to remove.
+    std::vector<std::pair<std::size_t, std::size_t>> kept;
+    auto copyKept = [&](std::size_t end) {
+        const std::size_t from = out.size();
+        copyTo(end);
+        if (out.size() > from) kept.emplace_back(from, out.size());
+    };
+    // The last k characters of `out` are markup of their own: after every kept span, or one whole.
+    auto headStandsAlone = [&](std::size_t k) {
+        while (!kept.empty() && kept.back().first >= out.size()) kept.pop_back();
+        if (kept.empty()) return true;
+        const std::size_t from = out.size() - k;
+        return kept.back().second <= from || (kept.back().first == from && kept.back().second == out.size());
+    };
     auto findFrom = [&](CharsView what, std::size_t from) {
         const std::size_t at = text.find(what, from);
         return at == Chars::npos ? n : at + what.size();
@@ -542,7 +559,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
                     const Chars head = text::lower(out.size() >= k ? out.substr(out.size() - k) : Chars());
                     if (head.size() == k && head == Chars(U"<p></p>").substr(0, k) &&
                         equalsNoCase(text, i, CharsView(U"<p></p>").substr(k)) &&
-                        (out.size() == k || out[out.size() - k - 1] != U'<')) {
+                        (out.size() == k || out[out.size() - k - 1] != U'<') && headStandsAlone(k)) {
                         out.resize(out.size() - k);
                         i += 7 - k;
                         while (i < n && (text[i] == U'\r' || text[i] == U'\n')) ++i;
@@ -553,11 +570,11 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
             continue;
         }
         if (text.compare(i, 4, U"<!--") == 0) {
-            copyTo(findFrom(U"-->", i + 4));
+            copyKept(findFrom(U"-->", i + 4));
             continue;
         }
         if (text.compare(i, 2, U"<%") == 0) {
-            copyTo(findFrom(U"%>", i + 2));
+            copyKept(findFrom(U"%>", i + 2));
             continue;
         }
         // A tag ends where the walk ended it: a zero character ends a value to the scanner, so
@@ -573,7 +590,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
         const bool script = equalsNoCase(text, i, U"<script"), style = equalsNoCase(text, i, U"<style");
         // A start tag closed as empty ("<script/>") holds no text.
         const bool closed = end >= 2 && text[static_cast<std::size_t>(end) - 2] == U'/';
-        copyTo(static_cast<std::size_t>(end));
+        copyKept(static_cast<std::size_t>(end));
         if ((script || style) && !closed) {
             // A script's text ends where protecting found its end: nested scripts counted.
             if (script) {
@@ -581,7 +598,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
                 // An end inside the start tag itself ("<script a=</script>") ends no text.
                 const long shut = whole->matchingEnd(static_cast<long>(start), U"script");
                 if (shut > 0 && static_cast<std::size_t>(shut) - 1 >= i) {
-                    copyTo(static_cast<std::size_t>(shut) - 1);
+                    copyKept(static_cast<std::size_t>(shut) - 1);
                     continue;
                 }
             }
@@ -591,7 +608,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
                 at = text.find(U'<', at + 1);
                 if (at == Chars::npos) at = n;
             }
-            copyTo(at);
+            copyKept(at);
         }
     }
     text = std::move(out);

@@ -281,6 +281,9 @@ TEST(Protect, FoundByFuzzing) {
         {0, "<x/>a<<p></p>b c>", "<x/>a<<p></p>b c>"},
         // Nor one that an earlier removal formed ("<<p>" + "</p>" after the inner one went).
         {0, "<n><<p><p></p></p>\xDE", "<n/><<p></p>\xDE"},
+        // "<\xFF<p>" is one tag to the scanner: the "<p>" ending it is not taken with a "</p>"
+        // that a removal brought next to it.
+        {0, "<r><\xFF<p><p></p></p>", "<r/><\xFF<p></p>"},
         // A script's text is no markup: an end tag in it closes nothing around the script.
         {0, "<head><script>w('</head>');</script></head>x",
          "<head><script>\r\n<!--w('</head>');\r\n//-->\r\n</script></head>x"},
