@@ -25,8 +25,10 @@
 //   without end or holding an end tag (which the passes may end with the placeholder content
 //   holding it), the rest is compared in lower case, without empty paragraphs and without those
 //   characters: what the passes read there as markup they may normalise.
-// Not judged: the text of the other elements a browser reads as raw text (TITLE, TEXTAREA, STYLE,
-// XMP) is read as markup, as the passes read it.
+// - a TITLE's text is read as a browser reads it, up to its end tag, and compared as after a tag
+//   without end.
+// Not judged: the text of the other elements a browser reads as raw text (TEXTAREA, STYLE, XMP)
+// is read as markup, as the passes read it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -263,6 +265,17 @@ Reading read(const std::string& html, bool whole) {
         r.tags.push_back(name);
         r.textBefore.push_back(r.text.size());
         i = end + 1;
+        // A TITLE's text is text up to its end tag, as a browser reads it: a comment opened there
+        // is none ("<title><!--</title>"), though the passes read markup in it and may normalise
+        // it, so it is compared as the rest after a tag without end is.
+        if (name == U"title" && c[end - 1] != '/') {
+            std::size_t close = i;
+            while (close < c.size() && !lowerIs(c, close, "</title")) ++close;
+            if (close < c.size()) {
+                r.text += restOfText(Chars(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(close)), 0);
+                i = close;
+            }
+        }
         // A script's text is text up to its matching end tag (nested start tags counted, as the
         // protect pass finds it), whatever it holds.
         if (name == U"script") {
