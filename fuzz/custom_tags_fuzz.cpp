@@ -265,12 +265,19 @@ Reading read(const std::string& html, bool whole) {
         r.tags.push_back(name);
         r.textBefore.push_back(r.text.size());
         i = end + 1;
-        // A TITLE's text is text up to its end tag, as a browser reads it: a comment opened there
-        // is none ("<title><!--</title>"), though the passes read markup in it and may normalise
-        // it, so it is compared as the rest after a tag without end is.
+        // A TITLE's text is text up to its end tag ("</title>", nested start tags counted, as the
+        // passes find it), as a browser reads it: a comment opened there is none
+        // ("<title><!--</title>"), though the passes read markup in it and may normalise it, so
+        // it is compared as the rest after a tag without end is.
         if (name == U"title" && c[end - 1] != '/') {
             std::size_t close = i;
-            while (close < c.size() && !lowerIs(c, close, "</title")) ++close;
+            for (int depth = 1; close < c.size(); ++close) {
+                if (lowerIs(c, close, "<title")) {
+                    const char32_t after = close + 6 < c.size() ? c[close + 6] : '>';
+                    if (after == '>' || after == '/' || browserWhite(after)) ++depth;
+                }
+                if (lowerIs(c, close, "</title>") && --depth == 0) break;
+            }
             if (close < c.size()) {
                 r.text += restOfText(Chars(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(close)), 0);
                 i = close;
