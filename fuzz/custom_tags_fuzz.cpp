@@ -194,6 +194,27 @@ std::u32string restOfText(const Chars& c, std::size_t from) {
     return withoutWrappingSigns(rest);
 }
 
+// Whether a start tag of `name` ("<title") opens at `at`: the name followed by ">", "/" or a blank.
+bool startsTag(const Chars& c, std::size_t at, const char* name) {
+    const std::size_t n = std::char_traits<char>::length(name);
+    if (!lowerIs(c, at, name)) return false;
+    const char32_t after = at + n < c.size() ? c[at + n] : '>';
+    return after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t';
+}
+
+// Where the "</script>" ending a script's text that starts at `from` stands (nested start tags
+// counted, as the protect pass finds it); the text's size when none.
+std::size_t scriptTextEnd(const Chars& c, std::size_t from) {
+    std::size_t close = from;
+    for (int depth = 1; close < c.size(); ++close) {
+        // "<script" ending a script's text is no start tag even when the wrapping's line break
+        // follows it.
+        if (startsTag(c, close, "<script") && !lowerIs(c, close + 7, "\r\n//-->")) ++depth;
+        if (lowerIs(c, close, "</script>") && --depth == 0) break;
+    }
+    return close;
+}
+
 Reading read(const std::string& html, bool whole) {
     const Chars c = platform::vb::utf8::decode(html);
     Reading r;
@@ -265,16 +286,20 @@ Reading read(const std::string& html, bool whole) {
         r.tags.push_back(name);
         r.textBefore.push_back(r.text.size());
         i = end + 1;
-        // A TITLE's text is text up to its end tag ("</title>", nested start tags counted, as the
-        // passes find it), as a browser reads it: a comment opened there is none
-        // ("<title><!--</title>"), though the passes read markup in it and may normalise it, so
-        // it is compared as the rest after a tag without end is.
+        // A TITLE's text is text up to its end tag, as a browser reads it: a comment opened there
+        // is none ("<title><!--</title>"). The end is the "</title>" the passes find (nested
+        // start tags counted, none in a script's text); they read markup in the title and may
+        // normalise it, so its text is compared as the rest after a tag without end is.
         if (name == U"title" && c[end - 1] != '/') {
             std::size_t close = i;
             for (int depth = 1; close < c.size(); ++close) {
-                if (lowerIs(c, close, "<title")) {
-                    const char32_t after = close + 6 < c.size() ? c[close + 6] : '>';
-                    if (after == '>' || after == '/' || browserWhite(after)) ++depth;
+                if (startsTag(c, close, "<title")) ++depth;
+                if (startsTag(c, close, "<script")) {
+                    const std::size_t startEnd = tagEnd(c, close);
+                    if (startEnd == std::string::npos) close = c.size();
+                    else if (c[startEnd - 1] != '/') close = scriptTextEnd(c, startEnd + 1);
+                    if (close >= c.size()) break;
+                    continue;
                 }
                 if (lowerIs(c, close, "</title>") && --depth == 0) break;
             }
@@ -286,16 +311,7 @@ Reading read(const std::string& html, bool whole) {
         // A script's text is text up to its matching end tag (nested start tags counted, as the
         // protect pass finds it), whatever it holds.
         if (name == U"script") {
-            std::size_t close = i;
-            for (int depth = 1; close < c.size(); ++close) {
-                // "<script" ending a script's text is no start tag even when the wrapping's line
-                // break follows it.
-                if (lowerIs(c, close, "<script") && !lowerIs(c, close + 7, "\r\n//-->")) {
-                    const char32_t after = close + 7 < c.size() ? c[close + 7] : '>';
-                    if (after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t') ++depth;
-                }
-                if (lowerIs(c, close, "</script>") && --depth == 0) break;
-            }
+            const std::size_t close = scriptTextEnd(c, i);
             if (close < c.size()) {
                 // The wrapping's markers are left out of the script's text alone, so that text
                 // beside the script is compared as it is.
