@@ -25,8 +25,10 @@
 //   without end or holding an end tag (which the passes may end with the placeholder content
 //   holding it), the rest is compared in lower case, without empty paragraphs and without those
 //   characters: what the passes read there as markup they may normalise.
-// Not judged: the text of the other elements a browser reads as raw text (TITLE, TEXTAREA, STYLE,
-// XMP) is read as markup, as the passes read it.
+// - a TITLE's text is read as a browser reads it, up to its end tag, and compared as after a tag
+//   without end.
+// Not judged: the text of the other elements a browser reads as raw text (TEXTAREA, STYLE, XMP)
+// is read as markup, as the passes read it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -192,6 +194,27 @@ std::u32string restOfText(const Chars& c, std::size_t from) {
     return withoutWrappingSigns(rest);
 }
 
+// Whether a start tag of `name` ("<title") opens at `at`: the name followed by ">", "/" or a blank.
+bool startsTag(const Chars& c, std::size_t at, const char* name) {
+    const std::size_t n = std::char_traits<char>::length(name);
+    if (!lowerIs(c, at, name)) return false;
+    const char32_t after = at + n < c.size() ? c[at + n] : '>';
+    return after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t';
+}
+
+// Where the "</script>" ending a script's text that starts at `from` stands (nested start tags
+// counted, as the protect pass finds it); the text's size when none.
+std::size_t scriptTextEnd(const Chars& c, std::size_t from) {
+    std::size_t close = from;
+    for (int depth = 1; close < c.size(); ++close) {
+        // "<script" ending a script's text is no start tag even when the wrapping's line break
+        // follows it.
+        if (startsTag(c, close, "<script") && !lowerIs(c, close + 7, "\r\n//-->")) ++depth;
+        if (lowerIs(c, close, "</script>") && --depth == 0) break;
+    }
+    return close;
+}
+
 Reading read(const std::string& html, bool whole) {
     const Chars c = platform::vb::utf8::decode(html);
     Reading r;
@@ -263,19 +286,32 @@ Reading read(const std::string& html, bool whole) {
         r.tags.push_back(name);
         r.textBefore.push_back(r.text.size());
         i = end + 1;
+        // A TITLE's text is text up to its end tag, as a browser reads it: a comment opened there
+        // is none ("<title><!--</title>"). The end is the "</title>" the passes find (nested
+        // start tags counted, none in a script's text); they read markup in the title and may
+        // normalise it, so its text is compared as the rest after a tag without end is.
+        if (name == U"title" && c[end - 1] != '/') {
+            std::size_t close = i;
+            for (int depth = 1; close < c.size(); ++close) {
+                if (startsTag(c, close, "<title")) ++depth;
+                if (startsTag(c, close, "<script")) {
+                    const std::size_t startEnd = tagEnd(c, close);
+                    if (startEnd == std::string::npos) close = c.size();
+                    else if (c[startEnd - 1] != '/') close = scriptTextEnd(c, startEnd + 1);
+                    if (close >= c.size()) break;
+                    continue;
+                }
+                if (lowerIs(c, close, "</title>") && --depth == 0) break;
+            }
+            if (close < c.size()) {
+                r.text += restOfText(Chars(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(close)), 0);
+                i = close;
+            }
+        }
         // A script's text is text up to its matching end tag (nested start tags counted, as the
         // protect pass finds it), whatever it holds.
         if (name == U"script") {
-            std::size_t close = i;
-            for (int depth = 1; close < c.size(); ++close) {
-                // "<script" ending a script's text is no start tag even when the wrapping's line
-                // break follows it.
-                if (lowerIs(c, close, "<script") && !lowerIs(c, close + 7, "\r\n//-->")) {
-                    const char32_t after = close + 7 < c.size() ? c[close + 7] : '>';
-                    if (after == '>' || after == '/' || after == ' ' || after == '\r' || after == '\n' || after == '\t') ++depth;
-                }
-                if (lowerIs(c, close, "</script>") && --depth == 0) break;
-            }
+            const std::size_t close = scriptTextEnd(c, i);
             if (close < c.size()) {
                 // The wrapping's markers are left out of the script's text alone, so that text
                 // beside the script is compared as it is.

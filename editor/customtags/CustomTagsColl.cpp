@@ -101,9 +101,12 @@ long Markup::bodyTagFrom(long from) const {
     return 0;
 }
 
-long Markup::matchIn(const Places& places, long position) {
-    auto s = std::upper_bound(places.starts.begin(), places.starts.end(), position);
-    auto e = std::upper_bound(places.ends.begin(), places.ends.end(), position);
+long Markup::matchIn(const Places& places, long position) const {
+    // A start or an end inside the element's own start tag ("<script\r<script>", an attribute
+    // to the scanner and to a browser alike) opens or closes nothing.
+    const long after = std::max(position, scannerTagEnd(c, position));
+    auto s = std::upper_bound(places.starts.begin(), places.starts.end(), after);
+    auto e = std::upper_bound(places.ends.begin(), places.ends.end(), after);
     for (long depth = 1; e != places.ends.end();) {
         if (s != places.starts.end() && *s < *e) {
             ++depth;

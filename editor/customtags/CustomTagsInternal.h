@@ -29,10 +29,11 @@ struct Markup {
         return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
     }
 
-    // The "</name>" that closes the start tag at `position` (any case, nesting counted), as the
-    // editor's HTML string helpers find it; 0 when none. A script's text is no markup: tags of
-    // other names inside a script are not counted. The places of a name's tags are found once per
-    // text, so that a pass over many elements stays linear.
+    // The "</name>" that closes the start tag at `position` (any case, nesting counted, none of
+    // the tags inside the start tag itself), as the editor's HTML string helpers find it; 0 when
+    // none. A script's text is no markup: tags of other names inside a script are not counted.
+    // The places of a name's tags are found once per text, so that a pass over many elements
+    // stays linear.
     long matchingEnd(long position, CharsView name) const;
     // The "</script>" that ends the script whose start tag is at `position`, as matchingEnd reads
     // scripts (in order, a browser's way: "<script/x>" starts one too); 0 when none starts there.
@@ -49,7 +50,7 @@ private:
         std::vector<long> starts, ends;
     };
     const Places& placesOf(CharsView name) const;
-    static long matchIn(const Places& places, long position);
+    long matchIn(const Places& places, long position) const;
     bool inScript(long p) const;
     const std::vector<std::pair<long, long>>& scripts() const;
     mutable std::unordered_map<Chars, Places> places_;

@@ -459,8 +459,9 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
         return false;
     }
     long end = 0;
-    // An empty kind has no content even when an end tag of its name follows.
-    if (m.at(tag.StartTagEnd - 1) != U'/' && tag.TagType() != 0)
+    // An empty kind has no content even when an end tag of its name follows. A script's start
+    // tag closed as empty ("<script/>") starts its text all the same, as a browser reads it.
+    if ((m.at(tag.StartTagEnd - 1) != U'/' || isScript(tag)) && tag.TagType() != 0)
         end = m.matchingEnd(tag.TagStart, chars(tag.TagName()));
     if (end <= tag.StartTagEnd) {
         tag.EndTagStart = tag.TagStart;

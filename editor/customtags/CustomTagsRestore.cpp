@@ -123,6 +123,16 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             }
             seenFirstTag = true;
         }
+        // A start tag read as a script's although its name token is another ("<script/x>"):
+        // protecting left it and the script's text as written, up to the script's end tag.
+        if (lowerChars(name) != U"script") {
+            if (const long close = m.scriptEndAt(i)) {
+                out += m.slice(i, close + 9);
+                i = close + 9;
+                reached(i);
+                continue;
+            }
+        }
         const Chars nomen = TagAttribute(m, U"ctagnomen", i);
         CustomTagPtr occurrence;
         if (nomen.empty()) {
@@ -588,8 +598,9 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
         }
         const std::size_t start = i + 1;
         const bool script = equalsNoCase(text, i, U"<script"), style = equalsNoCase(text, i, U"<style");
-        // A start tag closed as empty ("<script/>") holds no text.
-        const bool closed = end >= 2 && text[static_cast<std::size_t>(end) - 2] == U'/';
+        // A start tag closed as empty holds no text, but for a script's ("<script/>" starts one,
+        // as a browser reads it).
+        const bool closed = !script && end >= 2 && text[static_cast<std::size_t>(end) - 2] == U'/';
         copyKept(static_cast<std::size_t>(end));
         if ((script || style) && !closed) {
             // A script's text ends where protecting found its end: nested scripts counted.

@@ -284,6 +284,16 @@ TEST(Protect, FoundByFuzzing) {
         // "<\xFF<p>" is one tag to the scanner: the "<p>" ending it is not taken with a "</p>"
         // that a removal brought next to it.
         {0, "<r><\xFF<p><p></p></p>", "<r/><\xFF<p></p>"},
+        // A start or an end tag inside a script's own start tag opens or closes nothing: the text
+        // after it up to the next end tag is the script's.
+        {4, "<script\r<script><O </script>", "<script <script>\r\n<!--<O \r\n//-->\r\n</script>"},
+        {0, "<script\r</script><ip\r</script>", "<script </script>\r\n<!--<ip\r\r\n//-->\r\n</script>"},
+        // A script start tag whose name token is another stays as written up to the script's end
+        // in both passes, also where the restoring scanner would read a placeholder into it.
+        {7, "<script/s><B='</script><s|>", "<script/s><B='</script><s|>"},
+        // A script's start tag closed as empty starts its text all the same, as a browser reads it.
+        {0, "<script/><t\r</script>", "<script>\r\n<!--<t\r\r\n//-->\r\n</script>"},
+        {0, "<script/><t>x</t></script>", "<script>\r\n<!--<t>x</t>\r\n//-->\r\n</script>"},
         // A script's text is no markup: an end tag in it closes nothing around the script.
         {0, "<head><script>w('</head>');</script></head>x",
          "<head><script>\r\n<!--w('</head>');\r\n//-->\r\n</script></head>x"},

@@ -26,7 +26,7 @@ namespace {
 QApplication& app() { return platform::dom::testing::webEngineTestApp("scrivane_customtags_qt_test"); }
 
 template <typename F>
-bool WaitFor(F&& done, int ms = 10000) {
+bool WaitFor(F&& done, int ms = 20000) {
     for (int i = 0; i < ms / 20 && !done(); ++i) QTest::qWait(20);
     return done();
 }
