@@ -8,14 +8,17 @@
 #include "platform/com/ObjectRegistry.h"
 #include "schemastore/Glosset3.h"
 
-using namespace platform::com;
 using storetest::fixture;
 
 namespace {
-Variant call(const ObjectRef& o, const char* name, std::vector<Variant> args = {}) { return o->call(name, args); }
+platform::com::Variant call(const platform::com::ObjectRef& o, const char* name,
+                            std::vector<platform::com::Variant> args = {}) {
+    return o->call(name, args);
+}
 }  // namespace
 
 TEST(SchemaStoreDispatch, CreatedByProgIdAndCalledByName) {
+    using namespace platform::com;
     ObjectRegistry registry;
     scrivane::registerGlosset3(registry);
     ObjectRef store = registry.create("glosset3.schemastore");

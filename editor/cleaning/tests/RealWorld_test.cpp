@@ -41,7 +41,7 @@ std::string Flat(std::string s) {
 }
 
 // One editor control over the tests' configuration with `features` added to its features.
-struct Editor {
+struct CleaningEditor {
     ScrivanePage page{true, registerCommandFeatures};
     fs::path config = fs::temp_directory_path() /
                       ("clean-config-" + std::to_string(::getpid()) + "-" +
@@ -50,8 +50,9 @@ struct Editor {
 
     // `features` goes into the configuration's features element, `standard` into its standard
     // feature; with `customTags` the editor protects custom tags through that collection.
-    explicit Editor(const std::string& document, const std::string& features = {}, const std::string& standard = {},
-                    std::shared_ptr<ICustomTagsColl> customTags = nullptr, const std::string& standardAttributes = {}) {
+    explicit CleaningEditor(const std::string& document, const std::string& features = {},
+                            const std::string& standard = {}, std::shared_ptr<ICustomTagsColl> customTags = nullptr,
+                            const std::string& standardAttributes = {}) {
         registerCleaning(CEditorClasses::Instance());
         CEditorClasses::Instance().CustomTags = nullptr;
         if (customTags) CEditorClasses::Instance().CustomTags = [customTags](CFramework&) { return customTags; };
@@ -67,7 +68,7 @@ struct Editor {
         control->Show();
         page.run([&] { return control->ReadySignalled(); });
     }
-    ~Editor() {
+    ~CleaningEditor() {
         page.form.reset();
         CEditorClasses::Instance().CustomTags = nullptr;
         std::error_code ec;
@@ -119,7 +120,7 @@ TEST(RealWorld, DocumentsCleanedInTheEditor) {
          {"<b>today <b>", "<span></span>", "<font></font>", "scrvph"}},
     };
     for (const auto& c : cases) {
-        Editor e(Read(fs::path(VORPIX_TEST_DATA) / c.file), c.features, c.standard,
+        CleaningEditor e(Read(fs::path(VORPIX_TEST_DATA) / c.file), c.features, c.standard,
                  c.customTags ? std::make_shared<PlaceholderTags>() : nullptr);
         e.control->ExecCommand("cmdclean", "", 1);
         const std::string doc = Flat(e.unprotected());
@@ -141,7 +142,7 @@ TEST(RealWorld, TheToolbarsCleanIsTheConfiguredPublishForm) {
         {"publish=\"raw\"", false, "<title>page</title>"},
     };
     for (const auto& c : cases) {
-        Editor e(page, "", "", nullptr, c.publish);
+        CleaningEditor e(page, "", "", nullptr, c.publish);
         const std::string before = e.live();
         e.control->ExecCommand("cmdclean", "", 0);
         const std::string doc = Flat(e.live());
@@ -155,7 +156,7 @@ TEST(RealWorld, TheToolbarsCleanIsTheConfiguredPublishForm) {
 }
 
 TEST(RealWorld, CleanedFromTheContextMenuAndUndone) {
-    Editor e(Read(fs::path(VORPIX_TEST_DATA) / "word2000.html"));
+    CleaningEditor e(Read(fs::path(VORPIX_TEST_DATA) / "word2000.html"));
     const std::string before = e.live();
     e.component().contextMenu(10, 10);
     std::vector<std::string> entries;
@@ -175,7 +176,7 @@ TEST(RealWorld, CleanedFromTheContextMenuAndUndone) {
 
 TEST(RealWorld, PastedWordHtmlIsCleanedAndPlainTextIsNot) {
     const std::string word = Read(fs::path(VORPIX_TEST_DATA) / "word2003.html");
-    Editor e("<html><head><title>Page</title></head><body><p class=Note>Intro</p></body></html>");
+    CleaningEditor e("<html><head><title>Page</title></head><body><p class=Note>Intro</p></body></html>");
     e.page.prompt->answer(platform::ui::button::Yes);
     // Ctrl+V as the editing view reports it: the clipboard's HTML pasted, then the keys.
     platform::dom::Clipboard::instance().set(word, "Do this");
@@ -190,7 +191,7 @@ TEST(RealWorld, PastedWordHtmlIsCleanedAndPlainTextIsNot) {
     EXPECT_NE(doc.find("<title>page</title>"), std::string::npos) << doc;
 
     // Plain text through the toolbar's paste: no question, nothing cleaned.
-    Editor plain("<html><head><title>Page</title></head><body><p class=Note>Intro</p></body></html>");
+    CleaningEditor plain("<html><head><title>Page</title></head><body><p class=Note>Intro</p></body></html>");
     const std::string before = plain.live();
     platform::dom::Clipboard::instance().set("", "typed <b>as text</b>");
     plain.control->ExecCommand("cmdpaste", "", 0);
@@ -201,7 +202,7 @@ TEST(RealWorld, PastedWordHtmlIsCleanedAndPlainTextIsNot) {
 }
 
 TEST(RealWorld, ACleanThatFailsLeavesTheDocumentAsItWas) {
-    Editor e(
+    CleaningEditor e(
         "<html><head><title>Frames</title></head><frameset cols=\"50%,50%\"><frame src=a.htm><frame src=b.htm>"
         "</frameset><frameset><frame src=c.htm></frameset></html>");
     const std::string before = e.live();

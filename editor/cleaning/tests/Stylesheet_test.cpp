@@ -20,8 +20,6 @@
 
 using namespace scrivane;
 using namespace scrivane::testing;
-using platform::dom::Document;
-using platform::dom::ElementPtr;
 namespace fs = std::filesystem;
 
 namespace {
@@ -85,7 +83,7 @@ struct StyledPage {
         fs::remove_all(dir, ec);
     }
 
-    Document& doc() { return *editor->HtmlDocument(); }
+    platform::dom::Document& doc() { return *editor->HtmlDocument(); }
     // The body's markup; the spaces the surface keeps as no-break spaces around an insertion
     // (and the DOM filter around a removed element) read as the spaces they were.
     std::string body() {
@@ -194,7 +192,7 @@ TEST(Stylesheet, ApplyAndRemoveLeaveTheMarkupAsItWas) {
         p.helper.ApplyStyle(caption, result);
         EXPECT_EQ(p.body(), c.applied) << c.name;
         for (int guard = 0; guard < 10; ++guard) {
-            ElementPtr styled;
+            platform::dom::ElementPtr styled;
             for (const auto& e : p.doc().body()->all())
                 if (!e->className().empty()) styled = e;
             if (!styled) break;

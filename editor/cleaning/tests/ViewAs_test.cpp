@@ -19,12 +19,12 @@ namespace {
 
 using testing::ScrivanePage;
 
-struct Editor {
+struct ViewAsEditor {
     ScrivanePage page{true, registerEditorFeatures};
     Scrivane& control;
     std::shared_ptr<CViewAs> viewas;
 
-    explicit Editor(const std::string& doc, const std::string& config = "viewas.xml")
+    explicit ViewAsEditor(const std::string& doc, const std::string& config = "viewas.xml")
         : control(page.ready(doc, config)),
           viewas(std::dynamic_pointer_cast<CViewAs>(control.Features()->ViewAs())) {}
 
@@ -62,7 +62,7 @@ struct Editor {
     }
 };
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool containsExactly(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 int occurrences(const std::string& text, const std::string& part) {
     int n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
@@ -94,7 +94,7 @@ TEST(ViewAsSwitch, SourceAndBackKeepsTheDocument) {
     };
     for (const Kept& c : cases) {
         SCOPED_TRACE(c.name);
-        Editor e(c.doc);
+        ViewAsEditor e(c.doc);
         const std::string before = e.document();
         e.command("cmdviewashtml");
         ASSERT_NE(e.viewas->SourceView(), nullptr);
@@ -104,7 +104,7 @@ TEST(ViewAsSwitch, SourceAndBackKeepsTheDocument) {
         EXPECT_TRUE(e.source().Visible());
         EXPECT_FALSE(e.control.EditingHost()->Visible());
         // The body view hides the head.
-        EXPECT_FALSE(contains(e.source().Text(), "<head"));
+        EXPECT_FALSE(containsExactly(e.source().Text(), "<head"));
         EXPECT_FALSE(e.viewas->SourceChanged());
         e.command("cmdviewaswysiwyg");
         EXPECT_TRUE(e.fw().IsStateWYSIWYG());
@@ -118,8 +118,8 @@ TEST(ViewAsSwitch, SourceAndBackKeepsTheDocument) {
         EXPECT_TRUE(e.viewas->SourceChanged());
         e.command("cmdviewaswysiwyg");
         const std::string after = e.document();
-        EXPECT_TRUE(contains(after, "Added here")) << after;
-        for (const char* part : c.parts) EXPECT_TRUE(contains(after, part)) << part << " in " << after;
+        EXPECT_TRUE(containsExactly(after, "Added here")) << after;
+        for (const char* part : c.parts) EXPECT_TRUE(containsExactly(after, part)) << part << " in " << after;
         // The body view hides the head again after an edit came back.
         e.command("cmdviewashtml");
         EXPECT_FALSE(containsNoCase(e.source().Text(), "<head")) << e.source().Text();
@@ -147,20 +147,20 @@ TEST(ViewAsSwitch, TheLengthRuleAndTypedWholeDocuments) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        Editor e("<html><head><title>Old title</title></head><body><p>One</p></body></html>");
+        ViewAsEditor e("<html><head><title>Old title</title></head><body><p>One</p></body></html>");
         e.command("cmdviewashtml");
         e.type(c.typed);
         e.command("cmdviewaswysiwyg");
         EXPECT_TRUE(e.fw().IsStateWYSIWYG());
         const std::string doc = e.document();
         EXPECT_EQ(occurrences(doc, c.expect), 1) << doc;
-        EXPECT_FALSE(contains(doc, c.notExpect)) << doc;
+        EXPECT_FALSE(containsExactly(doc, c.notExpect)) << doc;
         EXPECT_LE(occurrences(doc, "<title"), 1) << doc;
     }
 }
 
 TEST(ViewAsSwitch, FormsAndWhatStopsASwitch) {
-    Editor e("<html><head><title>T</title></head><body><P>One&nbsp;<b>two</b></P></body></html>");
+    ViewAsEditor e("<html><head><title>T</title></head><body><P>One&nbsp;<b>two</b></P></body></html>");
     // A source form other than the configured one before the first cmdviewashtml finds no source view.
     e.command("cmdviewaswholexhtml");
     EXPECT_TRUE(e.fw().IsStateWYSIWYG());
@@ -170,7 +170,7 @@ TEST(ViewAsSwitch, FormsAndWhatStopsASwitch) {
     e.command("cmdviewaswholexhtml");
     EXPECT_EQ(e.fw().ViewQuality(), 5);
     EXPECT_EQ(e.fw().ViewQuantity(), 2);
-    EXPECT_TRUE(contains(e.source().Text(), "<title>T</title>"));
+    EXPECT_TRUE(containsExactly(e.source().Text(), "<title>T</title>"));
     // In a source view another form is refused until the way back.
     EXPECT_EQ(e.run("cmdviewasbodyminimal"), 0);
     EXPECT_EQ(e.fw().ViewQuality(), 5);
@@ -178,7 +178,7 @@ TEST(ViewAsSwitch, FormsAndWhatStopsASwitch) {
     e.command("cmdviewasraw");
     EXPECT_EQ(e.fw().ViewQuality(), 2);
     EXPECT_EQ(e.fw().ViewQuantity(), 1);
-    EXPECT_FALSE(contains(e.source().Text(), "<title>"));
+    EXPECT_FALSE(containsExactly(e.source().Text(), "<title>"));
     e.command("cmdviewaswysiwyg");
 
     // An empty paragraph shows as an empty source view.
@@ -189,7 +189,7 @@ TEST(ViewAsSwitch, FormsAndWhatStopsASwitch) {
 }
 
 TEST(ViewAsSwitch, AnUnknownConfiguredFormDoesNothing) {
-    Editor e("<p>One</p>", "viewas-odd.xml");
+    ViewAsEditor e("<p>One</p>", "viewas-odd.xml");
     e.command("cmdviewashtml");
     EXPECT_TRUE(e.fw().IsStateWYSIWYG());
 }
@@ -197,7 +197,7 @@ TEST(ViewAsSwitch, AnUnknownConfiguredFormDoesNothing) {
 // --- commands, keys and states ----------------------------------------------------------------
 
 TEST(ViewAsCommands, AnswersInEachView) {
-    Editor e("<p>One</p>");
+    ViewAsEditor e("<p>One</p>");
     struct Answer {
         const char* command;
         std::int32_t wysiwyg, source;  // ExecCommand's answer in each view
@@ -241,7 +241,7 @@ TEST(ViewAsCommands, AnswersInEachView) {
 }
 
 TEST(ViewAsCommands, EditingInTheSourceView) {
-    Editor e("<p>One two</p>");
+    ViewAsEditor e("<p>One two</p>");
     e.command("cmdviewashtml");
     SourceBox& box = e.source();
     const std::string shown = box.Text();
@@ -291,7 +291,7 @@ TEST(ViewAsCommands, EditingInTheSourceView) {
 }
 
 TEST(ViewAsCommands, ToolbarStatesTogglesAndTheReadOnlyEditor) {
-    Editor e("<p>One</p>");
+    ViewAsEditor e("<p>One</p>");
     CTBCreator& menus = *e.fw().Menus();
     e.fw().RefreshCommandStatus();
     EXPECT_TRUE(menus.CommandItem("cmdviewaswysiwyg")->CmdToggledOn());
@@ -316,7 +316,7 @@ TEST(ViewAsCommands, ToolbarStatesTogglesAndTheReadOnlyEditor) {
 }
 
 TEST(ViewAsCommands, TheContextMenuInEachView) {
-    Editor e("<p>One</p>");
+    ViewAsEditor e("<p>One</p>");
     EXPECT_EQ(e.contextMenu(), (std::vector<std::string>{"cmdviewaswysiwyg", "cmdviewashtml"}));
     e.command("cmdviewashtml");
     // Paste Text is switched off in the standard section.
@@ -328,12 +328,12 @@ TEST(ViewAsCommands, TheContextMenuInEachView) {
 }
 
 TEST(ViewAsCommands, CleanInTheSourceViewAndItsMessage) {
-    Editor e("<html><head><title>T</title></head><body><P>One</P></body></html>");
+    ViewAsEditor e("<html><head><title>T</title></head><body><P>One</P></body></html>");
     e.command("cmdviewashtml");
     e.type("<P>Two<B>bold</B>");
     e.run("cmdclean");
-    EXPECT_TRUE(contains(e.source().Text(), "Two")) << e.source().Text();
-    EXPECT_FALSE(contains(e.source().Text(), "<body")) << e.source().Text();
+    EXPECT_TRUE(containsExactly(e.source().Text(), "Two")) << e.source().Text();
+    EXPECT_FALSE(containsExactly(e.source().Text(), "<body")) << e.source().Text();
     EXPECT_EQ(e.boxes(), (std::vector<std::string>{"The cleaning of the HTML source is complete."}));
     e.run("cmdclean", {}, 1);
     EXPECT_EQ(e.boxes().size(), 1u) << "a number other than 0 keeps the message back";
@@ -362,7 +362,7 @@ TEST(ViewAsFind, ReplaceAllCountsAndTheRangeKeepsItsLength) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression + std::string(" on ") + c.text);
-        Editor e("<p>One</p>");
+        ViewAsEditor e("<p>One</p>");
         e.command("cmdviewashtml");
         e.type(c.text);
         e.source().SelStart(c.caret);
@@ -373,7 +373,7 @@ TEST(ViewAsFind, ReplaceAllCountsAndTheRangeKeepsItsLength) {
 }
 
 TEST(ViewAsFind, FindNextWrapsAsksAtTheSelectionAndTellsWhenDone) {
-    Editor e("<p>One</p>");
+    ViewAsEditor e("<p>One</p>");
     e.command("cmdviewashtml");
     e.type("one two one two one");
     // The caret in the middle: to the end, wrapped to the top without asking, then done.

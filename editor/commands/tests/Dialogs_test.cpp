@@ -15,6 +15,7 @@
 #include "editor/commands/frmHtml.h"
 #include "editor/commands/frmHyperlink.h"
 #include "editor/commands/frmViewAsProperties.h"
+#include "editor/commands/tests/ListEntry.h"
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "editor/features/EditorFeatures.h"
 #include "editor/foundation/ConfigStore.h"
@@ -81,12 +82,6 @@ struct Editor {
     std::string body() { return dom->body()->innerHTML(); }
 };
 
-int Entry(const ui::ListControl& list, const std::string& text) {
-    for (int i = 0; i < list.ListCount(); ++i)
-        if (list.List(i) == text) return i;
-    return -1;
-}
-
 // --- hyperlinks ------------------------------------------------------------------------------
 
 TEST(HyperlinkDialog, ATypeChosenRewritesTheSchemeOfTheLink) {
@@ -109,7 +104,7 @@ TEST(HyperlinkDialog, ATypeChosenRewritesTheSchemeOfTheLink) {
         fw.LoadForm(dlg);
         dlg.txtLink.Text(c.link);
         dlg.Init(nullptr);
-        ASSERT_TRUE(dlg.cboType.UserSelect(Entry(dlg.cboType, c.type)));
+        ASSERT_TRUE(dlg.cboType.UserSelect(testing::Entry(dlg.cboType, c.type)));
         EXPECT_EQ(dlg.txtLink.Text(), c.rewritten);
     }
     // A new link: "http:", all of it selected, the type "http:", no target; the bookmark keeps
@@ -199,14 +194,14 @@ TEST(HyperlinkDialog, TheCommandWritesTheLinkOfEachScheme) {
             EXPECT_TRUE(d.Visible());
             EXPECT_EQ(d.txtText.Text(), "word");
             if (c.type) {
-                ASSERT_TRUE(d.cboType.UserSelect(Entry(d.cboType, c.type)));
+                ASSERT_TRUE(d.cboType.UserSelect(testing::Entry(d.cboType, c.type)));
             }
             if (c.typed) d.txtLink.Text(c.type ? d.txtLink.Text() + c.typed : std::string(c.typed));
             if (c.quick) {
-                ASSERT_TRUE(d.cboLink.UserSelect(Entry(d.cboLink, c.quick)));
+                ASSERT_TRUE(d.cboLink.UserSelect(testing::Entry(d.cboLink, c.quick)));
             }
             if (c.target) {
-                ASSERT_TRUE(d.cboTarget.UserSelect(Entry(d.cboTarget, c.target)));
+                ASSERT_TRUE(d.cboTarget.UserSelect(testing::Entry(d.cboTarget, c.target)));
             }
             d.cmdOk.UserClick();
         });
@@ -442,8 +437,8 @@ TEST(ViewAsPropertiesDialog, ChoicesShowAtOnceAndOkKeepsThemAcrossARestart) {
         EXPECT_EQ(s.source->SelColor(), 0);
         // Blue, 14 and another font, kept with OK.
         s.dlg.cmbFontColor.UserSelect(1);
-        s.dlg.cmbFontSize.UserSelect(Entry(s.dlg.cmbFontSize, "14"));
-        s.dlg.cmbFontName.UserSelect(Entry(s.dlg.cmbFontName, "Verdana"));
+        s.dlg.cmbFontSize.UserSelect(testing::Entry(s.dlg.cmbFontSize, "14"));
+        s.dlg.cmbFontName.UserSelect(testing::Entry(s.dlg.cmbFontName, "Verdana"));
         s.dlg.cmdOK.UserClick();
         EXPECT_FALSE(s.dlg.Cancelled());
         EXPECT_EQ(s.fw.Settings()->GetSetting("Scrivane", "Defaults", "SourceSize", ""), "14");

@@ -191,13 +191,13 @@ TEST(FindReplaceDialog, ButtonsRememberTheirEntriesAndFollowTheReadOnlyState) {
 
 // --- the search over a document ------------------------------------------------------------
 
-struct Editor {
+struct SearchEditor {
     ScrivanePage page{true, registerCommandFeatures};
     Scrivane& control;
     std::shared_ptr<CStandard> standard;
     std::shared_ptr<dom::Document> dom;
 
-    explicit Editor(const std::string& doc)
+    explicit SearchEditor(const std::string& doc)
         : control(page.ready(doc)),
           standard(std::dynamic_pointer_cast<CStandard>(control.Features()->Item("standard"))),
           dom(control.EditingHost()->Component()->DOM()) {}
@@ -273,7 +273,7 @@ TEST(StandardFind, EachSearchFindsItsOccurrencesInOrder) {
     };
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Editor e(std::string("<html><body><p>") + c.paragraph + "</p></body></html>");
+        SearchEditor e(std::string("<html><body><p>") + c.paragraph + "</p></body></html>");
         for (auto a : c.answers) e.page.prompt->answer(a);
         e.select(c.from, c.to);
         std::vector<std::string> seen;
@@ -285,13 +285,13 @@ TEST(StandardFind, EachSearchFindsItsOccurrencesInOrder) {
 }
 
 TEST(StandardFind, AnEmptyDocumentAndAPictureSelected) {
-    Editor empty("<html><body></body></html>");
+    SearchEditor empty("<html><body></body></html>");
     EXPECT_EQ(empty.run("cmdfindreplace", "/fox/"), 0);
     EXPECT_EQ(empty.run("cmdfindnext"), 0);
     EXPECT_EQ(empty.boxes(), (std::vector<std::string>{kDone, kDone}));
 
     // With a picture selected the whole body is searched.
-    Editor e("<html><body><p>fox1 <img src=\"a.gif\"> fox2</p></body></html>");
+    SearchEditor e("<html><body><p>fox1 <img src=\"a.gif\"> fox2</p></body></html>");
     e.dom->selection().selectControls({e.dom->getElementsByTagName("img").front()});
     EXPECT_EQ(e.run("cmdfindreplace", "/fox/"), 1);
     EXPECT_EQ(e.selected(), "fox|1");
@@ -300,7 +300,7 @@ TEST(StandardFind, AnEmptyDocumentAndAPictureSelected) {
 }
 
 TEST(StandardFind, MovingTheCaretStartsANewSearchThere) {
-    Editor e("<html><body><p>fox1 fox2 fox3</p></body></html>");
+    SearchEditor e("<html><body><p>fox1 fox2 fox3</p></body></html>");
     e.select(0, 0);
     e.run("cmdfindreplace", "/fox/");
     EXPECT_EQ(e.selected(), "fox|1");
@@ -311,7 +311,7 @@ TEST(StandardFind, MovingTheCaretStartsANewSearchThere) {
 
 TEST(StandardFind, ReplacingOneAndAll) {
     // Replace All from a caret at the start: four, the done message, then the count.
-    Editor all("<html><body><p>a a a a</p></body></html>");
+    SearchEditor all("<html><body><p>a a a a</p></body></html>");
     all.select(0, 0);
     EXPECT_EQ(all.run("cmdfindreplace", "/a/b/g"), 4);
     EXPECT_EQ(all.body(), "<P>b b b b</P>");
@@ -319,7 +319,7 @@ TEST(StandardFind, ReplacingOneAndAll) {
 
     // Replace with the selection an occurrence: replaced, the new text selected; a selection that
     // already is the replacement is not replaced again, the next occurrence is found instead.
-    Editor one("<html><body><p>red Red red</p></body></html>");
+    SearchEditor one("<html><body><p>red Red red</p></body></html>");
     one.select(0, 3);
     EXPECT_EQ(one.run("cmdfindreplace", "/red/Blue/i"), 1);
     EXPECT_EQ(one.body(), "<P>Blue Red red</P>");
@@ -327,14 +327,14 @@ TEST(StandardFind, ReplacingOneAndAll) {
     EXPECT_EQ(one.run("cmdfindreplace", "/red/Blue/i"), 1);  // the selection is the replacement
     EXPECT_EQ(one.body(), "<P>Blue Blue red</P>");
     // Replace All of a text by one that holds it ends: every occurrence once.
-    Editor grow("<html><body><p>ab ab</p></body></html>");
+    SearchEditor grow("<html><body><p>ab ab</p></body></html>");
     grow.select(2, 2);
     EXPECT_EQ(grow.run("cmdfindreplace", "/ab/abab/gq"), 2);
     EXPECT_EQ(grow.body(), "<P>abab abab</P>");
 }
 
 TEST(StandardFind, TheDialogOpensOnASelectedWordAndDrivesTheSearch) {
-    Editor e("<html><body><p>fox1 dog fox2 fox3</p></body></html>");
+    SearchEditor e("<html><body><p>fox1 dog fox2 fox3</p></body></html>");
     e.select(0, 3);  // "fox" selected
     std::vector<std::string> seen;
     frmFindReplace* dlg = nullptr;

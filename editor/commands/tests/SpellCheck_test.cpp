@@ -143,7 +143,7 @@ struct Spelling {
     void walk(int ms = 3000) { page.loop.Advance(platform::ui::Millis(ms)); }
 };
 
-const std::string kDone = "The spell check is complete.";
+const std::string kCheckComplete = "The spell check is complete.";
 
 TEST(SpellCheckDialog, OffersOnlyTheWordsTheWalkChecksAndAppliesEachAnswer) {
     Spelling s("<html lang=\"en-US\"><body><p>Teh cat and teh dog, it's 3.5 or 1,000. École naïve "
@@ -165,7 +165,7 @@ TEST(SpellCheckDialog, OffersOnlyTheWordsTheWalkChecksAndAppliesEachAnswer) {
     ASSERT_NE(s.fw().SurfaceFace().DOMFilter(), nullptr);
     s.fw().SurfaceFace().DOMFilter()->ReadyHtmlForPublish(read);
     EXPECT_NE(read.find("<vrx:menu type=\"menuu\">"), std::string::npos) << read;
-    EXPECT_EQ(s.boxes(), std::vector<std::string>{kDone});
+    EXPECT_EQ(s.boxes(), std::vector<std::string>{kCheckComplete});
     EXPECT_TRUE(s.spell->IsInternalDictionary());
     EXPECT_FALSE(s.spell->Dialog()->Visible());
 }
@@ -179,7 +179,7 @@ TEST(SpellCheckDialog, IgnoreAllLastsForLaterChecksWhateverTheCase) {
     s.dom->selection().reset();
     s.run("cmdspellcheck");
     EXPECT_TRUE(s.offered.empty());
-    EXPECT_EQ(s.boxes(), (std::vector<std::string>{kDone, kDone}));
+    EXPECT_EQ(s.boxes(), (std::vector<std::string>{kCheckComplete, kCheckComplete}));
 }
 
 TEST(SpellCheckDialog, AddKeepsTheWordInTheUsersOwnListForLaterSessions) {
@@ -212,10 +212,10 @@ TEST(SpellCheckDialog, TheLanguageOfTheDocumentOrOfTheCommandPicksTheDictionary)
         std::vector<std::string> offered;
         std::vector<std::string> boxes;
     } cases[] = {
-        {"<html lang=\"de-DE\"><body><p>Haus house Straße</p></body></html>", 0, {"house"}, {kDone}},
-        {"<html lang=\"en-US\"><body><p>Haus house Straße</p></body></html>", 0, {"Haus", "Straße"}, {kDone}},
-        {"<html><body lang=\"fr\"><p>maison qwzx</p></body></html>", 0, {"qwzx"}, {kDone}},
-        {"<html lang=\"de\"><body><p>maison qwzx</p></body></html>", 1036, {"qwzx"}, {kDone}},
+        {"<html lang=\"de-DE\"><body><p>Haus house Straße</p></body></html>", 0, {"house"}, {kCheckComplete}},
+        {"<html lang=\"en-US\"><body><p>Haus house Straße</p></body></html>", 0, {"Haus", "Straße"}, {kCheckComplete}},
+        {"<html><body lang=\"fr\"><p>maison qwzx</p></body></html>", 0, {"qwzx"}, {kCheckComplete}},
+        {"<html lang=\"de\"><body><p>maison qwzx</p></body></html>", 1036, {"qwzx"}, {kCheckComplete}},
         {"<html lang=\"it\"><body><p>casa house</p></body></html>", 0, {}, {unavailable}},
     };
     for (const auto& c : cases) {
@@ -241,9 +241,9 @@ TEST(SpellCheckDialog, TheSelectionAndTheRestOfTheDocument) {
         std::vector<std::string> boxes;
     } cases[] = {
         {"two Badd", button::No, {"Badd"}, {finished}},
-        {"two Badd", button::Yes, {"Badd", "Wrongg", "Badd", "zorblat"}, {finished, kDone}},
-        {"^two", button::Yes, {"Badd", "zorblat", "Wrongg"}, {rest, kDone}},
-        {"^two", button::No, {"Badd", "zorblat"}, {rest, kDone}},
+        {"two Badd", button::Yes, {"Badd", "Wrongg", "Badd", "zorblat"}, {finished, kCheckComplete}},
+        {"^two", button::Yes, {"Badd", "zorblat", "Wrongg"}, {rest, kCheckComplete}},
+        {"^two", button::No, {"Badd", "zorblat"}, {rest, kCheckComplete}},
     };
     for (const auto& c : cases) {
         Spelling s(html);

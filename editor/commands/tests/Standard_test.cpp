@@ -25,7 +25,7 @@ namespace dom = platform::dom;
 constexpr const char* kDoc =
     "<html><body><p>Hello world</p><p><img src=\"a.gif\"></p></body></html>";
 
-struct Editor {
+struct StandardEditor {
     ScrivanePage page{true, registerCommandFeatures};
     Scrivane& control = page.ready(kDoc);
     std::shared_ptr<CStandard> standard = std::dynamic_pointer_cast<CStandard>(control.Features()->Item("standard"));
@@ -34,7 +34,7 @@ struct Editor {
     std::function<void(dom::dialogs::PromptDialog&)> answer = [](dom::dialogs::PromptDialog& d) { d.cmdCancel.Value(true); };
     std::vector<std::string> dialogs;
 
-    Editor() {
+    StandardEditor() {
         control.EditingHost()->Prompts()->Shown = [this](dom::dialogs::PromptDialog& d) {
             dialogs.push_back(d.Caption());
             page.loop.Post([this, &d] { answer(d); });
@@ -64,7 +64,7 @@ struct Editor {
 };
 
 TEST(StandardTable, RowsFollowTheFixedListAndTheConfiguration) {
-    Editor e;
+    StandardEditor e;
     ASSERT_TRUE(e.standard);
     ASSERT_TRUE(e.standard->CommandsBuilt());
     const auto& rows = e.standard->Commands();
@@ -133,7 +133,7 @@ const CommandCase kCommands[] = {
 TEST(StandardTable, EachCommandRunsItsComponentCommandAndReportsItsStates) {
     for (const auto& c : kCommands) {
         SCOPED_TRACE(c.name);
-        Editor e;
+        StandardEditor e;
         EXPECT_EQ(e.standard->CommandId(c.name), c.id);
         if (c.id != 0) {
             EXPECT_EQ(e.standard->CommandArgument(c.id, c.text, c.data, c.name), c.argument);
@@ -156,7 +156,7 @@ TEST(StandardTable, EachCommandRunsItsComponentCommandAndReportsItsStates) {
 }
 
 TEST(StandardTable, TheFontAndPropertiesCommandsAskInTheComponentsDialogs) {
-    Editor e;
+    StandardEditor e;
     e.selectWord();
     e.answer = [](dom::dialogs::PromptDialog& d) {
         auto& font = static_cast<dom::dialogs::FontDialog&>(d);
@@ -177,7 +177,7 @@ TEST(StandardTable, TheFontAndPropertiesCommandsAskInTheComponentsDialogs) {
 }
 
 TEST(StandardTable, HeadingsIndentsAndUndoOnTheParagraph) {
-    Editor e;
+    StandardEditor e;
     e.selectWord();
     e.run("cmdheading1");
     EXPECT_EQ(e.body().substr(0, 20), "<H1>Hello world</H1>");
@@ -193,7 +193,7 @@ TEST(StandardTable, HeadingsIndentsAndUndoOnTheParagraph) {
 }
 
 TEST(StandardStates, TheRefreshLatchesTogglesAndChoosesListEntries) {
-    Editor e;
+    StandardEditor e;
     CTBCreator& menus = *e.control.Framework()->Menus();
     e.selectWord();
     e.run("cmdbold");
@@ -219,7 +219,7 @@ TEST(StandardStates, TheRefreshLatchesTogglesAndChoosesListEntries) {
 }
 
 TEST(StandardContextMenu, ClipboardEntriesAndTheReadOnlyDocument) {
-    Editor e;
+    StandardEditor e;
     CContextMenu menu;
     menu.Framework(e.control.Framework());
     e.standard->AddContextMenu(&menu);

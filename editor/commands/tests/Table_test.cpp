@@ -9,6 +9,7 @@
 
 #include "editor/commands/DhtmlTable.h"
 #include "editor/commands/frmTable.h"
+#include "editor/commands/tests/ListEntry.h"
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "editor/features/EditorFeatures.h"
 #include "editor/foundation/ContextMenu.h"
@@ -25,13 +26,13 @@ using testing::ScrivanePage;
 namespace dom = platform::dom;
 namespace ui = platform::ui;
 
-struct Editor {
+struct TableEditor {
     ScrivanePage page{true, [](CEditorClasses& classes) { registerEditorFeatures(classes); }};
     Scrivane& control;
     std::shared_ptr<dom::Document> dom;
     std::shared_ptr<CDhtmlTable> table;
 
-    explicit Editor(const std::string& body, const std::string& config = "table.xml")
+    explicit TableEditor(const std::string& body, const std::string& config = "table.xml")
         : control(page.ready("<html><body>" + body + "</body></html>", config)),
           dom(control.EditingHost()->Component()->DOM()),
           table(std::dynamic_pointer_cast<CDhtmlTable>(control.Features()->Item("table"))) {}
@@ -66,12 +67,6 @@ struct Editor {
     }
 };
 
-int Entry(const ui::ListControl& list, const std::string& text) {
-    for (int i = 0; i < list.ListCount(); ++i)
-        if (list.List(i) == text) return i;
-    return -1;
-}
-
 const char* kTable =
     "<p>before</p><table id=\"t\"><tbody><tr><td>a1</td><td colspan=\"2\">b1</td></tr>"
     "<tr><td>a2</td><td>b2</td><td>c2</td></tr></tbody></table>";
@@ -87,7 +82,7 @@ TEST(TableFeature, StatesOfEveryCommandWhereTheSelectionStands) {
         {"cmddeletecolumns", 1, 3, 1},   {"cmddeletecells", 1, 3, 1},      {"cmdmergecells", 1, 1, 1},
         {"cmdsplitcell", 1, 3, 1},       {"cmdtableproperties", 1, 3, 3},  {"cmdcellproperties", 1, 3, 3},
     };
-    Editor e(kTable);
+    TableEditor e(kTable);
     CTBCreator& menus = *e.control.Framework()->Menus();
     const std::function<void()> places[] = {
         [&] { e.caret("before"); },
@@ -128,7 +123,7 @@ TEST(TableFeature, StatesOfEveryCommandWhereTheSelectionStands) {
 }
 
 TEST(TableFeature, InsertedFromTheDialogWithTheCommandsAttributesAndRememberedForTheNextTime) {
-    Editor e("<p>here</p>");
+    TableEditor e("<p>here</p>");
     e.caret("here");
     std::string rows, cols, align, width;
     bool percent = false;
@@ -136,7 +131,7 @@ TEST(TableFeature, InsertedFromTheDialogWithTheCommandsAttributesAndRememberedFo
         rows = d.NumRows.Text(), cols = d.NumCols.Text(), align = d.HAlign.Text(), width = d.TableWidth.Text();
         percent = d.optPercent.Value();
         d.BorderSize.Text("1");
-        d.HAlign.UserSelect(Entry(d.HAlign, "Left"));
+        d.HAlign.UserSelect(testing::Entry(d.HAlign, "Left"));
         d.cmdOk.Value(true);
     });
     // The command's counts, the configured alignment, the first-time width.
@@ -195,7 +190,7 @@ TEST(TableFeature, BadNumbersAreCorrectedInTheBoxesAndNeverReachTheTable) {
         {"NumCols", "-30", "25"},     {"BorderSize", "100000", "999"}, {"BorderSize", "x", "0"},
         {"CellPadding", "-7", "7"},   {"CellSpacing", "123456", "9999"},
     };
-    Editor e("<p>here</p>");
+    TableEditor e("<p>here</p>");
     e.caret("here");
     const std::string before = e.body();
     e.run("cmdinserttable", "", [&](frmTable& d) {
@@ -219,7 +214,7 @@ TEST(TableFeature, BadNumbersAreCorrectedInTheBoxesAndNeverReachTheTable) {
 }
 
 TEST(TableFeature, TablePropertiesShowTheRowsAndWriteOnlyAttributes) {
-    Editor e("<table border=\"1\" style=\"width: 300px; color: red\"><tr><td>a1</td></tr><tr><td>a2</td></tr>"
+    TableEditor e("<table border=\"1\" style=\"width: 300px; color: red\"><tr><td>a1</td></tr><tr><td>a2</td></tr>"
              "<tr><td>a3</td></tr></table>");
     e.caret("a2");
     e.run("cmdtableproperties", "", [&](frmTable& d) {
@@ -248,7 +243,7 @@ TEST(TableFeature, TablePropertiesShowTheRowsAndWriteOnlyAttributes) {
 
 // Fields the selected cells do not share stay blank, and every cell keeps its own value there.
 TEST(TableFeature, CellPropertiesOverCellsThatDiffer) {
-    Editor e("<table><tr><td align=\"left\" rowspan=\"2\" valign=\"center\">x1</td>"
+    TableEditor e("<table><tr><td align=\"left\" rowspan=\"2\" valign=\"center\">x1</td>"
              "<td align=\"right\" nowrap valign=\"center\">y1</td></tr><tr><td>y2</td></tr></table>");
     e.across("x1", "y1");
     bool alignBlank = false, rowSpanBlank = false;
@@ -289,7 +284,7 @@ TEST(TableFeature, CellPropertiesOverCellsThatDiffer) {
 }
 
 TEST(TableFeature, ContextMenuEntryAndItsPopup) {
-    Editor e(kTable);
+    TableEditor e(kTable);
     auto entries = [&] {
         CContextMenu menu;
         menu.Framework(e.control.Framework());
@@ -311,7 +306,7 @@ TEST(TableFeature, ContextMenuEntryAndItsPopup) {
 }
 
 TEST(TableFeature, OnlyTheConfiguredCommandsAreOfferedOnceTheBarsWereSeen) {
-    Editor e(kTable, "tablerow.xml");
+    TableEditor e(kTable, "tablerow.xml");
     e.caret("a2");
     e.control.Framework()->RefreshCommandStatus();
     EXPECT_TRUE(e.table->Pruned());
@@ -328,7 +323,7 @@ TEST(TableFeature, OnlyTheConfiguredCommandsAreOfferedOnceTheBarsWereSeen) {
 
 // A custom tag's table placeholder is not a table to edit: the bars offer only a new table.
 TEST(TableFeature, ACustomTagsTablePlaceholder) {
-    Editor e("<table ctagnomen=\"news\"><tr><td>n1</td></tr></table>");
+    TableEditor e("<table ctagnomen=\"news\"><tr><td>n1</td></tr></table>");
     e.caret("n1");
     e.control.Framework()->RefreshCommandStatus();
     CTBCreator& menus = *e.control.Framework()->Menus();

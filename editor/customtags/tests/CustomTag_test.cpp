@@ -4,7 +4,7 @@
 
 #include "editor/customtags/CustomTag.h"
 
-using namespace scrivane;
+namespace scrivane {
 
 TEST(CustomTag, CaptionsMadeFromNames) {
     const std::pair<const char*, const char*> cases[] = {
@@ -85,3 +85,5 @@ TEST(CustomTag, ShortCaption) {
         EXPECT_EQ(kind.ShortDescription(c.max), c.shortened) << c.caption;
     }
 }
+
+}  // namespace scrivane

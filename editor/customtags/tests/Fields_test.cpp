@@ -33,7 +33,7 @@ struct FakeSchema : IXmlSchemaService {
     bool FillRequired() const override { return fill; }
 };
 
-const char* kKinds = R"(<config><features><standard/><customtag><tagdefinitions>
+const char* kFieldKinds = R"(<config><features><standard/><customtag><tagdefinitions>
   <tagspec name="item" visible="false"/>
   <tagspec name="box" type="vert"><caption>Box</caption></tagspec>
   <tagspec name="stamp" type="empty"><caption>Stamp</caption></tagspec>
@@ -42,7 +42,7 @@ const char* kKinds = R"(<config><features><standard/><customtag><tagdefinitions>
 
 struct FieldsRig : TagsRig {
     std::shared_ptr<FakeSchema> schema = std::make_shared<FakeSchema>();
-    FieldsRig() : TagsRig(kKinds, true) { tags.XmlService(schema); }
+    FieldsRig() : TagsRig(kFieldKinds, true) { tags.XmlService(schema); }
 };
 
 }  // namespace

@@ -44,6 +44,10 @@ inline std::string XmlConfig(const std::string& docxml = {}) {
            schemas + "</customtag></features></config>";
 }
 
+// A document of the active article schema.
+inline const std::string kArticle =
+    "<?xml version=\"1.0\"?>\r\n<article xmlns=\"urn:article\"><title id=\"t1\">Spring</title></article>";
+
 struct XmlEditor {
     ScrivanePage page{true, [this](CEditorClasses& classes) {
                           registerCleaning(classes);

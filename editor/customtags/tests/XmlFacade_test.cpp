@@ -12,9 +12,6 @@ using namespace scrivane::testing;
 
 namespace {
 
-const std::string kArticle =
-    "<?xml version=\"1.0\"?>\r\n<article xmlns=\"urn:article\"><title id=\"t1\">Spring</title></article>";
-
 // A member called by name, as a page script calls it.
 platform::com::Variant call(platform::com::Dispatch& d, const char* name, const std::string& arg) {
     std::vector<platform::com::Variant> args{platform::com::Variant(arg)};

@@ -11,13 +11,6 @@
 using namespace scrivane;
 using namespace scrivane::testing;
 
-namespace {
-
-const std::string kArticle =
-    "<?xml version=\"1.0\"?>\r\n<article xmlns=\"urn:article\"><title id=\"t1\">Spring</title></article>";
-
-}  // namespace
-
 TEST(XmlFeature, TheActiveOfTwoSchemasBecomesCurrent) {
     XmlEditor e(kArticle);
     ASSERT_TRUE(e.feature());

@@ -11,7 +11,7 @@
 namespace scrivane {
 namespace {
 
-using Calls = std::vector<std::string>;
+using testing::Calls;
 
 struct MenuRig : testing::ToolbarRig {
     MenuRig() { fw.Menus()->ToolbarControl(face); }

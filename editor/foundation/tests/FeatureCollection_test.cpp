@@ -5,13 +5,14 @@
 #include <map>
 
 #include "editor/foundation/FeatureCollection.h"
+#include "editor/foundation/tests/RecordedLog.h"
 #include "platform/com/ComError.h"
 
 using namespace scrivane;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using scrivane::testing::Log;
 
 // A feature that answers the commands and states it is given and logs what it is asked.
 class CTableFeature : public IFeature {

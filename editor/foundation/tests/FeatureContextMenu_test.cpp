@@ -9,7 +9,7 @@
 #include "editor/foundation/tests/ToolbarDouble.h"
 
 using namespace scrivane;
-using Calls = std::vector<std::string>;
+using scrivane::testing::Calls;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "editor/foundation/FeatureFaces.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Registry.h"
+#include "editor/foundation/tests/RecordedLog.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/ui/MessageLoop.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using scrivane::testing::Log;
 
 // A built-in feature that logs its life.
 class CLoggedFeature : public IFeature {

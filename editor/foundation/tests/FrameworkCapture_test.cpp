@@ -8,13 +8,16 @@
 #include <fstream>
 
 #include "editor/foundation/Framework.h"
+#include "editor/foundation/tests/MediaFileInfoDouble.h"
+#include "editor/foundation/tests/RecordedLog.h"
 
 using namespace scrivane;
 namespace fs = std::filesystem;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using scrivane::testing::CMediaFileInfo;
+using scrivane::testing::Log;
 
 class CAutoUploadService : public CServiceBase, public IAutoUploadService {
 public:
@@ -38,11 +41,6 @@ public:
             html.replace(at, oldName.size(), newName);
     }
 };
-// Known by its class name alone; the namespace keeps it apart from other tests' services.
-namespace capture {
-class CMediaFileInfo : public CServiceBase {};
-}  // namespace capture
-
 class FakeWord : public IWordProcessor {
 public:
     explicit FakeWord(std::string folder) : folder_(std::move(folder)) {}
@@ -80,7 +78,7 @@ struct CaptureFixture : ::testing::Test {
         fs::remove_all(dir);
     }
     void registerServices() {
-        std::shared_ptr<IService> u = upload, m = std::make_shared<capture::CMediaFileInfo>();
+        std::shared_ptr<IService> u = upload, m = std::make_shared<CMediaFileInfo>();
         ASSERT_TRUE(fw.RegisterService(u, "", false));
         ASSERT_TRUE(fw.RegisterService(m, "", false));
     }

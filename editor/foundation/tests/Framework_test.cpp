@@ -7,6 +7,7 @@
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/FrameworkForm.h"
 #include "editor/foundation/ToolbarControl.h"
+#include "editor/foundation/tests/RecordedLog.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/RichTextBox.h"
@@ -16,7 +17,7 @@ using namespace scrivane;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using scrivane::testing::Log;
 
 // Records every framework event as "<event>(<arguments>)".
 struct EventLog {

@@ -8,9 +8,6 @@
 #include "editor/foundation/Path.h"
 
 using namespace scrivane;
-using platform::ui::Control;
-using platform::ui::Font;
-using platform::ui::Form;
 
 namespace {
 
@@ -28,9 +25,9 @@ struct Loaded {
 };
 
 // A control with a caption, or without one (a timer) when `caption` is nullopt.
-std::shared_ptr<Control> control(const char* name, std::optional<std::string> caption, std::string tag) {
-    auto c = std::make_shared<Control>(caption ? platform::ui::ControlKind::Generic : platform::ui::ControlKind::Timer,
-                                       name);
+std::shared_ptr<platform::ui::Control> control(const char* name, std::optional<std::string> caption, std::string tag) {
+    auto c = std::make_shared<platform::ui::Control>(
+        caption ? platform::ui::ControlKind::Generic : platform::ui::ControlKind::Timer, name);
     if (caption) c->Caption(*caption);
     c->Tag(std::move(tag));
     return c;
@@ -160,12 +157,12 @@ TEST(Locale, DialogFontsFollowTheLanguage) {
     EXPECT_EQ(f.charset, 0);
 
     auto plain = control("txt", "x", "x");
-    plain->Font(std::make_shared<Font>());
+    plain->Font(std::make_shared<platform::ui::Font>());
     l.locale.LocalizeFont(*plain);
     EXPECT_EQ(plain->Font(), l.locale.StandardFont());  // shared by every such control
 
     auto bold = control("b", "x", "x");
-    bold->Font(std::make_shared<Font>());
+    bold->Font(std::make_shared<platform::ui::Font>());
     bold->Font()->bold = true;
     l.locale.LocalizeFont(*bold);
     EXPECT_NE(bold->Font(), l.locale.StandardFont());
@@ -191,7 +188,7 @@ TEST(Locale, AcceleratorsStayUniqueInADialog) {
     Loaded l(0x0407, "locales/de/locale0407.xml");
     l.locale.AddEntry("tbrTitle", "Werkzeuge");
     l.locale.AddEntry("frmOnly", "Ig1");
-    Form form;
+    platform::ui::Form form;
     form.Caption("Toolbars");
     form.Tag("tbrTitle");
     auto close = control("cmdClose", "&Close", "x");

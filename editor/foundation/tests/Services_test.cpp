@@ -4,13 +4,15 @@
 
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Services.h"
+#include "editor/foundation/tests/MediaFileInfoDouble.h"
+#include "editor/foundation/tests/RecordedLog.h"
 #include "platform/com/ComError.h"
 
 using namespace scrivane;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using scrivane::testing::Log;
 
 // A service that writes every call it gets into a shared log as "<label>.<call>[(<other>)]".
 class CRecordingService : public CServiceBase {
@@ -39,7 +41,7 @@ private:
 };
 
 // A service with no name of its own: it is known by its class name.
-class CMediaFileInfo : public CServiceBase {};
+using scrivane::testing::CMediaFileInfo;
 
 struct ServicesFixture : ::testing::Test {
     Log log;

@@ -16,8 +16,7 @@
 namespace scrivane {
 namespace {
 
-using testing::ToolbarRig;
-using Calls = std::vector<std::string>;
+using testing::Calls;
 
 const char* kCustomised = R"(<?xml version="1.0"?>
 <config product="Scrivane">
@@ -52,8 +51,8 @@ const char* kCustomised = R"(<?xml version="1.0"?>
   </features>
 </config>)";
 
-struct BuilderRig : ToolbarRig {
-    explicit BuilderRig(bool fresh = true) : ToolbarRig(fresh) {
+struct BuilderRig : testing::ToolbarRig {
+    explicit BuilderRig(bool fresh = true) : testing::ToolbarRig(fresh) {
         features.Add(std::make_shared<IFeature>(), "standard");
         features.Add(std::make_shared<IFeature>(), "customtag");
         locale.AddEntry("savecap", "Save");

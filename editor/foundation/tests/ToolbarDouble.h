@@ -17,11 +17,14 @@
 
 namespace scrivane::testing {
 
+// The calls a recording face wrote down, in order.
+using Calls = std::vector<std::string>;
+
 class RecordingToolbar : public CHostedToolbar {
 public:
     using CHostedToolbar::CHostedToolbar;
 
-    std::vector<std::string> calls;
+    Calls calls;
 
     std::int16_t ToolbarAdd(const std::string& name, const std::string& caption, std::int32_t captionAlignment,
                             std::int32_t style, std::int32_t options, std::int32_t position,

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "editor/foundation/TrapMsg.h"
+#include "editor/foundation/tests/RecordedLog.h"
 #include "platform/ui/Label.h"
 
 using namespace scrivane;
 
 namespace {
 
-using Log = std::vector<std::string>;
+using scrivane::testing::Log;
 
 struct RecordingControl : IHookedControl {
     Log commands;

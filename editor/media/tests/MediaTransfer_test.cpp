@@ -20,7 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using namespace platform::net::testing;
+using platform::net::testing::closedPort;
+using platform::net::testing::filesBelow;
+using platform::net::testing::FtpServerTest;
+using platform::net::testing::randomBytes;
+using platform::net::testing::readFile;
+using platform::net::testing::writeFile;
 using scrivane::media_test::scratch;
 
 // A record that sends the local file by FTP into `folder` on the test server.

@@ -14,7 +14,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-std::shared_ptr<CMediaFileInfo> ftpRecord() {
+std::shared_ptr<CMediaFileInfo> ftpSiteRecord() {
     auto r = std::make_shared<CMediaFileInfo>();
     r->TransferMethod("FTP");
     r->BaseURL("http://www.site.com/pages/");
@@ -33,7 +33,7 @@ std::shared_ptr<CMediaFileInfo> ftpRecord() {
 struct Settings {
     ui::TestMessageLoop loop;
     CFramework fw;
-    std::shared_ptr<CMediaFileInfo> record = ftpRecord();
+    std::shared_ptr<CMediaFileInfo> record = ftpSiteRecord();
     explicit Settings(const std::string& mediaconfig = "<mediaconfig/>") {
         fw.Loop(&loop);
         fw.Config()->OpenConfiguration("<editor><features><mediafiles>" + mediaconfig + "</mediafiles></features></editor>");
@@ -46,7 +46,7 @@ struct Settings {
 
 TEST(OptionsDialogs, TheLoginDialogStoresOnlyThroughOkOrAdvanced) {
     ui::TestMessageLoop loop;
-    auto record = ftpRecord();
+    auto record = ftpSiteRecord();
     struct Case {
         const char* what;
         std::function<void(frmMediaFileOptionsSimple&)> act;
@@ -82,7 +82,7 @@ TEST(OptionsDialogs, TheLoginDialogStoresOnlyThroughOkOrAdvanced) {
 
 TEST(OptionsDialogs, TheFullDialogWorksOnACopyAndShowsASampleReference) {
     ui::TestMessageLoop loop;
-    auto record = ftpRecord();
+    auto record = ftpSiteRecord();
     frmMediaFileOptions dialog(loop);
     dialog.Load();
     dialog.Init(*record, true);
@@ -137,7 +137,7 @@ TEST(OptionsDialogs, TheFullDialogWorksOnACopyAndShowsASampleReference) {
 
 TEST(OptionsDialogs, TheEditFlagTheResolutionSwitchAndTheTabs) {
     ui::TestMessageLoop loop;
-    auto record = ftpRecord();
+    auto record = ftpSiteRecord();
     record->EnablePathResolution(false);
     frmMediaFileOptions dialog(loop);
     dialog.Load();

@@ -29,7 +29,7 @@ namespace {
 const fs::path kHarbour = fs::path(VORPIX_TEST_DATA) / "harbour.png";  // 160 x 100
 const fs::path kHill = fs::path(VORPIX_TEST_DATA) / "hill.png";        // 120 x 90
 
-std::string readFile(const fs::path& p) { return platform::net::testing::readFile(p); }
+using platform::net::testing::readFile;
 
 // The dialog over a record of its own, loaded and localized as the media feature does it.
 struct Dialog {

@@ -17,6 +17,7 @@
 
 #include "editor/container/frmScrivane.h"
 #include "editor/container/qt/ScrivaneWindow.h"
+#include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "editor/media/CMediaUpload.h"
 #include "editor/media/frmInternalSelectMediaFile.h"
@@ -29,16 +30,11 @@
 namespace fs = std::filesystem;
 using namespace scrivane;
 using namespace scrivane::container;
-using platform::ui::Millis;
 
 namespace {
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using scrivane::container::testing::Read;
+using scrivane::container::testing::Runtime;
 
 std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
 
@@ -63,7 +59,7 @@ void typeInto(platform::ui::qt::FormView& view, platform::ui::TextBox& field, co
 TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
     std::string why;
     if (!platform::net::testing::FtpTestServer::usable(why)) GTEST_SKIP() << why;
-    auto& rt = scrivane::container::testing::Runtime();
+    auto& rt = Runtime();
     const fs::path folder = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "editor_container_qt" / "media-window";
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -100,7 +96,7 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
     ASSERT_TRUE(form.Open());
     form.Show();
     ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                                   rt.Loop().Now() + Millis(20000)));
+                                   rt.Loop().Now() + platform::ui::Millis(20000)));
     auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
     ASSERT_NE(media, nullptr);
 
@@ -130,12 +126,12 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
         list->hidePopup();
         // The first picture is chosen; the user previews it, then sets its layout and title.
         QTest::mouseClick(view.widgetOf(dialog->ClickForPreviewLabel), Qt::LeftButton);
-        rt.Loop().RunUntil([&] { return !dialog->ImagePreview.Busy(); }, rt.Loop().Now() + Millis(15000));
+        rt.Loop().RunUntil([&] { return !dialog->ImagePreview.Busy(); }, rt.Loop().Now() + platform::ui::Millis(15000));
         typeInto(view, dialog->txtWidth, "50%");
         typeInto(view, dialog->txtBorder, "2");
         typeInto(view, dialog->SelectedFileTitle, "Harbour at dusk");
         rt.Loop().RunUntil([&] { return !dialog->RefreshPending() && !dialog->ImagePreview.Busy(); },
-                           rt.Loop().Now() + Millis(15000));
+                           rt.Loop().Now() + platform::ui::Millis(15000));
         const auto shot = platform::ui::qt::RenderFormToPng(rt.Loop(), *dialog, snapshot("scrivane-picture-dialog"));
         EXPECT_FALSE(shot.blank);
         QTest::mouseClick(view.widgetOf(dialog->cmdOK), Qt::LeftButton);
@@ -149,7 +145,8 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
     QWidget* picture = toolbar->widgetOf("mediabar", "cmdmfumedia");
     ASSERT_NE(picture, nullptr);
     QTest::mouseClick(picture, Qt::LeftButton);
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return acted && !media->DialogBusy(); }, rt.Loop().Now() + Millis(60000)));
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return acted && !media->DialogBusy(); },
+                                   rt.Loop().Now() + platform::ui::Millis(60000)));
     EXPECT_TRUE(loginConfirmed);
     EXPECT_EQ(listed, (std::vector<std::string>{"harbour.png", "hill.png"}));
 
@@ -159,7 +156,7 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
     EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-picture")));
     toolbar->rebuild();
     QTest::mouseClick(toolbar->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
-    rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + Millis(5000));
+    rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));
     EXPECT_NE(Read(page).find(tag), std::string::npos) << Read(page);
     EXPECT_TRUE(prompt->shown().empty());
     form.Unload();

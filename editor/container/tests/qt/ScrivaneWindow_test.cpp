@@ -50,6 +50,7 @@
 #include "editor/container/frmScrivane.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/container/qt/ScrivaneWindow.h"
+#include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "editor/customtags/CCustomTagFeature.h"
 #include "editor/customtags/frmCustomTagAttributes.h"
@@ -74,14 +75,8 @@ using namespace scrivane::container;
 
 namespace {
 
+using scrivane::container::testing::Read;
 using scrivane::container::testing::Runtime;
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // scrivane <page> as the program runs it: the page in a scratch folder of its own, the program's
 // configuration, scripted message boxes, and the window over the form.
@@ -684,7 +679,7 @@ namespace {
 std::string Shot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
 
 // Pictures a dialog as the user sees it; true when the picture shows something.
-bool Picture(OpenWindow& w, platform::ui::Form& dialog, const std::string& name) {
+bool RenderDialog(OpenWindow& w, platform::ui::Form& dialog, const std::string& name) {
     QTest::qWait(100);
     auto shot = platform::ui::qt::RenderFormToPng(w.rt.Loop(), dialog, Shot(name));
     return shot.written && !shot.blank;
@@ -707,7 +702,7 @@ TEST(ScrivaneWindow, FindAndReplaceFromTheEditBar) {
         frmFindReplace* d = standard->FindDialog();
         ASSERT_NE(d, nullptr);
         d->cmbFind.Text("fox");
-        pictured = Picture(w, *d, "find-replace-dialog");
+        pictured = RenderDialog(w, *d, "find-replace-dialog");
         // What the page shows selected, and where: the text before the selection.
         auto pageSelection = [&] {
             w.settle();
@@ -756,7 +751,7 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
         ASSERT_NE(link, nullptr);
         link->cboType.UserSelect(5);  // "https:"
         link->txtLink.Text(link->txtLink.Text() + "example.com/manual.html");
-        linkShown = Picture(w, *link, "hyperlink-dialog");
+        linkShown = RenderDialog(w, *link, "hyperlink-dialog");
         link->cmdOk.UserClick();
     });
     w.click("insertbar", "cmdhyperlink");
@@ -772,7 +767,7 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
         ASSERT_NE(d, nullptr);
         d->AnchorName.SetFocus();
         d->AnchorName.UserType("start here");
-        bookmarkShown = Picture(w, *d, "bookmark-dialog");
+        bookmarkShown = RenderDialog(w, *d, "bookmark-dialog");
         d->cmdAdd.UserClick();
     });
     w.click("insertbar", "cmdbookmark");
@@ -788,7 +783,7 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->TextHTML.Text(), "first");
         d->TextHTML.Text("<em>first</em>");
-        htmlShown = Picture(w, *d, "html-dialog");
+        htmlShown = RenderDialog(w, *d, "html-dialog");
         d->cmdOk.UserClick();
     });
     w.click("toolsbar", "cmdedithtml");
@@ -802,7 +797,7 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
     w.form->Editor().Framework()->LoadForm(view);
     EXPECT_GT(view.cmbFontName.ListCount(), 0);
     view.Show(platform::ui::Modality::Modeless);
-    EXPECT_TRUE(Picture(w, view, "view-preferences-dialog"));
+    EXPECT_TRUE(RenderDialog(w, view, "view-preferences-dialog"));
     view.Unload();
 }
 
@@ -836,7 +831,7 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
         frmViewAsProperties* d = viewas->Preferences();
         ASSERT_NE(d, nullptr);
         d->cmbFontColor.ListIndex(1);
-        prefsShown = Picture(w, *d, "source-view-preferences");
+        prefsShown = RenderDialog(w, *d, "source-view-preferences");
         d->cmdOK.UserClick();
     });
     w.click("viewbar", "cmdviewasproperties");
@@ -1234,7 +1229,7 @@ TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
         d->NumRows.Text("2");
         d->NumCols.Text("3");
         d->BorderSize.Text("1");
-        insertShown = Picture(w, *d, "table-dialog-insert");
+        insertShown = RenderDialog(w, *d, "table-dialog-insert");
         d->cmdOk.UserClick();
     });
     w.click("tablebar", "cmdinserttable");
@@ -1268,7 +1263,8 @@ TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
         w.rt.Loop().Post([&] {
             frmTable* d = table->Dialog();
             ASSERT_NE(d, nullptr);
-            shown = Picture(w, *d, command == std::string("cmdtableproperties") ? "table-dialog-table" : "table-dialog-cells");
+            shown = RenderDialog(w, *d,
+                                 command == std::string("cmdtableproperties") ? "table-dialog-table" : "table-dialog-cells");
             d->cmdCancel.UserClick();
         });
         w.click("tablebar", command);

@@ -12,18 +12,16 @@
 
 #include "editor/control/tests/DhtmlEditDoubles.h"
 #include "editor/customtags/CustomTagsColl.h"
+#include "editor/customtags/tests/qt/CustomTagsTestApp.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/qt/EditingView.h"
-#include "platform/dom/qt/tests/WebEngineTestApp.h"
 #include "platform/win32/Registry.h"
 
 using namespace scrivane;
 using namespace scrivane::testing;
 
 namespace {
-
-QApplication& app() { return platform::dom::testing::webEngineTestApp("scrivane_customtags_qt_test"); }
 
 template <typename F>
 bool WaitFor(F&& done, int ms = 20000) {
@@ -92,7 +90,7 @@ struct PageCase {
 }  // namespace
 
 TEST(CustomTagsView, TypedAroundPlaceholdersTheMarkupComesBack) {
-    app();
+    CustomTagsApp();
     const PageCase cases[] = {
         {"a server block", false, " <%= total %> ", nullptr},
         {"a site tag", false, " <site:price currency=\"EUR\">12</site:price> ", nullptr},
@@ -127,7 +125,7 @@ TEST(CustomTagsView, TypedAroundPlaceholdersTheMarkupComesBack) {
 }
 
 TEST(CustomTagsView, APictureOfThePlaceholders) {
-    app();
+    CustomTagsApp();
     TagsSurface s(true);
     platform::dom::qt::EditingView view(*s.component);
     view.resize(640, 260);

@@ -12,23 +12,22 @@
 #include "editor/customtags/frmCustomTagAttributes.h"
 #include "editor/customtags/frmCustomTagInsert.h"
 #include "editor/customtags/frmCustomTagProperties.h"
+#include "editor/customtags/tests/qt/CustomTagsTestApp.h"
 #include "editor/customtags/xml/CXMLService.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/Path.h"
-#include "platform/dom/qt/tests/WebEngineTestApp.h"
 #include "platform/ui/qt/QtMessageLoop.h"
 #include "platform/ui/qt/Snapshot.h"
 #include "platform/win32/Registry.h"
 
 using namespace scrivane;
+using namespace scrivane::testing;
 namespace uiqt = platform::ui::qt;
 namespace fs = std::filesystem;
 
 namespace {
-
-QApplication& app() { return platform::dom::testing::webEngineTestApp("scrivane_customtags_qt_test"); }
 
 std::string snapshot(const std::string& name) {
     return std::string(VORPIX_BINARY_DIR) + "/snapshots/editor/" + name + ".png";
@@ -73,7 +72,7 @@ struct Rig {
 }  // namespace
 
 TEST(TagDialogsWindow, TheInsertAttributesAndPropertiesDialogs) {
-    app();
+    CustomTagsApp();
     uiqt::QtMessageLoop loop;
     Rig rig;
 

@@ -23,17 +23,14 @@
 #include "platform/ui/qt/Snapshot.h"
 
 using namespace scrivane;
+using namespace scrivane::testing;
 using namespace platform::ui::qt;
 namespace fs = std::filesystem;
 
 namespace {
 
-QtRuntime& runtime() { return scrivane::testing::MediaRuntime(); }
-
-std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/editor/" + name + ".png"; }
-
 void render(platform::ui::Form& form, const std::string& name) {
-    const SnapshotResult shot = RenderFormToPng(runtime().Loop(), form, snapshot(name));
+    const SnapshotResult shot = RenderFormToPng(MediaRuntime().Loop(), form, SnapshotFile(name));
     EXPECT_TRUE(shot.written) << name;
     EXPECT_FALSE(shot.blank) << name;
 }
@@ -60,7 +57,7 @@ std::shared_ptr<CMediaFileInfo> mediaRecord(CFramework& fw) {
 }  // namespace
 
 TEST(MediaDialogsWindow, ThePictureDialogWithARealPreview) {
-    QtRuntime& rt = runtime();
+    QtRuntime& rt = MediaRuntime();
     CFramework fw;
     fw.Loop(&rt.Loop());
     fw.Config()->OpenConfiguration("<editor><features><mediafiles><validext>gif,png</validext></mediafiles></features></editor>");
@@ -98,7 +95,7 @@ TEST(MediaDialogsWindow, ThePictureDialogWithARealPreview) {
 }
 
 TEST(MediaDialogsWindow, TheConnectionSettingsDialogs) {
-    QtRuntime& rt = runtime();
+    QtRuntime& rt = MediaRuntime();
     CFramework fw;
     fw.Loop(&rt.Loop());
     auto record = mediaRecord(fw);
@@ -119,7 +116,7 @@ TEST(MediaDialogsWindow, TheConnectionSettingsDialogs) {
 }
 
 TEST(MediaDialogsWindow, TheAutomaticUploadsDialogs) {
-    QtRuntime& rt = runtime();
+    QtRuntime& rt = MediaRuntime();
     CFramework fw;
     fw.Loop(&rt.Loop());
     UploadFileDlg select(rt.Loop());

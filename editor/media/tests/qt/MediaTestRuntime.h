@@ -1,9 +1,10 @@
 // MediaTestRuntime.h - the one Qt runtime of the media dialogs' window tests (one application
 // object per process), offscreen, with Chromium's sandbox off for a test run as root and web
-// views for the dialogs' web browser controls.
+// views for the dialogs' web browser controls; and where the tests leave their pictures.
 #pragma once
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/dom/qt/BrowserView.h"
 #include "platform/ui/qt/QtRuntime.h"
@@ -22,6 +23,11 @@ inline platform::ui::qt::QtRuntime& MediaRuntime() {
         return rt;
     }();
     return *runtime;
+}
+
+// Where a window test leaves its picture for reviewers.
+inline std::string SnapshotFile(const std::string& name) {
+    return std::string(VORPIX_BINARY_DIR) + "/snapshots/editor/" + name + ".png";
 }
 
 }  // namespace scrivane::testing

@@ -13,19 +13,12 @@
 #include "platform/ui/qt/Snapshot.h"
 
 using namespace scrivane;
+using namespace scrivane::testing;
 using namespace platform::ui::qt;
 namespace fs = std::filesystem;
 
-namespace {
-
-QtRuntime& runtime() { return scrivane::testing::MediaRuntime(); }
-
-std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/editor/" + name + ".png"; }
-
-}  // namespace
-
 TEST(UploadProgressWindow, RendersWhileConfirmingAndHalfWayAndCancels) {
-    QtRuntime& rt = runtime();
+    QtRuntime& rt = MediaRuntime();
     fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "scrivane_media_qt";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -45,11 +38,11 @@ TEST(UploadProgressWindow, RendersWhileConfirmingAndHalfWayAndCancels) {
     bool cancelled = false;
     rt.Loop().Post([&] {
         frmUploadProgress& d = *record->UploadProgressDialog();
-        confirming = RenderFormToPng(rt.Loop(), d, snapshot("frmUploadProgress-confirm"));
+        confirming = RenderFormToPng(rt.Loop(), d, SnapshotFile("frmUploadProgress-confirm"));
         d.lblBytes.Changed.connect([&](platform::ui::Prop) {
             if (cancelled || d.lblBytes.Caption().rfind("2,", 0) != 0) return;
             cancelled = true;
-            halfWay = RenderFormToPng(rt.Loop(), d, snapshot("frmUploadProgress-uploading"));
+            halfWay = RenderFormToPng(rt.Loop(), d, SnapshotFile("frmUploadProgress-uploading"));
             rt.Loop().Post([&d] { d.cmdCancel.UserClick(); });
         });
         d.cmdOK.UserClick();
