@@ -288,17 +288,19 @@ Reading read(const std::string& html, bool whole) {
         i = end + 1;
         // A TITLE's text is text up to its end tag, as a browser reads it: a comment opened there
         // is none ("<title><!--</title>"). The end is the "</title>" the passes find (nested
-        // start tags counted, none in a script's text); they read markup in the title and may
-        // normalise it, so its text is compared as the rest after a tag without end is.
+        // start tags counted, none in the text of a script with an end); they read markup in the
+        // title and may normalise it, so its text is compared as the rest after a tag without
+        // end is.
         if (name == U"title" && c[end - 1] != '/') {
             std::size_t close = i;
             for (int depth = 1; close < c.size(); ++close) {
                 if (startsTag(c, close, "<title")) ++depth;
                 if (startsTag(c, close, "<script")) {
+                    // A script without end holds no text to the passes.
                     const std::size_t startEnd = tagEnd(c, close);
-                    if (startEnd == std::string::npos) close = c.size();
-                    else if (c[startEnd - 1] != '/') close = scriptTextEnd(c, startEnd + 1);
-                    if (close >= c.size()) break;
+                    if (startEnd == std::string::npos) break;
+                    const std::size_t textEnd = c[startEnd - 1] != '/' ? scriptTextEnd(c, startEnd + 1) : c.size();
+                    close = textEnd < c.size() ? textEnd : startEnd;
                     continue;
                 }
                 if (lowerIs(c, close, "</title>") && --depth == 0) break;
