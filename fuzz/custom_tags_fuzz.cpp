@@ -298,7 +298,10 @@ Reading read(const std::string& html, bool whole) {
                 if (startsTag(c, close, "<script")) {
                     // A script without end holds no text to the passes.
                     const std::size_t startEnd = tagEnd(c, close);
-                    if (startEnd == std::string::npos) break;
+                    if (startEnd == std::string::npos) {
+                        close = c.size();
+                        break;
+                    }
                     const std::size_t textEnd = c[startEnd - 1] != '/' ? scriptTextEnd(c, startEnd + 1) : c.size();
                     close = textEnd < c.size() ? textEnd : startEnd;
                     continue;
