@@ -25,9 +25,10 @@
 //   without end or holding an end tag (which the passes may end with the placeholder content
 //   holding it), the rest is compared in lower case, without empty paragraphs and without those
 //   characters: what the passes read there as markup they may normalise.
-// - a TITLE's text is read as a browser reads it, up to its end tag, and compared as after a tag
-//   without end.
-// Not judged: the text of the other elements a browser reads as raw text (TEXTAREA, STYLE, XMP)
+// - from a comment without end on (the passes may end it with the placeholder content holding it,
+//   a HEAD's from a TITLE in it, and read markup after it), the rest is compared likewise; the
+//   "//-->" that script wrapping writes before a script's end tag ends no comment opened before.
+// Not judged: the text of the elements a browser reads as raw text (TITLE, TEXTAREA, STYLE, XMP)
 // is read as markup, as the passes read it.
 #include <cstddef>
 #include <cstdint>
@@ -194,6 +195,11 @@ std::u32string restOfText(const Chars& c, std::size_t from) {
     return withoutWrappingSigns(rest);
 }
 
+// Whether the "-->" at `at` is the end of script wrapping ("//-->" before a script's end tag).
+bool wrapsScriptEnd(const Chars& c, std::size_t at) {
+    return at >= 2 && c[at - 1] == '/' && c[at - 2] == '/' && lowerIs(c, at + 3, "\r\n</script>");
+}
+
 // Whether a start tag of `name` ("<title") opens at `at`: the name followed by ">", "/" or a blank.
 bool startsTag(const Chars& c, std::size_t at, const char* name) {
     const std::size_t n = std::char_traits<char>::length(name);
@@ -233,9 +239,10 @@ Reading read(const std::string& html, bool whole) {
         if (lowerIs(c, i, "<!--")) {
             // "<!-->" and "<!--->" are whole, as the tag scanner reads them.
             std::size_t end = i + 2;
-            while (end + 2 < c.size() && !(c[end] == '-' && c[end + 1] == '-' && c[end + 2] == '>')) ++end;
+            while (end + 2 < c.size() && !(c[end] == '-' && c[end + 1] == '-' && c[end + 2] == '>' && !wrapsScriptEnd(c, end)))
+                ++end;
             if (end + 2 >= c.size()) {
-                addText(i + 4, c.size());
+                r.text += restOfText(c, i);
                 break;
             }
             addText(i + 4, end);
@@ -286,28 +293,6 @@ Reading read(const std::string& html, bool whole) {
         r.tags.push_back(name);
         r.textBefore.push_back(r.text.size());
         i = end + 1;
-        // A TITLE's text is text up to its end tag, as a browser reads it: a comment opened there
-        // is none ("<title><!--</title>"). The end is the "</title>" the passes find (nested
-        // start tags counted, none in a script's text); they read markup in the title and may
-        // normalise it, so its text is compared as the rest after a tag without end is.
-        if (name == U"title" && c[end - 1] != '/') {
-            std::size_t close = i;
-            for (int depth = 1; close < c.size(); ++close) {
-                if (startsTag(c, close, "<title")) ++depth;
-                if (startsTag(c, close, "<script")) {
-                    const std::size_t startEnd = tagEnd(c, close);
-                    if (startEnd == std::string::npos) close = c.size();
-                    else if (c[startEnd - 1] != '/') close = scriptTextEnd(c, startEnd + 1);
-                    if (close >= c.size()) break;
-                    continue;
-                }
-                if (lowerIs(c, close, "</title>") && --depth == 0) break;
-            }
-            if (close < c.size()) {
-                r.text += restOfText(Chars(c.begin() + static_cast<std::ptrdiff_t>(i), c.begin() + static_cast<std::ptrdiff_t>(close)), 0);
-                i = close;
-            }
-        }
         // A script's text is text up to its matching end tag (nested start tags counted, as the
         // protect pass finds it), whatever it holds.
         if (name == U"script") {

@@ -123,6 +123,16 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             }
             seenFirstTag = true;
         }
+        // A server block is a placeholder only as one: one left as written is copied up to its
+        // "%>", as protecting measured it, whatever the tag scanner would read on in its quotes.
+        if (name[0] == U'%') {
+            const long close = text::find(m.c, U"%>", i + 2);
+            const long to = close > 0 ? close + 2 : limit;
+            out += m.slice(i, to);
+            i = to;
+            reached(i);
+            continue;
+        }
         // A start tag read as a script's although its name token is another ("<script/x>"):
         // protecting left it and the script's text as written, up to the script's end tag.
         if (lowerChars(name) != U"script") {

@@ -291,6 +291,9 @@ TEST(Protect, FoundByFuzzing) {
         // A script start tag whose name token is another stays as written up to the script's end
         // in both passes, also where the restoring scanner would read a placeholder into it.
         {7, "<script/s><B='</script><s|>", "<script/s><B='</script><s|>"},
+        // A server block left as written is copied up to its "%>", also where the restoring
+        // scanner would read a placeholder into a quote it opens.
+        {6, "<%='-->%><c>", "<%='-->%><c>"},
         // A script's start tag closed as empty starts its text all the same, as a browser reads it.
         {0, "<script/><t\r</script>", "<script>\r\n<!--<t\r\r\n//-->\r\n</script>"},
         {0, "<script/><t>x</t></script>", "<script>\r\n<!--<t>x</t>\r\n//-->\r\n</script>"},
