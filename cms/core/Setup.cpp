@@ -22,7 +22,7 @@ using platform::com::Variant;
 namespace {
 
 // Every "\" becomes "/", and a final "/" is added when missing.
-std::string folderPath(const Variant& value) {
+std::string folderWithSlash(const Variant& value) {
     std::string path = vb::Replace(vb::TextOf(value), "\\", "/");
     if (vb::Right(path, 1) != "/") path += "/";
     return path;
@@ -63,11 +63,11 @@ void Setup::initApplication() {
         }
         const std::string root = install + "wwwroot/";
         set("vorpix_root_path", Variant(root));
-        const std::string images = folderPath(app.Value("vorpix_imgDir"));
+        const std::string images = folderWithSlash(app.Value("vorpix_imgDir"));
         set("vorpix_imgDir", Variant(images));
         set("vorpix_image_dir", Variant(root + images));
         set("vorpix_image_url", Variant("/" + images));
-        const std::string docs = folderPath(app.Value("vorpix_docDir"));
+        const std::string docs = folderWithSlash(app.Value("vorpix_docDir"));
         set("vorpix_docDir", Variant(docs));
         set("vorpix_doc_dir", Variant(root + docs));
         set("vorpix_doc_url", Variant("/" + docs));

@@ -8,6 +8,7 @@
 #include "cms/core/Quoting.h"
 #include "cms/core/VariantTable.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/RightsInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -76,8 +77,6 @@ constexpr const char* kHasChildren =
     "case when (select count(*) from VORPIX_ADVANCED b where b.advLevel = a.advLevel and b.advReference like "
     "a.advReference + '%') <= 1 then 0 else 1 end hasChildren ";
 
-std::string trimmedText(const Recordset& rs, std::string_view field) { return vb::Trim(vb::TextOf(rs[field].Value())); }
-
 std::int16_t titleLabel(const Variant& advTitle) { return vb::CInt(Variant(vb::Trim(vb::TextOf(advTitle)))); }
 
 std::string interfaceLanguage(const std::shared_ptr<platform::asp::Session>& session) {
@@ -120,8 +119,8 @@ Variant cManager::getAdvList() {
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({rs["advId"].Value(), rs["advLevel"].Value(), rs["advTitle"].Value(),
                                 rs["advEdit"].Value(), rs["advView"].Value(), rs["advAudit"].Value(),
-                                trimmedText(rs, "advReference"), trimmedText(rs, "advIcon"),
-                                trimmedText(rs, "advProgram")});
+                                rights::trimmedText(rs, "advReference"), rights::trimmedText(rs, "advIcon"),
+                                rights::trimmedText(rs, "advProgram")});
         }
         if (rows.empty()) return Variant("");
         const std::string language = interfaceLanguage(session_);
@@ -163,8 +162,8 @@ Variant cManager::getRoleAdvancedRights(std::int16_t roleId, std::string_view si
                     conn_);
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({vb::CInt(rs["advId"].Value()), vb::CInt(rs["advLevel"].Value()),
-                                trimmedText(rs, "advReference"), trimmedText(rs, "advIcon"),
-                                trimmedText(rs, "advProgram"), rs["advTitle"].Value(),
+                                rights::trimmedText(rs, "advReference"), rights::trimmedText(rs, "advIcon"),
+                                rights::trimmedText(rs, "advProgram"), rs["advTitle"].Value(),
                                 Variant(vb::CInt(rs["hasChildren"].Value())),
                                 isOne(rs, "advView"), isOne(rs, "advEdit")});
         }

@@ -26,6 +26,7 @@
 #include "cms/rights/AdminPassword.h"
 #include "cms/rights/AdminTasks.h"
 #include "cms/rights/MembershipTable.h"
+#include "cms/rights/RightsInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -83,8 +84,6 @@ std::string windowSide(std::string_view given) {
     return isDay(text) ? text : "-1";
 }
 
-std::string trimmedText(const Recordset& rs, std::string_view field) { return vb::Trim(vb::TextOf(rs[field].Value())); }
-
 }  // namespace
 
 std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::string_view username,
@@ -120,7 +119,7 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
             rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId), conn_,
                     CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof()) return "-1";
-            const bool builtIn = iequals(trimmedText(rs, "username"), "sa");
+            const bool builtIn = iequals(rights::trimmedText(rs, "username"), "sa");
             if (builtIn)
                 rs["username"] = Variant("sa");
             else if (!user.empty())
@@ -209,7 +208,7 @@ std::string cManager::deleteLogin(std::int16_t loginId, std::int16_t advId) {
         {
             Recordset rs;
             rs.Open("select username from VORPIX_LOGINS where loginId = " + std::to_string(loginId), own);
-            if (!rs.Eof()) user = trimmedText(rs, "username");
+            if (!rs.Eof()) user = rights::trimmedText(rs, "username");
         }
         if (user.empty()) return "-1";
         if (iequals(user, "sa")) return "-2";
@@ -238,10 +237,10 @@ void cManager::getLoginDetails(std::int16_t loginId) {
         rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId), conn_);
         if (rs.Eof()) return;
         adminLoginId_ = loginId;
-        adminUsername_ = trimmedText(rs, "username");
-        adminFullname_ = trimmedText(rs, "name");
-        adminJob_ = trimmedText(rs, "job");
-        adminEmail_ = trimmedText(rs, "email");
+        adminUsername_ = rights::trimmedText(rs, "username");
+        adminFullname_ = rights::trimmedText(rs, "name");
+        adminJob_ = rights::trimmedText(rs, "job");
+        adminEmail_ = rights::trimmedText(rs, "email");
         const Variant& heraldon = rs["Heraldon"].Value();
         adminHeraldon_ = heraldon.isNull() ? std::int16_t(0) : vb::CInt(heraldon);
         // A NULL window side (rows of other tools) reads as open, never as a failure.
@@ -260,8 +259,8 @@ Variant cManager::getLoginList(std::int16_t sortId) {
         for (; !rs.Eof(); rs.MoveNext()) {
             auto row = table.addRow();
             table.at(0, row) = rs["loginId"].Value();
-            table.at(1, row) = Variant(trimmedText(rs, "username"));
-            table.at(2, row) = Variant(trimmedText(rs, "name"));
+            table.at(1, row) = Variant(rights::trimmedText(rs, "username"));
+            table.at(2, row) = Variant(rights::trimmedText(rs, "name"));
         }
         return table.rows() == 0 ? Variant("") : table.toVariant();
     });

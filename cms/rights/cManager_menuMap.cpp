@@ -41,7 +41,7 @@ struct Function {
     bool hasChildren = false;
 };
 
-bool isOne(const Variant& v) { return !v.isNull() && vb::CDbl(v) == 1; }
+bool isOneFlag(const Variant& v) { return !v.isNull() && vb::CDbl(v) == 1; }
 
 // Rounds halves to even, as the runtime's rounding of the close count does.
 long roundHalfEven(double value) { return static_cast<long>(std::nearbyint(value)); }
@@ -85,9 +85,9 @@ std::string cManager::getAdvancedMap(std::string_view site, std::string_view lan
                 f.title = rs["advTitle"].Value();
                 f.icon = vb::Trim(vb::TextOf(rs["advIcon"].Value()));
                 f.program = vb::Trim(vb::TextOf(rs["advProgram"].Value()));
-                f.view = isOne(rs["advView"].Value());
-                f.edit = isOne(rs["advEdit"].Value());
-                f.hasChildren = isOne(rs["hasChildren"].Value());
+                f.view = isOneFlag(rs["advView"].Value());
+                f.edit = isOneFlag(rs["advEdit"].Value());
+                f.hasChildren = isOneFlag(rs["hasChildren"].Value());
                 functions.push_back(std::move(f));
             }
         }

@@ -19,9 +19,6 @@ using search::replaceNoCase;
 
 namespace {
 
-constexpr const char* kFixedColumns =
-    "doctitle,dockeywords,docauthor,docsubject,doccomments,doccompany,filename,path,size,write,rank,characterization";
-
 // A folder named below the search root, as this machine reaches it: another server's share
 // ("\\\\server\\share\\...") is its mounted folder (the installation's share root); "" when the
 // names are no plain names.
@@ -55,7 +52,7 @@ std::string joined(const std::string& words, const std::string& with, const std:
 
 void Search::defineQueryColumns() {
     try {
-        columnList = kFixedColumns;
+        columnList = search::kFixedColumns;
         const Variant tags = pageServer->getMetaTags(site);
         if (!tags.isArray()) return;
         const auto& columns = tags.asArray();
