@@ -19,11 +19,12 @@ namespace vorpix {
 
 namespace vb = platform::vb;
 using platform::ado::Recordset;
+using platform::com::guarded;
 using platform::com::Variant;
 
 bool cManager::checkAdvRights(std::string_view flag, std::int16_t advId, std::string_view site, std::string_view lang,
                               std::string_view username) {
-    return platform::com::guarded("Error in function checkAdvRights  !", [&]() -> bool {
+    return guarded("Error in function checkAdvRights  !", [&]() -> bool {
         if (platform::com::iequals(username_, "sa")) return true;
         const std::string f = vb::LCase(vb::Trim(flag));
         const std::string s = vb::LCase(vb::Trim(site));
@@ -98,7 +99,7 @@ std::string levelCondition(int level, const std::string& site, const std::string
 }  // namespace
 
 std::string cManager::getAdvTitle(std::int16_t advId) {
-    return platform::com::guarded("Error in function getAdvTitle  !", [&]() -> std::string {
+    return guarded("Error in function getAdvTitle  !", [&]() -> std::string {
         Recordset rs;
         rs.Open("select advTitle from VORPIX_ADVANCED where advId = " + std::to_string(advId), conn_);
         if (rs.Eof()) return "";
@@ -107,7 +108,7 @@ std::string cManager::getAdvTitle(std::int16_t advId) {
 }
 
 Variant cManager::getAdvList() {
-    return platform::com::guarded("Error in function getAdvList !", [&]() -> Variant {
+    return guarded("Error in function getAdvList !", [&]() -> Variant {
         struct Row {
             Variant id, level, title, edit, view, audit;
             std::string reference, icon, program;
@@ -143,7 +144,7 @@ Variant cManager::getAdvList() {
 
 Variant cManager::getRoleAdvancedRights(std::int16_t roleId, std::string_view site, std::string_view lang,
                                         std::int16_t order) {
-    return platform::com::guarded("Error in function getRoleAdvancedRights  !", [&]() -> Variant {
+    return guarded("Error in function getRoleAdvancedRights  !", [&]() -> Variant {
         const std::string s = vb::Trim(site);
         const std::string l = vb::LCase(vb::Trim(lang));
         struct Row {

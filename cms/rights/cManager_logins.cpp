@@ -40,7 +40,6 @@ using platform::ado::CommandType;
 using platform::ado::CursorType;
 using platform::ado::LockType;
 using platform::ado::Recordset;
-using platform::com::ComError;
 using platform::com::guarded;
 using platform::com::iequals;
 using platform::com::Variant;
@@ -287,15 +286,17 @@ void cManager::updateParam(std::int16_t loginId, std::string_view parameter, std
                            std::string_view dataType) {
     guarded("Error in function updateParam !", [&] {
         if (loginId_ <= 0 || !sessionHoldsLogin())
-            throw ComError(platform::com::err::Application, "No administrator is logged in.");
+            throw platform::com::ComError(platform::com::err::Application, "No administrator is logged in.");
         const bool allowed = loginId == 0          ? mayDo(rights::AdminTask::Configuration)
                              : loginId == loginId_ ? true
                                                    : mayDo(rights::AdminTask::Logins);
         if (!allowed)
-            throw ComError(platform::com::err::Application, "The administrator may not change these settings.");
+            throw platform::com::ComError(platform::com::err::Application,
+                                          "The administrator may not change these settings.");
         const std::string name = vb::Trim(parameter);
         if (name.empty() || refusedSetting(name))
-            throw ComError(platform::com::err::Application, "The setting \"" + name + "\" cannot be changed here.");
+            throw platform::com::ComError(platform::com::err::Application,
+                                          "The setting \"" + name + "\" cannot be changed here.");
         const std::string text = value.empty() ? std::string() : vb::Trim(vb::Left(value, 2000));
         const std::string type = vb::UCase(vb::Trim(dataType));
 

@@ -23,7 +23,6 @@ namespace vb = platform::vb;
 using platform::ado::CursorType;
 using platform::ado::LockType;
 using platform::ado::Recordset;
-using platform::com::ComError;
 using platform::com::iequals;
 using platform::com::Variant;
 
@@ -57,12 +56,14 @@ std::string cManager::getAdvancedMap(std::string_view site, std::string_view lan
             for (; !rs.Eof(); rs.MoveNext())
                 if (iequals(vb::Trim(vb::TextOf(rs["siteLock"].Value())), website)) return "-1";
         }
-        if (!sessionHoldsLogin()) throw ComError(platform::com::err::Application, "No administrator is logged in.");
+        if (!sessionHoldsLogin()) throw platform::com::ComError(platform::com::err::Application,
+                                                                "No administrator is logged in.");
         {
             Recordset rs;
             rs.Open("select currentSite from VORPIX_LOGINS where loginId = " + std::to_string(loginId_), conn_,
                     CursorType::Dynamic, LockType::Pessimistic);
-            if (rs.Eof()) throw ComError(platform::com::err::Application, "No administrator is logged in.");
+            if (rs.Eof()) throw platform::com::ComError(platform::com::err::Application,
+                                                        "No administrator is logged in.");
             rs["currentSite"] = Variant(website);
             rs.Update();
         }

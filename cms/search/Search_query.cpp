@@ -13,7 +13,9 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
+using platform::com::guarded;
 using platform::com::Variant;
+using platform::fso::FileSystemObject;
 using search::containsNoCase;
 using search::replaceNoCase;
 
@@ -102,7 +104,7 @@ void Search::buildSortOrder() {
 }
 
 void Search::getQuery() {
-    platform::com::guarded("Error in function getQuery (Search module) !", [&] {
+    guarded("Error in function getQuery (Search module) !", [&] {
         queryText.clear();
         const bool pageList = !pageScopes.empty() && pageScopes != "none" && pageScopes != "allsites" &&
                               pageScopes != "currentsite";
@@ -218,7 +220,7 @@ void Search::addSearchScopes() {
         if (documentScopes == "none") return;
         if (documentScopes == "allsites") return platform::search::Util::AddScopeToQuery(*query, docs, "DEEP");
         if (documentScopes == "currentsite") return platform::search::Util::AddScopeToQuery(*query, docs + site, "DEEP");
-        platform::fso::FileSystemObject fso;
+        FileSystemObject fso;
         for (const std::string& raw : vb::Split(vb::Replace(documentScopes, "/", "\\"), ",")) {
             std::string entry = vb::LCase(vb::Trim(raw));
             if (entry.empty()) continue;
