@@ -8,6 +8,7 @@
 namespace scrivane {
 
 using platform::com::Variant;
+using platform::ui::Band;
 using platform::ui::BandKind;
 using platform::ui::ToolKind;
 namespace vb = platform::vb;
@@ -32,7 +33,7 @@ platform::ui::Prompt& itemPrompt(platform::ui::Prompt* p) {
 
 const platform::com::DispatchIds& CToolbarItem::ids() const { return kToolbarItemIds; }
 
-platform::ui::Band& CToolbarItem::bar() const {
+Band& CToolbarItem::bar() const {
     if (!Engine) platform::com::raise(platform::com::err::InvalidProcedureCall);
     if (ToolbarKey.isNumber()) return Engine->band(vb::CLng(ToolbarKey));
     return Engine->band(vb::CStr(ToolbarKey));

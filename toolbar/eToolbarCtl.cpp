@@ -11,6 +11,7 @@
 namespace scrivane {
 
 using platform::com::Variant;
+using platform::ui::ToolKind;
 namespace vb = platform::vb;
 
 namespace {
@@ -589,9 +590,9 @@ void eToolbarCtl::EngineToolChanged(BarTool& tool) {
     if (!IsInitialized_ || !IsCoreReady_) return;
     Busy busy(*this);
     try {
-        if (tool.kind == platform::ui::ToolKind::ListBox) {
+        if (tool.kind == ToolKind::ListBox) {
             textChange(tool);
-        } else if (tool.kind == platform::ui::ToolKind::TextBox) {
+        } else if (tool.kind == ToolKind::TextBox) {
             textChange(tool);
             selectTool(tool);
         }

@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 using platform::com::iequals;
 
 namespace {
-class Connection;
+class HttpConnection;
 
 std::string text(beast::string_view v) { return std::string(v.data(), v.size()); }
 
@@ -132,7 +132,7 @@ struct HttpServer::State {
     // Before the loop: connections still queued in it when it is destroyed unregister here.
     std::mutex mutex;
     std::condition_variable drained;
-    std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
+    std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
 
     std::vector<std::unique_ptr<asio::io_context>> ios;  // ios[0] also accepts
     std::size_t nextLoop = 0;
@@ -145,12 +145,12 @@ struct HttpServer::State {
 };
 
 namespace {
-class Connection : public std::enable_shared_from_this<Connection> {
+class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    Connection(HttpServer::State& s, tcp::socket socket)
+    HttpConnection(HttpServer::State& s, tcp::socket socket)
         : s_(s), socket_(std::move(socket)), timer_(socket_.get_executor()) {}
 
-    ~Connection() {
+    ~HttpConnection() {
         std::lock_guard lock(s_.mutex);
         s_.connections.erase(this);
         if (s_.connections.empty()) s_.drained.notify_all();
@@ -467,11 +467,11 @@ void HttpServer::State::accept() {
             return;
         }
         if (!ec) {
-            std::shared_ptr<Connection> connection;
+            std::shared_ptr<HttpConnection> connection;
             {
                 std::lock_guard lock(mutex);
                 if (connections.size() < limits.maxConnections) {
-                    connection = std::make_shared<Connection>(*this, std::move(socket));
+                    connection = std::make_shared<HttpConnection>(*this, std::move(socket));
                     connections.emplace(connection.get(), connection);
                 }
             }
@@ -553,7 +553,7 @@ void HttpServer::stop() {
         s.acceptor->close(ignored);
         if (s.acceptPause) s.acceptPause->cancel();
     });
-    std::vector<std::shared_ptr<Connection>> open;
+    std::vector<std::shared_ptr<HttpConnection>> open;
     {
         std::lock_guard lock(s.mutex);
         for (auto& [raw, weak] : s.connections)

@@ -26,7 +26,7 @@ bool validHostHeader(std::string_view host) {
     return true;
 }
 
-bool isFormPost(const HttpRequest& req) {
+bool hasFormContentType(const HttpRequest& req) {
     std::string type = platform::com::asciiLowerCopy(req.header("Content-Type"));
     return type.rfind("application/x-www-form-urlencoded", 0) == 0;
 }
@@ -54,7 +54,7 @@ bool readRequest(Exchange& ex) {
     if (host.empty()) host = hostAndPort(ex.app.options.listenAddress, ex.app.options.listenPort);
     ex.host = std::move(host);
 
-    if (ex.isPost() && isFormPost(ex.http) && !isWellFormedUrlEncoded(ex.http.body)) return false;
+    if (ex.isPost() && hasFormContentType(ex.http) && !isWellFormedUrlEncoded(ex.http.body)) return false;
     return true;
 }
 

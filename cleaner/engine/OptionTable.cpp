@@ -16,73 +16,73 @@ namespace scrivane::cleaner {
 
 namespace {
 
-using K = OptionKind;
+using Kind = OptionKind;
 using T = OptionTarget;
 
 struct Row {
     const char* name;
-    K kind;
+    Kind kind;
     T target;
 };
 
 const Row kOptionTable[] = {
-    {"indent-spaces", K::Integer, T::IndentSpaces},
-    {"wrap", K::Integer, T::Wrap},
-    {"wrap-attributes", K::Flag, T::WrapAttributes},
-    {"wrap-script-literals", K::Flag, T::WrapScriptLiterals},
-    {"wrap-sections", K::Flag, T::WrapSections},
-    {"wrap-asp", K::Flag, T::WrapAsp},
-    {"wrap-jste", K::Flag, T::WrapJste},
-    {"wrap-php", K::Flag, T::WrapPhp},
-    {"literal-attributes", K::Flag, T::LiteralAttributes},
-    {"tab-size", K::Integer, T::TabSize},
-    {"markup", K::InverseFlag, T::Markup},
-    {"quiet", K::Flag, T::Quiet},
-    {"nvclean-mark", K::Flag, T::NvcleanMark},
-    {"indent", K::Indent, T::Indent},
-    {"indent-attributes", K::Flag, T::IndentAttributes},
-    {"hide-endtags", K::Flag, T::HideEndtags},
-    {"input-xml", K::Flag, T::InputXml},
-    {"output-xml", K::Flag, T::OutputXml},
-    {"output-xhtml", K::Flag, T::OutputXhtml},
-    {"add-xml-pi", K::Flag, T::AddXmlDecl},
-    {"add-xml-decl", K::Flag, T::AddXmlDecl},
-    {"assume-xml-procins", K::Flag, T::AssumeXmlProcins},
-    {"raw", K::Flag, T::Raw},
-    {"uppercase-tags", K::Flag, T::UppercaseTags},
-    {"uppercase-attributes", K::Flag, T::UppercaseAttributes},
-    {"clean", K::Flag, T::Clean},
-    {"logical-emphasis", K::Flag, T::LogicalEmphasis},
-    {"word-2000", K::Flag, T::Word2000},
-    {"drop-empty-paras", K::Flag, T::DropEmptyParas},
-    {"drop-font-tags", K::Flag, T::DropFontTags},
-    {"enclose-text", K::Flag, T::EncloseText},
-    {"enclose-block-text", K::Flag, T::EncloseBlockText},
-    {"alt-text", K::Text, T::AltText},
-    {"add-xml-space", K::Flag, T::AddXmlSpace},
-    {"fix-bad-comments", K::Flag, T::FixBadComments},
-    {"split", K::Flag, T::Split},
-    {"break-before-br", K::Flag, T::BreakBeforeBr},
-    {"numeric-entities", K::Flag, T::NumericEntities},
-    {"quote-marks", K::Flag, T::QuoteMarks},
-    {"quote-nbsp", K::Flag, T::QuoteNbsp},
-    {"quote-ampersand", K::Flag, T::QuoteAmpersand},
-    {"write-back", K::Flag, T::WriteBack},
-    {"keep-time", K::Flag, T::KeepTime},
-    {"show-warnings", K::Flag, T::ShowWarnings},
-    {"error-file", K::Text, T::ErrorFile},
-    {"slide-style", K::Name, T::SlideStyle},
-    {"new-inline-tags", K::TagList, T::NewInlineTags},
-    {"new-blocklevel-tags", K::TagList, T::NewBlocklevelTags},
-    {"new-empty-tags", K::TagList, T::NewEmptyTags},
-    {"new-pre-tags", K::TagList, T::NewPreTags},
-    {"char-encoding", K::Encoding, T::CharEncoding},
-    {"doctype", K::Doctype, T::Doctype},
-    {"fix-backslash", K::Flag, T::FixBackslash},
-    {"gnu-emacs", K::Flag, T::GnuEmacs},
+    {"indent-spaces", Kind::Integer, T::IndentSpaces},
+    {"wrap", Kind::Integer, T::Wrap},
+    {"wrap-attributes", Kind::Flag, T::WrapAttributes},
+    {"wrap-script-literals", Kind::Flag, T::WrapScriptLiterals},
+    {"wrap-sections", Kind::Flag, T::WrapSections},
+    {"wrap-asp", Kind::Flag, T::WrapAsp},
+    {"wrap-jste", Kind::Flag, T::WrapJste},
+    {"wrap-php", Kind::Flag, T::WrapPhp},
+    {"literal-attributes", Kind::Flag, T::LiteralAttributes},
+    {"tab-size", Kind::Integer, T::TabSize},
+    {"markup", Kind::InverseFlag, T::Markup},
+    {"quiet", Kind::Flag, T::Quiet},
+    {"nvclean-mark", Kind::Flag, T::NvcleanMark},
+    {"indent", Kind::Indent, T::Indent},
+    {"indent-attributes", Kind::Flag, T::IndentAttributes},
+    {"hide-endtags", Kind::Flag, T::HideEndtags},
+    {"input-xml", Kind::Flag, T::InputXml},
+    {"output-xml", Kind::Flag, T::OutputXml},
+    {"output-xhtml", Kind::Flag, T::OutputXhtml},
+    {"add-xml-pi", Kind::Flag, T::AddXmlDecl},
+    {"add-xml-decl", Kind::Flag, T::AddXmlDecl},
+    {"assume-xml-procins", Kind::Flag, T::AssumeXmlProcins},
+    {"raw", Kind::Flag, T::Raw},
+    {"uppercase-tags", Kind::Flag, T::UppercaseTags},
+    {"uppercase-attributes", Kind::Flag, T::UppercaseAttributes},
+    {"clean", Kind::Flag, T::Clean},
+    {"logical-emphasis", Kind::Flag, T::LogicalEmphasis},
+    {"word-2000", Kind::Flag, T::Word2000},
+    {"drop-empty-paras", Kind::Flag, T::DropEmptyParas},
+    {"drop-font-tags", Kind::Flag, T::DropFontTags},
+    {"enclose-text", Kind::Flag, T::EncloseText},
+    {"enclose-block-text", Kind::Flag, T::EncloseBlockText},
+    {"alt-text", Kind::Text, T::AltText},
+    {"add-xml-space", Kind::Flag, T::AddXmlSpace},
+    {"fix-bad-comments", Kind::Flag, T::FixBadComments},
+    {"split", Kind::Flag, T::Split},
+    {"break-before-br", Kind::Flag, T::BreakBeforeBr},
+    {"numeric-entities", Kind::Flag, T::NumericEntities},
+    {"quote-marks", Kind::Flag, T::QuoteMarks},
+    {"quote-nbsp", Kind::Flag, T::QuoteNbsp},
+    {"quote-ampersand", Kind::Flag, T::QuoteAmpersand},
+    {"write-back", Kind::Flag, T::WriteBack},
+    {"keep-time", Kind::Flag, T::KeepTime},
+    {"show-warnings", Kind::Flag, T::ShowWarnings},
+    {"error-file", Kind::Text, T::ErrorFile},
+    {"slide-style", Kind::Name, T::SlideStyle},
+    {"new-inline-tags", Kind::TagList, T::NewInlineTags},
+    {"new-blocklevel-tags", Kind::TagList, T::NewBlocklevelTags},
+    {"new-empty-tags", Kind::TagList, T::NewEmptyTags},
+    {"new-pre-tags", Kind::TagList, T::NewPreTags},
+    {"char-encoding", Kind::Encoding, T::CharEncoding},
+    {"doctype", Kind::Doctype, T::Doctype},
+    {"fix-backslash", Kind::Flag, T::FixBackslash},
+    {"gnu-emacs", Kind::Flag, T::GnuEmacs},
 };
-constexpr int kRows = sizeof(kOptionTable) / sizeof(kOptionTable[0]);
-static_assert(kRows == 54, "the option table has 54 rows");
+constexpr int kOptionRows = sizeof(kOptionTable) / sizeof(kOptionTable[0]);
+static_assert(kOptionRows == 54, "the option table has 54 rows");
 
 // 101 buckets; a name hashes by its upper-cased characters, new entries go to the front.
 class OptionLookup {
@@ -323,9 +323,9 @@ private:
 
     void readValue(const OptionEntry& e) {
         Options& s = r_.settings;
-        if (e.kind != K::TagList) skipWhite();
+        if (e.kind != Kind::TagList) skipWhite();
         switch (e.kind) {
-        case K::Integer: {
+        case Kind::Integer: {
             std::uint32_t v = 0;
             bool digits = false;
             while (c_ >= '0' && c_ <= '9') {
@@ -338,7 +338,7 @@ private:
             nextProperty();
             break;
         }
-        case K::Flag: {
+        case Kind::Flag: {
             bool* f = flagOf(s, e.target);
             if (c_ == '1' || c_ == 't' || c_ == 'T' || c_ == 'y' || c_ == 'Y') {
                 *f = true;
@@ -351,7 +351,7 @@ private:
             nextProperty();
             break;
         }
-        case K::InverseFlag: {
+        case Kind::InverseFlag: {
             bool* f = flagOf(s, e.target);
             if (c_ == 't' || c_ == 'T' || c_ == 'y' || c_ == 'Y') {
                 *f = false;
@@ -364,21 +364,21 @@ private:
             nextProperty();
             break;
         }
-        case K::Name: {
+        case Kind::Name: {
             std::string w = word(254);
             if (w.empty()) malformed(e);
             s.slideStyle = w;
             nextProperty();
             break;
         }
-        case K::Text: {
+        case Kind::Text: {
             std::string v = textValue();
             if (e.target == T::AltText) s.altText = v;
             else s.errorFile = v;
             break;
         }
-        case K::TagList: readTagList(e); break;
-        case K::Encoding: {
+        case Kind::TagList: readTagList(e); break;
+        case Kind::Encoding: {
             std::string w = word(62);
             static const std::pair<const char*, CharEncoding> kWords[] = {
                 {"ascii", CharEncoding::Ascii}, {"latin1", CharEncoding::Latin1}, {"raw", CharEncoding::Raw},
@@ -395,7 +395,7 @@ private:
             nextProperty();
             break;
         }
-        case K::Indent: {
+        case Kind::Indent: {
             std::string w = word(62);
             if (TextEqualsNoCase(w, "yes") || TextEqualsNoCase(w, "true")) {
                 s.indent = true;
@@ -412,7 +412,7 @@ private:
             nextProperty();
             break;
         }
-        case K::Doctype: {
+        case Kind::Doctype: {
             if (c_ == '"') {
                 s.doctypeText = textValue();
                 s.doctype = DoctypeMode::User;
@@ -440,7 +440,7 @@ private:
 
 const OptionEntry* FindOption(std::string_view name) { return lookup().find(name); }
 
-int OptionTableSize() { return kRows; }
+int OptionTableSize() { return kOptionRows; }
 
 void ReadConfigText(std::string_view text, ConfigReader reader) {
     Reader r(text, reader);

@@ -12,6 +12,8 @@
 
 namespace scrivane::cleaner {
 
+using walk::IsElementNode;
+
 namespace {
 
 // The class of (element, declarations): an existing rule's, or a new rule's.
@@ -55,7 +57,7 @@ void StylesToClasses(LexerState& lexer, DocNode* root) {
     RuleBook rules(lexer);
     for (DocNode* n = walk::FirstInPostOrder(root); n;) {
         DocNode* next = walk::NextInPostOrder(n, root->parent);
-        NodeAttribute* style = walk::IsElementNode(n) ? AttributeByName(n, "style") : nullptr;
+        NodeAttribute* style = IsElementNode(n) ? AttributeByName(n, "style") : nullptr;
         if (style && style->value) {
             std::string className = rules.classFor(n->name, *style->value);
             if (NodeAttribute* cls = AttributeByName(n, "class")) {

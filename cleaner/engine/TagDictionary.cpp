@@ -9,7 +9,7 @@ namespace scrivane::cleaner {
 
 namespace {
 
-constexpr std::uint32_t All = VersionAllHtml;
+constexpr std::uint32_t AllHtml = VersionAllHtml;
 constexpr std::uint32_t Prop = VersionProprietary;
 constexpr std::uint32_t V32 = VersionHtml32;
 constexpr std::uint32_t V4S = VersionHtml40Strict;
@@ -19,7 +19,7 @@ constexpr std::uint32_t VA = VersionVendorA;
 constexpr std::uint32_t VB = VersionVendorB;
 constexpr std::uint32_t VC = VersionVendorC;
 
-struct Row {
+struct TagRow {
     const char* name;
     std::uint32_t versions;
     std::uint32_t model;
@@ -31,41 +31,41 @@ using P = ParserKind;
 using C = CheckerKind;
 
 // Loaded in this order; nolayer and ilayer stand twice and update their first entry.
-const Row kTagTable[] = {
-    {"html", All, ContentHtml | ContentOptionalEnd | ContentOptionalStart, P::Html, C::Html},
-    {"head", All, ContentHtml | ContentOptionalEnd | ContentOptionalStart, P::Head, C::None},
-    {"title", All, ContentHead, P::Title, C::None},
-    {"base", All, ContentEmpty | ContentHead, P::None, C::None},
-    {"link", All, ContentEmpty | ContentHead, P::None, C::Link},
-    {"meta", All, ContentEmpty | ContentHead, P::None, C::None},
+const TagRow kTagTable[] = {
+    {"html", AllHtml, ContentHtml | ContentOptionalEnd | ContentOptionalStart, P::Html, C::Html},
+    {"head", AllHtml, ContentHtml | ContentOptionalEnd | ContentOptionalStart, P::Head, C::None},
+    {"title", AllHtml, ContentHead, P::Title, C::None},
+    {"base", AllHtml, ContentEmpty | ContentHead, P::None, C::None},
+    {"link", AllHtml, ContentEmpty | ContentHead, P::None, C::Link},
+    {"meta", AllHtml, ContentEmpty | ContentHead, P::None, C::None},
     {"style", V32 | V4S | V4L | V4F, ContentHead, P::Script, C::Style},
     {"script", V32 | V4S | V4L | V4F, ContentHead | ContentBlock | ContentInline | ContentMixed, P::Script, C::Script},
     {"server", VA, ContentHead | ContentBlock | ContentInline | ContentMixed, P::Script, C::None},
-    {"body", All, ContentHtml | ContentOptionalEnd | ContentOptionalStart, P::Body, C::None},
+    {"body", AllHtml, ContentHtml | ContentOptionalEnd | ContentOptionalStart, P::Body, C::None},
     {"frameset", V4F, ContentHtml | ContentFrames, P::Frameset, C::None},
-    {"p", All, ContentBlock | ContentOptionalEnd, P::Inline, C::None},
-    {"h1", All, ContentBlock | ContentHeading, P::Inline, C::None},
-    {"h2", All, ContentBlock | ContentHeading, P::Inline, C::None},
-    {"h3", All, ContentBlock | ContentHeading, P::Inline, C::None},
-    {"h4", All, ContentBlock | ContentHeading, P::Inline, C::None},
-    {"h5", All, ContentBlock | ContentHeading, P::Inline, C::None},
-    {"h6", All, ContentBlock | ContentHeading, P::Inline, C::None},
-    {"ul", All, ContentBlock, P::List, C::None},
-    {"ol", All, ContentBlock, P::List, C::None},
-    {"dl", All, ContentBlock, P::DefList, C::None},
+    {"p", AllHtml, ContentBlock | ContentOptionalEnd, P::Inline, C::None},
+    {"h1", AllHtml, ContentBlock | ContentHeading, P::Inline, C::None},
+    {"h2", AllHtml, ContentBlock | ContentHeading, P::Inline, C::None},
+    {"h3", AllHtml, ContentBlock | ContentHeading, P::Inline, C::None},
+    {"h4", AllHtml, ContentBlock | ContentHeading, P::Inline, C::None},
+    {"h5", AllHtml, ContentBlock | ContentHeading, P::Inline, C::None},
+    {"h6", AllHtml, ContentBlock | ContentHeading, P::Inline, C::None},
+    {"ul", AllHtml, ContentBlock, P::List, C::None},
+    {"ol", AllHtml, ContentBlock, P::List, C::None},
+    {"dl", AllHtml, ContentBlock, P::DefList, C::None},
     {"dir", V32 | V4L | V4F, ContentBlock | ContentObsolete, P::List, C::None},
     {"menu", V32 | V4L | V4F, ContentBlock | ContentObsolete, P::List, C::None},
-    {"pre", All, ContentBlock, P::Pre, C::None},
-    {"listing", All, ContentBlock | ContentObsolete, P::Pre, C::None},
-    {"xmp", All, ContentBlock | ContentObsolete, P::Pre, C::None},
-    {"plaintext", All, ContentBlock | ContentObsolete, P::Pre, C::None},
-    {"address", All, ContentBlock, P::Block, C::None},
-    {"blockquote", All, ContentBlock, P::Block, C::None},
-    {"form", All, ContentBlock, P::Block, C::None},
+    {"pre", AllHtml, ContentBlock, P::Pre, C::None},
+    {"listing", AllHtml, ContentBlock | ContentObsolete, P::Pre, C::None},
+    {"xmp", AllHtml, ContentBlock | ContentObsolete, P::Pre, C::None},
+    {"plaintext", AllHtml, ContentBlock | ContentObsolete, P::Pre, C::None},
+    {"address", AllHtml, ContentBlock, P::Block, C::None},
+    {"blockquote", AllHtml, ContentBlock, P::Block, C::None},
+    {"form", AllHtml, ContentBlock, P::Block, C::None},
     {"isindex", V32 | V4L | V4F, ContentEmpty | ContentBlock, P::None, C::None},
     {"fieldset", V4S | V4L | V4F, ContentBlock, P::Block, C::None},
     {"table", V32 | V4S | V4L | V4F, ContentBlock, P::Table, C::Table},
-    {"hr", All, ContentEmpty | ContentBlock, P::None, C::Hr},
+    {"hr", AllHtml, ContentEmpty | ContentBlock, P::None, C::Hr},
     {"div", V32 | V4S | V4L | V4F, ContentBlock, P::Block, C::None},
     {"multicol", VA, ContentBlock, P::Block, C::None},
     {"nosave", VA, ContentBlock, P::Block, C::None},
@@ -76,9 +76,9 @@ const Row kTagTable[] = {
     {"center", V32 | V4L | V4F, ContentBlock, P::Block, C::None},
     {"ins", V4S | V4L | V4F, ContentBlock | ContentInline | ContentMixed, P::Inline, C::None},
     {"del", V4S | V4L | V4F, ContentBlock | ContentInline | ContentMixed, P::Inline, C::None},
-    {"li", All, ContentList | ContentOptionalEnd | ContentNoIndent, P::Block, C::None},
-    {"dt", All, ContentDefList | ContentOptionalEnd | ContentNoIndent, P::Inline, C::None},
-    {"dd", All, ContentDefList | ContentOptionalEnd | ContentNoIndent, P::Block, C::None},
+    {"li", AllHtml, ContentList | ContentOptionalEnd | ContentNoIndent, P::Block, C::None},
+    {"dt", AllHtml, ContentDefList | ContentOptionalEnd | ContentNoIndent, P::Inline, C::None},
+    {"dd", AllHtml, ContentDefList | ContentOptionalEnd | ContentNoIndent, P::Block, C::None},
     {"caption", V32 | V4S | V4L | V4F, ContentTable, P::Inline, C::Caption},
     {"colgroup", V4S | V4L | V4F, ContentTable | ContentOptionalEnd, P::ColGroup, C::None},
     {"col", V4S | V4L | V4F, ContentEmpty | ContentTable, P::None, C::None},
@@ -89,9 +89,9 @@ const Row kTagTable[] = {
     {"td", V32 | V4S | V4L | V4F, ContentRow | ContentOptionalEnd | ContentNoIndent, P::Block, C::Cell},
     {"th", V32 | V4S | V4L | V4F, ContentRow | ContentOptionalEnd | ContentNoIndent, P::Block, C::Cell},
     {"q", V4S | V4L | V4F, ContentInline, P::Inline, C::None},
-    {"a", All, ContentInline, P::Inline, C::Anchor},
-    {"br", All, ContentEmpty | ContentInline, P::None, C::None},
-    {"img", All, ContentEmpty | ContentInline | ContentImage, P::None, C::Img},
+    {"a", AllHtml, ContentInline, P::Inline, C::Anchor},
+    {"br", AllHtml, ContentEmpty | ContentInline, P::None, C::None},
+    {"img", AllHtml, ContentEmpty | ContentInline | ContentImage, P::None, C::Img},
     {"object", V4S | V4L | V4F, ContentHead | ContentInline | ContentObject | ContentParam | ContentImage, P::Block, C::None},
     {"applet", V32 | V4L | V4F, ContentInline | ContentObject | ContentParam | ContentImage, P::Block, C::None},
     {"servlet", VC, ContentInline | ContentObject | ContentParam | ContentImage, P::Block, C::None},
@@ -102,24 +102,24 @@ const Row kTagTable[] = {
     {"frame", V4F, ContentEmpty | ContentFrames, P::None, C::None},
     {"noframes", V4L | V4F, ContentBlock | ContentFrames, P::NoFrames, C::None},
     {"noscript", V4S | V4L | V4F, ContentBlock | ContentInline | ContentMixed, P::Block, C::None},
-    {"b", All, ContentInline, P::Inline, C::None},
-    {"i", All, ContentInline, P::Inline, C::None},
+    {"b", AllHtml, ContentInline, P::Inline, C::None},
+    {"i", AllHtml, ContentInline, P::Inline, C::None},
     {"u", V32 | V4L | V4F, ContentInline, P::Inline, C::None},
-    {"tt", All, ContentInline, P::Inline, C::None},
+    {"tt", AllHtml, ContentInline, P::Inline, C::None},
     {"s", V32 | V4L | V4F, ContentInline, P::Inline, C::None},
     {"strike", V32 | V4L | V4F, ContentInline, P::Inline, C::None},
     {"big", V32 | V4S | V4L | V4F, ContentInline, P::Inline, C::None},
     {"small", V32 | V4S | V4L | V4F, ContentInline, P::Inline, C::None},
     {"sub", V32 | V4S | V4L | V4F, ContentInline, P::Inline, C::None},
     {"sup", V32 | V4S | V4L | V4F, ContentInline, P::Inline, C::None},
-    {"em", All, ContentInline, P::Inline, C::None},
-    {"strong", All, ContentInline, P::Inline, C::None},
-    {"dfn", All, ContentInline, P::Inline, C::None},
-    {"code", All, ContentInline, P::Inline, C::None},
-    {"samp", All, ContentInline, P::Inline, C::None},
-    {"kbd", All, ContentInline, P::Inline, C::None},
-    {"var", All, ContentInline, P::Inline, C::None},
-    {"cite", All, ContentInline, P::Inline, C::None},
+    {"em", AllHtml, ContentInline, P::Inline, C::None},
+    {"strong", AllHtml, ContentInline, P::Inline, C::None},
+    {"dfn", AllHtml, ContentInline, P::Inline, C::None},
+    {"code", AllHtml, ContentInline, P::Inline, C::None},
+    {"samp", AllHtml, ContentInline, P::Inline, C::None},
+    {"kbd", AllHtml, ContentInline, P::Inline, C::None},
+    {"var", AllHtml, ContentInline, P::Inline, C::None},
+    {"cite", AllHtml, ContentInline, P::Inline, C::None},
     {"abbr", V4S | V4L | V4F, ContentInline, P::Inline, C::None},
     {"acronym", V4S | V4L | V4F, ContentInline, P::Inline, C::None},
     {"span", V32 | V4S | V4L | V4F, ContentInline, P::Inline, C::None},
@@ -134,12 +134,12 @@ const Row kTagTable[] = {
     {"nolayer", VA, ContentBlock | ContentInline | ContentMixed, P::Block, C::None},
     {"ilayer", VA, ContentInline, P::Inline, C::None},
     {"map", V32 | V4S | V4L | V4F, ContentInline, P::Block, C::Anchor},
-    {"area", All, ContentEmpty | ContentBlock, P::None, C::Area},
-    {"input", All, ContentEmpty | ContentInline | ContentImage, P::None, C::None},
-    {"select", All, ContentInline | ContentField, P::Select, C::None},
-    {"option", All, ContentField | ContentOptionalEnd, P::Text, C::None},
+    {"area", AllHtml, ContentEmpty | ContentBlock, P::None, C::Area},
+    {"input", AllHtml, ContentEmpty | ContentInline | ContentImage, P::None, C::None},
+    {"select", AllHtml, ContentInline | ContentField, P::Select, C::None},
+    {"option", AllHtml, ContentField | ContentOptionalEnd, P::Text, C::None},
     {"optgroup", V4S | V4L | V4F, ContentField | ContentOptionalEnd, P::OptGroup, C::None},
-    {"textarea", All, ContentInline | ContentField, P::Text, C::None},
+    {"textarea", AllHtml, ContentInline | ContentField, P::Text, C::None},
     {"label", V4S | V4L | V4F, ContentInline, P::Inline, C::None},
     {"legend", V4S | V4L | V4F, ContentInline, P::Inline, C::None},
     {"button", V4S | V4L | V4F, ContentInline, P::Inline, C::None},
@@ -241,7 +241,7 @@ ParserKind TagDictionary::ParserOfTagName(const DocNode& node) const {
 }
 
 void TagDictionary::LoadTagTable() {
-    for (const Row& r : kTagTable) AddOrUpdateTag(r.name, r.versions, r.model, r.parser, r.checker);
+    for (const TagRow& r : kTagTable) AddOrUpdateTag(r.name, r.versions, r.model, r.parser, r.checker);
     auto at = [this](const char* n) { return TagByName(n); };
     WellKnownTags& w = well_;
     w.html = at("html"); w.head = at("head"); w.body = at("body"); w.frameset = at("frameset");

@@ -10,7 +10,7 @@ namespace scrivane::cleaner {
 
 namespace {
 
-void quoted(std::string& out, std::string_view s) {
+void appendEscaped(std::string& out, std::string_view s) {
     for (unsigned char c : s) {
         switch (c) {
         case '\n': out += "\\n"; break;
@@ -36,7 +36,7 @@ void line(std::string& out, const LexerState& lexer, const DocNode* n, int depth
     case NodeKind::Root: out += "#root"; break;
     case NodeKind::Text:
         out += '"';
-        quoted(out, text);
+        appendEscaped(out, text);
         out += '"';
         break;
     case NodeKind::Comment: out += "<!--" + std::string(text) + ">"; break;
@@ -66,7 +66,7 @@ void line(std::string& out, const LexerState& lexer, const DocNode* n, int depth
             out += a->name;
             if (a->value) {
                 out += "=\"";
-                quoted(out, *a->value);
+                appendEscaped(out, *a->value);
                 out += '"';
             }
         }

@@ -26,7 +26,7 @@ void readAhead(const platform::com::Variant& conn, const std::vector<std::string
 
 namespace {
 template <typename Keys, typename Text>
-std::string listOf(const Keys& keys, Text&& text) {
+std::string sqlInList(const Keys& keys, Text&& text) {
     std::string out;
     std::unordered_set<std::string> seen;
     seen.reserve(keys.size());
@@ -40,14 +40,14 @@ std::string listOf(const Keys& keys, Text&& text) {
 }  // namespace
 
 std::string sqlTextList(const std::vector<std::string>& keys) {
-    return listOf(keys, [](const std::string& k) { return "'" + sqlQuote(k) + "'"; });
+    return sqlInList(keys, [](const std::string& k) { return "'" + sqlQuote(k) + "'"; });
 }
 
 std::string sqlIdList(const std::vector<double>& ids) {
     std::vector<double> finite;
     for (double id : ids)
         if (std::isfinite(id)) finite.push_back(id);
-    return listOf(finite, [](double id) { return tree::idText(id); });
+    return sqlInList(finite, [](double id) { return tree::idText(id); });
 }
 
 }  // namespace vorpix

@@ -29,7 +29,6 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
-using platform::com::ComError;
 using platform::com::guarded;
 using platform::com::Variant;
 
@@ -54,7 +53,7 @@ std::string HTMLTemplate::getBrowser() const {
 
 void HTMLTemplate::writeErrorPage(const std::string& what) {
     const auto& response = context_->response();
-    if (!response) throw ComError(platform::com::err::Application, what + " !");
+    if (!response) throw platform::com::ComError(platform::com::err::Application, what + " !");
     std::string charset = application_ ? vb::TextOf(application_->Value("vorpix_interface_charset")) : std::string();
     response->SetContentType("text/html");
     response->SetCharSet(charset);
@@ -105,8 +104,8 @@ void HTMLTemplate::emailToLinks() {
     } catch (...) {
         try {
             platform::com::rethrowAs("Error in function emailtoLinks (HTMLTemplate) !");
-        } catch (const ComError& e) {
-            throw ComError(e.number(), e.description() + " step = 0");
+        } catch (const platform::com::ComError& e) {
+            throw platform::com::ComError(e.number(), e.description() + " step = 0");
         }
     }
 }

@@ -20,14 +20,14 @@ using platform::com::guarded;
 
 namespace {
 
-double numberOf(std::string_view ident) { return vb::CDbl(Variant(std::string(ident))); }
+double identNumber(std::string_view ident) { return vb::CDbl(Variant(std::string(ident))); }
 
 // Both halves of an identifier, without the member's own error text (callers add theirs).
 PageRef resolveRaw(const Variant& conn, std::string_view pageIdent) {
     PageRef page;
     std::string ident = tree::normalizeIdent(pageIdent);
     if (tree::isNumericIdent(ident)) {
-        page.pageId = numberOf(ident);
+        page.pageId = identNumber(ident);
         page.nodeId = getNodeId(conn, page.pageId);
     } else {
         page.nodeId = ident;
@@ -79,12 +79,12 @@ PageRef resolve(const Variant& conn, std::string_view pageIdent) { return resolv
 
 std::string nodeIdOf(const Variant& conn, std::string_view pageIdent) {
     std::string ident = tree::normalizeIdent(pageIdent);
-    return tree::isNumericIdent(ident) ? getNodeId(conn, numberOf(ident)) : ident;
+    return tree::isNumericIdent(ident) ? getNodeId(conn, identNumber(ident)) : ident;
 }
 
 double pageIdOf(const Variant& conn, std::string_view pageIdent) {
     std::string ident = tree::normalizeIdent(pageIdent);
-    return tree::isNumericIdent(ident) ? numberOf(ident) : getPageId(conn, ident);
+    return tree::isNumericIdent(ident) ? identNumber(ident) : getPageId(conn, ident);
 }
 
 std::string getNewChild(const Variant& conn, std::string_view parentIdent) {

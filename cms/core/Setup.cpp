@@ -16,13 +16,13 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
-using platform::com::ComError;
+using platform::ado::Recordset;
 using platform::com::Variant;
 
 namespace {
 
 // Every "\" becomes "/", and a final "/" is added when missing.
-std::string folderPath(const Variant& value) {
+std::string folderWithSlash(const Variant& value) {
     std::string path = vb::Replace(vb::TextOf(value), "\\", "/");
     if (vb::Right(path, 1) != "/") path += "/";
     return path;
@@ -63,11 +63,11 @@ void Setup::initApplication() {
         }
         const std::string root = install + "wwwroot/";
         set("vorpix_root_path", Variant(root));
-        const std::string images = folderPath(app.Value("vorpix_imgDir"));
+        const std::string images = folderWithSlash(app.Value("vorpix_imgDir"));
         set("vorpix_imgDir", Variant(images));
         set("vorpix_image_dir", Variant(root + images));
         set("vorpix_image_url", Variant("/" + images));
-        const std::string docs = folderPath(app.Value("vorpix_docDir"));
+        const std::string docs = folderWithSlash(app.Value("vorpix_docDir"));
         set("vorpix_docDir", Variant(docs));
         set("vorpix_doc_dir", Variant(root + docs));
         set("vorpix_doc_url", Variant("/" + docs));
@@ -114,7 +114,7 @@ void Setup::initApplication() {
 }
 
 void Setup::loadSetupRows() {
-    platform::ado::Recordset rs;
+    Recordset rs;
     rs.Open("select parameter, value, dataType from VORPIX_SETUP where loginId = 0", Variant(own_));
     for (; !rs.Eof(); rs.MoveNext()) {
         const std::string key = vb::Trim(vb::TextOf(rs.Fields("parameter").Value()));
@@ -127,7 +127,7 @@ void Setup::loadSetupRows() {
         } else if (type == "N") {
             try {
                 application_->SetValue(key, Variant(vb::CInt(raw)));
-            } catch (const ComError& e) {
+            } catch (const platform::com::ComError& e) {
                 // Out of the 16-bit range: kept as a double. No number at all fails the start-up.
                 if (e.number() != platform::com::err::Overflow) throw;
                 application_->SetValue(key, Variant(vb::CDbl(raw)));
@@ -168,7 +168,7 @@ void Setup::initSession() {
         std::string language = "en";
         set("vorpix_interface_language", Variant(language));
         {
-            platform::ado::Recordset rs;
+            Recordset rs;
             rs.Open("select lang_id from VORPIX_INTERFACE_LANGUAGES where lang_default = 1", Variant(own_));
             if (!rs.Eof()) language = vb::Trim(vb::TextOf(rs.Fields("lang_id").Value()));
         }

@@ -29,7 +29,7 @@ Marker endMarker(std::string_view name) { return Marker(name, "_end"); }
 
 namespace {
 
-unsigned char asciiLower(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
+unsigned char lowerByte(unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c; }
 
 // ASCII characters other than letters: the runtime's folding maps nothing else onto them.
 bool onlyItself(unsigned char c) { return c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
@@ -49,7 +49,7 @@ inline bool matchesAt(std::string_view text, std::string_view needle, std::size_
         }
         auto a = static_cast<unsigned char>(text[t]), b = static_cast<unsigned char>(needle[n]);
         if (a < 0x80 && b < 0x80) {
-            if (a != b && asciiLower(a) != asciiLower(b)) return false;
+            if (a != b && lowerByte(a) != lowerByte(b)) return false;
             ++t, ++n;
             continue;
         }
@@ -96,12 +96,12 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
     // A first ASCII letter can start a match at either case of itself or at any character outside
     // ASCII.
     const auto first = static_cast<unsigned char>(needle[0]);
-    const unsigned char lower = asciiLower(first);
+    const unsigned char lower = lowerByte(first);
     std::size_t i = from, end = 0;
     while (i < text.size()) {
         if (first < 0x80) {
             auto c = static_cast<unsigned char>(text[i]);
-            if (c < 0x80 && asciiLower(c) != lower) {
+            if (c < 0x80 && lowerByte(c) != lower) {
                 ++i;
                 continue;
             }

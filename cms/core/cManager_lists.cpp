@@ -26,7 +26,7 @@ std::string byWholeMode(std::string_view mode) { return identity::pagesTable(vb:
 std::string byFirstLetter(std::string_view mode) { return identity::pagesTable(vb::UCase(vb::Left(mode, 1))); }
 
 // Counts are 16-bit on the interface: more than 32,767 overflows.
-std::int16_t countOf(const std::string& sql, const Variant& conn) {
+std::int16_t shortCount(const std::string& sql, const Variant& conn) {
     Recordset rs;
     rs.Open(sql, conn);
     return vb::CInt(rs.Fields(std::size_t{0}).Value());
@@ -45,7 +45,7 @@ std::string cManager::noTitleText() {
 
 std::int16_t cManager::getPageCount(std::string_view mode, bool folders) {
     return guarded("Error in function getPageCount !", [&] {
-        return countOf("select count(*) from " + byWholeMode(mode) + (folders ? "" : " where Type = 'A' or Type = 'P'"),
+        return shortCount("select count(*) from " + byWholeMode(mode) + (folders ? "" : " where Type = 'A' or Type = 'P'"),
                        conn_);
     });
 }
@@ -129,10 +129,10 @@ std::int16_t cManager::countPages(std::string_view parentIdent, std::int16_t lev
         auto page = identity::resolve(conn_, parentIdent);
         if (page.pageId <= 0 || tree::length(page.nodeId) < 5 || levels <= 0) return -1;
         if (levels == 1)
-            return countOf("select count(*) from VORPIX_PAGES_DESIGN where Parent = '" + sqlQuote(page.nodeId) + "'",
+            return shortCount("select count(*) from VORPIX_PAGES_DESIGN where Parent = '" + sqlQuote(page.nodeId) + "'",
                            conn_);
         long longest = tree::length(page.nodeId) + 3L * (levels - 1);
-        return countOf("select count(*) from VORPIX_PAGES_DESIGN where Parent like " +
+        return shortCount("select count(*) from VORPIX_PAGES_DESIGN where Parent like " +
                            platform::ado::likePrefix(page.nodeId) + " and length(Parent) <= " + std::to_string(longest),
                        conn_);
     });

@@ -21,23 +21,23 @@ using platform::com::Variant;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using FileBytes = std::vector<unsigned char>;
 
-std::optional<Bytes> readAll(const std::string& path) {
+std::optional<FileBytes> readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    FileBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return bytes;
 }
 
-std::optional<unsigned> byteAt(const Bytes& b, std::size_t at) {
+std::optional<unsigned> byteAt(const FileBytes& b, std::size_t at) {
     if (at >= b.size()) return std::nullopt;
     return b[at];
 }
 
 // A two-byte number taken as signed 16-bit: a high byte of 128 or more is not taken.
-std::optional<double> word(const Bytes& b, std::size_t at, bool bigEndian) {
+std::optional<double> word(const FileBytes& b, std::size_t at, bool bigEndian) {
     if (at + 1 >= b.size()) return std::nullopt;
     unsigned high = bigEndian ? b[at] : b[at + 1], low = bigEndian ? b[at + 1] : b[at];
     if (high >= 128) return std::nullopt;
@@ -47,7 +47,7 @@ std::optional<double> word(const Bytes& b, std::size_t at, bool bigEndian) {
 bool letter(unsigned char c, char upper) { return c == static_cast<unsigned char>(upper) || c == static_cast<unsigned char>(upper + 32); }
 
 // The offset of the first start-of-frame marker (0xC0 to 0xC3) behind the first FF D8 FF.
-std::optional<std::size_t> jpegFrame(const Bytes& b) {
+std::optional<std::size_t> jpegFrame(const FileBytes& b) {
     std::size_t p = 0;
     for (;; ++p) {
         if (p + 2 >= b.size()) return std::nullopt;
@@ -92,7 +92,7 @@ void Image::probeImageFile(std::string_view given) {
     if (ext != "gif" && ext != "bmp" && ext != "jpg" && ext != "jpeg" && ext != "png") return;
     auto read = readAll(path);
     if (!read || read->size() < 2) return;
-    const Bytes& b = *read;
+    const FileBytes& b = *read;
 
     auto set = [](double& field, std::optional<double> value) {
         if (value) field = *value;

@@ -154,7 +154,7 @@ constexpr const char* kUploadBlocks =
     "<!--!folder_start!--><!--!node!--> = fld(<!--!parent!-->, gFld(false, '<!--!title!-->', '<!--!folderId!-->', '<!--!total!-->'));<!--!folder_end!-->"
     "<!--!item_start!--><!--!node!--> = item(<!--!parent!-->, gLnk('<!--!title!-->', '<!--!folderId!-->', '<!--!total!-->'));<!--!item_end!-->";
 
-struct Variant {
+struct TreeVariant {
     const char* engine;
     const char* globals;
     const char* root;
@@ -164,19 +164,19 @@ struct Variant {
     bool totals;
 };
 
-const Variant& variantOf(TreeKind kind) {
-    static const Variant pages{
+const TreeVariant& variantOf(TreeKind kind) {
+    static const TreeVariant pages{
         kPages, " var mode = '<!--!vorpix_mode!-->';",
         " Froot = gFld(true,'','','Websites','siteOpen','siteClsd');",
         "<!--!folder_start!--><!--!node!--> = fld(<!--!parent!-->,gFld(<!--!isWebsite!-->,'<!--!pageId!-->','<!--!nodeId!-->','<!--!title!-->','<!--!iconOpen!-->','<!--!iconClsd!-->','<!--!type!-->'));<!--!folder_end!-->",
         "<!--!item_start!--><!--!node!--> = item(<!--!parent!-->,gLnk('<!--!pageId!-->','<!--!nodeId!-->','<!--!title!-->','<!--!icon!-->','<!--!type!-->'));<!--!item_end!-->",
         true, false};
-    static const Variant pictures{
+    static const TreeVariant pictures{
         kPictures, " var fileUrl = '<!--!vorpix_url!-->';", " Froot = gFld(true,'<!--!siteName!-->','<!--!bigTotal!-->');",
         "<!--!folder_start!--><!--!node!--> = fld(<!--!parent!-->,gFld(false,'<!--!title!-->','<!--!total!-->'));<!--!folder_end!-->",
         "<!--!item_start!--><!--!node!--> = item(<!--!parent!-->,gLnk('<!--!reference!-->','<!--!title!-->','<!--!fldId!-->','<!--!filename!-->','<!--!width!-->','<!--!height!-->','<!--!size!-->','<!--!ext!-->'));<!--!item_end!-->",
         false, true};
-    static const Variant documents{
+    static const TreeVariant documents{
         kDocuments, " var fileUrl = '<!--!vorpix_url!-->';", " Froot = gFld(true,'','<!--!siteName!-->','<!--!bigTotal!-->');",
         "<!--!folder_start!--><!--!node!--> = fld(<!--!parent!-->,gFld(false,'<!--!node!-->','<!--!title!-->','<!--!total!-->'));<!--!folder_end!-->",
         "<!--!item_start!--><!--!node!--> = item(<!--!parent!-->,gLnk('<!--!reference!-->','<!--!node!-->','<!--!title!-->','<!--!fldId!-->','<!--!filename!-->','<!--!size!-->','<!--!ext!-->'));<!--!item_end!-->",
@@ -184,7 +184,7 @@ const Variant& variantOf(TreeKind kind) {
     return kind == TreeKind::Pages ? pages : kind == TreeKind::Pictures ? pictures : documents;
 }
 
-std::string styles(const Variant& v) {
+std::string styles(const TreeVariant& v) {
     std::vector<std::string> rules = {".item {color:#000000; font-family:Verdana,Arial; font-size:11px}"};
     if (v.totals) rules.push_back(".total {font-size:9px; font-family:Verdana,Arial,Helvetica; color:#aaaaaa}");
     rules.push_back("A {text-decoration:none; color:#000000; font-family:Verdana,Arial; font-size:11px}");
@@ -237,7 +237,7 @@ std::string scriptString(std::string_view text) {
 std::string treeTitle(std::string_view htmlText) { return scriptString(vb::Replace(htmlText, " ", "&nbsp;")); }
 
 std::string explorerTreePage(TreeKind kind, std::string_view charset, std::string_view previewTipHtml) {
-    const Variant& v = variantOf(kind);
+    const TreeVariant& v = variantOf(kind);
     std::string page = "<html><head><meta http-equiv=\"pragma\" content=\"no-cache\">"
                        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" +
                        htmlAttribute(charset) + "\"><title></title><script language=\"JavaScript\">";

@@ -81,7 +81,7 @@ std::mt19937& generator() {
     return engine;
 }
 
-Variant listOf(const Variant& conn, const std::string& sql, const std::vector<const char*>& columns) {
+Variant columnTable(const Variant& conn, const std::string& sql, const std::vector<const char*>& columns) {
     Recordset rs;
     rs.Open(sql, conn);
     VariantTable table(columns.size() + 1);
@@ -165,7 +165,7 @@ Variant cManager::getDocumentList(std::string_view site, std::string_view folder
                           sqlQuote(lowTrim(site)) + "'";
         if (!folder.empty()) sql += " and doc_fldId like " + platform::ado::likePrefix(folder);
         if (!type.empty()) sql += " and doc_type = '" + sqlQuote(type) + "'";
-        return listOf(conn_, sql + " order by doc_fldId, doc_title", {"doc_fldId", "doc_title", "doc_filename", "doc_type"});
+        return columnTable(conn_, sql + " order by doc_fldId, doc_title", {"doc_fldId", "doc_title", "doc_filename", "doc_type"});
     });
 }
 
@@ -177,7 +177,7 @@ Variant cManager::getImageList(std::string_view site, std::string_view folderId,
         if (!folder.empty()) sql += " and img_fldId like " + platform::ado::likePrefix(folder);
         if (width >= 0) sql += " and img_width = " + std::to_string(width);
         if (height >= 0) sql += " and img_height = " + std::to_string(height);
-        return listOf(conn_, sql + " order by img_fldId, img_title",
+        return columnTable(conn_, sql + " order by img_fldId, img_title",
                       {"img_fldId", "img_title", "img_filename", "img_size", "img_width", "img_height"});
     });
 }

@@ -25,6 +25,7 @@ namespace vorpix {
 
 namespace vb = platform::vb;
 namespace fs = std::filesystem;
+using platform::ado::Recordset;
 using platform::com::Variant;
 
 namespace {
@@ -74,7 +75,7 @@ bool cManager::forOtherServers(const std::function<void(const std::string& share
         share = shareName(*application_);
         setScriptTimeout(server_.get(), session_.get(), "vorpix_scriptTimeout_long");
         own = openOwnConnection(*application_);
-        platform::ado::Recordset rs;
+        Recordset rs;
         rs.Open("select * from VORPIX_SERVERS order by serverName", own);
         for (; !rs.Eof(); rs.MoveNext()) names.push_back(vb::Trim(vb::TextOf(rs.Fields("serverName").Value())));
         rs.Close();

@@ -43,14 +43,14 @@ using platform::com::Variant;
 namespace {
 
 using files::lowTrim;
-std::string text(const Recordset& rs, const char* column) { return vb::TextOf(rs.Fields(column).Value()); }
+std::string fieldText(const Recordset& rs, const char* column) { return vb::TextOf(rs.Fields(column).Value()); }
 
 bool isLangCode(std::string_view lang) {
     return lang.size() == 2 && std::isalpha(static_cast<unsigned char>(lang[0])) &&
            std::isalpha(static_cast<unsigned char>(lang[1]));
 }
 // A tree path fit for a variable name: digits, letters and points only.
-bool isTreePath(std::string_view path) {
+bool fitsVariableName(std::string_view path) {
     if (path.empty()) return false;
     for (unsigned char c : path)
         if (!std::isalnum(c) && c != '.') return false;
@@ -138,8 +138,8 @@ Variant cManager::treeView(std::string_view siteIn, std::string_view langIn, std
                 bool first = true;
                 std::vector<std::tuple<std::string, std::string, std::string, std::string>> rows;
                 for (; !rs.Eof(); rs.MoveNext())
-                    rows.emplace_back(vb::Trim(text(rs, "site")), text(rs, "sitename"), vb::LCase(vb::Trim(text(rs, "lang"))),
-                                      text(rs, "language"));
+                    rows.emplace_back(vb::Trim(fieldText(rs, "site")), fieldText(rs, "sitename"), vb::LCase(vb::Trim(fieldText(rs, "lang"))),
+                                      fieldText(rs, "language"));
                 rs.Close();
                 for (const auto& [s, siteName, l, langName] : rows) {
                     if (!files::isSiteCode(s) || !isLangCode(l)) continue;
@@ -165,17 +165,17 @@ Variant cManager::treeView(std::string_view siteIn, std::string_view langIn, std
                     "from " + table + " a order by a.parent, a.orderId",
                     conn_);
             for (; !rs.Eof(); rs.MoveNext()) {
-                const std::string s = vb::Trim(text(rs, "site")), l = vb::LCase(vb::Trim(text(rs, "lang")));
-                const std::string nodeId = vb::Trim(text(rs, "nodeId")), parent = vb::Trim(text(rs, "parent"));
-                const std::string pageId = vb::Trim(text(rs, "pageId"));
+                const std::string s = vb::Trim(fieldText(rs, "site")), l = vb::LCase(vb::Trim(fieldText(rs, "lang")));
+                const std::string nodeId = vb::Trim(fieldText(rs, "nodeId")), parent = vb::Trim(fieldText(rs, "parent"));
+                const std::string pageId = vb::Trim(fieldText(rs, "pageId"));
                 auto scope = scopes.find(s + "." + l);
-                if (scope == scopes.end() || !isTreePath(nodeId) || (!parent.empty() && !isTreePath(parent)) ||
+                if (scope == scopes.end() || !fitsVariableName(nodeId) || (!parent.empty() && !fitsVariableName(parent)) ||
                     !isWholeNumber(pageId) || !shownInScope(nodeId, scope->second))
                     continue;
-                const std::string type = vb::UCase(vb::Trim(text(rs, "type")));
+                const std::string type = vb::UCase(vb::Trim(fieldText(rs, "type")));
                 const bool hasChildren = vb::CInt(rs.Fields("hasChildren").Value()) == 1;
                 std::string pageTitle, iconOpen, iconClsd, icon;
-                const std::string stored = text(rs, "title");
+                const std::string stored = fieldText(rs, "title");
                 if (type == "P" || type == "A" || type == "F") {
                     pageTitle = type == "F" && vb::LCase(stored) == "new folder" ? newFolderTitle : title(stored);
                     iconOpen = type == "P" ? "page" : type == "A" ? "appl" : "ofld";
@@ -225,9 +225,9 @@ Variant cManager::treeView(std::string_view siteIn, std::string_view langIn, std
                         "from " + folders + " a where a.fld_site = " + quotedSite + " order by a.fld_level, a.fld_name",
                         conn_);
                 for (; !rs.Eof(); rs.MoveNext()) {
-                    const std::string id = vb::Trim(text(rs, "fld_id")), parent = vb::Trim(text(rs, "fld_parent"));
+                    const std::string id = vb::Trim(fieldText(rs, "fld_id")), parent = vb::Trim(fieldText(rs, "fld_parent"));
                     if (id.empty() || !files::isFolderId(id) || !files::isFolderId(parent)) continue;
-                    const std::string stored = text(rs, "fld_name");
+                    const std::string stored = fieldText(rs, "fld_name");
                     const std::string name = vb::LCase(stored) == "new folder" ? newFolderTitle : title(stored);
                     const double subFolders = vb::CDbl(rs.Fields("subFldTotal").Value());
                     const std::string total = count(rs.Fields("fileTotal").Value());
@@ -253,10 +253,10 @@ Variant cManager::treeView(std::string_view siteIn, std::string_view langIn, std
                             " order by " + c + "_title, " + library.key,
                         conn_);
                 for (; !rs.Eof(); rs.MoveNext()) {
-                    const std::string reference = vb::Trim(text(rs, library.key));
-                    const std::string folder = vb::Trim(text(rs, (c + "_fldId").c_str()));
+                    const std::string reference = vb::Trim(fieldText(rs, library.key));
+                    const std::string folder = vb::Trim(fieldText(rs, (c + "_fldId").c_str()));
                     if (!isWholeNumber(reference) || !files::isFolderId(folder)) continue;
-                    const std::string stored = vb::Trim(text(rs, (c + "_filename").c_str()));
+                    const std::string stored = vb::Trim(fieldText(rs, (c + "_filename").c_str()));
                     const auto slash = stored.rfind('/');
                     const std::string fldId = slash == std::string::npos ? "" : stored.substr(0, slash + 1);
                     const std::string filename = slash == std::string::npos ? stored : stored.substr(slash + 1);
@@ -265,7 +265,7 @@ Variant cManager::treeView(std::string_view siteIn, std::string_view langIn, std
                         const auto dot = filename.rfind('.');
                         type = dot == std::string::npos ? "other" : vb::LCase(filename.substr(dot + 1));
                     } else {
-                        type = lowTrim(text(rs, "doc_type"));
+                        type = lowTrim(fieldText(rs, "doc_type"));
                     }
                     bool plain = !type.empty();
                     for (unsigned char ch : type) plain = plain && std::isalnum(ch);
@@ -280,7 +280,7 @@ Variant cManager::treeView(std::string_view siteIn, std::string_view langIn, std
                         "&nbsp;" + unit;
                     std::vector<std::pair<const char*, std::string>> tags = {
                         {"node", "I" + reference}, {"parent", folder.empty() ? "Froot" : "F" + folder},
-                        {"title", title(text(rs, (c + "_title").c_str()))}, {"reference", reference},
+                        {"title", title(fieldText(rs, (c + "_title").c_str()))}, {"reference", reference},
                         {"fldId", files::scriptString(fldId)}, {"filename", files::scriptString(filename)},
                         {"size", files::scriptString(size)}, {"ext", type}};
                     if (images) {

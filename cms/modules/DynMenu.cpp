@@ -28,7 +28,7 @@ namespace {
 
 // A level "99" below the website root is a system branch; a "99" elsewhere (site 99, page 99
 // of a level, "09.90") is an ordinary path.
-bool inSystemBranch(std::string_view path) {
+bool inSiteSystemBranch(std::string_view path) {
     std::size_t level = 0;
     for (std::size_t from = 0;; ++level) {
         const std::size_t dot = path.find('.', from);
@@ -56,7 +56,7 @@ bool onLineToday(const platform::com::Variant& onlineFrom, const platform::com::
 
 // The reads of one entry (DynMenu::isPage, hasAccess), the same for its own read and the batch.
 const char* const kLiveColumns = "nodeId, type, online, onlineFrom, onlineTo";
-std::string livePageQuery(const std::string& path) {
+std::string liveEntryQuery(const std::string& path) {
     return "select " + std::string(kLiveColumns) + " from VORPIX_PAGES_LIVE where nodeId = '" + sqlQuote(path) + "'";
 }
 const char* const kAccessColumns = "pageId, nodeId, type";
@@ -209,7 +209,7 @@ void DynMenu::addItems(const std::string& parent) {
         }
         const long maxLen = tree::length(root_) + 3L * maxLevels_;
         for (const auto& row : rows) {
-            if (inSystemBranch(row.nodeId) || row.hidden) continue;
+            if (inSiteSystemBranch(row.nodeId) || row.hidden) continue;
             if (auto judged = shown.find(row.nodeId); judged != shown.end()) {
                 if (!judged->second) continue;
             } else {
@@ -319,7 +319,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     };
     auto keepLiveRows = [&] {
         platform::ado::keepReadsOf(*conn, children, "nodeId", {"nodeId", "type", "online", "onlineFrom", "onlineTo"},
-                                   unjudged(paths, judgedPaths), livePageQuery);
+                                   unjudged(paths, judgedPaths), liveEntryQuery);
     };
     if (!access) keepLiveRows();
     // A folder entry is judged by its first page: its pages (and the next level's entries, should
@@ -608,7 +608,7 @@ bool DynMenu::isPage(std::string_view pageIdent, std::string_view mode) {
         const std::string columns = design ? "nodeId, type, onlineFrom, onlineTo" : kLiveColumns;
         const std::string table = design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE";
         std::string sql = design ? "select " + columns + " from " + table + " where nodeId = '" + sqlQuote(path) + "'"
-                                 : livePageQuery(path);
+                                 : liveEntryQuery(path);
         const std::string today = vorpix::today();
         std::set<std::string> passed;
         for (;;) {

@@ -21,7 +21,6 @@ namespace vorpix {
 
 namespace vb = platform::vb;
 using platform::ado::Recordset;
-using platform::com::ComError;
 using platform::com::guarded;
 using platform::com::Variant;
 
@@ -103,7 +102,8 @@ void Newsflash::fillItems() {
         if (digest.blockExists("nfItem")) {
             const std::string sql = itemsQuery();
             if (sql.empty())
-                throw ComError(platform::com::err::Application, "The newsflash has no valid item order or mode.");
+                throw platform::com::ComError(platform::com::err::Application,
+                                              "The newsflash has no valid item order or mode.");
             struct Row {
                 std::string image, title, desc, date, link, linkText;
             };

@@ -22,7 +22,7 @@ using platform::com::Variant;
 
 namespace {
 
-const char* orderClause(int itemOrder) {
+const char* itemOrderClause(int itemOrder) {
     switch (itemOrder) {
     case 1: return " order by msgB_itemDate desc";
     case 2: return " order by msgB_itemDate asc";
@@ -56,7 +56,7 @@ std::string msgBoard::fillItems(std::string_view areaText) {
                                 (design() ? " and msgB_deleted = 0 and msgB_itemOnline <> 0"
                                           : " and msgB_itemOnline = 1") +
                                 archiveTest + today + "' and msgB_onlineDate <= '" + today + "'" +
-                                orderClause(itemOrder_);
+                                itemOrderClause(itemOrder_);
 
         HTMLTemplate area(context_);
         area.setStrVal(std::string(areaText));

@@ -22,7 +22,6 @@ namespace vb = platform::vb;
 using pageserver::read;
 using pageserver::textOf;
 using pageserver::trimmedOf;
-using platform::com::ComError;
 
 namespace {
 
@@ -68,7 +67,7 @@ std::string responseText(platform::net::HttpResponse& response) {
     if (charset.empty() || charset == "utf-8" || charset == "utf8") return std::move(response.body);
     try {
         return vb::fromCharset(response.body, charset);
-    } catch (const ComError&) {
+    } catch (const platform::com::ComError&) {
         return std::move(response.body);
     }
 }
@@ -152,7 +151,7 @@ std::string htmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         return framed(context, "HTTP " + std::to_string(response.status) + " - " + context.htmlEncode(response.statusText));
     } catch (const platform::com::ResponseEnd&) {
         throw;
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         return framed(context, "HTTP error - " + context.htmlEncode(e.description()));
     } catch (const std::exception& e) {
         return framed(context, "HTTP error - " + context.htmlEncode(e.what()));
@@ -256,7 +255,7 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         return processor.transform(data, xslParameters);
     } catch (const platform::com::ResponseEnd&) {
         throw;
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         return failure(e.description());
     } catch (const std::exception& e) {
         return failure(e.what());

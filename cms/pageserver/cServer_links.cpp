@@ -24,6 +24,8 @@ namespace vorpix {
 
 namespace vb = platform::vb;
 using pageserver::idText;
+using pageserver::read;
+using pageserver::textOf;
 using platform::com::guarded;
 using platform::com::Variant;
 
@@ -328,9 +330,9 @@ void cServer::keepLinkReads(std::string_view html) {
     // where getNodeId looks first; an id without a row here is asked.
     std::unordered_map<std::string, std::string> pathOfId;
     if (!ids.empty())
-        for (auto rs = pageserver::read(conn_, design); !rs.Eof(); rs.MoveNext()) {
+        for (auto rs = read(conn_, design); !rs.Eof(); rs.MoveNext()) {
             const Variant& id = rs["pageId"].Value();
-            if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), pageserver::textOf(rs, "nodeId"));
+            if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), textOf(rs, "nodeId"));
         }
     const std::size_t namedPaths = paths.size();  // the paths links name; those after, only their ids
     std::unordered_set<std::string> asked;        // paths of ids getNodeId was asked for
@@ -358,10 +360,10 @@ void cServer::keepLinkReads(std::string_view html) {
     std::vector<std::string> folders;
     std::unordered_map<std::string, std::optional<bool>> onLine;  // by path; none for a folder
     const std::string day = vorpix::today();
-    for (auto rs = pageserver::read(conn_, live); !rs.Eof(); rs.MoveNext()) {
+    for (auto rs = read(conn_, live); !rs.Eof(); rs.MoveNext()) {
         const bool folder = vb::UCase(pageserver::trimmedOf(rs, "Type")) == "F";
-        if (folder) folders.push_back(pageserver::textOf(rs, "nodeId"));
-        onLine.emplace(pageserver::textOf(rs, "nodeId"),
+        if (folder) folders.push_back(textOf(rs, "nodeId"));
+        onLine.emplace(textOf(rs, "nodeId"),
                        folder ? std::nullopt
                               : std::optional<bool>(onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(),
                                                                 rs["onlineTo"].Value(), day)));

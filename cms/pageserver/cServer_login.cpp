@@ -17,7 +17,6 @@ using pageserver::counterOf;
 using pageserver::idText;
 using pageserver::read;
 using pageserver::textOf;
-using platform::com::ComError;
 using platform::com::guarded;
 using platform::com::Variant;
 
@@ -58,7 +57,8 @@ FormPage postedFormPage(cServer& server, const platform::asp::Request* request) 
 }
 
 [[noreturn]] void badTarget(const std::string& word) {
-    throw ComError(platform::com::err::InvalidProcedureCall, "the target \"" + word + "\" names no page");
+    throw platform::com::ComError(platform::com::err::InvalidProcedureCall,
+                                  "the target \"" + word + "\" names no page");
 }
 
 }  // namespace

@@ -11,8 +11,6 @@ namespace vorpix {
 
 namespace vb = platform::vb;
 using pageserver::counterOf;
-using pageserver::idText;
-using pageserver::read;
 using platform::com::guarded;
 using platform::com::Variant;
 
@@ -32,17 +30,18 @@ std::string cServer::securityCheck(std::string_view applicationDir) {
             if (!appDir.empty() && s >= 0 && vb::LCase(page_.appURLpublic).find(vb::LCase(appDir)) == std::string::npos)
                 s = -3;
             if (s == -4 || s == -5) {
-                double loginPage = getLoginPage(idText(id));
+                double loginPage = getLoginPage(pageserver::idText(id));
                 if (loginPage > 0) {
-                    if (sesText("vrx_pageAppliedFor").empty()) setSes("vrx_pageAppliedFor", Variant(idText(id)));
+                    if (sesText("vrx_pageAppliedFor").empty())
+                        setSes("vrx_pageAppliedFor", Variant(pageserver::idText(id)));
                     setSes("vrx_counter", Variant(std::int32_t(-1)));
-                    return "/vrx.asp?pageId=" + idText(loginPage);
+                    return "/vrx.asp?pageId=" + pageserver::idText(loginPage);
                 }
                 setSes("vrx_pageAppliedFor", Variant(""));
                 s = -3;
             }
         }
-        const std::string error = "/error.asp?pageId=" + idText(id) + "&error=";
+        const std::string error = "/error.asp?pageId=" + pageserver::idText(id) + "&error=";
         switch (s) {
             case -7: return error + "no_application";
             case -6: return error + "no_template";
@@ -59,7 +58,8 @@ std::string cServer::securityCheck(std::string_view applicationDir) {
         const bool need = appBool("vrx_website_ssl") || (s == 1 && appBool("vrx_extranet_ssl"));
         const std::string scheme = need ? "https://" : "http://";
         if (appBool("vorpix_frames")) {
-            if (sesBool("ssl") != need) return scheme + serverVariable("http_host") + "/redirect.asp?pageId=" + idText(id);
+            if (sesBool("ssl") != need)
+                return scheme + serverVariable("http_host") + "/redirect.asp?pageId=" + pageserver::idText(id);
             return "";
         }
         std::string https = vb::LCase(serverVariable("HTTPS"));
@@ -78,15 +78,16 @@ double cServer::getLoginPage(std::string_view pageIdent) {
         double pageId = ref.pageId;
         std::string path = ref.nodeId;
         while (tree::length(path) >= 5) {
-            auto rs = read(conn_,
-                           "select a.groupId from VORPIX_PAGES_GROUPS_LIVE a inner join VORPIX_USERGROUPS b on "
-                           "a.groupId = b.groupId where a.pageId = " +
-                               idText(pageId) + " order by a.groupId limit 1");
+            auto rs = pageserver::read(conn_,
+                                       "select a.groupId from VORPIX_PAGES_GROUPS_LIVE a inner join VORPIX_USERGROUPS b on "
+                                       "a.groupId = b.groupId where a.pageId = " +
+                                           pageserver::idText(pageId) + " order by a.groupId limit 1");
             if (rs.Eof()) return -1;
             int group = vb::CInt(rs["groupId"].Value());
             if (group == 1) return -1;
             if (group != 0) {
-                auto page = read(conn_, "select loginPage from VORPIX_PAGES_LIVE where pageId = " + idText(pageId));
+                auto page = pageserver::read(conn_, "select loginPage from VORPIX_PAGES_LIVE where pageId = " +
+                                                        pageserver::idText(pageId));
                 return page.Eof() ? -1 : pageserver::numberOf(page, "loginPage", -1);
             }
             path = tree::parentPath(path);
@@ -100,9 +101,10 @@ double cServer::groupPage(const Visitor& visitor, const char* column) {
     double userId = visitorUserId(visitor);
     if (userId == 0) return -1;
     const std::string c = column;
-    auto rs = read(conn_, "select c." + c + " from VORPIX_GROUPS_USERS b inner join VORPIX_USERGROUPS c on b.groupId = " +
-                              "c.groupId where b.userId = " + idText(userId) + " and c." + c + " > 0 " +
-                              "order by b.groupId limit 1");
+    auto rs = pageserver::read(conn_,
+                               "select c." + c + " from VORPIX_GROUPS_USERS b inner join VORPIX_USERGROUPS c on b.groupId = " +
+                                   "c.groupId where b.userId = " + pageserver::idText(userId) + " and c." + c + " > 0 " +
+                                   "order by b.groupId limit 1");
     return rs.Eof() ? -1 : pageserver::numberOf(rs, c, -1);
 }
 

@@ -38,7 +38,7 @@ using platform::com::Variant;
 
 namespace {
 
-constexpr const char* kNoRight = "-99";
+constexpr const char* kNoEditRight = "-99";
 
 std::string num(std::int32_t n) { return std::to_string(n); }
 
@@ -85,7 +85,7 @@ std::string cManager::saveBody(std::string_view pageIdent, std::int16_t bodyId, 
             if (vb::CInt(rs.Fields("approveStatus").Value()) == 1) return "-2";
             if (lockedByAnother(rs, loginId_)) return "-1";
         }
-        if (!mayEdit("edit", page.nodeId)) return kNoRight;
+        if (!mayEdit("edit", page.nodeId)) return kNoEditRight;
 
         // This host's absolute picture addresses become root-relative, so a page keeps working
         // under every host name of the site.
@@ -123,7 +123,7 @@ std::string cManager::saveBodySetup(std::string_view pageIdent, std::int16_t bod
             if (rs.Eof()) return "-2";
             if (lockedByAnother(rs, loginId_)) return "-1";
         }
-        if (!mayEdit("edit", page.nodeId)) return kNoRight;
+        if (!mayEdit("edit", page.nodeId)) return kNoEditRight;
         {
             Recordset rs;
             rs.Open("select pageId, bodyId, bodyType, feedId, bodyText from VORPIX_BODIES_DESIGN where pageId = " +
@@ -159,7 +159,7 @@ std::string cManager::clearBody(std::string_view pageIdent, std::int16_t bodyId)
             if (rs.Eof()) return "-1";
             if (lockedByAnother(rs, loginId_)) return "-2";
         }
-        if (!mayEdit("edit", page.nodeId)) return kNoRight;
+        if (!mayEdit("edit", page.nodeId)) return kNoEditRight;
         own->Execute("delete from VORPIX_BODIES_DESIGN where pageId = " + pageId + " and bodyId = " + num(bodyId));
         markModified(ownConn, page.pageId, loginId_);
         own->Close();
@@ -190,7 +190,7 @@ std::string cManager::pasteBody(std::string_view pageIdentFrom, std::string_view
             if (rs.Eof()) return "-3";
             if (lockedByAnother(rs, loginId_)) return "-1";
         }
-        if (!mayEdit("edit", to.nodeId)) return kNoRight;
+        if (!mayEdit("edit", to.nodeId)) return kNoEditRight;
 
         Recordset source;
         source.Open(std::string("select bodyType, feedId, bodyText from ") +

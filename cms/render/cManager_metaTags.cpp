@@ -18,7 +18,9 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
+using pageserver::numberOf;
 using pageserver::read;
+using pageserver::textOf;
 using pageserver::trimmedOf;
 using platform::com::guarded;
 using platform::com::Variant;
@@ -132,9 +134,9 @@ std::string cManager::deleteMetaTag(std::string_view site, std::string_view meta
         if (!reservedSearchName(name)) {
             for (auto rs = read(conn_, "select search_pageId, search_properties from VORPIX_SEARCH"); !rs.Eof();
                  rs.MoveNext()) {
-                const double pageId = pageserver::numberOf(rs, "search_pageId", -1);
+                const double pageId = numberOf(rs, "search_pageId", -1);
                 if (!platform::com::iequals(tree::siteOf(identity::getNodeId(conn_, pageId)), s)) continue;
-                if (auto left = withoutName(pageserver::textOf(rs, "search_properties"), name))
+                if (auto left = withoutName(textOf(rs, "search_properties"), name))
                     lists.push_back({pageId, *left});
             }
         }

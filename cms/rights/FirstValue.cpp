@@ -5,10 +5,13 @@
 
 namespace vorpix {
 
-platform::com::Variant firstValue(const platform::com::Variant& conn, const std::string& sql) {
-    platform::ado::Recordset rs;
+using platform::ado::Recordset;
+using platform::com::Variant;
+
+Variant firstValue(const Variant& conn, const std::string& sql) {
+    Recordset rs;
     rs.Open(sql, conn);
-    return rs.Eof() ? platform::com::Variant() : rs.Fields(std::size_t{0}).Value();
+    return rs.Eof() ? Variant() : rs.Fields(std::size_t{0}).Value();
 }
 
 }  // namespace vorpix

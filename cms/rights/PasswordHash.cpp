@@ -19,13 +19,13 @@ constexpr std::string_view kPrefix = "$pbkdf2-sha256$";
 constexpr std::size_t kSaltBytes = 16;
 constexpr std::size_t kKeyBytes = 32;
 
-using Bytes = std::vector<unsigned char>;
+using RawBytes = std::vector<unsigned char>;
 
 [[noreturn]] void fail(const char* what) {
     throw platform::com::ComError(platform::com::err::Application, "PasswordHash", what);
 }
 
-std::string base64(const Bytes& bytes) {
+std::string base64(const RawBytes& bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(n));
@@ -33,7 +33,7 @@ std::string base64(const Bytes& bytes) {
 }
 
 // Strict: only the standard alphabet with its padding, whole groups of four.
-std::optional<Bytes> unbase64(std::string_view text) {
+std::optional<RawBytes> unbase64(std::string_view text) {
     if (text.empty() || text.size() % 4 != 0) return std::nullopt;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
@@ -41,7 +41,7 @@ std::optional<Bytes> unbase64(std::string_view text) {
                   (c == '=' && i + 2 >= text.size());
         if (!ok) return std::nullopt;
     }
-    Bytes out(3 * text.size() / 4);
+    RawBytes out(3 * text.size() / 4);
     int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (n < 0) return std::nullopt;
     std::size_t pad = 0;
@@ -51,8 +51,8 @@ std::optional<Bytes> unbase64(std::string_view text) {
     return out;
 }
 
-Bytes derive(std::string_view password, const Bytes& salt, int iterations, std::size_t length) {
-    Bytes key(length);
+RawBytes derive(std::string_view password, const RawBytes& salt, int iterations, std::size_t length) {
+    RawBytes key(length);
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()),
                           iterations, EVP_sha256(), static_cast<int>(length), key.data()) != 1)
         fail("the password hash could not be computed");
@@ -61,8 +61,8 @@ Bytes derive(std::string_view password, const Bytes& salt, int iterations, std::
 
 struct Parsed {
     int iterations = 0;
-    Bytes salt;
-    Bytes key;
+    RawBytes salt;
+    RawBytes key;
 };
 
 std::optional<Parsed> parse(std::string_view stored) {
@@ -90,9 +90,9 @@ std::optional<Parsed> parse(std::string_view stored) {
 
 std::string hashPassword(std::string_view password, int iterations) {
     if (iterations < 1 || iterations > kPasswordHashMaxIterations) fail("the iteration count is out of range");
-    Bytes salt(kSaltBytes);
+    RawBytes salt(kSaltBytes);
     if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) fail("no random salt could be drawn");
-    Bytes key = derive(password, salt, iterations, kKeyBytes);
+    RawBytes key = derive(password, salt, iterations, kKeyBytes);
     return std::string(kPrefix) + std::to_string(iterations) + "$" + base64(salt) + "$" + base64(key);
 }
 
@@ -106,7 +106,7 @@ int passwordHashIterations(std::string_view stored) {
 bool verifyPasswordHash(std::string_view stored, std::string_view password) {
     auto p = parse(stored);
     if (!p) return false;
-    Bytes key = derive(password, p->salt, p->iterations, p->key.size());
+    RawBytes key = derive(password, p->salt, p->iterations, p->key.size());
     return CRYPTO_memcmp(key.data(), p->key.data(), key.size()) == 0;
 }
 

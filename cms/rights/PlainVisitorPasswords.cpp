@@ -15,12 +15,13 @@
 namespace vorpix::rights {
 
 namespace vb = platform::vb;
+using platform::ado::Recordset;
 
 int hashPlainVisitorPasswords(const platform::com::Variant& conn) {
     auto connection = platform::ado::connectionFrom(conn);
     std::vector<std::pair<double, std::string>> plain;
     {
-        platform::ado::Recordset rs;
+        Recordset rs;
         rs.Open("select userId, password from VORPIX_USERS", connection);
         for (; !rs.Eof(); rs.MoveNext()) {
             std::string stored = vb::TextOf(rs["password"].Value());

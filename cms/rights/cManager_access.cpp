@@ -25,8 +25,7 @@ namespace vorpix {
 
 namespace vb = platform::vb;
 using platform::ado::Recordset;
-using platform::com::ComError;
-using platform::com::iequals;
+using platform::com::guarded;
 using platform::com::Variant;
 
 namespace {
@@ -68,7 +67,7 @@ std::string folderTypeWord(std::string_view folderType) {
 }  // namespace
 
 std::string cManager::getGroups(std::string_view pageIdent, std::string_view mode) {
-    return platform::com::guarded("Error in function getGroups !", [&]() -> std::string {
+    return guarded("Error in function getGroups !", [&]() -> std::string {
         double pageId = identity::pageIdOf(conn_, pageIdent);
         if (pageId <= 0) return "";
         const char* table = vb::UCase(mode) == "D" ? "VORPIX_PAGES_GROUPS_DESIGN" : "VORPIX_PAGES_GROUPS_LIVE";
@@ -89,7 +88,7 @@ std::string cManager::getGroups(std::string_view pageIdent, std::string_view mod
 }
 
 double cManager::getLoginPage(std::string_view pageIdent, std::string_view mode) {
-    return platform::com::guarded("Error in function getLoginPage !", [&]() -> double {
+    return guarded("Error in function getLoginPage !", [&]() -> double {
         auto page = identity::resolve(conn_, pageIdent);
         if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return -1;
         const std::string m = vb::UCase(mode) == "D" ? "D" : "L";
@@ -97,8 +96,8 @@ double cManager::getLoginPage(std::string_view pageIdent, std::string_view mode)
             std::string groups = getGroups(path, m);
             bool everybody = false, inherited = false;
             for (const auto& name : vb::Split(groups, ", ")) {
-                everybody = everybody || iequals(vb::LCase(name), "everybody");
-                inherited = inherited || iequals(vb::LCase(name), "inherited");
+                everybody = everybody || platform::com::iequals(vb::LCase(name), "everybody");
+                inherited = inherited || platform::com::iequals(vb::LCase(name), "inherited");
             }
             if (groups.empty() || everybody) return -1;
             if (!inherited) {
@@ -114,7 +113,7 @@ double cManager::getLoginPage(std::string_view pageIdent, std::string_view mode)
 }
 
 Variant cManager::getPageGroups(std::string_view pageIdent, std::string_view mode) {
-    return platform::com::guarded("Error in function getPageGroups !", [&]() -> Variant {
+    return guarded("Error in function getPageGroups !", [&]() -> Variant {
         const double pageId = identity::pageIdOf(conn_, pageIdent);
         std::vector<std::string> ids;
         VariantTable table = allGroups(conn_, ids);
@@ -128,7 +127,7 @@ Variant cManager::getPageGroups(std::string_view pageIdent, std::string_view mod
 }
 
 bool cManager::isSecuredPage(std::string_view pageIdent, std::string_view mode) {
-    return platform::com::guarded("Error in function isSecuredPage !", [&]() -> bool {
+    return guarded("Error in function isSecuredPage !", [&]() -> bool {
         auto page = identity::resolve(conn_, pageIdent);
         if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return false;
         const char* table = pageGroupsTable(vb::UCase(vb::Trim(mode)));
@@ -150,7 +149,7 @@ bool cManager::isSecuredPage(std::string_view pageIdent, std::string_view mode) 
 }
 
 Variant cManager::getFolderGroups(std::string_view folderType, std::string_view site, std::string_view folder) {
-    return platform::com::guarded("Error in function getFolderGroups !", [&]() -> Variant {
+    return guarded("Error in function getFolderGroups !", [&]() -> Variant {
         const std::string type = folderTypeWord(folderType);
         const std::string s = vb::LCase(vb::Trim(site));
         const std::string f = vb::LCase(vb::Trim(folder));
@@ -166,14 +165,15 @@ Variant cManager::getFolderGroups(std::string_view folderType, std::string_view 
 
 void cManager::setFolderGroup(std::string_view folderType, std::string_view site, std::string_view folder,
                               std::int16_t groupId, bool accessFlag) {
-    platform::com::guarded("Error in function setFolderGroup !", [&] {
+    guarded("Error in function setFolderGroup !", [&] {
         const std::string type = folderTypeWord(folderType);
         const std::string s = vb::LCase(vb::Trim(site));
         const std::string f = vb::LCase(vb::Trim(folder));
         if (loginId_ <= 0 || !sessionHoldsLogin())
-            throw ComError(platform::com::err::Application, "No administrator is logged in.");
+            throw platform::com::ComError(platform::com::err::Application, "No administrator is logged in.");
         if (!mayDo(type == "img" ? rights::AdminTask::ImageFolders : rights::AdminTask::DocumentFolders, s))
-            throw ComError(platform::com::err::Application, "The administrator may not change the access of this folder.");
+            throw platform::com::ComError(platform::com::err::Application,
+                                          "The administrator may not change the access of this folder.");
 
         const std::string where =
             " where fld_type = '" + type + "' and fld_site = '" + sqlQuote(s) + "' and fld_id = '" + sqlQuote(f) + "'";

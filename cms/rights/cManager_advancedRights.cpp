@@ -8,6 +8,7 @@
 #include "cms/core/Quoting.h"
 #include "cms/core/VariantTable.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/RightsInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -18,11 +19,12 @@ namespace vorpix {
 
 namespace vb = platform::vb;
 using platform::ado::Recordset;
+using platform::com::guarded;
 using platform::com::Variant;
 
 bool cManager::checkAdvRights(std::string_view flag, std::int16_t advId, std::string_view site, std::string_view lang,
                               std::string_view username) {
-    return platform::com::guarded("Error in function checkAdvRights  !", [&]() -> bool {
+    return guarded("Error in function checkAdvRights  !", [&]() -> bool {
         if (platform::com::iequals(username_, "sa")) return true;
         const std::string f = vb::LCase(vb::Trim(flag));
         const std::string s = vb::LCase(vb::Trim(site));
@@ -76,8 +78,6 @@ constexpr const char* kHasChildren =
     "case when (select count(*) from VORPIX_ADVANCED b where b.advLevel = a.advLevel and b.advReference like "
     "a.advReference + '%') <= 1 then 0 else 1 end hasChildren ";
 
-std::string trimmedText(const Recordset& rs, std::string_view field) { return vb::Trim(vb::TextOf(rs[field].Value())); }
-
 std::int16_t titleLabel(const Variant& advTitle) { return vb::CInt(Variant(vb::Trim(vb::TextOf(advTitle)))); }
 
 std::string interfaceLanguage(const std::shared_ptr<platform::asp::Session>& session) {
@@ -99,7 +99,7 @@ std::string levelCondition(int level, const std::string& site, const std::string
 }  // namespace
 
 std::string cManager::getAdvTitle(std::int16_t advId) {
-    return platform::com::guarded("Error in function getAdvTitle  !", [&]() -> std::string {
+    return guarded("Error in function getAdvTitle  !", [&]() -> std::string {
         Recordset rs;
         rs.Open("select advTitle from VORPIX_ADVANCED where advId = " + std::to_string(advId), conn_);
         if (rs.Eof()) return "";
@@ -108,7 +108,7 @@ std::string cManager::getAdvTitle(std::int16_t advId) {
 }
 
 Variant cManager::getAdvList() {
-    return platform::com::guarded("Error in function getAdvList !", [&]() -> Variant {
+    return guarded("Error in function getAdvList !", [&]() -> Variant {
         struct Row {
             Variant id, level, title, edit, view, audit;
             std::string reference, icon, program;
@@ -120,8 +120,8 @@ Variant cManager::getAdvList() {
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({rs["advId"].Value(), rs["advLevel"].Value(), rs["advTitle"].Value(),
                                 rs["advEdit"].Value(), rs["advView"].Value(), rs["advAudit"].Value(),
-                                trimmedText(rs, "advReference"), trimmedText(rs, "advIcon"),
-                                trimmedText(rs, "advProgram")});
+                                rights::trimmedText(rs, "advReference"), rights::trimmedText(rs, "advIcon"),
+                                rights::trimmedText(rs, "advProgram")});
         }
         if (rows.empty()) return Variant("");
         const std::string language = interfaceLanguage(session_);
@@ -144,7 +144,7 @@ Variant cManager::getAdvList() {
 
 Variant cManager::getRoleAdvancedRights(std::int16_t roleId, std::string_view site, std::string_view lang,
                                         std::int16_t order) {
-    return platform::com::guarded("Error in function getRoleAdvancedRights  !", [&]() -> Variant {
+    return guarded("Error in function getRoleAdvancedRights  !", [&]() -> Variant {
         const std::string s = vb::Trim(site);
         const std::string l = vb::LCase(vb::Trim(lang));
         struct Row {
@@ -163,8 +163,8 @@ Variant cManager::getRoleAdvancedRights(std::int16_t roleId, std::string_view si
                     conn_);
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back({vb::CInt(rs["advId"].Value()), vb::CInt(rs["advLevel"].Value()),
-                                trimmedText(rs, "advReference"), trimmedText(rs, "advIcon"),
-                                trimmedText(rs, "advProgram"), rs["advTitle"].Value(),
+                                rights::trimmedText(rs, "advReference"), rights::trimmedText(rs, "advIcon"),
+                                rights::trimmedText(rs, "advProgram"), rs["advTitle"].Value(),
                                 Variant(vb::CInt(rs["hasChildren"].Value())),
                                 isOne(rs, "advView"), isOne(rs, "advEdit")});
         }

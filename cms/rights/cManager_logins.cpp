@@ -26,6 +26,7 @@
 #include "cms/rights/AdminPassword.h"
 #include "cms/rights/AdminTasks.h"
 #include "cms/rights/MembershipTable.h"
+#include "cms/rights/RightsInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -39,7 +40,6 @@ using platform::ado::CommandType;
 using platform::ado::CursorType;
 using platform::ado::LockType;
 using platform::ado::Recordset;
-using platform::com::ComError;
 using platform::com::guarded;
 using platform::com::iequals;
 using platform::com::Variant;
@@ -83,8 +83,6 @@ std::string windowSide(std::string_view given) {
     return isDay(text) ? text : "-1";
 }
 
-std::string trimmedText(const Recordset& rs, std::string_view field) { return vb::Trim(vb::TextOf(rs[field].Value())); }
-
 }  // namespace
 
 std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::string_view username,
@@ -120,7 +118,7 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
             rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId), conn_,
                     CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof()) return "-1";
-            const bool builtIn = iequals(trimmedText(rs, "username"), "sa");
+            const bool builtIn = iequals(rights::trimmedText(rs, "username"), "sa");
             if (builtIn)
                 rs["username"] = Variant("sa");
             else if (!user.empty())
@@ -209,7 +207,7 @@ std::string cManager::deleteLogin(std::int16_t loginId, std::int16_t advId) {
         {
             Recordset rs;
             rs.Open("select username from VORPIX_LOGINS where loginId = " + std::to_string(loginId), own);
-            if (!rs.Eof()) user = trimmedText(rs, "username");
+            if (!rs.Eof()) user = rights::trimmedText(rs, "username");
         }
         if (user.empty()) return "-1";
         if (iequals(user, "sa")) return "-2";
@@ -238,10 +236,10 @@ void cManager::getLoginDetails(std::int16_t loginId) {
         rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId), conn_);
         if (rs.Eof()) return;
         adminLoginId_ = loginId;
-        adminUsername_ = trimmedText(rs, "username");
-        adminFullname_ = trimmedText(rs, "name");
-        adminJob_ = trimmedText(rs, "job");
-        adminEmail_ = trimmedText(rs, "email");
+        adminUsername_ = rights::trimmedText(rs, "username");
+        adminFullname_ = rights::trimmedText(rs, "name");
+        adminJob_ = rights::trimmedText(rs, "job");
+        adminEmail_ = rights::trimmedText(rs, "email");
         const Variant& heraldon = rs["Heraldon"].Value();
         adminHeraldon_ = heraldon.isNull() ? std::int16_t(0) : vb::CInt(heraldon);
         // A NULL window side (rows of other tools) reads as open, never as a failure.
@@ -260,8 +258,8 @@ Variant cManager::getLoginList(std::int16_t sortId) {
         for (; !rs.Eof(); rs.MoveNext()) {
             auto row = table.addRow();
             table.at(0, row) = rs["loginId"].Value();
-            table.at(1, row) = Variant(trimmedText(rs, "username"));
-            table.at(2, row) = Variant(trimmedText(rs, "name"));
+            table.at(1, row) = Variant(rights::trimmedText(rs, "username"));
+            table.at(2, row) = Variant(rights::trimmedText(rs, "name"));
         }
         return table.rows() == 0 ? Variant("") : table.toVariant();
     });
@@ -288,15 +286,17 @@ void cManager::updateParam(std::int16_t loginId, std::string_view parameter, std
                            std::string_view dataType) {
     guarded("Error in function updateParam !", [&] {
         if (loginId_ <= 0 || !sessionHoldsLogin())
-            throw ComError(platform::com::err::Application, "No administrator is logged in.");
+            throw platform::com::ComError(platform::com::err::Application, "No administrator is logged in.");
         const bool allowed = loginId == 0          ? mayDo(rights::AdminTask::Configuration)
                              : loginId == loginId_ ? true
                                                    : mayDo(rights::AdminTask::Logins);
         if (!allowed)
-            throw ComError(platform::com::err::Application, "The administrator may not change these settings.");
+            throw platform::com::ComError(platform::com::err::Application,
+                                          "The administrator may not change these settings.");
         const std::string name = vb::Trim(parameter);
         if (name.empty() || refusedSetting(name))
-            throw ComError(platform::com::err::Application, "The setting \"" + name + "\" cannot be changed here.");
+            throw platform::com::ComError(platform::com::err::Application,
+                                          "The setting \"" + name + "\" cannot be changed here.");
         const std::string text = value.empty() ? std::string() : vb::Trim(vb::Left(value, 2000));
         const std::string type = vb::UCase(vb::Trim(dataType));
 

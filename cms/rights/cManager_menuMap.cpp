@@ -23,7 +23,6 @@ namespace vb = platform::vb;
 using platform::ado::CursorType;
 using platform::ado::LockType;
 using platform::ado::Recordset;
-using platform::com::ComError;
 using platform::com::iequals;
 using platform::com::Variant;
 
@@ -41,7 +40,7 @@ struct Function {
     bool hasChildren = false;
 };
 
-bool isOne(const Variant& v) { return !v.isNull() && vb::CDbl(v) == 1; }
+bool isOneFlag(const Variant& v) { return !v.isNull() && vb::CDbl(v) == 1; }
 
 // Rounds halves to even, as the runtime's rounding of the close count does.
 long roundHalfEven(double value) { return static_cast<long>(std::nearbyint(value)); }
@@ -57,12 +56,14 @@ std::string cManager::getAdvancedMap(std::string_view site, std::string_view lan
             for (; !rs.Eof(); rs.MoveNext())
                 if (iequals(vb::Trim(vb::TextOf(rs["siteLock"].Value())), website)) return "-1";
         }
-        if (!sessionHoldsLogin()) throw ComError(platform::com::err::Application, "No administrator is logged in.");
+        if (!sessionHoldsLogin()) throw platform::com::ComError(platform::com::err::Application,
+                                                                "No administrator is logged in.");
         {
             Recordset rs;
             rs.Open("select currentSite from VORPIX_LOGINS where loginId = " + std::to_string(loginId_), conn_,
                     CursorType::Dynamic, LockType::Pessimistic);
-            if (rs.Eof()) throw ComError(platform::com::err::Application, "No administrator is logged in.");
+            if (rs.Eof()) throw platform::com::ComError(platform::com::err::Application,
+                                                        "No administrator is logged in.");
             rs["currentSite"] = Variant(website);
             rs.Update();
         }
@@ -85,9 +86,9 @@ std::string cManager::getAdvancedMap(std::string_view site, std::string_view lan
                 f.title = rs["advTitle"].Value();
                 f.icon = vb::Trim(vb::TextOf(rs["advIcon"].Value()));
                 f.program = vb::Trim(vb::TextOf(rs["advProgram"].Value()));
-                f.view = isOne(rs["advView"].Value());
-                f.edit = isOne(rs["advEdit"].Value());
-                f.hasChildren = isOne(rs["hasChildren"].Value());
+                f.view = isOneFlag(rs["advView"].Value());
+                f.edit = isOneFlag(rs["advEdit"].Value());
+                f.hasChildren = isOneFlag(rs["hasChildren"].Value());
                 functions.push_back(std::move(f));
             }
         }

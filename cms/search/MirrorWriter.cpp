@@ -25,7 +25,7 @@ using platform::com::Variant;
 
 namespace {
 
-constexpr const char* kCrLf = "\r\n";
+constexpr const char* kNewLine = "\r\n";
 constexpr std::size_t kChunk = 500;
 
 // Blocks of the content template that must not reach the index: navigation, login states,
@@ -34,7 +34,7 @@ constexpr const char* kLeftOut[] = {"vorpix_admin",        "vorpix_appFrame_i", 
                                     "vorpix_userLoggedIn", "vorpix_noUserLoggedIn", "vorpix_loginError"};
 
 std::string key(std::string_view path) { return vb::LCase(vb::Trim(path)); }
-std::string text(const Recordset& rs, const char* column) { return vb::TextOf(rs.Fields(column).Value()); }
+std::string columnText(const Recordset& rs, const char* column) { return vb::TextOf(rs.Fields(column).Value()); }
 
 // Runs one query per chunk of the items, each item put into the IN list by `quote`.
 template <typename Item, typename Quote, typename Row>
@@ -88,11 +88,11 @@ std::vector<LivePage> livePages(const Variant& conn, const std::string& conditio
     for (; !rs.Eof(); rs.MoveNext()) {
         LivePage p;
         p.pageId = vb::CDbl(rs.Fields("pageId").Value());
-        p.nodeId = vb::Trim(text(rs, "nodeId"));
-        p.type = vb::UCase(vb::Trim(text(rs, "type")));
-        p.title = vb::Trim(text(rs, "Title"));
+        p.nodeId = vb::Trim(columnText(rs, "nodeId"));
+        p.type = vb::UCase(vb::Trim(columnText(rs, "type")));
+        p.title = vb::Trim(columnText(rs, "Title"));
         p.templateId = vb::CInt(rs.Fields("template").Value());
-        p.templateFile = vb::Trim(text(rs, "tpl_filename"));
+        p.templateFile = vb::Trim(columnText(rs, "tpl_filename"));
         pages.push_back(std::move(p));
     }
     return pages;
@@ -128,7 +128,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
     // Design ids by path: only a page of the design copy carries metadata and bodies here.
     std::map<std::string, double> designIds;
     forChunks(conn_, paths, quotedPath, "select pageId, nodeId from VORPIX_PAGES_DESIGN where nodeId", "",
-              [&](const Recordset& rs) { designIds[key(text(rs, "nodeId"))] = vb::CDbl(rs.Fields("pageId").Value()); });
+              [&](const Recordset& rs) { designIds[key(columnText(rs, "nodeId"))] = vb::CDbl(rs.Fields("pageId").Value()); });
     std::vector<double> ids;
     for (const auto& [path, id] : designIds) ids.push_back(id);
 
@@ -140,7 +140,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
               "from VORPIX_PAGES_METADATA_LIVE m left outer join VORPIX_METADATA b on m.metaData_id = b.metaData_id "
               "where m.metaData_pageId",
               " order by m.metaData_pageId, m.metaData_id", [&](const Recordset& rs) {
-                  MetaRow row{text(rs, "metaData_name"), text(rs, "metaData_value"),
+                  MetaRow row{columnText(rs, "metaData_name"), columnText(rs, "metaData_value"),
                               vb::CInt(rs.Fields("metaData_inherited").Value()) != 0,
                               vb::CStr(rs.Fields("metaData_id").Value())};
                   metadata[vb::CDbl(rs.Fields("metaData_pageId").Value())].push_back(std::move(row));
@@ -156,8 +156,8 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
               "select p.nodeId, m.metaData_id, m.metaData_value, m.metaData_inherited from VORPIX_PAGES_METADATA_LIVE m "
               "inner join VORPIX_PAGES_DESIGN p on p.pageId = m.metaData_pageId where p.nodeId",
               "", [&](const Recordset& rs) {
-                  ancestorValues[{key(text(rs, "nodeId")), vb::CStr(rs.Fields("metaData_id").Value())}] = {
-                      text(rs, "metaData_value"), vb::CInt(rs.Fields("metaData_inherited").Value()) != 0};
+                  ancestorValues[{key(columnText(rs, "nodeId")), vb::CStr(rs.Fields("metaData_id").Value())}] = {
+                      columnText(rs, "metaData_value"), vb::CInt(rs.Fields("metaData_inherited").Value()) != 0};
               });
     std::map<std::string, std::string> charsets;
     auto charsetOf = [&](const std::string& lang) -> const std::string& {
@@ -167,7 +167,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
         rs.Open("select charset_label from VORPIX_LANGUAGES a inner join VORPIX_CHARSETS b on a.charset_id = "
                 "b.charset_id where a.lang = '" + sqlQuote(lang) + "'",
                 conn_);
-        return charsets[lang] = rs.Eof() ? std::string() : vb::Trim(text(rs, "charset_label"));
+        return charsets[lang] = rs.Eof() ? std::string() : vb::Trim(columnText(rs, "charset_label"));
     };
     auto metaLines = [&](const LivePage& p) {
         auto id = designIds.find(key(p.nodeId));
@@ -175,7 +175,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
         const std::string lang = tree::langOf(p.nodeId);
         std::string lines;
         if (!charsetOf(lang).empty())
-            lines += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; CHARSET=" + charsetOf(lang) + "\">" + kCrLf;
+            lines += "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; CHARSET=" + charsetOf(lang) + "\">" + kNewLine;
         auto rows = metadata.find(id->second);
         if (rows == metadata.end()) return lines;
         for (const auto& row : rows->second) {
@@ -193,7 +193,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
             }
             if (value.empty()) continue;
             lines += "<META NAME=\"" + row.name + "\" LANG=\"" + vb::UCase(lang) + "\" CONTENT=\"" +
-                     vb::Replace(value, "\r\n", " ") + "\">" + kCrLf;
+                     vb::Replace(value, "\r\n", " ") + "\">" + kNewLine;
         }
         return lines;
     };
@@ -204,7 +204,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
               [&](const Recordset& rs) {
                   if (vb::CInt(rs.Fields("bodyType").Value()) != 1) return;
                   bodies[{vb::CDbl(rs.Fields("pageId").Value()), vb::CInt(rs.Fields("bodyId").Value())}] =
-                      vb::Trim(text(rs, "bodyText"));
+                      vb::Trim(columnText(rs, "bodyText"));
               });
 
     // Inherited content templates: the template column of every ancestor, walked in memory as the
@@ -216,14 +216,14 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
     std::map<std::string, std::int16_t> templateColumn;
     forChunks(conn_, std::vector<std::string>(walk.begin(), walk.end()), quotedPath,
               "select nodeId, template from VORPIX_PAGES_LIVE where nodeId", "", [&](const Recordset& rs) {
-                  templateColumn[key(text(rs, "nodeId"))] = vb::CInt(rs.Fields("template").Value());
+                  templateColumn[key(columnText(rs, "nodeId"))] = vb::CInt(rs.Fields("template").Value());
               });
     std::map<std::int16_t, std::string> registry;
     if (!walk.empty()) {
         Recordset rs;
         rs.Open("select tpl_id, tpl_filename from VORPIX_TEMPLATES", conn_, CursorType::Dynamic);
         for (; !rs.Eof(); rs.MoveNext())
-            registry[vb::CInt(rs.Fields("tpl_id").Value())] = vb::Trim(text(rs, "tpl_filename"));
+            registry[vb::CInt(rs.Fields("tpl_id").Value())] = vb::Trim(columnText(rs, "tpl_filename"));
     }
     auto inheritedFile = [&](const LivePage& p) -> std::string {
         for (std::string a = tree::parentPath(p.nodeId); tree::length(a) >= 5; a = tree::parentPath(a)) {
@@ -247,9 +247,9 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
         if (engine.load(file, -2)) {
             for (const char* block : kLeftOut) engine.replaceAllBlocks(block, "");
             std::string text;
-            if (engine.blockExists("vorpix_content")) text += engine.extractBlock("vorpix_content") + kCrLf;
+            if (engine.blockExists("vorpix_content")) text += engine.extractBlock("vorpix_content") + kNewLine;
             for (int n = 1; engine.blockExists("vorpix_content_" + std::to_string(n)); ++n)
-                text += engine.extractBlock("vorpix_content_" + std::to_string(n)) + kCrLf;
+                text += engine.extractBlock("vorpix_content_" + std::to_string(n)) + kNewLine;
             content = std::move(text);
         }
         return contents[file] = std::move(content);
@@ -263,9 +263,9 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
     for (const auto* p : pages) {
         const std::string site = tree::siteOf(p->nodeId), lang = tree::langOf(p->nodeId);
         const std::string title = p->title.empty() ? manager_.getPageTitle(p->nodeId, "L") : p->title;
-        std::string html = std::string("<HTML>") + kCrLf + "<HEAD>" + kCrLf + "<TITLE>" + title + "</TITLE>" + kCrLf +
-                           "<META NAME=\"MS.LOCALE\" CONTENT=\"" + vb::UCase(lang) + "\">" + kCrLf + metaLines(*p) +
-                           "</HEAD>" + kCrLf + "<BODY>" + kCrLf;
+        std::string html = std::string("<HTML>") + kNewLine + "<HEAD>" + kNewLine + "<TITLE>" + title + "</TITLE>" + kNewLine +
+                           "<META NAME=\"MS.LOCALE\" CONTENT=\"" + vb::UCase(lang) + "\">" + kNewLine + metaLines(*p) +
+                           "</HEAD>" + kNewLine + "<BODY>" + kNewLine;
         if (p->type == "P") {
             const std::string file = p->templateId > 0 ? p->templateFile : p->templateId == 0 ? inheritedFile(*p) : "";
             if (!file.empty()) {
@@ -284,7 +284,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
                 }
             }
         }
-        html += std::string(kCrLf) + "</BODY>" + kCrLf + "</HTML>";
+        html += std::string(kNewLine) + "</BODY>" + kNewLine + "</HTML>";
         ensureFolder(root + lang);
         ensureFolder(root + lang + "/" + site);
         auto stream = fso.CreateTextFile(fileOf(p->nodeId), true, true);

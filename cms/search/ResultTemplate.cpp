@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "cms/search/SearchInternal.h"
 #include "platform/asp/Server.h"
 #include "platform/asp/Session.h"
 #include "platform/search/Query.h"
@@ -15,9 +16,6 @@ namespace vb = platform::vb;
 using platform::com::Variant;
 
 namespace {
-
-constexpr const char* kFixedColumns =
-    "doctitle,dockeywords,docauthor,docsubject,doccomments,doccompany,filename,path,size,write,rank,characterization";
 
 std::string number(double value) { return vb::doubleText(value); }
 

@@ -8,6 +8,11 @@
 
 namespace vorpix::search {
 
+// The columns every search asks for; the meta tags of the site come after them, and a results
+// template shows those past this list as meta data.
+inline constexpr const char* kFixedColumns =
+    "doctitle,dockeywords,docauthor,docsubject,doccomments,doccompany,filename,path,size,write,rank,characterization";
+
 // A visitor's value as it is judged: lower case, every blank removed.
 std::string judged(const platform::com::Variant& value);
 // Every occurrence of `find` replaced, without regard to case.

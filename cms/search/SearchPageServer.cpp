@@ -5,11 +5,14 @@
 #include "cms/pageserver/cServer.h"
 
 namespace vorpix::search {
+
+using platform::com::Variant;
+
 namespace {
 
 class PublicServer : public SearchPageServer {
 public:
-    PublicServer(std::shared_ptr<platform::asp::ObjectContext> context, const platform::com::Variant& conn)
+    PublicServer(std::shared_ptr<platform::asp::ObjectContext> context, const Variant& conn)
         : server_(std::move(context)) {
         server_.connect(conn);
     }
@@ -18,7 +21,7 @@ public:
     bool isPage(std::string_view nodeId) override { return server_.isPage(nodeId); }
     bool hasAccess(std::string_view nodeId) override { return server_.hasAccess(nodeId); }
     std::int16_t checkFolderAccess(std::string_view folder) override { return server_.checkFolderAccess(folder); }
-    platform::com::Variant getMetaTags(std::string_view site) override { return server_.getMetaTags(site); }
+    Variant getMetaTags(std::string_view site) override { return server_.getMetaTags(site); }
     std::string buildLinks(std::string_view html, std::string_view site, std::string_view) override {
         return server_.buildLinks(html, site);
     }
@@ -30,7 +33,7 @@ private:
 // The administration: pages of the design tree, never filtered by a visitor's rights.
 class AdminServer : public SearchPageServer {
 public:
-    AdminServer(std::shared_ptr<platform::asp::ObjectContext> context, const platform::com::Variant& conn,
+    AdminServer(std::shared_ptr<platform::asp::ObjectContext> context, const Variant& conn,
                 std::string mode)
         : manager_(context), mode_(std::move(mode)) {
         manager_.connect(conn);
@@ -40,7 +43,7 @@ public:
     bool isPage(std::string_view nodeId) override { return manager_.isPage(nodeId, mode_); }
     bool hasAccess(std::string_view) override { return true; }
     std::int16_t checkFolderAccess(std::string_view) override { return 0; }
-    platform::com::Variant getMetaTags(std::string_view site) override { return manager_.getMetaTags(site); }
+    Variant getMetaTags(std::string_view site) override { return manager_.getMetaTags(site); }
     // Result links stay inside the administration frame set.
     std::string buildLinks(std::string_view html, std::string_view site, std::string_view lang) override {
         return manager_.buildLinks(html, site, lang, mode_);
@@ -54,7 +57,7 @@ private:
 }  // namespace
 
 std::unique_ptr<SearchPageServer> makePageServer(std::shared_ptr<platform::asp::ObjectContext> context,
-                                                 const platform::com::Variant& conn, const std::string& mode) {
+                                                 const Variant& conn, const std::string& mode) {
     if (mode.empty()) return std::make_unique<PublicServer>(std::move(context), conn);
     return std::make_unique<AdminServer>(std::move(context), conn, mode);
 }

@@ -13,14 +13,13 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
+using platform::com::guarded;
 using platform::com::Variant;
+using platform::fso::FileSystemObject;
 using search::containsNoCase;
 using search::replaceNoCase;
 
 namespace {
-
-constexpr const char* kFixedColumns =
-    "doctitle,dockeywords,docauthor,docsubject,doccomments,doccompany,filename,path,size,write,rank,characterization";
 
 // A folder named below the search root, as this machine reaches it: another server's share
 // ("\\\\server\\share\\...") is its mounted folder (the installation's share root); "" when the
@@ -55,7 +54,7 @@ std::string joined(const std::string& words, const std::string& with, const std:
 
 void Search::defineQueryColumns() {
     try {
-        columnList = kFixedColumns;
+        columnList = search::kFixedColumns;
         const Variant tags = pageServer->getMetaTags(site);
         if (!tags.isArray()) return;
         const auto& columns = tags.asArray();
@@ -105,7 +104,7 @@ void Search::buildSortOrder() {
 }
 
 void Search::getQuery() {
-    platform::com::guarded("Error in function getQuery (Search module) !", [&] {
+    guarded("Error in function getQuery (Search module) !", [&] {
         queryText.clear();
         const bool pageList = !pageScopes.empty() && pageScopes != "none" && pageScopes != "allsites" &&
                               pageScopes != "currentsite";
@@ -221,7 +220,7 @@ void Search::addSearchScopes() {
         if (documentScopes == "none") return;
         if (documentScopes == "allsites") return platform::search::Util::AddScopeToQuery(*query, docs, "DEEP");
         if (documentScopes == "currentsite") return platform::search::Util::AddScopeToQuery(*query, docs + site, "DEEP");
-        platform::fso::FileSystemObject fso;
+        FileSystemObject fso;
         for (const std::string& raw : vb::Split(vb::Replace(documentScopes, "/", "\\"), ",")) {
             std::string entry = vb::LCase(vb::Trim(raw));
             if (entry.empty()) continue;

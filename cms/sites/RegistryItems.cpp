@@ -78,12 +78,12 @@ bool anyRow(const Variant& conn, const std::string& sql) {
     return !rs.Eof();
 }
 
-struct ItemRow {
+struct RegistryRow {
     std::string site, lang, name, filename;
 };
 
 // The row of the id; false without one.
-bool readRow(const Variant& conn, const RegistryKind& kind, std::int16_t id, ItemRow& row) {
+bool readRow(const Variant& conn, const RegistryKind& kind, std::int16_t id, RegistryRow& row) {
     const RegistryColumns& c = kind.columns;
     std::string columns = c.nameColumn;
     if (kind.siteColumn) columns += std::string(", ") + kind.siteColumn + ", " + kind.langColumn;
@@ -101,7 +101,7 @@ bool readRow(const Variant& conn, const RegistryKind& kind, std::int16_t id, Ite
 }
 
 // "0", or the code of the first user of the item that is found.
-std::string usersCode(const Variant& conn, const RegistryKind& kind, const ItemRow& row, std::int16_t id) {
+std::string usersCode(const Variant& conn, const RegistryKind& kind, const RegistryRow& row, std::int16_t id) {
     const std::string idText = std::to_string(id);
     const std::string website = kind.siteColumn
                                     ? " and site = " + textLiteral(row.site) + " and lang = " + textLiteral(row.lang)
@@ -119,7 +119,7 @@ std::string usersCode(const Variant& conn, const RegistryKind& kind, const ItemR
     return "0";
 }
 
-std::string folderOf(const platform::asp::Application& application, const RegistryKind& kind) {
+std::string registryFolder(const platform::asp::Application& application, const RegistryKind& kind) {
     return vb::Replace(vb::TextOf(application.Value(kind.folderSetting)), "\\", "/");
 }
 
@@ -180,8 +180,8 @@ RegistryRecord loadRegistryItem(const Variant& conn, const RegistryKind& kind, s
         return record;
     platform::fso::FileSystemObject fso;
     const std::string file =
-        folderOf(*context.application(), kind) + record.site + "/" + record.lang + "/" + record.filename;
-    if (folderOf(*context.application(), kind).empty() || !fso.FileExists(file)) return record;
+        registryFolder(*context.application(), kind) + record.site + "/" + record.lang + "/" + record.filename;
+    if (registryFolder(*context.application(), kind).empty() || !fso.FileExists(file)) return record;
     const auto& server = context.server();
     auto in = fso.OpenTextFile(file, platform::fso::IOMode::ForReading, false, platform::fso::kSystemDefault);
     while (!in.AtEndOfStream()) {
@@ -206,7 +206,7 @@ std::string deleteRegistryItem(const std::shared_ptr<platform::asp::ObjectContex
         // The manager's reads and its lock run on this connection outside the unit below.
         manager->connect(ownConn);
         if (!manager->mayChangeDesign(kind.task)) return "-10";
-        ItemRow row;
+        RegistryRow row;
         if (!readRow(ownConn, kind, id, row)) return "2";
         if (std::string code = usersCode(ownConn, kind, row, id); code != "0") return code;
         if (!manager->lockItem(kind.lockWord, std::to_string(id))) return kind.lockRefused;
@@ -224,7 +224,7 @@ std::string deleteRegistryItem(const std::shared_ptr<platform::asp::ObjectContex
             const std::string name = vb::Trim(row.filename);
             if (kind.columns.fileColumn && isPlainFileName(name) && sites::isSiteCode(vb::Trim(row.site)) &&
                 sites::isLanguageCode(vb::LCase(vb::Trim(row.lang)))) {
-                const std::string folder = folderOf(*context->application(), kind);
+                const std::string folder = registryFolder(*context->application(), kind);
                 if (!folder.empty())
                     manager->deleteFile(folder + vb::Trim(row.site) + "/" + vb::Trim(row.lang) + "/" + name);
             }

@@ -11,9 +11,11 @@
 
 namespace vorpix {
 
+using platform::com::Variant;
+
 namespace {
 
-bool hasRow(const platform::com::Variant& conn, const std::string& table, const std::string& column,
+bool hasRow(const Variant& conn, const std::string& table, const std::string& column,
             std::string_view code) {
     platform::ado::Recordset rs;
     rs.Open("select " + column + " from " + table + " where " + column + " = '" + sqlQuote(code) + "'", conn);

@@ -28,6 +28,7 @@ using platform::ado::LockType;
 using platform::ado::Recordset;
 using platform::com::guarded;
 using platform::com::Variant;
+using platform::com::iequals;
 
 namespace {
 
@@ -148,7 +149,7 @@ std::string cManager::deleteSite(std::string_view site, std::int16_t advId) {
         const std::string refused = sites::deleteDesignUnit(
             own, loginId_,
             {"site", "VORPIX_SITES", siteLiteral(code),
-             [&](const std::string& current) { return platform::com::iequals(vb::Left(current, 2), code); },
+             [&](const std::string& current) { return iequals(vb::Left(current, 2), code); },
              kSiteRows});
         if (!refused.empty()) return refused;
         // The rows are gone. The folder walk and the audit entry are each still attempted, and a

@@ -55,8 +55,6 @@ bool isDayText(const std::string& text) {
     return day <= days[month - 1] + (month == 2 && leap ? 1 : 0);
 }
 
-std::string idText(double id) { return tree::idText(id); }
-
 // The columns page setup writes from the record, for new and existing pages alike.
 void writeSettings(Recordset& rs, const PageRecord& page) {
     rs.Fields("Type") = Variant(page.type);
@@ -86,7 +84,7 @@ std::string cManager::checkPageSetup(const std::string& site, const std::string&
     const bool isNew = pageId < 0;
     PageRecord& p = page_;
     if (!parent.empty()) {
-        const std::string self = isNew ? std::string() : idText(pageId);
+        const std::string self = isNew ? std::string() : tree::idText(pageId);
         if (isPageTitle(parent, p.title, "D", self) || isPageTitle(parent, p.title, "L", self)) return "-21";
     }
     if (!(p.type == "F" || p.type == "A" || p.type == "P" || (isNew && p.type == "S"))) return "-22";
@@ -119,9 +117,9 @@ std::string cManager::checkPageSetup(const std::string& site, const std::string&
     if (!(p.type == "P" && p.navigation == "M")) {
         p.previous = p.next = p.up = -1;
     } else {
-        if (p.previous > 0 && !isPage(idText(p.previous), "D")) return "-27";
-        if (p.next > 0 && !isPage(idText(p.next), "D")) return "-28";
-        if (p.up > 0 && !isPage(idText(p.up), "D")) return "-29";
+        if (p.previous > 0 && !isPage(tree::idText(p.previous), "D")) return "-27";
+        if (p.next > 0 && !isPage(tree::idText(p.next), "D")) return "-28";
+        if (p.up > 0 && !isPage(tree::idText(p.up), "D")) return "-29";
     }
 
     p.onlineFrom = vb::Left(p.onlineFrom, 8);
@@ -135,12 +133,12 @@ std::string cManager::checkPageSetup(const std::string& site, const std::string&
 
     p.groups = vb::Trim(p.groups);
     if (p.groups.empty() || p.groups == "0" || p.groups == "1") p.loginPage = -1;
-    if (p.loginPage > 0 && !isPage(idText(p.loginPage), "D")) return "-30";
+    if (p.loginPage > 0 && !isPage(tree::idText(p.loginPage), "D")) return "-30";
     return "";
 }
 
 void cManager::replaceDesignGroups(platform::ado::Connection& unit, double pageId) {
-    unit.Execute("delete from VORPIX_PAGES_GROUPS_DESIGN where pageId = " + idText(pageId));
+    unit.Execute("delete from VORPIX_PAGES_GROUPS_DESIGN where pageId = " + tree::idText(pageId));
     if (page_.groups.empty()) return;
     std::string values;
     for (const auto& element : vb::Split(page_.groups, ",")) {
@@ -149,7 +147,7 @@ void cManager::replaceDesignGroups(platform::ado::Connection& unit, double pageI
         // A name that no group has is kept as -1: the page then admits nobody.
         const std::int16_t groupId =
             tree::isNumericIdent(item) ? vb::CInt(Variant(item)) : getExtranetGroupId(item);
-        values += (values.empty() ? "" : ", ") + std::string("(") + idText(pageId) + ", " + std::to_string(groupId) + ")";
+        values += (values.empty() ? "" : ", ") + std::string("(") + tree::idText(pageId) + ", " + std::to_string(groupId) + ")";
     }
     if (!values.empty()) unit.Execute("insert into VORPIX_PAGES_GROUPS_DESIGN (pageId, groupId) values " + values);
 }
@@ -256,7 +254,7 @@ std::string cManager::saveNewPageSetup(std::string_view site, std::string_view l
         page_.nodeId = path;
         page_.orderId = vb::CInt(Variant(position));
         page_.pageId = pageId;
-        addAuditTrail(idText(pageId), "", "new", "New page (node " + path + ")");
+        addAuditTrail(tree::idText(pageId), "", "new", "New page (node " + path + ")");
         return path;
     } catch (const platform::com::ResponseEnd&) {
         throw;
@@ -298,7 +296,7 @@ std::string cManager::savePageSetup(std::string_view pageIdent) {
             if (rs.Eof()) return "-4";
         }
         Recordset row;
-        row.Open("select * from VORPIX_PAGES_DESIGN where pageId = " + idText(pageId), unitConn, CursorType::Dynamic,
+        row.Open("select * from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId), unitConn, CursorType::Dynamic,
                  LockType::Pessimistic);
         if (row.Eof()) return "-2";
         if (workflow::heldByAnother(row, loginId_)) return "-1";
@@ -319,19 +317,19 @@ std::string cManager::savePageSetup(std::string_view pageIdent) {
         row.Close();
         replaceDesignGroups(*unit, pageId);
         if (page_.type != "P") {
-            unit->Execute("delete from VORPIX_BODIES_DESIGN where pageId = " + idText(pageId));
+            unit->Execute("delete from VORPIX_BODIES_DESIGN where pageId = " + tree::idText(pageId));
         } else if (page_.templateId > 0) {
             // Bodies beyond the template's placeholders would never show: they go.
             const std::int16_t bodies = getNumberOfBodies(page_.templateId);
             if (bodies == -1) return "-34";
-            unit->Execute("delete from VORPIX_BODIES_DESIGN where pageId = " + idText(pageId) +
+            unit->Execute("delete from VORPIX_BODIES_DESIGN where pageId = " + tree::idText(pageId) +
                           " and bodyId > " + std::to_string(bodies));
         }
         if (tree::inSystemBranch(path))
-            unit->Execute("delete from VORPIX_PAGES_METADATA_DESIGN where metaData_pageId = " + idText(pageId));
+            unit->Execute("delete from VORPIX_PAGES_METADATA_DESIGN where metaData_pageId = " + tree::idText(pageId));
         transaction.commit();
         unit->Close();
-        addAuditTrail(idText(pageId), "", "save", "Page setup has been updated");
+        addAuditTrail(tree::idText(pageId), "", "save", "Page setup has been updated");
         return "0";
     } catch (const platform::com::ResponseEnd&) {
         throw;

@@ -45,7 +45,7 @@ bool openPageRow(Recordset& rs, const Variant& conn, cManager& m, std::string_vi
     return !rs.Eof();
 }
 
-std::string nodeIdOf(const Recordset& rs) { return vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())); }
+std::string rowNodeId(const Recordset& rs) { return vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())); }
 
 Variant flag(bool on) { return Variant(std::int16_t(on ? 1 : 0)); }
 
@@ -56,7 +56,7 @@ std::string cManager::checkOut(std::string_view pageIdent) {
     return guarded("Error in function checkOut !", [&]() -> std::string {
         Recordset rs;
         if (!openPageRow(rs, conn_, *this, pageIdent)) return "-99";
-        if (!mayEdit("edit", nodeIdOf(rs))) return workflow::kNoRight;
+        if (!mayEdit("edit", rowNodeId(rs))) return workflow::kNoRight;
         if (vb::CInt(rs.Fields("approveStatus").Value()) == 1) return "-2";
         if (workflow::heldByAnother(rs, loginId_)) return "-1";
         if (vb::CInt(rs.Fields("lockStatus").Value()) == 0) {
@@ -95,7 +95,7 @@ std::string cManager::checkIn(std::string_view pageIdent) {
     return guarded("Error in function checkIn !", [&]() -> std::string {
         Recordset rs;
         if (!openPageRow(rs, conn_, *this, pageIdent)) return "-99";
-        if (!mayEdit("edit", nodeIdOf(rs))) return workflow::kNoRight;
+        if (!mayEdit("edit", rowNodeId(rs))) return workflow::kNoRight;
         if (vb::CInt(rs.Fields("approveStatus").Value()) == 1) return "-99";
         if (workflow::heldByAnother(rs, loginId_)) return "-1";
         const bool isModified = workflow::modified(rs);
@@ -138,7 +138,7 @@ std::string cManager::approvePage(std::string_view pageIdent, std::int16_t state
     return guarded("Error in function approvePage !", [&]() -> std::string {
         Recordset rs;
         if (!openPageRow(rs, conn_, *this, pageIdent)) return "-99";
-        if (!mayEdit("approve", nodeIdOf(rs))) return workflow::kNoRight;
+        if (!mayEdit("approve", rowNodeId(rs))) return workflow::kNoRight;
         const bool isModified = workflow::modified(rs);
         const bool marked = vb::CInt(rs.Fields("deleteStatus").Value()) == 1;
         if (state == 1 && !isModified && !marked) return "-2";
@@ -196,7 +196,7 @@ std::string cManager::unlockPages(std::string_view pageList) {
             const std::int16_t holder = workflow::holderOf(rs);
             // A lock without holder, the caller's own, or one whose holder has left may go.
             const bool releasable = holder == 0 || holder == loginId_ || !getLoginState(holder);
-            if (!releasable || !mayEdit("edit", nodeIdOf(rs))) continue;
+            if (!releasable || !mayEdit("edit", rowNodeId(rs))) continue;
             const bool isModified = workflow::modified(rs);
             if (isModified && workflow::autoApprove(*application_)) {
                 rs.Fields("approveStatus") = flag(true);

@@ -17,9 +17,7 @@
 namespace tools::mailing {
 
 namespace vb = platform::vb;
-using platform::ado::CursorType;
 using platform::ado::Recordset;
-using platform::com::ComError;
 using platform::com::Variant;
 
 MailingJob::MailingJob(std::filesystem::path jobsFolder) : jobsFolder_(std::move(jobsFolder)) {}
@@ -35,7 +33,7 @@ namespace {
 
 // A failure's description on one line.
 std::string describe(const std::exception& e) {
-    auto* com = dynamic_cast<const ComError*>(&e);
+    auto* com = dynamic_cast<const platform::com::ComError*>(&e);
     std::string text = com ? com->description() : e.what();
     std::string out;
     for (char c : text) {
@@ -128,7 +126,7 @@ void MailingJob::clearNotificationFlags() {
 void MailingJob::mailLogins() {
     const std::string today = todayText();
     // All rows are read at once, as the other queries of a login run on the same connection.
-    outerRecordset.Open("select * from vorpix_logins order by loginId", connection, CursorType::Dynamic);
+    outerRecordset.Open("select * from vorpix_logins order by loginId", connection, platform::ado::CursorType::Dynamic);
     for (; !outerRecordset.Eof(); outerRecordset.MoveNext()) {
         if (!validToday(outerRecordset, today)) continue;
         const std::int16_t selector =

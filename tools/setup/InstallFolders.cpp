@@ -23,6 +23,8 @@ namespace tools::setup {
 
 namespace fs = std::filesystem;
 namespace ado = platform::ado;
+using platform::vb::LCase;
+using platform::vb::Trim;
 
 namespace {
 
@@ -46,7 +48,7 @@ std::optional<std::vector<std::string>> codes(const std::shared_ptr<ado::Connect
         std::vector<std::string> out;
         ado::Recordset rs;
         rs.Open(std::string("select ") + column + " from " + table, c);
-        for (; !rs.Eof(); rs.MoveNext()) out.push_back(platform::vb::LCase(platform::vb::Trim(platform::vb::TextOf(rs[column].Value()))));
+        for (; !rs.Eof(); rs.MoveNext()) out.push_back(LCase(Trim(platform::vb::TextOf(rs[column].Value()))));
         rs.Close();
         return out;
     } catch (const std::exception&) {

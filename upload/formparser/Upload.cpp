@@ -7,13 +7,15 @@
 
 namespace vorpix::upl {
 
+using platform::com::ComError;
+
 namespace {
 
 constexpr std::size_t kMaxDelimiter = 200;
 constexpr std::size_t kMaxHeaders = 16384;
 
 [[noreturn]] void malformed(const std::string& why) {
-    throw platform::com::ComError(platform::com::err::InvalidProcedureCall, "Upload.OnStartPage", why);
+    throw ComError(platform::com::err::InvalidProcedureCall, "Upload.OnStartPage", why);
 }
 
 struct Disposition {

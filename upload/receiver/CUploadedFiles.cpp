@@ -5,7 +5,6 @@
 
 namespace scrivane::upload {
 
-using platform::com::ComError;
 using platform::com::Variant;
 
 namespace {
@@ -14,10 +13,10 @@ template <typename F>
 auto asInvalidArgument(F&& body) -> decltype(body()) {
     try {
         return body();
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         if (e.number() == platform::com::err::DuplicateKey) throw;
-        throw ComError(platform::com::err::InvalidProcedureCall, "CUploadedFiles",
-                       platform::com::standardText(platform::com::err::InvalidProcedureCall));
+        throw platform::com::ComError(platform::com::err::InvalidProcedureCall, "CUploadedFiles",
+                                     platform::com::standardText(platform::com::err::InvalidProcedureCall));
     }
 }
 }  // namespace

@@ -6,6 +6,8 @@
 
 namespace scrivane::upload {
 
+using platform::com::Variant;
+
 std::string encodeUrlPathSegment(std::string_view name) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
@@ -34,11 +36,11 @@ ReceiveResult receivePosting(std::string_view body, std::string_view contentType
     NvFile receiver;
     receiver.ServerExtensions(settings.allowedExtensions);
     std::int32_t code = 0;
-    platform::com::Variant answer =
+    Variant answer =
         receiver.NvFileSave2(body, settings.fileFieldName, settings.destinationDir, code, settings.nameConflict);
     if (answer.isString() && code == 0 && receiver.FileCount() > 0) {
         std::string name = answer.asString();
-        auto record = receiver.FileObject(platform::com::Variant(name));
+        auto record = receiver.FileObject(Variant(name));
         std::string prefix = settings.urlPrefix;
         if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
         record->FileUrl(prefix + "/" + encodeUrlPathSegment(name));

@@ -16,7 +16,7 @@
 namespace webhost {
 
 namespace {
-std::string trimmed(std::string s) {
+std::string trimmedSpaces(std::string s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(0, 1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
     return s;
@@ -31,7 +31,7 @@ public:
         // The public road changes no page: what it reads again and again is asked once.
         asp.context()->keepReads();
         auto& response = asp.response();
-        std::string pageId = trimmed(platform::vb::TextOf(asp.request().QueryString("pageId")));
+        std::string pageId = trimmedSpaces(platform::vb::TextOf(asp.request().QueryString("pageId")));
         if (pageId.empty()) {
             std::string fallback = defaultPageAddress(ex);
             if (!fallback.empty()) response.Redirect(fallback);

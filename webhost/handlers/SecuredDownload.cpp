@@ -10,12 +10,15 @@
 
 namespace webhost {
 
+using platform::com::iequals;
+using platform::com::Variant;
+
 namespace {
 bool below(std::string_view path, std::string_view folderUrl) {
     if (folderUrl.empty() || folderUrl == "/") return false;
     std::string folder(folderUrl);
     if (folder.back() != '/') folder.push_back('/');
-    return path.size() > folder.size() && platform::com::iequals(path.substr(0, folder.size()), folder);
+    return path.size() > folder.size() && iequals(path.substr(0, folder.size()), folder);
 }
 
 class SecuredDownload : public Handler {
@@ -34,7 +37,7 @@ public:
         ex.asp();
         auto lease = ex.app.connections->borrow();
         PageServer server;
-        server.connect(platform::com::Variant(lease.connection()));
+        server.connect(Variant(lease.connection()));
         std::string code = server.sendBinaryFile(physical);
         if (code == "0") return Answer::handled();
         return Answer::status(code == "-99" ? 404 : 403);

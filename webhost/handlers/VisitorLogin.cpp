@@ -14,6 +14,7 @@
 namespace webhost {
 
 using platform::com::iequals;
+using platform::com::Variant;
 
 bool staysOnSite(std::string_view address, std::string_view host) {
     for (char c : address)
@@ -48,7 +49,7 @@ public:
 
         auto lease = ex.app.connections->borrow();
         PageServer server;
-        server.connect(platform::com::Variant(lease.connection()));
+        server.connect(Variant(lease.connection()));
         std::string next;
         try {
             next = logout ? server.getLogoutURL() : server.getLoginURL();
