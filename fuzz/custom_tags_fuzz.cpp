@@ -181,13 +181,16 @@ std::u32string withoutWrappingSigns(const std::u32string& text) {
     return out;
 }
 
-// The rest of a text from a tag without end, as it is compared: blanks left out, in lower case,
-// every "<p></p>" taken out (again where a removal joins one), then without the wrapping's signs.
+// The rest of a text from a tag without end, as it is compared: blanks and the XML form's "/" left
+// out, in lower case, every "<p></p>" taken out (again where a removal joins one), then without
+// the wrapping's signs.
 std::u32string restOfText(const Chars& c, std::size_t from) {
     std::u32string rest;
     for (std::size_t i = from; i < c.size(); ++i) {
         char32_t x = c[i];
         if (blank(x)) continue;
+        // The XML form's "/" before a ">" goes first, so that "<p/></p>" is an empty paragraph too.
+        if (x == '/' && i + 1 < c.size() && c[i + 1] == '>') continue;
         if (x >= 'A' && x <= 'Z') x += 32;
         rest += x;
         if (rest.size() >= 7 && rest.compare(rest.size() - 7, 7, U"<p></p>") == 0) rest.resize(rest.size() - 7);
