@@ -24,7 +24,7 @@ using platform::com::Variant;
 using platform::dom::StyleSheet;
 
 namespace {
-std::string Describe(const std::exception& e) {
+std::string ErrorDescription(const std::exception& e) {
     if (auto* com = dynamic_cast<const platform::com::ComError*>(&e)) return com->description();
     return e.what();
 }
@@ -71,7 +71,7 @@ std::string CDhtmlEdit::AddInlineStyle(const std::string& selector, const std::s
         if (IStyleSheetService* service = framework_ ? framework_->StyleSheetService() : nullptr)
             if (sheet->href().empty()) service->BuildSheetRules(*sheet, "");
     } catch (const std::exception& e) {
-        return Describe(e);
+        return ErrorDescription(e);
     }
     return {};
 }
@@ -83,7 +83,7 @@ std::string CDhtmlEdit::LinkStyleSheet(const std::string& url) {
         if (!HtmlDocument()) return {};
         qualified = framework_ ? framework_->FullPath(url) : url;
     } catch (const std::exception& e) {
-        return Describe(e);
+        return ErrorDescription(e);
     }
     // A URL that is no local file cannot be measured: it is linked all the same.
     std::error_code ec;

@@ -122,7 +122,7 @@ void ReplaceRange(std::string& text, long start, long length, std::string_view r
 
 namespace {
 
-int hexDigit(char32_t c) {
+int hexDigitValue(char32_t c) {
     if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
     if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
     if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
@@ -159,7 +159,7 @@ std::string URLDecode(std::string_view textIn) {
             continue;
         }
         if (i + 2 >= t.size()) continue;  // fewer than two characters follow: the "%" is dropped
-        int hi = hexDigit(t[i + 1]), lo = hexDigit(t[i + 2]);
+        int hi = hexDigitValue(t[i + 1]), lo = hexDigitValue(t[i + 2]);
         int v = 0;
         if (hi >= 0) v = lo >= 0 ? hi * 16 + lo : hi;
         out += platform::vb::ansiChar(static_cast<unsigned char>(v));

@@ -14,10 +14,6 @@ using modFileFunctions::JoinURL;
 
 namespace {
 
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool HasScheme(const std::string& text) {
     const std::string u = vb::UCase(text);
     return u.find(":\\\\") != std::string::npos || u.find("://") != std::string::npos;
@@ -50,7 +46,7 @@ std::string CMediaFileInfo::FixLocalPath(const std::string& strPath) const {
 bool CMediaFileInfo::IsWebLocation() const {
     const std::string& s = srcFileLocationName_;
     if (vb::UCase(vb::Left(s, 5)) == "FILE:") return false;
-    if (StartsWith(s, "//") || StartsWith(s, "\\\\")) return false;
+    if (s.starts_with("//") || s.starts_with("\\\\")) return false;
     return SecondChar(s) != ":";
 }
 
@@ -60,7 +56,7 @@ void CMediaFileInfo::SrcFileLocationName(const std::string& v) {
         srcFileLocationName_ = FixRemotePath(vb::Trim(v));
         // A location already written from the base URL is not joined to it a second time (the
         // IsLocal setter writes the stored location again).
-        if (IsWebLocation() && rootToBaseURL_ && !(baseURL_.size() && StartsWith(srcFileLocationName_, baseURL_)))
+        if (IsWebLocation() && rootToBaseURL_ && !(baseURL_.size() && srcFileLocationName_.starts_with(baseURL_)))
             srcFileLocationName_ = JoinURL(baseURL_, srcFileLocationName_);
         RefreshFileFacts();
     } catch (...) {
@@ -74,9 +70,9 @@ void CMediaFileInfo::ClearLocation() {
 
 std::string CMediaFileInfo::SrcFileLocationName() const {
     if (isLocal_) return FixLocalPath(srcFileLocationName_);
-    if (rootToBaseURL_ && StartsWith(srcFileLocationName_, baseURL_)) {
+    if (rootToBaseURL_ && srcFileLocationName_.starts_with(baseURL_)) {
         std::string rest = srcFileLocationName_.substr(baseURL_.size());
-        if (!StartsWith(rest, "/")) rest = "/" + rest;
+        if (!rest.starts_with("/")) rest = "/" + rest;
         return rest;
     }
     return srcFileLocationName_;
@@ -86,7 +82,7 @@ void CMediaFileInfo::WebRoot(const std::string& given) {
     if (given.empty()) return;
     std::string v = vb::Trim(given);
     const std::string protocol = webProtocol_.empty() ? "http://" : webProtocol_;
-    if (!StartsWith(v, "/")) {
+    if (!v.starts_with("/")) {
         if (!HasScheme(v)) v = protocol + v;
     } else {
         v = protocol + JoinURL(domain_.empty() ? webHost_ : domain_, v);
@@ -162,7 +158,7 @@ std::string CMediaFileInfo::ResolvedPathFor(const std::string& method) {
 
 std::string CMediaFileInfo::PathResolveKind(const std::string& given) const {
     const std::string path = FixRemotePath(given);
-    if (StartsWith(path, "/") && !StartsWith(path, "//")) return "HOST";
+    if (path.starts_with("/") && !path.starts_with("//")) return "HOST";
     if (HasScheme(path)) return "FULL";
     if (vb::UCase(vb::Left(path, vb::Len(resolvePath_))) == vb::UCase(resolvePath_)) return "GIVEN";
     return "LOCAL";
@@ -191,8 +187,8 @@ std::string CMediaFileInfo::ResolveDocumentPath(const std::string& path) {
 
 std::string CMediaFileInfo::PathAfterHost(const std::string& address) {
     std::string host = GetHostPart(address, false);
-    std::string rest = !host.empty() && StartsWith(address, host) ? address.substr(host.size()) : address;
-    if (!StartsWith(rest, "/")) rest = "/" + rest;
+    std::string rest = !host.empty() && address.starts_with(host) ? address.substr(host.size()) : address;
+    if (!rest.starts_with("/")) rest = "/" + rest;
     return rest;
 }
 
@@ -233,14 +229,14 @@ std::string CMediaFileInfo::HostRelativePath(const std::string& path, const std:
         if (!HasScheme(base)) {
             p = PathAfterHost(vb::Trim(path));
             b = vb::Trim(base);
-            if (!StartsWith(b, "/")) b = "/" + b;
+            if (!b.starts_with("/")) b = "/" + b;
         } else {
             p = vb::Trim(path);
             b = vb::Trim(base);
         }
-        if (StartsWith(p, b)) {
+        if (p.starts_with(b)) {
             std::string rest = p.substr(b.size());
-            if (StartsWith(rest, "/")) rest.erase(0, 1);
+            if (rest.starts_with("/")) rest.erase(0, 1);
             return rest;
         }
         return JoinURL(base, vb::Mid(path, vb::Len(base) + 1));

@@ -25,7 +25,7 @@ namespace {
 
 // The text's leading number rounded to a whole number (halves to even); nothing when it does
 // not fit 16 bits.
-std::optional<std::int16_t> numberOf(const std::string& text) {
+std::optional<std::int16_t> shortNumberOf(const std::string& text) {
     try {
         return vb::CInt(platform::com::Variant(vb::Val(text)));
     } catch (...) {
@@ -373,17 +373,17 @@ void frmInternalSelectMediaFile::StoreDialogValues() {
     auto size = [](const std::string& given) -> std::optional<std::int16_t> {
         const std::string text = vb::Trim(given);
         if (!text.empty() && text.back() == '%') {
-            auto n = numberOf(text.substr(0, text.size() - 1));
+            auto n = shortNumberOf(text.substr(0, text.size() - 1));
             if (!n) return std::nullopt;
             return static_cast<std::int16_t>(-*n);
         }
-        return numberOf(text);
+        return shortNumberOf(text);
     };
     if (auto w = size(txtWidth.Text())) r.ShowWidth(*w);
     if (auto h = size(txtHeight.Text())) r.ShowHeight(*h);
-    if (auto b = numberOf(txtBorder.Text())) r.BorderSize(*b);
-    if (auto h = numberOf(txtHorzSpacing.Text())) r.HorizontalSpacing(*h);
-    if (auto v = numberOf(txtVertSpacing.Text())) r.VerticalSpacing(*v);
+    if (auto b = shortNumberOf(txtBorder.Text())) r.BorderSize(*b);
+    if (auto h = shortNumberOf(txtHorzSpacing.Text())) r.HorizontalSpacing(*h);
+    if (auto v = shortNumberOf(txtVertSpacing.Text())) r.VerticalSpacing(*v);
 }
 
 void frmInternalSelectMediaFile::ShowSizeBoxes(bool reset) {

@@ -38,7 +38,7 @@ void frame(ui::Frame& f, const char* caption, const char* key, int top, int heig
 }
 
 // A whole number of the text's leading number, when it fits the range; nothing otherwise.
-std::optional<long> leadingNumber(const std::string& text, double low, double high) {
+std::optional<long> numberWithin(const std::string& text, double low, double high) {
     double n = 0;
     try {
         n = vb::Round(vb::Val(text));
@@ -185,7 +185,7 @@ void frmMediaFileOptions::Connect() {
     OnEdit(Domain, [](CMediaFileInfo& r, const std::string& t) { r.Domain(t); });
     // Numbers outside what the setting can hold leave it as it was.
     OnEdit(PortNumber, [](CMediaFileInfo& r, const std::string& t) {
-        if (auto n = leadingNumber(t, 0, 65535)) r.Port(CConnection::PortValue(static_cast<double>(*n)));
+        if (auto n = numberWithin(t, 0, 65535)) r.Port(CConnection::PortValue(static_cast<double>(*n)));
     });
     OnEdit(DestinationRoot, [relocate](CMediaFileInfo& r, const std::string& t) {
         r.DefDestinationDir(t);
@@ -199,7 +199,7 @@ void frmMediaFileOptions::Connect() {
     OnEdit(TransferMethod, [](CMediaFileInfo& r, const std::string& t) { r.TransferMethod(t); });
     OnEdit(ValidExtensions, [](CMediaFileInfo& r, const std::string& t) { r.ValidExtensions(t); });
     OnEdit(MaxFileSize, [](CMediaFileInfo& r, const std::string& t) {
-        if (auto n = leadingNumber(t, -32768, 32767)) r.MaxFileSizeK(static_cast<std::int16_t>(*n));
+        if (auto n = numberWithin(t, -32768, 32767)) r.MaxFileSizeK(static_cast<std::int16_t>(*n));
     });
     OnTick(SendPassV, [](CMediaFileInfo& r, bool on) { r.UsePassV(on); });
     OnTick(ConfirmBeforeUpload, [](CMediaFileInfo& r, bool on) { r.ConfirmBeforeUpload(on); });
