@@ -9,8 +9,6 @@
 namespace scrivane {
 
 namespace vb = platform::vb;
-using modFileFunctions::GetHostPart;
-using modFileFunctions::JoinURL;
 
 namespace {
 
@@ -57,7 +55,7 @@ void CMediaFileInfo::SrcFileLocationName(const std::string& v) {
         // A location already written from the base URL is not joined to it a second time (the
         // IsLocal setter writes the stored location again).
         if (IsWebLocation() && rootToBaseURL_ && !(baseURL_.size() && srcFileLocationName_.starts_with(baseURL_)))
-            srcFileLocationName_ = JoinURL(baseURL_, srcFileLocationName_);
+            srcFileLocationName_ = modFileFunctions::JoinURL(baseURL_, srcFileLocationName_);
         RefreshFileFacts();
     } catch (...) {
     }
@@ -85,7 +83,7 @@ void CMediaFileInfo::WebRoot(const std::string& given) {
     if (!v.starts_with("/")) {
         if (!HasScheme(v)) v = protocol + v;
     } else {
-        v = protocol + JoinURL(domain_.empty() ? webHost_ : domain_, v);
+        v = protocol + modFileFunctions::JoinURL(domain_.empty() ? webHost_ : domain_, v);
     }
     webRoot_ = v;
 }
@@ -116,18 +114,18 @@ std::string CMediaFileInfo::FullRemotePath() {
         if (webProtocol_.empty()) webProtocol_ = "HTTP://";
         std::string host = webHost_;
         if (webPort_ != 0) host += ":" + std::to_string(CConnection::PortNumber(webPort_));
-        return JoinURL(JoinURL(JoinURL(webProtocol_, host), webDirectory_), fileName_) + queryString_;
+        return modFileFunctions::JoinURL(modFileFunctions::JoinURL(modFileFunctions::JoinURL(webProtocol_, host), webDirectory_), fileName_) + queryString_;
     }
     if (vb::UCase(vb::Left(srcFileLocationName_, 4)) == "HTTP") return srcFileLocationName_;
-    std::string address = FixLocalPath(JoinURL(transferRoot_, fileName_) + queryString_);
+    std::string address = FixLocalPath(modFileFunctions::JoinURL(transferRoot_, fileName_) + queryString_);
     return (SecondChar(transferRoot_) == ":" ? "FILE:\\\\\\" : "FILE:") + address;
 }
 
 std::string CMediaFileInfo::FullTransferPath() const {
-    return JoinURL(JoinURL(JoinURL(transferProtocol_, domain_), transferDirectory_), fileName_);
+    return modFileFunctions::JoinURL(modFileFunctions::JoinURL(modFileFunctions::JoinURL(transferProtocol_, domain_), transferDirectory_), fileName_);
 }
 
-std::string CMediaFileInfo::RemotePathFileName() const { return JoinURL(transferRoot_, fileName_); }
+std::string CMediaFileInfo::RemotePathFileName() const { return modFileFunctions::JoinURL(transferRoot_, fileName_); }
 
 std::string CMediaFileInfo::WebPathName() { return WebPathFor(ResolveMethod()); }
 
@@ -137,7 +135,7 @@ std::string CMediaFileInfo::WebPathFor(const std::string& method) {
         const std::string transfer = TransferMethod();
         if (!enablePathResolution_) {
             result = srcFileLocationName_;
-            if (IsWebLocation() && rootToBaseURL_) result = JoinURL(baseURL_, srcFileLocationName_);
+            if (IsWebLocation() && rootToBaseURL_) result = modFileFunctions::JoinURL(baseURL_, srcFileLocationName_);
             return result;
         }
         if (transfer == "POST" && !isLocal_) return ResolvedPathFor(method);
@@ -150,7 +148,7 @@ std::string CMediaFileInfo::WebPathFor(const std::string& method) {
 }
 
 std::string CMediaFileInfo::ResolvedPathFor(const std::string& method) {
-    if (method == "HOST") return JoinURL(webDirectory_, fileName_) + queryString_;
+    if (method == "HOST") return modFileFunctions::JoinURL(webDirectory_, fileName_) + queryString_;
     if (method == "LOCAL") return HostRelativePath(FullRemotePath(), baseURL_);
     if (method == "GIVEN") return RelativePath(resolvePath_, FullRemotePath());
     return FullRemotePath();
@@ -174,28 +172,28 @@ std::string CMediaFileInfo::ResolveDocumentPath(const std::string& path) {
         const std::string kind = PathResolveKind(path);
         if (kind == "FULL") return path;
         if (kind == "HOST") {
-            result = JoinURL(webHost_, path);
-            if (!HasScheme(result)) result = JoinURL("HTTP://", result);
+            result = modFileFunctions::JoinURL(webHost_, path);
+            if (!HasScheme(result)) result = modFileFunctions::JoinURL("HTTP://", result);
             return result;
         }
-        if (kind == "LOCAL") return JoinURL(baseURL_, path);
-        return JoinURL(resolvePath_, path);
+        if (kind == "LOCAL") return modFileFunctions::JoinURL(baseURL_, path);
+        return modFileFunctions::JoinURL(resolvePath_, path);
     } catch (...) {
     }
     return result;
 }
 
 std::string CMediaFileInfo::PathAfterHost(const std::string& address) {
-    std::string host = GetHostPart(address, false);
+    std::string host = modFileFunctions::GetHostPart(address, false);
     std::string rest = !host.empty() && address.starts_with(host) ? address.substr(host.size()) : address;
     if (!rest.starts_with("/")) rest = "/" + rest;
     return rest;
 }
 
 bool CMediaFileInfo::WebHostIsBaseHost() const {
-    std::string mine = JoinURL(webProtocol_, webHost_);
+    std::string mine = modFileFunctions::JoinURL(webProtocol_, webHost_);
     if (webPort_ != 0) mine += ":" + std::to_string(CConnection::PortNumber(webPort_));
-    return vb::UCase(mine) == vb::UCase(GetHostPart(baseURL_, false));
+    return vb::UCase(mine) == vb::UCase(modFileFunctions::GetHostPart(baseURL_, false));
 }
 
 std::string CMediaFileInfo::RelativePath(const std::string& baseGiven, const std::string& targetGiven) {
@@ -224,7 +222,7 @@ std::string CMediaFileInfo::RelativePath(const std::string& baseGiven, const std
 std::string CMediaFileInfo::HostRelativePath(const std::string& path, const std::string& base) const {
     std::string result;
     try {
-        if (vb::UCase(GetHostPart(path, false)) == vb::UCase(GetHostPart(base, false))) return RelativePath(base, path);
+        if (vb::UCase(modFileFunctions::GetHostPart(path, false)) == vb::UCase(modFileFunctions::GetHostPart(base, false))) return RelativePath(base, path);
         std::string p, b;
         if (!HasScheme(base)) {
             p = PathAfterHost(vb::Trim(path));
@@ -239,7 +237,7 @@ std::string CMediaFileInfo::HostRelativePath(const std::string& path, const std:
             if (rest.starts_with("/")) rest.erase(0, 1);
             return rest;
         }
-        return JoinURL(base, vb::Mid(path, vb::Len(base) + 1));
+        return modFileFunctions::JoinURL(base, vb::Mid(path, vb::Len(base) + 1));
     } catch (...) {
     }
     return result;
