@@ -16,6 +16,7 @@ namespace scrivane {
 
 namespace ui = platform::ui;
 namespace vb = platform::vb;
+using steps::Try;
 
 namespace {
 
@@ -152,7 +153,7 @@ void frmMediaFileOptions::OnEdit(ui::TextBox& box, std::function<void(CMediaFile
     SelectAllOnFocus(box);
     box.OnChange.connect([this, &box, write = std::move(write)] {
         if (!copy_) return;
-        steps::Try([&] { write(*copy_, box.Text()); });
+        Try([&] { write(*copy_, box.Text()); });
         cmdApply.Enabled(true);
     });
 }
@@ -160,7 +161,7 @@ void frmMediaFileOptions::OnEdit(ui::TextBox& box, std::function<void(CMediaFile
 void frmMediaFileOptions::OnTick(ui::CheckBox& box, std::function<void(CMediaFileInfo&, bool)> write) {
     box.OnClick.connect([this, &box, write = std::move(write)] {
         if (!copy_) return;
-        steps::Try([&] { write(*copy_, box.Value() == ui::check::Checked); });
+        Try([&] { write(*copy_, box.Value() == ui::check::Checked); });
         cmdApply.Enabled(true);
     });
 }
@@ -168,7 +169,7 @@ void frmMediaFileOptions::OnTick(ui::CheckBox& box, std::function<void(CMediaFil
 void frmMediaFileOptions::OnResolve(ui::OptionButton& option, const char* method, bool locationEnabled) {
     option.OnClick.connect([this, method, locationEnabled] {
         if (!copy_) return;
-        steps::Try([&] { copy_->ResolveMethod(method); });
+        Try([&] { copy_->ResolveMethod(method); });
         TextPathResolveLocation.Enabled(locationEnabled);
         ShowSamplePath();
     });
@@ -211,7 +212,7 @@ void frmMediaFileOptions::Connect() {
     SelectAllOnFocus(TextPathResolveLocation);
     TextPathResolveLocation.OnChange.connect([this] {
         if (!copy_) return;
-        steps::Try([&] { copy_->ResolvePath(TextPathResolveLocation.Text()); });
+        Try([&] { copy_->ResolvePath(TextPathResolveLocation.Text()); });
         ShowSamplePath();
     });
 
@@ -316,7 +317,7 @@ void frmMediaFileOptions::LoadFields() {
 
 void frmMediaFileOptions::ShowSamplePath() {
     if (!copy_) return;
-    steps::Try([&] { SampleFilePath.Caption(copy_->WebPathFor(copy_->ResolveMethod())); });
+    Try([&] { SampleFilePath.Caption(copy_->WebPathFor(copy_->ResolveMethod())); });
 }
 
 void frmMediaFileOptions::ApplyChanges() {
