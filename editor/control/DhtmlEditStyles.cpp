@@ -21,7 +21,6 @@ namespace scrivane {
 using steps::Try;
 
 using platform::com::Variant;
-using platform::dom::StyleSheet;
 
 namespace {
 std::string ErrorDescription(const std::exception& e) {
@@ -38,7 +37,7 @@ std::string LocalPath(const std::string& url) {
 }
 }  // namespace
 
-std::pair<std::shared_ptr<StyleSheet>, long> CDhtmlEdit::FindStyleSheet(const std::string& title) {
+std::pair<std::shared_ptr<platform::dom::StyleSheet>, long> CDhtmlEdit::FindStyleSheet(const std::string& title) {
     auto doc = HtmlDocument();
     if (!doc) return {nullptr, -1};
     long index = 0;
@@ -166,7 +165,7 @@ std::string CDhtmlEdit::EnabledStyleSheetTitles() {
     return titles;
 }
 
-bool CDhtmlEdit::IsStyleInternal(StyleSheet& sheet) {
+bool CDhtmlEdit::IsStyleInternal(platform::dom::StyleSheet& sheet) {
     try {
         IStyleSheetService* service = framework_ ? framework_->StyleSheetService() : nullptr;
         if (!service) return false;

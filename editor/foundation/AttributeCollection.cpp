@@ -8,7 +8,6 @@
 
 namespace scrivane {
 
-
 void CAttributeCollection::Add(AttributePtr attribute, std::string_view key) {
     if (!attribute) return;
     if (!key.empty() && store_.hasKey(key)) return;

@@ -10,7 +10,6 @@
 
 namespace scrivane {
 
-
 namespace {
 
 // Loads a document by location: a file path or "file:" URL directly, an http(s) URL fetched

@@ -9,7 +9,6 @@
 
 namespace scrivane::modFilterHtml {
 
-
 void CollapseLineBreaks(std::string& textIn) {
     Chars t = text::toChars(textIn);
     Chars out;

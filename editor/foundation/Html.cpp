@@ -11,7 +11,6 @@
 
 namespace scrivane::modHtml {
 
-
 std::string GetStyleProperty(std::string& style, std::string_view name, long start, bool remove) {
     Chars s = text::toChars(style);
     Chars v = htmlscan::GetStyleProperty(s, text::toChars(name), start, remove);

@@ -7,7 +7,6 @@
 
 namespace scrivane::modParseHtml {
 
-
 bool IsTagAt(long position, std::string_view t, std::string_view name) {
     return htmlscan::IsTagAt(position, text::toChars(t), text::toChars(name));
 }

@@ -10,7 +10,6 @@
 
 namespace scrivane {
 
-using platform::com::iequals;
 using platform::com::ObjectRef;
 using platform::com::Variant;
 namespace vb = platform::vb;
@@ -39,7 +38,7 @@ public:
     }
     Variant member(std::string_view name, CallKind kind, std::vector<Variant>& a) override {
         CMenuCmdStateInfo& s = *info_;
-        auto is = [&](const char* n) { return iequals(name, n); };
+        auto is = [&](const char* n) { return platform::com::iequals(name, n); };
         const bool put = kind == CallKind::PropertyPut;
         if (is("Index")) {
             if (put) s.Index = vb::CInt(Arg(a, 0));
@@ -77,7 +76,7 @@ public:
     }
     Variant member(std::string_view name, CallKind kind, std::vector<Variant>& a) override {
         CMenuCmdStateList& list = builder_->Owner().AllCmdStateInfo();
-        auto is = [&](const char* n) { return iequals(name, n); };
+        auto is = [&](const char* n) { return platform::com::iequals(name, n); };
         const Variant& key = Arg(a, 0);
         const bool byPosition = key.type() != platform::com::VarType::String;
         if (kind != CallKind::PropertyPut) {
@@ -115,7 +114,7 @@ const platform::com::DispatchIds& TBCreatorObject::ids() const {
 }
 
 Variant TBCreatorObject::member(std::string_view name, CallKind kind, std::vector<Variant>& a) {
-    auto is = [&](const char* n) { return iequals(name, n); };
+    auto is = [&](const char* n) { return platform::com::iequals(name, n); };
     if (kind == CallKind::PropertyPut || !ids().idOf(name)) platform::com::raise(platform::com::err::NotSupported);
     CTBCreator& m = Owner();
     auto s = [&](std::size_t i) { return OptionalText(a, i); };

@@ -15,7 +15,6 @@ using platform::com::VarType;
 
 namespace {
 
-
 [[noreturn]] void unknownMember() { platform::com::raise(platform::com::err::NotSupported); }
 
 }  // namespace

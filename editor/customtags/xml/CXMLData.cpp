@@ -26,7 +26,6 @@ using platform::com::Variant;
 
 namespace {
 
-
 std::string LeadingTrimmed(std::string text) {
     std::size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
