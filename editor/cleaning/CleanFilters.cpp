@@ -60,7 +60,7 @@ void RemoveWordTags(std::string& text) {
 }
 
 // The markers of Word's markup are ASCII: they are replaced byte by byte (see MarkupText.h).
-void ReplaceNoCase(std::string& text, std::string_view lowerSearch, std::string_view replacement, long& count) {
+void ReplaceNoCaseCounting(std::string& text, std::string_view lowerSearch, std::string_view replacement, long& count) {
     count += markup::ReplaceNoCase(text, lowerSearch, replacement);
 }
 
@@ -88,21 +88,21 @@ bool CCleanHtml::IsWord2000(const std::string& html) {
 bool CCleanHtml::RemoveWord2000Content(std::string& html, bool vml) {
     Status("clnWord2000", "Removing extra Word 2000 content...");
     long changed = 0;
-    ReplaceNoCase(html, "<o:p></o:p>", "", changed);
+    ReplaceNoCaseCounting(html, "<o:p></o:p>", "", changed);
     if (vml) {
         rm::RemoveMarkerPairs(html, "<![if !vml]>", "<![endif]>");
         if (domFilter_) Try([&] { domFilter_->FilterAttribute(html, "v:shapes", ""); });
     } else {
-        ReplaceNoCase(html, "v:imagedata", "IMG", changed);
-        ReplaceNoCase(html, "o:title", "origname", changed);
+        ReplaceNoCaseCounting(html, "v:imagedata", "IMG", changed);
+        ReplaceNoCaseCounting(html, "o:title", "origname", changed);
     }
     RemoveWordTags(html);
     if (contains(html, "supportEmptyParas")) {
         long n = 0;
-        ReplaceNoCase(html, "<![if\r\r!supportemptyparas]>", "<![if !supportEmptyParas]>", n);
-        ReplaceNoCase(html, "<![if !supportemptyparas]>&nbsp;<![endif]>", "&nbsp;", n);
-        ReplaceNoCase(html, "<![if !supportemptyparas]> <![endif]>", "&nbsp;", n);
-        ReplaceNoCase(html, "<![if !supportemptyparas]><![endif]>", "", n);
+        ReplaceNoCaseCounting(html, "<![if\r\r!supportemptyparas]>", "<![if !supportEmptyParas]>", n);
+        ReplaceNoCaseCounting(html, "<![if !supportemptyparas]>&nbsp;<![endif]>", "&nbsp;", n);
+        ReplaceNoCaseCounting(html, "<![if !supportemptyparas]> <![endif]>", "&nbsp;", n);
+        ReplaceNoCaseCounting(html, "<![if !supportemptyparas]><![endif]>", "", n);
     }
     if (vml) {
         forcedWord2000_ = true;
@@ -111,7 +111,7 @@ bool CCleanHtml::RemoveWord2000Content(std::string& html, bool vml) {
     if (!protectWord2000_) {
         if (domFilter_) Try([&] { domFilter_->FilterAttribute(html, "style", ""); });
         long n = 0;
-        ReplaceNoCase(html, "tempstyleforwordfiltering", "style", n);
+        ReplaceNoCaseCounting(html, "tempstyleforwordfiltering", "style", n);
     }
     if (!protectWord2000Classes_ && domFilter_) Try([&] { domFilter_->FilterAttribute(html, "class", "Mso*"); });
     forcedWord2000_ = false;
@@ -157,7 +157,9 @@ void CCleanHtml::ContinueParagraph(std::string& html) {
 
 namespace {
 
-void Cut(Chars& t, long from, long through) { t.erase(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(through - from + 1)); }
+void EraseThrough(Chars& t, long from, long through) {
+    t.erase(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(through - from + 1));
+}
 
 // RemoveTags on code points (see CleanHtml.h); positions are 1-based.
 void RemoveTagsIn(Chars& t, CharsView name, bool whole, bool firstOnly, long start) {
@@ -171,7 +173,7 @@ void RemoveTagsIn(Chars& t, CharsView name, bool whole, bool firstOnly, long sta
                 at = p + 1;
                 continue;
             }
-            Cut(t, p, through);
+            EraseThrough(t, p, through);
             at = p;
             if (firstOnly) break;
         }
@@ -180,15 +182,16 @@ void RemoveTagsIn(Chars& t, CharsView name, bool whole, bool firstOnly, long sta
     if (firstOnly) {
         const long p = htmlscan::FindStartTag(start, t, name, 0);
         if (!p) return;
-        if (const long endTag = htmlscan::FindMatchingEndTag(p, t, name)) Cut(t, endTag, endTag + static_cast<long>(name.size()) + 2);
-        if (const long through = htmlscan::FindTagEnd(p, t)) Cut(t, p, through);
+        if (const long endTag = htmlscan::FindMatchingEndTag(p, t, name))
+            EraseThrough(t, endTag, endTag + static_cast<long>(name.size()) + 2);
+        if (const long through = htmlscan::FindTagEnd(p, t)) EraseThrough(t, p, through);
         return;
     }
     long at = start;
     for (long p = htmlscan::FindStartTag(at, t, name, 0); p; p = htmlscan::FindStartTag(at, t, name, 0)) {
         const long through = htmlscan::FindTagEnd(p, t);
         if (through) {
-            Cut(t, p, through);
+            EraseThrough(t, p, through);
             at = p;
         } else {
             at = p + 1;

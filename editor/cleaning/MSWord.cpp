@@ -35,7 +35,7 @@ using steps::Try;
 namespace {
 
 constexpr const char* kCommand = "cmdmsword";
-constexpr std::int32_t kNotMine = 0, kDone = 3;
+constexpr std::int32_t kNotWordCommand = 0, kWordCommandDone = 3;
 
 std::shared_ptr<platform::word::WordSession> StartPlatformSession(CFramework& fw) {
     platform::word::StartOptions options;
@@ -113,7 +113,7 @@ void CMSWord::ReleaseReferences() {
 
 std::int32_t CMSWord::ExecCommand(std::string& cmdName, std::string&, std::int32_t& data) {
     cmdName = vb::LCase(cmdName);
-    if (!m_fw || !m_fw->IsStateWYSIWYG() || cmdName != kCommand) return kNotMine;
+    if (!m_fw || !m_fw->IsStateWYSIWYG() || cmdName != kCommand) return kNotWordCommand;
     if (data < 1) {
         if (m_fw->HasEditor()) Try([&] { m_fw->Editor()->ReadOnly(false); });
         inWord_ = false;
@@ -126,7 +126,7 @@ std::int32_t CMSWord::ExecCommand(std::string& cmdName, std::string&, std::int32
     } else {
         ToggleOff();
     }
-    return kDone;
+    return kWordCommandDone;
 }
 
 std::int32_t CMSWord::QueryStatus(std::string& command) {

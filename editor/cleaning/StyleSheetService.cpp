@@ -11,11 +11,9 @@
 
 namespace scrivane {
 
-using platform::dom::StyleSheet;
-
 namespace {
 
-std::string HrefOf(const StyleSheet& sheet) {
+std::string HrefOf(const platform::dom::StyleSheet& sheet) {
     try {
         return sheet.href();
     } catch (const std::exception&) {
@@ -24,7 +22,7 @@ std::string HrefOf(const StyleSheet& sheet) {
 }
 
 // The rule count, or -1 when the sheet gives no rules.
-long RuleCount(const StyleSheet& sheet) {
+long RuleCount(const platform::dom::StyleSheet& sheet) {
     try {
         return static_cast<long>(sheet.rules().size());
     } catch (const std::exception&) {
@@ -66,7 +64,7 @@ void CStyleSheetService::DoEvents() {
     if (framework_ && framework_->Loop()) framework_->Loop()->DoEvents();
 }
 
-std::shared_ptr<StyleSheetRules> CStyleSheetService::GetSheetRules(StyleSheet& sheet) {
+std::shared_ptr<StyleSheetRules> CStyleSheetService::GetSheetRules(platform::dom::StyleSheet& sheet) {
     try {
         const std::string href = HrefOf(sheet);
         if (!href.empty()) {
@@ -91,7 +89,7 @@ std::shared_ptr<StyleSheetRules> CStyleSheetService::FindCachedRules(const std::
     }
 }
 
-std::shared_ptr<StyleSheetRules> CStyleSheetService::BuildSheetRules(StyleSheet& sheet, const std::string& key) {
+std::shared_ptr<StyleSheetRules> CStyleSheetService::BuildSheetRules(platform::dom::StyleSheet& sheet, const std::string& key) {
     const bool isInline = key.empty() || key == kInlineKey;
     bool pointedAtCopy = false;
     if (isInline) {
@@ -157,7 +155,7 @@ std::shared_ptr<StyleSheetRules> CStyleSheetService::BuildSheetRules(StyleSheet&
     return target;
 }
 
-void CStyleSheetService::RemoveRule(StyleSheet& sheet, std::int32_t number) {
+void CStyleSheetService::RemoveRule(platform::dom::StyleSheet& sheet, std::int32_t number) {
     std::string selector;
     bool haveSelector = false;
     try {
@@ -187,7 +185,7 @@ void CStyleSheetService::RemoveRule(StyleSheet& sheet, std::int32_t number) {
     }
 }
 
-void CStyleSheetService::WaitForRules(StyleSheet& sheet) {
+void CStyleSheetService::WaitForRules(platform::dom::StyleSheet& sheet) {
     if (stopping_ || RuleCount(sheet) != 0) return;
     // Events processed below may release the service from the registry; the wait keeps it.
     std::shared_ptr<CServiceBase> keep;

@@ -18,9 +18,6 @@ namespace scrivane {
 
 namespace vb = platform::vb;
 using steps::Try;
-using platform::com::iequals;
-using platform::dom::Element;
-using platform::dom::ElementPtr;
 
 namespace {
 
@@ -28,14 +25,14 @@ bool SameHtml(const std::string& a, const std::string& b) {
     return modStringFunctions::CompareIgnoringCrLf(a, b, vb::CompareMode::Text) == 0;
 }
 
-bool SpanOrDiv(const Element& e) { return e.tagName() == "SPAN" || e.tagName() == "DIV"; }
+bool SpanOrDiv(const platform::dom::Element& e) { return e.tagName() == "SPAN" || e.tagName() == "DIV"; }
 
-ElementPtr Parent(const Element& e) {
-    Element* p = e.parentElement();
-    return p ? std::static_pointer_cast<Element>(p->self()) : nullptr;
+platform::dom::ElementPtr Parent(const platform::dom::Element& e) {
+    platform::dom::Element* p = e.parentElement();
+    return p ? std::static_pointer_cast<platform::dom::Element>(p->self()) : nullptr;
 }
 
-void SetClass(Element& e, const std::string& cls) {
+void SetClass(platform::dom::Element& e, const std::string& cls) {
     if (cls.empty()) e.removeAttribute("class");
     else e.setAttribute("class", cls);
 }
@@ -66,7 +63,7 @@ void RewriteAll(platform::dom::Document& doc, Pick&& pick, Rewrite&& rewrite) {
 CStylesheet::ClassMap CStylesheet::ClassesForCaption(const std::string& caption) {
     ClassMap map;
     if (!editor_ || !editor_->HtmlDocument()) return map;
-    if (iequals(caption, noStyleCaption_)) {
+    if (platform::com::iequals(caption, noStyleCaption_)) {
         map.classes.emplace_back("", "");
         return map;
     }
@@ -105,7 +102,7 @@ void CStylesheet::ApplyStyle(std::string& style, std::string& result) {
     if (!editor_) return;
     try {
         RebuildStyleCatalogue();
-        ElementPtr el = SelElement();
+        platform::dom::ElementPtr el = SelElement();
         std::string html = SelRawHTML();
         const ClassMap map = ClassesForCaption(style);
         if (map.tagKeyed) {
@@ -122,9 +119,9 @@ void CStylesheet::ApplyStyle(std::string& style, std::string& result) {
                 if (SetClassOrWrap(el, cls, html)) el->setOuterHTML(html);
                 return;
             }
-            ElementPtr cur = el;
+            platform::dom::ElementPtr cur = el;
             Try([&] {
-                for (ElementPtr parent = Parent(*cur); parent && !parent->is("body") &&
+                for (platform::dom::ElementPtr parent = Parent(*cur); parent && !parent->is("body") &&
                                                        parent->childNodes().size() == 1 &&
                                                        !SameHtml(cur->outerHTML(), html);
                      parent = Parent(*cur))
@@ -154,9 +151,9 @@ void CStylesheet::ApplyStyle(std::string& style, std::string& result) {
     }
 }
 
-bool CStylesheet::SetClassOrWrap(const ElementPtr& element, const std::string& cls, std::string& html) {
+bool CStylesheet::SetClassOrWrap(const platform::dom::ElementPtr& element, const std::string& cls, std::string& html) {
     if (element) {
-        ElementPtr cur = element;
+        platform::dom::ElementPtr cur = element;
         bool spanOrDiv = SpanOrDiv(*cur);
         for (;;) {
             if (cur != element && !spanOrDiv) break;
@@ -164,7 +161,7 @@ bool CStylesheet::SetClassOrWrap(const ElementPtr& element, const std::string& c
                 SetClass(*cur, cls);
                 return false;
             }
-            ElementPtr parent = Parent(*cur);
+            platform::dom::ElementPtr parent = Parent(*cur);
             if (!parent || parent->childNodes().size() != 1) break;
             cur = parent;
             spanOrDiv = SpanOrDiv(*cur);
@@ -214,23 +211,23 @@ void CStylesheet::ApplyClassByStrike(const std::string& cls) {
     // The document's own STRIKE elements are put aside while the command marks the selected runs.
     Try([&] {
         RewriteAll(
-            *doc, [](const Element& e) { return e.is("strike"); },
-            [](const Element& e) { return "<SPAN nvkclass=\"strike\">" + e.innerHTML() + "</SPAN>"; });
+            *doc, [](const platform::dom::Element& e) { return e.is("strike"); },
+            [](const platform::dom::Element& e) { return "<SPAN nvkclass=\"strike\">" + e.innerHTML() + "</SPAN>"; });
     });
     Try([&] { editor_->ExecDocCommand("StrikeThrough"); });
     Try([&] {
         RewriteAll(
-            *doc, [](const Element& e) { return e.is("strike") && !e.innerText().empty(); },
-            [&](const Element& e) { return "<SPAN class=\"" + cls + "\">" + e.innerHTML() + "</SPAN>"; });
+            *doc, [](const platform::dom::Element& e) { return e.is("strike") && !e.innerText().empty(); },
+            [&](const platform::dom::Element& e) { return "<SPAN class=\"" + cls + "\">" + e.innerHTML() + "</SPAN>"; });
     });
     Try([&] {
         RewriteAll(
-            *doc, [](const Element& e) { return e.is("span") && iequals(e.attribute("nvkclass"), "strike"); },
-            [](const Element& e) { return "<STRIKE>" + e.innerHTML() + "</STRIKE>"; });
+            *doc, [](const platform::dom::Element& e) { return e.is("span") && platform::com::iequals(e.attribute("nvkclass"), "strike"); },
+            [](const platform::dom::Element& e) { return "<STRIKE>" + e.innerHTML() + "</STRIKE>"; });
     });
 }
 
-bool CStylesheet::ApplyClassToSelectedChildren(const ElementPtr& element, const std::string& cls) {
+bool CStylesheet::ApplyClassToSelectedChildren(const platform::dom::ElementPtr& element, const std::string& cls) {
     bool styled = false;
     if (!element) return false;
     for (const auto& child : element->children()) {
@@ -244,10 +241,10 @@ bool CStylesheet::ApplyClassToSelectedChildren(const ElementPtr& element, const 
     return styled;
 }
 
-void CStylesheet::ApplyTagClassUpward(ElementPtr element, const ClassMap& map) {
+void CStylesheet::ApplyTagClassUpward(platform::dom::ElementPtr element, const ClassMap& map) {
     for (; element; element = Parent(*element)) {
         for (const auto& [tag, cls] : map.classes)
-            if (iequals(tag, element->tagName())) {
+            if (platform::com::iequals(tag, element->tagName())) {
                 SetClass(*element, cls);
                 return;
             }
@@ -255,7 +252,7 @@ void CStylesheet::ApplyTagClassUpward(ElementPtr element, const ClassMap& map) {
     }
 }
 
-void CStylesheet::ApplyTagClassToSelectedChildren(const ElementPtr& element, const ClassMap& map) {
+void CStylesheet::ApplyTagClassToSelectedChildren(const platform::dom::ElementPtr& element, const ClassMap& map) {
     if (!element || element->children().empty()) return;
     for (const auto& child : element->children()) {
         if (SelIsSelectedElement(*child)) ApplyTagClassUpward(child, map);
@@ -266,11 +263,11 @@ void CStylesheet::ApplyTagClassToSelectedChildren(const ElementPtr& element, con
 std::string CStylesheet::TakeSelectionHtmlWithEndClasses(const std::string& html, const std::string& cls) {
     auto range = SelRange();
     if (!range) return html;
-    std::vector<std::pair<ElementPtr, std::string>> ends;
+    std::vector<std::pair<platform::dom::ElementPtr, std::string>> ends;
     for (bool start : {true, false}) {
         auto end = range->duplicate();
         end->collapse(start);
-        for (ElementPtr e = end->parentElement(); e && !e->is("body"); e = Parent(*e))
+        for (platform::dom::ElementPtr e = end->parentElement(); e && !e->is("body"); e = Parent(*e))
             if (SpanOrDiv(*e) && ClassesEquivalent(e->className(), cls)) {
                 ends.emplace_back(e, e->className());
                 break;
@@ -283,7 +280,7 @@ std::string CStylesheet::TakeSelectionHtmlWithEndClasses(const std::string& html
     return taken;
 }
 
-bool CStylesheet::HasKnownClass(const Element& element) {
+bool CStylesheet::HasKnownClass(const platform::dom::Element& element) {
     const std::string cls = element.className();
     if (cls.empty()) return false;
     if (classCatalogue_.IsMember(cls)) return true;
@@ -291,11 +288,11 @@ bool CStylesheet::HasKnownClass(const Element& element) {
     return tag && tag->Classes().IsMember(cls);
 }
 
-void CStylesheet::RemoveStyle(const ElementPtr& element, std::string& result) {
+void CStylesheet::RemoveStyle(const platform::dom::ElementPtr& element, std::string& result) {
     result.clear();
     try {
         RebuildStyleCatalogue();
-        ElementPtr e = element;
+        platform::dom::ElementPtr e = element;
         while (e && !HasKnownClass(*e) && !e->is("body")) e = Parent(*e);
         if (!e || !HasKnownClass(*e)) return;
         e->removeAttribute("class");

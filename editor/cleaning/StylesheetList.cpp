@@ -18,8 +18,6 @@ namespace scrivane {
 
 namespace vb = platform::vb;
 using steps::Try;
-using platform::dom::Element;
-using platform::dom::ElementPtr;
 
 namespace {
 
@@ -159,13 +157,13 @@ void CStylesheet::RebuildStyleCatalogue() {
     }
 }
 
-void CStylesheet::RefreshStyleList(const ElementPtr& element) {
+void CStylesheet::RefreshStyleList(const platform::dom::ElementPtr& element) {
     const std::string html = SelRawHTML();
     if (!html.empty()) {
         CSet tags;
         Try([&] {
-            ElementPtr el = SelElement();
-            for (Element* e = el.get(); e; e = e->parentElement()) {
+            platform::dom::ElementPtr el = SelElement();
+            for (platform::dom::Element* e = el.get(); e; e = e->parentElement()) {
                 tags.Add(e->tagName());
                 if (!e->parentElement() || e->parentElement()->is("body")) break;
             }
@@ -194,7 +192,7 @@ void CStylesheet::RefreshStyleList(const ElementPtr& element) {
     if (element == lastElement_ && !sheetsChanged) return;
     CSet tags;
     Try([&] {
-        for (Element* e = element.get(); e; e = e->parentElement()) {
+        for (platform::dom::Element* e = element.get(); e; e = e->parentElement()) {
             tags.Add(e->tagName());
             if (e->is("body")) break;
         }
@@ -236,7 +234,7 @@ void CStylesheet::FillStyleDropDown(const CSet& tagSet) {
     }
 }
 
-std::string CStylesheet::ClassCaptionOf(const Element& element) {
+std::string CStylesheet::ClassCaptionOf(const platform::dom::Element& element) {
     const std::string cls = element.className();
     if (cls.empty()) return {};
     RebuildStyleCatalogue();
@@ -246,9 +244,9 @@ std::string CStylesheet::ClassCaptionOf(const Element& element) {
     return {};
 }
 
-std::string CStylesheet::StyleCaptionOf(const ElementPtr& element) {
+std::string CStylesheet::StyleCaptionOf(const platform::dom::ElementPtr& element) {
     try {
-        for (Element* e = element.get(); e; e = e->parentElement()) {
+        for (platform::dom::Element* e = element.get(); e; e = e->parentElement()) {
             std::string caption = ClassCaptionOf(*e);
             if (!caption.empty()) return caption;
             if (e->is("body")) break;

@@ -10,10 +10,6 @@
 
 namespace scrivane {
 
-using platform::dom::Element;
-using platform::dom::ElementPtr;
-using platform::dom::SelectionType;
-
 namespace {
 
 platform::dom::Selection* SelectionOf(CDhtmlEdit* editor) {
@@ -27,11 +23,12 @@ platform::dom::Selection* SelectionOf(CDhtmlEdit* editor) {
 
 }  // namespace
 
-ElementPtr CStylesheet::SelElement() {
+platform::dom::ElementPtr CStylesheet::SelElement() {
     try {
         auto* sel = SelectionOf(editor_);
         if (!sel) return nullptr;
-        if (sel->kind() == SelectionType::Control) return sel->createControlRange()->commonParentElement();
+        if (sel->kind() == platform::dom::SelectionType::Control)
+            return sel->createControlRange()->commonParentElement();
         auto range = sel->createRange();
         return range ? range->parentElement() : nullptr;
     } catch (const std::exception&) {
@@ -43,7 +40,7 @@ std::string CStylesheet::SelRawHTML() {
     try {
         auto* sel = SelectionOf(editor_);
         if (!sel) return {};
-        if (sel->kind() == SelectionType::Control) {
+        if (sel->kind() == platform::dom::SelectionType::Control) {
             auto parent = sel->createControlRange()->commonParentElement();
             return parent ? parent->outerHTML() : std::string();
         }
@@ -57,7 +54,7 @@ std::string CStylesheet::SelRawHTML() {
 std::string CStylesheet::SelText() {
     try {
         auto* sel = SelectionOf(editor_);
-        if (!sel || sel->kind() != SelectionType::Text) return {};
+        if (!sel || sel->kind() != platform::dom::SelectionType::Text) return {};
         auto range = sel->createRange();
         return range ? range->text() : std::string();
     } catch (const std::exception&) {
@@ -68,29 +65,29 @@ std::string CStylesheet::SelText() {
 std::shared_ptr<platform::dom::TextRange> CStylesheet::SelRange() {
     try {
         auto* sel = SelectionOf(editor_);
-        if (!sel || sel->kind() == SelectionType::Control) return nullptr;
+        if (!sel || sel->kind() == platform::dom::SelectionType::Control) return nullptr;
         return sel->createRange();
     } catch (const std::exception&) {
         return nullptr;
     }
 }
 
-bool CStylesheet::SelIsSelectedElement(Element& element) {
+bool CStylesheet::SelIsSelectedElement(platform::dom::Element& element) {
     auto* sel = SelectionOf(editor_);
-    if (sel && sel->kind() == SelectionType::Control) return true;
+    if (sel && sel->kind() == platform::dom::SelectionType::Control) return true;
     return SelContainsElement(element);
 }
 
-bool CStylesheet::SelContainsElement(Element& element) {
+bool CStylesheet::SelContainsElement(platform::dom::Element& element) {
     try {
         auto* sel = SelectionOf(editor_);
         if (!sel) return false;
-        if (sel->kind() == SelectionType::Control) {
+        if (sel->kind() == platform::dom::SelectionType::Control) {
             for (const auto& control : sel->controls())
                 if (control.get() == &element) return true;
             return false;
         }
-        if (sel->kind() != SelectionType::Text) return false;
+        if (sel->kind() != platform::dom::SelectionType::Text) return false;
         auto range = sel->createRange();
         auto inner = range->duplicate();
         inner->moveToElementText(element);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "editor/commands/SavedDefaultsInternal.h"
 #include "platform/ui/ColorDialog.h"
 #include "platform/win32/Registry.h"
 
@@ -12,8 +13,6 @@ namespace scrivane::modColorLib {
 
 namespace {
 
-constexpr const char* kApp = "Scrivane";
-constexpr const char* kSection = "Defaults";
 constexpr const char* kKey = "CustomColors";
 
 struct NamedColor {
@@ -123,12 +122,12 @@ const CustomColorBuffer& CustomColors() { return buffer(); }
 void SaveCustomColors(platform::win32::Registry* settings) {
     std::string codes;
     for (std::size_t i = 0; i < 16; ++i) codes += OleColorToHexCode(entry(i));
-    if (settings) settings->SaveSetting(kApp, kSection, kKey, codes);
+    if (settings) settings->SaveSetting(kDefaultsApp, kDefaultsSection, kKey, codes);
 }
 
 void LoadCustomColors(const platform::win32::Registry* settings) {
     if (!settings) return;
-    const std::string saved = settings->GetSetting(kApp, kSection, kKey, "");
+    const std::string saved = settings->GetSetting(kDefaultsApp, kDefaultsSection, kKey, "");
     if (saved.empty() || saved.front() != '#') return;
     std::vector<std::string> codes;
     std::size_t start = 1;

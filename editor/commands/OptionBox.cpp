@@ -1,6 +1,7 @@
 // OptionBox.cpp - choosing an entry by a text, the value list and the configured choices.
 #include "editor/commands/OptionBox.h"
 
+#include "editor/commands/TextCompareInternal.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
@@ -15,10 +16,6 @@ using platform::com::Variant;
 using platform::com::VarType;
 
 namespace {
-
-bool BeginsWith(const std::string& text, const std::string& start) {
-    return vb::Len(text) >= vb::Len(start) && vb::StrComp(vb::Left(text, vb::Len(start)), start, vb::CompareMode::Text) == 0;
-}
 
 bool SameText(const std::string& a, const std::string& b) { return vb::StrComp(a, b, vb::CompareMode::Text) == 0; }
 
@@ -56,8 +53,8 @@ void COptionBox::AddListValue(const std::string& caption, const Variant& value) 
 
 bool COptionBox::Matches(const std::string& entry, const std::string& text) const {
     switch (mode_) {
-        case 0: return BeginsWith(text, entry);
-        case 1: return BeginsWith(entry, text);
+        case 0: return BeginsWithText(text, entry);
+        case 1: return BeginsWithText(entry, text);
         default: return SameText(entry, text);
     }
 }

@@ -27,6 +27,7 @@ namespace scrivane {
 namespace vb = platform::vb;
 namespace dom = platform::dom;
 using platform::com::Variant;
+using steps::Try;
 
 namespace {
 constexpr const char* kSuggestionCommand = "cmdspellingsuggestion";
@@ -51,7 +52,7 @@ void CSpellCheck::AttachFramework(CFramework* framework) {
 
 void CSpellCheck::ReleaseReferences() {
     if (m_fw) {
-        for (auto& hub : m_hubTokens) steps::Try([&] { hub.first->disconnect(hub.second); });
+        for (auto& hub : m_hubTokens) Try([&] { hub.first->disconnect(hub.second); });
         if (m_washStringToken) m_fw->DocWashString.disconnect(m_washStringToken);
         if (m_statusToken) m_fw->StatusChanged.disconnect(m_statusToken);
     }
@@ -60,7 +61,7 @@ void CSpellCheck::ReleaseReferences() {
     m_fw = nullptr;
     m_Dictionary.reset();
     if (m_frmSC) {
-        steps::Try([&] { m_frmSC->Unload(platform::ui::unloadmode::FormOwner); });
+        Try([&] { m_frmSC->Unload(platform::ui::unloadmode::FormOwner); });
         m_frmSC.reset();
     }
     m_CommandNames.clear();
@@ -77,7 +78,7 @@ bool CSpellCheck::HasEditor() const { return m_fw && m_fw->HasEditor() && !m_fw-
 bool CSpellCheck::Wysiwyg() const { return m_fw && m_fw->IsStateWYSIWYG(); }
 bool CSpellCheck::ReadOnly() const {
     bool readOnly = false;
-    if (HasEditor()) steps::Try([&] { readOnly = m_fw->Editor()->ReadOnly(); });
+    if (HasEditor()) Try([&] { readOnly = m_fw->Editor()->ReadOnly(); });
     return readOnly;
 }
 
@@ -177,7 +178,7 @@ void CSpellCheck::ChooseDictionary() {
 
 bool CSpellCheck::IsSpellCheckAvailable() {
     bool valid = false;
-    if (m_Dictionary) steps::Try([&] { valid = m_Dictionary->IsValid(); });
+    if (m_Dictionary) Try([&] { valid = m_Dictionary->IsValid(); });
     return valid;
 }
 
@@ -186,14 +187,14 @@ bool CSpellCheck::IsSpellCheckAvailable() {
 bool CSpellCheck::ApplyLanguage(std::int32_t languageID) {
     if (!m_Dictionary) return false;
     const std::int32_t id = languageID > 1 ? languageID : DocumentLanguageID();
-    steps::Try([&] { m_Dictionary->LanguageID(id); });
+    Try([&] { m_Dictionary->LanguageID(id); });
     m_SpellCheckAvailable = IsSpellCheckAvailable();
     return m_SpellCheckAvailable;
 }
 
 std::int32_t CSpellCheck::DocumentLanguageID() {
     std::string tag;
-    if (HasEditor()) steps::Try([&] {
+    if (HasEditor()) Try([&] {
             auto doc = m_fw->Editor()->HtmlDocument();
             if (!doc) return;
             for (dom::Element* e : {doc->documentElement(), doc->body()}) {
@@ -254,12 +255,12 @@ void CSpellCheck::OnStatusChanged() {
     if (!menus) return;
     const bool enabled = Wysiwyg() && !ReadOnly();
     for (const auto& name : m_CommandNames)
-        steps::Try([&] {
+        Try([&] {
             if (menus->AllCmdStateInfo().Exists(name)) menus->RequestStatus(name, enabled);
         });
     if (!menus->AllCmdStateInfo().Exists("cmdspellayt")) return;
     auto toggle = [&](bool on) {
-        steps::Try([&] {
+        Try([&] {
             if (auto item = menus->CommandItem("cmdspellayt")) item->CmdToggledOn(on);
         });
     };

@@ -28,6 +28,7 @@ namespace scrivane {
 
 namespace vb = platform::vb;
 namespace dom = platform::dom;
+using steps::Try;
 
 namespace {
 constexpr const char* kMarkStart = "<SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">";
@@ -96,7 +97,7 @@ void CSpellCheck::RestoreHighlight() {
 void CSpellCheck::OwnMarkup(const std::function<void()>& change) {
     // The marks and their sheet are never in a read of the document: they modify nothing of the
     // user's, and an undo snapshot taken before them still brings the page back.
-    steps::Try([&] { m_fw->Editor()->ChangeOwnMarkup([&] { steps::Try(change); }); });
+    Try([&] { m_fw->Editor()->ChangeOwnMarkup([&] { Try(change); }); });
 }
 
 void CSpellCheck::HideHighlight() {
@@ -129,11 +130,11 @@ void CSpellCheck::OnTimer() {
     if (m_RestartScan) StartCursor(m_BackgroundCursor, true);
     std::int32_t interval = 0;
     std::string word;
-    steps::Try([&] { word = NextWord(m_BackgroundCursor); });
+    Try([&] { word = NextWord(m_BackgroundCursor); });
     if (!word.empty()) {
         // The word under the caret is being typed: it is left alone.
         bool typing = false;
-        steps::Try([&] {
+        Try([&] {
             CDhtmlSel* sel = m_fw->Editor()->Selection();
             typing = sel && sel->SelectionOverlaps(*m_BackgroundCursor.Range);
         });
@@ -152,7 +153,7 @@ bool CSpellCheck::IsMisspelledMark(const dom::Element* element) {
 
 void CSpellCheck::RemoveMark(dom::ElementPtr element) {
     CDOMFilterService* filter = m_fw ? m_fw->SurfaceFace().DOMFilter() : nullptr;
-    if (filter && element) steps::Try([&] { filter->RemoveOuterElem(element); });
+    if (filter && element) Try([&] { filter->RemoveOuterElem(element); });
 }
 
 void CSpellCheck::MarkBackgroundWord(bool misspelled) {
@@ -267,7 +268,7 @@ void CSpellCheck::OnTimersOn() {
 dom::ElementPtr CSpellCheck::SelectedElement() {
     dom::ElementPtr element;
     if (!HasEditor()) return element;
-    steps::Try([&] {
+    Try([&] {
         auto doc = m_fw->Editor()->HtmlDocument();
         if (!doc) return;
         auto& sel = doc->selection();
@@ -286,7 +287,7 @@ SpellingSuggestions CSpellCheck::SpellingSuggestionsForSelection() {
     if (!IsMisspelledMark(element.get()) || !m_Dictionary) return nullptr;
     std::string word = element->innerText();
     SpellingSuggestions out;
-    steps::Try([&] { out = m_Dictionary->GetSpellingSuggestions(word); });
+    Try([&] { out = m_Dictionary->GetSpellingSuggestions(word); });
     return out;
 }
 
@@ -295,7 +296,7 @@ void CSpellCheck::ReplaceSpelling(const std::string& strWord) {
     if (!IsMisspelledMark(element.get())) return;
     CDOMFilterService* filter = m_fw ? m_fw->SurfaceFace().DOMFilter() : nullptr;
     std::string html = strWord;
-    if (filter) steps::Try([&] { filter->PutOuterHtml(element, html); });
+    if (filter) Try([&] { filter->PutOuterHtml(element, html); });
 }
 
 void CSpellCheck::AddContextMenu(CContextMenu* contextMenu) {
@@ -316,7 +317,7 @@ void CSpellCheck::AddContextMenu(CContextMenu* contextMenu) {
     }
     if (count == 0) {
         std::string selected;
-        steps::Try([&] { selected = m_fw->Editor()->Selection()->Text(); });
+        Try([&] { selected = m_fw->Editor()->Selection()->Text(); });
         if (selected.empty()) return;
         contextMenu->AddSeparator();
         contextMenu->Add(Localize("mnuSpl", "Check Spelling"), "cmdspellcheck", false);

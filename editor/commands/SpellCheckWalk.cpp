@@ -20,6 +20,7 @@ namespace scrivane {
 namespace vb = platform::vb;
 namespace dom = platform::dom;
 using platform::com::Variant;
+using steps::Try;
 
 namespace {
 
@@ -71,16 +72,16 @@ void CSpellCheck::StartCursor(SpellCursor& cursor, bool fromTop) {
         cursor.Range = point->duplicate();
     } else {
         std::shared_ptr<dom::TextRange> selected;
-        steps::Try([&] { selected = m_fw->Editor()->HtmlDocument()->selection().createRange(); });
+        Try([&] { selected = m_fw->Editor()->HtmlDocument()->selection().createRange(); });
         if (!selected) {
             // Selected objects give no text range: the walk starts at the top.
             cursor.Range = point->duplicate();
             m_WholeDocument = true;
         } else {
             cursor.Range = selected->duplicate();
-            steps::Try([&] { cursor.Range->expand("word"); });
+            Try([&] { cursor.Range->expand("word"); });
             m_WholeDocument = true;
-            steps::Try([&] { m_WholeDocument = point->isEqual(*selected); });
+            Try([&] { m_WholeDocument = point->isEqual(*selected); });
         }
     }
     cursor.Range->collapse(true);
@@ -136,7 +137,7 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
                 if (range.moveEnd("character", -1) == 0) break;
         }
         bool skipped = true;
-        steps::Try([&] {
+        Try([&] {
             auto parent = range.parentElement();
             if (!parent || vb::UCase(parent->tagName()) == "A") return;
             // Text the user cannot edit (a locked placeholder's caption) is not offered: changing
@@ -155,19 +156,19 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
 bool CSpellCheck::IsWordAccepted(SpellCursor& cursor, const std::string& word) {
     cursor.Word = word;
     bool valid = false;
-    if (m_Dictionary) steps::Try([&] { valid = m_Dictionary->IsValid(); });
+    if (m_Dictionary) Try([&] { valid = m_Dictionary->IsValid(); });
     if (!valid) return true;
     if (m_IgnoreAllWords && m_IgnoreAllWords->count(vb::LCase(word))) return true;
     std::string w = word;
     bool good = false;
-    steps::Try([&] { good = m_Dictionary->CheckSpelling(w); });
+    Try([&] { good = m_Dictionary->CheckSpelling(w); });
     return good;
 }
 
 void CSpellCheck::ReplaceWord(SpellCursor& cursor, const std::string& text) {
     MarkBackgroundWord(false);
     if (!cursor.Range) return;
-    steps::Try([&] {
+    Try([&] {
         auto parent = cursor.Range->parentElement();
         const std::string inner = parent->innerHTML();
         if (vb::RTrim(inner) != cursor.Word) {
@@ -207,10 +208,10 @@ void CSpellCheck::SpellCheck() {
     }
     auto startPoint = m_DialogCursor.Range->duplicate();
     m_SelectionOnly = true;
-    steps::Try([&] { m_SelectionOnly = !m_fw->Editor()->Selection()->Text().empty(); });
+    Try([&] { m_SelectionOnly = !m_fw->Editor()->Selection()->Text().empty(); });
 
     auto caretAtWalk = [&] {
-        steps::Try([&] {
+        Try([&] {
             m_DialogCursor.Range->collapse(true);
             m_DialogCursor.Range->select();
         });
@@ -272,7 +273,7 @@ void CSpellCheck::FindNextMisspelling() {
         }
         if (m_SecondPass && m_SecondPassEnd) {
             bool overlaps = true;
-            steps::Try([&] { overlaps = CDhtmlSel::RangeOverlaps(*cursor.Range, *m_SecondPassEnd); });
+            Try([&] { overlaps = CDhtmlSel::RangeOverlaps(*cursor.Range, *m_SecondPassEnd); });
             if (!overlaps) {
                 m_frmSC->Hide();
                 return;
@@ -280,10 +281,10 @@ void CSpellCheck::FindNextMisspelling() {
         }
         if (m_SelectionOnly) {
             bool overlaps = true;
-            steps::Try([&] { overlaps = selection && selection->SelectionOverlaps(*cursor.Range); });
+            Try([&] { overlaps = selection && selection->SelectionOverlaps(*cursor.Range); });
             if (!overlaps) continue;
         } else {
-            steps::Try([&] { cursor.Range->select(); });
+            Try([&] { cursor.Range->select(); });
         }
         bool accepted = IsWordAccepted(cursor, word);
         if (!accepted && m_ChangeAllWords) {
@@ -298,7 +299,7 @@ void CSpellCheck::FindNextMisspelling() {
         FillSuggestions();
         RefreshDialogButtons();
         if (!m_frmSC->Visible()) m_frmSC->Show(platform::ui::Modality::Modal);
-        else steps::Try([&] { m_frmSC->txtText.SetFocus(); });
+        else Try([&] { m_frmSC->txtText.SetFocus(); });
         return;
     }
 }
@@ -308,7 +309,7 @@ void CSpellCheck::FillSuggestions() {
     list.Clear();
     std::string word = m_frmSC->txtText.Text();
     SpellingSuggestions suggestions;
-    if (m_Dictionary) steps::Try([&] { suggestions = m_Dictionary->GetSpellingSuggestions(word); });
+    if (m_Dictionary) Try([&] { suggestions = m_Dictionary->GetSpellingSuggestions(word); });
     if (suggestions)
         for (const auto& s : *suggestions) list.AddItem(s);
     if (list.ListCount() == 0) {

@@ -26,6 +26,7 @@
 namespace scrivane {
 
 namespace decmd = platform::dom::decmd;
+using steps::Try;
 
 namespace {
 
@@ -160,7 +161,7 @@ void WalkStandardOptions(CConfigStore& config, F&& visit) {
 
 CStandard::CStandard() {
     ReleaseReferences();
-    if (CEditorClasses::Instance().Stylesheet) steps::Try([&] { m_objStylesheet = CEditorClasses::Instance().Stylesheet(); });
+    if (CEditorClasses::Instance().Stylesheet) Try([&] { m_objStylesheet = CEditorClasses::Instance().Stylesheet(); });
     InitColorList(m_fontColors, "cmdfontcolorvalue");
     InitColorList(m_backColors, "cmdbackcolorvalue");
 }
@@ -172,24 +173,24 @@ void CStandard::AttachFramework(CFramework* framework) {
     if (!m_fw) return;
     m_objEdit = m_fw->Editor();
     statusToken_ = m_fw->StatusChanged.connect([this] { OnStatusChanged(); });
-    if (m_objStylesheet) steps::Try([&] { m_objStylesheet->Init(*m_fw); });
+    if (m_objStylesheet) Try([&] { m_objStylesheet->Init(*m_fw); });
 }
 
 void CStandard::TerminateReferences() { ReleaseReferences(); }
 
 void CStandard::ReleaseReferences() {
     m_bCommandsBuilt = false;
-    if (m_fw && statusToken_) steps::Try([&] { m_fw->StatusChanged.disconnect(statusToken_); });
+    if (m_fw && statusToken_) Try([&] { m_fw->StatusChanged.disconnect(statusToken_); });
     statusToken_ = 0;
     if (m_objStylesheet) {
-        steps::Try([&] { m_objStylesheet->TerminateReferences(); });
+        Try([&] { m_objStylesheet->TerminateReferences(); });
         m_objStylesheet.reset();
     }
     ResetFind();
     // The dialog speaks through the hub's prompt: it goes with the hub.
-    if (m_frmFR) steps::Try([&] { m_frmFR->Unload(); });
+    if (m_frmFR) Try([&] { m_frmFR->Unload(); });
     m_frmFR.reset();
-    if (m_objEdit) steps::Try([&] { m_objEdit->ReleaseEditor(); });
+    if (m_objEdit) Try([&] { m_objEdit->ReleaseEditor(); });
     m_objEdit = nullptr;
     m_fw = nullptr;
 }
@@ -266,7 +267,7 @@ void CStandard::AddConfiguredXCommands(CTBCreator* menus) {
     CConfigStore* config = m_fw ? m_fw->Config() : nullptr;
     if (!config) return;
     std::vector<std::string> names;
-    steps::Try([&] {
+    Try([&] {
         WalkStandardOptions(*config, [&](const std::string& node) {
             if (!IsCommandElement(node)) return true;
             const std::string name = config->OptionAttribute("name");
@@ -287,7 +288,7 @@ void CStandard::RefreshLists() {
         LoadHeadingCaptions();
     }
     if (OnToolbar(menus, "cmdselstyle") && m_objStylesheet && m_objEdit)
-        steps::Try([&] {
+        Try([&] {
             CDhtmlSel* sel = m_objEdit->Selection();
             m_objStylesheet->RefreshStyleList(sel ? sel->Element() : nullptr);
         });
@@ -299,7 +300,7 @@ void CStandard::RefreshLists() {
 void CStandard::LoadBlockFormats() {
     if (!m_objEdit) return;
     std::vector<std::string> names;
-    steps::Try([&] {
+    Try([&] {
         platform::com::Variant result = m_objEdit->ExecEditorCommand(decmd::GetBlockFmtNames, 0);
         if (!result.isArray()) return;
         for (const auto& name : result.asArray()) {
@@ -320,7 +321,7 @@ void CStandard::LoadHeadingCaptions() {
     CConfigStore* config = m_fw ? m_fw->Config() : nullptr;
     CLocale* locale = m_fw ? m_fw->Locale() : nullptr;
     if (!config) return;
-    steps::Try([&] {
+    Try([&] {
         config->Feature("features/standard");
         if (config->Feature() != "standard") return;
         if (!config->FindOptionEx("command", "name", "cmdheaderlevel")) return;
@@ -382,7 +383,7 @@ void CStandard::LoadFontLists() {
     CTBCreator* menus = m_fw ? m_fw->Menus() : nullptr;
     if (!config || !menus) return;
     std::int32_t sizes = 0;
-    steps::Try([&] {
+    Try([&] {
         config->Feature("features/standard");
         if (config->Feature() != "standard") return;
         ConfigLevelRef fonts;
@@ -392,7 +393,7 @@ void CStandard::LoadFontLists() {
         std::shared_ptr<CCommandItem> sizeList = menus->CommandItem("cmdfontsize");
         std::string node;
         if (config->FirstOption(node)) do {
-                steps::Try([&] {
+                Try([&] {
                     if (node != "font" && node != "fontname" && node != "fntsize" && node != "fontsize") return;
                     if (!config->OptionSwitch("enabled", true)) return;
                     const std::string text = config->OptionText();
@@ -416,7 +417,7 @@ void CStandard::LoadFontLists() {
     std::shared_ptr<CCommandItem> sizeList;
     if (!OnToolbar(menus, "cmdfontsize", &sizeList)) return;
     for (std::int16_t i = 0; i <= 6; ++i)
-        steps::Try([&] {
+        Try([&] {
             const std::string name = sizeList->ListCommandName(i);
             if (name.size() == 12 && name.compare(0, 11, "cmdfontsize") == 0 && name[11] >= '1' && name[11] <= '7')
                 m_aFontSizePos[static_cast<std::size_t>(name[11] - '0')] = i + 1;
@@ -433,7 +434,7 @@ void CStandard::InitColorList(FontColorSelectList& list, const std::string& comm
 void CStandard::LoadColorList(FontColorSelectList& list) {
     CConfigStore* config = m_fw ? m_fw->Config() : nullptr;
     if (!config) return;
-    steps::Try([&] {
+    Try([&] {
         WalkStandardOptions(*config, [&](const std::string& node) {
             if (node != "command" || config->OptionAttribute("name") != list.strCommand ||
                 config->OptionAttribute("style") != "list")

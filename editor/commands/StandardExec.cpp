@@ -28,6 +28,7 @@ namespace scrivane {
 namespace decmd = platform::dom::decmd;
 namespace fs = std::filesystem;
 using platform::com::Variant;
+using steps::Try;
 
 namespace {
 
@@ -305,17 +306,17 @@ void CStandard::InsertBookmark() {
     // A dialog of its own each time: unloading it ends its state anyway.
     frmBookmark dialog(m_fw->Loop());
     m_frmBookmark = &dialog;
-    steps::Try([&] {
+    Try([&] {
         m_fw->LoadForm(dialog);
         dialog.Init(*m_objEdit);
         dialog.Show(dialog.Loop() ? platform::ui::Modality::Modal : platform::ui::Modality::Modeless);
     });
-    steps::Try([&] {
+    Try([&] {
         if (dialog.Cancelled() || dialog.AnchorName.Text().empty()) return;
         std::string html = "<A" + modParseHtml::FormatAttribute("name", dialog.AnchorName.Text()) + "></A>";
         m_objEdit->InsertFragmentHTML(html, false);
     });
-    steps::Try([&] { dialog.Unload(); });
+    Try([&] { dialog.Unload(); });
     m_frmBookmark = nullptr;
 }
 

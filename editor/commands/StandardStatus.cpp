@@ -18,6 +18,7 @@
 namespace scrivane {
 
 namespace decmd = platform::dom::decmd;
+using steps::Try;
 
 namespace {
 
@@ -47,7 +48,7 @@ void CStandard::OnStatusChanged() {
     const bool readOnly = m_objEdit->ReadOnly();
     const bool wysiwyg = m_fw->IsStateWYSIWYG();
     for (auto& row : m_aCommands) {
-        steps::Try([&] {
+        Try([&] {
             if (readOnly && !row.bReadOnlyCommand) {
                 menus->RequestStatus(row.strMenuCommand, false);
                 return;
@@ -83,7 +84,7 @@ void CStandard::UpdateRow(StandardCommandInfo& row, std::int32_t status, bool li
         menus->RequestStatus(row.strMenuCommand, false);
     } else {
         menus->RequestStatus(row.strMenuCommand, componentRow ? m_fw->IsStateWYSIWYG() : true);
-        if (listUpdate) steps::Try([&] { UpdateList(row); });
+        if (listUpdate) Try([&] { UpdateList(row); });
     }
     item->CmdToggledOn(status == 7);
 }
@@ -150,41 +151,41 @@ void CStandard::AddContextMenu(CContextMenu* menu) {
     CLocale* locale = m_fw->Locale();
     auto caption = [&](const char* key, const char* text) {
         std::string localized = text;
-        steps::Try([&] {
+        Try([&] {
             if (locale) localized = locale->LocalizeString(key, text, false);
         });
         return localized;
     };
     bool cut = false, copy = false, paste = false, pasteText = false;
-    steps::Try([&] { cut = IsCommandAvailable("cmdcut"); });
-    steps::Try([&] { copy = IsCommandAvailable("cmdcopy"); });
-    steps::Try([&] { paste = IsCommandAvailable("cmdpaste"); });
-    steps::Try([&] { pasteText = IsCommandAvailable("cmdpastetext"); });
-    steps::Try([&] { menu->AddSeparator(); });
-    if (cut) steps::Try([&] { menu->Add(caption("mnuCut", "Cut"), "cmdcut", false); });
-    if (copy) steps::Try([&] { menu->Add(caption("mnuCp", "Copy"), "cmdcopy", false); });
-    if (paste) steps::Try([&] { menu->Add(caption("mnuPas", "Paste"), "cmdpaste", false); });
-    if (pasteText) steps::Try([&] { menu->Add(caption("cmdPasTxt", "Paste Text"), "cmdpastetext", false); });
+    Try([&] { cut = IsCommandAvailable("cmdcut"); });
+    Try([&] { copy = IsCommandAvailable("cmdcopy"); });
+    Try([&] { paste = IsCommandAvailable("cmdpaste"); });
+    Try([&] { pasteText = IsCommandAvailable("cmdpastetext"); });
+    Try([&] { menu->AddSeparator(); });
+    if (cut) Try([&] { menu->Add(caption("mnuCut", "Cut"), "cmdcut", false); });
+    if (copy) Try([&] { menu->Add(caption("mnuCp", "Copy"), "cmdcopy", false); });
+    if (paste) Try([&] { menu->Add(caption("mnuPas", "Paste"), "cmdpaste", false); });
+    if (pasteText) Try([&] { menu->Add(caption("cmdPasTxt", "Paste Text"), "cmdpastetext", false); });
     if (cut || copy || paste || pasteText)
-        steps::Try([&] {
+        Try([&] {
             menu->AddSeparator();
             menu->Add(caption("mnuSelA", "Select All"), "cmdselectall", false);
         });
     bool clean = false, hyperlink = false;
-    steps::Try([&] { clean = IsCommandAvailable("cmdclean"); });
+    Try([&] { clean = IsCommandAvailable("cmdclean"); });
     if (clean)
-        steps::Try([&] {
+        Try([&] {
             menu->AddSeparator();
             menu->Add(caption("mnuClean", "Clean HTML"), "cmdclean", false);
             if (auto item = menu->Item(std::string("cmdclean"))) item->CmdGray(false);
         });
-    steps::Try([&] { hyperlink = IsCommandAvailable("cmdhyperlink"); });
+    Try([&] { hyperlink = IsCommandAvailable("cmdhyperlink"); });
     if (hyperlink)
-        steps::Try([&] {
+        Try([&] {
             menu->AddSeparator();
             menu->Add(caption("mnuHyp", "Hyperlink..."), "cmdhyperlink", false);
         });
-    steps::Try([&] { menu->AddSeparator(); });
+    Try([&] { menu->AddSeparator(); });
 }
 
 }  // namespace scrivane

@@ -4,6 +4,7 @@
 
 #include "editor/commands/DialogField.h"
 #include "editor/commands/DialogForm.h"
+#include "editor/commands/TextCompareInternal.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
@@ -38,11 +39,6 @@ constexpr BuiltInTarget kTargets[] = {{"hypTargB", "New Window (_blank)", "_blan
                                       {"hypTargS", "Same Window (_self)", "_self"},
                                       {"hypTargP", "Parent Window (_parent)", "_parent"},
                                       {"hypTargT", "Browser Window (_top)", "_top"}};
-
-bool BeginsWith(const std::string& text, const std::string& start) {
-    return vb::Len(text) >= vb::Len(start) && vb::StrComp(vb::Left(text, vb::Len(start)), start, vb::CompareMode::Text) == 0;
-}
-
 
 }  // namespace
 
@@ -274,7 +270,7 @@ void frmHyperlink::TypeChosen() {
     const std::string link = txtLink.Text();
     int matched = -1;
     for (int i = 1; i < cboType.ListCount() && matched < 0; ++i)
-        if (BeginsWith(link, cboType.List(i))) matched = i;
+        if (BeginsWithText(link, cboType.List(i))) matched = i;
     if (matched < 0) return;
     std::string rest = vb::Trim(vb::Mid(link, vb::Len(cboType.List(matched)) + 1));
     if (cboType.ItemData(chosen) == 1) {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editor/commands/DialogForm.h"
+#include "editor/commands/SavedDefaultsInternal.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/EditorClasses.h"
@@ -24,9 +25,6 @@ using platform::com::Variant;
 using steps::Try;
 
 namespace {
-
-constexpr const char* kApp = "Scrivane";
-constexpr const char* kSection = "Defaults";
 
 struct BuiltInChoice {
     const char* key;
@@ -218,9 +216,9 @@ void frmTable::RefreshImageSelection() {
 
 void frmTable::Unloading() {
     if (mode_ == InsertTable && confirmed_ && settings_) {
-        Try([&] { settings_->SaveSetting(kApp, kSection, "TableProperties", GetAttributes(true).toHtml()); });
-        Try([&] { settings_->SaveSetting(kApp, kSection, "TableRows", NumRows.Text()); });
-        Try([&] { settings_->SaveSetting(kApp, kSection, "TableCols", NumCols.Text()); });
+        Try([&] { settings_->SaveSetting(kDefaultsApp, kDefaultsSection, "TableProperties", GetAttributes(true).toHtml()); });
+        Try([&] { settings_->SaveSetting(kDefaultsApp, kDefaultsSection, "TableRows", NumRows.Text()); });
+        Try([&] { settings_->SaveSetting(kDefaultsApp, kDefaultsSection, "TableCols", NumCols.Text()); });
     }
     fields_.clear();
     others_.Clear();
@@ -296,9 +294,9 @@ void frmTable::Init(std::int32_t mode, CFramework& framework) {
 
     std::string defaults;
     if (mode == InsertTable && settings_) {
-        Try([&] { defaults = settings_->GetSetting(kApp, kSection, "TableProperties", "width=\"100%\""); });
-        Try([&] { rowBox_.Text(settings_->GetSetting(kApp, kSection, "TableRows", NumRows.Text())); });
-        Try([&] { colBox_.Text(settings_->GetSetting(kApp, kSection, "TableCols", NumCols.Text())); });
+        Try([&] { defaults = settings_->GetSetting(kDefaultsApp, kDefaultsSection, "TableProperties", "width=\"100%\""); });
+        Try([&] { rowBox_.Text(settings_->GetSetting(kDefaultsApp, kDefaultsSection, "TableRows", NumRows.Text())); });
+        Try([&] { colBox_.Text(settings_->GetSetting(kDefaultsApp, kDefaultsSection, "TableCols", NumCols.Text())); });
     } else if (mode == InsertTable) {
         defaults = "width=\"100%\"";
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "editor/commands/DialogForm.h"
+#include "editor/commands/SavedDefaultsInternal.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
@@ -25,8 +26,6 @@ using steps::Try;
 
 namespace {
 
-constexpr const char* kApp = "Scrivane";
-constexpr const char* kSection = "Defaults";
 constexpr const char* kDefaultFont = "Courier New";
 
 struct ColorEntry {
@@ -148,9 +147,9 @@ frmViewAsProperties::frmViewAsProperties(ui::MessageLoop* loop)
         committedColor_ = cmbFontColor.ListIndex();
         committedName_ = cmbFontName.ListIndex();
         if (settings_) {
-            Try([&] { settings_->SaveSetting(kApp, kSection, "SourceColor", std::to_string(cmbFontColor.ListIndex())); });
-            Try([&] { settings_->SaveSetting(kApp, kSection, "SourceFont", cmbFontName.Text()); });
-            Try([&] { settings_->SaveSetting(kApp, kSection, "SourceSize", cmbFontSize.Text()); });
+            Try([&] { settings_->SaveSetting(kDefaultsApp, kDefaultsSection, "SourceColor", std::to_string(cmbFontColor.ListIndex())); });
+            Try([&] { settings_->SaveSetting(kDefaultsApp, kDefaultsSection, "SourceFont", cmbFontName.Text()); });
+            Try([&] { settings_->SaveSetting(kDefaultsApp, kDefaultsSection, "SourceSize", cmbFontSize.Text()); });
         }
         Hide();
     });
@@ -181,7 +180,7 @@ void frmViewAsProperties::LoadPreferences(CFramework& framework) {
     auto setting = [&](const char* key, const std::string& fallback) {
         std::string value = fallback;
         Try([&] {
-            if (settings_) value = settings_->GetSetting(kApp, kSection, key, fallback);
+            if (settings_) value = settings_->GetSetting(kDefaultsApp, kDefaultsSection, key, fallback);
         });
         return value;
     };

@@ -21,10 +21,9 @@ namespace scrivane {
 using steps::Try;
 
 using platform::com::Variant;
-using platform::dom::StyleSheet;
 
 namespace {
-std::string Describe(const std::exception& e) {
+std::string ErrorDescription(const std::exception& e) {
     if (auto* com = dynamic_cast<const platform::com::ComError*>(&e)) return com->description();
     return e.what();
 }
@@ -38,7 +37,7 @@ std::string LocalPath(const std::string& url) {
 }
 }  // namespace
 
-std::pair<std::shared_ptr<StyleSheet>, long> CDhtmlEdit::FindStyleSheet(const std::string& title) {
+std::pair<std::shared_ptr<platform::dom::StyleSheet>, long> CDhtmlEdit::FindStyleSheet(const std::string& title) {
     auto doc = HtmlDocument();
     if (!doc) return {nullptr, -1};
     long index = 0;
@@ -71,7 +70,7 @@ std::string CDhtmlEdit::AddInlineStyle(const std::string& selector, const std::s
         if (IStyleSheetService* service = framework_ ? framework_->StyleSheetService() : nullptr)
             if (sheet->href().empty()) service->BuildSheetRules(*sheet, "");
     } catch (const std::exception& e) {
-        return Describe(e);
+        return ErrorDescription(e);
     }
     return {};
 }
@@ -83,7 +82,7 @@ std::string CDhtmlEdit::LinkStyleSheet(const std::string& url) {
         if (!HtmlDocument()) return {};
         qualified = framework_ ? framework_->FullPath(url) : url;
     } catch (const std::exception& e) {
-        return Describe(e);
+        return ErrorDescription(e);
     }
     // A URL that is no local file cannot be measured: it is linked all the same.
     std::error_code ec;
@@ -166,7 +165,7 @@ std::string CDhtmlEdit::EnabledStyleSheetTitles() {
     return titles;
 }
 
-bool CDhtmlEdit::IsStyleInternal(StyleSheet& sheet) {
+bool CDhtmlEdit::IsStyleInternal(platform::dom::StyleSheet& sheet) {
     try {
         IStyleSheetService* service = framework_ ? framework_->StyleSheetService() : nullptr;
         if (!service) return false;

@@ -29,7 +29,6 @@ namespace scrivane {
 using steps::Try;
 
 namespace ui = platform::ui;
-using platform::com::ComError;
 
 namespace {
 ui::Millis ToMillis(double seconds) { return ui::Millis(static_cast<long long>(seconds * 1000.0)); }
@@ -51,7 +50,7 @@ void CDhtmlEdit::DoEvents() {
 }
 
 platform::dom::EditingComponent& CDhtmlEdit::Component() const {
-    if (!component_) throw ComError(91, "CDhtmlEdit", "Object variable or With block variable not set");
+    if (!component_) throw platform::com::ComError(91, "CDhtmlEdit", "Object variable or With block variable not set");
     return *component_;
 }
 

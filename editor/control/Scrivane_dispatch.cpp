@@ -11,7 +11,6 @@
 namespace scrivane {
 
 using platform::com::Variant;
-using platform::com::iequals;
 namespace vb = platform::vb;
 
 const platform::com::DispatchIds& Scrivane::DispIds() {
@@ -48,7 +47,7 @@ bool IsPropertyName(std::string_view name) {
                                   "Name",    "Config",  "CharSet", "Title",      "StyleSheet", "BodyStyle",
                                   "ReadOnly", "WDDX",   "HideAboutButton", "IsDirty"};
     for (const char* n : names)
-        if (iequals(n, name)) return true;
+        if (platform::com::iequals(n, name)) return true;
     return false;
 }
 
@@ -63,7 +62,7 @@ public:
 
     Variant member(std::string_view name, CallKind kind, std::vector<Variant>& a) override {
         Scrivane& c = *c_;
-        auto is = [&](const char* n) { return iequals(name, n); };
+        auto is = [&](const char* n) { return platform::com::iequals(name, n); };
         auto s = [&](std::size_t i) { return vb::CStr(Arg(a, i)); };
         const bool put = kind == CallKind::PropertyPut;
         if (IsPropertyName(name)) {

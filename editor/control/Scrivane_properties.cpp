@@ -17,7 +17,7 @@ namespace {
 
 // The text of the boolean override: the stored value as "True"/"False", replaced by a per-user
 // value; false when the result does not read as a Boolean.
-bool ReadBoolean(const std::string& text, bool& value) {
+bool ReadOverrideBoolean(const std::string& text, bool& value) {
     if (text == "True" || text == "true" || text == "-1" || text == "1") {
         value = true;
         return true;
@@ -214,7 +214,7 @@ void Scrivane::ReadOnly(bool v) {
         readOnly_ = v;
         std::string text = v ? "True" : "False";
         ApplyPropertyOverride("ReadOnly", text);
-        if (!ReadBoolean(text, readOnly_)) return;
+        if (!ReadOverrideBoolean(text, readOnly_)) return;
         m_fw->Editor()->ReadOnly(readOnly_);
         if (m_bPropertiesRead && SourceViewWrap) SourceViewWrap->Locked(readOnly_);
         if (!m_bPropertiesRead && SourceViewRTF) SourceViewRTF->Locked(readOnly_);
@@ -266,7 +266,7 @@ void Scrivane::HideAboutButton(bool v) {
         hideAboutButton_ = v;
         std::string text = v ? "True" : "False";
         ApplyPropertyOverride("HideAboutButton", text);
-        if (!ReadBoolean(text, hideAboutButton_)) return;
+        if (!ReadOverrideBoolean(text, hideAboutButton_)) return;
         PropertyChanged("HideAboutButton");
         if (CTBCreator* menus = m_fw->Menus()) {
             if (hideAboutButton_)

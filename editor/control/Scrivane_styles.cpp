@@ -6,6 +6,8 @@
 
 namespace scrivane {
 
+using platform::com::Variant;
+
 namespace {
 
 // Runs `f` on the editing surface when the control is alive and the surface exists; the empty
@@ -80,15 +82,15 @@ std::string Scrivane::getActiveStyleSheetTitles() {
                      [&](CDhtmlEdit& e) { return e.EnabledStyleSheetTitles(); });
 }
 
-void Scrivane::setAttributeMeta(const std::string& strAttribute, const platform::com::Variant& vValue) {
+void Scrivane::setAttributeMeta(const std::string& strAttribute, const Variant& vValue) {
     OnSurface(m_bInitialized, m_fw.get(), 0, [&](CDhtmlEdit& e) {
         e.SetMetaAttribute(strAttribute, vValue.isString() ? vValue.asString() : std::string());
         return 0;
     });
 }
 
-platform::com::Variant Scrivane::getAttributeMeta(const std::string& strAttribute) {
-    return OnSurface(m_bInitialized, m_fw.get(), platform::com::Variant(),
+Variant Scrivane::getAttributeMeta(const std::string& strAttribute) {
+    return OnSurface(m_bInitialized, m_fw.get(), Variant(),
                      [&](CDhtmlEdit& e) { return e.GetMetaAttribute(strAttribute); });
 }
 
@@ -103,7 +105,7 @@ void Scrivane::clearStylesFromTags() {
     });
 }
 
-platform::com::Variant Scrivane::PreventFocusCapture() {
+Variant Scrivane::PreventFocusCapture() {
     if (m_bInitialized) m_bCaptureFocus = false;
     return {};
 }

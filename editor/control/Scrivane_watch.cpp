@@ -7,6 +7,8 @@
 
 namespace scrivane {
 
+using platform::com::Variant;
+
 void Scrivane::StartStatusWatch(bool on) {
     if (!TimerStatus) return;
     TimerStatus->Enabled(false);
@@ -50,7 +52,7 @@ std::int32_t Scrivane::CountVisibleToolbars() {
     if (!EditBar1 || !m_fw || !m_fw->Menus() || m_fw->Menus()->AllowCustomize()) return -1;
     std::int32_t count = 0;
     try {
-        auto item = EditBar1->Toolbars(platform::com::Variant(std::int32_t{-1}));
+        auto item = EditBar1->Toolbars(Variant(std::int32_t{-1}));
         if (item && item->FirstToolbar()) {
             do {
                 try {
@@ -117,7 +119,7 @@ void Scrivane::RedisplayToolbars() {
     } catch (...) {
     }
     try {
-        auto item = EditBar1->Toolbars(platform::com::Variant(std::int32_t{-1}));
+        auto item = EditBar1->Toolbars(Variant(std::int32_t{-1}));
         std::int32_t running = 0;
         std::int16_t row = 0;
         if (item && item->FirstToolbar()) {

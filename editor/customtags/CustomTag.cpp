@@ -1,18 +1,13 @@
 // CustomTag.cpp - a tag kind's captions, copying and the attribute lookup of an occurrence.
 #include "editor/customtags/CustomTag.h"
 
+#include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/StringFunctions.h"
 #include "editor/foundation/TextChars.h"
 #include "platform/com/NoCase.h"
 
 namespace scrivane {
-
-namespace {
-
-bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
-
-}  // namespace
 
 std::string NameToCaption(const std::string& name) {
     // Classes: 0 ":", 1 up to "9" (digits, punctuation, space), 2 up to "Z" (capitals), 3 above.
@@ -71,9 +66,9 @@ std::string CCustomTag::AttributeValue(const std::string& wanted) const {
     const std::size_t n = a.size();
     std::size_t p = 0;
     auto skipWhite = [&] {
-        while (p < n && white(a[p])) ++p;
+        while (p < n && customtags::white(a[p])) ++p;
     };
-    // The value at p: quoted up to its closing quote, else up to white space. `found` is false for
+    // The value at p: quoted up to its closing quote, else up to customtags::white space. `found` is false for
     // an unclosed or empty quote.
     auto readValue = [&](bool& found) {
         found = true;
@@ -91,13 +86,13 @@ std::string CCustomTag::AttributeValue(const std::string& wanted) const {
             return value;
         }
         const std::size_t from = p;
-        while (p < n && !white(a[p])) ++p;
+        while (p < n && !customtags::white(a[p])) ++p;
         return a.substr(from, p - from);
     };
     while (p < n) {
         skipWhite();
         const std::size_t nameStart = p;
-        while (p < n && !white(a[p]) && a[p] != U'=') ++p;
+        while (p < n && !customtags::white(a[p]) && a[p] != U'=') ++p;
         const std::string name = text::toUtf8(a.substr(nameStart, p - nameStart));
         bool direct = p < n && a[p] == U'=';
         if (!direct) {

@@ -26,7 +26,7 @@ long scannerTagEnd(CharsView c, long position) {
     return position < 1 ? 0 : scanner.FindEndOfTag(c, static_cast<std::int32_t>(position));
 }
 
-Markup::Markup(std::string_view utf8) : c(text::toChars(utf8)) {}
+Markup::Markup(std::string_view source) : c(text::toChars(source)) {}
 Markup::Markup(Chars characters) : c(std::move(characters)) {}
 
 const Markup::Places& Markup::placesOf(CharsView name) const {

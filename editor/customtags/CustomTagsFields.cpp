@@ -150,13 +150,11 @@ Chars CCustomTagsColl::AttributeFieldsHtml(const CCustomTag& tag, const std::str
 
 namespace {
 
-using platform::dom::Element;
-
-bool isFieldsBlock(const Element* e) { return e && e->is("span") && !e->attribute("ctagfields").empty(); }
+bool isFieldsBlock(const platform::dom::Element* e) { return e && e->is("span") && !e->attribute("ctagfields").empty(); }
 
 // The fields block of a placeholder where the reader looks for it: in a table's first cell, in
 // an inline span first, after a glyph before any table.
-Element* fieldsBlockOf(Element* placeholder) {
+platform::dom::Element* fieldsBlockOf(platform::dom::Element* placeholder) {
     if (!placeholder) return nullptr;
     if (placeholder->is("table")) {
         for (const auto& e : placeholder->all())
@@ -173,7 +171,7 @@ Element* fieldsBlockOf(Element* placeholder) {
     }
     if (placeholder->is("img")) {
         for (platform::dom::Node* n = placeholder->nextSibling(); n; n = n->nextSibling()) {
-            auto* e = dynamic_cast<Element*>(n);
+            auto* e = dynamic_cast<platform::dom::Element*>(n);
             if (!e) continue;
             if (e->is("table")) return nullptr;
             if (e->is("span")) return isFieldsBlock(e) ? e : nullptr;
@@ -184,9 +182,9 @@ Element* fieldsBlockOf(Element* placeholder) {
 
 }  // namespace
 
-void CCustomTagsColl::RefreshAttributeFields(Element* placeholder, const CCustomTag& tag) const {
+void CCustomTagsColl::RefreshAttributeFields(platform::dom::Element* placeholder, const CCustomTag& tag) const {
     try {
-        Element* block = fieldsBlockOf(placeholder);
+        platform::dom::Element* block = fieldsBlockOf(placeholder);
         if (!block) return;
         CCustomTag plain(tag);
         plain.Attributes(DecodeAttributeText(StripAttrsWrapper(tag.Attributes())));

@@ -15,7 +15,7 @@ using customtags::chars;
 namespace {
 
 constexpr long kMaxAttributeText = 32767;
-const Chars kCrLf = U"\r\n";
+const Chars kLineBreak = U"\r\n";
 
 // EDIT: the data part can be edited, or the whole placeholder is locked.
 Chars editSwitch(const CCustomTag& tag) {
@@ -124,7 +124,7 @@ Chars CCustomTagsColl::ScriptContentPrefix(const CCustomTag& tag, const Markup& 
     } else if (m.at(tag.StartTagEnd + 1) != U'\r' && m.at(tag.StartTagEnd + 1) != U'\n') {
         // A script that already begins on a line of its own gets no second line break, so that
         // protecting it again adds nothing.
-        prefix = kCrLf;
+        prefix = kLineBreak;
     }
     if (p <= 0 || m.slice(p, p + 4) != U"<!--") prefix += U"<!--";
     return prefix;
@@ -134,7 +134,7 @@ Chars CCustomTagsColl::ScriptContentSuffix(const CCustomTag& tag, const Markup& 
     if (platform::vb::LCase(tag.TagName()) != "script") return {};
     const long p = SkipSpacesAt(m, tag.EndTagStart - 1, true);
     if (p >= 3 && m.slice(p - 2, p + 1) == U"-->") return {};
-    return kCrLf + U"//-->" + kCrLf;
+    return kLineBreak + U"//-->" + kLineBreak;
 }
 
 Chars CCustomTagsColl::GlyphMarkup(const CCustomTag& tag, const std::string& id, const std::string& attributes,
@@ -204,7 +204,7 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
                 if (tag.TagShowIcon()) t += GlyphMarkup(tag, "", "", 0, "") + U"&nbsp;";
                 if (tag.TagShowName()) t += U"&nbsp;" + caption;
                 t += U"</span>";
-                t += AttributeFieldsHtml(tag, tag.TagShowName() ? "<br>\r\n" : customtags::utf8(nbsp6 + kCrLf),
+                t += AttributeFieldsHtml(tag, tag.TagShowName() ? "<br>\r\n" : customtags::utf8(nbsp6 + kLineBreak),
                                          customtags::utf8(nbsp6), "", schema);
                 t += U"</td></tr>";
             } else {

@@ -27,14 +27,14 @@ struct TypeEntry {
     const char* key;
     const char* text;
 };
-constexpr TypeEntry kTypes[] = {
+constexpr TypeEntry kTagTypes[] = {
     {"typeEmpty", "Empty"}, {"typeNonEmpty", "Non-Empty"}, {"typeVert", "Vertical"}, {"typeHorz", "Horizontal"}};
 
-void Checked(ui::CheckBox& box, bool on) { box.Value(on ? ui::check::Checked : ui::check::Unchecked); }
-bool Checked(const ui::CheckBox& box) { return box.Value() == ui::check::Checked; }
+void SetChecked(ui::CheckBox& box, bool on) { box.Value(on ? ui::check::Checked : ui::check::Unchecked); }
+bool IsChecked(const ui::CheckBox& box) { return box.Value() == ui::check::Checked; }
 
-void Label(ui::Label& label, const std::string& caption, const std::string& tag, int left, int top, int width,
-           ui::Alignment align = ui::Alignment::Left) {
+void PlaceLabel(ui::Label& label, const std::string& caption, const std::string& tag, int left, int top, int width,
+                ui::Alignment align = ui::Alignment::Left) {
     label.Caption(caption);
     label.Tag(tag);
     label.TextAlign(align);
@@ -103,7 +103,7 @@ void frmCustomTagProperties::build() {
     frameTagProp.Caption("Tag Properties");
     frameTagProp.Tag("tagProps");
     frameTagProp.Move(2520, 60, 4485, 1815);
-    Label(lblType, "T&ype", "tagType", 120, 270, 1455);
+    PlaceLabel(lblType, "T&ype", "tagType", 120, 270, 1455);
     listTypes.Style(ui::ComboStyle::DropdownList);
     listTypes.Move(120, 540, 1455, 315);
     Check(chkTagVisible, "&Show Name", "tagVisible", 120, 960, 1455);
@@ -111,20 +111,20 @@ void frmCustomTagProperties::build() {
     chkTagEditable.Visible(false);
     Check(chkTagRender, "&Render Contents", "tagRender", 120, 1290, 1455);
     chkTagRender.Visible(false);
-    Label(lblStyle, "Tag &Name Style Directives", "tagStyle", 1680, 270, 2685);
+    PlaceLabel(lblStyle, "Tag &Name Style Directives", "tagStyle", 1680, 270, 2685);
     txtStyleInfo.Move(1680, 540, 2685, 315);
-    Label(lblDStyle, "&Data Content Style Directives", "tagDStyle", 1680, 960, 2685);
+    PlaceLabel(lblDStyle, "&Data Content Style Directives", "tagDStyle", 1680, 960, 2685);
     txtDStyleInfo.Move(1680, 1230, 2685, 315);
 
     frameGlyphInfo.Caption("Glyph Information");
     frameGlyphInfo.Tag("tagGInfo");
     frameGlyphInfo.Move(2520, 1980, 4485, 1275);
     Check(chkGlyphVisible, "Show &Glyph", "tagGVisible", 120, 270, 1800);
-    Label(lblGlyphSource, "&Location", "tagLoc", 120, 600, 855, ui::Alignment::Right);
+    PlaceLabel(lblGlyphSource, "&Location", "tagLoc", 120, 600, 855, ui::Alignment::Right);
     txtGlyphSource.Move(1080, 570, 3285, 315);
-    Label(lblGlyphWidth, "&Width", "tagWd", 120, 930, 855, ui::Alignment::Right);
+    PlaceLabel(lblGlyphWidth, "&Width", "tagWd", 120, 930, 855, ui::Alignment::Right);
     txtGlyphWidth.Move(1080, 900, 855, 315);
-    Label(lblGlyphHeight, "&Height", "tagHt", 2160, 930, 1095, ui::Alignment::Right);
+    PlaceLabel(lblGlyphHeight, "&Height", "tagHt", 2160, 930, 1095, ui::Alignment::Right);
     txtGlyphHeight.Move(3360, 900, 1005, 315);
 
     PlaceButton(OKButton, "OK", "stdOK", 4560, 3360, 1170);
@@ -134,7 +134,7 @@ void frmCustomTagProperties::build() {
     listTags.OnClick.connect([this] { ShowSelectedKind(); });
     listTypes.OnClick.connect([this] { TypeRule(); });
     listTypes.OnChange.connect([this] { TypeRule(); });
-    chkGlyphVisible.OnClick.connect([this] { GlyphRule(Checked(chkGlyphVisible)); });
+    chkGlyphVisible.OnClick.connect([this] { GlyphRule(IsChecked(chkGlyphVisible)); });
     OKButton.OnClick.connect([this] { OkPressed(); });
     OnUnload.connect([this](std::int16_t&) {
         domFilter_ = nullptr;
@@ -160,7 +160,7 @@ bool frmCustomTagProperties::Init(CConfigStore* config, CDOMFilterService* domFi
     currentText_.clear();
     protectCurrent_ = protectActive;
     listTypes.Clear();
-    for (const TypeEntry& t : kTypes) listTypes.AddItem(locale ? locale->LocalizeString(t.key, t.text) : t.text);
+    for (const TypeEntry& t : kTagTypes) listTypes.AddItem(locale ? locale->LocalizeString(t.key, t.text) : t.text);
     if (!config) return false;
     config->Feature("customtag");
     if (config->Feature() != "customtag") return false;
@@ -237,7 +237,7 @@ void frmCustomTagProperties::EnableControls(bool on) {
     for (ui::Control* c :
          std::initializer_list<ui::Control*>{&chkTagVisible, &chkTagRender, &chkTagEditable, &chkGlyphVisible})
         c->Enabled(on);
-    if (on) GlyphRule(Checked(chkGlyphVisible));
+    if (on) GlyphRule(IsChecked(chkGlyphVisible));
 }
 
 void frmCustomTagProperties::GlyphRule(bool on) {
@@ -269,15 +269,15 @@ void frmCustomTagProperties::ShowSelectedKind() {
     if (kind->TagType() >= 0 && kind->TagType() < listTypes.ListCount()) listTypes.ListIndex(kind->TagType());
     txtStyleInfo.Text(kind->TagStyle());
     txtDStyleInfo.Text(kind->DataStyle());
-    Checked(chkTagVisible, kind->TagShowName());
-    Checked(chkTagRender, kind->TagRender());
-    Checked(chkTagEditable, kind->TagAllowEdit());
-    Checked(chkGlyphVisible, kind->TagShowIcon());
+    SetChecked(chkTagVisible, kind->TagShowName());
+    SetChecked(chkTagRender, kind->TagRender());
+    SetChecked(chkTagEditable, kind->TagAllowEdit());
+    SetChecked(chkGlyphVisible, kind->TagShowIcon());
     txtGlyphSource.Text(kind->TagIcon());
     txtGlyphWidth.Text(std::to_string(kind->TagWidth()));
     txtGlyphHeight.Text(std::to_string(kind->TagHeight()));
     TypeRule();
-    GlyphRule(Checked(chkGlyphVisible));
+    GlyphRule(IsChecked(chkGlyphVisible));
 }
 
 void frmCustomTagProperties::OkPressed() {
@@ -292,10 +292,10 @@ void frmCustomTagProperties::OkPressed() {
             });
             Try([&] { kind->TagStyle(txtStyleInfo.Text()); });
             Try([&] { kind->DataStyle(txtDStyleInfo.Text()); });
-            kind->TagShowName(Checked(chkTagVisible));
-            kind->TagRender(Checked(chkTagRender));
-            kind->TagAllowEdit(Checked(chkTagEditable));
-            kind->TagShowIcon(Checked(chkGlyphVisible));
+            kind->TagShowName(IsChecked(chkTagVisible));
+            kind->TagRender(IsChecked(chkTagRender));
+            kind->TagAllowEdit(IsChecked(chkTagEditable));
+            kind->TagShowIcon(IsChecked(chkGlyphVisible));
             kind->TagIcon(txtGlyphSource.Text());
             if (auto w = WholeNumber(txtGlyphWidth.Text())) kind->TagWidth(*w);
             if (auto h = WholeNumber(txtGlyphHeight.Text())) kind->TagHeight(*h);

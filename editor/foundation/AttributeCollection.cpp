@@ -8,10 +8,6 @@
 
 namespace scrivane {
 
-using text::mid;
-using text::toChars;
-using text::toUtf8;
-
 void CAttributeCollection::Add(AttributePtr attribute, std::string_view key) {
     if (!attribute) return;
     if (!key.empty() && store_.hasKey(key)) return;
@@ -66,7 +62,7 @@ std::string CAttributeCollection::toXhtml() const {
 
 void CAttributeCollection::AddFromHtml(std::string_view htmlText) {
     try {
-        const Chars t = toChars(htmlText);
+        const Chars t = text::toChars(htmlText);
         const long L = text::len(t);
         auto rtrimSpaces = [](Chars s) {
             while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -79,19 +75,19 @@ void CAttributeCollection::AddFromHtml(std::string_view htmlText) {
             Chars name;
             bool hasValue = false;
             if (q == 0 && w == 0) {
-                name = mid(t, i);
+                name = text::mid(t, i);
             } else if (q == 0) {
-                name = mid(t, i, w - i);
+                name = text::mid(t, i, w - i);
             } else if (w == 0 || q < w) {
-                name = mid(t, i, q - i);
+                name = text::mid(t, i, q - i);
                 hasValue = true;
             } else {
                 // Only blanks may stand between a name and its "=".
-                Chars between = rtrimSpaces(mid(t, w, q - w));
+                Chars between = rtrimSpaces(text::mid(t, w, q - w));
                 if (!between.empty()) {
-                    name = mid(t, i, w - i);
+                    name = text::mid(t, i, w - i);
                 } else {
-                    name = rtrimSpaces(mid(t, i, q - i));
+                    name = rtrimSpaces(text::mid(t, i, q - i));
                     hasValue = true;
                 }
             }
@@ -100,7 +96,7 @@ void CAttributeCollection::AddFromHtml(std::string_view htmlText) {
                 long s = q + 1, length = 0;
                 bool quoted = false;
                 htmlscan::AttributeValueExtent(s, t, length, quoted);
-                value = mid(t, s, length);
+                value = text::mid(t, s, length);
                 if (quoted) value = value.size() >= 2 ? value.substr(1, value.size() - 2) : Chars();
                 i = s + length;
             } else {
@@ -108,7 +104,7 @@ void CAttributeCollection::AddFromHtml(std::string_view htmlText) {
                 i = w ? w : L + 1;
             }
             auto a = std::make_shared<CAttribute>();
-            a->Init(toUtf8(name), toUtf8(value), hasValue);
+            a->Init(text::toUtf8(name), text::toUtf8(value), hasValue);
             std::string key = a->NodeName();
             AddReplace(a, key);
             i = htmlscan::SkipWhiteSpace(t, i + 1);
@@ -125,8 +121,8 @@ std::string CAttributeCollection::StartTagAttributeText(const IHTMLElement& elem
     try {
         outerHtml = element.outerHTML();
         modFilterHtml::StyleSizesToAttributes(outerHtml);
-        const Chars html = toChars(outerHtml);
-        const Chars tag = toChars(element.tagName());
+        const Chars html = text::toChars(outerHtml);
+        const Chars tag = text::toChars(element.tagName());
         const long n = static_cast<long>(tag.size()) + 2;
         long p = htmlscan::FindStartTag(1, html, tag, 0);
         if (p == 0) return "";
@@ -139,7 +135,7 @@ std::string CAttributeCollection::StartTagAttributeText(const IHTMLElement& elem
             start = length = 0;
             return "";
         }
-        return toUtf8(mid(html, start, length));
+        return text::toUtf8(text::mid(html, start, length));
     } catch (...) {
         start = length = 0;
         return "";

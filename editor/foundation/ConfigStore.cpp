@@ -10,10 +10,6 @@
 
 namespace scrivane {
 
-using platform::vb::LCase;
-using platform::xml::Node;
-using platform::xml::NodeType;
-
 namespace {
 
 // Loads a document by location: a file path or "file:" URL directly, an http(s) URL fetched
@@ -76,7 +72,7 @@ bool CConfigStore::OpenConfiguration(const std::string& cfgOptions) {
     } catch (...) {
     }
     level_.reset();
-    current_ = Node();
+    current_ = platform::xml::Node();
     return false;
 }
 
@@ -89,12 +85,12 @@ void CConfigStore::ReleaseDocument() {
     held_ = false;
     doc_ = platform::xml::Document();
     level_.reset();
-    current_ = Node();
+    current_ = platform::xml::Node();
 }
 
 // --- the cursor ---------------------------------------------------------------------------
 
-void CConfigStore::setLevel(const Node& parent) {
+void CConfigStore::setLevel(const platform::xml::Node& parent) {
     level_ = std::make_shared<ConfigLevel>();
     level_->nodes = parent.childNodes();
     level_->position = 0;
@@ -129,29 +125,29 @@ bool CConfigStore::FindOption(std::string_view name) {
     for (long i = 0; i < n; ++i) {
         level_->position = i;
         current_ = level_->nodes.item(i);
-        if (LCase(current_.nodeName()) == name) return true;
+        if (platform::vb::LCase(current_.nodeName()) == name) return true;
     }
     return false;
 }
 
-Node CConfigStore::FindElementDeep(const platform::xml::NodeList& list, std::string_view name) const {
+platform::xml::Node CConfigStore::FindElementDeep(const platform::xml::NodeList& list, std::string_view name) const {
     // Every sibling is looked at before the search descends, branch by branch.
     const long n = list.length();
     for (long i = 0; i < n; ++i) {
-        Node node = list.item(i);
-        if (LCase(node.nodeName()) == name) return node;
+        platform::xml::Node node = list.item(i);
+        if (platform::vb::LCase(node.nodeName()) == name) return node;
     }
     for (long i = 0; i < n; ++i) {
-        Node node = list.item(i);
+        platform::xml::Node node = list.item(i);
         if (!node.hasChildNodes()) continue;
-        if (Node found = FindElementDeep(node.childNodes(), name)) return found;
+        if (platform::xml::Node found = FindElementDeep(node.childNodes(), name)) return found;
     }
-    return Node();
+    return platform::xml::Node();
 }
 
 bool CConfigStore::SelectFeaturePath(std::string_view path) {
     ResetToTop();
-    Node found;
+    platform::xml::Node found;
     std::size_t start = 0;
     for (;;) {
         std::size_t slash = path.find('/', start);
@@ -169,15 +165,15 @@ bool CConfigStore::SelectFeaturePath(std::string_view path) {
 
 std::string CConfigStore::Feature() const {
     if (!held_ || !current_) return "";
-    Node parent = current_.parentNode();
+    platform::xml::Node parent = current_.parentNode();
     return parent ? parent.nodeName() : "";
 }
 
 void CConfigStore::Feature(std::string_view name) {
     if (!held_) return;
     try {
-        std::string lname = LCase(name);
-        if (LCase(Feature()) == lname) return;
+        std::string lname = platform::vb::LCase(name);
+        if (platform::vb::LCase(Feature()) == lname) return;
         SelectFeaturePath(lname);
     } catch (...) {
     }
@@ -188,7 +184,7 @@ bool CConfigStore::EnterCurrentOption(ConfigLevelRef& saved, bool elementsOnly) 
     saved = level_;
     setLevel(current_);
     ResetLevel();
-    if (elementsOnly && level_->nodes.item(0).type() == NodeType::Text) {
+    if (elementsOnly && level_->nodes.item(0).type() == platform::xml::NodeType::Text) {
         LeaveCurrentOption(saved);
         return false;
     }
@@ -197,7 +193,7 @@ bool CConfigStore::EnterCurrentOption(ConfigLevelRef& saved, bool elementsOnly) 
 
 bool CConfigStore::LeaveCurrentOption(const ConfigLevelRef& saved) {
     if (!current_) return false;
-    Node parent = current_.parentNode();
+    platform::xml::Node parent = current_.parentNode();
     if (!parent) return false;
     current_ = parent;
     if (saved) level_ = saved;
@@ -215,7 +211,7 @@ bool CConfigStore::EnterOptionEx(ConfigLevelRef& returnLevel, std::string_view s
                                  std::string_view attribute, std::string_view value) {
     if (!held_) return false;
     if (!subFeatureName.empty() && subFeatureName.front() == '#') return false;
-    if (!FindOptionEx(subFeatureName, LCase(attribute), LCase(value))) return false;
+    if (!FindOptionEx(subFeatureName, platform::vb::LCase(attribute), platform::vb::LCase(value))) return false;
     return EnterCurrentOption(returnLevel, true);
 }
 
@@ -252,18 +248,18 @@ bool CConfigStore::SelectOption(std::string_view name) {
 
 bool CConfigStore::SelectOptionEx(std::string_view name, std::string_view attribute, std::string_view value) {
     if (!held_ || name.empty() || name.front() == '#') return false;
-    return FindOptionEx(name, LCase(attribute), LCase(value));
+    return FindOptionEx(name, platform::vb::LCase(attribute), platform::vb::LCase(value));
 }
 
 bool CConfigStore::FindOptionEx(std::string_view name, std::string_view attribute, std::string_view value) {
     ResetLevel();
     if (!level_) return false;
-    const std::string lvalue = LCase(value);
+    const std::string lvalue = platform::vb::LCase(value);
     const long n = level_->nodes.length();
     for (long i = 0; i < n; ++i) {
         level_->position = i;
         current_ = level_->nodes.item(i);
-        if (current_.type() != NodeType::Element || LCase(current_.nodeName()) != name) continue;
+        if (current_.type() != platform::xml::NodeType::Element || platform::vb::LCase(current_.nodeName()) != name) continue;
         std::string v;
         GetNodeAttribute(current_, attribute, v, "", false);
         if (v == lvalue) return true;
@@ -293,26 +289,26 @@ bool CConfigStore::IsSwitchOn(std::string_view text) {
     return text == "true" || text == "yes" || text == "ok" || text == "1";
 }
 
-bool CConfigStore::GetNodeAttribute(const Node& node, std::string_view name, std::string& value,
+bool CConfigStore::GetNodeAttribute(const platform::xml::Node& node, std::string_view name, std::string& value,
                                     std::string_view defaultValue, bool keepCase) {
     value = std::string(defaultValue);
-    if (node.type() == NodeType::Element) {
+    if (node.type() == platform::xml::NodeType::Element) {
         for (const auto& a : node.toElement().attributes()) {
-            if (LCase(a.name()) != name) continue;
-            value = keepCase ? a.value() : LCase(a.value());
+            if (platform::vb::LCase(a.name()) != name) continue;
+            value = keepCase ? a.value() : platform::vb::LCase(a.value());
             return true;
         }
         return false;
     }
-    if (node.type() == NodeType::Text) value = node.nodeValue();
+    if (node.type() == platform::xml::NodeType::Text) value = node.nodeValue();
     return false;
 }
 
 bool CConfigStore::ReadCurrentText(std::string& text) const {
     if (!current_ || !current_.hasChildNodes()) return false;
     // Only the first text node counts, even when text stands between child elements.
-    for (const Node& child : current_.childNodes()) {
-        if (child.type() == NodeType::Text) {
+    for (const platform::xml::Node& child : current_.childNodes()) {
+        if (child.type() == platform::xml::NodeType::Text) {
             text = child.nodeValue();
             return true;
         }
@@ -353,7 +349,7 @@ std::string CConfigStore::FeatureAttribute(std::string_view attribute, std::stri
                                            bool keepCase) const {
     if (!held_ || !current_) return "";
     try {
-        Node parent = current_.parentNode();
+        platform::xml::Node parent = current_.parentNode();
         if (!parent) return "";
         std::string value;
         GetNodeAttribute(parent, attribute, value, defaultValue, keepCase);
@@ -373,7 +369,7 @@ std::string CConfigStore::OptionAttribute(std::string_view attribute, std::strin
     if (!held_) return "";
     std::string value;
     try {
-        GetOptionValue(LCase(optionName), LCase(attribute), value, defaultValue, keepCase, false);
+        GetOptionValue(platform::vb::LCase(optionName), platform::vb::LCase(attribute), value, defaultValue, keepCase, false);
     } catch (...) {
     }
     return value;
@@ -383,7 +379,7 @@ bool CConfigStore::OptionSwitch(std::string_view attribute, bool defaultValue, s
     if (!held_) return false;
     std::string value;
     try {
-        GetOptionValue(LCase(optionName), LCase(attribute), value, defaultValue ? "true" : "", false, false);
+        GetOptionValue(platform::vb::LCase(optionName), platform::vb::LCase(attribute), value, defaultValue ? "true" : "", false, false);
     } catch (...) {
     }
     return IsSwitchOn(value);
@@ -393,7 +389,7 @@ std::string CConfigStore::OptionText(std::string_view optionName) {
     if (!held_) return "";
     std::string value;
     try {
-        GetOptionValue(LCase(optionName), "", value, "", false, false);
+        GetOptionValue(platform::vb::LCase(optionName), "", value, "", false, false);
     } catch (...) {
     }
     return value;
@@ -408,7 +404,7 @@ std::string CConfigStore::OptionContent(std::string_view optionName) {
     if (!held_) return "";
     std::string value;
     try {
-        GetOptionValue(LCase(optionName), "", value, "", false, true);
+        GetOptionValue(platform::vb::LCase(optionName), "", value, "", false, true);
     } catch (...) {
     }
     return value;
@@ -442,7 +438,7 @@ std::int16_t CConfigStore::LastError(std::string& description) const {
 }
 
 bool CConfigStore::FindCommandEnabled(std::string_view name) {
-    for (const Node& node : level_->nodes) {
+    for (const platform::xml::Node& node : level_->nodes) {
         const std::string n = node.nodeName();
         if (n != "command" && n != "cmd") continue;
         std::string v;
@@ -458,20 +454,20 @@ bool CConfigStore::CommandDefined(std::string_view cmdName) {
     if (!held_) return false;
     const ConfigLevelRef savedLevel = level_;
     const long savedPosition = level_ ? level_->position : 0;
-    const Node savedCurrent = current_;
+    const platform::xml::Node savedCurrent = current_;
     bool found = false;
     try {
         Feature("features");
-        if (LCase(Feature()) == "features" && level_) {
+        if (platform::vb::LCase(Feature()) == "features" && level_) {
             // Each feature element in turn. (Entering them by name would find the first of two
             // elements of one name again and again and never end.)
             const platform::xml::NodeList features = level_->nodes;
-            for (const Node& feature : features) {
+            for (const platform::xml::Node& feature : features) {
                 const std::string name = feature.nodeName();
                 // Only elements whose written name is lower case are features (a name is matched
                 // lower-cased on the document side).
-                if (name.empty() || name.front() == '#' || LCase(name) != name) continue;
-                if (!feature.hasChildNodes() || feature.firstChild().type() == NodeType::Text) continue;
+                if (name.empty() || name.front() == '#' || platform::vb::LCase(name) != name) continue;
+                if (!feature.hasChildNodes() || feature.firstChild().type() == platform::xml::NodeType::Text) continue;
                 auto inner = std::make_shared<ConfigLevel>();
                 inner->nodes = feature.childNodes();
                 level_ = inner;
@@ -500,7 +496,7 @@ std::int32_t CConfigStore::CfgGetValueList(std::string_view nodeName, std::vecto
         const long n = nodes.length();
         if (n == 0) return 0;
         valueList.assign(static_cast<std::size_t>(n) + 1, std::string());
-        for (long i = 0; i < n; ++i) valueList[static_cast<std::size_t>(i)] = LCase(nodes.item(i).text());
+        for (long i = 0; i < n; ++i) valueList[static_cast<std::size_t>(i)] = platform::vb::LCase(nodes.item(i).text());
         return static_cast<std::int32_t>(n);
     } catch (...) {
         valueList.clear();

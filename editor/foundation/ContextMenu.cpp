@@ -3,21 +3,10 @@
 
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
+#include "editor/foundation/SkipFailureInternal.h"
 #include "editor/foundation/TBCreator.h"
 
 namespace scrivane {
-
-namespace {
-
-template <typename F>
-void skipFailure(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
-
-}  // namespace
 
 CContextMenu::~CContextMenu() {
     skipFailure([&] { Clear(); });

@@ -16,7 +16,7 @@ namespace {
 std::string upperTag(const dom::Element& e) { return platform::vb::UCase(e.tagName()); }
 
 // The leading number of a style value ("12pt" 12, "10.5px" 10.5, "x-small" 0).
-double leadingNumber(const std::string& v) {
+double styleValueNumber(const std::string& v) {
     std::size_t i = 0;
     while (i < v.size() && v[i] == ' ') ++i;
     std::size_t s = i;
@@ -79,7 +79,7 @@ bool CDOMFilterService::SpanStyleToFontTag(const std::string& outerHtml, std::st
     if (!style.empty()) {
         std::string size = modHtml::GetStyleProperty(style, "FONT-SIZE");
         if (!size.empty()) {
-            long n = static_cast<long>(std::nearbyint(leadingNumber(size)));
+            long n = static_cast<long>(std::nearbyint(styleValueNumber(size)));
             if (platform::vb::LCase(size).find("pt") != std::string::npos)
                 n = modHtml::PointSizeToFontSize(static_cast<int>(n));
             startTag += modParseHtml::FormatAttribute("size", std::to_string(n));

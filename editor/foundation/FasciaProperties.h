@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/com/Dispatch.h"
+#include "platform/com/NoCase.h"
 
 namespace scrivane::modFasciaProperties {
 
@@ -20,5 +22,8 @@ std::string GetPropertyString(platform::com::Dispatch& facade, const std::string
 // Through the text form, so a Boolean property answers 0.
 std::int32_t GetPropertyInteger(platform::com::Dispatch& facade, const std::string& name);
 bool GetPropertyBoolean(platform::com::Dispatch& facade, const std::string& name);
+
+// Whether the name a script gave a facade's get, put or call is the member `member`.
+inline bool IsMember(std::string_view name, std::string_view member) { return platform::com::iequals(name, member); }
 
 }  // namespace scrivane::modFasciaProperties

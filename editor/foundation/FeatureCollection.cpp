@@ -11,7 +11,6 @@
 namespace scrivane {
 
 namespace err = platform::com::err;
-using platform::com::ComError;
 
 std::vector<CFeatureCollection::Entry>::const_iterator CFeatureCollection::find(const std::string& key) const {
     for (auto it = features_.begin(); it != features_.end(); ++it)
@@ -20,10 +19,10 @@ std::vector<CFeatureCollection::Entry>::const_iterator CFeatureCollection::find(
 }
 
 std::shared_ptr<IFeature> CFeatureCollection::Add(const std::shared_ptr<IFeature>& feature, const std::string& key) {
-    if (!feature) throw ComError(91, "Object variable or With block variable not set");
+    if (!feature) throw platform::com::ComError(91, "Object variable or With block variable not set");
     feature->AttachFramework(framework_);
     if (!key.empty() && find(key) != features_.end())
-        throw ComError(457, "This key is already associated with an element of this collection");
+        throw platform::com::ComError(457, "This key is already associated with an element of this collection");
     features_.push_back({key, feature});
     return feature;
 }
@@ -39,13 +38,13 @@ std::shared_ptr<IFeature> CFeatureCollection::Item(const std::string& key) const
 }
 
 void CFeatureCollection::Remove(std::int32_t index) {
-    if (index < 1 || index > Count()) throw ComError(err::SubscriptOutOfRange, "Subscript out of range");
+    if (index < 1 || index > Count()) throw platform::com::ComError(err::SubscriptOutOfRange, "Subscript out of range");
     features_.erase(features_.begin() + (index - 1));
 }
 
 void CFeatureCollection::Remove(const std::string& key) {
     auto it = find(key);
-    if (it == features_.end()) throw ComError(err::InvalidProcedureCall, "Invalid procedure call or argument");
+    if (it == features_.end()) throw platform::com::ComError(err::InvalidProcedureCall, "Invalid procedure call or argument");
     features_.erase(it);
 }
 

@@ -9,6 +9,7 @@
 #include "editor/foundation/FeatureCollection.h"
 #include "editor/foundation/FeatureFaces.h"
 #include "editor/foundation/Framework.h"
+#include "editor/foundation/SkipFailureInternal.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Dispatch.h"
 #include "platform/vb/Strings.h"
@@ -23,14 +24,6 @@ struct LoadingMark {
     explicit LoadingMark(bool& f) : flag(f) { flag = true; }
     ~LoadingMark() { flag = false; }
 };
-
-template <typename Step>
-void tryStep(Step&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
 
 }  // namespace
 

@@ -9,11 +9,8 @@
 
 namespace scrivane::modFilterHtml {
 
-using text::toChars;
-using text::toUtf8;
-
 void CollapseLineBreaks(std::string& textIn) {
-    Chars t = toChars(textIn);
+    Chars t = text::toChars(textIn);
     Chars out;
     out.reserve(t.size());
     std::size_t i = 0;
@@ -27,14 +24,14 @@ void CollapseLineBreaks(std::string& textIn) {
         changed = true;
         if (out.empty() || out.back() != ' ') out += ' ';
     }
-    if (changed) textIn = toUtf8(out);
+    if (changed) textIn = text::toUtf8(out);
 }
 
 std::string FromFirstTag(std::string_view textIn) {
     try {
-        Chars t = toChars(textIn);
+        Chars t = text::toChars(textIn);
         for (std::size_t i = 0; i + 1 < t.size(); ++i)
-            if (t[i] == '<') return toUtf8(CharsView(t).substr(i));
+            if (t[i] == '<') return text::toUtf8(CharsView(t).substr(i));
         return std::string(textIn);
     } catch (...) {
         return std::string(textIn);
@@ -65,7 +62,7 @@ const std::string& KnownTagList() {
 
 bool IsUnknownTag(std::string_view tagText) {
     if (KnownTagList().find(platform::vb::UCase(tagText)) != std::string::npos) return false;
-    Chars t = toChars(tagText);
+    Chars t = text::toChars(tagText);
     if (t.size() >= 2 && (t[1] == '!' || t[1] == '?' || t[1] == '/')) return false;
     return true;
 }
@@ -87,7 +84,7 @@ void StyleSizesToAttributes(std::string& html) {
     static const Move tableMoves[] = {{U"BACKGROUND", U"bgcolor", false, false},
                                       {U"BACKGROUND-COLOR", U"bgcolor", false, false},
                                       {U"WIDTH", U"width", true, true}};
-    Chars t = toChars(html);
+    Chars t = text::toChars(html);
     try {
         for (const char32_t* tag : {U"IMG", U"TABLE", U"TR", U"TD", U"TH"}) {
             const bool img = CharsView(tag) == U"IMG";
@@ -121,11 +118,11 @@ void StyleSizesToAttributes(std::string& html) {
     } catch (...) {
         // What was moved so far stays.
     }
-    html = toUtf8(t);
+    html = text::toUtf8(t);
 }
 
 std::int32_t CharCode(std::string_view textIn) {
-    Chars t = toChars(textIn);
+    Chars t = text::toChars(textIn);
     if (t.empty()) platform::com::raise(platform::com::err::InvalidProcedureCall);
     char32_t c = t[0];
     if (c >= 0x10000) return static_cast<std::int32_t>(0xD800 + ((c - 0x10000) >> 10));
@@ -139,8 +136,8 @@ std::string NumericCharRef(std::int32_t code) {
 
 long InStrAfter(long start, std::string_view textIn, std::string_view search) {
     if (start < 1) platform::com::raise(platform::com::err::InvalidProcedureCall);
-    Chars s = toChars(search);
-    long p = text::find(toChars(textIn), s, start);
+    Chars s = text::toChars(search);
+    long p = text::find(text::toChars(textIn), s, start);
     return p ? p + static_cast<long>(s.size()) : 0;
 }
 

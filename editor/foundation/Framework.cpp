@@ -7,6 +7,7 @@
 #include "editor/control/DhtmlEdit.h"
 #include "editor/foundation/FrameworkForm.h"
 #include "editor/foundation/FrameworkSurface.h"
+#include "editor/foundation/SkipFailureInternal.h"
 #include "editor/foundation/frmMsgDlg.h"
 #include "platform/com/ComError.h"
 #include "platform/ui/Form.h"
@@ -15,19 +16,6 @@
 #include "richtext/ScrivaRTFCtl.h"
 
 namespace scrivane {
-
-namespace {
-
-// Runs one step of a tear-down or a lookup; its failure is passed over.
-template <typename Step>
-void tryStep(Step&& step) {
-    try {
-        step();
-    } catch (const std::exception&) {
-    }
-}
-
-}  // namespace
 
 CFramework::CFramework() {
     path_ = std::make_shared<CPath>();

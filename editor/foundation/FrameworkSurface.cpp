@@ -14,7 +14,7 @@ namespace {
 
 // The registered service of that name through the face the caller needs.
 template <typename Face>
-Face* serviceAs(const CFramework& framework, const std::string& name) {
+Face* namedServiceAs(const CFramework& framework, const std::string& name) {
     auto service = framework.ServiceClass(name);
     if (!service) return nullptr;
     if (auto* face = dynamic_cast<Face*>(service.get())) return face;
@@ -31,11 +31,11 @@ bool CFrameworkSurface::IsStateBody() { return framework_.IsStateBody(); }
 bool CFrameworkSurface::SourceViewText(std::string& text) { return framework_.SourceViewText(text); }
 
 IXmlService* CFrameworkSurface::XMLService() {
-    return serviceAs<IXmlService>(framework_, modServiceNames::ServiceName(5));
+    return namedServiceAs<IXmlService>(framework_, modServiceNames::ServiceName(5));
 }
 
 CDOMFilterService* CFrameworkSurface::DOMFilter() {
-    return serviceAs<CDOMFilterService>(framework_, modServiceNames::ServiceName(2));
+    return namedServiceAs<CDOMFilterService>(framework_, modServiceNames::ServiceName(2));
 }
 
 std::shared_ptr<IStyleBlock> CFrameworkSurface::RegisterStyleBlock() {
@@ -87,7 +87,7 @@ void CFrameworkSurface::ClientNotify(const std::string& command, const std::stri
 }
 
 IStyleSheetService* CFrameworkSurface::StyleSheetService() {
-    return serviceAs<IStyleSheetService>(framework_, modServiceNames::ServiceName(6));
+    return namedServiceAs<IStyleSheetService>(framework_, modServiceNames::ServiceName(6));
 }
 
 bool CFrameworkSurface::MayHoldLocalFiles(const std::string& html) { return framework_.MayHoldLocalFiles(html); }

@@ -11,43 +11,40 @@
 
 namespace scrivane::modHtml {
 
-using text::toChars;
-using text::toUtf8;
-
 std::string GetStyleProperty(std::string& style, std::string_view name, long start, bool remove) {
-    Chars s = toChars(style);
-    Chars v = htmlscan::GetStyleProperty(s, toChars(name), start, remove);
-    if (remove) style = toUtf8(s);
-    return toUtf8(v);
+    Chars s = text::toChars(style);
+    Chars v = htmlscan::GetStyleProperty(s, text::toChars(name), start, remove);
+    if (remove) style = text::toUtf8(s);
+    return text::toUtf8(v);
 }
 
 std::string MoveStyleSizeToAttribute(std::string& textIn, std::string& style, bool& moved, std::string_view property,
                                      std::string_view attribute, bool allowPercent, long tagPosition,
                                      bool returnValue) {
-    Chars t = toChars(textIn), s = toChars(style);
-    Chars r = htmlscan::MoveStyleSizeToAttribute(t, s, moved, toChars(property), toChars(attribute), allowPercent,
+    Chars t = text::toChars(textIn), s = text::toChars(style);
+    Chars r = htmlscan::MoveStyleSizeToAttribute(t, s, moved, text::toChars(property), text::toChars(attribute), allowPercent,
                                                  tagPosition, returnValue);
-    textIn = toUtf8(t);
-    style = toUtf8(s);
-    return toUtf8(r);
+    textIn = text::toUtf8(t);
+    style = text::toUtf8(s);
+    return text::toUtf8(r);
 }
 
 long SkipWhiteSpace(std::string_view t, long start) {
     try {
-        return htmlscan::SkipWhiteSpace(toChars(t), start);
+        return htmlscan::SkipWhiteSpace(text::toChars(t), start);
     } catch (...) {
         return 0;
     }
 }
 
-long FindWhiteSpace(std::string_view t, long start) { return htmlscan::FindWhiteSpace(toChars(t), start); }
+long FindWhiteSpace(std::string_view t, long start) { return htmlscan::FindWhiteSpace(text::toChars(t), start); }
 
 bool IsEmptyBlock(std::string_view textIn) {
-    Chars raw = toChars(textIn);
+    Chars raw = text::toChars(textIn);
     if (raw.size() > 21) return false;
     std::string s(textIn);
     modStringFunctions::RemoveCrLf(s);
-    Chars t = text::lower(toChars(s));
+    Chars t = text::lower(text::toChars(s));
     std::size_t a = t.find_first_not_of(U' ');
     t = a == Chars::npos ? Chars() : t.substr(a, t.find_last_not_of(U' ') - a + 1);
     for (CharsView tag : {CharsView(U"p"), CharsView(U"div")}) {
@@ -78,7 +75,7 @@ double hexNumber(CharsView digits) {
 
 std::int32_t ParseNumericValue(std::string_view textIn) {
     try {
-        Chars t = toChars(textIn);
+        Chars t = text::toChars(textIn);
         if (t.size() > 32767) return 0;
         long n = static_cast<long>(t.size());
         long start = 1;
@@ -149,8 +146,8 @@ std::string normalPath(std::string_view p) {
 bool IsSamePath(std::string_view a, std::string_view b) { return normalPath(a) == normalPath(b); }
 
 bool TextReferencesPath(std::string_view textIn, std::string_view pathIn) {
-    const Chars t = toChars(textIn);
-    Chars path = toChars(pathIn);
+    const Chars t = text::toChars(textIn);
+    Chars path = text::toChars(pathIn);
     if (text::find(t, path, 1, CompareMode::Text) != 0) return true;
     if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.pop_back();
     std::size_t cut = path.find_last_of(U"/\\");
@@ -161,7 +158,7 @@ bool TextReferencesPath(std::string_view textIn, std::string_view pathIn) {
         long s = i + flen - plen;
         char32_t after = text::at(t, i + flen);
         bool boundary = after == '"' || after == '\'' || after == '/' || after == '\\' || htmlscan::isWhite(after);
-        if (s > 0 && after != 0 && boundary && IsSamePath(toUtf8(path), toUtf8(text::mid(t, s, plen)))) return true;
+        if (s > 0 && after != 0 && boundary && IsSamePath(text::toUtf8(path), text::toUtf8(text::mid(t, s, plen)))) return true;
     }
     return false;
 }

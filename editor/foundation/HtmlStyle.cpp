@@ -4,27 +4,23 @@
 
 namespace scrivane::htmlscan {
 
-using text::at;
-using text::find;
-using text::mid;
-
 Chars GetStyleProperty(Chars& style, CharsView name, long start, bool remove) {
     if (start < 1) return Chars();
     const Chars key = Chars(name) + U":";
     const long klen = static_cast<long>(key.size());
     long p = start;
     for (;;) {
-        p = find(style, key, p, CompareMode::Text);
+        p = text::find(style, key, p, CompareMode::Text);
         if (p == 0) return Chars();
-        char32_t before = at(style, p - 1);
+        char32_t before = text::at(style, p - 1);
         if (p == 1 || before == '=' || before == '"' || before == '\'' || before == ';' || before == ' ' ||
             before == '\r' || before == '\n' || before == '\t')
             break;
         p += klen;
     }
-    long semi = find(style, U";", p + klen);
+    long semi = text::find(style, U";", p + klen);
     long valueEnd = semi ? semi - 1 : text::len(style);
-    Chars value = mid(style, p + klen, valueEnd - (p + klen) + 1);
+    Chars value = text::mid(style, p + klen, valueEnd - (p + klen) + 1);
     std::size_t a = value.find_first_not_of(U' ');
     value = a == Chars::npos ? Chars() : value.substr(a, value.find_last_not_of(U' ') - a + 1);
     if (remove) {

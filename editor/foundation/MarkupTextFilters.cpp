@@ -56,7 +56,7 @@ bool like(CharsView s, CharsView p) {
     return pi == p.size();
 }
 
-bool white(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
+bool isWhiteSpace(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
 
 }  // namespace
 
@@ -89,7 +89,7 @@ void CDOMFilterService::FilterAttribute(std::string& html, const std::string& at
         }
         if (!inTag) continue;
         if (inValue) {
-            if (quoted ? c == q : (c == U'/' || c == U'>' || white(c))) inValue = false;
+            if (quoted ? c == q : (c == U'/' || c == U'>' || isWhiteSpace(c))) inValue = false;
         } else if (c == U'=') {
             p = htmlscan::SkipWhiteSpace(t, p + 1);
             q = text::at(t, p);
@@ -101,7 +101,7 @@ void CDOMFilterService::FilterAttribute(std::string& html, const std::string& at
         if (c == U'>') inTag = false;
         if (!nameAt(p)) continue;
         char32_t after = text::at(t, p + L);
-        bool boundary = white(text::at(t, p - 1)) && (after == U'=' || white(after) || after == U'/' || after == U'>');
+        bool boundary = isWhiteSpace(text::at(t, p - 1)) && (after == U'=' || isWhiteSpace(after) || after == U'/' || after == U'>');
         if (!boundary) {
             p += L - 1;
             continue;

@@ -7,71 +7,68 @@
 
 namespace scrivane::modParseHtml {
 
-using text::toChars;
-using text::toUtf8;
-
 bool IsTagAt(long position, std::string_view t, std::string_view name) {
-    return htmlscan::IsTagAt(position, toChars(t), toChars(name));
+    return htmlscan::IsTagAt(position, text::toChars(t), text::toChars(name));
 }
-std::string GetTagName(long position, std::string_view t) { return toUtf8(htmlscan::GetTagName(position, toChars(t))); }
+std::string GetTagName(long position, std::string_view t) { return text::toUtf8(htmlscan::GetTagName(position, text::toChars(t))); }
 std::string GetTagToken(long position, std::string_view t) {
-    return toUtf8(htmlscan::GetTagToken(position, toChars(t)));
+    return text::toUtf8(htmlscan::GetTagToken(position, text::toChars(t)));
 }
 long FindStartTag(long start, std::string_view t, std::string_view name, long limit) {
-    return htmlscan::FindStartTag(start, toChars(t), toChars(name), limit);
+    return htmlscan::FindStartTag(start, text::toChars(t), text::toChars(name), limit);
 }
 long FindMatchingEndTag(long position, std::string_view t, std::string_view name) {
-    return htmlscan::FindMatchingEndTag(position, toChars(t), toChars(name));
+    return htmlscan::FindMatchingEndTag(position, text::toChars(t), text::toChars(name));
 }
-long FindTagEnd(long position, std::string_view t) { return htmlscan::FindTagEnd(position, toChars(t)); }
+long FindTagEnd(long position, std::string_view t) { return htmlscan::FindTagEnd(position, text::toChars(t)); }
 long FindTagClose(long position, std::string_view t, long& kind) {
     kind = 1;
     try {
-        return htmlscan::FindTagClose(position, toChars(t), kind);
+        return htmlscan::FindTagClose(position, text::toChars(t), kind);
     } catch (...) {
         return position;
     }
 }
-long NextTagStart(long position, std::string_view t) { return htmlscan::NextTagStart(position, toChars(t)); }
+long NextTagStart(long position, std::string_view t) { return htmlscan::NextTagStart(position, text::toChars(t)); }
 
 long FindAttributeName(long tagPosition, std::string_view t, std::string_view name) {
-    return htmlscan::FindAttributeName(tagPosition, toChars(t), toChars(name));
+    return htmlscan::FindAttributeName(tagPosition, text::toChars(t), text::toChars(name));
 }
 bool FindAttributeValue(long tagPosition, std::string_view t, std::string_view name, long& valueStart,
                         long& valueLength, bool& quoted) {
-    return htmlscan::FindAttributeValue(tagPosition, toChars(t), toChars(name), valueStart, valueLength, quoted);
+    return htmlscan::FindAttributeValue(tagPosition, text::toChars(t), text::toChars(name), valueStart, valueLength, quoted);
 }
 void AttributeValueExtent(long& valueStart, std::string_view t, long& length, bool& quoted) {
-    htmlscan::AttributeValueExtent(valueStart, toChars(t), length, quoted);
+    htmlscan::AttributeValueExtent(valueStart, text::toChars(t), length, quoted);
 }
 std::string GetAttribute(std::string_view t, std::string_view name, long tagPosition) {
-    return toUtf8(htmlscan::GetAttribute(toChars(t), toChars(name), tagPosition));
+    return text::toUtf8(htmlscan::GetAttribute(text::toChars(t), text::toChars(name), tagPosition));
 }
 void SetAttribute(std::string& t, std::string_view name, std::string_view value, long tagPosition) {
-    Chars c = toChars(t);
-    htmlscan::SetAttribute(c, toChars(name), toChars(value), tagPosition);
-    t = toUtf8(c);
+    Chars c = text::toChars(t);
+    htmlscan::SetAttribute(c, text::toChars(name), text::toChars(value), tagPosition);
+    t = text::toUtf8(c);
 }
 bool RemoveAttribute(std::string& t, std::string_view name, long tagPosition) {
-    Chars c = toChars(t);
-    if (!htmlscan::RemoveAttribute(c, toChars(name), tagPosition)) return false;
-    t = toUtf8(c);
+    Chars c = text::toChars(t);
+    if (!htmlscan::RemoveAttribute(c, text::toChars(name), tagPosition)) return false;
+    t = text::toUtf8(c);
     return true;
 }
-std::string QuoteValue(std::string_view value) { return toUtf8(htmlscan::QuoteValue(toChars(value))); }
+std::string QuoteValue(std::string_view value) { return text::toUtf8(htmlscan::QuoteValue(text::toChars(value))); }
 std::string FormatAttribute(std::string_view name, std::string_view value) {
-    return toUtf8(htmlscan::FormatAttribute(toChars(name), toChars(value)));
+    return text::toUtf8(htmlscan::FormatAttribute(text::toChars(name), text::toChars(value)));
 }
-long SkipAttribute(long position, std::string_view t) { return htmlscan::SkipAttribute(position, toChars(t)); }
+long SkipAttribute(long position, std::string_view t) { return htmlscan::SkipAttribute(position, text::toChars(t)); }
 
 void GetLinkAttributes(std::string_view tagText, std::string& href, std::string& target) {
     href.clear();
     target.clear();
-    Chars t = toChars(tagText);
+    Chars t = text::toChars(tagText);
     if (!htmlscan::IsTagAt(1, t, U"A")) return;
-    href = toUtf8(htmlscan::GetAttribute(t, U"href", 1));
+    href = text::toUtf8(htmlscan::GetAttribute(t, U"href", 1));
     modFileFunctions::ToForwardSlashes(href);
-    target = toUtf8(htmlscan::GetAttribute(t, U"target", 1));
+    target = text::toUtf8(htmlscan::GetAttribute(t, U"target", 1));
 }
 
 void GetImageAttributes(std::string& tagText, std::string& src, std::string& alt, std::string& align,
@@ -79,26 +76,26 @@ void GetImageAttributes(std::string& tagText, std::string& src, std::string& alt
                         std::string& vspace, bool allowPercent) {
     src.clear(), alt.clear(), align.clear(), width.clear(), height.clear();
     border.clear(), hspace.clear(), vspace.clear();
-    Chars t = toChars(tagText);
+    Chars t = text::toChars(tagText);
     if (!htmlscan::IsTagAt(1, t, U"IMG")) return;
-    src = toUtf8(htmlscan::GetAttribute(t, U"src", 1));
+    src = text::toUtf8(htmlscan::GetAttribute(t, U"src", 1));
     modFileFunctions::ToForwardSlashes(src);
-    alt = toUtf8(htmlscan::GetAttribute(t, U"alt", 1));
-    align = toUtf8(htmlscan::GetAttribute(t, U"align", 1));
+    alt = text::toUtf8(htmlscan::GetAttribute(t, U"alt", 1));
+    align = text::toUtf8(htmlscan::GetAttribute(t, U"align", 1));
     Chars style = htmlscan::GetAttribute(t, U"style", 1);
     bool movedW = false, movedH = false;
-    width = toUtf8(htmlscan::MoveStyleSizeToAttribute(t, style, movedW, U"WIDTH", U"width", allowPercent, 1, true));
-    height = toUtf8(htmlscan::MoveStyleSizeToAttribute(t, style, movedH, U"HEIGHT", U"height", allowPercent, 1, true));
+    width = text::toUtf8(htmlscan::MoveStyleSizeToAttribute(t, style, movedW, U"WIDTH", U"width", allowPercent, 1, true));
+    height = text::toUtf8(htmlscan::MoveStyleSizeToAttribute(t, style, movedH, U"HEIGHT", U"height", allowPercent, 1, true));
     if (movedW || movedH) htmlscan::SetAttribute(t, U"style", style, 1);
-    border = toUtf8(htmlscan::GetAttribute(t, U"border", 1));
-    hspace = toUtf8(htmlscan::GetAttribute(t, U"hspace", 1));
-    vspace = toUtf8(htmlscan::GetAttribute(t, U"vspace", 1));
-    tagText = toUtf8(t);
+    border = text::toUtf8(htmlscan::GetAttribute(t, U"border", 1));
+    hspace = text::toUtf8(htmlscan::GetAttribute(t, U"hspace", 1));
+    vspace = text::toUtf8(htmlscan::GetAttribute(t, U"vspace", 1));
+    tagText = text::toUtf8(t);
 }
 
 bool IsEmptyParagraph(std::string_view textIn) {
     try {
-        Chars t = toChars(textIn);
+        Chars t = text::toChars(textIn);
         if (t.size() > 40) return false;
         t = text::lower(t);
         std::size_t a = 0;

@@ -8,11 +8,6 @@
 
 namespace scrivane::htmlscan {
 
-using text::at;
-using text::find;
-using text::len;
-using text::mid;
-
 namespace {
 
 void requirePosition(long p) {
@@ -33,7 +28,7 @@ long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
     long p = from;
     stopped = false;
     while (p <= last) {
-        char32_t c = at(t, p);
+        char32_t c = text::at(t, p);
         if (state == Quoted) {
             if (c == quote) state = Outside;
             ++p;
@@ -59,7 +54,7 @@ long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
         }
         if (c == '=') {
             long v = SkipWhiteSpace(t, p + 1);
-            char32_t vc = at(t, v);
+            char32_t vc = text::at(t, v);
             if (isQuote(vc)) {
                 state = Quoted;
                 quote = vc;
@@ -90,54 +85,54 @@ bool isWhite(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
 long SkipWhiteSpace(CharsView t, long start) {
     if (start < 1) return 0;
     long p = start;
-    while (p <= len(t) && isWhite(at(t, p))) ++p;
+    while (p <= text::len(t) && isWhite(text::at(t, p))) ++p;
     return p;
 }
 
 long FindWhiteSpace(CharsView t, long start) {
     long p = std::max(1L, start);
-    while (p <= len(t) && !isWhite(at(t, p))) ++p;
+    while (p <= text::len(t) && !isWhite(text::at(t, p))) ++p;
     return p;
 }
 
 bool IsTagAt(long position, CharsView t, CharsView name) {
     requirePosition(position);
-    if (at(t, position) != '<') return false;
+    if (text::at(t, position) != '<') return false;
     if (!equalsAt(t, position + 1, name, CompareMode::Text)) return false;
     long after = position + 1 + static_cast<long>(name.size());
-    return after > len(t) || isDelimiter(at(t, after));
+    return after > text::len(t) || isDelimiter(text::at(t, after));
 }
 
 Chars GetTagName(long position, CharsView t) {
     requirePosition(position);
-    if (at(t, position) != '<') return Chars();
+    if (text::at(t, position) != '<') return Chars();
     long s = position + 1;
-    if (at(t, s) == '/') ++s;
-    while (s <= len(t) && !isDelimiter(at(t, s))) ++s;
-    return mid(t, position + 1, s - position - 1);
+    if (text::at(t, s) == '/') ++s;
+    while (s <= text::len(t) && !isDelimiter(text::at(t, s))) ++s;
+    return text::mid(t, position + 1, s - position - 1);
 }
 
 Chars GetTagToken(long position, CharsView t) {
     requirePosition(position);
-    if (at(t, position) != '<') return Chars();
+    if (text::at(t, position) != '<') return Chars();
     long s = position + 1;
-    while (s <= len(t)) {
-        char32_t c = at(t, s);
+    while (s <= text::len(t)) {
+        char32_t c = text::at(t, s);
         if (c == '/') {
-            if (at(t, s + 1) == '>') break;
+            if (text::at(t, s + 1) == '>') break;
             ++s;
             continue;
         }
         if (isDelimiter(c)) break;
         ++s;
     }
-    return mid(t, position + 1, s - position - 1);
+    return text::mid(t, position + 1, s - position - 1);
 }
 
 long FindStartTag(long start, CharsView t, CharsView name, long limit) {
     requirePosition(start);
     while (start <= limit || limit == 0) {
-        long p = find(t, U"<", start);
+        long p = text::find(t, U"<", start);
         if (p == 0) return 0;
         if (IsTagAt(p, t, name)) return p;
         start = p + 1;
@@ -148,7 +143,7 @@ long FindStartTag(long start, CharsView t, CharsView name, long limit) {
 long FindMatchingEndTag(long position, CharsView t, CharsView name) {
     requirePosition(position);
     Chars endTag = U"</" + Chars(name) + U">";
-    long e = find(t, endTag, position + 1, CompareMode::Text);
+    long e = text::find(t, endTag, position + 1, CompareMode::Text);
     if (e == 0) return 0;
     long s = FindStartTag(position + 1, t, name, e);
     long depth = 1;
@@ -158,7 +153,7 @@ long FindMatchingEndTag(long position, CharsView t, CharsView name) {
             s = FindStartTag(s + 1, t, name, 0);
         } else if (e > 0) {
             --depth;
-            if (depth > 0) e = find(t, endTag, e + 1, CompareMode::Text);
+            if (depth > 0) e = text::find(t, endTag, e + 1, CompareMode::Text);
         } else {
             return 0;
         }
@@ -168,46 +163,46 @@ long FindMatchingEndTag(long position, CharsView t, CharsView name) {
 
 long FindTagEnd(long position, CharsView t) {
     requirePosition(position);
-    const long L = len(t);
+    const long L = text::len(t);
     if (L < position + 2) return 0;
     if (L >= position + 7 && equalsAt(t, position, U"<!--", CompareMode::Binary)) {
-        long f = find(t, U"-->", position + 4);
+        long f = text::find(t, U"-->", position + 4);
         return f ? f + 2 : 0;
     }
     if (L >= position + 5 && equalsAt(t, position, U"<![", CompareMode::Binary)) {
-        long f = find(t, U"]>", position + 3);
+        long f = text::find(t, U"]>", position + 3);
         return f ? f + 1 : 0;
     }
-    if (at(t, position) != '<') return 0;
+    if (text::at(t, position) != '<') return 0;
     bool stopped = false;
     // The last character is never tested: without a ">" before it the scan ends there anyway.
-    return valueScan(t, position + 1, L - 1, [&](long p) { return at(t, p) == '>' ? kStop : kNext; }, stopped);
+    return valueScan(t, position + 1, L - 1, [&](long p) { return text::at(t, p) == '>' ? kStop : kNext; }, stopped);
 }
 
 long FindTagClose(long position, CharsView t, long& kind) {
-    const long L = len(t);
+    const long L = text::len(t);
     kind = 1;
     bool stopped = false;
     long p = valueScan(t, std::max(position + 1, 1L), L - 1,
-                       [&](long q) { return at(t, q) == '>' ? kStop : kNext; }, stopped);
+                       [&](long q) { return text::at(t, q) == '>' ? kStop : kNext; }, stopped);
     if (!stopped) {
-        if (p == L && at(t, L) == '>')
+        if (p == L && text::at(t, L) == '>')
             stopped = true;
         else
             return L + 1;
     }
-    kind = at(t, p - 1) == '/' ? 2 : 1;
+    kind = text::at(t, p - 1) == '/' ? 2 : 1;
     return p;
 }
 
 long NextTagStart(long position, CharsView t) {
     requirePosition(position);
-    if (at(t, position) == '<') {
+    if (text::at(t, position) == '<') {
         position = FindTagEnd(position, t);
         if (position == 0) return 0;
     }
     bool stopped = false;
-    long p = valueScan(t, position + 1, len(t) - 1, [&](long q) { return at(t, q) == '<' ? kStop : kNext; }, stopped);
+    long p = valueScan(t, position + 1, text::len(t) - 1, [&](long q) { return text::at(t, q) == '<' ? kStop : kNext; }, stopped);
     return stopped ? p : 0;
 }
 
@@ -218,17 +213,17 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
     long found = 0;
     bool stopped = false;
     valueScan(
-        t, tagPosition, len(t) - 1,
+        t, tagPosition, text::len(t) - 1,
         [&](long p) -> long {
             if (equalsAt(t, p, name, CompareMode::Text)) {
-                char32_t after = at(t, p + n);
-                if (isWhite(at(t, p - 1)) && (after == '=' || isWhite(after))) {
+                char32_t after = text::at(t, p + n);
+                if (isWhite(text::at(t, p - 1)) && (after == '=' || isWhite(after))) {
                     found = p;
                     return kStop;
                 }
                 return p + n + 1;  // the character after a rejected name is passed over
             }
-            if (at(t, p) == '>') return kStop;
+            if (text::at(t, p) == '>') return kStop;
             return kNext;
         },
         stopped);
@@ -236,13 +231,13 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
 }
 
 void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) {
-    const long L = len(t);
+    const long L = text::len(t);
     start = SkipWhiteSpace(t, start);
-    const char32_t c = at(t, start);
+    const char32_t c = text::at(t, start);
     long end = 0;
     quoted = false;
     if (isQuote(c)) {
-        long close = find(t, Chars(1, c), start + 1);
+        long close = text::find(t, Chars(1, c), start + 1);
         if (close) {
             quoted = true;
             end = close;
@@ -279,7 +274,7 @@ bool FindAttributeValue(long tagPosition, CharsView t, CharsView name, long& val
     long c = FindTagClose(tagPosition, t, kind);
     if (c > 0 && c < n) return false;
     long afterName = n + static_cast<long>(name.size());
-    long eq = find(t, U"=", afterName);
+    long eq = text::find(t, U"=", afterName);
     // A bare attribute (nowrap) has no value: the "=" must be the next thing after the name, not
     // the "=" of an attribute that follows it.
     if (eq == 0 || SkipWhiteSpace(t, afterName) != eq) return false;
@@ -292,7 +287,7 @@ Chars GetAttribute(CharsView t, CharsView name, long tagPosition) {
     long s = 0, l = 0;
     bool q = false;
     if (!FindAttributeValue(tagPosition, t, name, s, l, q)) return Chars();
-    Chars v = mid(t, s, l);
+    Chars v = text::mid(t, s, l);
     if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : Chars();
     return v;
 }
@@ -327,7 +322,7 @@ void SetAttribute(Chars& t, CharsView name, CharsView value, long tagPosition) {
     long c = FindTagClose(tagPosition, t, kind);
     long insertAt = kind == 2 ? c - 1 : c;
     Chars attr = FormatAttribute(name, q);
-    if (insertAt > len(t) || insertAt < 1)
+    if (insertAt > text::len(t) || insertAt < 1)
         t += attr;
     else
         t.insert(static_cast<std::size_t>(insertAt - 1), attr);
@@ -344,13 +339,13 @@ bool RemoveAttribute(Chars& t, CharsView name, long tagPosition) {
 }
 
 long SkipAttribute(long position, CharsView t) {
-    const long L = len(t);
+    const long L = text::len(t);
     if (position > L) return position;
     bool seenEquals = false, stopped = false;
     long p = valueScan(
         t, position + 1, L,
         [&](long q) {
-            char32_t c = at(t, q);
+            char32_t c = text::at(t, q);
             if (seenEquals && isWhite(c)) return kStop;
             if (c == '=') seenEquals = true;
             return kNext;

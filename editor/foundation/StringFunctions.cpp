@@ -8,15 +8,13 @@
 namespace scrivane::modStringFunctions {
 
 
-using text::toChars;
-using text::toUtf8;
 
 void RemoveText(std::string& textIn, std::string_view startMarker, std::string_view endMarker, bool firstOnly,
                 long& count, CompareMode mode) {
     count = 0;
-    const Chars s = toChars(startMarker), e = toChars(endMarker);
+    const Chars s = text::toChars(startMarker), e = text::toChars(endMarker);
     if (s.empty()) return;
-    const Chars t = toChars(textIn);
+    const Chars t = text::toChars(textIn);
     // One pass that copies what stays: a search that goes on where a removal ended sees exactly
     // what the text holds after that removal, so the result is that of removing each in turn.
     Chars out;
@@ -37,7 +35,7 @@ void RemoveText(std::string& textIn, std::string_view startMarker, std::string_v
     }
     if (count == 0) return;
     out.append(t, static_cast<std::size_t>(from - 1), std::string::npos);
-    textIn = toUtf8(out);
+    textIn = text::toUtf8(out);
 }
 
 void RemoveCrLf(std::string& text) {
@@ -108,21 +106,21 @@ void ReplaceAll(std::string& text, std::string_view search, std::string_view rep
                 long& count, CompareMode mode, bool guard) {
     count = 0;
     if (search.empty()) return;
-    Chars t = toChars(text);
-    ReplaceAll(t, toChars(search), toChars(replacement), firstOnly, count, mode, guard);
-    if (count > 0) text = toUtf8(t);
+    Chars t = text::toChars(text);
+    ReplaceAll(t, text::toChars(search), text::toChars(replacement), firstOnly, count, mode, guard);
+    if (count > 0) text = text::toUtf8(t);
 }
 
 void ReplaceRange(std::string& text, long start, long length, std::string_view replacement) {
-    Chars t = toChars(text);
+    Chars t = text::toChars(text);
     if (start < 1 || length < 0 || start + length - 1 > static_cast<long>(t.size())) return;
-    t.replace(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length), toChars(replacement));
-    text = toUtf8(t);
+    t.replace(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length), text::toChars(replacement));
+    text = text::toUtf8(t);
 }
 
 namespace {
 
-int hexDigit(char32_t c) {
+int hexDigitValue(char32_t c) {
     if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
     if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
     if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
@@ -135,7 +133,7 @@ std::string URLEncode(std::string_view textIn) {
     static const char* hex = "0123456789ABCDEF";
     static const std::string_view keep = "$-_.+!*'()";
     std::string out;
-    for (char32_t c : toChars(textIn)) {
+    for (char32_t c : text::toChars(textIn)) {
         if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
             (c < 0x80 && keep.find(static_cast<char>(c)) != std::string_view::npos)) {
             out += static_cast<char>(c);
@@ -151,7 +149,7 @@ std::string URLEncode(std::string_view textIn) {
 }
 
 std::string URLDecode(std::string_view textIn) {
-    const Chars t = toChars(textIn);
+    const Chars t = text::toChars(textIn);
     Chars out;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i] != '%') {
@@ -159,20 +157,20 @@ std::string URLDecode(std::string_view textIn) {
             continue;
         }
         if (i + 2 >= t.size()) continue;  // fewer than two characters follow: the "%" is dropped
-        int hi = hexDigit(t[i + 1]), lo = hexDigit(t[i + 2]);
+        int hi = hexDigitValue(t[i + 1]), lo = hexDigitValue(t[i + 2]);
         int v = 0;
         if (hi >= 0) v = lo >= 0 ? hi * 16 + lo : hi;
         out += platform::vb::ansiChar(static_cast<unsigned char>(v));
         i += 2;
     }
-    return toUtf8(out);
+    return text::toUtf8(out);
 }
 
 std::string ToIdentifier(std::string_view textIn) {
-    Chars t = toChars(textIn);
+    Chars t = text::toChars(textIn);
     for (auto& c : t)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) c = '_';
-    return toUtf8(t);
+    return text::toUtf8(t);
 }
 
 bool IsQuoteChar(std::string_view text) { return text == "'" || text == "\""; }
@@ -185,7 +183,7 @@ bool IsWhiteSpaceChar(char32_t c) { return kWhite.find(c) != Chars::npos; }
 
 bool IsWhiteSpace(std::string_view textIn) {
     if (textIn.empty()) return false;
-    return kWhite.find(toChars(textIn)) != Chars::npos;
+    return kWhite.find(text::toChars(textIn)) != Chars::npos;
 }
 
 long FindFirstOf(long start, CharsView t, CharsView set) {
@@ -196,12 +194,12 @@ long FindFirstOf(long start, CharsView t, CharsView set) {
 }
 
 long FindFirstOf(long start, std::string_view text, std::string_view set) {
-    return FindFirstOf(start, toChars(text), toChars(set));
+    return FindFirstOf(start, text::toChars(text), text::toChars(set));
 }
 
 void RemoveMarkerPairs(std::string& textIn, std::string_view startMarker, std::string_view endMarker) {
-    Chars t = toChars(textIn);
-    const Chars s = toChars(startMarker), e = toChars(endMarker);
+    Chars t = text::toChars(textIn);
+    const Chars s = text::toChars(startMarker), e = text::toChars(endMarker);
     if (s.empty()) return;
     bool changed = false;
     for (;;) {
@@ -213,7 +211,7 @@ void RemoveMarkerPairs(std::string& textIn, std::string_view startMarker, std::s
         if (q == 0) break;
         t.erase(static_cast<std::size_t>(q - 1), e.size());
     }
-    if (changed) textIn = toUtf8(t);
+    if (changed) textIn = text::toUtf8(t);
 }
 
 }  // namespace scrivane::modStringFunctions

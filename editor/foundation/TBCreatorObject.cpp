@@ -10,7 +10,6 @@
 
 namespace scrivane {
 
-using platform::com::iequals;
 using platform::com::ObjectRef;
 using platform::com::Variant;
 namespace vb = platform::vb;
@@ -22,9 +21,9 @@ namespace {
 }
 
 // An optional argument: its value, or the default when the caller left it out.
-std::string Text(const std::vector<Variant>& a, std::size_t i) { return Arg(a, i).isEmpty() ? std::string() : vb::CStr(Arg(a, i)); }
-std::int32_t Long(const std::vector<Variant>& a, std::size_t i) { return Arg(a, i).isEmpty() ? 0 : vb::CLng(Arg(a, i)); }
-std::int16_t Int(const std::vector<Variant>& a, std::size_t i) { return Arg(a, i).isEmpty() ? 0 : vb::CInt(Arg(a, i)); }
+std::string OptionalText(const std::vector<Variant>& a, std::size_t i) { return Arg(a, i).isEmpty() ? std::string() : vb::CStr(Arg(a, i)); }
+std::int32_t OptionalLong(const std::vector<Variant>& a, std::size_t i) { return Arg(a, i).isEmpty() ? 0 : vb::CLng(Arg(a, i)); }
+std::int16_t OptionalInt(const std::vector<Variant>& a, std::size_t i) { return Arg(a, i).isEmpty() ? 0 : vb::CInt(Arg(a, i)); }
 
 // One command state record; it holds the record itself, which outlives a rebuild of the list.
 class StateInfoObject : public Automation {
@@ -39,7 +38,7 @@ public:
     }
     Variant member(std::string_view name, CallKind kind, std::vector<Variant>& a) override {
         CMenuCmdStateInfo& s = *info_;
-        auto is = [&](const char* n) { return iequals(name, n); };
+        auto is = [&](const char* n) { return platform::com::iequals(name, n); };
         const bool put = kind == CallKind::PropertyPut;
         if (is("Index")) {
             if (put) s.Index = vb::CInt(Arg(a, 0));
@@ -77,7 +76,7 @@ public:
     }
     Variant member(std::string_view name, CallKind kind, std::vector<Variant>& a) override {
         CMenuCmdStateList& list = builder_->Owner().AllCmdStateInfo();
-        auto is = [&](const char* n) { return iequals(name, n); };
+        auto is = [&](const char* n) { return platform::com::iequals(name, n); };
         const Variant& key = Arg(a, 0);
         const bool byPosition = key.type() != platform::com::VarType::String;
         if (kind != CallKind::PropertyPut) {
@@ -115,21 +114,21 @@ const platform::com::DispatchIds& TBCreatorObject::ids() const {
 }
 
 Variant TBCreatorObject::member(std::string_view name, CallKind kind, std::vector<Variant>& a) {
-    auto is = [&](const char* n) { return iequals(name, n); };
+    auto is = [&](const char* n) { return platform::com::iequals(name, n); };
     if (kind == CallKind::PropertyPut || !ids().idOf(name)) platform::com::raise(platform::com::err::NotSupported);
     CTBCreator& m = Owner();
-    auto s = [&](std::size_t i) { return Text(a, i); };
+    auto s = [&](std::size_t i) { return OptionalText(a, i); };
     if (is("MenuFont")) {
-        m.MenuFont(s(0), Int(a, 1), vb::CBool(Arg(a, 2)), Long(a, 3));
+        m.MenuFont(s(0), OptionalInt(a, 1), vb::CBool(Arg(a, 2)), OptionalLong(a, 3));
         return {};
     }
     if (is("HideAbout")) return Variant(m.HideAbout());
     if (is("ShowAbout")) return Variant(m.ShowAbout());
-    if (is("ToolbarAdd")) return Variant(m.ToolbarAdd(s(0), s(1), Long(a, 2), Long(a, 3), Long(a, 4), Long(a, 5), s(6)));
-    if (is("ToolbarModify")) return Variant(m.ToolbarModify(s(0), Long(a, 1)));
+    if (is("ToolbarAdd")) return Variant(m.ToolbarAdd(s(0), s(1), OptionalLong(a, 2), OptionalLong(a, 3), OptionalLong(a, 4), OptionalLong(a, 5), s(6)));
+    if (is("ToolbarModify")) return Variant(m.ToolbarModify(s(0), OptionalLong(a, 1)));
     if (is("HideAllMenus")) { m.HideAllMenus(); return {}; }
     if (is("ShowAllMenus")) { m.ShowAllMenus(); return {}; }
-    if (is("CommandDelete")) { m.CommandDelete(s(0), s(1), Int(a, 2)); return {}; }
+    if (is("CommandDelete")) { m.CommandDelete(s(0), s(1), OptionalInt(a, 2)); return {}; }
     if (is("CommandItem")) return Variant(ObjectRef(m.CommandItem(s(0))));
     if (is("PopupMenu")) { m.PopupMenu(s(0), s(1)); return {}; }
     if (is("RequestStatus")) { m.RequestStatus(s(0), vb::CBool(Arg(a, 1))); return {}; }
@@ -144,11 +143,11 @@ Variant TBCreatorObject::member(std::string_view name, CallKind kind, std::vecto
     std::string command = s(0);
     Variant result;
     if (is("CommandAdd"))
-        result = Variant(ObjectRef(m.CommandAdd(command, s(1), s(2), s(3), Long(a, 4), Long(a, 5), s(6), Long(a, 7), Int(a, 8))));
+        result = Variant(ObjectRef(m.CommandAdd(command, s(1), s(2), s(3), OptionalLong(a, 4), OptionalLong(a, 5), s(6), OptionalLong(a, 7), OptionalInt(a, 8))));
     else if (is("SeparatorBarAdd"))
-        result = Variant(m.SeparatorBarAdd(command, s(1), Int(a, 2)));
+        result = Variant(m.SeparatorBarAdd(command, s(1), OptionalInt(a, 2)));
     else
-        result = Variant(m.SeparatorSpaceAdd(command, s(1), Int(a, 2)));
+        result = Variant(m.SeparatorSpaceAdd(command, s(1), OptionalInt(a, 2)));
     if (!a.empty()) a[0] = Variant(command);
     return result;
 }

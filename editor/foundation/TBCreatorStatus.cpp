@@ -8,6 +8,8 @@
 
 namespace scrivane {
 
+using platform::com::Variant;
+
 namespace {
 
 // The context menu's twin of a toolbar command.
@@ -15,7 +17,7 @@ std::string twinName(const std::string& cmdName) { return "__" + cmdName; }
 
 void grayItem(IToolbarControl& toolbar, const std::string& name, bool gray) {
     try {
-        if (auto item = toolbar.CommandItem(platform::com::Variant(name)); item && item->IsValid()) item->CmdGray(gray);
+        if (auto item = toolbar.CommandItem(Variant(name)); item && item->IsValid()) item->CmdGray(gray);
     } catch (const std::exception&) {
     }
 }
@@ -89,7 +91,7 @@ void CTBCreator::RebuildCommandStates() {
     }
     for (std::int16_t position = 0; position < count; ++position) {
         try {
-            auto item = toolbar_->CommandItem(platform::com::Variant(position));
+            auto item = toolbar_->CommandItem(Variant(position));
             if (item && item->IsValid()) AddCommandState(item->CmdName(), !item->CmdGray());
         } catch (const std::exception&) {
         }

@@ -19,7 +19,7 @@ dom::ElementPtr asPtr(dom::Element* e) {
 
 // The element of the selection: the one holding a caret or text, or the common parent of
 // selected controls (the control itself when there is one).
-dom::ElementPtr selectionElement(dom::Selection& selection) {
+dom::ElementPtr selectedElement(dom::Selection& selection) {
     if (selection.kind() == dom::SelectionType::Control) {
         auto controls = selection.createControlRange();
         return controls ? controls->commonParentElement() : nullptr;
@@ -79,7 +79,7 @@ dom::ElementPtr CTableService::FindSelectedTable(CDhtmlEdit* editor) {
     try {
         dom::Selection* selection = DocumentSelection(*editor);
         if (!selection) return nullptr;
-        dom::ElementPtr element = selectionElement(*selection);
+        dom::ElementPtr element = selectedElement(*selection);
         while (element && !isType(*element, "HTMLTable")) element = asPtr(element->parentElement());
         return element;
     } catch (...) {
@@ -103,7 +103,7 @@ std::shared_ptr<CTableService::Cells> CTableService::FindSelectedTableCells(CDht
     try {
         dom::Selection* selection = DocumentSelection(*editor);
         if (!selection) return cells;
-        for (dom::ElementPtr e = selectionElement(*selection); e; e = asPtr(e->parentElement())) {
+        for (dom::ElementPtr e = selectedElement(*selection); e; e = asPtr(e->parentElement())) {
             if (isType(*e, "HTMLTable")) {
                 for (const auto& row : rowsOf(*e))
                     for (const auto& cell : cellsOf(*row)) cells->push_back(cell);

@@ -5,6 +5,8 @@
 
 namespace scrivane {
 
+using platform::com::Variant;
+
 std::int16_t CHostedToolbar::ToolbarAdd(const std::string& name, const std::string& caption,
                                         std::int32_t captionAlignment, std::int32_t style, std::int32_t options,
                                         std::int32_t position, const std::string& parent) {
@@ -34,11 +36,11 @@ std::int16_t CHostedToolbar::PopupMenu(const std::string& menu, std::int16_t fla
 
 void CHostedToolbar::ShowToolbarPopup(bool show) { control_.ShowToolbarPopup(show); }
 
-std::shared_ptr<CCommandItem> CHostedToolbar::CommandItem(const platform::com::Variant& key) {
+std::shared_ptr<CCommandItem> CHostedToolbar::CommandItem(const Variant& key) {
     return control_.CommandItem(key);
 }
 
-std::shared_ptr<CToolbarItem> CHostedToolbar::Toolbars(const platform::com::Variant& key) {
+std::shared_ptr<CToolbarItem> CHostedToolbar::Toolbars(const Variant& key) {
     return control_.Toolbars(key);
 }
 

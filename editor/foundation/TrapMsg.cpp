@@ -28,7 +28,7 @@ Table& table() {
     return t;
 }
 
-Slot* find(WindowHandle window) {
+Slot* findSlot(WindowHandle window) {
     if (window == 0) return nullptr;
     for (auto& slot : table().slots)
         if (slot.window == window) return &slot;
@@ -52,7 +52,7 @@ void HookWindow(IWindowProcedures& windows, WindowHandle window, const std::shar
 }
 
 void UnhookWindow(WindowHandle window) {
-    Slot* slot = find(window);
+    Slot* slot = findSlot(window);
     if (!slot) return;
     WindowProcedure previous = std::move(slot->previous);
     IWindowProcedures* windows = slot->windows;
@@ -68,7 +68,7 @@ void UnhookWindow(WindowHandle window) {
 void ShutDownWindow(WindowHandle window) {
     std::shared_ptr<IHookedControl> control;
     try {
-        Slot* slot = find(window);
+        Slot* slot = findSlot(window);
         if (!slot) return;
         control = slot->control.lock();
         UnhookWindow(window);
@@ -78,7 +78,7 @@ void ShutDownWindow(WindowHandle window) {
 }
 
 std::int32_t DispatchHooked(WindowHandle window, std::uint32_t message, std::int32_t wParam, std::int32_t lParam) {
-    Slot* slot = find(window);
+    Slot* slot = findSlot(window);
     if (!slot) return 0;
     Table& t = table();
     t.cachedWindow = window;

@@ -26,7 +26,7 @@ std::shared_ptr<ui::Font> font(double size, bool bold = false, bool underline = 
 
 constexpr std::int32_t kBlue = 0x00FF0000;   // 0x00BBGGRR
 constexpr std::int32_t kGrey = 0x00808080;
-constexpr std::int32_t kWhite = 0x00FFFFFF;
+constexpr std::int32_t kWhiteColor = 0x00FFFFFF;
 
 }  // namespace
 
@@ -92,7 +92,7 @@ void frmAbout::build() {
     Line1_0.Move(120, 3120, 5560, 15);
     Line1_0.BackColor(kGrey);
     Line1_1.Move(120, 3135, 5560, 15);
-    Line1_1.BackColor(kWhite);
+    Line1_1.BackColor(kWhiteColor);
     cmdOK.Move(4245, 3240, 1260, 345);
     cmdOK.Caption("OK");
     cmdOK.Tag("stdOK");

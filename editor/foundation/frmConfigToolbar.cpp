@@ -7,6 +7,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/MsgBox.h"
+#include "editor/foundation/SkipFailureInternal.h"
 #include "editor/foundation/TBCreator.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/vb/Strings.h"
@@ -18,17 +19,9 @@ namespace vb = platform::vb;
 
 namespace {
 
-constexpr int kPageLeft = 210;
+constexpr int kPageShownLeft = 210;
 constexpr int kPageAway = -20000;
 constexpr std::size_t kMoveLimit = 128;
-
-template <typename F>
-void skipFailure(F&& step) {
-    try {
-        step();
-    } catch (...) {
-    }
-}
 
 }  // namespace
 
@@ -50,7 +43,7 @@ frmConfigToolbar::frmConfigToolbar(ui::MessageLoop& loop, ui::Prompt& prompt) : 
     tbsOptions.Add(0, "commands", "&Commands");
     tbsOptions.Add(0, "options", "&Options (unused)");
     for (ui::PictureBox* page : {&picOptions0, &picOptions1, &picOptions2}) {
-        page->Move(kPageLeft, 510, 6480, 3510);
+        page->Move(kPageShownLeft, 510, 6480, 3510);
         page->BorderStyle(0);
         page->Tag("x");
     }
@@ -672,7 +665,7 @@ void frmConfigToolbar::ShowTab() {
     int page = 1;
     for (ui::PictureBox* box : {&picOptions0, &picOptions1, &picOptions2}) {
         const bool shown = page++ == selected;
-        box->Left(shown ? kPageLeft : kPageAway);
+        box->Left(shown ? kPageShownLeft : kPageAway);
         box->Enabled(shown);
     }
 }

@@ -15,8 +15,6 @@ using platform::com::VarType;
 
 namespace {
 
-bool is(std::string_view a, const char* b) { return platform::com::iequals(a, b); }
-
 [[noreturn]] void unknownMember() { platform::com::raise(platform::com::err::NotSupported); }
 
 }  // namespace
@@ -68,34 +66,37 @@ std::string CAutoUploadFascia::getPropertyString(const std::string& name) {
 }
 
 Variant CAutoUploadFascia::get(std::string_view name) {
-    if (is(name, "TransferMethod")) return Variant(TransferMethod());
-    if (is(name, "ServerName")) return Variant(ServerName());
-    if (is(name, "ReadUploadResponse")) return Variant(ReadUploadResponse());
+    using modFasciaProperties::IsMember;
+    if (IsMember(name, "TransferMethod")) return Variant(TransferMethod());
+    if (IsMember(name, "ServerName")) return Variant(ServerName());
+    if (IsMember(name, "ReadUploadResponse")) return Variant(ReadUploadResponse());
     unknownMember();
 }
 
 void CAutoUploadFascia::put(std::string_view name, const Variant& value) {
-    if (is(name, "TransferMethod")) return TransferMethod(vb::CStr(value));
-    if (is(name, "ServerName")) return ServerName(vb::CStr(value));
+    using modFasciaProperties::IsMember;
+    if (IsMember(name, "TransferMethod")) return TransferMethod(vb::CStr(value));
+    if (IsMember(name, "ServerName")) return ServerName(vb::CStr(value));
     unknownMember();
 }
 
 Variant CAutoUploadFascia::call(std::string_view name, std::vector<Variant>& args) {
+    using modFasciaProperties::IsMember;
     auto text = [&](std::size_t i) { return i < args.size() ? vb::TextOf(args[i]) : std::string(); };
     auto number = [&](std::size_t i) { return i < args.size() ? vb::CLng(args[i]) : 0; };
-    if (is(name, "ReadUploadResponse")) return Variant(ReadUploadResponse());
-    if (is(name, "UploadConfirmMsg")) return UploadConfirmMsg(text(0), text(1)), Variant();
-    if (is(name, "SetFieldValue")) return SetFieldValue(text(0), text(1)), Variant();
-    if (is(name, "GetFieldValue")) return Variant(GetFieldValue(text(0)));
-    if (is(name, "RemoveFieldValue")) return RemoveFieldValue(text(0)), Variant();
-    if (is(name, "AddFileForUpload")) return AddFileForUpload(text(0), text(1)), Variant();
-    if (is(name, "ListFilesWithStatus")) return Variant(ListFilesWithStatus(number(0), text(1)));
-    if (is(name, "RemoveFileForUpload")) return RemoveFileForUpload(text(0)), Variant();
-    if (is(name, "setProperty")) return setProperty(text(0), args.size() > 1 ? args[1] : Variant()), Variant();
-    if (is(name, "getProperty")) return getProperty(text(0));
-    if (is(name, "getPropertyString")) return Variant(getPropertyString(text(0)));
-    if (is(name, "TransferMethod")) return Variant(TransferMethod());
-    if (is(name, "ServerName")) return Variant(ServerName());
+    if (IsMember(name, "ReadUploadResponse")) return Variant(ReadUploadResponse());
+    if (IsMember(name, "UploadConfirmMsg")) return UploadConfirmMsg(text(0), text(1)), Variant();
+    if (IsMember(name, "SetFieldValue")) return SetFieldValue(text(0), text(1)), Variant();
+    if (IsMember(name, "GetFieldValue")) return Variant(GetFieldValue(text(0)));
+    if (IsMember(name, "RemoveFieldValue")) return RemoveFieldValue(text(0)), Variant();
+    if (IsMember(name, "AddFileForUpload")) return AddFileForUpload(text(0), text(1)), Variant();
+    if (IsMember(name, "ListFilesWithStatus")) return Variant(ListFilesWithStatus(number(0), text(1)));
+    if (IsMember(name, "RemoveFileForUpload")) return RemoveFileForUpload(text(0)), Variant();
+    if (IsMember(name, "setProperty")) return setProperty(text(0), args.size() > 1 ? args[1] : Variant()), Variant();
+    if (IsMember(name, "getProperty")) return getProperty(text(0));
+    if (IsMember(name, "getPropertyString")) return Variant(getPropertyString(text(0)));
+    if (IsMember(name, "TransferMethod")) return Variant(TransferMethod());
+    if (IsMember(name, "ServerName")) return Variant(ServerName());
     unknownMember();
 }
 

@@ -18,6 +18,7 @@ namespace scrivane {
 
 namespace vb = platform::vb;
 namespace ui = platform::ui;
+using steps::Try;
 
 namespace {
 
@@ -31,8 +32,8 @@ constexpr std::int32_t kConfirmStyle = ui::mb::OKCancel | 0x100 | 0x40000;
 CAutoUploadService::CAutoUploadService(AutoUploadObjects objects) {
     if (!objects.transfer) objects.transfer = [](upload::TransferHost host) { return std::make_unique<upload::NvTransfer>(std::move(host)); };
     if (!objects.store) objects.store = [] { return std::make_unique<upload::LocalFileStore>(); };
-    steps::Try([&] { store_ = objects.store(); });
-    steps::Try([&] { transfer_ = objects.transfer(MakeHost()); });
+    Try([&] { store_ = objects.store(); });
+    Try([&] { transfer_ = objects.transfer(MakeHost()); });
     if (transfer_) ConnectEvents();
 }
 
@@ -64,7 +65,7 @@ void CAutoUploadService::ConnectEvents() {
         ReportError(error, text);
     });
     events.ProcessStatus.connect([this](std::int32_t, std::int32_t status, std::int32_t, std::int32_t, std::int32_t percent) {
-        if (framework_) steps::Try([&] { framework_->SurfaceFace().MsgDlgUpdate(); });
+        if (framework_) Try([&] { framework_->SurfaceFace().MsgDlgUpdate(); });
         UploadStatus.raise(currentFile_, currentIndex_, currentCount_, percent, 0, status == 0);
     });
 }
@@ -73,10 +74,10 @@ void CAutoUploadService::Release() {
     if (busy_ && transfer_) {
         cancelAll_ = true;
         for (int i = 0; i < 3 && busy_; ++i) {
-            steps::Try([&] { transfer_->Cancel(); });
+            Try([&] { transfer_->Cancel(); });
             if (framework_ && framework_->Loop()) framework_->Loop()->DoEvents();
         }
-        if (busy_) steps::Try([&] { transfer_->CloseConnection(); });
+        if (busy_) Try([&] { transfer_->CloseConnection(); });
     }
     framework_ = nullptr;
     record_ = nullptr;
@@ -149,7 +150,7 @@ void CAutoUploadService::MethodSetting(const std::string& text) {
     autoPage_ = kAutoReceivePage;
     SplitServerAndPage(autoPage_, serverName_);
     ApplyCookies();
-    steps::Try([&] { transfer_->SearchForBestConnection(ConnectionServer(), secure_ ? 1 : 0, loginName_, password_, autoPage_, 0); });
+    Try([&] { transfer_->SearchForBestConnection(ConnectionServer(), secure_ ? 1 : 0, loginName_, password_, autoPage_, 0); });
 }
 
 void CAutoUploadService::SplitServerAndPage(std::string& address, std::string& server) {
@@ -209,7 +210,7 @@ std::string CAutoUploadService::TransferMethod() {
     if (methodSetting_ != "AUTO") return IsKnownTransferMethod(methodSetting_) ? methodSetting_ : "POST";
     if (!transfer_) return "FTP";
     std::string best;
-    steps::Try([&] { best = transfer_->BestConnection(); });
+    Try([&] { best = transfer_->BestConnection(); });
     return best;
 }
 
@@ -222,50 +223,50 @@ bool CAutoUploadService::IsValidExtension(const std::string& fileName) const {
 
 std::string CAutoUploadService::ReadUploadResponse() {
     std::string text;
-    if (transfer_) steps::Try([&] { text = transfer_->Response(); });
+    if (transfer_) Try([&] { text = transfer_->Response(); });
     return text;
 }
 
 void CAutoUploadService::UploadConfirmMsg(const std::string& question, const std::string& title) {
-    if (transfer_) steps::Try([&] { transfer_->UploadConfirmationMsg(question, title); });
+    if (transfer_) Try([&] { transfer_->UploadConfirmationMsg(question, title); });
 }
 
 void CAutoUploadService::SetFieldValue(const std::string& name, const std::string& value) {
-    if (transfer_) steps::Try([&] { transfer_->AssignDataItem(name, value); });
+    if (transfer_) Try([&] { transfer_->AssignDataItem(name, value); });
 }
 
 std::string CAutoUploadService::GetFieldValue(const std::string& name) {
     std::string text;
-    if (transfer_) steps::Try([&] { text = transfer_->ReadDataItem(name); });
+    if (transfer_) Try([&] { text = transfer_->ReadDataItem(name); });
     return text;
 }
 
 void CAutoUploadService::RemoveFieldValue(const std::string& name) {
-    if (transfer_) steps::Try([&] { transfer_->RemoveDataItem(name); });
+    if (transfer_) Try([&] { transfer_->RemoveDataItem(name); });
 }
 
 void CAutoUploadService::AddFileForUpload(const std::string& name, const std::string& description, std::int32_t status) {
-    if (store_) steps::Try([&] { store_->AddFile(name, description, status); });
+    if (store_) Try([&] { store_->AddFile(name, description, status); });
 }
 
 std::string CAutoUploadService::ListFilesWithStatus(std::int32_t mask, const std::string& delimiter) {
     std::string text;
-    if (store_) steps::Try([&] { text = store_->GetFileList(mask, delimiter); });
+    if (store_) Try([&] { text = store_->GetFileList(mask, delimiter); });
     return text;
 }
 
 std::int32_t CAutoUploadService::FileStatus(const std::string& name) {
     std::int32_t status = 0;
-    if (store_) steps::Try([&] { status = store_->GetFileStatus(name); });
+    if (store_) Try([&] { status = store_->GetFileStatus(name); });
     return status;
 }
 
 void CAutoUploadService::RemoveFile(const std::string& name) {
-    if (store_) steps::Try([&] { store_->RemoveFile(name); });
+    if (store_) Try([&] { store_->RemoveFile(name); });
 }
 
 void CAutoUploadService::RemoveFileForUpload(const std::string& name) {
-    if (store_) steps::Try([&] { store_->SetFileStatus(name, kReset); });
+    if (store_) Try([&] { store_->SetFileStatus(name, kReset); });
 }
 
 std::int32_t CAutoUploadService::FilesWithStatus(std::vector<std::string>& pairs, std::int32_t mask) {
@@ -295,12 +296,12 @@ std::vector<std::string> CAutoUploadService::FilesWithStatusCollection(std::int3
 
 void CAutoUploadService::CancelSingle() {
     cancel_ = true;
-    if (transfer_) steps::Try([&] { transfer_->Cancel(); });
+    if (transfer_) Try([&] { transfer_->Cancel(); });
 }
 
 void CAutoUploadService::CancelAll() {
     cancelAll_ = true;
-    if (transfer_) steps::Try([&] { transfer_->Cancel(); });
+    if (transfer_) Try([&] { transfer_->Cancel(); });
 }
 
 }  // namespace scrivane

@@ -20,6 +20,7 @@ namespace scrivane {
 
 namespace vb = platform::vb;
 namespace ui = platform::ui;
+using steps::Try;
 
 namespace {
 
@@ -44,7 +45,7 @@ bool CAutoUploadService::UploadLocalFiles(std::string& html, CMediaFileInfo* rec
     if (method != "POST" && method != "FTP") return false;
     bool answer = false;
     record_ = record;
-    steps::Try([&] {
+    Try([&] {
         const std::int32_t n = CollectLocalFiles(html);
         if (n > 0) {
             documentHtml_ = html;
@@ -67,7 +68,7 @@ std::int32_t CAutoUploadService::CollectLocalFiles(const std::string& html) {
         return 0;
     }
     std::string found;
-    steps::Try([&] { found = transfer_->FindLocalFiles(html, "|"); });
+    Try([&] { found = transfer_->FindLocalFiles(html, "|"); });
     if (found.empty()) return 0;
     const std::vector<std::string> items = vb::Split(found, "|");
     const auto upper = static_cast<std::int32_t>(items.size()) - 1;
@@ -85,7 +86,7 @@ bool CAutoUploadService::SelectAndUploadFiles(bool disableCancel, bool showWhenN
     if (!framework_ || !framework_->Loop()) return false;  // no window to ask the user in
     if (!selectionDialog_) selectionDialog_ = std::make_unique<UploadFileDlg>(*framework_->Loop());
     UploadFileDlg& dialog = *selectionDialog_;
-    if (!steps::Try([&] { framework_->LoadForm(dialog); })) return false;
+    if (!Try([&] { framework_->LoadForm(dialog); })) return false;
     dialog.Init(connectionSpeed_, framework_->Locale(), disableCancel);
     dialog.ClearLists();
 
@@ -111,7 +112,7 @@ bool CAutoUploadService::SelectAndUploadFiles(bool disableCancel, bool showWhenN
     if (now || dialog.UploadLaterClicked) {
         if (ticked > 0) {
             for (std::size_t i = 0; i + 1 < files.size(); i += 2)
-                steps::Try([&] { store_->SetFileStatus(files[i], dialog.IsFileSelected(files[i]) ? kWaiting : kHeldBack); });
+                Try([&] { store_->SetFileStatus(files[i], dialog.IsFileSelected(files[i]) ? kWaiting : kHeldBack); });
         }
         FileSelectionComplete.raise();
     }
@@ -127,7 +128,7 @@ bool CAutoUploadService::SelectAndUploadFiles(bool disableCancel, bool showWhenN
 frmTransferStatus* CAutoUploadService::EnsureStatusDialog() {
     if (!framework_ || !framework_->Loop()) return statusDialog_.get();
     if (!statusDialog_) statusDialog_ = std::make_unique<frmTransferStatus>(*framework_->Loop());
-    if (!statusDialog_->Loaded()) steps::Try([&] { framework_->LoadForm(*statusDialog_); });
+    if (!statusDialog_->Loaded()) Try([&] { framework_->LoadForm(*statusDialog_); });
     return statusDialog_.get();
 }
 
@@ -150,7 +151,7 @@ bool CAutoUploadService::UploadWaitingFiles() {
         connectionStatus_ = 0;
         ApplyCookies();
         const std::string page = methodSetting_ == "AUTO" ? autoPage_ : methodSetting_;
-        if (!steps::Try([&] {
+        if (!Try([&] {
                 transfer_->OpenConnection(ConnectionServer(), connectionType_, secure_ ? 1 : 0, loginName_, password_, page);
             }) ||
             connectionStatus_ != 2)
@@ -164,7 +165,7 @@ bool CAutoUploadService::UploadWaitingFiles() {
         const std::string& name = files[i];
         const std::string& description = files[i + 1];
         if (!IsValidExtension(name)) {
-            steps::Try([&] { store_->SetFileStatus(name, kHeldBack); });
+            Try([&] { store_->SetFileStatus(name, kHeldBack); });
             if (statusDialog_) {
                 statusDialog_->SetFilePath("");
                 statusDialog_->SetFileDescription(Localized("filWait", "Please Wait ..."));
@@ -174,31 +175,31 @@ bool CAutoUploadService::UploadWaitingFiles() {
         }
         if (method == "POST") {
             std::int32_t sent = 0;
-            const bool called = steps::Try([&] { sent = transfer_->SendFile(name, description); });
+            const bool called = Try([&] { sent = transfer_->SendFile(name, description); });
             // Declined, or not sent for a reason of its own: the files not reached keep their status.
             if (called && sent == 0 && !cancelAll_ && !cancel_) break;
             std::string url;
-            const bool read = sent != 0 && steps::Try([&] { url = transfer_->URL(); });
+            const bool read = sent != 0 && Try([&] { url = transfer_->URL(); });
             // A file the server stored stays uploaded even when a cancel came as it finished.
             const bool stored = called && read && !url.empty();
-            steps::Try([&] { store_->SetFileStatus(name, stored ? kUploaded : kHeldBack); });
+            Try([&] { store_->SetFileStatus(name, stored ? kUploaded : kHeldBack); });
             if (cancelAll_) break;
             cancel_ = false;
         } else if (record_) {
             bool uploaded = false;
-            steps::Try([&] {
+            Try([&] {
                 record_->IsLocal(true);
                 record_->SrcFileLocationName(name);
                 uploaded = record_->UploadFile(false, false);
             });
             if (uploaded) {
-                steps::Try([&] { RewriteUploadedReference(documentHtml_, name, record_->WebPathName(), record_, false); });
-                steps::Try([&] { store_->SetFileStatus(name, kUploaded); });
+                Try([&] { RewriteUploadedReference(documentHtml_, name, record_->WebPathName(), record_, false); });
+                Try([&] { store_->SetFileStatus(name, kUploaded); });
             }
         }
     }
-    if (method == "POST") steps::Try([&] { transfer_->CloseConnection(); });
-    else if (record_ && !savedMethod.empty()) steps::Try([&] { record_->TransferMethod(savedMethod); });
+    if (method == "POST") Try([&] { transfer_->CloseConnection(); });
+    else if (record_ && !savedMethod.empty()) Try([&] { record_->TransferMethod(savedMethod); });
     if (statusDialog_) statusDialog_->Hide();
     busy_ = false;
     return true;
@@ -220,12 +221,12 @@ void CAutoUploadService::OnFileTransferStatus(const std::string& file, std::int3
     if (percent < 100) return;
     if (status) status->SetFileDescription(Localized("upfFin", "Upload of file finished."));
     std::string url, error;
-    steps::Try([&] {
+    Try([&] {
         url = transfer_->URL();
         error = transfer_->ErrorDescription();
     });
     if (!url.empty() && error.empty()) {
-        steps::Try([&] { RewriteUploadedReference(documentHtml_, file, url, record_, false); });
+        Try([&] { RewriteUploadedReference(documentHtml_, file, url, record_, false); });
     } else if (url.empty() && error.empty()) {
         ReportError(1, Localized("picFailedUpload",
                                  "The upload failed for an unknown reason.  The server was not able to process the "
@@ -263,7 +264,7 @@ void CAutoUploadService::RewriteUploadedReference(std::string& html, const std::
 void CAutoUploadService::ReplaceLocalFile(std::string& html, const std::string& oldName, const std::string& description,
                                           const std::string& newName) {
     if (!transfer_ || !store_) return;
-    steps::Try([&] {
+    Try([&] {
         html = transfer_->ModifyFileEntries(html, oldName, newName);
         store_->RemoveFile(oldName);
         store_->AddFile(newName, description, kWaiting);
@@ -287,7 +288,7 @@ bool CAutoUploadService::AskLogin() {
 
 void CAutoUploadService::ReportError(std::int32_t number, const std::string& text) {
     if (number <= 0 || !framework_ || !framework_->Prompt()) return;
-    steps::Try([&] { modMsgBox::ShowMessageBox(*framework_->Prompt(), text, ui::mb::OK, Localized("pcpEFC", "Error Copying File")); });
+    Try([&] { modMsgBox::ShowMessageBox(*framework_->Prompt(), text, ui::mb::OK, Localized("pcpEFC", "Error Copying File")); });
 }
 
 }  // namespace scrivane

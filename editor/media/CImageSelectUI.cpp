@@ -21,6 +21,7 @@ namespace scrivane {
 
 namespace ui = platform::ui;
 namespace vb = platform::vb;
+using steps::Try;
 
 namespace {
 
@@ -84,7 +85,7 @@ bool CImageSelectUI::Init(CFramework* framework, ui::TextBox* location, ui::Comb
     }
     if (choose_) listen(disconnect_, choose_, &ui::CommandButton::OnClick, [this] { ChooseClick(); });
     if (!framework_) return false;
-    return steps::Try([&] {
+    return Try([&] {
         record_ = record ? record : std::dynamic_pointer_cast<CMediaFileInfo>(framework_->ServiceClass("CMediaFileInfo"));
         bool listShown = false;
         if (record_) {
@@ -119,14 +120,14 @@ void CImageSelectUI::AddPageImages() {
     auto& images = modWDDX::ImageList();
     for (std::int32_t i = 1; i <= modWDDX::ImageCount() && i < static_cast<std::int32_t>(images.size()); ++i) {
         const auto& image = images[i];
-        steps::Try([&] { AddImageItem(image.location, image.title, image.width, image.height); });
+        Try([&] { AddImageItem(image.location, image.title, image.width, image.height); });
     }
 }
 
 void CImageSelectUI::AddImageItem(const std::string& path, const std::string& description, std::int32_t width,
                                   std::int32_t height) {
     if (!list_) return;
-    steps::Try([&] {
+    Try([&] {
         list_->Visible(true);
         list_->Enabled(true);
     });
@@ -137,7 +138,7 @@ void CImageSelectUI::AddImageItem(const std::string& path, const std::string& de
     item.Width = width;
     item.Height = height;
     items_.push_back(item);
-    steps::Try([&] {
+    Try([&] {
         list_->AddItem(item.Description);
         list_->ItemData(list_->NewIndex(), item.Id);
     });
@@ -167,13 +168,13 @@ void CImageSelectUI::RetrieveFileList() {
         listRetrieved_ = true;
         std::vector<std::string> names;
         std::int32_t n = 0;
-        steps::Try([&] { n = connection.QuickRetrieveFTPFileList(*record_, names); });
+        Try([&] { n = connection.QuickRetrieveFTPFileList(*record_, names); });
         if (n > 0) {
             for (const auto& name : names)
                 if (!name.empty()) AddImageItem(name, "", 0, 0);
             ftpList_ = true;
         }
-        steps::Try([&] { connection.CloseConnection(); });
+        Try([&] { connection.CloseConnection(); });
         if (!record_->IsValid())
             ShowMessage("picFailedConnect",
                         "Sorry, the connection could not be established.  Please verify that the login and connection "
@@ -187,7 +188,7 @@ void CImageSelectUI::RetrieveFileList() {
 
 void CImageSelectUI::ListClick() {
     if (!list_ || !record_) return;
-    steps::Try([&] {
+    Try([&] {
         if (list_->ListCount() == 0) {
             ClearItems();
             return;
@@ -211,7 +212,7 @@ void CImageSelectUI::ListClick() {
 
 void CImageSelectUI::ChooseClick() {
     if (!record_ || !framework_) return;
-    steps::Try([&] {
+    Try([&] {
         if (ftp_) {
             record_->ShowHeight(0);
             record_->ShowWidth(0);

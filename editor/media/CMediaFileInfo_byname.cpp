@@ -22,7 +22,7 @@ struct Property {
     std::function<void(CMediaFileInfo&, const Variant&)> put;  // empty: read only
 };
 
-using Table = std::map<std::string, Property, platform::com::NoCaseLess>;
+using PropertyTable = std::map<std::string, Property, platform::com::NoCaseLess>;
 
 #define MEDIA_BOOL(name) {#name, {[](CMediaFileInfo& r) { return Variant(r.name()); }, [](CMediaFileInfo& r, const Variant& v) { r.name(vb::CBool(v)); }}}
 #define MEDIA_INT(name) {#name, {[](CMediaFileInfo& r) { return Variant(r.name()); }, [](CMediaFileInfo& r, const Variant& v) { r.name(vb::CInt(v)); }}}
@@ -30,8 +30,8 @@ using Table = std::map<std::string, Property, platform::com::NoCaseLess>;
 #define MEDIA_TEXT(name) {#name, {[](CMediaFileInfo& r) { return Variant(std::string(r.name())); }, [](CMediaFileInfo& r, const Variant& v) { r.name(vb::CStr(v)); }}}
 #define MEDIA_SECRET(name) {#name, {[](CMediaFileInfo&) { return Variant(std::string()); }, [](CMediaFileInfo& r, const Variant& v) { r.name(vb::CStr(v)); }}}
 
-const Table& Properties() {
-    static const Table table = {
+const PropertyTable& KnownProperties() {
+    static const PropertyTable table = {
         MEDIA_BOOL(RootToBaseURL),
         MEDIA_BOOL(ShowResolutionOverride),
         MEDIA_BOOL(EnablePathResolution),
@@ -91,9 +91,9 @@ const Table& Properties() {
 #undef MEDIA_TEXT
 #undef MEDIA_SECRET
 
-const Property* Find(std::string_view name) {
-    auto it = Properties().find(std::string(name));
-    return it == Properties().end() ? nullptr : &it->second;
+const Property* FindProperty(std::string_view name) {
+    auto it = KnownProperties().find(std::string(name));
+    return it == KnownProperties().end() ? nullptr : &it->second;
 }
 
 [[noreturn]] void NoSuchMember() { throw platform::com::ComError(438, "CMediaFileInfo", "Object doesn't support this property or method"); }
@@ -103,13 +103,13 @@ std::string TextArg(const std::vector<Variant>& args, std::size_t i) { return i 
 }  // namespace
 
 Variant CMediaFileInfo::get(std::string_view name) {
-    if (const Property* p = Find(name)) return p->get(*this);
+    if (const Property* p = FindProperty(name)) return p->get(*this);
     std::vector<Variant> none;
     return call(name, none);
 }
 
 void CMediaFileInfo::put(std::string_view name, const Variant& value) {
-    const Property* p = Find(name);
+    const Property* p = FindProperty(name);
     if (!p) NoSuchMember();
     if (!p->put) throw platform::com::ComError(383, "CMediaFileInfo", "Property is read-only");
     p->put(*this, value);
@@ -117,7 +117,7 @@ void CMediaFileInfo::put(std::string_view name, const Variant& value) {
 
 Variant CMediaFileInfo::call(std::string_view name, std::vector<Variant>& args) {
     using platform::com::iequals;
-    if (const Property* p = Find(name); p && args.empty()) return p->get(*this);
+    if (const Property* p = FindProperty(name); p && args.empty()) return p->get(*this);
     if (iequals(name, "setProperty")) {
         setProperty(TextArg(args, 0), args.size() > 1 ? args[1] : Variant());
         return Variant();
@@ -158,7 +158,7 @@ void CMediaFileInfo::setProperty(const std::string& name, const Variant& value) 
 
 Variant CMediaFileInfo::getProperty(const std::string& name) {
     try {
-        if (const Property* p = Find(name)) return p->get(*this);
+        if (const Property* p = FindProperty(name)) return p->get(*this);
     } catch (...) {
     }
     return Variant();

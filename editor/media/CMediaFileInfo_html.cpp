@@ -18,7 +18,7 @@ namespace {
 
 constexpr char Q = '"';
 
-std::string Attr(const char* literal, const std::string& value) { return std::string(literal) + Q + value + Q; }
+std::string QuotedAttribute(const char* literal, const std::string& value) { return std::string(literal) + Q + value + Q; }
 
 // The leading number of a text, rounded to a whole number (0 when there is none), kept inside
 // the 16-bit range the record holds.
@@ -43,7 +43,7 @@ void RemoveStyleProperty(std::string& otherAttributes, const char* property) {
 }
 
 std::string SizeAttribute(const char* literal, std::int16_t size) {
-    if (size > 0) return Attr(literal, std::to_string(size));
+    if (size > 0) return QuotedAttribute(literal, std::to_string(size));
     return std::string(literal) + Q + std::to_string(-static_cast<int>(size)) + "%" + Q;
 }
 
@@ -118,9 +118,9 @@ std::string CMediaFileInfo::RetrieveHTMLStringEx(bool bAsIs, bool bUseLocation) 
     else
         html += WebPathFor(ResolveMethod());
     html += Q;
-    html += Attr(" border=", std::to_string(borderSize_));
-    html += Attr(" alt=", EncodeTitle(fileTitle_));
-    if (!alignment_.empty() && alignment_ != "Not set") html += Attr(" align=", alignment_);
+    html += QuotedAttribute(" border=", std::to_string(borderSize_));
+    html += QuotedAttribute(" alt=", EncodeTitle(fileTitle_));
+    if (!alignment_.empty() && alignment_ != "Not set") html += QuotedAttribute(" align=", alignment_);
     if (showWidth_ != 0) {
         RemoveStyleProperty(otherAttributes_, "WIDTH");
         html += SizeAttribute(" width=", showWidth_);
@@ -129,8 +129,8 @@ std::string CMediaFileInfo::RetrieveHTMLStringEx(bool bAsIs, bool bUseLocation) 
         RemoveStyleProperty(otherAttributes_, "HEIGHT");
         html += SizeAttribute(" height=", showHeight_);
     }
-    if (horizontalSpacing_ > 0) html += Attr(" hspace=", std::to_string(horizontalSpacing_));
-    if (verticalSpacing_ > 0) html += Attr(" vspace=", std::to_string(verticalSpacing_));
+    if (horizontalSpacing_ > 0) html += QuotedAttribute(" hspace=", std::to_string(horizontalSpacing_));
+    if (verticalSpacing_ > 0) html += QuotedAttribute(" vspace=", std::to_string(verticalSpacing_));
     if (!otherAttributes_.empty()) html += " " + otherAttributes_;
     html += ">";
     return html;

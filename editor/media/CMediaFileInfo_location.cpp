@@ -10,8 +10,6 @@
 namespace scrivane {
 
 namespace vb = platform::vb;
-using modFileFunctions::GetHostPart;
-using modFileFunctions::JoinURL;
 
 namespace {
 
@@ -33,7 +31,7 @@ void CMediaFileInfo::ParseBaseURL(const std::string& address) {
     try {
         if (address.find("://") == std::string::npos) return;
         std::string scheme, host, port, path, query;
-        modFileFunctions::ParseURL(JoinURL(address, "temp.gif"), scheme, host, port, path, query);
+        modFileFunctions::ParseURL(modFileFunctions::JoinURL(address, "temp.gif"), scheme, host, port, path, query);
         if (!scheme.empty()) webProtocol_ = scheme + "//";
         if (!host.empty()) webHost_ = host;
         std::string name;
@@ -65,19 +63,19 @@ void CMediaFileInfo::SplitLocation() {
         } else if (TransferMethod() == "FTP") {
             NormalizeDirectory(location, fileName_, true, "");
             if (webRoot_.find("://") != std::string::npos) {
-                webHost_ = GetHostPart(webRoot_, true);
+                webHost_ = modFileFunctions::GetHostPart(webRoot_, true);
                 webDirectory_ = NormalizeDirectory(webRoot_, unused, false, "");
             } else {
-                webHost_ = GetHostPart(baseURL_, false);
+                webHost_ = modFileFunctions::GetHostPart(baseURL_, false);
                 webDirectory_ = webRoot_;
             }
             if (auto at = transferRoot_.find("://"); at != std::string::npos) {
                 transferProtocol_ = transferRoot_.substr(0, at + 3);
-                domain_ = GetHostPart(transferRoot_, true);
+                domain_ = modFileFunctions::GetHostPart(transferRoot_, true);
                 transferDirectory_ = NormalizeDirectory(transferRoot_, unused, false, "");
             } else {
                 transferProtocol_ = "FTP://";
-                if (domain_.empty()) domain_ = GetHostPart(baseURL_, false);
+                if (domain_.empty()) domain_ = modFileFunctions::GetHostPart(baseURL_, false);
                 if (auto s = domain_.find("://"); s != std::string::npos) domain_.erase(0, s + 3);
                 transferDirectory_ = transferRoot_;
             }
@@ -149,16 +147,16 @@ std::string CMediaFileInfo::NormalizeDirectory(const std::string& given, std::st
                 break;
             }
             for (long i = 0; i <= k && i <= baseLast; ++i)
-                if (!baseSegments[static_cast<std::size_t>(i)].empty()) result = JoinURL(result, baseSegments[static_cast<std::size_t>(i)]);
+                if (!baseSegments[static_cast<std::size_t>(i)].empty()) result = modFileFunctions::JoinURL(result, baseSegments[static_cast<std::size_t>(i)]);
             for (std::size_t i = stop; i < folder.size(); ++i)
-                if (!folder[i].empty()) result = JoinURL(result, folder[i]);
+                if (!folder[i].empty()) result = modFileFunctions::JoinURL(result, folder[i]);
         }
     } else {
         if (path.empty() || path.front() != '/') {
             result = base;
-            for (const auto& s : folder) result = JoinURL(result, s);
+            for (const auto& s : folder) result = modFileFunctions::JoinURL(result, s);
         } else {
-            for (const auto& s : folder) result = JoinURL(result, s);
+            for (const auto& s : folder) result = modFileFunctions::JoinURL(result, s);
         }
         if (result.empty()) result = "/";
     }

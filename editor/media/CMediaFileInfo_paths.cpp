@@ -9,14 +9,8 @@
 namespace scrivane {
 
 namespace vb = platform::vb;
-using modFileFunctions::GetHostPart;
-using modFileFunctions::JoinURL;
 
 namespace {
-
-bool StartsWith(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
 
 bool HasScheme(const std::string& text) {
     const std::string u = vb::UCase(text);
@@ -50,7 +44,7 @@ std::string CMediaFileInfo::FixLocalPath(const std::string& strPath) const {
 bool CMediaFileInfo::IsWebLocation() const {
     const std::string& s = srcFileLocationName_;
     if (vb::UCase(vb::Left(s, 5)) == "FILE:") return false;
-    if (StartsWith(s, "//") || StartsWith(s, "\\\\")) return false;
+    if (s.starts_with("//") || s.starts_with("\\\\")) return false;
     return SecondChar(s) != ":";
 }
 
@@ -60,8 +54,8 @@ void CMediaFileInfo::SrcFileLocationName(const std::string& v) {
         srcFileLocationName_ = FixRemotePath(vb::Trim(v));
         // A location already written from the base URL is not joined to it a second time (the
         // IsLocal setter writes the stored location again).
-        if (IsWebLocation() && rootToBaseURL_ && !(baseURL_.size() && StartsWith(srcFileLocationName_, baseURL_)))
-            srcFileLocationName_ = JoinURL(baseURL_, srcFileLocationName_);
+        if (IsWebLocation() && rootToBaseURL_ && !(baseURL_.size() && srcFileLocationName_.starts_with(baseURL_)))
+            srcFileLocationName_ = modFileFunctions::JoinURL(baseURL_, srcFileLocationName_);
         RefreshFileFacts();
     } catch (...) {
     }
@@ -74,9 +68,9 @@ void CMediaFileInfo::ClearLocation() {
 
 std::string CMediaFileInfo::SrcFileLocationName() const {
     if (isLocal_) return FixLocalPath(srcFileLocationName_);
-    if (rootToBaseURL_ && StartsWith(srcFileLocationName_, baseURL_)) {
+    if (rootToBaseURL_ && srcFileLocationName_.starts_with(baseURL_)) {
         std::string rest = srcFileLocationName_.substr(baseURL_.size());
-        if (!StartsWith(rest, "/")) rest = "/" + rest;
+        if (!rest.starts_with("/")) rest = "/" + rest;
         return rest;
     }
     return srcFileLocationName_;
@@ -86,10 +80,10 @@ void CMediaFileInfo::WebRoot(const std::string& given) {
     if (given.empty()) return;
     std::string v = vb::Trim(given);
     const std::string protocol = webProtocol_.empty() ? "http://" : webProtocol_;
-    if (!StartsWith(v, "/")) {
+    if (!v.starts_with("/")) {
         if (!HasScheme(v)) v = protocol + v;
     } else {
-        v = protocol + JoinURL(domain_.empty() ? webHost_ : domain_, v);
+        v = protocol + modFileFunctions::JoinURL(domain_.empty() ? webHost_ : domain_, v);
     }
     webRoot_ = v;
 }
@@ -120,18 +114,18 @@ std::string CMediaFileInfo::FullRemotePath() {
         if (webProtocol_.empty()) webProtocol_ = "HTTP://";
         std::string host = webHost_;
         if (webPort_ != 0) host += ":" + std::to_string(CConnection::PortNumber(webPort_));
-        return JoinURL(JoinURL(JoinURL(webProtocol_, host), webDirectory_), fileName_) + queryString_;
+        return modFileFunctions::JoinURL(modFileFunctions::JoinURL(modFileFunctions::JoinURL(webProtocol_, host), webDirectory_), fileName_) + queryString_;
     }
     if (vb::UCase(vb::Left(srcFileLocationName_, 4)) == "HTTP") return srcFileLocationName_;
-    std::string address = FixLocalPath(JoinURL(transferRoot_, fileName_) + queryString_);
+    std::string address = FixLocalPath(modFileFunctions::JoinURL(transferRoot_, fileName_) + queryString_);
     return (SecondChar(transferRoot_) == ":" ? "FILE:\\\\\\" : "FILE:") + address;
 }
 
 std::string CMediaFileInfo::FullTransferPath() const {
-    return JoinURL(JoinURL(JoinURL(transferProtocol_, domain_), transferDirectory_), fileName_);
+    return modFileFunctions::JoinURL(modFileFunctions::JoinURL(modFileFunctions::JoinURL(transferProtocol_, domain_), transferDirectory_), fileName_);
 }
 
-std::string CMediaFileInfo::RemotePathFileName() const { return JoinURL(transferRoot_, fileName_); }
+std::string CMediaFileInfo::RemotePathFileName() const { return modFileFunctions::JoinURL(transferRoot_, fileName_); }
 
 std::string CMediaFileInfo::WebPathName() { return WebPathFor(ResolveMethod()); }
 
@@ -141,7 +135,7 @@ std::string CMediaFileInfo::WebPathFor(const std::string& method) {
         const std::string transfer = TransferMethod();
         if (!enablePathResolution_) {
             result = srcFileLocationName_;
-            if (IsWebLocation() && rootToBaseURL_) result = JoinURL(baseURL_, srcFileLocationName_);
+            if (IsWebLocation() && rootToBaseURL_) result = modFileFunctions::JoinURL(baseURL_, srcFileLocationName_);
             return result;
         }
         if (transfer == "POST" && !isLocal_) return ResolvedPathFor(method);
@@ -154,7 +148,7 @@ std::string CMediaFileInfo::WebPathFor(const std::string& method) {
 }
 
 std::string CMediaFileInfo::ResolvedPathFor(const std::string& method) {
-    if (method == "HOST") return JoinURL(webDirectory_, fileName_) + queryString_;
+    if (method == "HOST") return modFileFunctions::JoinURL(webDirectory_, fileName_) + queryString_;
     if (method == "LOCAL") return HostRelativePath(FullRemotePath(), baseURL_);
     if (method == "GIVEN") return RelativePath(resolvePath_, FullRemotePath());
     return FullRemotePath();
@@ -162,7 +156,7 @@ std::string CMediaFileInfo::ResolvedPathFor(const std::string& method) {
 
 std::string CMediaFileInfo::PathResolveKind(const std::string& given) const {
     const std::string path = FixRemotePath(given);
-    if (StartsWith(path, "/") && !StartsWith(path, "//")) return "HOST";
+    if (path.starts_with("/") && !path.starts_with("//")) return "HOST";
     if (HasScheme(path)) return "FULL";
     if (vb::UCase(vb::Left(path, vb::Len(resolvePath_))) == vb::UCase(resolvePath_)) return "GIVEN";
     return "LOCAL";
@@ -178,28 +172,28 @@ std::string CMediaFileInfo::ResolveDocumentPath(const std::string& path) {
         const std::string kind = PathResolveKind(path);
         if (kind == "FULL") return path;
         if (kind == "HOST") {
-            result = JoinURL(webHost_, path);
-            if (!HasScheme(result)) result = JoinURL("HTTP://", result);
+            result = modFileFunctions::JoinURL(webHost_, path);
+            if (!HasScheme(result)) result = modFileFunctions::JoinURL("HTTP://", result);
             return result;
         }
-        if (kind == "LOCAL") return JoinURL(baseURL_, path);
-        return JoinURL(resolvePath_, path);
+        if (kind == "LOCAL") return modFileFunctions::JoinURL(baseURL_, path);
+        return modFileFunctions::JoinURL(resolvePath_, path);
     } catch (...) {
     }
     return result;
 }
 
 std::string CMediaFileInfo::PathAfterHost(const std::string& address) {
-    std::string host = GetHostPart(address, false);
-    std::string rest = !host.empty() && StartsWith(address, host) ? address.substr(host.size()) : address;
-    if (!StartsWith(rest, "/")) rest = "/" + rest;
+    std::string host = modFileFunctions::GetHostPart(address, false);
+    std::string rest = !host.empty() && address.starts_with(host) ? address.substr(host.size()) : address;
+    if (!rest.starts_with("/")) rest = "/" + rest;
     return rest;
 }
 
 bool CMediaFileInfo::WebHostIsBaseHost() const {
-    std::string mine = JoinURL(webProtocol_, webHost_);
+    std::string mine = modFileFunctions::JoinURL(webProtocol_, webHost_);
     if (webPort_ != 0) mine += ":" + std::to_string(CConnection::PortNumber(webPort_));
-    return vb::UCase(mine) == vb::UCase(GetHostPart(baseURL_, false));
+    return vb::UCase(mine) == vb::UCase(modFileFunctions::GetHostPart(baseURL_, false));
 }
 
 std::string CMediaFileInfo::RelativePath(const std::string& baseGiven, const std::string& targetGiven) {
@@ -228,22 +222,22 @@ std::string CMediaFileInfo::RelativePath(const std::string& baseGiven, const std
 std::string CMediaFileInfo::HostRelativePath(const std::string& path, const std::string& base) const {
     std::string result;
     try {
-        if (vb::UCase(GetHostPart(path, false)) == vb::UCase(GetHostPart(base, false))) return RelativePath(base, path);
+        if (vb::UCase(modFileFunctions::GetHostPart(path, false)) == vb::UCase(modFileFunctions::GetHostPart(base, false))) return RelativePath(base, path);
         std::string p, b;
         if (!HasScheme(base)) {
             p = PathAfterHost(vb::Trim(path));
             b = vb::Trim(base);
-            if (!StartsWith(b, "/")) b = "/" + b;
+            if (!b.starts_with("/")) b = "/" + b;
         } else {
             p = vb::Trim(path);
             b = vb::Trim(base);
         }
-        if (StartsWith(p, b)) {
+        if (p.starts_with(b)) {
             std::string rest = p.substr(b.size());
-            if (StartsWith(rest, "/")) rest.erase(0, 1);
+            if (rest.starts_with("/")) rest.erase(0, 1);
             return rest;
         }
-        return JoinURL(base, vb::Mid(path, vb::Len(base) + 1));
+        return modFileFunctions::JoinURL(base, vb::Mid(path, vb::Len(base) + 1));
     } catch (...) {
     }
     return result;

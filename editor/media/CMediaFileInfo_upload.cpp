@@ -20,7 +20,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr std::int32_t kOpenFlags = 2103296;  // file and path must exist, long names
+constexpr std::int32_t kOpenExistingFlags = 2103296;  // file and path must exist, long names
 
 }  // namespace
 
@@ -51,7 +51,7 @@ bool CMediaFileInfo::BrowseLocalFile(ui::CommonDialog& dialog, const std::string
         dialog.CancelError = true;
         // The folder as this machine's file system names it.
         dialog.InitDir = media::FileSystemPath(defSourceDir_);
-        dialog.Flags = kOpenFlags;
+        dialog.Flags = kOpenExistingFlags;
         dialog.Filter = filter;
         dialog.FilterIndex = 0;
         dialog.ShowOpen();

@@ -25,6 +25,7 @@
 namespace scrivane {
 
 namespace vb = platform::vb;
+using steps::Try;
 
 namespace {
 
@@ -53,12 +54,12 @@ CMediaUpload::~CMediaUpload() { ReleaseReferences(); }
 void CMediaUpload::ReleaseReferences() {
     for (auto& undo : disconnect_) undo();
     disconnect_.clear();
-    if (dialog_) steps::Try([&] { dialog_->Unload(); });
+    if (dialog_) Try([&] { dialog_->Unload(); });
     dialog_.reset();
     // A feature loaded anew (another configuration) registers its own record and service: the
     // released ones must not stay behind in the registry for the capture to find.
     if (fw_) {
-        steps::Try([&] {
+        Try([&] {
             for (std::shared_ptr<IService> own : {std::shared_ptr<IService>(uploadService_), std::shared_ptr<IService>(record_)}) {
                 if (own && fw_->ServiceClass(own->ServiceName()) == own) fw_->UnregisterService(own);
             }
@@ -83,7 +84,7 @@ void CMediaUpload::AttachFramework(CFramework* framework) {
     auto stringToken = fw.DocWashString.connect(washed);
     auto statusToken = fw.StatusChanged.connect([this] {
         if (!fw_ || !fw_->Menus()) return;
-        steps::Try([&] {
+        Try([&] {
             auto& states = fw_->Menus()->AllCmdStateInfo();
             if (!states.Exists("cmdmfumedia")) return;
             const bool editable = fw_->IsStateWYSIWYG() && !(fw_->HasEditor() && fw_->Editor()->ReadOnly());
@@ -166,7 +167,7 @@ void CMediaUpload::ReadConfiguration() {
 
 void CMediaUpload::UpdateBaseLocation() {
     if (!fw_ || !record_) return;
-    steps::Try([&] {
+    Try([&] {
         if (fw_->HasEditor()) {
             const std::string base = fw_->Editor()->BaseURL();
             if (!base.empty() && base != record_->BaseURL()) record_->BaseURL(base);
@@ -191,7 +192,7 @@ bool CMediaUpload::CommandEnabled(const std::string& name) {
     bool enabled = true;
     if (!fw_ || !fw_->Config()) return enabled;
     CConfigStore& store = *fw_->Config();
-    steps::Try([&] {
+    Try([&] {
         store.Feature("mediafiles");
         if (store.Feature() != "mediafiles") return;
         std::string option;
@@ -206,18 +207,18 @@ bool CMediaUpload::CommandEnabled(const std::string& name) {
 void CMediaUpload::AddContextMenu(CContextMenu* menu) {
     if (!fw_ || !menu || !fw_->IsStateWYSIWYG()) return;
     std::int16_t type = -1;
-    steps::Try([&] {
+    Try([&] {
         if (auto* filter = dynamic_cast<CDOMFilterService*>(fw_->ServiceClass("DOMFilter").get()))
             if (fw_->HasEditor()) type = filter->SelectedCustomTagType(fw_->Editor());
     });
     if (type == 0 || type == 1) return;
-    steps::Try([&] { menu->AddSeparator(); });
-    steps::Try([&] {
+    Try([&] { menu->AddSeparator(); });
+    Try([&] {
         if (!CommandEnabled("cmdmfumedia")) return;
         const std::string caption = fw_->Locale() ? fw_->Locale()->LocalizeString("mnuPic", "Picture...") : "Picture...";
         menu->Add(caption, "cmdmfumedia", false);
     });
-    steps::Try([&] { menu->AddSeparator(); });
+    Try([&] { menu->AddSeparator(); });
 }
 
 void registerMediaFeatures(CEditorClasses& classes) {
@@ -225,7 +226,7 @@ void registerMediaFeatures(CEditorClasses& classes) {
     // The control's own record, for scripts that ask for one while the feature is not loaded.
     classes.AddService("CMediaFileInfo", [](CFramework& framework) -> std::shared_ptr<IService> {
         auto record = std::make_shared<CMediaFileInfo>();
-        steps::Try([&] { record->AttachFramework(framework); });
+        Try([&] { record->AttachFramework(framework); });
         return record;
     });
     classes.WDDXReader = [](const std::string& packet) { modWDDX::ParseWDDX(packet); };

@@ -19,11 +19,12 @@ namespace scrivane {
 
 namespace vb = platform::vb;
 namespace ui = platform::ui;
+using steps::Try;
 
 std::int32_t CMediaUpload::ExecCommand(std::string& cmdName, std::string& text, std::int32_t& data) {
     if (!IsMediaCommand(cmdName)) return FEATURE_NOT_HANDLED;
     bool done = false;
-    steps::Try([&] { done = DispatchCommand(cmdName, text, data); });
+    Try([&] { done = DispatchCommand(cmdName, text, data); });
     return done ? FEATURE_HANDLED : FEATURE_NOT_HANDLED;
 }
 
@@ -118,7 +119,7 @@ bool CMediaUpload::MediaCommand(const std::string& text) {
 
 std::string CMediaUpload::SelectionHtml() {
     std::string html;
-    if (fw_ && fw_->HasEditor()) steps::Try([&] { html = fw_->SelectionHTML(); });
+    if (fw_ && fw_->HasEditor()) Try([&] { html = fw_->SelectionHTML(); });
     return html;
 }
 
@@ -160,7 +161,7 @@ bool CMediaUpload::ShowPictureDialog(bool& passOn, bool fromScript, bool presele
         }
         dialog.Unload();
     } catch (const std::exception&) {
-        if (dialog_) steps::Try([&] { dialog_->Unload(); });
+        if (dialog_) Try([&] { dialog_->Unload(); });
         ShowLocalizedMessage("errdlgshow",
                              "There was an error in the dialog.  The client installation for the editor may need to be "
                              "run to correct the issue.");
@@ -171,7 +172,7 @@ bool CMediaUpload::ShowPictureDialog(bool& passOn, bool fromScript, bool presele
 
 void CMediaUpload::InsertMediaHtml(bool asIs) {
     if (!record_ || !fw_) return;
-    steps::Try([&] {
+    Try([&] {
         std::string html = record_->RetrieveHTMLString(asIs);
         if (!html.empty()) fw_->Editor()->InsertFragmentHTML(html, true);
     });
@@ -181,7 +182,7 @@ void CMediaUpload::UploadAll() {
     if (!fw_) return;
     std::string text;
     enum class From { None, Surface, Source } from = From::None;
-    steps::Try([&] {
+    Try([&] {
         if (fw_->IsStateWYSIWYG()) {
             text = fw_->Editor()->RawDocument();
             from = From::Surface;
@@ -190,8 +191,8 @@ void CMediaUpload::UploadAll() {
         }
     });
     std::int16_t showWhenNone = -1, allowCancel = -1, select = -1;
-    steps::Try([&] { fw_->CaptureLocalFiles(text, showWhenNone, allowCancel, select); });
-    steps::Try([&] {
+    Try([&] { fw_->CaptureLocalFiles(text, showWhenNone, allowCancel, select); });
+    Try([&] {
         if (from == From::Surface) fw_->Editor()->RawDocument(text);
         else if (from == From::Source) fw_->SetSourceViewText(text);
     });

@@ -34,17 +34,17 @@ void grow(std::vector<Entry>& list, std::int32_t& count, std::int32_t index) {
     if (list.size() < static_cast<std::size_t>(index) + 1) list.resize(static_cast<std::size_t>(index) + 1);
 }
 
-enum class Field { None, ImageTitle, ImageLocation, ImageWidth, ImageHeight, LinkTitle, LinkLocation, FontFace };
+enum class RecordField { None, ImageTitle, ImageLocation, ImageWidth, ImageHeight, LinkTitle, LinkLocation, FontFace };
 
-Field fieldOf(const std::string& name) {
-    if (name == "IMAGE_TITLE") return Field::ImageTitle;
-    if (name == "IMAGE_LOCATION") return Field::ImageLocation;
-    if (name == "IMAGE_WIDTH") return Field::ImageWidth;
-    if (name == "IMAGE_HEIGHT") return Field::ImageHeight;
-    if (name == "HYPERLINK_TITLE") return Field::LinkTitle;
-    if (name == "HYPERLINK_LOCATION") return Field::LinkLocation;
-    if (name == "FONT_FACE") return Field::FontFace;
-    return Field::None;
+RecordField fieldOf(const std::string& name) {
+    if (name == "IMAGE_TITLE") return RecordField::ImageTitle;
+    if (name == "IMAGE_LOCATION") return RecordField::ImageLocation;
+    if (name == "IMAGE_WIDTH") return RecordField::ImageWidth;
+    if (name == "IMAGE_HEIGHT") return RecordField::ImageHeight;
+    if (name == "HYPERLINK_TITLE") return RecordField::LinkTitle;
+    if (name == "HYPERLINK_LOCATION") return RecordField::LinkLocation;
+    if (name == "FONT_FACE") return RecordField::FontFace;
+    return RecordField::None;
 }
 
 // A packet cut off inside an element: the reading stops where it is and says what was missing.
@@ -66,17 +66,17 @@ std::int32_t numberOf(const std::string& field, const std::string& text) {
     }
 }
 
-void store(Field field, const std::string& name, std::int32_t i, const std::string& value) {
+void store(RecordField field, const std::string& name, std::int32_t i, const std::string& value) {
     Lists& l = lists();
     switch (field) {
-        case Field::ImageTitle: GrowImageList(i); l.images[i].title = value; break;
-        case Field::ImageLocation: GrowImageList(i); l.images[i].location = value; break;
-        case Field::ImageWidth: GrowImageList(i); l.images[i].width = numberOf(name, value); break;
-        case Field::ImageHeight: GrowImageList(i); l.images[i].height = numberOf(name, value); break;
-        case Field::LinkTitle: GrowHyperlinkList(i); l.links[i].title = value; break;
-        case Field::LinkLocation: GrowHyperlinkList(i); l.links[i].location = value; break;
-        case Field::FontFace: GrowFontFaceList(i); l.fonts[i].face = value; break;
-        case Field::None: break;
+        case RecordField::ImageTitle: GrowImageList(i); l.images[i].title = value; break;
+        case RecordField::ImageLocation: GrowImageList(i); l.images[i].location = value; break;
+        case RecordField::ImageWidth: GrowImageList(i); l.images[i].width = numberOf(name, value); break;
+        case RecordField::ImageHeight: GrowImageList(i); l.images[i].height = numberOf(name, value); break;
+        case RecordField::LinkTitle: GrowHyperlinkList(i); l.links[i].title = value; break;
+        case RecordField::LinkLocation: GrowHyperlinkList(i); l.links[i].location = value; break;
+        case RecordField::FontFace: GrowFontFaceList(i); l.fonts[i].face = value; break;
+        case RecordField::None: break;
     }
 }
 
@@ -102,10 +102,10 @@ void ParseWDDX(const std::string& packet) {
         const long q = vb::InStr(start, packet, "'>");
         if (q == 0) cutOff("no \"'>\" closes the field name", start);
         const std::string name = vb::Mid(packet, start, q - start);
-        const Field field = fieldOf(name);
+        const RecordField field = fieldOf(name);
         pos = q;
-        if (field == Field::None) continue;
-        const bool number = field == Field::ImageWidth || field == Field::ImageHeight;
+        if (field == RecordField::None) continue;
+        const bool number = field == RecordField::ImageWidth || field == RecordField::ImageHeight;
         const char* open = number ? "<number>" : "<string>";
         const char* close = number ? "</number>" : "</string>";
         const long end = vb::InStr(pos, packet, "</field>");

@@ -20,12 +20,13 @@ namespace scrivane {
 
 namespace ui = platform::ui;
 namespace vb = platform::vb;
+using steps::Try;
 
 namespace {
 
 // The text's leading number rounded to a whole number (halves to even); nothing when it does
 // not fit 16 bits.
-std::optional<std::int16_t> numberOf(const std::string& text) {
+std::optional<std::int16_t> shortNumberOf(const std::string& text) {
     try {
         return vb::CInt(platform::com::Variant(vb::Val(text)));
     } catch (...) {
@@ -205,7 +206,7 @@ void frmInternalSelectMediaFile::Connect() {
     for (ui::TextBox* box : {&txtWidth, &txtHeight, &txtBorder, &txtHorzSpacing, &txtVertSpacing})
         box->OnChange.connect([this] { SchedulePreviewRefresh(); });
     ResolvePaths.OnClick.connect([this] {
-        if (record_) steps::Try([&] { record_->EnablePathResolution(ResolvePaths.Value() == ui::check::Checked); });
+        if (record_) Try([&] { record_->EnablePathResolution(ResolvePaths.Value() == ui::check::Checked); });
     });
     ShowOptions.OnClick.connect([this] {
         StoreDialogValues();
@@ -214,7 +215,7 @@ void frmInternalSelectMediaFile::Connect() {
     ResetImageLayout.OnClick.connect([this] { ResetLayout(); });
     TimerRetreiveList.OnTimer.connect([this] { TimerTick(); });
     ImagePreview.ProgressChange.connect([this](std::int32_t p, std::int32_t m) { BrowserProgress(p, m); });
-    ImagePreview.DownloadBegin.connect([this] { steps::Try([&] { ProgressBar1.Value(ProgressBar1.Min()); }); });
+    ImagePreview.DownloadBegin.connect([this] { Try([&] { ProgressBar1.Value(ProgressBar1.Min()); }); });
     ImagePreview.DownloadComplete.connect([this] { ProgressBar1.Visible(false); });
 }
 
@@ -263,38 +264,38 @@ void frmInternalSelectMediaFile::Init(std::shared_ptr<CMediaFileInfo> record, bo
     });
     OkClicked = false;
     RemoteSelect = false;
-    steps::Try([&] {
+    Try([&] {
         ImagePreview.Navigate2("about:blank");
         ImagePreview.Visible(false);
     });
     record_ = std::move(record);
     if (!record_) return;
     CMediaFileInfo& r = *record_;
-    steps::Try([&] {
+    Try([&] {
         LoadAlignmentChoices(framework);
         ApplyTransferMode(framework);
     });
-    steps::Try([&] { SelectedFileTitle.Text(r.FileTitle()); });
-    steps::Try([&] {
+    Try([&] { SelectedFileTitle.Text(r.FileTitle()); });
+    Try([&] {
         if (!r.SrcFileLocationName().empty() || !r.Alignment().empty())
             cboAlign.ListIndex(FindAlignmentIndex(r.Alignment(), cboAlign.ListIndex()));
     });
-    steps::Try([&] {
+    Try([&] {
         if (r.ShowWidth() != 0) txtWidth.Text(sizeText(r.ShowWidth()));
         if (r.ShowHeight() != 0) txtHeight.Text(sizeText(r.ShowHeight()));
     });
-    steps::Try([&] {
+    Try([&] {
         txtBorder.Text(std::to_string(r.BorderSize()));
         txtHorzSpacing.Text(std::to_string(r.HorizontalSpacing()));
         txtVertSpacing.Text(std::to_string(r.VerticalSpacing()));
     });
-    steps::Try([&] { SelectedFilePath.Text(media::ShownLocation(r.SrcFileLocationName(), r.IsLocal())); });
+    Try([&] { SelectedFilePath.Text(media::ShownLocation(r.SrcFileLocationName(), r.IsLocal())); });
     if (fromScript_ && !r.HandledInternally()) SelectRemoteExternal.Enabled(false);
-    steps::Try([&] {
+    Try([&] {
         imageUI_->Init(framework_, &SelectedFilePath, &ImageList, nullptr, nullptr, nullptr, record_);
         if (ImageList.ListCount() > 0) ResolvePaths.Visible(false);
     });
-    steps::Try([&] {
+    Try([&] {
         if (SelectedFilePath.Text().empty()) {
             SetPreviewState(PreviewNone);
         } else {
@@ -302,7 +303,7 @@ void frmInternalSelectMediaFile::Init(std::shared_ptr<CMediaFileInfo> record, bo
             SetPreviewState(PreviewOffered);
         }
     });
-    steps::Try([&] {
+    Try([&] {
         if (Loaded() && SelectedFilePath.CanFocus()) SelectedFilePath.SetFocus();
     });
 }
@@ -362,28 +363,28 @@ void frmInternalSelectMediaFile::StoreDialogValues() {
     CMediaFileInfo& r = *record_;
     SelectedFile = SelectedFilePath.Text();
     FileTitle = SelectedFileTitle.Text();
-    steps::Try([&] {
+    Try([&] {
         if (media::ShownLocation(r.SrcFileLocationName(), r.IsLocal()) != SelectedFile) {
             r.IsLocal(IsLocalPath(SelectedFile));
             r.SrcFileLocationName(SelectedFile);
         }
     });
-    steps::Try([&] { r.FileTitle(FileTitle); });
-    steps::Try([&] { r.Alignment(SelectedAlignmentValue()); });
+    Try([&] { r.FileTitle(FileTitle); });
+    Try([&] { r.Alignment(SelectedAlignmentValue()); });
     auto size = [](const std::string& given) -> std::optional<std::int16_t> {
         const std::string text = vb::Trim(given);
         if (!text.empty() && text.back() == '%') {
-            auto n = numberOf(text.substr(0, text.size() - 1));
+            auto n = shortNumberOf(text.substr(0, text.size() - 1));
             if (!n) return std::nullopt;
             return static_cast<std::int16_t>(-*n);
         }
-        return numberOf(text);
+        return shortNumberOf(text);
     };
     if (auto w = size(txtWidth.Text())) r.ShowWidth(*w);
     if (auto h = size(txtHeight.Text())) r.ShowHeight(*h);
-    if (auto b = numberOf(txtBorder.Text())) r.BorderSize(*b);
-    if (auto h = numberOf(txtHorzSpacing.Text())) r.HorizontalSpacing(*h);
-    if (auto v = numberOf(txtVertSpacing.Text())) r.VerticalSpacing(*v);
+    if (auto b = shortNumberOf(txtBorder.Text())) r.BorderSize(*b);
+    if (auto h = shortNumberOf(txtHorzSpacing.Text())) r.HorizontalSpacing(*h);
+    if (auto v = shortNumberOf(txtVertSpacing.Text())) r.VerticalSpacing(*v);
 }
 
 void frmInternalSelectMediaFile::ShowSizeBoxes(bool reset) {
@@ -522,7 +523,7 @@ void frmInternalSelectMediaFile::ResetLayout() {
     const std::string path = SelectedFilePath.Text();
     txtBorder.Text("0");
     r.BorderSize(0);
-    steps::Try([&] { cboAlign.ListIndex(defaultAlign_ < cboAlign.ListCount() ? defaultAlign_ : -1); });
+    Try([&] { cboAlign.ListIndex(defaultAlign_ < cboAlign.ListCount() ? defaultAlign_ : -1); });
     r.Alignment(SelectedAlignmentValue());
     if (IsLocalPath(path) && IsLocal) {
         ShowSizeBoxes(true);

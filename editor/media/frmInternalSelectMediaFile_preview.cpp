@@ -19,6 +19,7 @@ namespace scrivane {
 
 namespace fs = std::filesystem;
 namespace vb = platform::vb;
+using steps::Try;
 
 namespace {
 
@@ -87,7 +88,7 @@ void frmInternalSelectMediaFile::WithRemoteCopy(const std::string& location, con
         if (!temp.empty() && fetcher.IsDownloadedFile(temp)) fs::remove(temp, ec);
     };
     removeCopy();
-    steps::Try([&] {
+    Try([&] {
         fs::create_directories(dir, ec);
         fetcher.GetFile(r.FullRemotePath(), temp, false);
         r.IsLocal(true);
@@ -96,7 +97,7 @@ void frmInternalSelectMediaFile::WithRemoteCopy(const std::string& location, con
         r.FileSize(length < 0 ? 0 : static_cast<std::int32_t>(length));
         use();
     });
-    steps::Try([&] {
+    Try([&] {
         r.IsLocal(false);
         r.SrcFileLocationName(location);
     });
@@ -108,18 +109,18 @@ void frmInternalSelectMediaFile::PreviewFile(const std::string& path, bool reset
     CMediaFileInfo& r = *record_;
     const std::string method = vb::UCase(r.TransferMethod());
     if (path.empty()) {
-        steps::Try([&] { ShowPreview(); });
+        Try([&] { ShowPreview(); });
     } else if (IsLocalPath(path) || method == "FILE" || method == "AUTO" || method == "POST") {
-        steps::Try([&] {
+        Try([&] {
             r.IsLocal(true);
             r.SrcFileLocationName(path);
             const std::int64_t length = media::LocalFileLength(path);
             r.FileSize(length < 0 ? 0 : static_cast<std::int32_t>(length));
         });
-        steps::Try([&] { ShowSizeBoxes(reset); });
-        steps::Try([&] { ShowPreview(); });
+        Try([&] { ShowSizeBoxes(reset); });
+        Try([&] { ShowPreview(); });
     } else {
-        steps::Try([&] {
+        Try([&] {
             ImagePreview.Navigate2("about:blank");
             ImagePreview.Visible(true);
             ImagePreview.Refresh();
@@ -129,8 +130,8 @@ void frmInternalSelectMediaFile::PreviewFile(const std::string& path, bool reset
         const std::int16_t h = pixelsOf(txtHeight.Text());
         r.ShowWidth(w);
         r.ShowHeight(h);
-        steps::Try([&] { ShowPreview(); });
-        steps::Try([&] {
+        Try([&] { ShowPreview(); });
+        Try([&] {
             r.IsLocal(false);
             r.SrcFileLocationName(path);
         });
@@ -196,7 +197,7 @@ void frmInternalSelectMediaFile::SchedulePreviewRefresh() {
 void frmInternalSelectMediaFile::RefreshPreview() {
     if (!ImagePreview.Visible()) return;
     const std::string page = BuildPreviewPage();
-    steps::Try([&] { ImagePreview.Navigate2(page); });
+    Try([&] { ImagePreview.Navigate2(page); });
 }
 
 std::string frmInternalSelectMediaFile::LocalTempPath(const std::string& name) const {
@@ -216,14 +217,14 @@ std::string frmInternalSelectMediaFile::BuildPreviewPage() {
     CMediaFileInfo& r = *record_;
     const std::int16_t savedWidth = r.ShowWidth(), savedHeight = r.ShowHeight();
     std::string html;
-    steps::Try([&] {
+    Try([&] {
         if (r.ShowWidth() == 0) r.ShowWidth(r.ImageWidth());
         if (r.ShowHeight() == 0) r.ShowHeight(r.ImageHeight());
         const std::string method = r.ResolveMethod();
         const bool resolution = r.EnablePathResolution();
         r.EnablePathResolution(true);
         r.ResolveMethod("FULL");
-        steps::Try([&] { html = r.RetrieveHTMLStringEx(false, r.IsLocal()); });
+        Try([&] { html = r.RetrieveHTMLStringEx(false, r.IsLocal()); });
         r.ResolveMethod(method);
         r.EnablePathResolution(resolution);
     });
@@ -231,7 +232,7 @@ std::string frmInternalSelectMediaFile::BuildPreviewPage() {
     if (html.empty()) {
         result = r.IsLocal() ? media::FileSystemPath(r.SrcFileLocationName()) : r.FullRemotePath();
     } else {
-        steps::Try([&] {
+        Try([&] {
             const std::string body = "<body>\r\n<p>" + html + "</p>\r\n</body>";
             std::string text = "<html><head>\r\n";
             text += std::string("<meta http-equiv=Content-Type content=\"text/html; charset=") + kDocumentCharset + "\">\r\n";
@@ -255,7 +256,7 @@ std::string frmInternalSelectMediaFile::BuildPreviewPage() {
 
 void frmInternalSelectMediaFile::BrowserProgress(std::int32_t progress, std::int32_t maximum) {
     if (maximum <= 0) return;
-    steps::Try([&] {
+    Try([&] {
         if (progress < maximum) {
             ProgressBar1.Visible(true);
             ProgressBar1.Refresh();

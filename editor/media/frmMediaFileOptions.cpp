@@ -16,6 +16,7 @@ namespace scrivane {
 
 namespace ui = platform::ui;
 namespace vb = platform::vb;
+using steps::Try;
 
 namespace {
 
@@ -38,7 +39,7 @@ void frame(ui::Frame& f, const char* caption, const char* key, int top, int heig
 }
 
 // A whole number of the text's leading number, when it fits the range; nothing otherwise.
-std::optional<long> leadingNumber(const std::string& text, double low, double high) {
+std::optional<long> numberWithin(const std::string& text, double low, double high) {
     double n = 0;
     try {
         n = vb::Round(vb::Val(text));
@@ -152,7 +153,7 @@ void frmMediaFileOptions::OnEdit(ui::TextBox& box, std::function<void(CMediaFile
     SelectAllOnFocus(box);
     box.OnChange.connect([this, &box, write = std::move(write)] {
         if (!copy_) return;
-        steps::Try([&] { write(*copy_, box.Text()); });
+        Try([&] { write(*copy_, box.Text()); });
         cmdApply.Enabled(true);
     });
 }
@@ -160,7 +161,7 @@ void frmMediaFileOptions::OnEdit(ui::TextBox& box, std::function<void(CMediaFile
 void frmMediaFileOptions::OnTick(ui::CheckBox& box, std::function<void(CMediaFileInfo&, bool)> write) {
     box.OnClick.connect([this, &box, write = std::move(write)] {
         if (!copy_) return;
-        steps::Try([&] { write(*copy_, box.Value() == ui::check::Checked); });
+        Try([&] { write(*copy_, box.Value() == ui::check::Checked); });
         cmdApply.Enabled(true);
     });
 }
@@ -168,7 +169,7 @@ void frmMediaFileOptions::OnTick(ui::CheckBox& box, std::function<void(CMediaFil
 void frmMediaFileOptions::OnResolve(ui::OptionButton& option, const char* method, bool locationEnabled) {
     option.OnClick.connect([this, method, locationEnabled] {
         if (!copy_) return;
-        steps::Try([&] { copy_->ResolveMethod(method); });
+        Try([&] { copy_->ResolveMethod(method); });
         TextPathResolveLocation.Enabled(locationEnabled);
         ShowSamplePath();
     });
@@ -185,7 +186,7 @@ void frmMediaFileOptions::Connect() {
     OnEdit(Domain, [](CMediaFileInfo& r, const std::string& t) { r.Domain(t); });
     // Numbers outside what the setting can hold leave it as it was.
     OnEdit(PortNumber, [](CMediaFileInfo& r, const std::string& t) {
-        if (auto n = leadingNumber(t, 0, 65535)) r.Port(CConnection::PortValue(static_cast<double>(*n)));
+        if (auto n = numberWithin(t, 0, 65535)) r.Port(CConnection::PortValue(static_cast<double>(*n)));
     });
     OnEdit(DestinationRoot, [relocate](CMediaFileInfo& r, const std::string& t) {
         r.DefDestinationDir(t);
@@ -199,7 +200,7 @@ void frmMediaFileOptions::Connect() {
     OnEdit(TransferMethod, [](CMediaFileInfo& r, const std::string& t) { r.TransferMethod(t); });
     OnEdit(ValidExtensions, [](CMediaFileInfo& r, const std::string& t) { r.ValidExtensions(t); });
     OnEdit(MaxFileSize, [](CMediaFileInfo& r, const std::string& t) {
-        if (auto n = leadingNumber(t, -32768, 32767)) r.MaxFileSizeK(static_cast<std::int16_t>(*n));
+        if (auto n = numberWithin(t, -32768, 32767)) r.MaxFileSizeK(static_cast<std::int16_t>(*n));
     });
     OnTick(SendPassV, [](CMediaFileInfo& r, bool on) { r.UsePassV(on); });
     OnTick(ConfirmBeforeUpload, [](CMediaFileInfo& r, bool on) { r.ConfirmBeforeUpload(on); });
@@ -211,7 +212,7 @@ void frmMediaFileOptions::Connect() {
     SelectAllOnFocus(TextPathResolveLocation);
     TextPathResolveLocation.OnChange.connect([this] {
         if (!copy_) return;
-        steps::Try([&] { copy_->ResolvePath(TextPathResolveLocation.Text()); });
+        Try([&] { copy_->ResolvePath(TextPathResolveLocation.Text()); });
         ShowSamplePath();
     });
 
@@ -316,7 +317,7 @@ void frmMediaFileOptions::LoadFields() {
 
 void frmMediaFileOptions::ShowSamplePath() {
     if (!copy_) return;
-    steps::Try([&] { SampleFilePath.Caption(copy_->WebPathFor(copy_->ResolveMethod())); });
+    Try([&] { SampleFilePath.Caption(copy_->WebPathFor(copy_->ResolveMethod())); });
 }
 
 void frmMediaFileOptions::ApplyChanges() {

@@ -13,6 +13,7 @@ namespace scrivane {
 
 namespace ui = platform::ui;
 namespace vb = platform::vb;
+using platform::com::Variant;
 
 namespace {
 
@@ -152,7 +153,7 @@ void frmUploadProgress::CancelClick() {
 }
 
 std::string frmUploadProgress::BytesText(std::int64_t done, std::int64_t total) const {
-    auto number = [](std::int64_t n) { return vb::Format(platform::com::Variant(static_cast<double>(n)), "#,##0"); };
+    auto number = [](std::int64_t n) { return vb::Format(Variant(static_cast<double>(n)), "#,##0"); };
     std::string text = vb::Replace(bytesText_, "%1", number(done));
     return vb::Replace(text, "%2", number(total));
 }

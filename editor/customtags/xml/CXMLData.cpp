@@ -26,8 +26,6 @@ using platform::com::Variant;
 
 namespace {
 
-bool is(std::string_view a, const char* b) { return platform::com::iequals(a, b); }
-
 std::string LeadingTrimmed(std::string text) {
     std::size_t i = 0;
     while (i < text.size() && static_cast<unsigned char>(text[i]) <= 32) ++i;
@@ -320,61 +318,64 @@ bool CXMLData::SetTagAttribute(const std::string& attribute, const std::string& 
 // ---- Dispatch
 
 Variant CXMLData::get(std::string_view n) {
-    if (is(n, "AllowEdit")) return Variant(AllowEdit());
-    if (is(n, "Attributes")) return Variant(Attributes());
-    if (is(n, "Content")) return Variant(Content());
-    if (is(n, "DataStyle")) return Variant(DataStyle());
-    if (is(n, "Description")) return Variant(Description());
-    if (is(n, "Icon")) return Variant(Icon());
-    if (is(n, "ShowIcon")) return Variant(ShowIcon());
-    if (is(n, "ShowName")) return Variant(ShowName());
-    if (is(n, "TagStyle")) return Variant(TagStyle());
-    if (is(n, "TagName")) return Variant(TagName());
-    if (is(n, "TagType")) return Variant(TagType());
-    if (is(n, "CanInsert")) return Variant(CanInsert());
-    if (is(n, "IsValid")) return Variant(IsValid());
-    if (is(n, "ElementIsEmpty")) return Variant(ElementIsEmpty());
-    if (is(n, "ElementMinCount")) return Variant(ElementMinCount());
-    if (is(n, "ElementMaxCount")) return Variant(ElementMaxCount());
+    using modFasciaProperties::IsMember;
+    if (IsMember(n, "AllowEdit")) return Variant(AllowEdit());
+    if (IsMember(n, "Attributes")) return Variant(Attributes());
+    if (IsMember(n, "Content")) return Variant(Content());
+    if (IsMember(n, "DataStyle")) return Variant(DataStyle());
+    if (IsMember(n, "Description")) return Variant(Description());
+    if (IsMember(n, "Icon")) return Variant(Icon());
+    if (IsMember(n, "ShowIcon")) return Variant(ShowIcon());
+    if (IsMember(n, "ShowName")) return Variant(ShowName());
+    if (IsMember(n, "TagStyle")) return Variant(TagStyle());
+    if (IsMember(n, "TagName")) return Variant(TagName());
+    if (IsMember(n, "TagType")) return Variant(TagType());
+    if (IsMember(n, "CanInsert")) return Variant(CanInsert());
+    if (IsMember(n, "IsValid")) return Variant(IsValid());
+    if (IsMember(n, "ElementIsEmpty")) return Variant(ElementIsEmpty());
+    if (IsMember(n, "ElementMinCount")) return Variant(ElementMinCount());
+    if (IsMember(n, "ElementMaxCount")) return Variant(ElementMaxCount());
     platform::com::raise(platform::com::err::NotSupported);
 }
 
 void CXMLData::put(std::string_view n, const Variant& v) {
-    if (is(n, "AllowEdit")) return AllowEdit(vb::CBool(v));
-    if (is(n, "Attributes")) return Attributes(vb::TextOf(v));
-    if (is(n, "Content")) return Content(vb::TextOf(v));
-    if (is(n, "DataStyle")) return DataStyle(vb::TextOf(v));
-    if (is(n, "Description")) return Description(vb::TextOf(v));
-    if (is(n, "Icon")) return Icon(vb::TextOf(v));
-    if (is(n, "ShowIcon")) return ShowIcon(vb::CBool(v));
-    if (is(n, "ShowName")) return ShowName(vb::CBool(v));
-    if (is(n, "TagStyle")) return TagStyle(vb::TextOf(v));
-    if (is(n, "TagName")) return TagName(vb::TextOf(v));
-    if (is(n, "TagType")) return TagType(vb::CLng(v));
+    using modFasciaProperties::IsMember;
+    if (IsMember(n, "AllowEdit")) return AllowEdit(vb::CBool(v));
+    if (IsMember(n, "Attributes")) return Attributes(vb::TextOf(v));
+    if (IsMember(n, "Content")) return Content(vb::TextOf(v));
+    if (IsMember(n, "DataStyle")) return DataStyle(vb::TextOf(v));
+    if (IsMember(n, "Description")) return Description(vb::TextOf(v));
+    if (IsMember(n, "Icon")) return Icon(vb::TextOf(v));
+    if (IsMember(n, "ShowIcon")) return ShowIcon(vb::CBool(v));
+    if (IsMember(n, "ShowName")) return ShowName(vb::CBool(v));
+    if (IsMember(n, "TagStyle")) return TagStyle(vb::TextOf(v));
+    if (IsMember(n, "TagName")) return TagName(vb::TextOf(v));
+    if (IsMember(n, "TagType")) return TagType(vb::CLng(v));
     platform::com::raise(platform::com::err::NotSupported);
 }
 
 Variant CXMLData::call(std::string_view n, std::vector<Variant>& args) {
+    using modFasciaProperties::IsMember;
     auto text = [&](std::size_t i) { return i < args.size() ? vb::TextOf(args[i]) : std::string(); };
-    if (is(n, "MinChildElementCount")) return Variant(MinChildElementCount(text(0)));
-    if (is(n, "IsAttributeRequired")) return Variant(IsAttributeRequired(text(0)));
-    if (is(n, "AttributeValueDefault")) return Variant(AttributeValueDefault(text(0)));
-    if (is(n, "ValidChildElement")) return Variant(ValidChildElement(text(0)));
-    if (is(n, "GetTagAttribute")) return Variant(GetTagAttribute(text(0)));
-    if (is(n, "SetTagAttribute")) return Variant(SetTagAttribute(text(0), text(1)));
-    if (is(n, "DelimitAttributes")) return Variant(DelimitAttributes(text(0)));
-    if (is(n, "FormatDelimitedAttributes")) return Variant(FormatDelimitedAttributes(text(0)));
-    if (is(n, "ApplyTag")) return Variant(false);
-    if (is(n, "FindTag") || is(n, "FirstTag") || is(n, "NextTag")) return Variant(platform::com::ObjectRef());
-    if (is(n, "ValidValues")) return Variant(std::string());
-    if (is(n, "ElementChildren")) return Variant(ElementChildren(text(0)));
-    if (is(n, "ElementAttributes")) return Variant(ElementAttributes(text(0)));
-    if (is(n, "ElementAttributeValues")) return Variant(ElementAttributeValues(text(0), text(1)));
-    if (is(n, "setProperty")) return modFasciaProperties::SetProperty(*this, text(0), args.size() > 1 ? args[1] : Variant()), Variant();
-    if (is(n, "getProperty")) return modFasciaProperties::GetProperty(*this, text(0));
-    if (is(n, "getPropertyString")) return Variant(modFasciaProperties::GetPropertyString(*this, text(0)));
-    if (is(n, "getPropertyInteger")) return Variant(modFasciaProperties::GetPropertyInteger(*this, text(0)));
-    if (is(n, "getPropertyBoolean")) return Variant(modFasciaProperties::GetPropertyBoolean(*this, text(0)));
+    if (IsMember(n, "MinChildElementCount")) return Variant(MinChildElementCount(text(0)));
+    if (IsMember(n, "IsAttributeRequired")) return Variant(IsAttributeRequired(text(0)));
+    if (IsMember(n, "AttributeValueDefault")) return Variant(AttributeValueDefault(text(0)));
+    if (IsMember(n, "ValidChildElement")) return Variant(ValidChildElement(text(0)));
+    if (IsMember(n, "GetTagAttribute")) return Variant(GetTagAttribute(text(0)));
+    if (IsMember(n, "SetTagAttribute")) return Variant(SetTagAttribute(text(0), text(1)));
+    if (IsMember(n, "DelimitAttributes")) return Variant(DelimitAttributes(text(0)));
+    if (IsMember(n, "FormatDelimitedAttributes")) return Variant(FormatDelimitedAttributes(text(0)));
+    if (IsMember(n, "ApplyTag")) return Variant(false);
+    if (IsMember(n, "FindTag") || IsMember(n, "FirstTag") || IsMember(n, "NextTag")) return Variant(platform::com::ObjectRef());
+    if (IsMember(n, "ValidValues")) return Variant(std::string());
+    if (IsMember(n, "ElementChildren")) return Variant(ElementChildren(text(0)));
+    if (IsMember(n, "ElementAttributes")) return Variant(ElementAttributes(text(0)));
+    if (IsMember(n, "ElementAttributeValues")) return Variant(ElementAttributeValues(text(0), text(1)));
+    if (IsMember(n, "setProperty")) return modFasciaProperties::SetProperty(*this, text(0), args.size() > 1 ? args[1] : Variant()), Variant();
+    if (IsMember(n, "getProperty")) return modFasciaProperties::GetProperty(*this, text(0));
+    if (IsMember(n, "getPropertyString")) return Variant(modFasciaProperties::GetPropertyString(*this, text(0)));
+    if (IsMember(n, "getPropertyInteger")) return Variant(modFasciaProperties::GetPropertyInteger(*this, text(0)));
+    if (IsMember(n, "getPropertyBoolean")) return Variant(modFasciaProperties::GetPropertyBoolean(*this, text(0)));
     return get(n);
 }
 

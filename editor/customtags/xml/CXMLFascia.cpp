@@ -28,10 +28,6 @@ namespace scrivane {
 namespace vb = platform::vb;
 using platform::com::Variant;
 
-namespace {
-bool is(std::string_view a, const char* b) { return platform::com::iequals(a, b); }
-}  // namespace
-
 bool CXMLFascia::Init(CDhtmlEdit* editor, std::shared_ptr<CDOMFilterService> domFilter,
                       std::shared_ptr<CTableService> table, std::shared_ptr<CCleanHtml> clean, CFramework* framework) {
     domFilter_ = std::move(domFilter);
@@ -233,67 +229,70 @@ bool CXMLFascia::ApplyTag(const std::shared_ptr<CXMLData>& data) {
 // ---- Dispatch
 
 Variant CXMLFascia::get(std::string_view n) {
-    if (is(n, "ActiveSchema")) return Variant(ActiveSchema());
-    if (is(n, "XmlHeader")) return Variant(XmlHeader());
-    if (is(n, "ShowRootTag")) return Variant(ShowRootTag());
-    if (is(n, "TransformOnLoad")) return Variant(TransformOnLoad());
-    if (is(n, "TransformOnSave")) return Variant(TransformOnSave());
-    if (is(n, "RootTag")) return Variant(RootTag());
-    if (is(n, "ErrorCode")) return Variant(xml_ ? xml_->ErrorCode() : 0);
-    if (is(n, "ErrorReason")) return Variant(xml_ ? xml_->ErrorReason() : std::string());
-    if (is(n, "ErrorLine")) return Variant(xml_ ? xml_->ErrorLine() : 0);
-    if (is(n, "ErrorPos")) return Variant(xml_ ? xml_->ErrorPos() : 0);
-    if (is(n, "ErrorFilePos")) return Variant(xml_ ? xml_->ErrorFilePos() : 0);
-    if (is(n, "ErrorSrcText")) return Variant(xml_ ? xml_->ErrorSrcText() : std::string());
-    if (is(n, "ErrorURL")) return Variant(xml_ ? xml_->ErrorURL() : std::string());
-    if (is(n, "ObjectName")) return Variant(ObjectName());
-    if (is(n, "FeatureName")) return Variant(FeatureName());
+    using modFasciaProperties::IsMember;
+    if (IsMember(n, "ActiveSchema")) return Variant(ActiveSchema());
+    if (IsMember(n, "XmlHeader")) return Variant(XmlHeader());
+    if (IsMember(n, "ShowRootTag")) return Variant(ShowRootTag());
+    if (IsMember(n, "TransformOnLoad")) return Variant(TransformOnLoad());
+    if (IsMember(n, "TransformOnSave")) return Variant(TransformOnSave());
+    if (IsMember(n, "RootTag")) return Variant(RootTag());
+    if (IsMember(n, "ErrorCode")) return Variant(xml_ ? xml_->ErrorCode() : 0);
+    if (IsMember(n, "ErrorReason")) return Variant(xml_ ? xml_->ErrorReason() : std::string());
+    if (IsMember(n, "ErrorLine")) return Variant(xml_ ? xml_->ErrorLine() : 0);
+    if (IsMember(n, "ErrorPos")) return Variant(xml_ ? xml_->ErrorPos() : 0);
+    if (IsMember(n, "ErrorFilePos")) return Variant(xml_ ? xml_->ErrorFilePos() : 0);
+    if (IsMember(n, "ErrorSrcText")) return Variant(xml_ ? xml_->ErrorSrcText() : std::string());
+    if (IsMember(n, "ErrorURL")) return Variant(xml_ ? xml_->ErrorURL() : std::string());
+    if (IsMember(n, "ObjectName")) return Variant(ObjectName());
+    if (IsMember(n, "FeatureName")) return Variant(FeatureName());
     platform::com::raise(platform::com::err::NotSupported);
 }
 
 void CXMLFascia::put(std::string_view n, const Variant& v) {
-    if (is(n, "ActiveSchema")) return ActiveSchema(vb::TextOf(v));
-    if (is(n, "XmlHeader")) return XmlHeader(vb::TextOf(v));
-    if (is(n, "ShowRootTag")) return ShowRootTag(vb::CBool(v));
-    if (is(n, "TransformOnLoad")) return TransformOnLoad(vb::TextOf(v));
-    if (is(n, "TransformOnSave")) return TransformOnSave(vb::TextOf(v));
-    if (is(n, "RootTag")) return RootTag(vb::TextOf(v));
+    using modFasciaProperties::IsMember;
+    if (IsMember(n, "ActiveSchema")) return ActiveSchema(vb::TextOf(v));
+    if (IsMember(n, "XmlHeader")) return XmlHeader(vb::TextOf(v));
+    if (IsMember(n, "ShowRootTag")) return ShowRootTag(vb::CBool(v));
+    if (IsMember(n, "TransformOnLoad")) return TransformOnLoad(vb::TextOf(v));
+    if (IsMember(n, "TransformOnSave")) return TransformOnSave(vb::TextOf(v));
+    if (IsMember(n, "RootTag")) return RootTag(vb::TextOf(v));
     if (!xml_) return;
-    if (is(n, "ErrorCode")) return xml_->ErrorCode(vb::CLng(v));
-    if (is(n, "ErrorReason")) return xml_->ErrorReason(vb::TextOf(v));
-    if (is(n, "ErrorLine")) return xml_->ErrorLine(vb::CLng(v));
-    if (is(n, "ErrorPos")) return xml_->ErrorPos(vb::CLng(v));
-    if (is(n, "ErrorFilePos")) return xml_->ErrorFilePos(vb::CLng(v));
-    if (is(n, "ErrorSrcText")) return xml_->ErrorSrcText(vb::TextOf(v));
-    if (is(n, "ErrorURL")) return xml_->ErrorURL(vb::TextOf(v));
+    if (IsMember(n, "ErrorCode")) return xml_->ErrorCode(vb::CLng(v));
+    if (IsMember(n, "ErrorReason")) return xml_->ErrorReason(vb::TextOf(v));
+    if (IsMember(n, "ErrorLine")) return xml_->ErrorLine(vb::CLng(v));
+    if (IsMember(n, "ErrorPos")) return xml_->ErrorPos(vb::CLng(v));
+    if (IsMember(n, "ErrorFilePos")) return xml_->ErrorFilePos(vb::CLng(v));
+    if (IsMember(n, "ErrorSrcText")) return xml_->ErrorSrcText(vb::TextOf(v));
+    if (IsMember(n, "ErrorURL")) return xml_->ErrorURL(vb::TextOf(v));
     platform::com::raise(platform::com::err::NotSupported);
 }
 
 Variant CXMLFascia::call(std::string_view n, std::vector<Variant>& args) {
+    using modFasciaProperties::IsMember;
     auto text = [&](std::size_t i) { return i < args.size() ? vb::TextOf(args[i]) : std::string(); };
     auto data = [&](std::size_t i) {
         return i < args.size() && args[i].isObject() ? std::dynamic_pointer_cast<CXMLData>(args[i].asObject())
                                                      : nullptr;
     };
     try {
-        if (is(n, "IsElementDefined")) return Variant(IsElementDefined(text(0)));
-        if (is(n, "AddSchema")) return Variant(AddSchema(text(0), text(1)));
-        if (is(n, "SchemaExists")) return Variant(SchemaExists(text(0)));
-        if (is(n, "AnySchemasLoaded")) return Variant(AnySchemasLoaded());
-        if (is(n, "AvailableSchemas")) return Variant(AvailableSchemas(text(0)));
-        if (is(n, "Validate")) return Variant(Validate(text(0), text(1), text(2)));
-        if (is(n, "ActiveTag")) return Variant(platform::com::ObjectRef(ActiveTag()));
-        if (is(n, "DuplicateTag")) return Variant(platform::com::ObjectRef(DuplicateTag(data(0))));
-        if (is(n, "ApplyTag")) return Variant(ApplyTag(data(0)));
-        if (is(n, "Transform")) return Variant(Transform(text(0), text(1)));
-        if (is(n, "BuildErrorDescEng")) return Variant(BuildErrorDescEng());
-        if (is(n, "DocumentTemplate")) return Variant(DocumentTemplate());
-        if (is(n, "setProperty"))
+        if (IsMember(n, "IsElementDefined")) return Variant(IsElementDefined(text(0)));
+        if (IsMember(n, "AddSchema")) return Variant(AddSchema(text(0), text(1)));
+        if (IsMember(n, "SchemaExists")) return Variant(SchemaExists(text(0)));
+        if (IsMember(n, "AnySchemasLoaded")) return Variant(AnySchemasLoaded());
+        if (IsMember(n, "AvailableSchemas")) return Variant(AvailableSchemas(text(0)));
+        if (IsMember(n, "Validate")) return Variant(Validate(text(0), text(1), text(2)));
+        if (IsMember(n, "ActiveTag")) return Variant(platform::com::ObjectRef(ActiveTag()));
+        if (IsMember(n, "DuplicateTag")) return Variant(platform::com::ObjectRef(DuplicateTag(data(0))));
+        if (IsMember(n, "ApplyTag")) return Variant(ApplyTag(data(0)));
+        if (IsMember(n, "Transform")) return Variant(Transform(text(0), text(1)));
+        if (IsMember(n, "BuildErrorDescEng")) return Variant(BuildErrorDescEng());
+        if (IsMember(n, "DocumentTemplate")) return Variant(DocumentTemplate());
+        if (IsMember(n, "setProperty"))
             return modFasciaProperties::SetProperty(*this, text(0), args.size() > 1 ? args[1] : Variant()), Variant();
-        if (is(n, "getProperty")) return modFasciaProperties::GetProperty(*this, text(0));
-        if (is(n, "getPropertyString")) return Variant(modFasciaProperties::GetPropertyString(*this, text(0)));
-        if (is(n, "getPropertyInteger")) return Variant(modFasciaProperties::GetPropertyInteger(*this, text(0)));
-        if (is(n, "getPropertyBoolean")) return Variant(modFasciaProperties::GetPropertyBoolean(*this, text(0)));
+        if (IsMember(n, "getProperty")) return modFasciaProperties::GetProperty(*this, text(0));
+        if (IsMember(n, "getPropertyString")) return Variant(modFasciaProperties::GetPropertyString(*this, text(0)));
+        if (IsMember(n, "getPropertyInteger")) return Variant(modFasciaProperties::GetPropertyInteger(*this, text(0)));
+        if (IsMember(n, "getPropertyBoolean")) return Variant(modFasciaProperties::GetPropertyBoolean(*this, text(0)));
     } catch (...) {
         return {};
     }

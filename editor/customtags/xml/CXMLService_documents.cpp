@@ -18,7 +18,7 @@ namespace vb = platform::vb;
 
 namespace {
 
-const std::string kCrLf = "\r\n";
+const std::string kNewLine = "\r\n";
 const std::string kXhtmlSystemId = "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\"";
 const std::string kDocTypeStart = "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" ";
 
@@ -49,8 +49,8 @@ long ElementAt(const std::string& t, long from, const std::string& name) {
 }  // namespace
 
 const std::string& CXMLService::DefaultHeader() {
-    static const std::string text = "<?xml version=\"1.0\"?>" + kCrLf + kDocTypeStart + kCrLf + " " + kXhtmlSystemId +
-                                    ">" + kCrLf;
+    static const std::string text = "<?xml version=\"1.0\"?>" + kNewLine + kDocTypeStart + kNewLine + " " + kXhtmlSystemId +
+                                    ">" + kNewLine;
     return text;
 }
 
@@ -113,9 +113,9 @@ long CXMLService::ParseProlog(const std::string& t) {
 }
 
 std::string CXMLService::XmlHeader() {
-    if (xmlHeader_.empty()) return DefaultHeader() + kCrLf;
-    std::string text = xmlHeader_ + kCrLf;
-    if (!rootTag_.empty() && !showRootTag_) text += rootTag_ + kCrLf;
+    if (xmlHeader_.empty()) return DefaultHeader() + kNewLine;
+    std::string text = xmlHeader_ + kNewLine;
+    if (!rootTag_.empty() && !showRootTag_) text += rootTag_ + kNewLine;
     return text;
 }
 
@@ -150,7 +150,7 @@ bool CXMLService::XmlToXhtml(std::string& d) {
         if (s <= 1 || t < s) return true;
         body = vb::Mid(d, s, t - s);
     }
-    d = h + kCrLf + PageStartTag() + kCrLf + "<body>" + kCrLf + body + kCrLf + "</body>" + kCrLf + "</html>";
+    d = h + kNewLine + PageStartTag() + kNewLine + "<body>" + kNewLine + body + kNewLine + "</body>" + kNewLine + "</html>";
     return true;
 }
 
@@ -173,7 +173,7 @@ bool CXMLService::XhtmlToXml(std::string& d) {
     const std::string n = TagName(content, p);
     // Without a known root there is no start tag to wrap the content in.
     if (rootName_.empty() || (showRootTag_ && n == rootName_)) {
-        d = xmlHeader_ + kCrLf + content;
+        d = xmlHeader_ + kNewLine + content;
         return true;
     }
     if (!showRootTag_ && !rootName_.empty() && n == rootName_) {
@@ -182,7 +182,7 @@ bool CXMLService::XhtmlToXml(std::string& d) {
         const long end = MatchingEnd(content, p, rootName_);
         if (start > 1 && end >= start) content = vb::Mid(content, start, end - start);
     }
-    d = xmlHeader_ + kCrLf + rootTag_ + kCrLf + content + "</" + rootName_ + ">";
+    d = xmlHeader_ + kNewLine + rootTag_ + kNewLine + content + "</" + rootName_ + ">";
     return true;
 }
 
