@@ -17,7 +17,10 @@
 #include "platform/ui/qt/QtMessageLoop.h"
 
 namespace fs = std::filesystem;
-using namespace platform::ui;
+using platform::ui::Form;
+using platform::ui::Millis;
+using platform::ui::WebBrowser;
+namespace qt = platform::ui::qt;
 
 TEST(BrowserView, AFormsBrowserLoadsAPageAndTheWindowsPictureShowsIt) {
     platform::dom::testing::webEngineTestApp("platform_dom_qt_test");
