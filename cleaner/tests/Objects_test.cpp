@@ -16,10 +16,15 @@
 #include "cleaner/engine/SharedSettings.h"
 #include "platform/com/ComError.h"
 
+using namespace scrivane::cleaner;
+
 namespace {
 
-using namespace scrivane::cleaner;
-using namespace scrivane::cleaner::com;
+using scrivane::cleaner::com::INvCleanOptionsMembers;
+using scrivane::cleaner::com::MemberInfo;
+using scrivane::cleaner::com::MemberKind;
+using scrivane::cleaner::com::NvCleanObject;
+using scrivane::cleaner::com::NvCleanOptions;
 using platform::com::ComError;
 using platform::com::Variant;
 namespace fs = std::filesystem;
@@ -40,7 +45,7 @@ std::string errorOf(F&& call, std::string* source = nullptr) {
     return "";
 }
 
-std::string bodyOf(const std::string& out) {
+std::string bodyLines(const std::string& out) {
     std::size_t open = out.find("<body>\r\n");
     std::size_t close = out.find("\r\n</body>");
     if (open == std::string::npos || close == std::string::npos) return out;
@@ -63,7 +68,7 @@ TEST_F(Objects, MemToMemWithOptionsSetThroughTheOptionsObject) {
     options->SetProperty("LogicalEmphasis", true);
     options->SetProperty("Wrap", 0);
     std::string out = object->NvCleanMemToMem(std::string("<p><b>x</b><br>y"));
-    EXPECT_EQ(bodyOf(out), "<p><strong>x</strong><br />\r\ny</p>");
+    EXPECT_EQ(bodyLines(out), "<p><strong>x</strong><br />\r\ny</p>");
     EXPECT_NE(out.find("<html xmlns=\"http://www.w3.org/1999/xhtml\">"), std::string::npos);
 }
 
@@ -126,20 +131,20 @@ TEST_F(Objects, EmptyTextIsAnEmptyDocument) {
 
 TEST_F(Objects, EncodingsOfTheResult) {
     // ascii: the printer writes the entity; utf8: the character comes back as one character.
-    EXPECT_EQ(bodyOf(object->NvCleanMemToMem(std::string("<p>caf\xC3\xA9</p>"))), "<p>caf&eacute;</p>");
+    EXPECT_EQ(bodyLines(object->NvCleanMemToMem(std::string("<p>caf\xC3\xA9</p>"))), "<p>caf&eacute;</p>");
     options->SetProperty("CharEncoding", 3);
-    EXPECT_EQ(bodyOf(object->NvCleanMemToMem(std::string("<p>caf\xC3\xA9 \xF0\x9F\x98\x80</p>"))),
+    EXPECT_EQ(bodyLines(object->NvCleanMemToMem(std::string("<p>caf\xC3\xA9 \xF0\x9F\x98\x80</p>"))),
               "<p>caf\xC3\xA9 \xF0\x9F\x98\x80</p>");
     // latin1: the single byte is read back as the character it stands for.
     options->SetProperty("CharEncoding", 2);
-    EXPECT_EQ(bodyOf(object->NvCleanMemToMem(std::string("<p>caf\xC3\xA9</p>"))), "<p>caf\xC3\xA9</p>");
+    EXPECT_EQ(bodyLines(object->NvCleanMemToMem(std::string("<p>caf\xC3\xA9</p>"))), "<p>caf\xC3\xA9</p>");
 }
 
 TEST_F(Objects, ToMemReadsUtf8WhateverTheEncoding) {
     TempFolder dir;
     writeText(dir.path / "in.html", "<p>caf\xC3\xA9</p>");
     options->SetProperty("CharEncoding", 1);
-    EXPECT_EQ(bodyOf(object->NvCleanToMem((dir.path / "in.html").string())), "<p>caf&eacute;</p>");
+    EXPECT_EQ(bodyLines(object->NvCleanToMem((dir.path / "in.html").string())), "<p>caf&eacute;</p>");
     // A file that cannot be opened is no failure: its message is a comment.
     EXPECT_EQ(object->NvCleanToMem((dir.path / "missing.html").string()), "");
     EXPECT_NE(object->Comments().find("can't open file"), std::string::npos);
@@ -166,7 +171,7 @@ TEST_F(Objects, ErrorFileReceivesTheMessages) {
 TEST_F(Objects, PreserveCharsAndNewTagsComeFromTheRecord) {
     options->SetProperty("PreserveChars", "<>");
     options->SetProperty("NewInlineTags", "mytag, other");
-    EXPECT_EQ(bodyOf(object->NvCleanMemToMem(std::string("<p>a &lt;b&gt; <mytag flag>c</mytag></p>"))),
+    EXPECT_EQ(bodyLines(object->NvCleanMemToMem(std::string("<p>a &lt;b&gt; <mytag flag>c</mytag></p>"))),
               "<p>a <b> <mytag flag>c</mytag></p>");
 }
 
@@ -352,7 +357,7 @@ TEST(Threads, RunsOfTwoObjectsDoNotDisturbEachOther) {
         for (int i = 0; i < 200; ++i) {
             options->SetProperty("OutputXhtml", xhtml);
             options->SetProperty("OutputXml", xhtml);
-            std::string out = bodyOf(object.NvCleanMemToMem(input));
+            std::string out = bodyLines(object.NvCleanMemToMem(input));
             // The other thread flips the shared settings; each run sees one consistent copy.
             if (out != "<p>a<br />\r\nb</p>" && out != "<p>a<br>\r\nb</p>" && out != "<p>c<br />\r\nd</p>" &&
                 out != "<p>c<br>\r\nd</p>")

@@ -11,7 +11,24 @@
 #include "cleaner/engine/TagDictionary.h"
 #include "cleaner/engine/RunState.h"
 
-using namespace scrivane::cleaner;
+using scrivane::cleaner::AdjustSettings;
+using scrivane::cleaner::CharEncoding;
+using scrivane::cleaner::ConfigReader;
+using scrivane::cleaner::ContentCustom;
+using scrivane::cleaner::ContentEmpty;
+using scrivane::cleaner::DoctypeMode;
+using scrivane::cleaner::FindOption;
+using scrivane::cleaner::NvCleanObjectSettings;
+using scrivane::cleaner::OptionKind;
+using scrivane::cleaner::Options;
+using scrivane::cleaner::OptionTableSize;
+using scrivane::cleaner::ProcessSettings;
+using scrivane::cleaner::ReadConfigFile;
+using scrivane::cleaner::ReadConfigText;
+using scrivane::cleaner::ResetOptions;
+using scrivane::cleaner::RunState;
+using scrivane::cleaner::SharedSettings;
+using scrivane::cleaner::TagDictionary;
 
 namespace {
 

@@ -6,7 +6,7 @@
 namespace platform::ado {
 
 namespace {
-std::string standardText(std::int32_t number) {
+std::string adoErrorText(std::int32_t number) {
     switch (number) {
     case adoerr::kInvalidArgument:
         return "Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another.";
@@ -33,7 +33,7 @@ void raiseEngineError(std::string_view engine, std::string_view message) {
 }
 
 void raiseAdoError(std::int32_t number, std::string_view source, std::string_view detail) {
-    std::string text = standardText(number);
+    std::string text = adoErrorText(number);
     if (!detail.empty()) text += " (" + std::string(detail) + ")";
     throw com::ComError(number, std::string(source), text);
 }

@@ -20,8 +20,6 @@
 
 namespace platform::ado {
 
-using com::iequals;
-
 namespace {
 constexpr std::string_view kSource = "ado.Connection";
 
@@ -32,7 +30,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && iequals(s.substr(0, prefix.size()), prefix);
+    return s.size() >= prefix.size() && com::iequals(s.substr(0, prefix.size()), prefix);
 }
 
 // "key=value" pairs of libpq's keyword form name at least one of these.
@@ -63,7 +61,7 @@ ConnectionTarget parseConnectionText(std::string_view text) {
     } else if (startsWithNoCase(t, "postgresql://") || startsWithNoCase(t, "postgres://") || hasKeyword(t, "dbname") ||
                hasKeyword(t, "host")) {
         return {Engine::PostgreSQL, std::string(t)};
-    } else if (t.size() > 3 && iequals(t.substr(t.size() - 3), ".db") && t.find('=') == std::string_view::npos) {
+    } else if (t.size() > 3 && com::iequals(t.substr(t.size() - 3), ".db") && t.find('=') == std::string_view::npos) {
         return {Engine::SQLite, std::string(t)};
     }
     throw com::ComError(adoerr::kProviderError, std::string(kSource),
@@ -167,7 +165,7 @@ void Connection::RollbackTrans() {
 bool Connection::InTransaction() const { return driver_ && driver_->inTransaction(); }
 
 com::Variant Connection::get(std::string_view name) {
-    if (iequals(name, "State")) return com::Variant(static_cast<std::int32_t>(IsOpen() ? 1 : 0));
+    if (com::iequals(name, "State")) return com::Variant(static_cast<std::int32_t>(IsOpen() ? 1 : 0));
     return Dispatch::get(name);
 }
 
@@ -177,15 +175,15 @@ com::Variant Connection::call(std::string_view name, std::vector<com::Variant>& 
         if (!args[i].isString()) raiseAdoError(adoerr::kInvalidArgument, kSource);
         return args[i].asString();
     };
-    if (iequals(name, "Open")) {
+    if (com::iequals(name, "Open")) {
         Open(text(0), text(1), text(2));
         return {};
     }
-    if (iequals(name, "Execute")) return com::Variant(Execute(text(0)));
-    if (iequals(name, "Close")) return Close(), com::Variant();
-    if (iequals(name, "BeginTrans")) return BeginTrans(), com::Variant();
-    if (iequals(name, "CommitTrans")) return CommitTrans(), com::Variant();
-    if (iequals(name, "RollbackTrans")) return RollbackTrans(), com::Variant();
+    if (com::iequals(name, "Execute")) return com::Variant(Execute(text(0)));
+    if (com::iequals(name, "Close")) return Close(), com::Variant();
+    if (com::iequals(name, "BeginTrans")) return BeginTrans(), com::Variant();
+    if (com::iequals(name, "CommitTrans")) return CommitTrans(), com::Variant();
+    if (com::iequals(name, "RollbackTrans")) return RollbackTrans(), com::Variant();
     return Dispatch::call(name, args);
 }
 
@@ -253,7 +251,7 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
     const auto& have = *all->columns;
     auto indexOf = [&](std::string_view name) {
         for (std::size_t c = 0; c < have.size(); ++c)
-            if (iequals(have[c].name, name)) return c;
+            if (com::iequals(have[c].name, name)) return c;
         raiseAdoError(adoerr::kInvalidArgument, kSource, "the batch holds no column " + std::string(name));
     };
     const std::size_t key = indexOf(keyColumn);

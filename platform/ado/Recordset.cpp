@@ -16,8 +16,6 @@
 
 namespace platform::ado {
 
-using com::Variant;
-
 namespace {
 constexpr std::string_view kRecordsetSource = "ado.Recordset";
 
@@ -55,16 +53,16 @@ struct Recordset::Impl {
     std::unique_ptr<detail::Rows> rows;
     bool atEnd = false;
     std::uint64_t rowNumber = 0;  // 1 on the first row
-    mutable std::vector<Variant> cache;
+    mutable std::vector<com::Variant> cache;
     mutable std::vector<std::uint64_t> cachedAt;
 
     // The other modes: every row in memory.
-    std::vector<std::vector<Variant>> data;
+    std::vector<std::vector<com::Variant>> data;
     long pos = 0;
 
     // A row being added or changed.
     bool adding = false, editing = false;
-    std::vector<Variant> edit;
+    std::vector<com::Variant> edit;
     std::vector<bool> changed;
 
     bool materialised() const { return mode != Mode::Forward; }
@@ -86,7 +84,7 @@ struct Recordset::Impl {
             }
             visible.push_back(i);
         }
-        cache.assign(columns.size(), Variant());
+        cache.assign(columns.size(), com::Variant());
         cachedAt.assign(columns.size(), 0);
     }
 
@@ -95,8 +93,8 @@ struct Recordset::Impl {
         ++rowNumber;
     }
 
-    std::vector<Variant> currentRow(detail::Rows& r) const {
-        std::vector<Variant> row;
+    std::vector<com::Variant> currentRow(detail::Rows& r) const {
+        std::vector<com::Variant> row;
         row.reserve(columns.size());
         for (std::size_t c = 0; c < columns.size(); ++c) row.push_back(r.value(c));
         return row;
@@ -138,19 +136,19 @@ struct Recordset::Impl {
         return field;
     }
 
-    const Variant& value(std::size_t field) const {
+    const com::Variant& value(std::size_t field) const {
         std::size_t c = visible[field];
         if (pending()) return edit[c];
         if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
         if (materialised()) return data[static_cast<std::size_t>(pos)][c];
-        if (const Variant* held = rows->held(c)) return *held;  // a kept answer's value, not copied
+        if (const com::Variant* held = rows->held(c)) return *held;  // a kept answer's value, not copied
         if (cachedAt[c] != rowNumber) {
             // The value is made in its place: no temporary to move and destroy on every row.
             std::destroy_at(&cache[c]);
             try {
-                ::new (&cache[c]) Variant(rows->value(c));
+                ::new (&cache[c]) com::Variant(rows->value(c));
             } catch (...) {
-                ::new (&cache[c]) Variant();
+                ::new (&cache[c]) com::Variant();
                 throw;
             }
             cachedAt[c] = rowNumber;
@@ -158,7 +156,7 @@ struct Recordset::Impl {
         return cache[c];
     }
 
-    void setValue(std::size_t field, const Variant& v) {
+    void setValue(std::size_t field, const com::Variant& v) {
         if (!updatable()) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "the recordset is read-only");
         if (v.isArray() || v.isObject())
             raiseAdoError(adoerr::kDataConversion, "ado.Field", v.typeName() + " cannot be stored in a column");
@@ -169,12 +167,12 @@ struct Recordset::Impl {
             editing = true;
         }
         std::size_t c = visible[field];
-        edit[c] = v.isEmpty() ? Variant(com::Null) : v;
+        edit[c] = v.isEmpty() ? com::Variant(com::Null) : v;
         changed[c] = true;
     }
 
     // The row with this key, read again through the recordset's own select list.
-    std::vector<Variant> reread(const Variant& key) {
+    std::vector<com::Variant> reread(const com::Variant& key) {
         std::string k = shape.qualifier + "." + std::string(driver->rowKey());
         std::string sql = "SELECT " + shape.selectList + ", " + k + " AS " + std::string(kRowKeyColumn) + " FROM " +
                           shape.fromItem + " WHERE " + k + " = " + driver->placeholder(1);
@@ -200,7 +198,7 @@ struct Recordset::Impl {
             }
             sql = "INSERT INTO " + shape.table +
                   (params.empty() ? std::string(" DEFAULT VALUES") : " (" + names + ") VALUES (" + marks + ")");
-            Variant key = driver->insertReturningKey(sql, params);
+            com::Variant key = driver->insertReturningKey(sql, params);
             data.push_back(reread(key));
             pos = static_cast<long>(data.size()) - 1;
         } else {
@@ -212,7 +210,7 @@ struct Recordset::Impl {
                         driver->placeholder(static_cast<int>(params.size()));
             }
             if (!params.empty()) {
-                Variant key = data[static_cast<std::size_t>(pos)][*keyColumn];
+                com::Variant key = data[static_cast<std::size_t>(pos)][*keyColumn];
                 params.push_back(key);
                 sql = "UPDATE " + shape.table + " SET " + sets + " WHERE " + std::string(driver->rowKey()) + " = " +
                       driver->placeholder(static_cast<int>(params.size()));
@@ -370,7 +368,7 @@ void Recordset::AddNew() {
     auto& rs = impl();
     if (!rs.updatable()) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "the recordset is read-only");
     rs.update();
-    rs.edit.assign(rs.columns.size(), Variant());
+    rs.edit.assign(rs.columns.size(), com::Variant());
     rs.changed.assign(rs.columns.size(), false);
     rs.adding = true;
 }

@@ -8,8 +8,6 @@
 
 namespace platform::ado::detail {
 
-using com::iequals;
-
 namespace {
 
 bool isWordStart(unsigned char c) {
@@ -33,7 +31,7 @@ std::size_t quotedEnd(std::string_view s, std::size_t i, char q) {
 }
 
 bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
-bool isWord(const Token& t, std::string_view w) { return t.kind == TokenKind::Word && iequals(t.text, w); }
+bool isWord(const Token& t, std::string_view w) { return t.kind == TokenKind::Word && com::iequals(t.text, w); }
 bool isSymbol(const Token& t, std::string_view s) { return t.kind == TokenKind::Symbol && t.text == s; }
 bool isText(const Token& t) { return t.kind == TokenKind::String || t.kind == TokenKind::UnicodeString; }
 
@@ -118,7 +116,7 @@ bool isClauseWord(const Token& t) {
         "where", "order", "group",  "having",    "limit", "offset", "for",   "union",   "except", "intersect", "inner",
         "left",  "right", "full",   "cross",     "join",  "natural", "window", "on",    "fetch",  "using"};
     if (t.kind != TokenKind::Word) return false;
-    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return iequals(t.text, w); });
+    return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return com::iequals(t.text, w); });
 }
 
 }  // namespace
@@ -180,7 +178,7 @@ std::vector<Token> tokenize(std::string_view s) {
 namespace {
 // Whether `word` (lower case) starts at i, without regard to case.
 bool wordAt(std::string_view s, std::size_t i, std::string_view word) {
-    return s.size() - i >= word.size() && iequals(s.substr(i, word.size()), word);
+    return s.size() - i >= word.size() && com::iequals(s.substr(i, word.size()), word);
 }
 
 // Whether the text is one statement that no adjustment touches, so that it passes as it is

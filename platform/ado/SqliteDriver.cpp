@@ -39,9 +39,9 @@ ColumnKind kindFromDeclared(const char* declared) {
     return ColumnKind::Unknown;
 }
 
-[[noreturn]] void fail(sqlite3* db) { raiseEngineError(kSqlite, sqlite3_errmsg(db)); }
+[[noreturn]] void raiseSqliteError(sqlite3* db) { raiseEngineError(kSqlite, sqlite3_errmsg(db)); }
 
-void bind(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
+void bindParams(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
     for (std::size_t i = 0; i < params.size(); ++i) {
         const com::Variant& v = params[i];
         int n = static_cast<int>(i) + 1, rc = SQLITE_OK;
@@ -68,7 +68,7 @@ void bind(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
             break;
         default: raiseAdoError(adoerr::kDataConversion, "ado.Field", v.typeName() + " cannot be stored in a column");
         }
-        if (rc != SQLITE_OK) fail(db);
+        if (rc != SQLITE_OK) raiseSqliteError(db);
     }
 }
 
@@ -121,7 +121,7 @@ public:
         sqlite3_stmt* raw = nullptr;
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(cache->db_, sql.c_str(), static_cast<int>(sql.size()), &raw, &tail) != SQLITE_OK)
-            fail(cache->db_);
+            raiseSqliteError(cache->db_);
         if (!raw) raiseEngineError(kSqlite, "the statement is empty");
         Kept one;
         one.emplace(sql, Statement{raw, 0});
@@ -169,13 +169,13 @@ public:
     // its first step, and the columns it answers are known only after that.
     SqliteRows(sqlite3* db, StatementCache::Lease st, Params params)
         : db_(db), params_(std::move(params)), st_(std::move(st)) {
-        bind(db_, st_.get(), params_);
+        bindParams(db_, st_.get(), params_);
         int rc = sqlite3_step(st_.get());
         if (rc == SQLITE_ROW) {
             pending_ = true;
         } else {
             done_ = true;
-            if (rc != SQLITE_DONE) fail(db_);
+            if (rc != SQLITE_DONE) raiseSqliteError(db_);
         }
         // The columns of a kept statement are read once per preparation, not at every run.
         auto& kept = st_.statement();
@@ -205,7 +205,7 @@ public:
         int rc = sqlite3_step(st_.get());
         if (rc == SQLITE_ROW) return true;
         done_ = true;
-        if (rc != SQLITE_DONE) fail(db_);
+        if (rc != SQLITE_DONE) raiseSqliteError(db_);
         return false;
     }
 
@@ -366,11 +366,11 @@ public:
 
     std::int64_t execute(const std::string& sql, const Params& params) override {
         auto st = StatementCache::take(cache_, sql);
-        bind(db_, st.get(), params);
+        bindParams(db_, st.get(), params);
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE) fail(db_);
+        if (rc != SQLITE_DONE) raiseSqliteError(db_);
         return sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes64(db_);
     }
 

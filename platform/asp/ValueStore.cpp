@@ -3,12 +3,14 @@
 
 namespace platform::asp {
 
-com::Variant ValueStore::get(std::string_view key) const {
+using com::Variant;
+
+Variant ValueStore::get(std::string_view key) const {
     auto it = index_.find(key);
-    return it == index_.end() ? com::Variant() : entries_[it->second].value;
+    return it == index_.end() ? Variant() : entries_[it->second].value;
 }
 
-void ValueStore::set(std::string_view key, com::Variant value) {
+void ValueStore::set(std::string_view key, Variant value) {
     auto it = index_.find(key);
     if (it != index_.end()) {
         entries_[it->second].value = std::move(value);

@@ -251,7 +251,7 @@ void EditingComponent::restoreSelection(const SelectionPlace& s) {
 
 namespace {
 
-void append(ChangeRecord::Operations& to, ChangeRecord::Operations from) {
+void appendOperations(ChangeRecord::Operations& to, ChangeRecord::Operations from) {
     if (to.empty()) to = std::move(from);
     else to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
@@ -259,11 +259,11 @@ void append(ChangeRecord::Operations& to, ChangeRecord::Operations from) {
 }  // namespace
 
 void EditingComponent::takeOutside() {
-    if (!record_->empty()) append(outside_, record_->take());
+    if (!record_->empty()) appendOperations(outside_, record_->take());
 }
 
 void EditingComponent::joinOutside() {
-    if (!undo_.empty()) append(undo_.back().operations, std::move(outside_));
+    if (!undo_.empty()) appendOperations(undo_.back().operations, std::move(outside_));
     outside_.clear();
 }
 
@@ -495,7 +495,7 @@ void EditingComponent::typeText(std::string_view text) {
         document_->selection().typeText(text);
         // The run's step is the last one.
         joinOutside();
-        append(undo_.back().operations, record_->take());
+        appendOperations(undo_.back().operations, record_->take());
     } else {
         SelectionPlace before = selectionPlace();
         document_->selection().typeText(text);

@@ -16,8 +16,6 @@ namespace platform::dom {
 namespace com = platform::com;
 namespace {
 
-using info::sameName;
-
 void notify(Element& e) {
     if (auto d = e.ownerDocument()) d->attributeChanged(e);
 }
@@ -51,7 +49,7 @@ constexpr std::size_t kIndexFrom = 16;
 const Attr* Element::findAttr(std::string_view name) const {
     if (attrs_.size() < kIndexFrom) {
         for (const auto& a : attrs_)
-            if (sameName(a.name, name)) return &a;
+            if (info::sameName(a.name, name)) return &a;
         return nullptr;
     }
     if (attrIndex_.empty())
@@ -110,7 +108,7 @@ void Element::setBooleanAttribute(std::string_view name, bool present) {
 }
 
 bool Element::removeAttribute(std::string_view name) {
-    auto it = std::find_if(attrs_.begin(), attrs_.end(), [&](const Attr& a) { return sameName(a.name, name); });
+    auto it = std::find_if(attrs_.begin(), attrs_.end(), [&](const Attr& a) { return info::sameName(a.name, name); });
     if (it == attrs_.end()) return false;
     notifyChanging(*this);
     attrs_.erase(it);
@@ -141,7 +139,7 @@ std::vector<ElementPtr> Element::getElementsByTagName(std::string_view name) con
     for (Node* n = firstChild(); n; n = n->nextInTree(this))
         if (n->isElement()) {
             auto* e = static_cast<Element*>(n);
-            if (any || sameName(e->local_, name))
+            if (any || info::sameName(e->local_, name))
                 out.push_back(std::static_pointer_cast<Element>(e->shared_from_this()));
         }
     return out;
@@ -224,14 +222,14 @@ void Element::insertNodes(std::string_view where, std::vector<NodePtr> nodes) {
     auto document = ownerDocument();
     if (!document) refuse();
     Document::Batch batch(*document);
-    if (sameName(where, "BeforeBegin") || sameName(where, "AfterEnd")) {
+    if (info::sameName(where, "BeforeBegin") || info::sameName(where, "AfterEnd")) {
         Node* parent = parentNode();
         if (!parent || parent->nodeType() == NodeType::Document) refuse();
-        Node* ref = sameName(where, "BeforeBegin") ? this : nextSibling();
+        Node* ref = info::sameName(where, "BeforeBegin") ? this : nextSibling();
         for (auto& n : nodes) parent->insertBefore(n, ref);
-    } else if (sameName(where, "AfterBegin") || sameName(where, "BeforeEnd")) {
+    } else if (info::sameName(where, "AfterBegin") || info::sameName(where, "BeforeEnd")) {
         if (isVoid()) refuse();
-        Node* ref = sameName(where, "AfterBegin") ? firstChild() : nullptr;
+        Node* ref = info::sameName(where, "AfterBegin") ? firstChild() : nullptr;
         for (auto& n : nodes) insertBefore(n, ref);
     } else {
         refuse();
@@ -241,7 +239,7 @@ void Element::insertNodes(std::string_view where, std::vector<NodePtr> nodes) {
 void Element::insertAdjacentHTML(std::string_view where, std::string_view html) {
     auto document = ownerDocument();
     if (!document) refuse();
-    bool outside = sameName(where, "BeforeBegin") || sameName(where, "AfterEnd");
+    bool outside = info::sameName(where, "BeforeBegin") || info::sameName(where, "AfterEnd");
     std::string context = local_;
     if (outside) context = parentElement() ? parentElement()->local_ : "body";
     insertNodes(where, HtmlReader::readFragment(*document, context, html));

@@ -11,7 +11,7 @@ namespace platform::dom::prompts {
 namespace com = platform::com;
 namespace {
 
-std::string text(const com::Variant& v) {
+std::string variantText(const com::Variant& v) {
     if (v.isEmpty() || v.isNull()) return {};
     return platform::vb::CStr(v);
 }
@@ -68,7 +68,7 @@ bool textSelected(Document& d) {
 std::int32_t fontSize(Document& d) {
     const com::Variant v = d.queryCommandValue("FontSize");
     if (v.isNumber()) return v.asLong();
-    const std::int32_t n = number(text(v));
+    const std::int32_t n = number(variantText(v));
     return n >= 1 && n <= 7 ? n : 0;
 }
 
@@ -81,9 +81,9 @@ bool propertiesEnabled(Document& d) { return selectedObject(d) != nullptr || enc
 bool runFont(Document& d, EditingPrompts& prompts) {
     if (!textSelected(d)) return false;
     FontPrompt before;
-    before.face = text(d.queryCommandValue("FontName"));
+    before.face = variantText(d.queryCommandValue("FontName"));
     before.size = fontSize(d);
-    before.color = text(d.queryCommandValue("ForeColor"));
+    before.color = variantText(d.queryCommandValue("ForeColor"));
     before.bold = d.queryCommandState("Bold");
     before.italic = d.queryCommandState("Italic");
     before.underline = d.queryCommandState("Underline");

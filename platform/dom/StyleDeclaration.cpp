@@ -2,6 +2,7 @@
 #include "platform/dom/StyleDeclaration.h"
 
 #include "platform/dom/Element.h"
+#include "platform/dom/ElementInfo.h"
 
 namespace platform::dom {
 namespace {
@@ -18,8 +19,6 @@ std::string upper(std::string s) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     return s;
 }
-
-bool sameName(std::string_view a, std::string_view b) { return upper(std::string(a)) == upper(std::string(b)); }
 
 }  // namespace
 
@@ -75,7 +74,7 @@ void StyleDeclaration::setCssText(std::string_view text) {
 
 std::string StyleDeclaration::valueIn(std::string_view cssText, std::string_view name) {
     for (const auto& [n, v] : parse(cssText))
-        if (sameName(n, name)) return v;
+        if (info::sameName(n, name)) return v;
     return {};
 }
 
@@ -87,7 +86,7 @@ void StyleDeclaration::setProperty(std::string_view name, std::string_view value
     auto decls = parse(element_.attribute("style"));
     bool found = false;
     for (auto it = decls.begin(); it != decls.end();) {
-        if (sameName(it->first, name)) {
+        if (info::sameName(it->first, name)) {
             if (value.empty() || found) {
                 it = decls.erase(it);
                 continue;

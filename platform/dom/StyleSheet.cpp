@@ -13,7 +13,7 @@
 namespace platform::dom {
 namespace {
 
-std::string trim(const std::string& s) {
+std::string withoutOuterSpace(const std::string& s) {
     std::size_t b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
     std::size_t e = s.find_last_not_of(" \t\r\n");
@@ -67,7 +67,7 @@ void StyleSheet::setHref(const std::string& href) {
 std::string StyleSheet::sourceText() const {
     if (owner_->is("style")) return owner_->textContent();
     namespace loc = platform::xml::location;
-    const std::string address = trim(href());
+    const std::string address = withoutOuterSpace(href());
     if (address.empty()) return {};
     std::string base;
     if (auto d = owner_->ownerDocument()) base = d->baseURL();
@@ -92,9 +92,9 @@ std::vector<StyleRule> StyleSheet::rules() const {
 }
 
 void StyleSheet::addRule(const std::string& selector, const std::string& style, long index) {
-    if (trim(selector).empty())
+    if (withoutOuterSpace(selector).empty())
         throw platform::com::ComError(platform::com::err::InvalidProcedureCall, "Invalid procedure call or argument");
-    StyleRule rule{trim(selector), StyleDeclaration::format(StyleDeclaration::parse(style))};
+    StyleRule rule{withoutOuterSpace(selector), StyleDeclaration::format(StyleDeclaration::parse(style))};
     if (index < 0 || static_cast<std::size_t>(index) >= added_.size()) added_.push_back(rule);
     else added_.insert(added_.begin() + index, rule);
     if (auto d = owner_->ownerDocument()) d->attributeChanged();

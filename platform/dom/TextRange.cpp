@@ -33,7 +33,7 @@ Node& bodyOf(Document& d) {
     return d;
 }
 
-const Element* blockOf(const Node* n) {
+const Element* enclosingBlock(const Node* n) {
     for (n = n->parentNode(); n; n = n->parentNode())
         if (n->isElement()) {
             auto* e = static_cast<const Element*>(n);
@@ -50,7 +50,7 @@ bool lineBreakAt(const BoundaryPoint& p, const Node& root) {
     const Node* a = before.node.get();
     const Node* b = after.node.get();
     if (a == b) return false;
-    if (blockOf(a) != blockOf(b)) return true;
+    if (enclosingBlock(a) != enclosingBlock(b)) return true;
     for (const Node* n = a->nextInTree(&root); n && n != b; n = n->nextInTree(&root))
         if (n->isElement() && static_cast<const Element*>(n)->is("br")) return true;
     return false;

@@ -20,7 +20,6 @@
 namespace platform::fso {
 
 namespace fs = std::filesystem;
-using internal::fail;
 
 namespace {
 
@@ -115,7 +114,7 @@ bool readOnly(const fs::path& p) {
 
 // The parent must be an existing folder, else 76.
 void requireParent(const fs::path& p) {
-    if (!isDirectory(p.parent_path())) fail(internal::kPathNotFound);
+    if (!isDirectory(p.parent_path())) internal::fail(internal::kPathNotFound);
 }
 
 std::vector<fs::path> sortedEntries(const fs::path& folder) {
@@ -207,10 +206,10 @@ bool FileSystemObject::insideRoot(const fs::path& resolved) const {
 }
 
 fs::path FileSystemObject::lexicalPath(std::string_view path) const {
-    if (path.empty()) fail(internal::kPathNotFound);
+    if (path.empty()) internal::fail(internal::kPathNotFound);
     fs::path p = madeWhole(path, root_ ? &root_->real() : nullptr);
     // Refuse what leaves the root on its face before looking at any folder outside it.
-    if (root_ && !internal::isWithin(p, root_->real())) fail(internal::kPermissionDenied);
+    if (root_ && !internal::isWithin(p, root_->real())) internal::fail(internal::kPermissionDenied);
     return p;
 }
 
@@ -223,7 +222,7 @@ fs::path FileSystemObject::resolve(std::string_view path, fs::file_type* seen) c
     std::error_code whole;
     const fs::file_type type = p.has_filename() ? fs::symlink_status(p, whole).type() : fs::file_type::not_found;
     if (type != fs::file_type::not_found && !whole) {
-        if (root_ && !insideRoot(p)) fail(internal::kPermissionDenied);
+        if (root_ && !insideRoot(p)) internal::fail(internal::kPermissionDenied);
         if (seen) *seen = type;
         return p;
     }
@@ -254,7 +253,7 @@ fs::path FileSystemObject::resolve(std::string_view path, fs::file_type* seen) c
             out = match;
         }
     }
-    if (root_ && !insideRoot(out)) fail(internal::kPermissionDenied);
+    if (root_ && !insideRoot(out)) internal::fail(internal::kPermissionDenied);
     return out;
 }
 
@@ -271,7 +270,7 @@ std::vector<fs::path> FileSystemObject::expand(std::string_view pattern, bool fo
     }
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
     fs::path folder = resolve(dir);
-    if (!isDirectory(folder)) fail(internal::kPathNotFound);
+    if (!isDirectory(folder)) internal::fail(internal::kPathNotFound);
     for (auto& entry : sortedEntries(folder)) {
         if (!(folders ? isDirectory(entry) : isFile(entry))) continue;
         if (!globMatch(entry.filename().string(), name)) continue;
@@ -286,7 +285,7 @@ File FileSystemObject::fileAt(const fs::path& p) const {
     f.path_ = p.generic_string();
     struct statx stx {};
     if (::statx(AT_FDCWD, p.c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME, &stx) != 0)
-        fail(internal::kPermissionDenied);
+        internal::fail(internal::kPermissionDenied);
     f.size_ = stx.stx_size;
     f.modified_ = internal::serialOf(stx.stx_mtime.tv_sec);
     f.accessed_ = internal::serialOf(stx.stx_atime.tv_sec);
@@ -342,45 +341,45 @@ bool FileSystemObject::FolderExists(std::string_view path) const {
 
 std::string FileSystemObject::CreateFolder(std::string_view path) const {
     fs::path p = resolve(path);
-    if (present(p)) fail(internal::kFileAlreadyExists);
+    if (present(p)) internal::fail(internal::kFileAlreadyExists);
     requireParent(p);
     std::error_code ec;
     fs::create_directory(p, ec);
-    if (ec) fail(internal::kPermissionDenied);
+    if (ec) internal::fail(internal::kPermissionDenied);
     return p.generic_string();
 }
 
 void FileSystemObject::DeleteFile(std::string_view pathOrPattern, bool force) const {
     auto targets = expand(pathOrPattern, false);
-    if (targets.empty()) fail(internal::kFileNotFound);
+    if (targets.empty()) internal::fail(internal::kFileNotFound);
     for (auto& t : targets) {
-        if (!force && readOnly(t)) fail(internal::kPermissionDenied);
+        if (!force && readOnly(t)) internal::fail(internal::kPermissionDenied);
         std::error_code ec;
         fs::remove(t, ec);
-        if (ec) fail(internal::kPermissionDenied);
+        if (ec) internal::fail(internal::kPermissionDenied);
     }
 }
 
 void FileSystemObject::DeleteFolder(std::string_view pathOrPattern, bool force) const {
     auto targets = expand(pathOrPattern, true);
-    if (targets.empty()) fail(internal::kPathNotFound);
+    if (targets.empty()) internal::fail(internal::kPathNotFound);
     for (auto& t : targets) {
-        if (!force && readOnly(t)) fail(internal::kPermissionDenied);
+        if (!force && readOnly(t)) internal::fail(internal::kPermissionDenied);
         std::error_code ec;
         fs::remove_all(t, ec);
-        if (ec) fail(internal::kPermissionDenied);
+        if (ec) internal::fail(internal::kPermissionDenied);
     }
 }
 
 std::vector<std::pair<fs::path, fs::path>> FileSystemObject::fileTransfers(std::string_view source,
                                                                           std::string_view destination) const {
     auto sources = expand(source, false);
-    if (sources.empty()) fail(internal::kFileNotFound);
+    if (sources.empty()) internal::fail(internal::kFileNotFound);
     std::string dest = withSlashes(destination);
     bool intoFolder = (!dest.empty() && dest.back() == '/') || hasWildcard(GetFileName(source)) ||
                       isDirectory(resolve(dest));
     fs::path folder = intoFolder ? resolve(dest) : fs::path();
-    if (intoFolder && !isDirectory(folder)) fail(internal::kPathNotFound);
+    if (intoFolder && !isDirectory(folder)) internal::fail(internal::kPathNotFound);
     std::vector<std::pair<fs::path, fs::path>> pairs;
     for (auto& src : sources) {
         fs::path target = intoFolder ? resolve((folder / src.filename()).string()) : resolve(dest);
@@ -394,18 +393,18 @@ void FileSystemObject::CopyFile(std::string_view source, std::string_view destin
     for (const auto& [src, target] : fileTransfers(source, destination)) {
         std::error_code ec;
         if (present(target)) {
-            if (!overwrite) fail(internal::kFileAlreadyExists);
+            if (!overwrite) internal::fail(internal::kFileAlreadyExists);
             if (isDirectory(target) || readOnly(target) || fs::equivalent(src, target, ec))
-                fail(internal::kPermissionDenied);
+                internal::fail(internal::kPermissionDenied);
         }
         fs::copy_file(src, target, fs::copy_options::overwrite_existing, ec);
-        if (ec) fail(internal::kPermissionDenied);
+        if (ec) internal::fail(internal::kPermissionDenied);
     }
 }
 
 void FileSystemObject::MoveFile(std::string_view source, std::string_view destination) const {
     for (const auto& [src, target] : fileTransfers(source, destination)) {
-        if (present(target)) fail(internal::kFileAlreadyExists);
+        if (present(target)) internal::fail(internal::kFileAlreadyExists);
         std::error_code ec;
         fs::rename(src, target, ec);
         if (ec == std::errc::cross_device_link) {
@@ -414,29 +413,29 @@ void FileSystemObject::MoveFile(std::string_view source, std::string_view destin
             fs::copy_file(src, target, ec);
             if (!ec) fs::remove(src, ec);
         }
-        if (ec) fail(internal::kPermissionDenied);
+        if (ec) internal::fail(internal::kPermissionDenied);
     }
 }
 
 void FileSystemObject::CopyFolder(std::string_view source, std::string_view destination, bool overwrite) const {
     auto sources = expand(source, true);
-    if (sources.empty()) fail(internal::kPathNotFound);
+    if (sources.empty()) internal::fail(internal::kPathNotFound);
     std::string dest = withSlashes(destination);
     bool intoFolder = (!dest.empty() && dest.back() == '/') || hasWildcard(GetFileName(source));
     for (auto& src : sources) {
         fs::path target = intoFolder ? resolve((resolve(dest) / src.filename()).string()) : resolve(dest);
         std::error_code ec;
         fs::path realSrc = fs::weakly_canonical(src, ec), realTarget = fs::weakly_canonical(target, ec);
-        if (internal::isWithin(realTarget, realSrc)) fail(internal::kPermissionDenied);
+        if (internal::isWithin(realTarget, realSrc)) internal::fail(internal::kPermissionDenied);
         // Depth first; each level made before its contents, links that lead outside left out.
         auto copyTree = [&](auto& self, const fs::path& from, const fs::path& to) -> void {
             if (!present(to)) {
                 requireParent(to);
                 std::error_code e;
                 fs::create_directory(to, e);
-                if (e) fail(internal::kPermissionDenied);
+                if (e) internal::fail(internal::kPermissionDenied);
             } else if (!isDirectory(to)) {
-                fail(internal::kFileAlreadyExists);
+                internal::fail(internal::kFileAlreadyExists);
             }
             for (auto& entry : sortedEntries(from)) {
                 if (root_ && !insideRoot(entry)) continue;
@@ -445,12 +444,12 @@ void FileSystemObject::CopyFolder(std::string_view source, std::string_view dest
                     self(self, entry, out);
                 } else if (isFile(entry)) {
                     if (present(out)) {
-                        if (!overwrite) fail(internal::kFileAlreadyExists);
-                        if (isDirectory(out) || readOnly(out)) fail(internal::kPermissionDenied);
+                        if (!overwrite) internal::fail(internal::kFileAlreadyExists);
+                        if (isDirectory(out) || readOnly(out)) internal::fail(internal::kPermissionDenied);
                     }
                     std::error_code e;
                     fs::copy_file(entry, out, fs::copy_options::overwrite_existing, e);
-                    if (e) fail(internal::kPermissionDenied);
+                    if (e) internal::fail(internal::kPermissionDenied);
                 }
             }
         };
@@ -460,13 +459,13 @@ void FileSystemObject::CopyFolder(std::string_view source, std::string_view dest
 
 File FileSystemObject::GetFile(std::string_view path) const {
     fs::path p = resolve(path);
-    if (!isFile(p)) fail(internal::kFileNotFound);
+    if (!isFile(p)) internal::fail(internal::kFileNotFound);
     return fileAt(p);
 }
 
 Folder FileSystemObject::GetFolder(std::string_view path) const {
     fs::path p = resolve(path);
-    if (!isDirectory(p)) fail(internal::kPathNotFound);
+    if (!isDirectory(p)) internal::fail(internal::kPathNotFound);
     return folderAt(p);
 }
 
@@ -482,10 +481,10 @@ TextStream FileSystemObject::OpenTextFile(std::string_view path, IOMode mode, bo
     fs::file_type seen;
     fs::path p = resolve(path, &seen);
     const bool plainFile = seen == fs::file_type::regular;  // neither a folder nor missing, without another look
-    if (!plainFile && isDirectory(p)) fail(internal::kPermissionDenied);
+    if (!plainFile && isDirectory(p)) internal::fail(internal::kPermissionDenied);
     if (!plainFile && !present(p)) {
         requireParent(p);
-        if (!create) fail(internal::kFileNotFound);
+        if (!create) internal::fail(internal::kFileNotFound);
         if (mode == IOMode::ForReading) {
             TextStream made = TextStream::forWriting(p, IOMode::ForAppending, codePage);
             made.Close();
@@ -503,8 +502,8 @@ std::optional<TextStream> FileSystemObject::OpenTextFileIfExists(std::string_vie
 
 TextStream FileSystemObject::CreateTextFile(std::string_view path, bool overwrite, bool unicode) const {
     fs::path p = resolve(path);
-    if (isDirectory(p)) fail(internal::kPermissionDenied);
-    if (present(p) && !overwrite) fail(internal::kFileAlreadyExists);
+    if (isDirectory(p)) internal::fail(internal::kPermissionDenied);
+    if (present(p) && !overwrite) internal::fail(internal::kFileAlreadyExists);
     requireParent(p);
     return TextStream::forWriting(p, IOMode::ForWriting, unicode ? kUnicode : kSystemDefault);
 }

@@ -17,7 +17,6 @@
 namespace platform::fso {
 
 namespace fs = std::filesystem;
-using internal::fail;
 
 namespace {
 
@@ -76,7 +75,7 @@ TextStream::~TextStream() {
 
 TextStream TextStream::forReading(const fs::path& path, int codePage) {
     if (auto s = tryReading(path, codePage)) return std::move(*s);
-    fail(errno == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
+    internal::fail(errno == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
 }
 
 std::optional<TextStream> TextStream::tryReading(const fs::path& path, int codePage) {
@@ -118,7 +117,7 @@ std::optional<TextStream> TextStream::tryReading(const fs::path& path, int codeP
         }
     }
     ::close(fd);
-    if (failed) fail(internal::kPermissionDenied);
+    if (failed) internal::fail(internal::kPermissionDenied);
     TextStream s;
     s.mode_ = IOMode::ForReading;
     s.codePage_ = codePage;
@@ -139,7 +138,7 @@ TextStream TextStream::forWriting(const fs::path& path, IOMode mode, int codePag
     if (mode == IOMode::ForAppending) {
         // Creates the file now, as the original did, and learns whether it is empty.
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0) fail(errorOf(errno));
+        if (fd < 0) internal::fail(errorOf(errno));
         s.fresh_ = ::lseek(fd, 0, SEEK_END) == 0;
         ::close(fd);
     } else {
@@ -153,7 +152,7 @@ TextStream TextStream::forWriting(const fs::path& path, IOMode mode, int codePag
                 s.temp_ = temp;
                 break;
             }
-            if (errno != EEXIST || attempt > 8) fail(errorOf(errno));
+            if (errno != EEXIST || attempt > 8) internal::fail(errorOf(errno));
         }
     }
     s.open_ = true;
@@ -161,11 +160,11 @@ TextStream TextStream::forWriting(const fs::path& path, IOMode mode, int codePag
 }
 
 void TextStream::requireReading() const {
-    if (!open_ || mode_ != IOMode::ForReading) fail(internal::kBadFileMode);
+    if (!open_ || mode_ != IOMode::ForReading) internal::fail(internal::kBadFileMode);
 }
 
 void TextStream::requireWriting() const {
-    if (!open_ || mode_ == IOMode::ForReading) fail(internal::kBadFileMode);
+    if (!open_ || mode_ == IOMode::ForReading) internal::fail(internal::kBadFileMode);
 }
 
 bool TextStream::AtEndOfStream() const {
@@ -189,7 +188,7 @@ std::string TextStream::ReadAll() {
 
 std::string TextStream::ReadLine() {
     requireReading();
-    if (pos_ >= text_.size()) fail(internal::kInputPastEnd);
+    if (pos_ >= text_.size()) internal::fail(internal::kInputPastEnd);
     std::size_t end = text_.find_first_of("\r\n", pos_);
     std::string line = text_.substr(pos_, end == std::string::npos ? std::string::npos : end - pos_);
     if (end == std::string::npos) {
@@ -205,7 +204,7 @@ std::string TextStream::ReadLine() {
 std::string TextStream::Read(long characters) {
     requireReading();
     if (characters < 0) com::raise(com::err::InvalidProcedureCall);
-    if (characters > 0 && pos_ >= text_.size()) fail(internal::kInputPastEnd);
+    if (characters > 0 && pos_ >= text_.size()) internal::fail(internal::kInputPastEnd);
     std::string_view rest = std::string_view(text_).substr(pos_);
     std::size_t n = vb::utf8::offsetOf(rest, static_cast<std::size_t>(characters));
     std::string out(rest.substr(0, n));
@@ -245,7 +244,7 @@ void TextStream::Close() {
         std::ofstream out(path_, std::ios::binary | std::ios::app);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
-        if (!out) fail(internal::kPermissionDenied);
+        if (!out) internal::fail(internal::kPermissionDenied);
         return;
     }
     {
@@ -254,7 +253,7 @@ void TextStream::Close() {
         out.flush();
         if (!out) {
             discard();
-            fail(internal::kPermissionDenied);
+            internal::fail(internal::kPermissionDenied);
         }
     }
     std::error_code ec;
@@ -262,7 +261,7 @@ void TextStream::Close() {
     fs::rename(temp_, path_, ec);
     if (ec) {
         discard();
-        fail(internal::kPermissionDenied);
+        internal::fail(internal::kPermissionDenied);
     }
     temp_.clear();
     open_ = false;

@@ -13,9 +13,6 @@ namespace platform::net {
 
 namespace {
 
-using detail::FileSource;
-using detail::WholeFile;
-
 bool plainHost(std::string_view host) {
     if (host.empty()) return false;
     for (char c : host) {
@@ -65,9 +62,9 @@ struct Request {
     std::string lastReply;  // the server's last reply line
     const FtpProgress* progress = nullptr;
     bool cancelled = false;
-    WholeFile* file = nullptr;
+    detail::WholeFile* file = nullptr;
     std::string* text = nullptr;
-    FileSource* source = nullptr;
+    detail::FileSource* source = nullptr;
     bool writeFailed = false;
 };
 
@@ -371,7 +368,7 @@ FtpResult FtpClient::download(std::string_view name, const std::string& localPat
                               const FtpProgress& progress) {
     if (!impl_->open) return impl_->notOpen();
     if (!isPlainName(name)) return impl_->badName("file");
-    WholeFile file;
+    detail::WholeFile file;
     std::string why;
     if (!file.open(localPath, why)) return impl_->fail(NetError::FileWrite, why);
     Request req;
@@ -388,7 +385,7 @@ FtpResult FtpClient::upload(const std::string& localPath, std::string_view name,
                             const FtpProgress& progress) {
     if (!impl_->open) return impl_->notOpen();
     if (!isPlainName(name)) return impl_->badName("file");
-    FileSource source;
+    detail::FileSource source;
     std::string why;
     if (!source.open(localPath, why)) return impl_->fail(NetError::FileRead, why);
     const std::string folder = impl_->cwd;

@@ -32,9 +32,6 @@ void raiseIfFailed(const HttpResponse& response) {
 
 namespace {
 
-using detail::FileSource;
-using detail::WholeFile;
-
 constexpr std::chrono::milliseconds kDefaultConnect{30000};
 constexpr std::chrono::milliseconds kDefaultTotal{120000};
 
@@ -68,8 +65,8 @@ bool hasHeader(const Headers& headers, std::string_view name) {
 struct Exchange {
     const HttpRequest* request = nullptr;
     HttpResponse* response = nullptr;
-    WholeFile* file = nullptr;
-    FileSource* source = nullptr;
+    detail::WholeFile* file = nullptr;
+    detail::FileSource* source = nullptr;
     bool writeFailed = false;
     int writeErrno = 0;
     bool cancelled = false;
@@ -186,7 +183,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     auto totalTimeout = request.totalTimeout.count() > 0 ? request.totalTimeout : kDefaultTotal;
     auto deadline = std::chrono::steady_clock::now() + totalTimeout;
 
-    WholeFile file;
+    detail::WholeFile file;
     if (!request.bodyFile.empty()) {
         std::string why;
         if (!file.open(request.bodyFile, why)) {
@@ -194,7 +191,7 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             return response;
         }
     }
-    FileSource source;
+    detail::FileSource source;
     const bool fromFile = !request.bodyFromFile.empty();
     if (fromFile) {
         std::string why;

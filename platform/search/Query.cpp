@@ -19,7 +19,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& text) { throw com::ComError(com::err::InvalidProcedureCall, text); }
 
-std::string lower(std::string_view s) { return Xapian::Unicode::tolower(std::string(s)); }
+std::string unicodeLower(std::string_view s) { return Xapian::Unicode::tolower(std::string(s)); }
 
 std::string trim(std::string_view s) {
     const auto b = s.find_first_not_of(" \t\r\n");
@@ -33,7 +33,7 @@ std::vector<std::string> commaList(std::string_view s) {
     while (at <= s.size()) {
         std::size_t end = s.find(',', at);
         if (end == std::string_view::npos) end = s.size();
-        std::string item = lower(trim(s.substr(at, end - at)));
+        std::string item = unicodeLower(trim(s.substr(at, end - at)));
         if (!item.empty()) out.push_back(std::move(item));
         at = end + 1;
     }
@@ -282,7 +282,7 @@ const std::map<std::string, std::string>& ResultSet::fieldsOf(std::size_t row) {
 }
 
 com::Variant ResultSet::Field(std::string_view column) {
-    const std::string c = lower(trim(column));
+    const std::string c = unicodeLower(trim(column));
     if (std::find(columns_.begin(), columns_.end(), c) == columns_.end()) fail("Unknown column " + std::string(column));
     if (Eof() || Bof()) fail("No current row");
     if (c == "rank") return com::Variant(rows_[at_].rank);
@@ -290,7 +290,7 @@ com::Variant ResultSet::Field(std::string_view column) {
 }
 
 com::Variant ResultSet::get(std::string_view name) {
-    const std::string n = lower(name);
+    const std::string n = unicodeLower(name);
     if (n == "eof") return com::Variant(Eof());
     if (n == "bof") return com::Variant(Bof());
     if (n == "bookmark") return Bookmark();
@@ -299,12 +299,12 @@ com::Variant ResultSet::get(std::string_view name) {
 }
 
 void ResultSet::put(std::string_view name, const com::Variant& value) {
-    if (lower(name) == "bookmark") return setBookmark(value);
+    if (unicodeLower(name) == "bookmark") return setBookmark(value);
     Dispatch::put(name, value);
 }
 
 com::Variant ResultSet::call(std::string_view name, std::vector<com::Variant>& args) {
-    const std::string n = lower(name);
+    const std::string n = unicodeLower(name);
     if (n == "movenext") return MoveNext(), com::Variant();
     if (n == "movefirst") return MoveFirst(), com::Variant();
     if (n == "fields" && args.size() == 1) return Field(vb::TextOf(args[0]));
@@ -322,16 +322,16 @@ void Query::DefineColumn(std::string_view definition) {
     const std::size_t open = d.find('(');
     const std::size_t eq = d.find('=');
     if (open == std::string::npos || eq == std::string::npos || eq < open) fail("Bad column definition " + d);
-    const std::string name = lower(trim(d.substr(0, open)));
+    const std::string name = unicodeLower(trim(d.substr(0, open)));
     const std::string rest = trim(d.substr(eq + 1));
     const std::size_t blank = rest.find_last_of(" \t");
-    const std::string property = lower(trim(blank == std::string::npos ? rest : rest.substr(blank + 1)));
+    const std::string property = unicodeLower(trim(blank == std::string::npos ? rest : rest.substr(blank + 1)));
     if (name.empty() || property.empty() || blank == std::string::npos) fail("Bad column definition " + d);
     metaColumns_[name] = property;
 }
 
 std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
-    const std::string catalog = lower(trim(Catalog));
+    const std::string catalog = unicodeLower(trim(Catalog));
     std::vector<std::string> columns = commaList(Columns);
     for (const auto& c : columns)
         if (!isFixed(c) && !metaColumns_.count(c)) fail("Unknown column " + c);
@@ -418,7 +418,7 @@ std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
             items.push_back(std::move(s));
         }
         auto compare = [](const com::Variant& a, const com::Variant& b) {
-            if (a.isString() && b.isString()) return lower(a.asString()).compare(lower(b.asString()));
+            if (a.isString() && b.isString()) return unicodeLower(a.asString()).compare(unicodeLower(b.asString()));
             if (a.isString() || b.isString()) return a.isString() ? 1 : -1;
             const double x = vb::CDbl(a), y = vb::CDbl(b);
             return x < y ? -1 : x > y ? 1 : 0;
@@ -442,7 +442,7 @@ std::shared_ptr<ResultSet> Query::CreateRecordset(std::string_view) {
 }
 
 com::Variant Query::get(std::string_view name) {
-    const std::string n = lower(name);
+    const std::string n = unicodeLower(name);
     if (n == "catalog") return com::Variant(Catalog);
     if (n == "columns") return com::Variant(Columns);
     if (n == "sortby") return com::Variant(SortBy);
@@ -455,7 +455,7 @@ com::Variant Query::get(std::string_view name) {
 }
 
 void Query::put(std::string_view name, const com::Variant& value) {
-    const std::string n = lower(name);
+    const std::string n = unicodeLower(name);
     if (n == "catalog") Catalog = vb::TextOf(value);
     else if (n == "columns") Columns = vb::TextOf(value);
     else if (n == "sortby") SortBy = vb::TextOf(value);
@@ -468,7 +468,7 @@ void Query::put(std::string_view name, const com::Variant& value) {
 }
 
 com::Variant Query::call(std::string_view name, std::vector<com::Variant>& args) {
-    const std::string n = lower(name);
+    const std::string n = unicodeLower(name);
     if (n == "definecolumn" && args.size() == 1) return DefineColumn(vb::TextOf(args[0])), com::Variant();
     if (n == "createrecordset") return com::Variant(com::ObjectRef(CreateRecordset(args.empty() ? "" : vb::TextOf(args[0]))));
     return Dispatch::call(name, args);
@@ -477,7 +477,7 @@ com::Variant Query::call(std::string_view name, std::vector<com::Variant>& args)
 // ---- Util
 
 void Util::AddScopeToQuery(Query& query, std::string_view folder, std::string_view depth) {
-    const std::string d = lower(trim(depth));
+    const std::string d = unicodeLower(trim(depth));
     if (d != "deep" && d != "shallow") fail("Bad scope depth " + std::string(depth));
     query.addScope({std::string(folder), d == "deep"});
 }
@@ -486,7 +486,7 @@ std::int32_t Util::ISOToLocaleID(std::string_view iso) {
     static const std::pair<const char*, std::int32_t> kLocales[] = {
         {"en", 1033}, {"de", 1031}, {"fr", 1036}, {"nl", 1043}, {"it", 1040}, {"es", 3082},
         {"pt", 2070}, {"da", 1030}, {"sv", 1053}, {"no", 1044}, {"fi", 1035}, {"pl", 1045}};
-    const std::string code = lower(trim(iso)).substr(0, 2);
+    const std::string code = unicodeLower(trim(iso)).substr(0, 2);
     for (const auto& [c, id] : kLocales)
         if (code == c) return id;
     // Any other language the platform knows, in its primary form; 1033 for one it does not.

@@ -10,12 +10,13 @@ namespace platform::ui {
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+// The first bytes of a picture file, where its format keeps the size.
+using FileHead = std::vector<unsigned char>;
 
-std::uint32_t be16(const Bytes& b, std::size_t at) { return (std::uint32_t(b[at]) << 8) | b[at + 1]; }
-std::uint32_t le16(const Bytes& b, std::size_t at) { return (std::uint32_t(b[at + 1]) << 8) | b[at]; }
-std::uint32_t be32(const Bytes& b, std::size_t at) { return (be16(b, at) << 16) | be16(b, at + 2); }
-std::int32_t le32(const Bytes& b, std::size_t at) {
+std::uint32_t be16(const FileHead& b, std::size_t at) { return (std::uint32_t(b[at]) << 8) | b[at + 1]; }
+std::uint32_t le16(const FileHead& b, std::size_t at) { return (std::uint32_t(b[at + 1]) << 8) | b[at]; }
+std::uint32_t be32(const FileHead& b, std::size_t at) { return (be16(b, at) << 16) | be16(b, at + 2); }
+std::int32_t le32(const FileHead& b, std::size_t at) {
     return static_cast<std::int32_t>((std::uint32_t(le16(b, at + 2)) << 16) | le16(b, at));
 }
 
@@ -52,7 +53,7 @@ std::optional<PictureSize> jpeg(std::ifstream& in) {
 std::optional<PictureSize> ReadPictureSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    Bytes b(30);
+    FileHead b(30);
     in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
     b.resize(static_cast<std::size_t>(in.gcount()));
     in.clear();

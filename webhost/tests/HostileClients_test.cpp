@@ -19,7 +19,6 @@
 #include "webhost/demo/DemoInstallation.h"
 
 using namespace webhost::testing;
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -75,6 +74,7 @@ void allowManyFiles() {
 }  // namespace
 
 TEST_F(Hostile, IdleAndSlowClientsLeaveRoomForEveryoneElseAndAreClosedInTime) {
+    using namespace std::chrono_literals;
     allowManyFiles();
     std::vector<int> idle, slow;
     for (int i = 0; i < 1000; ++i) idle.push_back(openConnection());
@@ -235,6 +235,7 @@ TEST(BusyPort, ASecondHostOnTheSamePortExitsWith4) {
 }
 
 TEST(StopWithClientsWaiting, IdleAndHalfSentConnectionsDoNotHoldTheStop) {
+    using namespace std::chrono_literals;
     fs::path folder = fs::temp_directory_path() / ("vorpix-stop-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     webhost::demo::prepareDemoInstallation(folder);

@@ -26,7 +26,8 @@
 #include "webhost/handlers/SiteHandlers.h"
 
 using namespace webhost;
-using namespace webhost::testing;
+using webhost::testing::ServerProcess;
+using webhost::testing::TempInstall;
 namespace fs = std::filesystem;
 using platform::com::Variant;
 

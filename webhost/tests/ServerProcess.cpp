@@ -24,7 +24,6 @@ extern char** environ;
 namespace webhost::testing {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 int exitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
@@ -64,6 +63,7 @@ void ServerProcess::spawn(const std::vector<std::string>& args) {
 }
 
 ServerProcess::ServerProcess(const fs::path& install, std::vector<std::string> extraArgs) {
+    using namespace std::chrono_literals;
     std::vector<std::string> args{"--install", install.string(), "--listen", "127.0.0.1:0"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     spawn(args);
@@ -81,6 +81,7 @@ ServerProcess::~ServerProcess() {
 }
 
 int ServerProcess::stop(int sig) {
+    using namespace std::chrono_literals;
     if (pid_ <= 0) return exitStatus_;
     kill(pid_, sig);
     int status = 0;
@@ -109,6 +110,7 @@ std::string ServerProcess::log() const {
 }
 
 bool ServerProcess::waitForLog(const std::string& text) const {
+    using namespace std::chrono_literals;
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 10s, [&] { return log_.find(text) != std::string::npos || eof_; }) &&
            log_.find(text) != std::string::npos;
@@ -163,6 +165,7 @@ void setStartupValues(const fs::path& install, const std::vector<std::pair<std::
 }
 
 std::string rawExchange(int port, const std::string& request) {
+    using namespace std::chrono_literals;
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

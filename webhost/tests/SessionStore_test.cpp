@@ -7,7 +7,6 @@
 #include "webhost/SessionStore.h"
 
 using namespace webhost;
-using namespace std::chrono_literals;
 
 TEST(SessionId, RandomHexOf128Bits) {
     std::set<std::string> seen;
@@ -23,6 +22,7 @@ TEST(SessionId, RandomHexOf128Bits) {
 }
 
 TEST(SessionStore, IdleTimeOutEndsASession) {
+    using namespace std::chrono_literals;
     auto now = std::chrono::steady_clock::time_point{} + 1h;
     SessionStore store(20min, [&] { return now; });
     auto s = store.create();
@@ -38,6 +38,7 @@ TEST(SessionStore, IdleTimeOutEndsASession) {
 }
 
 TEST(SessionStore, SweepDropsOnlyExpired) {
+    using namespace std::chrono_literals;
     auto now = std::chrono::steady_clock::time_point{} + 1h;
     SessionStore store(20min, [&] { return now; });
     auto old1 = store.create();
@@ -53,6 +54,7 @@ TEST(SessionStore, SweepDropsOnlyExpired) {
 }
 
 TEST(SessionStore, AFloodOfNewVisitorsDisplacesTheLeastRecentlyUsed) {
+    using namespace std::chrono_literals;
     auto now = std::chrono::steady_clock::time_point{} + 1h;
     SessionStore store(20min, [&] { return now; }, 3);
     auto a = store.create();
@@ -76,6 +78,7 @@ TEST(SessionStore, AFloodOfNewVisitorsDisplacesTheLeastRecentlyUsed) {
 }
 
 TEST(SessionStore, AFullStoreDropsTheExpiredFirst) {
+    using namespace std::chrono_literals;
     auto now = std::chrono::steady_clock::time_point{} + 1h;
     SessionStore store(20min, [&] { return now; }, 3);
     for (int i = 0; i < 3; ++i) store.create();
@@ -91,6 +94,7 @@ TEST(SessionStore, AFullStoreDropsTheExpiredFirst) {
 }
 
 TEST(SessionStore, RenewalMovesTheSessionToAFreshId) {
+    using namespace std::chrono_literals;
     SessionStore store(20min);
     auto s = store.create();
     std::string old = s->id;

@@ -19,6 +19,7 @@ using platform::com::ComError;
 using platform::com::DateValue;
 using platform::com::Null;
 using platform::com::Variant;
+using platform::com::VarType;
 
 namespace {
 
@@ -27,9 +28,9 @@ std::string q(std::string_view s) { return vorpix::sqlQuote(s); }
 // A whole number of any width, as the readers convert it.
 long num(const Variant& v) {
     switch (v.type()) {
-    case platform::com::VarType::Integer: return v.asInteger();
-    case platform::com::VarType::Long: return v.asLong();
-    case platform::com::VarType::Double: return static_cast<long>(v.asDouble());
+    case VarType::Integer: return v.asInteger();
+    case VarType::Long: return v.asLong();
+    case VarType::Double: return static_cast<long>(v.asDouble());
     default: ADD_FAILURE() << "no number: " << v.typeName(); return -1;
     }
 }

@@ -5,7 +5,17 @@
 #include "cms/core/TemplateMarkup.h"
 #include "platform/com/ComError.h"
 
-using namespace vorpix::markup;
+using vorpix::markup::blockExists;
+using vorpix::markup::emailToLinks;
+using vorpix::markup::findBlock;
+using vorpix::markup::findCustomBlock;
+using vorpix::markup::findNoCase;
+using vorpix::markup::iTagExists;
+using vorpix::markup::removeTags;
+using vorpix::markup::replaceAllBlocks;
+using vorpix::markup::replaceBlock;
+using vorpix::markup::replaceCustomBlock;
+using vorpix::markup::replaceTag;
 
 TEST(TemplateMarkup, ReplaceTagAllFirstNOrNoneInAnyCase) {
     const std::string text = "<!--!title!--> <!--!TITLE!--> <!--!Title!-->";

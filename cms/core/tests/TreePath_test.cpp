@@ -3,7 +3,16 @@
 
 #include "cms/core/TreePath.h"
 
-using namespace vorpix::tree;
+using vorpix::tree::allowsLevel99;
+using vorpix::tree::idText;
+using vorpix::tree::inSystemBranch;
+using vorpix::tree::isNumericIdent;
+using vorpix::tree::langOf;
+using vorpix::tree::level;
+using vorpix::tree::namesPage;
+using vorpix::tree::normalizeIdent;
+using vorpix::tree::parentPath;
+using vorpix::tree::siteOf;
 
 TEST(TreePath, PartsOfAPath) {
     struct Case {

@@ -11,7 +11,6 @@
 #include "platform/vb/Dates.h"
 
 using namespace vorpix;
-using platform::com::ComError;
 using platform::com::Variant;
 
 class ManagerTest : public testsupport::InstallationTest {
@@ -39,7 +38,7 @@ TEST_P(ManagerTest, SessionStateAtCreation) {
     try {
         cManager broken(context());
         FAIL();
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         EXPECT_EQ(e.number(), 13);
     }
 }
@@ -55,7 +54,7 @@ TEST_P(ManagerTest, ServerNameAndMonths) {
     EXPECT_EQ(m->getMonth(2), "Februar");
     EXPECT_EQ(m->getMonth(1), "January");  // no German text: the English one
     EXPECT_EQ(m->getMonth(13), "");        // label 2813 exists in no language
-    EXPECT_THROW(m->getMonth(30000), ComError);
+    EXPECT_THROW(m->getMonth(30000), platform::com::ComError);
 }
 
 TEST_P(ManagerTest, PageRecordOfTheDesignCopy) {
@@ -188,18 +187,18 @@ TEST_P(ManagerTest, PageRecordEdgeCases) {
     try {
         m->getPage("2", "D");
         FAIL();
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         EXPECT_EQ(e.description().rfind("Error in function getPage !\r\n", 0), 0u);
     }
     EXPECT_TRUE(m->pgExists());
 
     m->setPgBreadcrumb("1");
     EXPECT_EQ(m->pgBreadcrumb(), "1");
-    EXPECT_THROW(m->setPgBreadcrumb("yes"), ComError);
+    EXPECT_THROW(m->setPgBreadcrumb("yes"), platform::com::ComError);
     EXPECT_EQ(m->pgBreadcrumb(), "1");
     m->setPgOrderId(4.5);
     EXPECT_EQ(m->pgOrderId(), 4);
-    EXPECT_THROW(m->setPgOrderId(40000), ComError);
+    EXPECT_THROW(m->setPgOrderId(40000), platform::com::ComError);
 }
 
 TEST_P(ManagerTest, DesignFileLookups) {

@@ -10,7 +10,6 @@
 #include "platform/com/ComError.h"
 
 using namespace vorpix;
-using platform::com::ComError;
 using platform::com::Variant;
 
 namespace {
@@ -22,7 +21,7 @@ const std::string kNfCols = "nf_Id, id, title, site, lang, itemOrder, itemLength
 std::string raisedText(const std::function<void()>& call) {
     try {
         call();
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         EXPECT_EQ(e.number(), 40000);
         return e.description();
     }

@@ -15,7 +15,8 @@
 #include "platform/vb/Clock.h"
 #include "platform/vb/Dates.h"
 
-using namespace vorpix;
+using vorpix::DynMenu;
+using vorpix::Newsflash;
 using platform::com::Variant;
 
 namespace {
@@ -28,7 +29,7 @@ const std::string kSep = "<li class=\"sep\"></li>";
 
 }  // namespace
 
-class ModulesTest : public testsupport::InstallationTest {
+class ModulesTest : public vorpix::testsupport::InstallationTest {
 protected:
     void SetUp() override {
         InstallationTest::SetUp();

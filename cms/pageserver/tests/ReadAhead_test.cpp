@@ -12,7 +12,6 @@
 namespace vorpix::pageserver::tests {
 namespace {
 
-using platform::com::ComError;
 using platform::com::Variant;
 
 class ReadAhead : public PageServerTest {
@@ -37,7 +36,7 @@ protected:
             const std::string next = s.securityCheck();
             if (!next.empty()) return out + "redirect " + next;
             out += s.buildLinks(s.vorpix_preparePage(), "01");
-        } catch (const ComError& e) {
+        } catch (const platform::com::ComError& e) {
             out += "error " + e.description();
         }
         return out;
@@ -168,7 +167,7 @@ TEST_P(ReadAhead, AReadThatFailsFailsTheMemberThatAsksIt) {
         SCOPED_TRACE(c.what);
         platform::ado::ScopedStatementObserver fail([&](const platform::ado::StatementEvent& e) {
             if (std::string(e.sql).find(c.read) != std::string::npos)
-                throw ComError(-1, "test", "forced failure");
+                throw platform::com::ComError(-1, "test", "forced failure");
         });
         const std::string answer = same("1");
         EXPECT_NE(answer.find(c.member), std::string::npos) << answer;

@@ -10,12 +10,12 @@
 #include "cms/testsupport/TestInstallation.h"
 #include "platform/vb/Conversions.h"
 
-using namespace vorpix;
+using vorpix::cManager;
 using platform::com::Variant;
 namespace vb = platform::vb;
 namespace fs = std::filesystem;
 
-class BodiesTest : public testsupport::InstallationTest {
+class BodiesTest : public vorpix::testsupport::InstallationTest {
 protected:
     void SetUp() override {
         InstallationTest::SetUp();

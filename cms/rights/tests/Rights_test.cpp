@@ -7,7 +7,6 @@
 
 using namespace vorpix;
 using namespace vorpix::testing;
-using platform::com::ComError;
 using platform::com::Variant;
 
 class RightsTest : public RightsFixture {};
@@ -84,7 +83,7 @@ TEST_P(RightsTest, UpdateParamStoresLiveAndInTheSetupTable) {
     EXPECT_EQ(scalar("select dataType from VORPIX_SETUP where parameter = 'vorpix_editor_height' and loginId = 0"),
               Variant("N"));
 
-    EXPECT_THROW(m->updateParam(0, "vorpix_Heraldon", "70000", "N"), ComError);  // not 16-bit: nothing changes
+    EXPECT_THROW(m->updateParam(0, "vorpix_Heraldon", "70000", "N"), platform::com::ComError);  // not 16-bit: nothing changes
     EXPECT_EQ(application().Value("vorpix_Heraldon"), Variant(std::int16_t(1)));
 
     // Another login's settings take the right over logins, and never go into this session.
@@ -106,7 +105,7 @@ TEST_P(RightsTest, UpdateParamStoresLiveAndInTheSetupTable) {
                             "vorpix_install_path", "vorpix_image_dir", "vorpix_contentTemplates_dir",
                             "vorpix_adminTemplates_dir", "vorpix_loginId", "vorpix_username", "vorpix_config_lock", ""}) {
         for (std::int16_t login : {0, 2}) {
-            EXPECT_THROW(m->updateParam(login, key, "x"), ComError) << key;
+            EXPECT_THROW(m->updateParam(login, key, "x"), platform::com::ComError) << key;
             EXPECT_EQ(scalar(std::string("select count(*) from VORPIX_SETUP where parameter = '") + key + "'"),
                       Variant(std::int32_t(0)))
                 << key;

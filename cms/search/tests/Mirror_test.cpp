@@ -13,11 +13,12 @@
 #include "cms/testsupport/TestInstallation.h"
 #include "platform/vb/Conversions.h"
 
-using namespace vorpix;
+using vorpix::cManager;
+using vorpix::Search;
 using platform::com::Variant;
 namespace fs = std::filesystem;
 
-class MirrorTest : public testsupport::InstallationTest {
+class MirrorTest : public vorpix::testsupport::InstallationTest {
 protected:
     void SetUp() override {
         InstallationTest::SetUp();
@@ -28,7 +29,7 @@ protected:
         application().SetValue("vorpix_install_path", Variant(install_.string() + "/"));
         templates_ = install_ / "templates";
         fs::create_directories(templates_ / "01/en");
-        fs::copy(testsupport::testInstallationFolder() + "contentTemplates/01/en", templates_ / "01/en",
+        fs::copy(vorpix::testsupport::testInstallationFolder() + "contentTemplates/01/en", templates_ / "01/en",
                  fs::copy_options::recursive);
         application().SetValue("vorpix_contentTemplates_dir", Variant(templates_.string() + "/"));
         logIn(2);

@@ -15,14 +15,14 @@
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Conversions.h"
 
-using namespace vorpix;
+using vorpix::Search;
 using platform::com::Variant;
 namespace fs = std::filesystem;
 namespace asp = platform::asp;
 
 namespace {
 
-class SiteSearchTest : public testsupport::InstallationTest {
+class SiteSearchTest : public vorpix::testsupport::InstallationTest {
 protected:
     void SetUp() override {
         InstallationTest::SetUp();

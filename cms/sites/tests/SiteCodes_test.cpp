@@ -4,9 +4,9 @@
 #include "cms/core/cManager.h"
 #include "cms/testsupport/TestInstallation.h"
 
-using namespace vorpix;
+using vorpix::cManager;
 
-class SiteCodesTest : public testsupport::InstallationTest {};
+class SiteCodesTest : public vorpix::testsupport::InstallationTest {};
 
 TEST_P(SiteCodesTest, TwoCharactersAndARow) {
     cManager m(context());

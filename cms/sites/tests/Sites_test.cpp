@@ -14,7 +14,6 @@
 #include "platform/com/ComError.h"
 
 using namespace vorpix;
-using platform::com::ComError;
 using platform::com::Variant;
 
 class SitesTest : public testsupport::InstallationTest {
@@ -50,7 +49,7 @@ TEST_P(SitesTest, InterfaceTexts) {
     try {
         m->getVocab("99", 2597, 0);  // no such column
         FAIL();
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         EXPECT_EQ(e.description().rfind("Error in function getVocab !\r\n", 0), 0u);
     }
 }
@@ -116,7 +115,7 @@ TEST_P(SitesTest, RegistryWalks) {
     try {
         sheets.getStylesheetFile("3");
         FAIL();
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         EXPECT_EQ(e.description().rfind("Error in function getStyleSheetFile !\r\n", 0), 0u) << e.description();
     }
 }

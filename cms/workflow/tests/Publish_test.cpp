@@ -3,7 +3,7 @@
 // them, and the static copies follow after the commit.
 #include "WorkflowFixture.h"
 
-using namespace vorpix;
+using vorpix::cManager;
 using vorpix::testing::WorkflowTest;
 namespace fs = std::filesystem;
 using platform::com::Variant;

@@ -28,7 +28,7 @@ ComError raisedBy(const std::function<void()>& f) {
     return ComError(0, "no error");
 }
 
-std::int32_t count(Connection& c, const std::string& sql) {
+std::int32_t selectCount(Connection& c, const std::string& sql) {
     Recordset rs;
     rs.Open(sql, Variant(c.shared_from_this()));
     return rs.Fields(std::size_t(0)).Value().asLong();
@@ -92,7 +92,7 @@ TEST(SqliteFile, RunsInWalModeWithTheAuditFileBeside) {
     EXPECT_TRUE(std::filesystem::exists(db.folder() + "/scratch-audit.db"));
     c->Execute(std::string("create table ") + std::string(kApartSchema) + ".apart_t (x integer)");
     c->Execute("insert into apart_t (x) values (1)");  // named unqualified
-    EXPECT_EQ(count(*c, "select count(*) from apart_t"), 1);
+    EXPECT_EQ(selectCount(*c, "select count(*) from apart_t"), 1);
 }
 
 TEST(SqliteFile, ANonDatabaseFileIsRefused) {
@@ -168,9 +168,9 @@ TEST(SqliteFile, AReadOnlyOpeningLeavesTheFilesAsTheyStand) {
             if (!c.rows) {
                 EXPECT_EQ(opened.number(), adoerr::kProviderError);
             } else if (std::string(c.rows) == "no table") {
-                EXPECT_EQ(raisedBy([&] { count(*reader, "select count(*) from t"); }).number(), adoerr::kProviderError);
+                EXPECT_EQ(raisedBy([&] { selectCount(*reader, "select count(*) from t"); }).number(), adoerr::kProviderError);
             } else {
-                EXPECT_EQ(count(*reader, "select count(*) from t"), std::stoi(c.rows));
+                EXPECT_EQ(selectCount(*reader, "select count(*) from t"), std::stoi(c.rows));
                 EXPECT_EQ(raisedBy([&] { reader->Execute("insert into t (x) values (9)"); }).number(), adoerr::kProviderError);
             }
         }
@@ -191,7 +191,7 @@ TEST_P(ConnectionTest, ExecuteAnswersTheRowsChanged) {
     EXPECT_EQ(conn().Execute("insert into t (id, name) values (1, N'a'); insert into t (id, name) values (2, 'b')"), 2);
     EXPECT_EQ(conn().Execute("update t set name = name + '!' where id > 0"), 2);
     EXPECT_EQ(conn().Execute("select * from t"), 0);
-    EXPECT_EQ(count(conn(), "select count(*) from t where name = 'a!'"), 1);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t where name = 'a!'"), 1);
     std::vector<Variant> args{Variant("delete from t where id = 1")};
     EXPECT_EQ(conn().call("Execute", args), Variant(1));
     EXPECT_EQ(conn().get("state"), Variant(1));
@@ -203,24 +203,24 @@ TEST_P(ConnectionTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(raisedBy([&] { conn().BeginTrans(); }).number(), adoerr::kNotSupported);
     conn().Execute("insert into t (id) values (1)");
     conn().RollbackTrans();
-    EXPECT_EQ(count(conn(), "select count(*) from t"), 0);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t"), 0);
     conn().BeginTrans();
     conn().Execute("insert into t (id) values (2)");
     conn().CommitTrans();
-    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t"), 1);
     EXPECT_EQ(raisedBy([&] { conn().CommitTrans(); }).number(), adoerr::kNotSupported);
     // Closing with a transaction open undoes it.
     auto other = db().connect();
     other->BeginTrans();
     other->Execute("insert into t (id) values (3)");
     other->Close();
-    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t"), 1);
     EXPECT_EQ(raisedBy([&] { other->Execute("select 1"); }).number(), adoerr::kObjectClosed);
 }
 
 TEST_P(ConnectionTest, AUnitOfWorkIsAllOrNothing) {
     runUnitOfWork(db().text(), "", "", [](Connection& c) { c.Execute("insert into t (id) values (1)"); });
-    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t"), 1);
     ComError e = raisedBy([&] {
         runUnitOfWork(db().text(), "", "", [](Connection& c) {
             c.Execute("insert into t (id) values (2)");
@@ -229,24 +229,24 @@ TEST_P(ConnectionTest, AUnitOfWorkIsAllOrNothing) {
     });
     EXPECT_EQ(e.number(), adoerr::kProviderError);
     EXPECT_NE(e.description().find("nosuchtable"), std::string::npos) << e.description();
-    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t"), 1);
     // A refusal returns early; the guard undoes what was written.
     {
         auto own = openOwnConnection(db().text(), "", "");
         Transaction tx(*own);
         own->Execute("insert into t (id) values (4)");
     }
-    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t"), 1);
 }
 
 TEST_P(ConnectionTest, AReadOnlyOpeningReadsAndRefusesWrites) {
     conn().Execute("insert into t (id, name) values (1, 'a')");
     auto reader = std::make_shared<Connection>();
     reader->Open(db().text(), "", "", OpenMode::ReadOnly);
-    EXPECT_EQ(count(*reader, "select count(*) from t"), 1);
+    EXPECT_EQ(selectCount(*reader, "select count(*) from t"), 1);
     EXPECT_EQ(raisedBy([&] { reader->Execute("insert into t (id, name) values (2, 'b')"); }).number(), adoerr::kProviderError);
     EXPECT_EQ(raisedBy([&] { reader->Execute("delete from t"); }).number(), adoerr::kProviderError);
-    EXPECT_EQ(count(conn(), "select count(*) from t"), 1);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t"), 1);
 }
 
 TEST_P(ConnectionTest, AnUnknownDatabaseIsTheEnginesError) {

@@ -3,7 +3,8 @@
 
 #include "platform/ado/DateText.h"
 
-using namespace platform::ado::detail;
+using platform::ado::detail::dateToText;
+using platform::ado::detail::textToDate;
 using platform::com::DateValue;
 
 TEST(DateText, SerialsAndTexts) {

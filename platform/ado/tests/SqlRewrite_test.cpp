@@ -3,8 +3,13 @@
 
 #include "platform/ado/SqlRewrite.h"
 
-using namespace platform::ado;
-using namespace platform::ado::detail;
+using platform::ado::Engine;
+using platform::ado::detail::analyseSelect;
+using platform::ado::detail::isPlainName;
+using platform::ado::detail::rewrite;
+using platform::ado::detail::SelectShape;
+using platform::ado::detail::Statement;
+using platform::ado::detail::withRowKey;
 
 namespace {
 std::string one(std::string_view sql, Engine e = Engine::PostgreSQL) {

@@ -11,6 +11,7 @@
 #include "platform/vb/Conversions.h"
 
 using namespace platform::asp;
+using platform::com::ComError;
 using platform::com::Variant;
 
 TEST(Application, LockSerialisesReadModifyWriteAcrossThreads) {
@@ -91,7 +92,7 @@ TEST(Session, ValuesIdCodePageAndAbandon) {
     EXPECT_EQ(s.CodePage(), 65001);
     s.SetCodePage(1252);
     EXPECT_EQ(s.CodePage(), 1252);
-    EXPECT_THROW(s.SetCodePage(12345), platform::com::ComError);
+    EXPECT_THROW(s.SetCodePage(12345), ComError);
     EXPECT_EQ(s.Timeout(), 20);
     s.Abandon();
     EXPECT_TRUE(s.IsAbandoned());

@@ -5,7 +5,9 @@
 
 #include "platform/asp/UrlCoding.h"
 
-using namespace platform::asp;
+using platform::asp::MemoryRequest;
+using platform::asp::Request;
+using platform::asp::RequestData;
 using platform::com::Variant;
 
 namespace {

@@ -6,8 +6,11 @@
 #include "platform/com/ComError.h"
 #include "platform/com/tests/ErrorOf.h"
 
-using namespace platform::com;
+using platform::com::Collection;
+using platform::com::ComError;
+using platform::com::Variant;
 using platform::com::test_support::errorOf;
+namespace err = platform::com::err;
 
 TEST(Collection, ItemsCountFromOneAndKeysIgnoreCase) {
     Collection c;

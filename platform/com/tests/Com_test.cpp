@@ -7,7 +7,19 @@
 #include "platform/com/ObjectRegistry.h"
 #include "platform/com/Variant.h"
 
-using namespace platform::com;
+using platform::com::Bytes;
+using platform::com::ComError;
+using platform::com::DateValue;
+using platform::com::Dispatch;
+using platform::com::EventSource;
+using platform::com::guarded;
+using platform::com::Null;
+using platform::com::ObjectRegistry;
+using platform::com::ResponseEnd;
+using platform::com::Variant;
+using platform::com::VariantArray;
+using platform::com::VarType;
+namespace err = platform::com::err;
 
 TEST(Variant, KindsAndTypeNames) {
     struct Case {

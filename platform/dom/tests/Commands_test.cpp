@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/com/ComError.h"
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
+#include "platform/dom/tests/FileContents.h"
 #include "platform/dom/tests/TextOf.h"
 
 using namespace platform::dom;
@@ -62,12 +62,7 @@ std::string statusName(std::int32_t s) {
     }
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using platform::dom::testing::slurp;
 
 TEST(EditingComponent, CommandsOnEachKindOfSelection) {
     const Command commands[] = {

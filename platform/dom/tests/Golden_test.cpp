@@ -5,21 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/dom/Document.h"
+#include "platform/dom/tests/FileContents.h"
 
 using namespace platform::dom;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using platform::dom::testing::slurp;
 
 class Golden : public ::testing::TestWithParam<std::string> {};
 

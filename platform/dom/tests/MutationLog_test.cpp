@@ -29,13 +29,13 @@ void caretAfter(Document& d, const std::string& word, bool selectIt = false) {
 
 using platform::dom::testing::replay;
 
-struct Case {
+struct LoggedChange {
     const char* name;
     const char* body;
     std::function<void(EditingComponent&)> change;
 };
 
-const Case kCases[] = {
+const LoggedChange kLoggedChanges[] = {
     {"typing into a paragraph", "<P>Hello world</P><P>Second</P>",
      [](EditingComponent& c) {
          caretAfter(*c.DOM(), "Hello");
@@ -174,12 +174,12 @@ const Case kCases[] = {
      }},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoggedChange& c, std::ostream* os) { *os << c.name; }
 
-class MutationLogCase : public ::testing::TestWithParam<Case> {};
+class MutationLogCase : public ::testing::TestWithParam<LoggedChange> {};
 
 TEST_P(MutationLogCase, ACopyReplayingTheOperationsBecomesTheBody) {
-    const Case& k = GetParam();
+    const LoggedChange& k = GetParam();
     std::size_t kept[2] = {0, 0};
     for (int longer = 0; longer < 2; ++longer) {
         std::string body = k.body;
@@ -202,7 +202,7 @@ TEST_P(MutationLogCase, ACopyReplayingTheOperationsBecomesTheBody) {
     EXPECT_GT(kept[0], 0u) << k.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, MutationLogCase, ::testing::ValuesIn(kCases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Changes, MutationLogCase, ::testing::ValuesIn(kLoggedChanges), [](const auto& info) {
     std::string name;
     for (const char* c = info.param.name; *c; ++c)
         if (std::isalnum(static_cast<unsigned char>(*c))) name.push_back(*c);

@@ -46,14 +46,14 @@ void caretIn(Document& d, const std::string& cell) {
     d.selection().setRange({t, 1}, {t, 1});
 }
 
-struct Case {
+struct TableCommand {
     const char* command;
     std::int32_t id;
     const char* from;  // the cell holding the caret, or "from-to" for a selection across cells
     const char* expected;
 };
 
-const Case kCases[] = {
+const TableCommand kTableCommands[] = {
     {"insert row", decmd::InsertRow, "a1", "_ _ _ / a1 b1 c1 / a2 b2 c2 / a3 b3 c3"},
     {"insert row", decmd::InsertRow, "b2", "a1 b1 c1 / _ _ _ / a2 b2 c2 / a3 b3 c3"},
     {"insert row", decmd::InsertRow, "c3", "a1 b1 c1 / a2 b2 c2 / _ _ _ / a3 b3 c3"},
@@ -73,7 +73,7 @@ const Case kCases[] = {
 };
 
 TEST(TableEditing, RowsColumnsAndCellsAtEachPosition) {
-    for (const Case& c : kCases) {
+    for (const TableCommand& c : kTableCommands) {
         EditingComponent component;
         component.setDocumentHTML(std::string("<HTML><BODY>") + kTable + "</BODY></HTML>");
         Document& d = *component.DOM();

@@ -11,7 +11,8 @@
 #include "platform/com/ComError.h"
 #include "platform/com/tests/ErrorOf.h"
 
-using namespace platform::fso;
+using platform::fso::FileSystemObject;
+using platform::fso::IOMode;
 using platform::com::test_support::errorOf;
 namespace fs = std::filesystem;
 using platform::com::ComError;

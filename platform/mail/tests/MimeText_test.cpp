@@ -8,8 +8,17 @@
 #include "platform/com/ComError.h"
 #include "platform/mail/testsupport/SmtpTestServer.h"
 
-using namespace platform::mail;
-using namespace platform::mail::testing;
+using platform::mail::checkAddress;
+using platform::mail::composeMessage;
+using platform::mail::headerText;
+using platform::mail::MailError;
+using platform::mail::MailMessage;
+using platform::mail::quotedPrintable;
+using platform::mail::testing::decodeHeaderWords;
+using platform::mail::testing::decodeQuotedPrintable;
+using platform::mail::testing::messageBody;
+using platform::mail::testing::messageHeader;
+using platform::mail::testing::SmtpTestServer;
 
 namespace {
 

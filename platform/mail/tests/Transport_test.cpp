@@ -14,8 +14,22 @@
 #include "platform/mail/SmtpTransport.h"
 #include "platform/mail/testsupport/SmtpTestServer.h"
 
-using namespace platform::mail;
-using namespace platform::mail::testing;
+using platform::mail::kMailSource;
+using platform::mail::MailError;
+using platform::mail::MailSettings;
+using platform::mail::MailTransport;
+using platform::mail::NewMail;
+using platform::mail::openTransport;
+using platform::mail::PickupFolder;
+using platform::mail::Security;
+using platform::mail::securityFromText;
+using platform::mail::SmtpTransport;
+using platform::mail::testing::decodeHeaderWords;
+using platform::mail::testing::decodeQuotedPrintable;
+using platform::mail::testing::messageBody;
+using platform::mail::testing::messageHeader;
+using platform::mail::testing::SmtpBehaviour;
+using platform::mail::testing::SmtpTestServer;
 namespace fs = std::filesystem;
 
 namespace {

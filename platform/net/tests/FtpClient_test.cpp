@@ -11,8 +11,17 @@
 #include "platform/net/tests/FtpTestServer.h"
 #include "platform/net/tests/TransferTestFiles.h"
 
-using namespace platform::net;
-using namespace platform::net::testing;
+using platform::net::FtpClient;
+using platform::net::FtpLogin;
+using platform::net::FtpType;
+using platform::net::NetError;
+using platform::net::testing::closedPort;
+using platform::net::testing::filesBelow;
+using platform::net::testing::FtpServerTest;
+using platform::net::testing::FtpTestServer;
+using platform::net::testing::randomBytes;
+using platform::net::testing::readFile;
+using platform::net::testing::writeFile;
 namespace fs = std::filesystem;
 
 namespace {

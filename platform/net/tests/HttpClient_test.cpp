@@ -21,7 +21,14 @@
 #include "platform/net/Url.h"
 #include "platform/net/tests/TransferTestFiles.h"
 
-using namespace platform::net;
+using platform::net::Credentials;
+using platform::net::HttpClient;
+using platform::net::HttpRequest;
+using platform::net::HttpResponse;
+using platform::net::NetError;
+using platform::net::Progress;
+using platform::net::raiseIfFailed;
+using platform::net::Url;
 using platform::net::testing::closedPort;
 using platform::net::testing::readFile;
 namespace fs = std::filesystem;

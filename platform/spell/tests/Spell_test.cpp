@@ -8,7 +8,9 @@
 #include "platform/spell/Dictionary.h"
 #include "platform/spell/UserWordList.h"
 
-using namespace platform::spell;
+using platform::spell::Dictionary;
+using platform::spell::findDictionary;
+using platform::spell::UserWordList;
 namespace fs = std::filesystem;
 
 namespace {

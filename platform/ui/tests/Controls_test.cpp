@@ -12,7 +12,6 @@
 #include "platform/ui/tests/Behaviours.h"
 
 using namespace platform::ui;
-using platform::com::ComError;
 
 namespace {
 
@@ -26,7 +25,7 @@ template <typename F>
 int errorOf(F&& f) {
     try {
         f();
-    } catch (const ComError& e) {
+    } catch (const platform::com::ComError& e) {
         return e.number();
     }
     return 0;

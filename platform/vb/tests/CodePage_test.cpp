@@ -5,7 +5,11 @@
 
 #include "platform/com/ComError.h"
 
-using namespace platform::vb;
+using platform::vb::ansiCodeOf;
+using platform::vb::fromCharset;
+using platform::vb::fromCodePage;
+using platform::vb::toCharset;
+using platform::vb::toCodePage;
 
 TEST(CodePage, ConvertsBothWaysAndMarksUnrepresentableCharacters) {
     struct Case {

@@ -6,7 +6,13 @@
 #include "platform/com/ComError.h"
 #include "platform/vb/Dates.h"
 
-using namespace platform::vb;
+using platform::vb::DateSerial;
+using platform::vb::Format;
+using platform::vb::FormatDateTime;
+using platform::vb::MonthName;
+using platform::vb::TimeSerial;
+using platform::vb::WeekdayName;
+using platform::com::DateValue;
 using platform::com::Null;
 using platform::com::Variant;
 

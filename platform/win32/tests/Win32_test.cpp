@@ -13,7 +13,16 @@
 #include "platform/win32/TempFiles.h"
 #include "platform/win32/UserLocale.h"
 
-using namespace platform::win32;
+using platform::win32::createTempFile;
+using platform::win32::defaultSettingsRoot;
+using platform::win32::HKEY_CURRENT_USER;
+using platform::win32::HKEY_LOCAL_MACHINE;
+using platform::win32::languageOfLcid;
+using platform::win32::lcidFromLocaleName;
+using platform::win32::privateTempFolder;
+using platform::win32::randomHex;
+using platform::win32::Registry;
+using platform::win32::runAndWait;
 namespace fs = std::filesystem;
 
 namespace {

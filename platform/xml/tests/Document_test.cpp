@@ -8,6 +8,8 @@
 #include "platform/com/ComError.h"
 
 using namespace platform::xml;
+using platform::com::ComError;
+using xmltest::dataPath;
 using xmltest::ScratchDir;
 
 TEST(Document, LoadsTextAndReportsNoError) {
@@ -62,7 +64,7 @@ TEST(Document, ParseErrorPositionsCountCharacters) {
 
 TEST(Document, MissingFileAndUrl) {
     Document doc;
-    EXPECT_FALSE(doc.loadFile(xmltest::dataPath("no-such-file.xml")));
+    EXPECT_FALSE(doc.loadFile(dataPath("no-such-file.xml")));
     EXPECT_EQ(doc.parseError().code, err::NotFound);
     EXPECT_NE(doc.parseError().url.find("no-such-file.xml"), std::string::npos);
 
@@ -171,9 +173,9 @@ TEST(Document, SaveWritesTheDeclaredEncodingWhole) {
     // A failed save leaves the old file as it was.
     Document bad;
     ASSERT_TRUE(bad.loadXml("<?xml version=\"1.0\" encoding=\"no-such-encoding\"?><a/>"));
-    EXPECT_THROW(bad.save(path), platform::com::ComError);
+    EXPECT_THROW(bad.save(path), ComError);
     EXPECT_EQ(xmltest::readFile(path), bytes);
-    EXPECT_THROW(doc.save(dir.path("missing/folder/out.xml")), platform::com::ComError);
+    EXPECT_THROW(doc.save(dir.path("missing/folder/out.xml")), ComError);
 }
 
 TEST(Document, SourceLineOfALoadedText) {

@@ -4,7 +4,12 @@
 #include "platform/com/ComError.h"
 #include "platform/xml/Document.h"
 
-using namespace platform::xml;
+using platform::xml::Attribute;
+using platform::xml::Document;
+using platform::xml::Element;
+using platform::xml::NodeList;
+using platform::xml::NodeType;
+namespace err = platform::xml::err;
 using platform::com::ComError;
 
 TEST(XPath, SelectsNodesInDocumentOrder) {

@@ -11,6 +11,7 @@
 
 using namespace platform::xml;
 using platform::com::ComError;
+using xmltest::dataPath;
 using xmltest::ScratchDir;
 
 namespace {
@@ -38,7 +39,7 @@ std::string describe(const std::function<void()>& f) {
 
 TEST(XslTemplate, TransformsWithIncludesAndParameters) {
     Document style;
-    ASSERT_TRUE(style.loadFile(xmltest::dataPath("xsl/feed.xsl")));
+    ASSERT_TRUE(style.loadFile(dataPath("xsl/feed.xsl")));
     Document data = loadText("<?xml version='1.0'?><feed><item>one</item><item>t&amp;o</item></feed>");
     XslTemplate t;
     t.compile(style);

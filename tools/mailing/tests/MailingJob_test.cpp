@@ -19,7 +19,12 @@
 #include "tools/mailing/MailingJob.h"
 
 using namespace tools::mailing;
-using namespace platform::mail::testing;
+using platform::mail::testing::decodeHeaderWords;
+using platform::mail::testing::decodeQuotedPrintable;
+using platform::mail::testing::messageBody;
+using platform::mail::testing::messageHeader;
+using platform::mail::testing::SmtpBehaviour;
+using platform::mail::testing::SmtpTestServer;
 namespace fs = std::filesystem;
 
 namespace {

@@ -14,7 +14,10 @@
 #include "platform/mail/testsupport/SmtpTestServer.h"
 
 namespace fs = std::filesystem;
-using namespace platform::mail::testing;
+using platform::mail::testing::decodeQuotedPrintable;
+using platform::mail::testing::messageBody;
+using platform::mail::testing::messageHeader;
+using platform::mail::testing::SmtpTestServer;
 
 namespace {
 

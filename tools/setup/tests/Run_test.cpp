@@ -26,11 +26,10 @@ namespace tools::setup::testing {
 namespace {
 
 namespace ado = platform::ado;
-using platform::vb::TextOf;
 
 std::map<std::string, std::string> startupValues(const fs::path& file) {
     std::map<std::string, std::string> out;
-    for (const auto& s : vorpix::readGlobalAsa(file)) out[s.key] = TextOf(s.value);
+    for (const auto& s : vorpix::readGlobalAsa(file)) out[s.key] = platform::vb::TextOf(s.value);
     return out;
 }
 
@@ -75,7 +74,7 @@ std::shared_ptr<ado::Connection> openDatabase(const std::string& text) {
 std::string scalar(const std::shared_ptr<ado::Connection>& c, const std::string& sql) {
     ado::Recordset rs;
     rs.Open(sql, c);
-    std::string v = rs.Eof() ? "" : TextOf(rs.Fields(std::size_t{0}).Value());
+    std::string v = rs.Eof() ? "" : platform::vb::TextOf(rs.Fields(std::size_t{0}).Value());
     rs.Close();
     return v;
 }

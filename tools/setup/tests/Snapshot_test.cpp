@@ -12,7 +12,9 @@
 namespace tools::setup::testing {
 namespace {
 
-using namespace platform::ui::qt;
+using platform::ui::qt::FormView;
+using platform::ui::qt::QtRuntime;
+using platform::ui::qt::RenderFormToPng;
 
 QtRuntime& runtime() {
     static int argc = 1;

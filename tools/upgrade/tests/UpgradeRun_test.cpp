@@ -21,7 +21,6 @@
 using namespace tools::upgrade;
 using namespace tools::upgrade::testing;
 using platform::ado::Engine;
-using platform::ado::Recordset;
 using platform::com::Variant;
 namespace fs = std::filesystem;
 
@@ -39,7 +38,7 @@ bool numberColumn(const TableCopy& copy, const CopyColumn& c) {
 // copy must give (forms, renamed column, constant). The visitor passwords are looked at apart.
 Rows readRows(const std::shared_ptr<platform::ado::Connection>& conn, const TableCopy& copy, bool source) {
     Rows rows;
-    Recordset rs;
+    platform::ado::Recordset rs;
     rs.Open("select * from " + copy.table, conn);
     for (; !rs.Eof(); rs.MoveNext()) {
         std::vector<std::string> row;
@@ -83,7 +82,7 @@ struct Upgrade {
 };
 
 std::string scalar(const std::shared_ptr<platform::ado::Connection>& conn, const std::string& sql) {
-    Recordset rs;
+    platform::ado::Recordset rs;
     rs.Open(sql, conn);
     return rs.Eof() ? "none" : shown(rs.Fields(std::size_t{0}).Value());
 }
@@ -146,7 +145,7 @@ TEST_P(UpgradeRunTest, FullCopyKeepsIdsAndAppliesEveryMapping) {
     // The visitor passwords came in the clear and are hashed now, each still the same password;
     // the visitor whose texts were all NULL arrived with empty texts, and with no password to
     // log in with.
-    Recordset users;
+    platform::ado::Recordset users;
     users.Open("select password from VORPIX_USERS order by userId", target->conn);
     for (int id : {5, 7}) {
         ASSERT_FALSE(users.Eof());

@@ -14,7 +14,22 @@
 #include "upload/client/UploadPosting.h"
 #include "upload/common/tests/TestFiles.h"
 
-using namespace scrivane::upload;
+using scrivane::upload::DataItemList;
+using scrivane::upload::extensionIdOf;
+using scrivane::upload::FindLocalFileList;
+using scrivane::upload::kBoundary;
+using scrivane::upload::LocalFileStore;
+using scrivane::upload::NormalizeFileUrl;
+using scrivane::upload::ParseUploadReply;
+using scrivane::upload::PercentEncode;
+using scrivane::upload::ReadReplyElement;
+using scrivane::upload::ReadReplyIsland;
+using scrivane::upload::ReplaceFileReferences;
+using scrivane::upload::ReplyValues;
+using scrivane::upload::SameFileContent;
+using scrivane::upload::textOfBytes;
+using scrivane::upload::UploadFileRecord;
+using scrivane::upload::WriteFieldParts;
 namespace fs = std::filesystem;
 
 namespace {

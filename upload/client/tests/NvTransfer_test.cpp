@@ -15,7 +15,11 @@
 #include "upload/common/tests/TestFiles.h"
 #include "upload/receiver/UploadReceiver.h"
 
-using namespace scrivane::upload;
+using scrivane::upload::NvTransfer;
+using scrivane::upload::receivePosting;
+using scrivane::upload::ReceiveSettings;
+using scrivane::upload::TransferHost;
+using scrivane::upload::WaitClock;
 namespace fs = std::filesystem;
 using scrivane::upload::tests::readFile;
 

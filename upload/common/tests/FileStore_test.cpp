@@ -10,7 +10,11 @@
 #include "upload/common/PlainFileName.h"
 #include "upload/common/tests/TestFiles.h"
 
-using namespace scrivane::upload;
+using scrivane::upload::clientFolderPart;
+using scrivane::upload::joinPath;
+using scrivane::upload::plainFileName;
+using scrivane::upload::replaceFile;
+using scrivane::upload::writeNewFile;
 namespace fs = std::filesystem;
 using scrivane::upload::tests::readFile;
 

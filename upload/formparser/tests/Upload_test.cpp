@@ -9,7 +9,10 @@
 #include "upload/common/tests/TestFiles.h"
 #include "upload/formparser/Upload.h"
 
-using namespace vorpix::upl;
+using vorpix::upl::BufferRequest;
+using vorpix::upl::Form;
+using vorpix::upl::FormItem;
+using vorpix::upl::Upload;
 using platform::com::Variant;
 namespace fs = std::filesystem;
 using scrivane::upload::tests::readFile;

@@ -14,7 +14,13 @@
 #include "upload/receiver/PostingFormat.h"
 #include "upload/receiver/UploadReceiver.h"
 
-using namespace scrivane::upload;
+using scrivane::upload::CNvFileObject;
+using scrivane::upload::CUploadedFiles;
+using scrivane::upload::fileTypeFor;
+using scrivane::upload::NvFile;
+using scrivane::upload::plainFileName;
+using scrivane::upload::receivePosting;
+using scrivane::upload::ReceiveSettings;
 using platform::com::Variant;
 namespace fs = std::filesystem;
 using scrivane::upload::tests::readFile;

@@ -17,7 +17,9 @@
 #include "platform/ui/qt/QtMessageLoop.h"
 
 namespace fs = std::filesystem;
-using namespace platform::ui;
+using platform::ui::Form;
+using platform::ui::Millis;
+using platform::ui::WebBrowser;
 
 TEST(BrowserView, AFormsBrowserLoadsAPageAndTheWindowsPictureShowsIt) {
     platform::dom::testing::webEngineTestApp("platform_dom_qt_test");
@@ -25,7 +27,7 @@ TEST(BrowserView, AFormsBrowserLoadsAPageAndTheWindowsPictureShowsIt) {
     const fs::path dir = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "platform_dom_qt" / "browser";
     fs::create_directories(dir);
     std::ofstream(dir / "page.htm") << "<html><body style='margin:0;background:#ff0000'><p>Red</p></body></html>";
-    qt::QtMessageLoop loop;
+    platform::ui::qt::QtMessageLoop loop;
     struct Page : Form {
         using Form::Form;
         WebBrowser& web = Add<WebBrowser>("web");

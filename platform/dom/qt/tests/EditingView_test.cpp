@@ -26,7 +26,22 @@
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
 #include "platform/dom/tests/TextOf.h"
 
-using namespace platform::dom;
+using platform::dom::CharacterData;
+using platform::dom::EditingComponent;
+using platform::dom::Element;
+using platform::dom::ElementPtr;
+using platform::dom::KeyEvent;
+using platform::dom::MarkupKind;
+using platform::dom::Node;
+using platform::dom::NodeType;
+using platform::dom::RawMarkup;
+using platform::dom::Selection;
+using platform::dom::StyleSheet;
+using platform::dom::Text;
+using platform::dom::TextRange;
+namespace decmd = platform::dom::decmd;
+namespace decmdf = platform::dom::decmdf;
+namespace qt = platform::dom::qt;
 
 namespace {
 

@@ -26,8 +26,35 @@
 #include "platform/ui/qt/Snapshot.h"
 #include "platform/ui/tests/Behaviours.h"
 
-using namespace platform::ui;
-using namespace platform::ui::qt;
+using platform::ui::CheckBox;
+using platform::ui::ComboBox;
+using platform::ui::ComboStyle;
+using platform::ui::CommandButton;
+using platform::ui::Control;
+using platform::ui::Form;
+using platform::ui::FormBorder;
+using platform::ui::Frame;
+using platform::ui::GridLayout;
+using platform::ui::ImageList;
+using platform::ui::Label;
+using platform::ui::ListBox;
+using platform::ui::ListBoxStyle;
+using platform::ui::ListView;
+using platform::ui::MessageLoop;
+using platform::ui::Modality;
+using platform::ui::OptionButton;
+using platform::ui::ProgressBar;
+using platform::ui::RichTextBox;
+using platform::ui::TabStrip;
+using platform::ui::TextBox;
+using platform::ui::qt::FormView;
+using platform::ui::qt::QtMessageLoop;
+using platform::ui::qt::RenderFormToPng;
+using platform::ui::qt::SnapshotResult;
+namespace behaviour = platform::ui::behaviour;
+namespace check = platform::ui::check;
+namespace color = platform::ui::color;
+namespace qt = platform::ui::qt;
 
 namespace {
 
