@@ -328,21 +328,25 @@ void cServer::keepLinkReads(std::string_view html) {
     // where getNodeId looks first; an id without a row here is asked.
     std::unordered_map<std::string, std::string> pathOfId;
     if (!ids.empty())
-        for (auto rs = pageserver::read(conn_, design); !rs.Eof(); rs.MoveNext()) {
-            const Variant& id = rs["pageId"].Value();
-            if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), pageserver::textOf(rs, "nodeId"));
+        if (auto rs = pageserver::read(conn_, design); !rs.Eof()) {
+            const platform::ado::Field idField = rs["pageId"], pathField = rs["nodeId"];
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const Variant& id = idField.Value();
+                if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), vb::TextOf(pathField.Value()));
+            }
         }
     const std::size_t namedPaths = paths.size();  // the paths links name; those after, only their ids
     std::unordered_set<std::string> asked;        // paths of ids getNodeId was asked for
     for (double id : ids) {
-        auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
+        const std::string text = idText(id);
+        auto found = id > 0 ? pathOfId.find(text) : pathOfId.end();
         if (found == pathOfId.end()) {
             std::string path = getNodeId(id);
             asked.insert(path);
             addPath(std::move(path));
             continue;
         }
-        found->second = platform::asp::readOnce("nodeId " + idText(id), [&] { return found->second; });
+        found->second = platform::asp::readOnce("nodeId " + text, [&] { return found->second; });
         addPath(found->second);
     }
     std::erase(paths, std::string());
@@ -358,13 +362,17 @@ void cServer::keepLinkReads(std::string_view html) {
     std::vector<std::string> folders;
     std::unordered_map<std::string, std::optional<bool>> onLine;  // by path; none for a folder
     const std::string day = vorpix::today();
-    for (auto rs = pageserver::read(conn_, live); !rs.Eof(); rs.MoveNext()) {
-        const bool folder = vb::UCase(pageserver::trimmedOf(rs, "Type")) == "F";
-        if (folder) folders.push_back(pageserver::textOf(rs, "nodeId"));
-        onLine.emplace(pageserver::textOf(rs, "nodeId"),
-                       folder ? std::nullopt
-                              : std::optional<bool>(onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(),
-                                                                rs["onlineTo"].Value(), day)));
+    if (auto rs = pageserver::read(conn_, live); !rs.Eof()) {
+        const platform::ado::Field type = rs["Type"], path = rs["nodeId"], online = rs["online"],
+                                   from = rs["onlineFrom"], to = rs["onlineTo"];
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const bool folder = vb::UCase(vb::Trim(vb::TextOf(type.Value()))) == "F";
+            std::string nodeId = vb::TextOf(path.Value());
+            if (folder) folders.push_back(nodeId);
+            onLine.emplace(std::move(nodeId), folder ? std::nullopt
+                                                     : std::optional<bool>(onlineToday(online.Value(), from.Value(),
+                                                                                       to.Value(), day)));
+        }
     }
     auto answerOf = [&](const std::string& path) -> std::optional<bool> {
         if (tree::length(path) < 5) return false;
@@ -372,14 +380,12 @@ void cServer::keepLinkReads(std::string_view html) {
         return std::nullopt;
     };
     for (const auto& name : names) {
-        std::string path;
-        if (tree::isNumericIdent(tree::normalizeIdent(name))) {
-            const double id = vb::CDbl(Variant(tree::normalizeIdent(name)));
+        std::string path = tree::normalizeIdent(name);
+        if (tree::isNumericIdent(path)) {
+            const double id = vb::CDbl(Variant(path));
             auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
             if (found == pathOfId.end()) continue;
             path = found->second;
-        } else {
-            path = tree::normalizeIdent(name);
         }
         if (auto answer = answerOf(path))
             platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
