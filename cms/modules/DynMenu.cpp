@@ -203,9 +203,13 @@ void DynMenu::addItems(const std::string& parent) {
             if (live) shown = keepEntryReads(parent, children);
             Recordset rs;
             rs.Open(children, conn_);  // read once, front to back: no copy of every row is needed
-            for (; !rs.Eof(); rs.MoveNext())
-                rows.push_back({vb::TextOf(rs.Fields("pageId").Value()), vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())),
-                                vb::Trim(vb::TextOf(rs.Fields("title").Value())), hiddenFromMenus(rs.Fields("dynMenu").Value())});
+            if (!rs.Eof()) {
+                const platform::ado::Field id = rs.Fields("pageId"), path = rs.Fields("nodeId"),
+                                           title = rs.Fields("title"), dynMenu = rs.Fields("dynMenu");
+                for (; !rs.Eof(); rs.MoveNext())
+                    rows.push_back({vb::TextOf(id.Value()), vb::Trim(vb::TextOf(path.Value())),
+                                    vb::Trim(vb::TextOf(title.Value())), hiddenFromMenus(dynMenu.Value())});
+            }
         }
         const long maxLen = tree::length(root_) + 3L * maxLevels_;
         for (const auto& row : rows) {
@@ -279,31 +283,45 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     std::vector<std::string> paths, ids, folders;
     {
         const std::string today = vorpix::today();
-        std::unordered_set<std::string> seenPaths, seenIds;
+        std::vector<std::string> trimmedPaths;
         Recordset rs;
         rs.Open(children, conn_);
+        // Each column found once: the fields give the current row's values.
+        using platform::ado::Field;
+        std::optional<Field> nodeId, pageId, type, online, onlineFrom, onlineTo;
+        if (!rs.Eof()) {
+            nodeId = rs.Fields("nodeId"), pageId = rs.Fields("pageId"), type = rs.Fields("type");
+            online = rs.Fields("online"), onlineFrom = rs.Fields("onlineFrom"), onlineTo = rs.Fields("onlineTo");
+        }
         for (; !rs.Eof(); rs.MoveNext()) {
-            const std::string raw = vb::TextOf(rs.Fields("nodeId").Value());
+            const std::string raw = vb::TextOf(nodeId->Value());
             std::string path = tree::normalizeIdent(raw);
             std::string trimmed = vb::Trim(raw);
-            const std::string id = vb::TextOf(rs.Fields("pageId").Value());
-            const bool folder = platform::com::iequals(vb::Trim(vb::TextOf(rs.Fields("type").Value())), "F");
-            if (!seenPaths.insert(trimmed).second) sharedPaths.insert(trimmed);
-            if (!seenIds.insert(id).second) sharedIds.insert(id);
+            const std::string id = vb::TextOf(pageId->Value());
+            const bool folder = platform::com::iequals(vb::Trim(vb::TextOf(type->Value())), "F");
             if (!folder && path == raw && tree::length(path) >= 5 && !tree::isNumericIdent(path))
-                candidates.push_back({path, id,
-                                      onLineToday(rs.Fields("onlineFrom").Value(), rs.Fields("onlineTo").Value(),
-                                                  &rs.Fields("online").Value(), today),
+                candidates.push_back({path, id, onLineToday(onlineFrom->Value(), onlineTo->Value(), &online->Value(), today),
                                       0, std::string()});
-            if (folder) folders.push_back(std::move(trimmed));
+            if (folder) folders.push_back(trimmed);
+            trimmedPaths.push_back(std::move(trimmed));
             paths.push_back(std::move(path));
             ids.push_back(id);
         }
+        // The paths and ids more than one entry has (texts told apart where they stand, unmoved).
+        auto shared = [](const std::vector<std::string>& texts, std::unordered_set<std::string>& out) {
+            std::unordered_set<std::string_view> seen;
+            seen.reserve(texts.size());
+            for (const auto& t : texts)
+                if (!seen.insert(t).second) out.insert(t);
+        };
+        shared(trimmedPaths, sharedPaths);
+        shared(ids, sharedIds);
     }
     if (paths.empty()) return shown;
     std::erase_if(candidates, [&](const Candidate& c) { return sharedPaths.count(c.path) != 0; });
     // An entry off line is not shown whatever hasAccess would say; one on line needs its design id.
-    std::unordered_set<std::string> judgedPaths, judgedIds;
+    // (Views of the candidates' own texts, which stay where they are from here on.)
+    std::unordered_set<std::string_view> judgedPaths, judgedIds;
     auto settle = [&](const Candidate& c, bool verdict) {
         shown.emplace(c.path, verdict);
         judgedPaths.insert(c.path);
@@ -311,7 +329,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     };
     for (const auto& c : candidates)
         if (!c.onLine || !access) settle(c, c.onLine);
-    auto unjudged = [](const std::vector<std::string>& keys, const std::unordered_set<std::string>& judged) {
+    auto unjudged = [](const std::vector<std::string>& keys, const std::unordered_set<std::string_view>& judged) {
         std::vector<std::string> left;
         for (const auto& k : keys)
             if (judged.count(k) == 0) left.push_back(k);
@@ -364,11 +382,13 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         rs.Open(design, conn_);
         // getPageId's answer: the first design row of the path.
         std::unordered_map<std::string, std::string> designIds;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            std::string path = vb::TextOf(rs.Fields("nodeId").Value());
-            if (parentId.empty() && path == parent) parentId = vb::TextOf(rs.Fields("pageId").Value());
-            designIds.emplace(std::move(path), vb::TextOf(rs.Fields("pageId").Value()));
-        }
+        if (!rs.Eof())
+            for (const platform::ado::Field nodeId = rs.Fields("nodeId"), pageId = rs.Fields("pageId"); !rs.Eof();
+                 rs.MoveNext()) {
+                std::string path = vb::TextOf(nodeId.Value());
+                if (parentId.empty() && path == parent) parentId = vb::TextOf(pageId.Value());
+                designIds.emplace(std::move(path), vb::TextOf(pageId.Value()));
+            }
         for (auto& c : candidates) {
             if (!c.onLine || sharedIds.count(c.pageId) != 0) continue;
             auto found = designIds.find(c.path);
@@ -428,7 +448,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     };
     // The groups of every page but the entries that may be judged here, whose first group
     // (the batch is in the order of groups) comes from the batch itself.
-    std::unordered_set<std::string> openedKeys;
+    std::unordered_set<std::string_view> openedKeys;
     for (const Candidate* c : opened) openedKeys.insert(c->key);
     std::vector<std::string> others;
     for (const auto& k : keys)
@@ -439,10 +459,12 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         {
             Recordset rs;
             rs.Open(groups, conn_);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const Variant& id = rs.Fields("pageId").Value();
-                if (vb::IsNumeric(id)) firstGroup.emplace(tree::idText(vb::CDbl(id)), rs.Fields("groupId").Value());
-            }
+            if (!rs.Eof())
+                for (const platform::ado::Field pageId = rs.Fields("pageId"), groupId = rs.Fields("groupId"); !rs.Eof();
+                     rs.MoveNext()) {
+                    const Variant& id = pageId.Value();
+                    if (vb::IsNumeric(id)) firstGroup.emplace(tree::idText(vb::CDbl(id)), groupId.Value());
+                }
         }
         const bool loggedIn = session_ && !vb::TextOf(session_->Value("vrx_username")).empty() &&
                               !vb::TextOf(session_->Value("vrx_password")).empty();
