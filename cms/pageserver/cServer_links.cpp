@@ -82,6 +82,18 @@ bool hrefTo(std::string_view tag, std::initializer_list<std::string_view> after)
     return false;
 }
 
+// Whether the tag may write the address's name in one of the ways made plain first: in braces or
+// brackets, or with a space after it or after its "=". A tag without any (nearly every one) is
+// left as those replacements would leave it, without a search for each.
+bool oddHref(std::string_view tag) {
+    for (std::size_t at = 0; (at = ifind(tag, "href", at)) != npos; ++at) {
+        if (at > 0 && (tag[at - 1] == '{' || tag[at - 1] == '[')) return true;
+        const std::string_view rest = tag.substr(at + 4);
+        if (rest.starts_with(' ') || rest.starts_with("= ")) return true;
+    }
+    return false;
+}
+
 // An address of the outside world.
 bool isExternal(std::string_view tag) {
     return hrefTo(tag, {"\"http://", "\"https://", "\"ftp://", "\"file://", "\"gopher://", "\"wais://", "'http://",
@@ -110,10 +122,12 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         pageserver::DocumentFiles& docs = walk.docs;
         bool scriptString = false;
         // The tag is changed in place: most replacements find nothing and then copy nothing.
-        if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
-        ireplaceIn(tag, "[href]", "href");
-        ireplaceIn(tag, "href =", "href=");
-        ireplaceIn(tag, "href= ", "href=");
+        if (oddHref(tag)) {
+            if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
+            ireplaceIn(tag, "[href]", "href");
+            ireplaceIn(tag, "href =", "href=");
+            ireplaceIn(tag, "href= ", "href=");
+        }
 
         for (int pass = 0;; ++pass) {
             const int quote = hrefTo(tag, {"\""}) ? 1 : 2;

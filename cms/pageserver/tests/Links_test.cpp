@@ -72,6 +72,10 @@ TEST_P(Links, PageReferences) {
         {true, false, "<a href='page(01.en.01)'>x</a>", "<a href='javascript:top.page(\"2\",\"01.en.01\")'" + kStatus2 + "x</a>"},
         {true, false, "<a {href}=\"page(2)\">x</a>",
          "<a href=\"javascript:top.page(\\'2\\',\\'01.en.01\\')\"" + kStatus1 + "x</a>"},
+        // Other ways of writing the address's name are made plain first.
+        {false, false, "<a [HREF]=\"page(2)\">x</a>", "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {false, false, "<a href = \"page(2)\">x</a>", "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {false, false, "<a title=\"href\" Href= 'page(2)'>x</a>", "<a title=\"href\" href='/vrx.asp?pageId=2'" + kStatus2 + "x</a>"},
         {true, false, "<a href=\"page(2)\" target=\"_blank\">x</a>",
          "<a href=\"/frameset.asp?pageId=2\" target=\"_blank\"" + kStatus1 + "x</a>"},
         {true, false, "<a href=\"page(2)\" target=\"_parent\">x</a>",
