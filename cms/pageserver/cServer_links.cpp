@@ -71,15 +71,33 @@ std::string frameSetTarget(std::string tag) {
     return tag;
 }
 
-// Whether an "href=" of the tag is followed by one of `after`, letter case ignored: what searching
-// the tag for "href=" joined to each of them finds, in one walk over the tag.
-bool hrefTo(std::string_view tag, std::initializer_list<std::string_view> after) {
+// What the tag's "href=" places are followed by, letter case ignored: for each kind, whether
+// searching the tag for "href=" joined to one of its beginnings finds it, all in one walk.
+struct HrefKinds {
+    bool doubleQuoted = false;  // "\""
+    bool page = false, vrx = false, frameset = false, file = false;
+    bool external = false;  // an address of the outside world
+};
+
+HrefKinds hrefKinds(std::string_view tag) {
+    HrefKinds kinds;
     for (std::size_t at = 0; (at = ifind(tag, "href=", at)) != npos; ++at) {
         const std::string_view rest = tag.substr(at + 5);
-        for (std::string_view a : after)
-            if (rest.size() >= a.size() && platform::com::iequals(rest.substr(0, a.size()), a)) return true;
+        // Every beginning but the bare quote is looked for after either quote.
+        if (rest.empty() || (rest[0] != '"' && rest[0] != '\'')) continue;
+        if (rest[0] == '"') kinds.doubleQuoted = true;
+        const std::string_view word = rest.substr(1);
+        auto starts = [&](std::string_view w) {
+            return word.size() >= w.size() && platform::com::iequals(word.substr(0, w.size()), w);
+        };
+        kinds.page = kinds.page || starts("page(");
+        kinds.vrx = kinds.vrx || starts("vrx.asp") || starts("/vrx.asp");
+        kinds.frameset = kinds.frameset || starts("frameset.asp") || starts("/frameset.asp");
+        kinds.file = kinds.file || starts("file(");
+        for (std::string_view scheme : {"http://", "https://", "ftp://", "file://", "gopher://", "wais://"})
+            kinds.external = kinds.external || starts(scheme);
     }
-    return false;
+    return kinds;
 }
 
 // Whether the tag may write the address's name in one of the ways made plain first: in braces or
@@ -92,12 +110,6 @@ bool oddHref(std::string_view tag) {
         if (rest.starts_with(' ') || rest.starts_with("= ")) return true;
     }
     return false;
-}
-
-// An address of the outside world.
-bool isExternal(std::string_view tag) {
-    return hrefTo(tag, {"\"http://", "\"https://", "\"ftp://", "\"file://", "\"gopher://", "\"wais://", "'http://",
-                        "'https://", "'ftp://", "'file://", "'gopher://", "'wais://"});
 }
 
 }  // namespace
@@ -130,7 +142,9 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         }
 
         for (int pass = 0;; ++pass) {
-            const int quote = hrefTo(tag, {"\""}) ? 1 : 2;
+            // The tag stays as it is until a kind's branch below is taken.
+            const HrefKinds kinds = hrefKinds(tag);
+            const int quote = kinds.doubleQuoted ? 1 : 2;
             auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
                 if (!isArea) return "";
                 std::string t = tag.substr(0, s + 6) + rest;
@@ -140,7 +154,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             };
 
             // --- a page reference
-            if (hrefTo(tag, {"'page(", "\"page("})) {
+            if (kinds.page) {
                 if (icontains(tag, "_parent")) {
                     ireplaceIn(tag, "target=_parent", "target=_top");
                     ireplaceIn(tag, "target=\"_parent\"", "target=_top");
@@ -172,8 +186,8 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- a public page address, or a frame-set address
-            const bool vrx = hrefTo(tag, {"'vrx.asp", "\"vrx.asp", "\"/vrx.asp", "'/vrx.asp"});
-            const bool frameset = !vrx && hrefTo(tag, {"'frameset.asp", "\"frameset.asp", "\"/frameset.asp", "'/frameset.asp"});
+            const bool vrx = kinds.vrx;
+            const bool frameset = !vrx && kinds.frameset;
             if (vrx || frameset) {
                 const std::string script = vrx ? "vrx.asp" : "frameset.asp";
                 const std::string slashed = "/" + script;
@@ -221,7 +235,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- a document reference
-            if (hrefTo(tag, {"'file(", "\"file("})) {
+            if (kinds.file) {
                 const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
                 ireplaceIn(tag, "_parent", "_top");
                 if (icontains(tag, "_blank")) {
@@ -257,7 +271,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- an external address, or anything else
-            const bool external = isExternal(tag);
+            const bool external = kinds.external;
             ireplaceIn(tag, "_parent", "_top");
             if (external) ireplaceIn(tag, "_self", "_top");
             return removeStatus(tag, quote);

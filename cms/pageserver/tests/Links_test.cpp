@@ -151,6 +151,25 @@ TEST_P(Links, DocumentReferences) {
     }
 }
 
+TEST_P(Links, TheKindOfALinkComesFromWhatItsAddressBegins) {
+    // Any "href=" of the tag may tell the kind, in either quote and any letter case; frames are off.
+    struct Case {
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {"<a href='HTTPS://x/' target=_self>x</a>", "<a href='HTTPS://x/' target=_top" + kStatus2 + "x</a>"},
+        {"<a href=\"gopher://x/\" target=\"_self\">x</a>", "<a href=\"gopher://x/\" target=\"_top\"" + kStatus1 + "x</a>"},
+        {"<a href=\"mailto:a@b\" target=_self>m</a>", "<a href=\"mailto:a@b\" target=_self" + kStatus1 + "m</a>"},
+        {"<a href=mailto:a@b target=_self>m</a>", "<a href=mailto:a@b target=_self" + kStatus2 + "m</a>"},
+        {"<a title=\"href=x\" href='page(2)'>x</a>", "<a title=\"href=x\" href='/vrx.asp?pageId=2'" + kStatus2 + "x</a>"},
+        {"<a data-href='x' HREF=\"File(welcome.txt)\">d</a>", "d"},  // a document, here a missing one
+        {"<a href='/FRAMESET.asp?pageId=2'>f</a>", "<a href='/vrx.asp?pageId=2' target=_top" + kStatus2 + "f</a>"},
+        // An address in another attribute counts too, and a public address before an outside one.
+        {"<a href=\"ftp://x/\" title=\"href='vrx.asp'\">t</a>", "<a href=\"ftp://x/\" title=\"href='/vrx.asp'\"" + kStatus1 + "t</a>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(links(c.in), c.out) << c.in;
+}
+
 TEST_P(Links, TheWalkOverTheText) {
     // The head is left alone; template tags inside attributes do not end a tag; a link without
     // its end tag ends the link walk while areas are still rewritten.
