@@ -102,19 +102,21 @@ struct EntryText {
         for (std::size_t i = 1; i < tags.size(); ++i)
             if (tags[i].at < tags[i - 1].at + tags[i - 1].length) placed = false;
     }
-    std::string fill(HTMLTemplate& entry, const std::string (&values)[kTags]) const {
+    // `value(k)` gives the value of tag k (kNames), asked only for the tags the text needs.
+    template <typename Value>
+    std::string fill(HTMLTemplate& entry, Value&& value) const {
         if (placed) {
             std::string out;
             std::size_t from = 0;
             for (const Tag& t : tags) {
-                out.append(text, from, t.at - from).append(values[t.tag]);
+                out.append(text, from, t.at - from).append(value(t.tag));
                 from = t.at + t.length;
             }
             out.append(text, from, std::string::npos);
             if (out.find("<!--!") == std::string::npos) return out;
         }
         entry.setStrVal(text);
-        for (std::size_t k = 0; k < kTags; ++k) entry.replaceTag(kNames[k], values[k]);
+        for (std::size_t k = 0; k < kTags; ++k) entry.replaceTag(kNames[k], value(k));
         return entry.strVal();
     }
     std::string text;
@@ -596,12 +598,26 @@ void DynMenu::fillItems() {
                 text = &*level.whole;
                 break;
             }
-            const std::string title = htmlEncode(e.title);
-            const std::string spacer = "<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"" +
-                                       std::to_string((n - 1) * 7) + "\" height=\"1\" border=\"0\">";
-            const std::string values[EntryText::kTags] = {vb::Replace(e.nodeId, ".", ""), e.pageId, title,
-                                                          vb::UCase(title), vb::LCase(title), spacer, spacer};
-            const std::string filled = text->fill(entry, values);
+            // Each value made once, when the entry's text first has a place for it.
+            std::optional<std::string> values[EntryText::kTags];
+            auto value = [&](std::size_t k) -> const std::string& {
+                auto title = [&]() -> const std::string& {
+                    if (!values[2]) values[2] = htmlEncode(e.title);
+                    return *values[2];
+                };
+                if (k == 1) return e.pageId;
+                if (!values[k]) switch (k) {
+                    case 0: values[k] = vb::Replace(e.nodeId, ".", ""); break;
+                    case 2: title(); break;
+                    case 3: values[k] = vb::UCase(title()); break;
+                    case 4: values[k] = vb::LCase(title()); break;
+                    default:
+                        values[k] = "<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"" +
+                                    std::to_string((n - 1) * 7) + "\" height=\"1\" border=\"0\">";
+                    }
+                return *values[k];
+            };
+            const std::string filled = text->fill(entry, value);
             if (separate)
                 result += "\r" + separator;
             else
