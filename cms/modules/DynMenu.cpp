@@ -619,10 +619,10 @@ void DynMenu::fillItems() {
             };
             const std::string filled = text->fill(entry, value);
             if (separate)
-                result += "\r" + separator;
+                result.append("\r").append(separator);
             else
                 separate = true;
-            result += "\r" + filled;
+            result.append("\r").append(filled);
         }
         if (result.empty())
             menu.replaceBlock("dynMenu", "");
