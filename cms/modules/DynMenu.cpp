@@ -123,6 +123,26 @@ struct EntryText {
     std::vector<Tag> tags;  // in the order they stand
     bool placed = true;
 };
+// A set of texts held elsewhere (views), for the menu's few dozen keys: gathered in a list and
+// sorted once when first asked, instead of a node made for each.
+class TextViews {
+public:
+    void insert(std::string_view text) {
+        texts_.push_back(text);
+        sorted_ = false;
+    }
+    bool contains(std::string_view text) const {
+        if (!sorted_) {
+            std::sort(texts_.begin(), texts_.end());
+            sorted_ = true;
+        }
+        return std::binary_search(texts_.begin(), texts_.end(), text);
+    }
+
+private:
+    mutable std::vector<std::string_view> texts_;
+    mutable bool sorted_ = true;
+};
 }  // namespace
 
 using platform::ado::CursorType;
@@ -311,10 +331,10 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         }
         // The paths and ids more than one entry has (texts told apart where they stand, unmoved).
         auto shared = [](const std::vector<std::string>& texts, std::unordered_set<std::string>& out) {
-            std::unordered_set<std::string_view> seen;
-            seen.reserve(texts.size());
-            for (const auto& t : texts)
-                if (!seen.insert(t).second) out.insert(t);
+            std::vector<std::string_view> sorted(texts.begin(), texts.end());
+            std::sort(sorted.begin(), sorted.end());
+            for (std::size_t i = 1; i < sorted.size(); ++i)
+                if (sorted[i] == sorted[i - 1]) out.emplace(sorted[i]);
         };
         shared(trimmedPaths, sharedPaths);
         shared(ids, sharedIds);
@@ -323,7 +343,7 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     std::erase_if(candidates, [&](const Candidate& c) { return sharedPaths.count(c.path) != 0; });
     // An entry off line is not shown whatever hasAccess would say; one on line needs its design id.
     // (Views of the candidates' own texts, which stay where they are from here on.)
-    std::unordered_set<std::string_view> judgedPaths, judgedIds;
+    TextViews judgedPaths, judgedIds;
     auto settle = [&](const Candidate& c, bool verdict) {
         shown.emplace(c.path, verdict);
         judgedPaths.insert(c.path);
@@ -331,10 +351,10 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     };
     for (const auto& c : candidates)
         if (!c.onLine || !access) settle(c, c.onLine);
-    auto unjudged = [](const std::vector<std::string>& keys, const std::unordered_set<std::string_view>& judged) {
+    auto unjudged = [](const std::vector<std::string>& keys, const TextViews& judged) {
         std::vector<std::string> left;
         for (const auto& k : keys)
-            if (judged.count(k) == 0) left.push_back(k);
+            if (!judged.contains(k)) left.push_back(k);
         return left;
     };
     auto keepLiveRows = [&] {
@@ -450,11 +470,11 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     };
     // The groups of every page but the entries that may be judged here, whose first group
     // (the batch is in the order of groups) comes from the batch itself.
-    std::unordered_set<std::string_view> openedKeys;
+    TextViews openedKeys;
     for (const Candidate* c : opened) openedKeys.insert(c->key);
     std::vector<std::string> others;
     for (const auto& k : keys)
-        if (openedKeys.count(k) == 0) others.push_back(k);
+        if (!openedKeys.contains(k)) others.push_back(k);
     keepGroups(others);
     if (!opened.empty()) {
         std::unordered_map<std::string, Variant> firstGroup;
