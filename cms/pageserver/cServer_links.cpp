@@ -416,7 +416,7 @@ void cServer::keepLinkReads(std::string_view html) {
             path = found->second;
         }
         if (auto answer = answerOf(path))
-            platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
+            platform::asp::readOnce(pageserver::isPageKey(day, name), [&] { return std::string(*answer ? "1" : ""); });
     }
     // A page that links name only by id, and whose isPage answer is put above, is read by path
     // by none of them: its live rows are kept only where isPage will read them.
