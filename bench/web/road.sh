@@ -162,17 +162,22 @@ shared=$(rate -H "Cookie: $cookie" "$url")
 fresh=$(rate "$url")
 # SQL statements per request: the host's calls into the engine's library counted by a probe
 # (perf, as root) over requests one at a time; each statement the data layer runs is reset once
-# on SQLite and sent once on PostgreSQL.
+# on SQLite (the read snapshot's BEGIN and COMMIT among them, which BM_Road does not count), and
+# on PostgreSQL sent once by one of the two sending calls, whether alone (the
+# waiting calls send through them) or in a pipeline with others. Each probe sits at the
+# function's own address: probed by name, perf also probes the library's own PLT entry of it, and
+# a call from inside the library (as from the waiting calls) would count twice.
 statementsPerRequest() {
   command -v perf >/dev/null && [ "$(id -u)" -eq 0 ] || { echo "n/a (needs perf, as root)"; return; }
   local lib symbol event n=50
-  if [ "$engine" = sqlite ]; then lib=libsqlite3 symbol=sqlite3_reset; else lib=libpq symbol="PQexecParams PQexecPrepared"; fi
+  if [ "$engine" = sqlite ]; then lib=libsqlite3 symbol=sqlite3_reset; else lib=libpq symbol="PQsendQueryParams PQsendQueryPrepared"; fi
   lib=$(ldd "$build/bin/vorpix-web" | awk -v l="$lib" 'index($1, l) == 1 {print $3}')
-  local events=()
+  local events=() address
   for s in $symbol; do
     event="road_${s}_$$"
-    nm -D "$lib" | grep -w "$s" >/dev/null || continue
-    perf probe -q -x "$lib" --add "$event=$s" 2>/dev/null && events+=(-e "probe_$(basename "$lib" | cut -d. -f1 | tr -c 'a-zA-Z0-9\n' _):$event")
+    address=$(nm -D --defined-only "$lib" | awk -v s="$s" '$3 == s {print "0x" $1; exit}')
+    [ -n "$address" ] || continue
+    perf probe -q -x "$lib" --add "$event=$address" 2>/dev/null && events+=(-e "probe_$(basename "$lib" | cut -d. -f1 | tr -c 'a-zA-Z0-9\n' _):$event")
   done
   [ ${#events[@]} -gt 0 ] || { echo "n/a (no probe)"; return; }
   local calls

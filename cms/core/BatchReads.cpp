@@ -40,7 +40,20 @@ std::string sqlInList(const Keys& keys, Text&& text) {
 }  // namespace
 
 std::string sqlTextList(const std::vector<std::string>& keys) {
-    return sqlInList(keys, [](const std::string& k) { return "'" + sqlQuote(k) + "'"; });
+    // Quoting gives distinct texts distinct quoted forms, so each key is told apart as it is and
+    // quoted straight into the list.
+    std::string out;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(keys.size());
+    out.reserve(16 * keys.size());
+    for (const auto& k : keys) {
+        if (!seen.insert(k).second) continue;
+        out.append(out.empty() ? "('" : ", '");
+        appendSqlQuoted(out, k);
+        out.push_back('\'');
+    }
+    if (!out.empty()) out += ')';
+    return out;
 }
 
 std::string sqlIdList(const std::vector<double>& ids) {

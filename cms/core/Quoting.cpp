@@ -20,13 +20,17 @@ std::string keepPairSeparators(const std::string& encoded) {
 
 }  // namespace
 
-std::string sqlQuote(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 4);
+void appendSqlQuoted(std::string& out, std::string_view text) {
     for (char c : text) {
         out.push_back(c);
         if (c == '\'') out.push_back('\'');
     }
+}
+
+std::string sqlQuote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 4);
+    appendSqlQuoted(out, text);
     return out;
 }
 

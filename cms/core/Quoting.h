@@ -22,6 +22,8 @@ class Server;
 namespace vorpix {
 
 std::string sqlQuote(std::string_view text);
+// sqlQuote's text appended to `out`.
+void appendSqlQuoted(std::string& out, std::string_view text);
 std::string jsQuote(std::string_view text);
 std::string jsEncode(std::string_view text);
 std::string convertSpecial(std::string_view text);

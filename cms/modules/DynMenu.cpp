@@ -102,24 +102,46 @@ struct EntryText {
         for (std::size_t i = 1; i < tags.size(); ++i)
             if (tags[i].at < tags[i - 1].at + tags[i - 1].length) placed = false;
     }
-    std::string fill(HTMLTemplate& entry, const std::string (&values)[kTags]) const {
+    // `value(k)` gives the value of tag k (kNames), asked only for the tags the text needs.
+    template <typename Value>
+    std::string fill(HTMLTemplate& entry, Value&& value) const {
         if (placed) {
             std::string out;
             std::size_t from = 0;
             for (const Tag& t : tags) {
-                out.append(text, from, t.at - from).append(values[t.tag]);
+                out.append(text, from, t.at - from).append(value(t.tag));
                 from = t.at + t.length;
             }
             out.append(text, from, std::string::npos);
             if (out.find("<!--!") == std::string::npos) return out;
         }
         entry.setStrVal(text);
-        for (std::size_t k = 0; k < kTags; ++k) entry.replaceTag(kNames[k], values[k]);
+        for (std::size_t k = 0; k < kTags; ++k) entry.replaceTag(kNames[k], value(k));
         return entry.strVal();
     }
     std::string text;
     std::vector<Tag> tags;  // in the order they stand
     bool placed = true;
+};
+// A set of texts held elsewhere (views), for the menu's few dozen keys: gathered in a list and
+// sorted once when first asked, instead of a node made for each.
+class TextViews {
+public:
+    void insert(std::string_view text) {
+        texts_.push_back(text);
+        sorted_ = false;
+    }
+    bool contains(std::string_view text) const {
+        if (!sorted_) {
+            std::sort(texts_.begin(), texts_.end());
+            sorted_ = true;
+        }
+        return std::binary_search(texts_.begin(), texts_.end(), text);
+    }
+
+private:
+    mutable std::vector<std::string_view> texts_;
+    mutable bool sorted_ = true;
 };
 }  // namespace
 
@@ -203,9 +225,13 @@ void DynMenu::addItems(const std::string& parent) {
             if (live) shown = keepEntryReads(parent, children);
             Recordset rs;
             rs.Open(children, conn_);  // read once, front to back: no copy of every row is needed
-            for (; !rs.Eof(); rs.MoveNext())
-                rows.push_back({vb::TextOf(rs.Fields("pageId").Value()), vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())),
-                                vb::Trim(vb::TextOf(rs.Fields("title").Value())), hiddenFromMenus(rs.Fields("dynMenu").Value())});
+            if (!rs.Eof()) {
+                const platform::ado::Field id = rs.Fields("pageId"), path = rs.Fields("nodeId"),
+                                           title = rs.Fields("title"), dynMenu = rs.Fields("dynMenu");
+                for (; !rs.Eof(); rs.MoveNext())
+                    rows.push_back({vb::TextOf(id.Value()), vb::Trim(vb::TextOf(path.Value())),
+                                    vb::Trim(vb::TextOf(title.Value())), hiddenFromMenus(dynMenu.Value())});
+            }
         }
         const long maxLen = tree::length(root_) + 3L * maxLevels_;
         for (const auto& row : rows) {
@@ -279,31 +305,45 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     std::vector<std::string> paths, ids, folders;
     {
         const std::string today = vorpix::today();
-        std::unordered_set<std::string> seenPaths, seenIds;
+        std::vector<std::string> trimmedPaths;
         Recordset rs;
         rs.Open(children, conn_);
+        // Each column found once: the fields give the current row's values.
+        using platform::ado::Field;
+        std::optional<Field> nodeId, pageId, type, online, onlineFrom, onlineTo;
+        if (!rs.Eof()) {
+            nodeId = rs.Fields("nodeId"), pageId = rs.Fields("pageId"), type = rs.Fields("type");
+            online = rs.Fields("online"), onlineFrom = rs.Fields("onlineFrom"), onlineTo = rs.Fields("onlineTo");
+        }
         for (; !rs.Eof(); rs.MoveNext()) {
-            const std::string raw = vb::TextOf(rs.Fields("nodeId").Value());
+            const std::string raw = vb::TextOf(nodeId->Value());
             std::string path = tree::normalizeIdent(raw);
             std::string trimmed = vb::Trim(raw);
-            const std::string id = vb::TextOf(rs.Fields("pageId").Value());
-            const bool folder = platform::com::iequals(vb::Trim(vb::TextOf(rs.Fields("type").Value())), "F");
-            if (!seenPaths.insert(trimmed).second) sharedPaths.insert(trimmed);
-            if (!seenIds.insert(id).second) sharedIds.insert(id);
+            const std::string id = vb::TextOf(pageId->Value());
+            const bool folder = platform::com::iequals(vb::Trim(vb::TextOf(type->Value())), "F");
             if (!folder && path == raw && tree::length(path) >= 5 && !tree::isNumericIdent(path))
-                candidates.push_back({path, id,
-                                      onLineToday(rs.Fields("onlineFrom").Value(), rs.Fields("onlineTo").Value(),
-                                                  &rs.Fields("online").Value(), today),
+                candidates.push_back({path, id, onLineToday(onlineFrom->Value(), onlineTo->Value(), &online->Value(), today),
                                       0, std::string()});
-            if (folder) folders.push_back(std::move(trimmed));
+            if (folder) folders.push_back(trimmed);
+            trimmedPaths.push_back(std::move(trimmed));
             paths.push_back(std::move(path));
             ids.push_back(id);
         }
+        // The paths and ids more than one entry has (texts told apart where they stand, unmoved).
+        auto shared = [](const std::vector<std::string>& texts, std::unordered_set<std::string>& out) {
+            std::vector<std::string_view> sorted(texts.begin(), texts.end());
+            std::sort(sorted.begin(), sorted.end());
+            for (std::size_t i = 1; i < sorted.size(); ++i)
+                if (sorted[i] == sorted[i - 1]) out.emplace(sorted[i]);
+        };
+        shared(trimmedPaths, sharedPaths);
+        shared(ids, sharedIds);
     }
     if (paths.empty()) return shown;
     std::erase_if(candidates, [&](const Candidate& c) { return sharedPaths.count(c.path) != 0; });
     // An entry off line is not shown whatever hasAccess would say; one on line needs its design id.
-    std::unordered_set<std::string> judgedPaths, judgedIds;
+    // (Views of the candidates' own texts, which stay where they are from here on.)
+    TextViews judgedPaths, judgedIds;
     auto settle = [&](const Candidate& c, bool verdict) {
         shown.emplace(c.path, verdict);
         judgedPaths.insert(c.path);
@@ -311,10 +351,10 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     };
     for (const auto& c : candidates)
         if (!c.onLine || !access) settle(c, c.onLine);
-    auto unjudged = [](const std::vector<std::string>& keys, const std::unordered_set<std::string>& judged) {
+    auto unjudged = [](const std::vector<std::string>& keys, const TextViews& judged) {
         std::vector<std::string> left;
         for (const auto& k : keys)
-            if (judged.count(k) == 0) left.push_back(k);
+            if (!judged.contains(k)) left.push_back(k);
         return left;
     };
     auto keepLiveRows = [&] {
@@ -364,11 +404,13 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
         rs.Open(design, conn_);
         // getPageId's answer: the first design row of the path.
         std::unordered_map<std::string, std::string> designIds;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            std::string path = vb::TextOf(rs.Fields("nodeId").Value());
-            if (parentId.empty() && path == parent) parentId = vb::TextOf(rs.Fields("pageId").Value());
-            designIds.emplace(std::move(path), vb::TextOf(rs.Fields("pageId").Value()));
-        }
+        if (!rs.Eof())
+            for (const platform::ado::Field nodeId = rs.Fields("nodeId"), pageId = rs.Fields("pageId"); !rs.Eof();
+                 rs.MoveNext()) {
+                std::string path = vb::TextOf(nodeId.Value());
+                if (parentId.empty() && path == parent) parentId = vb::TextOf(pageId.Value());
+                designIds.emplace(std::move(path), vb::TextOf(pageId.Value()));
+            }
         for (auto& c : candidates) {
             if (!c.onLine || sharedIds.count(c.pageId) != 0) continue;
             auto found = designIds.find(c.path);
@@ -428,21 +470,23 @@ std::unordered_map<std::string, bool> DynMenu::keepEntryReads(const std::string&
     };
     // The groups of every page but the entries that may be judged here, whose first group
     // (the batch is in the order of groups) comes from the batch itself.
-    std::unordered_set<std::string> openedKeys;
+    TextViews openedKeys;
     for (const Candidate* c : opened) openedKeys.insert(c->key);
     std::vector<std::string> others;
     for (const auto& k : keys)
-        if (openedKeys.count(k) == 0) others.push_back(k);
+        if (!openedKeys.contains(k)) others.push_back(k);
     keepGroups(others);
     if (!opened.empty()) {
         std::unordered_map<std::string, Variant> firstGroup;
         {
             Recordset rs;
             rs.Open(groups, conn_);
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const Variant& id = rs.Fields("pageId").Value();
-                if (vb::IsNumeric(id)) firstGroup.emplace(tree::idText(vb::CDbl(id)), rs.Fields("groupId").Value());
-            }
+            if (!rs.Eof())
+                for (const platform::ado::Field pageId = rs.Fields("pageId"), groupId = rs.Fields("groupId"); !rs.Eof();
+                     rs.MoveNext()) {
+                    const Variant& id = pageId.Value();
+                    if (vb::IsNumeric(id)) firstGroup.emplace(tree::idText(vb::CDbl(id)), groupId.Value());
+                }
         }
         const bool loggedIn = session_ && !vb::TextOf(session_->Value("vrx_username")).empty() &&
                               !vb::TextOf(session_->Value("vrx_password")).empty();
@@ -574,17 +618,31 @@ void DynMenu::fillItems() {
                 text = &*level.whole;
                 break;
             }
-            const std::string title = htmlEncode(e.title);
-            const std::string spacer = "<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"" +
-                                       std::to_string((n - 1) * 7) + "\" height=\"1\" border=\"0\">";
-            const std::string values[EntryText::kTags] = {vb::Replace(e.nodeId, ".", ""), e.pageId, title,
-                                                          vb::UCase(title), vb::LCase(title), spacer, spacer};
-            const std::string filled = text->fill(entry, values);
+            // Each value made once, when the entry's text first has a place for it.
+            std::optional<std::string> values[EntryText::kTags];
+            auto value = [&](std::size_t k) -> const std::string& {
+                auto title = [&]() -> const std::string& {
+                    if (!values[2]) values[2] = htmlEncode(e.title);
+                    return *values[2];
+                };
+                if (k == 1) return e.pageId;
+                if (!values[k]) switch (k) {
+                    case 0: values[k] = vb::Replace(e.nodeId, ".", ""); break;
+                    case 2: title(); break;
+                    case 3: values[k] = vb::UCase(title()); break;
+                    case 4: values[k] = vb::LCase(title()); break;
+                    default:
+                        values[k] = "<img src=\"/vorpix/vorpix_dynMenu/images/spacer.gif\" width=\"" +
+                                    std::to_string((n - 1) * 7) + "\" height=\"1\" border=\"0\">";
+                    }
+                return *values[k];
+            };
+            const std::string filled = text->fill(entry, value);
             if (separate)
-                result += "\r" + separator;
+                result.append("\r").append(separator);
             else
                 separate = true;
-            result += "\r" + filled;
+            result.append("\r").append(filled);
         }
         if (result.empty())
             menu.replaceBlock("dynMenu", "");

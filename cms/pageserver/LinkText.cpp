@@ -44,6 +44,7 @@ void appendReplaced(std::string& out, std::string_view text, std::string_view fi
 
 std::string replaceAll(std::string_view text, std::string_view find, std::string_view with) {
     std::string out;
+    out.reserve(text.size() + with.size());
     appendReplaced(out, text, find, with);
     return out;
 }
@@ -111,9 +112,14 @@ std::string rewriteLinkTags(std::string_view html, const LinkMaker& makeLink) {
 
 std::string withStatusHandler(const std::string& tag, int quoteStyle, bool blankBeforeClose) {
     if (tag.empty() || icontains(tag, "onmouseover")) return tag;
-    std::string handler = quoteStyle == 1 ? " onmouseover=\"window.status=top.vorpix_empty;return true;\""
-                                          : " onmouseover='window.status=top.vorpix_empty;return true;'";
-    return replaceAll(tag, ">", handler + (blankBeforeClose ? " >" : ">"));
+    // By quote style (1 double, else single), then with a blank before the ">" or not.
+    static constexpr std::string_view kHandlers[2][2] = {
+        {" onmouseover=\"window.status=top.vorpix_empty;return true;\">",
+         " onmouseover=\"window.status=top.vorpix_empty;return true;\" >"},
+        {" onmouseover='window.status=top.vorpix_empty;return true;'>",
+         " onmouseover='window.status=top.vorpix_empty;return true;' >"},
+    };
+    return replaceAll(tag, ">", kHandlers[quoteStyle == 1 ? 0 : 1][blankBeforeClose ? 1 : 0]);
 }
 
 bool docFileExists(const std::string& docDir, const std::string& path) { return DocumentFiles().exists(docDir, path); }

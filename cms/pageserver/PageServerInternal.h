@@ -42,6 +42,14 @@ inline double numberOf(const platform::ado::Recordset& rs, std::string_view name
 // Ids in SQL text and addresses: the shortest decimal text.
 inline std::string idText(double id) { return tree::idText(id); }
 
+// Where the request's memo keeps isPage's answer for a page as named on a day.
+inline std::string isPageKey(std::string_view day, std::string_view pageIdent) {
+    std::string key;
+    key.reserve(8 + day.size() + pageIdent.size());
+    key.append("isPage ").append(day).append(" ").append(pageIdent);
+    return key;
+}
+
 // Case-insensitive search for ASCII markers ("<head", "href="): only ASCII letters are folded,
 // so every position found is a byte position of the text itself.
 inline std::size_t ifind(std::string_view text, std::string_view find, std::size_t from = 0) {

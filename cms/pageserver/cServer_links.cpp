@@ -73,21 +73,45 @@ std::string frameSetTarget(std::string tag) {
     return tag;
 }
 
-// Whether an "href=" of the tag is followed by one of `after`, letter case ignored: what searching
-// the tag for "href=" joined to each of them finds, in one walk over the tag.
-bool hrefTo(std::string_view tag, std::initializer_list<std::string_view> after) {
+// What the tag's "href=" places are followed by, letter case ignored: for each kind, whether
+// searching the tag for "href=" joined to one of its beginnings finds it, all in one walk.
+struct HrefKinds {
+    bool doubleQuoted = false;  // "\""
+    bool page = false, vrx = false, frameset = false, file = false;
+    bool external = false;  // an address of the outside world
+};
+
+HrefKinds hrefKinds(std::string_view tag) {
+    HrefKinds kinds;
     for (std::size_t at = 0; (at = ifind(tag, "href=", at)) != npos; ++at) {
         const std::string_view rest = tag.substr(at + 5);
-        for (std::string_view a : after)
-            if (rest.size() >= a.size() && platform::com::iequals(rest.substr(0, a.size()), a)) return true;
+        // Every beginning but the bare quote is looked for after either quote.
+        if (rest.empty() || (rest[0] != '"' && rest[0] != '\'')) continue;
+        if (rest[0] == '"') kinds.doubleQuoted = true;
+        const std::string_view word = rest.substr(1);
+        auto starts = [&](std::string_view w) {
+            return word.size() >= w.size() && platform::com::iequals(word.substr(0, w.size()), w);
+        };
+        kinds.page = kinds.page || starts("page(");
+        kinds.vrx = kinds.vrx || starts("vrx.asp") || starts("/vrx.asp");
+        kinds.frameset = kinds.frameset || starts("frameset.asp") || starts("/frameset.asp");
+        kinds.file = kinds.file || starts("file(");
+        for (std::string_view scheme : {"http://", "https://", "ftp://", "file://", "gopher://", "wais://"})
+            kinds.external = kinds.external || starts(scheme);
     }
-    return false;
+    return kinds;
 }
 
-// An address of the outside world.
-bool isExternal(std::string_view tag) {
-    return hrefTo(tag, {"\"http://", "\"https://", "\"ftp://", "\"file://", "\"gopher://", "\"wais://", "'http://",
-                        "'https://", "'ftp://", "'file://", "'gopher://", "'wais://"});
+// Whether the tag may write the address's name in one of the ways made plain first: in braces or
+// brackets, or with a space after it or after its "=". A tag without any (nearly every one) is
+// left as those replacements would leave it, without a search for each.
+bool oddHref(std::string_view tag) {
+    for (std::size_t at = 0; (at = ifind(tag, "href", at)) != npos; ++at) {
+        if (at > 0 && (tag[at - 1] == '{' || tag[at - 1] == '[')) return true;
+        const std::string_view rest = tag.substr(at + 4);
+        if (rest.starts_with(' ') || rest.starts_with("= ")) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -112,13 +136,17 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
         pageserver::DocumentFiles& docs = walk.docs;
         bool scriptString = false;
         // The tag is changed in place: most replacements find nothing and then copy nothing.
-        if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
-        ireplaceIn(tag, "[href]", "href");
-        ireplaceIn(tag, "href =", "href=");
-        ireplaceIn(tag, "href= ", "href=");
+        if (oddHref(tag)) {
+            if (ireplaceIn(tag, "{href}", "href")) scriptString = true;
+            ireplaceIn(tag, "[href]", "href");
+            ireplaceIn(tag, "href =", "href=");
+            ireplaceIn(tag, "href= ", "href=");
+        }
 
         for (int pass = 0;; ++pass) {
-            const int quote = hrefTo(tag, {"\""}) ? 1 : 2;
+            // The tag stays as it is until a kind's branch below is taken.
+            const HrefKinds kinds = hrefKinds(tag);
+            const int quote = kinds.doubleQuoted ? 1 : 2;
             auto dead = [&](std::size_t s, const std::string& rest) -> std::string {
                 if (!isArea) return "";
                 std::string t = tag.substr(0, s + 6) + rest;
@@ -128,7 +156,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             };
 
             // --- a page reference
-            if (hrefTo(tag, {"'page(", "\"page("})) {
+            if (kinds.page) {
                 if (icontains(tag, "_parent")) {
                     ireplaceIn(tag, "target=_parent", "target=_top");
                     ireplaceIn(tag, "target=\"_parent\"", "target=_top");
@@ -160,8 +188,8 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- a public page address, or a frame-set address
-            const bool vrx = hrefTo(tag, {"'vrx.asp", "\"vrx.asp", "\"/vrx.asp", "'/vrx.asp"});
-            const bool frameset = !vrx && hrefTo(tag, {"'frameset.asp", "\"frameset.asp", "\"/frameset.asp", "'/frameset.asp"});
+            const bool vrx = kinds.vrx;
+            const bool frameset = !vrx && kinds.frameset;
             if (vrx || frameset) {
                 const std::string script = vrx ? "vrx.asp" : "frameset.asp";
                 const std::string slashed = "/" + script;
@@ -209,7 +237,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- a document reference
-            if (hrefTo(tag, {"'file(", "\"file("})) {
+            if (kinds.file) {
                 const bool target = icontains(tag, "_self") || icontains(tag, "_top") || icontains(tag, "_parent");
                 ireplaceIn(tag, "_parent", "_top");
                 if (icontains(tag, "_blank")) {
@@ -245,7 +273,7 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
             }
 
             // --- an external address, or anything else
-            const bool external = isExternal(tag);
+            const bool external = kinds.external;
             ireplaceIn(tag, "_parent", "_top");
             if (external) ireplaceIn(tag, "_self", "_top");
             return removeStatus(tag, quote);
@@ -330,21 +358,25 @@ void cServer::keepLinkReads(std::string_view html) {
     // where getNodeId looks first; an id without a row here is asked.
     std::unordered_map<std::string, std::string> pathOfId;
     if (!ids.empty())
-        for (auto rs = read(conn_, design); !rs.Eof(); rs.MoveNext()) {
-            const Variant& id = rs["pageId"].Value();
-            if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), textOf(rs, "nodeId"));
+        if (auto rs = read(conn_, design); !rs.Eof()) {
+            const platform::ado::Field idField = rs["pageId"], pathField = rs["nodeId"];
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const Variant& id = idField.Value();
+                if (vb::IsNumeric(id)) pathOfId.emplace(idText(vb::CDbl(id)), vb::TextOf(pathField.Value()));
+            }
         }
     const std::size_t namedPaths = paths.size();  // the paths links name; those after, only their ids
     std::unordered_set<std::string> asked;        // paths of ids getNodeId was asked for
     for (double id : ids) {
-        auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
+        const std::string text = idText(id);
+        auto found = id > 0 ? pathOfId.find(text) : pathOfId.end();
         if (found == pathOfId.end()) {
             std::string path = getNodeId(id);
             asked.insert(path);
             addPath(std::move(path));
             continue;
         }
-        found->second = platform::asp::readOnce("nodeId " + idText(id), [&] { return found->second; });
+        found->second = platform::asp::readOnce("nodeId " + text, [&] { return found->second; });
         addPath(found->second);
     }
     std::erase(paths, std::string());
@@ -360,13 +392,17 @@ void cServer::keepLinkReads(std::string_view html) {
     std::vector<std::string> folders;
     std::unordered_map<std::string, std::optional<bool>> onLine;  // by path; none for a folder
     const std::string day = vorpix::today();
-    for (auto rs = read(conn_, live); !rs.Eof(); rs.MoveNext()) {
-        const bool folder = vb::UCase(pageserver::trimmedOf(rs, "Type")) == "F";
-        if (folder) folders.push_back(textOf(rs, "nodeId"));
-        onLine.emplace(textOf(rs, "nodeId"),
-                       folder ? std::nullopt
-                              : std::optional<bool>(onlineToday(rs["online"].Value(), rs["onlineFrom"].Value(),
-                                                                rs["onlineTo"].Value(), day)));
+    if (auto rs = read(conn_, live); !rs.Eof()) {
+        const platform::ado::Field type = rs["Type"], path = rs["nodeId"], online = rs["online"],
+                                   from = rs["onlineFrom"], to = rs["onlineTo"];
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const bool folder = vb::UCase(vb::Trim(vb::TextOf(type.Value()))) == "F";
+            std::string nodeId = vb::TextOf(path.Value());
+            if (folder) folders.push_back(nodeId);
+            onLine.emplace(std::move(nodeId), folder ? std::nullopt
+                                                     : std::optional<bool>(onlineToday(online.Value(), from.Value(),
+                                                                                       to.Value(), day)));
+        }
     }
     auto answerOf = [&](const std::string& path) -> std::optional<bool> {
         if (tree::length(path) < 5) return false;
@@ -374,17 +410,15 @@ void cServer::keepLinkReads(std::string_view html) {
         return std::nullopt;
     };
     for (const auto& name : names) {
-        std::string path;
-        if (tree::isNumericIdent(tree::normalizeIdent(name))) {
-            const double id = vb::CDbl(Variant(tree::normalizeIdent(name)));
+        std::string path = tree::normalizeIdent(name);
+        if (tree::isNumericIdent(path)) {
+            const double id = vb::CDbl(Variant(path));
             auto found = id > 0 ? pathOfId.find(idText(id)) : pathOfId.end();
             if (found == pathOfId.end()) continue;
             path = found->second;
-        } else {
-            path = tree::normalizeIdent(name);
         }
         if (auto answer = answerOf(path))
-            platform::asp::readOnce("isPage " + day + " " + name, [&] { return std::string(*answer ? "1" : ""); });
+            platform::asp::readOnce(pageserver::isPageKey(day, name), [&] { return std::string(*answer ? "1" : ""); });
     }
     // A page that links name only by id, and whose isPage answer is put above, is read by path
     // by none of them: its live rows are kept only where isPage will read them.

@@ -220,7 +220,7 @@ bool cServer::isPage(std::string_view pageIdent) {
         // A page's links name the same pages again and again: the answer is read once per
         // request (and day) where the request keeps its reads.
         const std::string day = vorpix::today();
-        return platform::asp::readOnce("isPage " + day + " " + std::string(pageIdent), [&]() -> std::string {
+        return platform::asp::readOnce(pageserver::isPageKey(day, pageIdent), [&]() -> std::string {
                    std::string path = identity::nodeIdOf(conn_, pageIdent);
                    if (tree::length(path) < 5) return "";
                    auto rs = read(conn_, pageserver::livePageQuery(path));

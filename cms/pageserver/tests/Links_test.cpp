@@ -72,6 +72,10 @@ TEST_P(Links, PageReferences) {
         {true, false, "<a href='page(01.en.01)'>x</a>", "<a href='javascript:top.page(\"2\",\"01.en.01\")'" + kStatus2 + "x</a>"},
         {true, false, "<a {href}=\"page(2)\">x</a>",
          "<a href=\"javascript:top.page(\\'2\\',\\'01.en.01\\')\"" + kStatus1 + "x</a>"},
+        // Other ways of writing the address's name are made plain first.
+        {false, false, "<a [HREF]=\"page(2)\">x</a>", "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {false, false, "<a href = \"page(2)\">x</a>", "<a href=\"/vrx.asp?pageId=2\"" + kStatus1 + "x</a>"},
+        {false, false, "<a title=\"href\" Href= 'page(2)'>x</a>", "<a title=\"href\" href='/vrx.asp?pageId=2'" + kStatus2 + "x</a>"},
         {true, false, "<a href=\"page(2)\" target=\"_blank\">x</a>",
          "<a href=\"/frameset.asp?pageId=2\" target=\"_blank\"" + kStatus1 + "x</a>"},
         {true, false, "<a href=\"page(2)\" target=\"_parent\">x</a>",
@@ -145,6 +149,25 @@ TEST_P(Links, DocumentReferences) {
         setApp("vorpix_hyperlink_check", Variant(c.check));
         EXPECT_EQ(links(c.in), c.out) << c.in;
     }
+}
+
+TEST_P(Links, TheKindOfALinkComesFromWhatItsAddressBegins) {
+    // Any "href=" of the tag may tell the kind, in either quote and any letter case; frames are off.
+    struct Case {
+        const char* in;
+        std::string out;
+    } cases[] = {
+        {"<a href='HTTPS://x/' target=_self>x</a>", "<a href='HTTPS://x/' target=_top" + kStatus2 + "x</a>"},
+        {"<a href=\"gopher://x/\" target=\"_self\">x</a>", "<a href=\"gopher://x/\" target=\"_top\"" + kStatus1 + "x</a>"},
+        {"<a href=\"mailto:a@b\" target=_self>m</a>", "<a href=\"mailto:a@b\" target=_self" + kStatus1 + "m</a>"},
+        {"<a href=mailto:a@b target=_self>m</a>", "<a href=mailto:a@b target=_self" + kStatus2 + "m</a>"},
+        {"<a title=\"href=x\" href='page(2)'>x</a>", "<a title=\"href=x\" href='/vrx.asp?pageId=2'" + kStatus2 + "x</a>"},
+        {"<a data-href='x' HREF=\"File(welcome.txt)\">d</a>", "d"},  // a document, here a missing one
+        {"<a href='/FRAMESET.asp?pageId=2'>f</a>", "<a href='/vrx.asp?pageId=2' target=_top" + kStatus2 + "f</a>"},
+        // An address in another attribute counts too, and a public address before an outside one.
+        {"<a href=\"ftp://x/\" title=\"href='vrx.asp'\">t</a>", "<a href=\"ftp://x/\" title=\"href='/vrx.asp'\"" + kStatus1 + "t</a>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(links(c.in), c.out) << c.in;
 }
 
 TEST_P(Links, TheWalkOverTheText) {
