@@ -24,10 +24,13 @@
 // - from a tag without end on (a browser drops it and the rest of the text), or a server block
 //   without end or holding an end tag (which the passes may end with the placeholder content
 //   holding it), the rest is compared in lower case, without empty paragraphs and without those
-//   characters: what the passes read there as markup they may normalise.
-// - from a comment without end on (the passes may end it with the placeholder content holding it,
-//   a HEAD's from a TITLE in it, and read markup after it), the rest is compared likewise; the
-//   "//-->" that script wrapping writes before a script's end tag ends no comment opened before.
+//   characters: what the passes read there as markup they may normalise;
+// - from a comment without end or holding an end tag on (the passes may end it with the
+//   placeholder content holding it, a HEAD's from a TITLE in it, and read markup after it), the
+//   rest is compared likewise; the "//-->" that script wrapping writes before a script's end tag
+//   ends no comment opened before;
+// - texts are compared as bytes (malformed bytes a removal brings together may read as one
+//   character).
 // Not judged: the text of the elements a browser reads as raw text (TITLE, TEXTAREA, STYLE, XMP)
 // is read as markup, as the passes read it.
 #include <cstddef>
@@ -244,7 +247,11 @@ Reading read(const std::string& html, bool whole) {
             std::size_t end = i + 2;
             while (end + 2 < c.size() && !(c[end] == '-' && c[end + 1] == '-' && c[end + 2] == '>' && !wrapsScriptEnd(c, end)))
                 ++end;
-            if (end + 2 >= c.size()) {
+            // So is one holding an end tag, which such a content may end ("<head><title><!--
+            // </title></head><S-->": the XML form's "/" then takes the "-->" of "<S-->" apart).
+            bool holdsEndTag = false;
+            for (std::size_t k = i + 4; k + 1 < end && !holdsEndTag; ++k) holdsEndTag = c[k] == '<' && c[k + 1] == '/';
+            if (end + 2 >= c.size() || holdsEndTag) {
                 r.text += restOfText(c, i);
                 break;
             }
@@ -417,7 +424,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool whole = wholeDocument(platform::vb::utf8::decode(html));
     const Reading before = read(html, whole), after = read(restored, whole);
     const std::u32string textBefore = foldTagLike(before.text), textAfter = foldTagLike(after.text);
-    if (textBefore != textAfter) {
+    // Compared as bytes: malformed bytes that a removal brings together may read as one character
+    // ("\xE5<p></p>\x82\x82"), every byte kept.
+    const bool textKept = utf8Of(textBefore) == utf8Of(textAfter);
+    if (!textKept) {
         // Where the two readings part, for the one who reads the report.
         std::size_t at = 0;
         while (at < textBefore.size() && at < textAfter.size() && textBefore[at] == textAfter[at]) ++at;
@@ -425,7 +435,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "texts part at character %zu:\n  before: %s\n  after:  %s\n", at,
                      utf8Of(textBefore.substr(from, 80)).c_str(), utf8Of(textAfter.substr(from, 80)).c_str());
     }
-    check(textBefore == textAfter, "the text is kept", html, restored);
+    check(textKept, "the text is kept", html, restored);
     // A fragment's leading BODY start tags may go.
     bool bodyDropped = false;
     for (std::size_t k = 0; k < before.tags.size() && before.tags[k] == U"body" && !bodyDropped; ++k)
