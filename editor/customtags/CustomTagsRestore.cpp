@@ -608,9 +608,8 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
         }
         const std::size_t start = i + 1;
         const bool script = equalsNoCase(text, i, U"<script"), style = equalsNoCase(text, i, U"<style");
-        // A start tag closed as empty holds no text, but for a script's ("<script/>" starts one,
-        // as a browser reads it).
-        const bool closed = !script && end >= 2 && text[static_cast<std::size_t>(end) - 2] == U'/';
+        // A start tag closed as empty holds no text: restoring writes an empty script so.
+        const bool closed = end >= 2 && text[static_cast<std::size_t>(end) - 2] == U'/';
         copyKept(static_cast<std::size_t>(end));
         if ((script || style) && !closed) {
             // A script's text ends where protecting found its end: nested scripts counted.

@@ -294,7 +294,10 @@ TEST(Protect, FoundByFuzzing) {
         // A server block left as written is copied up to its "%>", also where the restoring
         // scanner would read a placeholder into a quote it opens.
         {6, "<%='-->%><c>", "<%='-->%><c>"},
-        // A script's start tag closed as empty starts its text all the same, as a browser reads it.
+        // A script's start tag closed as empty starts its text all the same, as a browser reads it,
+        // while an empty script that restoring writes so holds none.
+        {1, "<script><script><script></script><p></p>;</script>",
+         "<script/><script>\r\n<!--<script></script><p></p>;\r\n//-->\r\n</script>"},
         {0, "<script/><t\r</script>", "<script>\r\n<!--<t\r\r\n//-->\r\n</script>"},
         {0, "<script/><t>x</t></script>", "<script>\r\n<!--<t>x</t>\r\n//-->\r\n</script>"},
         // A script's text is no markup: an end tag in it closes nothing around the script.

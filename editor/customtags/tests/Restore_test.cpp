@@ -69,14 +69,12 @@ TEST(Restore, NoPlaceholderIsLeftAndNoTextLost) {
         // A whole document's head that holds placeholders (a fragment's text after its BODY).
         {"<html><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='a:p' ctagtype='1'></SPAN><body>x",
          "<html><a:p></a:p><body>x"},
-        // An empty paragraph in the text of a script (nested scripts counted, "<script/>" starting
-        // one as a browser reads it) or of a comment after a tag closed as empty stays.
+        // An empty paragraph in the text of a script (nested scripts counted) or of a comment
+        // after a script closed as empty stays.
         {"<script>a<script>b</script><p></p></script><SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>",
          "<script>a<script>b</script><p></p></script><x>y</x>"},
-        {"<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN><script/>a<p></p></script>",
-         "<x>y</x><script/>a<p></p></script>"},
-        {"<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN><style/><!-- a</style><p></p>",
-         "<x>y</x><style/><!-- a</style><p></p>"},
+        {"<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN><script/><!-- a</script><p></p>",
+         "<x>y</x><script/><!-- a</script><p></p>"},
         // A script's end tag inside its own start tag: nothing is written twice.
         {"<script a=</script>b<SPAN ID='nvkct1' class='Safe Tag' ctagnomen='x' ctagtype='1'>y</SPAN>",
          "<script a=</script>b<x>y</x>"},
