@@ -617,12 +617,12 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
                 if (!whole) whole.emplace(text);
                 // An end inside the start tag itself ("<script a=</script>") ends no text.
                 const long shut = whole->matchingEnd(static_cast<long>(start), U"script");
-                if (shut > 0 && static_cast<std::size_t>(shut) - 1 >= i) {
-                    copyKept(static_cast<std::size_t>(shut) - 1);
-                    continue;
-                }
+                if (shut > 0 && static_cast<std::size_t>(shut) - 1 >= i) copyKept(static_cast<std::size_t>(shut) - 1);
+                // Without one it holds no text, as protecting measured it (and restoring writes
+                // such an empty script back as a start tag in the "cleanhtml" form).
+                continue;
             }
-            const Chars close = script ? U"</script>" : U"</style>";
+            const Chars close = U"</style>";
             std::size_t at = i;
             while (at < n && !equalsNoCase(text, at, close)) {
                 at = text.find(U'<', at + 1);

@@ -298,6 +298,8 @@ TEST(Protect, FoundByFuzzing) {
         // while an empty script that restoring writes so holds none.
         {1, "<script><script><script></script><p></p>;</script>",
          "<script/><script>\r\n<!--<script></script><p></p>;\r\n//-->\r\n</script>"},
+        {3, "<script><SCRIPT><script></script><p></p></script>",
+         "<script><SCRIPT>\r\n<!--<script></script><p></p>\r\n//-->\r\n</SCRIPT>"},
         {0, "<script/><t\r</script>", "<script>\r\n<!--<t\r\r\n//-->\r\n</script>"},
         {0, "<script/><t>x</t></script>", "<script>\r\n<!--<t>x</t>\r\n//-->\r\n</script>"},
         // A script's text is no markup: an end tag in it closes nothing around the script.
