@@ -25,6 +25,8 @@
 //   without end or holding an end tag (which the passes may end with the placeholder content
 //   holding it), the rest is compared in lower case, without empty paragraphs and without those
 //   characters: what the passes read there as markup they may normalise;
+// - from a tag holding an end tag in its quotes on, the rest is compared likewise (the passes end
+//   the tags of an element's content with the content, at the element's end tag);
 // - from a comment without end or holding an end tag on (the passes may end it with the
 //   placeholder content holding it, a HEAD's from a TITLE in it, and read markup after it), the
 //   rest is compared likewise; the "//-->" that script wrapping writes before a script's end tag
@@ -287,6 +289,15 @@ Reading read(const std::string& html, bool whole) {
             // there is theirs to normalise (the case of end tags, the XML form's "/", script
             // wrapping, empty paragraphs), so the rest is compared without those: in lower case,
             // empty paragraphs taken out, and without the characters the normalisations write.
+            r.text += restOfText(c, i);
+            break;
+        }
+        // So is a tag holding an end tag in its quotes: the passes find an element's end tag
+        // wherever it stands and end the tags of its content with the content, so such a quote
+        // may end earlier for them ("<title><:%l R=";</title>").
+        bool holdsEndTag = false;
+        for (std::size_t k = i + 2; k + 1 < end && !holdsEndTag; ++k) holdsEndTag = c[k] == '<' && c[k + 1] == '/';
+        if (holdsEndTag) {
             r.text += restOfText(c, i);
             break;
         }
