@@ -295,8 +295,10 @@ Reading read(const std::string& html, bool whole) {
         // So is a tag holding an end tag in its quotes: the passes find an element's end tag
         // wherever it stands and end the tags of its content with the content, so such a quote
         // may end earlier for them ("<title><:%l R=";</title>").
+        // An end tag's name starts with a letter: "<f </>" is the XML form of "<f <>".
         bool holdsEndTag = false;
-        for (std::size_t k = i + 2; k + 1 < end && !holdsEndTag; ++k) holdsEndTag = c[k] == '<' && c[k + 1] == '/';
+        for (std::size_t k = i + 2; k + 2 < end && !holdsEndTag; ++k)
+            holdsEndTag = c[k] == '<' && c[k + 1] == '/' && ((c[k + 2] | 32) >= 'a' && (c[k + 2] | 32) <= 'z');
         if (holdsEndTag) {
             r.text += restOfText(c, i);
             break;
