@@ -295,10 +295,24 @@ Reading read(const std::string& html, bool whole) {
         // So is a tag holding an end tag in its quotes: the passes find an element's end tag
         // wherever it stands and end the tags of its content with the content, so such a quote
         // may end earlier for them ("<title><:%l R=";</title>").
-        // An end tag's name starts with a letter: "<f </>" is the XML form of "<f <>".
+        // Only inside a quoted value, as the scanner quotes them ("<BODY\r</h>" is a tag with an
+        // attribute), and an end tag's name starts with a letter ("<f </>" is the XML form of
+        // "<f <>").
         bool holdsEndTag = false;
-        for (std::size_t k = i + 2; k + 2 < end && !holdsEndTag; ++k)
-            holdsEndTag = c[k] == '<' && c[k + 1] == '/' && ((c[k + 2] | 32) >= 'a' && (c[k + 2] | 32) <= 'z');
+        char32_t quote = 0;
+        for (std::size_t k = i + 1; k + 2 < end && !holdsEndTag; ++k) {
+            if (quote) {
+                if (c[k] == quote) quote = 0;
+                else holdsEndTag = c[k] == '<' && c[k + 1] == '/' && ((c[k + 2] | 32) >= 'a' && (c[k + 2] | 32) <= 'z');
+            } else if (c[k] == '=') {
+                std::size_t v = k + 1;
+                while (v < end && blank(c[v])) ++v;
+                if (v < end && (c[v] == '"' || c[v] == '\'')) {
+                    quote = c[v];
+                    k = v;
+                }
+            }
+        }
         if (holdsEndTag) {
             r.text += restOfText(c, i);
             break;
