@@ -298,9 +298,10 @@ Reading read(const std::string& html, bool whole) {
         // Only inside a quoted value, as the scanner quotes them ("<BODY\r</h>" is a tag with an
         // attribute), and an end tag's name starts with a letter ("<f </>" is the XML form of
         // "<f <>").
+        // A fragment's leading BODY start tag, which the passes may drop whole, is judged as such.
         bool holdsEndTag = false;
         char32_t quote = 0;
-        for (std::size_t k = i + 1; k + 2 < end && !holdsEndTag; ++k) {
+        for (std::size_t k = startsTag(c, i, "<body") ? end : i + 1; k + 2 < end && !holdsEndTag; ++k) {
             if (quote) {
                 if (c[k] == quote) quote = 0;
                 else holdsEndTag = c[k] == '<' && c[k + 1] == '/' && ((c[k + 2] | 32) >= 'a' && (c[k + 2] | 32) <= 'z');
