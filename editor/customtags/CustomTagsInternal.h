@@ -90,6 +90,34 @@ inline bool scannerBlank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// A tag's attribute text as it is written before a closing ">": where it ends in an "=" that
+// opens no value (a value left empty before "/>" in the source), an empty quoted value is added,
+// since the tag scanner takes the character after "=" and its white space as the value's first
+// and would read the ">" into it. Read as the scanner reads values.
+inline Chars closableAttributes(Chars attributes) {
+    enum { Outside, Quoted, Unquoted } state = Outside;
+    char32_t quote = 0;
+    for (std::size_t p = 0; p < attributes.size(); ++p) {
+        const char32_t c = attributes[p];
+        if (state == Quoted) {
+            if (c == quote) state = Outside;
+            continue;
+        }
+        if (state == Unquoted) {
+            if (c != U'/' && c != U'>' && !white(c)) continue;
+            state = Outside;
+        }
+        if (c != U'=') continue;
+        std::size_t v = p + 1;
+        while (v < attributes.size() && white(attributes[v])) ++v;
+        if (v == attributes.size()) return attributes + U"\"\"";
+        quote = attributes[v];
+        state = quote == U'"' || quote == U'\'' ? Quoted : Unquoted;
+        p = v;
+    }
+    return attributes;
+}
+
 // Whether a BODY start tag (any case) stands at `at`; "<BODYX" is none.
 inline bool isBodyTagAt(CharsView c, long at) {
     static constexpr CharsView kBody = U"<BODY";

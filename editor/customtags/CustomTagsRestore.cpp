@@ -477,8 +477,8 @@ Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& 
     if (tag.TagType() == -1) return m.slice(tag.TagStart, tag.StartTagEnd + 1);
     if (tag.GlyphKind == 2) return U"</" + name + U">";
     const Chars attributes = chars(DecodeAttributesAt(m, tag.AttrSourcePos, true));
-    if (tag.GlyphKind == 1) return U"<" + name + attributes + U">";
-    return U"<" + name + attributes + (tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_));
+    const Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);
+    return U"<" + name + (close == U">" ? customtags::closableAttributes(attributes) : attributes) + close;
 }
 
 Chars CCustomTagsColl::UnprotectedTagEnd(const CCustomTag& tag, const Markup& m) const {
