@@ -95,6 +95,14 @@ bool blank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+// A blank to the passes' tag scanner, which ends tags and unquoted values: a control character
+// below 20 (20 itself and the others up to the space are not), a space, a no-break space or
+// another Unicode space.
+bool scannerBlank(char32_t c) {
+    return c < 20 || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 // What ends a tag name for a browser: a zero or another control character is part of the name.
 bool browserWhite(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
@@ -152,10 +160,10 @@ std::size_t tagEnd(const Chars& c, std::size_t lt) {
     for (std::size_t i = lt + 1; i < c.size(); ++i) {
         char32_t x = c[i];
         if (open) {
-            if (!(quoted ? x == quote : (blank(x) || x == '>' || x == '/'))) continue;
+            if (!(quoted ? x == quote : (scannerBlank(x) || x == '>' || x == '/'))) continue;
             open = false;
         } else if (x == '=') {
-            for (++i; i < c.size() && blank(c[i]); ++i) {}
+            for (++i; i < c.size() && scannerBlank(c[i]); ++i) {}
             if (i >= c.size()) return std::string::npos;
             quote = c[i];
             quoted = quote == '"' || quote == '\'';
@@ -307,7 +315,7 @@ Reading read(const std::string& html, bool whole) {
                 else holdsEndTag = c[k] == '<' && c[k + 1] == '/' && ((c[k + 2] | 32) >= 'a' && (c[k + 2] | 32) <= 'z');
             } else if (c[k] == '=') {
                 std::size_t v = k + 1;
-                while (v < end && blank(c[v])) ++v;
+                while (v < end && scannerBlank(c[v])) ++v;
                 if (v < end && (c[v] == '"' || c[v] == '\'')) {
                     quote = c[v];
                     k = v;

@@ -90,11 +90,11 @@ inline bool scannerBlank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// A tag's attribute text as it is written before a closing ">": where it ends in an "=" that
-// opens no value (a value left empty before "/>" in the source), an empty quoted value is added,
-// since the tag scanner takes the character after "=" and its white space as the value's first
-// and would read the ">" into it. Read as the scanner reads values.
-inline Chars closableAttributes(Chars attributes) {
+// Whether a tag's attribute text ends in an "=" that opens no value: the source closed the tag
+// with "/>" right after it ("b=/>"). Written with a bare ">" there, the tag scanner would take
+// the ">" for the value's first character and read the text after it into the tag. Read as the
+// scanner reads values.
+inline bool endsInBareEquals(CharsView attributes) {
     enum { Outside, Quoted, Unquoted } state = Outside;
     char32_t quote = 0;
     for (std::size_t p = 0; p < attributes.size(); ++p) {
@@ -104,18 +104,18 @@ inline Chars closableAttributes(Chars attributes) {
             continue;
         }
         if (state == Unquoted) {
-            if (c != U'/' && c != U'>' && !white(c)) continue;
+            if (c != U'/' && c != U'>' && !scannerBlank(c)) continue;
             state = Outside;
         }
         if (c != U'=') continue;
         std::size_t v = p + 1;
-        while (v < attributes.size() && white(attributes[v])) ++v;
-        if (v == attributes.size()) return attributes + U"\"\"";
+        while (v < attributes.size() && scannerBlank(attributes[v])) ++v;
+        if (v == attributes.size()) return true;
         quote = attributes[v];
         state = quote == U'"' || quote == U'\'' ? Quoted : Unquoted;
         p = v;
     }
-    return attributes;
+    return false;
 }
 
 // Whether a BODY start tag (any case) stands at `at`; "<BODYX" is none.

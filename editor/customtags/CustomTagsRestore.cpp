@@ -477,8 +477,10 @@ Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& 
     if (tag.TagType() == -1) return m.slice(tag.TagStart, tag.StartTagEnd + 1);
     if (tag.GlyphKind == 2) return U"</" + name + U">";
     const Chars attributes = chars(DecodeAttributesAt(m, tag.AttrSourcePos, true));
-    const Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);
-    return U"<" + name + (close == U">" ? customtags::closableAttributes(attributes) : attributes) + close;
+    Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);
+    // An attribute left without a value keeps the "/>" it stood before.
+    if (customtags::endsInBareEquals(attributes)) close = U"/>";
+    return U"<" + name + attributes + close;
 }
 
 Chars CCustomTagsColl::UnprotectedTagEnd(const CCustomTag& tag, const Markup& m) const {

@@ -257,11 +257,11 @@ TEST(Protect, FoundByFuzzing) {
         {3, "<b//><x>y</x>", "<b//><x>y</x>"},
         {3, "<siz value=\x11><embed src=x>", "<siz value=><embed src=x>"},
         {3, "<k=/><x>y</x>", "<k=/><x>y</x>"},
-        // An empty tag whose last attribute has no value, closed with ">" in the "cleanhtml" form:
-        // the value is written empty and quoted, else the scanner reads the ">" and the text
-        // after it into the tag. A value that ends in "=" is left as it is.
-        {3, "<t =i/=/>'>z", "<t =i/=\"\">'>z"},
-        {3, "<t a=/\"x\"e=/\"y\"!b=/>'>z", "<t a=/\"x\"e=/\"y\"!b=\"\">'>z"},
+        // An empty tag whose last attribute has no value keeps its "/>" in the "cleanhtml" form,
+        // else the scanner reads the ">" and the text after it into the tag. A value that ends in
+        // "=" is no such attribute.
+        {3, "<t =i/=/>'>z", "<t =i/=/>'>z"},
+        {3, "<t a=/\"x\"e=/\"y\"!b=/>'>z", "<t a=/\"x\"e=/\"y\"!b=/>'>z"},
         {3, "<t b=a=/>'>z", "<t b=a=>'>z"},
         {0, "<script><!-- if (a<b><!-- x(); //--><bgsound src) x(); //--></script>",
          "<script><!-- if (a<b><!-- x(); //--><bgsound src) x(); //--></script>"},
