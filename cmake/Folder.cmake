@@ -42,7 +42,30 @@ function(vorpix_folder_tests)
     VORPIX_TEST_DATA="${T_DIR}/tests/data"
     VORPIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORPIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${T_NAME}_test WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  vorpix_register_tests(${T_NAME}_test)
+endfunction()
+
+# vorpix_register_tests(<test program> [ENVIRONMENT VAR=VALUE...])
+# Registers a GoogleTest program with CTest: by default as one test that runs all its cases in one
+# process and writes their results to test-results/<program>.xml (scripts/test adds them up), since
+# starting a process per case cost more than twice what the cases themselves do;
+# -DVORPIX_TEST_EACH_CASE=ON registers every case as a test of its own (`ctest -R Suite.Case`).
+option(VORPIX_TEST_EACH_CASE "Register every test case with CTest as a test of its own, run in a process of its own" OFF)
+function(vorpix_register_tests target)
+  cmake_parse_arguments(R "" "" "ENVIRONMENT" ${ARGN})
+  if(VORPIX_TEST_EACH_CASE)
+    set(properties "")
+    if(R_ENVIRONMENT)
+      set(properties PROPERTIES ENVIRONMENT "${R_ENVIRONMENT}")
+    endif()
+    gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60 ${properties})
+  else()
+    add_test(NAME ${target} COMMAND ${target} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${target}.xml
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    if(R_ENVIRONMENT)
+      set_tests_properties(${target} PROPERTIES ENVIRONMENT "${R_ENVIRONMENT}")
+    endif()
+  endif()
 endfunction()
 
 # vorpix_private_test_settings()
