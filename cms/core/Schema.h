@@ -87,6 +87,12 @@ public:
     // Creates every table on the open connection in one transaction; on any failure nothing is
     // left behind and the engine's error is raised.
     static void create(platform::ado::Connection& connection);
+    // On a database server, once a new database's rows are in: has the server gather the planner's
+    // figures of every table. Until it has them it plans every table as a large one (a page's
+    // read of its template, stylesheet and application rows as four hash joins), and its own
+    // gathering in the background never looks at tables as small as most of these stay.
+    // Nothing to do on SQLite.
+    static void gatherStatistics(platform::ado::Connection& connection);
     // On SQLite: moves the rows of every table that is kept apart but still lives in the main file
     // (a database made before the table was kept apart) into the attached file, in one
     // transaction; nothing to do elsewhere or when every such table is in place.

@@ -158,6 +158,15 @@ void Schema::create(platform::ado::Connection& connection) {
     tx.commit();
 }
 
+void Schema::gatherStatistics(platform::ado::Connection& connection) {
+    if (connection.engine() != Engine::PostgreSQL) return;
+    // The tables named (found on the connection's search path), not the whole database, which
+    // may hold tables of others.
+    std::string sql = "analyze ";
+    for (const auto& t : tables()) sql += (&t == &tables().front() ? "" : ", ") + t.name;
+    connection.Execute(sql);
+}
+
 void Schema::keepTablesApart(platform::ado::Connection& connection) {
     if (connection.engine() != Engine::SQLite) return;
     std::vector<const SchemaTable*> moving;

@@ -181,6 +181,12 @@ void InstallRun::createDatabase() {
             }
         }
         c.CommitTrans();
+        // The planner's figures of the new rows: the database is whole without them (the server
+        // then plans without), so their failure fails nothing.
+        try {
+            vorpix::Schema::gatherStatistics(c);
+        } catch (const std::exception&) {
+        }
         c.Close();
     } catch (const std::exception& e) {
         try {

@@ -74,6 +74,7 @@ long copyDatabase(const fs::path& sqliteFile, const std::shared_ptr<ado::Connect
         to->RollbackTrans();
         throw;
     }
+    vorpix::Schema::gatherStatistics(*to);
     from->Close();
     return copied;
 }

@@ -26,8 +26,8 @@ std::filesystem::path demoFiles();
 void prepareDemoInstallation(const std::filesystem::path& folder, const std::filesystem::path& files = demoFiles());
 
 // Every row of an installation's SQLite database copied into the empty database `to` (another
-// engine's), its schema made first, in one transaction: the same demo served from PostgreSQL.
-// Returns the number of rows copied; raises the data layer's error.
+// engine's), its schema made first, in one transaction, then the server's planner figures
+// gathered as an installation gathers them: the same demo served from PostgreSQL. Returns the number of rows copied; raises the data layer's error.
 long copyDatabase(const std::filesystem::path& sqliteFile, const std::shared_ptr<platform::ado::Connection>& to);
 
 // Page ids of the demo, for the tests and the benchmark.
