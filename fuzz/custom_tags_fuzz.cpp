@@ -45,6 +45,7 @@
 #include <algorithm>
 
 #include "editor/customtags/CustomTagsColl.h"
+#include "editor/customtags/CustomTagsInternal.h"
 #include "editor/foundation/ConfigStore.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/Path.h"
@@ -95,13 +96,9 @@ bool blank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// A blank to the passes' tag scanner, which ends tags and unquoted values: a control character
-// below 20 (20 itself and the others up to the space are not), a space, a no-break space or
-// another Unicode space.
-bool scannerBlank(char32_t c) {
-    return c < 20 || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
+// What ends tags and unquoted values is the passes' tag scanner's blank (a control character
+// below 20, a space, a no-break space or another Unicode space): the reader takes it from them.
+using customtags::scannerBlank;
 
 // What ends a tag name for a browser: a zero or another control character is part of the name.
 bool browserWhite(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }

@@ -162,9 +162,9 @@ void Schema::gatherStatistics(platform::ado::Connection& connection) {
     if (connection.engine() != Engine::PostgreSQL) return;
     // The tables named (found on the connection's search path), not the whole database, which
     // may hold tables of others.
-    std::string sql = "analyze ";
-    for (const auto& t : tables()) sql += (&t == &tables().front() ? "" : ", ") + t.name;
-    connection.Execute(sql);
+    std::string names;
+    for (const auto& t : tables()) names += (names.empty() ? "" : ", ") + t.name;
+    connection.Execute("analyze " + names);
 }
 
 void Schema::keepTablesApart(platform::ado::Connection& connection) {
