@@ -60,26 +60,7 @@ void appendTagName(std::string& out, const Element& e) {
 void appendStartTag(std::string& out, const Element& e) {
     out.push_back('<');
     appendTagName(out, e);
-    const auto& attrs = e.attributes();
-    bool serverBlock = false;
-    for (const auto& a : attrs)
-        if (a.name.size() >= 2 && a.name[0] == '<' && a.name[1] == '%') serverBlock = true;
-    auto isLead = [](const Attr& a, std::string_view name) {
-        if (a.name.size() != name.size()) return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if ((a.name[i] | 0x20) != name[i]) return false;
-        return true;
-    };
-    if (serverBlock) {
-        for (const auto& a : attrs) writeAttr(out, a);
-    } else {
-        for (const auto& a : attrs)
-            if (isLead(a, "class")) writeAttr(out, a);
-        for (const auto& a : attrs)
-            if (isLead(a, "id")) writeAttr(out, a);
-        for (const auto& a : attrs)
-            if (!isLead(a, "class") && !isLead(a, "id")) writeAttr(out, a);
-    }
+    for (const auto& a : e.attributes()) writeAttr(out, a);
     // A Boolean attribute whose name ends in "/" keeps a blank before ">", which would else read
     // as the empty-element mark "/>".
     if (out.back() == '/') out.push_back(' ');
@@ -91,12 +72,20 @@ bool rawParent(const Node& text) {
     return p && info::isRawText(p->localName()) && !p->is("textarea") && !p->is("title");
 }
 
+// An element the reader made up, inside the tree being written: its children only.
+bool tagless(const Node& n, const Node& root) {
+    if (&n == &root || !n.isElement()) return false;
+    auto& e = static_cast<const Element&>(n);
+    return e.implied() && e.attributes().empty();
+}
+
 // Iterative walk: an explicit stack of open elements, so depth costs no call stack.
 void writeTree(std::string& out, const Node& root, bool includeRoot) {
     auto open = [&](const Node& n) -> bool {  // true when the node's children follow
         switch (n.nodeType()) {
         case NodeType::Element: {
             auto& e = static_cast<const Element&>(n);
+            if (tagless(e, root)) return true;
             appendStartTag(out, e);
             if (e.isVoid()) return false;
             if (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()) return false;
@@ -122,7 +111,8 @@ void writeTree(std::string& out, const Node& root, bool includeRoot) {
     auto close = [&](const Node& n) {
         if (!n.isElement()) return;
         auto& e = static_cast<const Element&>(n);
-        if (e.isVoid() || e.beyondNesting() || (!e.isKnown() && e.selfClosing() && !e.hasChildNodes())) return;
+        if (e.isVoid() || e.beyondNesting() || tagless(e, root) || (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()))
+            return;
         out += "</";
         appendTagName(out, e);
         out.push_back('>');

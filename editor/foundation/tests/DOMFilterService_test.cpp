@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<FONT face=Arial>ab</FONT>"},
         ElementCase{"FontCellBetweenStays",
                     "<font face=Arial><table><tr><td><font face=Arial>b</font></td></tr></table></font>",
-                    "<FONT face=Arial><TABLE><TBODY><TR><TD><FONT face=Arial>b</FONT></TD></TR></TBODY></TABLE></FONT>"},
+                    "<FONT face=Arial><TABLE><TR><TD><FONT face=Arial>b</FONT></TD></TR></TABLE></FONT>"},
         ElementCase{"FontColourInsideLinkStays", "<font color=red>a<a href=x><font color=red>b</font></a></font>",
                     "<FONT color=red>a<A href=x><FONT color=red>b</FONT></A></FONT>"},
         ElementCase{"FontNestedAroundSameContentMerge", "<font face=Arial><font size=2>x</font></font>",
