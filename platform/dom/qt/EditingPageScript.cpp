@@ -268,6 +268,16 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   document.addEventListener('keyup', function (e) {
     if (e.ctrlKey && !e.altKey && e.keyCode == 86) console.log('scrv:key 86 ctrl');
   });
+  // Copy and cut are the model's: the page's own would put every style it computed for the
+  // selection on the clipboard.
+  document.addEventListener('copy', function (e) {
+    e.preventDefault();
+    console.log('scrv:cmd 5002');
+  });
+  document.addEventListener('cut', function (e) {
+    e.preventDefault();
+    console.log('scrv:cmd 5003');
+  });
   // An edit the page made anyway (one that cannot be refused, as a composition's text).
   document.addEventListener('input', function () {
     console.log('scrv:html ' + bodyMarkup());

@@ -12,6 +12,7 @@
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/qt/EditingPageScript.h"
+#include "platform/dom/qt/ViewClipboard.h"
 
 namespace platform::dom::qt {
 
@@ -43,6 +44,7 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     stateToken_ = component_.StateChanged.connect([this] { refresh(); });
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
     selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
+    copiedToken_ = Clipboard::instance().copied.connect([] { putOnDesktop(Clipboard::instance()); });
     QString base = QString::fromStdString(component_.BaseURL());
     page_->setHtml(QString::fromUtf8(editingPageShell()), base.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(base));
 }
@@ -51,6 +53,7 @@ EditingView::~EditingView() {
     component_.StateChanged.disconnect(stateToken_);
     component_.DOM()->changed.disconnect(changeToken_);
     component_.DOM()->selection().set.disconnect(selectionToken_);
+    Clipboard::instance().copied.disconnect(copiedToken_);
     // The page's answers still on their way find no view.
     closing_ = true;
     // The page goes before its profile.
@@ -134,7 +137,7 @@ void EditingView::fromPage(const std::string& message) {
     } else if (word == "cliptext") {
         clipText_ = parseJsonString(rest);
     } else if (word == "paste") {
-        Clipboard::instance().set(parseJsonString(rest), std::move(clipText_));
+        takeFromDesktop(Clipboard::instance(), parseJsonString(rest), std::move(clipText_));
         clipText_.clear();
         component_.ExecCommand(decmd::Paste);
     } else if (word == "html") {

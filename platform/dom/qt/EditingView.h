@@ -19,7 +19,8 @@
 //   applied a change of the tree's shape when it made them (its paths would name other nodes):
 //   then the model's selection is shown again. A paste takes the desktop's clipboard into the
 //   model's (Clipboard) and runs the model's Paste; Ctrl+V then reaches the component as a key,
-//   so that its listeners can look at what came in.
+//   so that its listeners can look at what came in. Copy and cut in the page run the model's
+//   commands, whose markup goes on the desktop's clipboard (ViewClipboard.h).
 // - The page's own editing key bindings are off: the inputs that stand for the component's
 //   commands (bold, italic, underline, undo, redo, cut) run them on the model, every other edit
 //   the page would make is refused. Focus and the other released keys are reported to the
@@ -100,7 +101,7 @@ private:
     std::string sheetsShown_;     // the style sheets the page shows, as last sent
     std::string selectionShown_;  // the selection the page shows, as last sent or reported
     std::string clipText_;        // the text of the paste being reported
-    platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0;
+    platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0, copiedToken_ = 0;
 };
 
 }  // namespace platform::dom::qt
