@@ -173,7 +173,10 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     const Chars type = chars(std::to_string(tag.TagType()));
     const Chars style = chars(tag.TagStyle());
     const Chars dataStyle = chars(tag.DataStyle());
-    const Chars caption = chars(tag.TagDescription());
+    // A caption nobody gave, the one made from the name ("site: price"), stands as the name is
+    // written ("site:price"): the placeholder shows the tag the document holds.
+    const Chars caption =
+        chars(tag.TagDescription() == NameToCaption(tag.TagName()) ? tag.TagName() : tag.TagDescription());
     IXmlSchemaService* schema = xmlService_.get();
     const Chars attrs = enc.empty() ? Chars() : U" ctagattrs='" + enc + U"'";
     const Chars nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";

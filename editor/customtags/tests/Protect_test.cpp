@@ -20,6 +20,7 @@ const std::string kForms = R"(<config><features><standard publish="xhtml"/><clea
   <tagspec name="box" type="vert" style="s" dstyle="d"><caption>Box</caption></tagspec>
   <tagspec name="row" type="horz" edit="false"><caption>Row</caption></tagspec>
   <tagspec name="plainbox" type="vertical" visible="false"/>
+  <tagspec name="site:price" type="vert"/>
 </tagdefinitions></customtag></features></config>)";
 
 struct Case {
@@ -169,6 +170,11 @@ TEST(Protect, PlaceholdersInXmlMode) {
          "<table ID='nvkct#' class='Safe Tag'  cellspacing='0' unselectable='on' contenteditable='false' "
          "ctagnomen='row' ctagtype='3'><tr><td ctagnomen='row'><span contenteditable='false' "
          "style='width:100%'>Row</span></td><td unselectable='on' contenteditable='false'>r</td></tr></table>",
+         nullptr},
+        {"a kind without a caption shows its name as written", "<site:price>12</site:price>",
+         "<table ID='nvkct#' class='Safe Tag'  cellspacing='0' ctagnomen='site:price' ctagtype='2'><tr><td "
+         "ctagnomen='site:price'><span contenteditable='false' class='Safe Tag' style='width:100%'>&nbsp;site:price"
+         "</span></td></tr><tr><td unselectable='off' contenteditable='true'>12</td></tr></table>",
          nullptr},
         {"a vertical table without header", "<plainbox>p</plainbox>",
          "<table ID='nvkct#' class='Safe Tag'  cellspacing='0' ctagnomen='plainbox' ctagtype='2'><tr><td "

@@ -11,6 +11,7 @@
 
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/qt/DisplayProperties.h"
 #include "platform/dom/qt/EditingPageScript.h"
 #include "platform/dom/qt/ViewClipboard.h"
 
@@ -45,6 +46,7 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
     selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
     copiedToken_ = Clipboard::instance().copied.connect([] { putOnDesktop(Clipboard::instance()); });
+    displayToken_ = component_.DisplayChanged.connect([this] { refresh(); });
     QString base = QString::fromStdString(component_.BaseURL());
     page_->setHtml(QString::fromUtf8(editingPageShell()), base.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(base));
 }
@@ -54,6 +56,7 @@ EditingView::~EditingView() {
     component_.DOM()->changed.disconnect(changeToken_);
     component_.DOM()->selection().set.disconnect(selectionToken_);
     Clipboard::instance().copied.disconnect(copiedToken_);
+    component_.DisplayChanged.disconnect(displayToken_);
     // The page's answers still on their way find no view.
     closing_ = true;
     // The page goes before its profile.
@@ -82,9 +85,13 @@ void EditingView::push() {
     std::string sheets = sheetsShown_;
     if (changes.styles) sheets = jsonSheets(doc);
     std::string selection = selectionJson(*body, doc.selection().range());
-    if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_) return;
+    std::string display = displayScript(component_);
+    if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
+        display == displayShown_)
+        return;
     std::string script;
     if (sheets != sheetsShown_) script = "scrvSheets(" + sheets + ");";
+    if (display != displayShown_) script += display;
     const long n = ++pushed_;
     script += pushScript(n, *body, changes, selection);
     bool shape = changes.whole;
@@ -93,6 +100,7 @@ void EditingView::push() {
     if (shape) shapedAt_ = n;
     sheetsShown_ = std::move(sheets);
     selectionShown_ = std::move(selection);
+    displayShown_ = std::move(display);
     page_->runJavaScript(QString::fromStdString(script), [this, n](const QVariant& answer) {
         if (!closing_) applied(n, answer.toString() == QStringLiteral("ok"));
     });
@@ -121,6 +129,7 @@ void EditingView::fromPage(const std::string& message) {
         log_->markWhole();
         sheetsShown_.clear();
         selectionShown_.clear();
+        displayShown_.clear();
         push();
     } else if (word == "drawn") {
         drawn_ = std::max(drawn_, std::atol(rest.c_str()));

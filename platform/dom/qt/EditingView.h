@@ -7,7 +7,8 @@
 //   the page just what they altered, the body whole only where the log cannot describe a change
 //   (a new document, a page that lost its copy); each push also puts the page's
 //   selection where the model's is (ViewPath), and the document's enabled style sheets go into
-//   the page's head when they may have changed. A selection set by code alone is pushed the same
+//   the page's head when they may have changed, the component's display properties when they
+//   have (DisplayProperties.h). A selection set by code alone is pushed the same
 //   way (Selection::set). One push is in the page at a time: the changes
 //   made meanwhile wait in the log and go together in the next push, sent as soon as the page
 //   has applied the one before, so the page always comes to show the model's latest state.
@@ -100,8 +101,10 @@ private:
     bool applyingPage_ = false;
     std::string sheetsShown_;     // the style sheets the page shows, as last sent
     std::string selectionShown_;  // the selection the page shows, as last sent or reported
+    std::string displayShown_;    // the display properties the page shows, as last sent
     std::string clipText_;        // the text of the paste being reported
-    platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0, copiedToken_ = 0;
+    platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0, copiedToken_ = 0,
+                                        displayToken_ = 0;
 };
 
 }  // namespace platform::dom::qt

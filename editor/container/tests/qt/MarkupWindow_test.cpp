@@ -66,3 +66,64 @@ TEST(MarkupWindow, AWordCopiedAndPastedWithTheKeysIsSavedAsThePagesMarkup) {
         EXPECT_EQ(Read(w.page), std::string(kSavedHead) + c.saved + kSavedEnd);
     }
 }
+
+// A table as the table commands leave it, a bookmark and a custom tag, as the user sees them: the
+// outlines of a table without a border and of its cells, a row inserted whose cell takes a click
+// and the keys, and with Details the bookmark marked and the tag's name as written; the saved
+// file holds the page's markup and the user's typing, none of what the view showed.
+TEST(MarkupWindow, TablesBookmarksAndCustomTagsAreSeenWhileEditingAndNotSaved) {
+    OpenWindow w("<p>Prices<a name=\"top\"></a> and <site:price currency=\"EUR\">12</site:price> today</p>\n"
+                 "<table><tr><td>Apples</td><td>Pears</td></tr></table>");
+    ASSERT_NE(w.view, nullptr);
+    EXPECT_TRUE(w.form->Editor().EditingHost()->Component()->ShowBorders());
+    auto outline = [&](const std::string& selector) {
+        return w.view->evaluate("getComputedStyle(document.querySelector('" + selector + "')).outlineStyle");
+    };
+    ASSERT_TRUE(w.until([&] { return outline("td") == "dotted"; })) << outline("td");
+    EXPECT_EQ(outline("table"), "dotted");
+    // The Outlines button stands latched, and takes them away and back.
+    auto borders = w.form->Editor().Framework()->Menus()->CommandItem("cmdshowborders");
+    ASSERT_NE(borders, nullptr);
+    ASSERT_TRUE(w.until([&] { return borders->CmdToggledOn(); }));
+    w.click("viewbar", "cmdshowborders");
+    ASSERT_TRUE(w.until([&] { return outline("td") == "none"; })) << outline("td");
+    w.click("viewbar", "cmdshowborders");
+    ASSERT_TRUE(w.until([&] { return outline("td") == "dotted"; })) << outline("td");
+
+    // A row inserted above the first: its cells can be clicked into and typed in.
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Apples"));
+    w.settle();
+    ASSERT_TRUE(w.until([&] { return w.tool("tablebar", "cmdinsertrow")->isEnabled(); }));
+    w.click("tablebar", "cmdinsertrow");
+    ASSERT_EQ(w.dom().getElementsByTagName("tr").size(), 2u);
+    const std::string height = w.view->evaluate("String(document.querySelector('td').getBoundingClientRect().height)");
+    EXPECT_GT(std::stod(height), 10.0) << height;
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.elementAt("td"));
+    w.settle();
+    QTest::keyClicks(w.input(), "Fruit");
+    ASSERT_TRUE(w.until([&] { return w.dom().getElementsByTagName("td").front()->innerText().find("Fruit") != std::string::npos; }))
+        << w.dom().body()->innerHTML();
+    w.settle();
+    ASSERT_TRUE(w.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-table-outlines.png"));
+
+    // Details: the bookmark marked, the tag's name as the page writes it.
+    auto pseudo = [&](const std::string& selector) {
+        return w.view->evaluate("getComputedStyle(document.querySelector('" + selector + "'),'::before').content");
+    };
+    EXPECT_EQ(pseudo("a[name]"), "none");
+    w.click("viewbar", "cmdshowdetails");
+    ASSERT_TRUE(w.until([&] { return w.form->Editor().EditingHost()->Component()->ShowDetails(); }));
+    ASSERT_TRUE(w.until([&] { return pseudo("a[name]") != "none"; })) << pseudo("a[name]");
+    EXPECT_EQ(pseudo("span[ctagnomen]"), "\"site:price\"");
+    w.settle();
+    ASSERT_TRUE(w.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/scrivane-details.png"));
+
+    w.click("filebar", "cmdsave");
+    ASSERT_TRUE(w.until([&] { return !w.form->Editor().IsDirty(); }));
+    EXPECT_EQ(Read(w.page),
+              std::string("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>\r\n<head>\r\n"
+                          "<title>Page</title>\r\n</head>\r\n<body><p>Prices<a name=\"top\"></a> and "
+                          "<site:price currency=\"EUR\">12</site:price> today</p>\r\n\r\n<table>\r\n<tr>\r\n"
+                          "<td>Fruit</td>\r\n<td></td>\r\n</tr>\r\n\r\n<tr>\r\n<td>Apples</td>\r\n"
+                          "<td>Pears</td>\r\n</tr>\r\n</table>\r\n</body>\r\n</html>\r\n\r\n"));
+}
