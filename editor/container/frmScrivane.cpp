@@ -1,5 +1,6 @@
 // frmScrivane.cpp - the container program's window: the page that embeds the editor control.
 #include "editor/container/frmScrivane.h"
+#include "editor/container/SchemaReport.h"
 
 #include <filesystem>
 #include <fstream>
@@ -231,6 +232,9 @@ bool frmScrivane::Save() {
         return false;
     }
     ++saves_;
+    // Saved all the same: the user learns what the document breaks of its schema.
+    if (const std::string why = SchemaBreak(*editor_, text); !why.empty())
+        modMsgBox::ShowMessageBox(*env_.prompt, why, 48, "Scrivane");
     return true;
 }
 

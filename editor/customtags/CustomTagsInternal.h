@@ -90,17 +90,22 @@ inline bool scannerBlank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// Whether a tag's attribute text ends in an "=" that opens no value: the source closed the tag
-// with "/>" right after it ("b=/>"). Written with a bare ">" there, the tag scanner would take
-// the ">" for the value's first character and read the text after it into the tag. Read as the
-// scanner reads values.
-inline bool endsInBareEquals(CharsView attributes) {
+// How a tag's attribute text ends, read as the scanner reads values: nothing, a quoted value's
+// closing quote, an "=" that opens no value, or anything else (a name, an unquoted value).
+enum class AttributesEnd { Empty, Quote, BareEquals, Other };
+
+inline AttributesEnd attributesEnd(CharsView attributes) {
     enum { Outside, Quoted, Unquoted } state = Outside;
     char32_t quote = 0;
-    for (std::size_t p = 0; p < attributes.size(); ++p) {
+    bool closedQuote = false;  // the last character read closed a quoted value
+    std::size_t last = attributes.size();
+    while (last > 0 && scannerBlank(attributes[last - 1])) --last;
+    if (last == 0) return AttributesEnd::Empty;
+    for (std::size_t p = 0; p < last; ++p) {
         const char32_t c = attributes[p];
+        closedQuote = false;
         if (state == Quoted) {
-            if (c == quote) state = Outside;
+            if (c == quote) state = Outside, closedQuote = true;
             continue;
         }
         if (state == Unquoted) {
@@ -110,13 +115,18 @@ inline bool endsInBareEquals(CharsView attributes) {
         if (c != U'=') continue;
         std::size_t v = p + 1;
         while (v < attributes.size() && scannerBlank(attributes[v])) ++v;
-        if (v == attributes.size()) return true;
+        if (v == attributes.size()) return AttributesEnd::BareEquals;
         quote = attributes[v];
         state = quote == U'"' || quote == U'\'' ? Quoted : Unquoted;
         p = v;
     }
-    return false;
+    return closedQuote ? AttributesEnd::Quote : AttributesEnd::Other;
 }
+
+// Whether a tag's attribute text ends in an "=" that opens no value: the source closed the tag
+// with "/>" right after it ("b=/>"). Written with a bare ">" there, the tag scanner would take
+// the ">" for the value's first character and read the text after it into the tag.
+inline bool endsInBareEquals(CharsView attributes) { return attributesEnd(attributes) == AttributesEnd::BareEquals; }
 
 // Whether a BODY start tag (any case) stands at `at`; "<BODYX" is none.
 inline bool isBodyTagAt(CharsView c, long at) {

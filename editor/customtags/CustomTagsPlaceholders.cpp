@@ -14,7 +14,6 @@ using customtags::chars;
 
 namespace {
 
-constexpr long kMaxAttributeText = 32767;
 const Chars kLineBreak = U"\r\n";
 
 // EDIT: the data part can be edited, or the whole placeholder is locked.
@@ -39,8 +38,9 @@ Chars markupValue(const std::string& value) {
 }  // namespace
 
 std::string CCustomTagsColl::EncodeElementAttributes(const std::string& attributes) {
+    // However long, the attributes are kept: a text past the old 16-bit string limit was once
+    // given back empty, which lost every attribute of the tag.
     const Chars a = chars(attributes);
-    if (static_cast<long>(a.size()) > kMaxAttributeText) return {};
     Chars out;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const char32_t c = a[i];
@@ -82,7 +82,6 @@ std::string CCustomTagsColl::DecodeAttributeText(const std::string& encoded) {
         out += e[i];
     }
     std::string decoded = platform::vb::Trim(customtags::utf8(out));
-    if (static_cast<long>(platform::vb::Len(decoded)) > kMaxAttributeText) return {};
     return decoded.empty() ? decoded : " " + decoded;
 }
 

@@ -478,8 +478,12 @@ Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& 
     if (tag.GlyphKind == 2) return U"</" + name + U">";
     const Chars attributes = chars(DecodeAttributesAt(m, tag.AttrSourcePos, true));
     Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);
-    // An attribute left without a value keeps the "/>" it stood before.
-    if (customtags::endsInBareEquals(attributes)) close = U"/>";
+    // An attribute left without a value keeps the "/>" it stood before. After anything but a
+    // quoted value a blank comes before "/>": a "/" right after an unquoted value is part of that
+    // value to every HTML reader ("value=a.swf/>" reads as "a.swf/").
+    const customtags::AttributesEnd end = customtags::attributesEnd(attributes);
+    if (end == customtags::AttributesEnd::BareEquals) close = U"/>";
+    else if (close == U"/>" && end == customtags::AttributesEnd::Other) close = U" />";
     return U"<" + name + attributes + close;
 }
 

@@ -61,14 +61,23 @@ TEST(Protect, PlaceholdersOutsideXmlMode) {
          "<p>a<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='mytag' "
          "ctagattrs=' x=@zzsquo;1@zzsquo;' ctagtype='1'>b</SPAN>c</p>",
          nullptr, "<P>a<mytag x='1'>b</mytag>c</P>"},
-        {"an empty tag", "<site:menu depth=2/>",
+        {"an empty tag", "<site:menu depth=2 />",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:menu' ctagend='empty' "
          "ctagattrs='depth=2' ctagtype='0'></SPAN>",
+         nullptr},
+        // Without the blank an HTML reader takes the "/" for the value's last character.
+        {"an empty tag with an unquoted value right before its end", "<site:icon size=2/>",
+         "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:icon' ctagend='empty' "
+         "ctagattrs='size=2' ctagtype='0'></SPAN>",
+         "<site:icon size=2 />"},
+        {"an empty tag with a quoted value", "<site:icon size=\"2\"/>",
+         "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:icon' ctagend='empty' "
+         "ctagattrs='size=@zzquote;2@zzquote;' ctagtype='0'></SPAN>",
          nullptr},
         {"a tag without end is empty", "<mytag a=1>open",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='mytag' ctagend='empty' "
          "ctagattrs='a=1' ctagtype='0'></SPAN>open",
-         "<mytag a=1/>open"},
+         "<mytag a=1 />open"},
         {"an attribute holding quotes and >", "<mytag a=\"it's\" b='>'>x</mytag>",
          "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='mytag' "
          "ctagattrs=' a=@zzquote;it@zzsquo;s@zzquote; b=@zzsquo;>@zzsquo;' ctagtype='1'>x</SPAN>",
@@ -187,7 +196,7 @@ TEST(Protect, PlaceholdersInXmlMode) {
         {"an empty kind's text after it", "<bgsound src=a>t</bgsound>",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='bgsound' ctagend='empty' "
          "ctagattrs='src=a' ctagtype='0'></SPAN>t</bgsound>",
-         "<bgsound src=a/>t</bgsound>", "<bgsound src=a/>t"},
+         "<bgsound src=a />t</bgsound>", "<bgsound src=a />t"},
         {"a locked script", "<script>go();</script>",
          "<SPAN ID='nvkct#' class='Safe Tag' unselectable='on' contenteditable='false' ctagnomen='script' "
          "ctagtype='1'>\r\n<!--go();\r\n//-->\r\n</SPAN>",
@@ -199,11 +208,12 @@ TEST(Protect, PlaceholdersInXmlMode) {
 
 TEST(Protect, AnObjectAndItsParametersAsTables) {
     TagsRig rig(kForms, true);
-    const std::string source = "<object data=x><param name=a value=1></object>";
+    const std::string source = "<object data=x><param name=movie value=a.swf><embed src=x></object>";
     const std::string placeholder = rig.protect(source);
     EXPECT_NE(placeholder.find("<table ID='nvkct"), std::string::npos) << placeholder;
     EXPECT_NE(placeholder.find("ctagnomen='param'><img"), std::string::npos) << placeholder;
-    EXPECT_EQ(rig.restore(placeholder), "<object data=x><param name=a value=1/></object>");
+    // Every value reads back as written: no "/" right after an unquoted one.
+    EXPECT_EQ(rig.restore(placeholder), "<object data=x><param name=movie value=a.swf /><embed src=x /></object>");
 }
 
 TEST(Protect, ParametersOfAnAppletWhileObjectsAreShown) {
@@ -212,7 +222,7 @@ TEST(Protect, ParametersOfAnAppletWhileObjectsAreShown) {
     EXPECT_NE(placeholder.find("ctagnomen='param'"), std::string::npos) << placeholder;
     // The parameters' kinds served the applet only.
     EXPECT_FALSE(rig.tags.Tags().hasKey("param"));
-    EXPECT_EQ(rig.restore(placeholder), "<applet code=a><param name=b/></applet>");
+    EXPECT_EQ(rig.restore(placeholder), "<applet code=a><param name=b /></applet>");
 }
 
 TEST(Protect, EmptyTagsClosedAsThePublishFormWants) {
@@ -277,7 +287,7 @@ TEST(Protect, FoundByFuzzing) {
         {1, "<script>/ti>tle><script>go();</script>x</script><x>y</x>",
          "<script>\r\n<!--/ti>tle><script>go();</script>x\r\n//-->\r\n</script><x>y</x>"},
         {5, "<bgsound src=\xff\xff/\xffL='>'><z//ytag>", "<bgsound src=\xff\xff/\xffL='>'><z//ytag>"},
-        {1, "<k><mytag b</k>", "<k><mytag b</k/>"},
+        {1, "<k><mytag b</k>", "<k><mytag b</k />"},
         {1, std::string("<x a=\"1\0\">y</x>", 14), std::string("<x a=\"1\0\">y</x>", 14)},
         {3, "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>", "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>"},
         {0, "</i=>><//i=>>", "</i=>><//i=>>"},
