@@ -192,7 +192,7 @@ struct Reading {
 // another Unicode space), a ">" (the scanner takes a ">" right after "=" for a value), a quote
 // left open, or an unquoted value that runs into the tag's closing "/>" (a reader takes the "/"
 // into the value, the scanner for the end of an empty tag): the source itself says two things
-// there, and restoring keeps one of them.
+// there, and restoring keeps one of them. So do they where an "=" stands with no name before it.
 std::pair<std::vector<std::u32string>, bool> attributeValues(const Chars& c, std::size_t lt, std::size_t gt) {
     std::vector<std::u32string> values;
     bool clear = true;
@@ -208,7 +208,10 @@ std::pair<std::vector<std::u32string>, bool> attributeValues(const Chars& c, std
         skipBlanks();
         if (k >= gt) break;
         // The attribute's name: to white space, "/", "=" (a name's first character may be "=").
+        // An "=" with no name before it the scanner joins to what follows it ("= a" lists as
+        // "=a"), where a reader takes it for a name of its own.
         const std::size_t name = k;
+        if (c[name] == '=') clear = false;
         ++k;
         while (k < gt && !browserWhite(c[k]) && c[k] != '/' && c[k] != '=') ++k;
         for (std::size_t x = name; x < k; ++x)

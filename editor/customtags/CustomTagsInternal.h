@@ -2,6 +2,7 @@
 // passes walk it, and the placeholder attribute names and literals.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,11 @@ struct Markup {
 
     Chars c;
 
+    // What the passes ask of the same tag again and again, kept once found (the text does not
+    // change): the tag scanner's end of the tag at a position, and the value of a tag's attribute.
+    mutable std::unordered_map<long, long> tagEnds;
+    mutable std::map<std::pair<long, Chars>, Chars> attributeValues;
+
 private:
     struct Places {
         std::vector<long> starts, ends;
@@ -53,10 +59,12 @@ private:
     long matchIn(const Places& places, long position) const;
     bool inScript(long p) const;
     const std::vector<std::pair<long, long>>& scripts() const;
+    void walkInOrder() const;
     mutable std::unordered_map<Chars, Places> places_;
     mutable std::vector<std::pair<long, long>> scripts_;  // a script's start tag and its end tag
     mutable std::vector<long> tagsInOrder_;               // the tags met reading the text in order
     mutable bool scriptsFound_ = false;
+    mutable bool orderWalked_ = false;
     mutable std::vector<long> openers_;
     mutable bool openersFound_ = false;
 };

@@ -56,13 +56,18 @@ bool holdsPlaceholder(const Markup& m, long from, long to) {
 
 Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) const {
     if (p <= 0) return Chars();
+    auto key = std::make_pair(p, Chars(name));
+    if (auto known = m.attributeValues.find(key); known != m.attributeValues.end()) return known->second;
     // Read inside the tag as the scanner ends it: the attribute reader's own idea of where a value
     // ends (control characters are no blanks to it) would otherwise find a placeholder's
     // attributes in the markup after a tag left as written.
     const long end = TagEndAt(p, m);
-    if (end < p || end > m.len()) return htmlscan::GetAttribute(m.c, name, p);
-    return htmlscan::GetAttribute(CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1)),
-                                  name, 1);
+    Chars value = end < p || end > m.len()
+                      ? htmlscan::GetAttribute(m.c, name, p)
+                      : htmlscan::GetAttribute(
+                            CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1)), name, 1);
+    m.attributeValues.emplace(std::move(key), value);
+    return value;
 }
 
 std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
