@@ -95,7 +95,9 @@ std::int32_t CStandard::ExecCommand(std::string& strCmdName, std::string& strTex
                     strTextData = platform::vb::Trim(strTextData);
                     code = strTextData.empty() ? 0 : modFilterHtml::CharCode(strTextData);
                 } else {
-                    code = static_cast<std::int32_t>(platform::vb::Round(platform::vb::Val(strCmdName.substr(6))));
+                    // As the runtime assigns it to a Long: a number outside that range raises
+                    // Overflow, which ends the command with 0 and inserts nothing.
+                    code = platform::vb::CLng(Variant(platform::vb::Val(strCmdName.substr(6))));
                 }
                 std::string html = modFilterHtml::NumericCharRef(code);
                 if (m_objEdit) m_objEdit->InsertFragmentHTML(html, true);
