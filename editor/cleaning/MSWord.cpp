@@ -165,9 +165,8 @@ bool CMSWord::ConfirmCustomTags(CDhtmlEdit& editor) {
     Try([&] {
         auto filter = std::dynamic_pointer_cast<CDOMFilterService>(m_fw->ServiceClass("DOMFilter"));
         if (!filter || !filter->CustomTags()) return;
-        const std::string raw = editor.RawDocument();
-        // The collection protects the tags it knows: a text it changes holds some.
-        if (filter->CustomTags()->ProtectHtml(raw) == raw) return;
+        // The editing document holds its custom tags protected already: ask whether it holds any.
+        if (!filter->CustomTags()->HasProtectedTags(editor.RawDocument())) return;
         const std::string text =
             "This content contains tags that Microsoft Word may not recognize.  MS Word may corrupt the content, "
             "introduce invalid tags, or may not display it at all.\r\nDo you want to continue?";

@@ -117,6 +117,42 @@ TEST(MSWordCommand, WithoutAWordProcessorTheMessageAndTheToggleOff) {
     EXPECT_EQ(e.word->QueryStatus(name), COMMAND_DISABLED);
 }
 
+// A document holding a server block asks before it goes out; No keeps it home and starts no
+// word processor. A document without one is not asked about.
+TEST(MSWordCommand, CustomTagsAskBeforeTheDocumentGoesOut) {
+    const struct {
+        const char* body;
+        bool asked;
+    } cases[] = {
+        {"<p>Total: <%= total %></p>", true},
+        {"<p>Plain text</p>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Editor e(std::string("<html><head><title>T</title></head><body>") + c.body + "</body></html>");
+        int started = 0;
+        e.word->Factory([&](CFramework&) -> std::shared_ptr<platform::word::WordSession> {
+            ++started;
+            throw platform::com::ComError(platform::com::err::CannotCreateObject, "none here");
+        });
+        e.page.prompt->answer(platform::ui::button::No);
+        e.run("cmdmsword", 1);
+        const auto& shown = e.page.prompt->shown();
+        ASSERT_FALSE(shown.empty());
+        const bool asked = shown.front().prompt.find("Do you want to continue?") != std::string::npos;
+        EXPECT_EQ(asked, c.asked) << shown.front().prompt;
+        if (asked) {
+            EXPECT_EQ(shown.front().title, "Edit in the word processor");
+            EXPECT_EQ(started, 0);
+            EXPECT_EQ(shown.size(), 1u);
+        } else {
+            EXPECT_EQ(started, 1);
+        }
+        EXPECT_FALSE(e.toggled());
+        EXPECT_FALSE(e.control.ReadOnly());
+    }
+}
+
 // --- the round trip with the real word processor ----------------------------------------------
 
 #define NEED_WORD_PROCESSOR                                                                          \
