@@ -129,6 +129,8 @@ public:
     // The dialog's Replace All: the number of replacements (also shown).
     std::int32_t ReplaceAll();
     bool ReplaceOne();
+    // The occurrences of the find text in the whole body, as the search finds them.
+    std::int32_t OccurrencesInDocument();
     // False when the document refused the new text.
     bool ReplaceSelection();
     bool SelectionMoved();

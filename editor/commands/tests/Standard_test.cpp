@@ -215,7 +215,9 @@ TEST(StandardTable, CharacterCodesInsertTheirReferenceAndANumberOutOfRangeNothin
         StandardEditor e;
         e.selectWord();
         EXPECT_EQ(e.run(c.name, c.text), c.result);
-        if (c.after) EXPECT_EQ(e.para().innerHTML(), c.after);
+        if (c.after) {
+            EXPECT_EQ(e.para().innerHTML(), c.after);
+        }
     }
 }
 
