@@ -232,7 +232,14 @@ bool CMSWord::SendToWord(CDhtmlEdit& editor) {
     }
     if (!ConfirmCustomTags(editor)) return false;
     std::string text;
-    Try([&] { editor.RetrieveWholePub(text); });
+    // A read that fails would send another text, which would come back over the document.
+    bool read = false;
+    Try([&] { read = editor.RetrieveWholePub(text); });
+    if (!read) {
+        ShowMessage("sWordReadErr", "The document could not be read from the editor; it was not sent.",
+                    platform::ui::mb::OK, ToolTitle());
+        return false;
+    }
     text = PrepareText(std::move(text), base, baseAdded_);
     if (!StartSession()) return false;
     bool sent = false;

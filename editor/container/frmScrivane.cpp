@@ -2,13 +2,14 @@
 #include "editor/container/frmScrivane.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "editor/control/DhtmlEdit.h"
 #include "editor/features/EditorFeatures.h"
+#include "editor/foundation/DocumentFile.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
+#include "editor/foundation/Framework.h"
 #include "editor/foundation/MsgBox.h"
 #include "platform/com/Dispatch.h"
 #include "platform/net/HttpClient.h"
@@ -88,6 +89,8 @@ std::string DefaultConfiguration(const std::string& programFolder) {
 frmScrivane::frmScrivane(platform::ui::MessageLoop& loop, ContainerOptions options, ScrivaneEnvironment env)
     : Form(loop), options_(std::move(options)), env_(std::move(env)) {
     Caption("Scrivane - " + options_.document);
+    if (!options_.saveAs.empty()) saveTarget_ = options_.saveAs;
+    else if (!IsWebAddress(options_.document)) saveTarget_ = options_.document;
     Move(0, 0, 12000, 8250);
     host_ = std::make_unique<platform::ui::ControlHost>(*this);
     registerEditorFeatures(CEditorClasses::Instance());
@@ -131,15 +134,17 @@ bool frmScrivane::readDocument(std::string& text) {
         text = response.body;
         return true;
     }
-    std::ifstream in(options_.document, std::ios::binary);
-    if (!in) {
-        fail("The document " + options_.document + " could not be opened.");
+    std::string error;
+    if (!modDocumentFile::ReadDocumentFile(options_.document, text, error)) {
+        fail("The document " + options_.document + " could not be opened: " + error + ".");
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
     return true;
+}
+
+void frmScrivane::holdFile(const std::string& file) {
+    saveTarget_ = file;
+    Caption("Scrivane - " + file);
 }
 
 bool frmScrivane::Open() {
@@ -176,11 +181,14 @@ void frmScrivane::layout() {
     if (editor_) editor_->Move(0, 0, Width(), Height());
 }
 
-void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::int32_t) {
+void frmScrivane::PageCommand(const std::string& cmd, const std::string& text, std::int32_t data) {
     if (!editor_) return;
     if (cmd == "initialize" && !answered_) {
         answered_ = true;
         editor_->ExecCommand("ready", "", 0);
+    } else if ((cmd == "cmdopen" || cmd == "cmdsaveas") && data == 1 && !text.empty()) {
+        // The editor opened or wrote that file (the standard feature tells it so).
+        holdFile(text);
     } else if (cmd == "cmdsave") {
         Save();
     } else if (cmd == "cmdclose") {
@@ -190,17 +198,13 @@ void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::i
 
 bool frmScrivane::ConfirmClose() {
     if (!editor_ || !editor_->IsDirty()) return true;
-    const std::string name = options_.document.substr(options_.document.find_last_of('/') + 1);
+    const std::string& file = saveTarget_.empty() ? options_.document : saveTarget_;
+    const std::string name = file.substr(file.find_last_of('/') + 1);
     const std::int32_t answer = modMsgBox::ShowMessageBox(
         *env_.prompt, "Do you want to save the changes to " + name + "?", platform::ui::mb::YesNoCancel | platform::ui::mb::IconExclamation,
         "Scrivane");
     if (answer == platform::ui::button::Yes) return Save();
     return answer == platform::ui::button::No;
-}
-
-std::string frmScrivane::SaveTarget() const {
-    if (!options_.saveAs.empty()) return options_.saveAs;
-    return IsWebAddress(options_.document) ? std::string() : options_.document;
 }
 
 bool frmScrivane::Save() {
@@ -210,24 +214,15 @@ bool frmScrivane::Save() {
         return false;
     }
     const std::string text = editor_->getDocument();
-    const fs::path path(target);
-    const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".saving");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            fail("The document could not be written to " + target + ".");
-            return false;
-        }
+    if (!editor_->DocumentReadError().empty()) {
+        fail("The document was not saved: " + editor_->DocumentReadError() + ". " + target + " is as it was.");
+        return false;
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        fail("The document could not be written to " + target + ".");
+    std::string error;
+    if (!modDocumentFile::WriteDocumentFile(target, text, error)) {
+        // The read marked the document saved: it is not, and Close must still offer to save it.
+        if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();
+        fail("The document could not be written to " + target + ": " + error + ".");
         return false;
     }
     ++saves_;
