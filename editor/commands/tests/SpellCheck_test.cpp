@@ -170,6 +170,43 @@ TEST(SpellCheckDialog, OffersOnlyTheWordsTheWalkChecksAndAppliesEachAnswer) {
     EXPECT_FALSE(s.spell->Dialog()->Visible());
 }
 
+// Once the last misspelt word is changed the dialog ends with the completion message, whichever
+// button changed it and wherever the word stands; no button pressed after that reaches the walk.
+TEST(SpellCheckDialog, ChangingTheLastWordEndsTheCheck) {
+    const struct {
+        const char* body;
+        Answer answer;
+        const char* after;
+    } cases[] = {
+        {"<p>Our club recieved a gift.</p><p>Thank you to everyone who helped.</p>", pick("received"),
+         "<P>Our club received a gift.</P>"},
+        {"<p>Our club recieved a gift.</p><p>Thank you to everyone who helped.</p>", change("got", true),
+         "<P>Our club got a gift.</P>"},
+        {"<p>A gift <b>recieved</b></p>\n<p>Thanks </p>\n<p>all.</p>", pick("received"),
+         "<P>A gift <B>received</B></P>"},
+        {"<p>Thanks to <i>everyonne</i></p>", change("everyone"), "<P>Thanks to <I>everyone</I></P>"},
+        // As the editor saves a page: its paragraphs apart by line breaks, one ending in a word.
+        {"<p>Our club recieved a gift</p>\r\n\r\n<p>Thank you to everyone who helped</p>\r\n", pick("received"),
+         "<P>Our club received a gift</P>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Spelling s(std::string("<html lang=\"en-US\"><body>") + c.body + "</body></html>");
+        s.dom->selection().setRange({s.dom->body()->shared_from_this(), 0}, {s.dom->body()->shared_from_this(), 0});
+        s.answers = {c.answer};
+        EXPECT_EQ(s.run("cmdspellcheck"), 3);
+        EXPECT_EQ(s.offered.size(), 1u);
+        EXPECT_EQ(s.boxes(), std::vector<std::string>{kCheckComplete});
+        EXPECT_FALSE(s.spell->Dialog()->Visible());
+        EXPECT_NE(s.body().find(c.after), std::string::npos) << s.body();
+        // The buttons of the hidden dialog do nothing now.
+        const std::string before = s.body();
+        s.spell->Dialog()->cmdChange.UserClick();
+        s.spell->Dialog()->cmdChangeAll.UserClick();
+        EXPECT_EQ(s.body(), before);
+    }
+}
+
 TEST(SpellCheckDialog, IgnoreAllLastsForLaterChecksWhateverTheCase) {
     Spelling s("<html lang=\"en\"><body><p>Zorblat one zorblat two ZORBLAT</p></body></html>");
     s.answers = {ignoreAll()};
