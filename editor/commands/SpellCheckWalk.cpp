@@ -189,22 +189,22 @@ void CSpellCheck::ReplaceWord(SpellCursor& cursor, const std::string& text) {
 // ---- the dialog check
 
 void CSpellCheck::SpellCheck() {
-    if (!m_SpellCheckAvailable) {
+    // Whether spelling can be checked is the dictionary's answer for the language of this check,
+    // asked each time: another page, or another language given, may have a dictionary.
+    if (!HasEditor()) {
+        if (!IsSpellCheckAvailable()) ShowUnavailableMessage();
+        return;
+    }
+    if (!ApplyLanguage(m_LanguageID)) {
         ShowUnavailableMessage();
         return;
     }
-    if (!HasEditor()) return;
     EnsureDialog();
     if (!m_frmSC) return;
     m_fw->LoadForm(*m_frmSC);
     m_frmSC->Init();
     m_DialogRunning = true;
     m_SecondPass = false;
-    if (!ApplyLanguage(m_LanguageID)) {
-        m_DialogRunning = false;
-        ShowUnavailableMessage();
-        return;
-    }
     StartCursor(m_DialogCursor, false);
     if (!m_DialogCursor.Range) {
         m_DialogRunning = false;

@@ -267,6 +267,42 @@ TEST(SpellCheckDialog, TheLanguageOfTheDocumentOrOfTheCommandPicksTheDictionary)
     }
 }
 
+// Whether spelling can be checked follows the language checked each time: a user's locale
+// without a dictionary does not refuse an English page, and a page in a language without one
+// does not refuse the pages after it.
+TEST(SpellCheckDialog, AvailabilityFollowsTheLanguageOfEachCheck) {
+    const std::string unavailable =
+        "Unable to check spelling.\r\n\r\nNo spelling dictionary is installed for the language of this document.";
+    // The user's locale: Italian, for which no dictionary is installed.
+    ::setenv("LC_ALL", "it_IT.UTF-8", 1);
+    Spelling s("<html lang=\"en-US\"><body><p>One wrongg word</p></body></html>");
+    s.answers = {ignore()};
+    s.run("cmdspellcheck");
+    EXPECT_EQ(s.offered, std::vector<std::string>{"wrongg"});
+    EXPECT_EQ(s.boxes(), std::vector<std::string>{kCheckComplete});
+    // A page in Italian, then English again in the same editor.
+    const struct {
+        const char* html;
+        std::vector<std::string> offered;
+        std::string box;
+    } pages[] = {
+        {"<html lang=\"it\"><body><p>casa wrongg</p></body></html>", {}, unavailable},
+        {"<html lang=\"en\"><body><p>Another wrongg</p></body></html>", {"wrongg"}, kCheckComplete},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.html);
+        s.control.setDocument(page.html);
+        s.offered.clear();
+        s.answers = {ignore()};
+        const std::size_t before = s.page.prompt->shown().size();
+        s.run("cmdspellcheck");
+        EXPECT_EQ(s.offered, page.offered);
+        ASSERT_EQ(s.page.prompt->shown().size(), before + 1);
+        EXPECT_EQ(s.page.prompt->shown().back().prompt, page.box);
+    }
+    ::unsetenv("LC_ALL");
+}
+
 TEST(SpellCheckDialog, TheSelectionAndTheRestOfTheDocument) {
     const std::string rest = "Do you want to check the rest of the document?";
     const std::string finished = "Finished checking the selection. Do you want to check the rest of the document?";
@@ -521,6 +557,23 @@ TEST(SpellCheckAsYouType, TheTimerStopsAtTimersOffAndGoesOnAtTimersOn) {
     EXPECT_FALSE(s.spell->Dialog()->tmrBackground.Running());
     s.spell->RestoreHighlight();
     EXPECT_TRUE(s.spell->Dialog()->tmrBackground.Running());
+}
+
+// Check as you type marks the whole page: on past a paragraph that ends with a blank before white
+// space, and again after the document is cleaned.
+TEST(SpellCheckAsYouType, MarksTheWholePageAndGoesOnAfterClean) {
+    Spelling s("<html lang=\"en\"><body><p>First wrongg </p>\n  <p>Second zorblat</p>\n<p>Third "
+               "qwzx.</p></body></html>");
+    s.caretAtEnd();
+    s.run("cmdspellayt", 1);
+    s.walk(6000);
+    EXPECT_EQ(s.marks(), 3) << s.body();
+    std::string name = "cmdclean", text;
+    std::int32_t quiet = 1;
+    s.control.Features()->ExecCommand(name, text, quiet);
+    s.walk(6000);
+    EXPECT_TRUE(s.spell->IsBackgroundSpellCheckStarted());
+    EXPECT_EQ(s.marks(), 3) << s.body();
 }
 
 TEST(SpellCheckAsYouType, TheWordUnderTheCaretWaitsAndACorrectedWordLosesItsMark) {
