@@ -574,6 +574,14 @@ TEST(SpellCheckAsYouType, MarksTheWholePageAndGoesOnAfterClean) {
     s.walk(6000);
     EXPECT_TRUE(s.spell->IsBackgroundSpellCheckStarted());
     EXPECT_EQ(s.marks(), 3) << s.body();
+    // What is typed after the clean is marked at the next refresh of the command states.
+    s.caretAtEnd();
+    std::string typed = " Wonderfull day";
+    s.editor().InsertFragmentText(typed, true);
+    s.caretAtEnd();
+    s.fw().RefreshCommandStatus();
+    s.walk(6000);
+    EXPECT_EQ(s.marks(), 4) << s.body();
 }
 
 TEST(SpellCheckAsYouType, TheWordUnderTheCaretWaitsAndACorrectedWordLosesItsMark) {

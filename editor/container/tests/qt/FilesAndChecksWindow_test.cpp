@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -122,4 +125,62 @@ TEST(FilesAndChecksWindow, OpenAndSaveAsFromTheFileBarMoveTheTitleAndSave) {
     EXPECT_EQ(Read(third), Saved("<html>", "Two", "<p><strong>Second</strong> <em>page</em></p>"));
     EXPECT_EQ(Read(second), Saved("<html>", "Two", "<p><strong>Second</strong> page</p>"));
     EXPECT_EQ(Read(w.page), started);
+}
+
+// Check as you type from the tools bar: the misspelt words are marked, Clean from the tools bar
+// leaves it marking, and a right click on a marked word offers the dictionary's suggestions, one
+// of which replaces the word.
+TEST(FilesAndChecksWindow, CheckAsYouTypeGoesOnAfterCleanAndItsMenuOffersSuggestions) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html lang=\"en-US\"><head><title>Page</title></head><body><p>Our club "
+                                               "recieved a gift. </p>\n  <p>Thank you all for helpng.</p></body></html>"});
+    auto marks = [&] { return w.view->evaluate("String(document.querySelectorAll('span#nvMisspelled').length)"); };
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Thank"));
+    w.click("toolsbar", "cmdspellayt");
+    ASSERT_TRUE(w.until([&] { return marks() == "2"; }, 10000)) << marks();
+    w.prompt->answer(platform::ui::button::OK);
+    w.click("toolsbar", "cmdclean");
+    // The walk comes back over the cleaned page, and marks what is typed after it.
+    ASSERT_TRUE(w.until([&] { return w.settle(), marks() == "2"; }, 10000)) << marks();
+    // The user clicks back into the page and goes on writing after the last paragraph's text.
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Thank"));
+    w.settle();
+    {
+        auto last = w.dom().getElementsByTagName("p").back();
+        auto text = last->lastChild()->shared_from_this();
+        w.dom().selection().setRange({text, text->nodeLength()}, {text, text->nodeLength()});
+        w.settle();
+    }
+    QTest::keyClicks(w.input(), " Wonderfull day");
+    ASSERT_TRUE(w.until([&] { return w.settle(), marks() == "3"; }, 10000)) << w.view->evaluate("document.body.innerHTML");
+
+    bool chosen = false;
+    std::string entries;
+    auto* timer = new QTimer;
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, [&] {
+        QMenu* menu = w.bars->shownPopup();
+        if (chosen) return timer->stop();
+        if (!menu || !menu->isVisible()) {
+            if (++ticks > 100) timer->stop();
+            return;
+        }
+        entries.clear();
+        for (QAction* a : menu->actions()) {
+            entries += "[" + a->text().toStdString() + "]";
+            if (a->text() == QStringLiteral("received")) {
+                menu->setActiveAction(a);
+                chosen = true;
+            }
+        }
+        // A menu without the suggestion is closed, so the test goes on to say so.
+        QTest::keyClick(menu, chosen ? Qt::Key_Return : Qt::Key_Escape);
+        timer->stop();
+    });
+    timer->start(100);
+    QTest::mouseClick(w.input(), Qt::RightButton, {}, w.wordAt("recieved"));
+    ASSERT_TRUE(w.until([&] { return chosen; }, 10000)) << entries;
+    ASSERT_TRUE(w.until([&] { return w.view->evaluate("document.body.innerText").find("Our club received a gift") !=
+                                     std::string::npos; }, 10000))
+        << w.view->evaluate("document.body.innerHTML");
+    delete timer;
 }
