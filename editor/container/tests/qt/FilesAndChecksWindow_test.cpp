@@ -21,6 +21,7 @@
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/foundation/EditorClasses.h"
+#include "editor/foundation/Framework.h"
 #include "platform/ui/qt/FormView.h"
 
 namespace fs = std::filesystem;
@@ -183,4 +184,38 @@ TEST(FilesAndChecksWindow, CheckAsYouTypeGoesOnAfterCleanAndItsMenuOffersSuggest
                                      std::string::npos; }, 10000))
         << w.view->evaluate("document.body.innerHTML");
     delete timer;
+}
+
+// A bold word made a link to a bookmark of the page, from the insert bar: the bookmark typed into
+// the dialog's Bookmark field while Link keeps the new link's "http:". The link is to "#contact",
+// and the word stays bold.
+TEST(FilesAndChecksWindow, ABoldWordLinkedToABookmarkStaysBoldAndLinksToThePlace) {
+    OpenWindow w("<p>Write to <b>Anna</b> today.</p><p><a name=\"contact\"></a>Contact us here.</p>");
+    frmHyperlink* link = nullptr;
+    auto& classes = CEditorClasses::Instance();
+    auto plugged = classes.HyperlinkDialog;
+    classes.HyperlinkDialog = [&](CFramework& framework) {
+        auto face = std::make_unique<HyperlinkDialogFace>(framework);
+        link = &face->Dialog();
+        return std::unique_ptr<IHyperlinkDialog>(std::move(face));
+    };
+    w.selectWord(w.wordAt("Anna"));
+    ASSERT_TRUE(w.until([&] { return w.selected() == "Anna"; }));
+    std::string shownLink;
+    w.rt.Loop().Post([&] {
+        ASSERT_NE(link, nullptr);
+        shownLink = link->txtLink.Text();
+        QWidget* bookmark = WidgetOf(w, *link, link->txtBookmark);
+        ASSERT_NE(bookmark, nullptr);
+        QTest::mouseClick(bookmark, Qt::LeftButton);
+        QTest::keyClicks(bookmark, "contact");
+        QTest::mouseClick(WidgetOf(w, *link, link->cmdOk), Qt::LeftButton);
+    });
+    w.click("insertbar", "cmdhyperlink");
+    classes.HyperlinkDialog = plugged;
+    EXPECT_EQ(shownLink, "http:");
+    w.click("filebar", "cmdsave");
+    EXPECT_EQ(Read(w.page), Saved("<html>", "Page",
+                                  "<p>Write to <a href=\"#contact\"><b>Anna</b></a> today.</p>\r\n\r\n"
+                                  "<p><a name=\"contact\"></a>Contact us here.</p>"));
 }
