@@ -201,6 +201,15 @@ std::string CMSWord::PrepareText(std::string text, const std::string& base, bool
 bool CMSWord::StartSession() {
     if (word_ && word_->Alive()) return true;
     word_.reset();
+    // The person edits the document in the word processor's window: where none can be shown the
+    // document stays here, and the editor says why.
+    if (platformFactory_ && !platform::word::DisplayAvailable()) {
+        ShowMessage("sWordNoWindow",
+                    "The word processor cannot show its window here: there is no display to show it on. The "
+                    "document stays in the editor.",
+                    platform::ui::mb::OK | platform::ui::mb::IconExclamation, ToolTitle());
+        return false;
+    }
     try {
         word_ = factory_(*m_fw);
     } catch (...) {
@@ -350,6 +359,51 @@ void CMSWord::RetrieveWordDocument() {
     Try([&] {
         if (word_ && word_->Alive() && word_->DocumentCount() == 0) word_->Quit();
     });
+}
+
+bool CMSWord::TakeBack(bool close) {
+    if (!inWord_) return true;
+    if (!m_fw || !m_fw->HasEditor() || !word_ || !ProjectItemAlive()) return false;
+    std::string html;
+    if (!Try([&] { html = word_->DocumentHtml(item_); })) return false;
+    // Text changed in the word processor is a change of the document, not yet saved.
+    std::string before;
+    Try([&] { before = m_fw->Editor()->RawDocument(); });
+    struct Changed {
+        CDhtmlEdit& editor;
+        const std::string& before;
+        ~Changed() {
+            Try([&] {
+                if (editor.RawDocument() != before) editor.MarkModified();
+            });
+        }
+    } changed{*m_fw->Editor(), before};
+    if (close) {
+        // As the toggle switched off: the text back, the document closed there, the editor editable.
+        inWord_ = false;
+        const std::string doc = item_;
+        item_.clear();
+        Try([&] { m_fw->Editor()->ReadOnly(false); });
+        ReturnDocument(*m_fw->Editor(), html);
+        retrieving_ = true;
+        Try([&] { word_->Close(doc); });
+        retrieving_ = false;
+        ToggleOff();
+        Try([&] { m_fw->RefreshCommandStatus(); });
+        Try([&] {
+            if (word_ && word_->Alive() && word_->DocumentCount() == 0) word_->Quit();
+        });
+        return true;
+    }
+    // The document stays out: the editor, still read-only, holds what the word processor holds.
+    CDhtmlEdit& editor = *m_fw->Editor();
+    const bool readOnly = editor.ReadOnly();
+    Try([&] { editor.ReadOnly(false); });
+    const bool added = baseAdded_;
+    ReturnDocument(editor, html);
+    baseAdded_ = added;
+    Try([&] { editor.ReadOnly(readOnly); });
+    return true;
 }
 
 void CMSWord::OnQuit() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/cleaning/MSWord.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/features/EditorFeatures.h"
 #include "editor/foundation/DocumentFile.h"
@@ -196,7 +197,22 @@ void frmScrivane::PageCommand(const std::string& cmd, const std::string& text, s
     }
 }
 
+bool frmScrivane::TakeBackFromWordProcessor(bool close) {
+    auto word = editor_ && editor_->Features()
+                    ? std::dynamic_pointer_cast<CMSWord>(editor_->Features()->Item("msword"))
+                    : nullptr;
+    return !word || word->TakeBack(close);
+}
+
 bool frmScrivane::ConfirmClose() {
+    // The page out in the word processor comes back first, so that closing loses none of its edits.
+    if (editor_ && !TakeBackFromWordProcessor(true)) {
+        const std::int32_t answer = modMsgBox::ShowMessageBox(
+            *env_.prompt,
+            "The word processor does not give the document back: the edits made there would be lost. Close anyway?",
+            platform::ui::mb::YesNo | platform::ui::mb::IconExclamation, "Scrivane");
+        if (answer != platform::ui::button::Yes) return false;
+    }
     if (!editor_ || !editor_->IsDirty()) return true;
     const std::string& file = saveTarget_.empty() ? options_.document : saveTarget_;
     const std::string name = file.substr(file.find_last_of('/') + 1);
@@ -211,6 +227,11 @@ bool frmScrivane::Save() {
     const std::string target = SaveTarget();
     if (target.empty()) {
         fail("A document read over HTTP is saved only to a file given with --save-as.");
+        return false;
+    }
+    // While the word processor holds the page, its text is the document's.
+    if (!TakeBackFromWordProcessor(false)) {
+        fail("The word processor did not give the document back; nothing was saved. " + target + " is as it was.");
         return false;
     }
     const std::string text = editor_->getDocument();

@@ -9,7 +9,8 @@
 // Saving writes the whole file or nothing (modDocumentFile: through a link, with the file's
 // permissions), and only the text read from the editor: a read that fails saves nothing. A
 // document read over HTTP is saved only to the file named by SaveAs. After the editor's Open or
-// Save As, the window's title names the file the editor then holds and Save writes there.
+// Save As, the window's title names the file the editor then holds and Save writes there. While
+// the page is out in the word processor, Save and Close take its text back from there first.
 #pragma once
 
 #include <functional>
@@ -68,6 +69,8 @@ private:
     void fail(const std::string& message);
     // The editor now holds this file: the title names it and Save writes there.
     void holdFile(const std::string& file);
+    // The page's text back from the word processor while it is out there (see CMSWord::TakeBack).
+    bool TakeBackFromWordProcessor(bool close);
 
     ContainerOptions options_;
     ScrivaneEnvironment env_;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "editor/cleaning/MSWord.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/tests/LoopbackServer.h"
@@ -19,6 +20,8 @@
 #include "platform/dom/CharacterData.h"
 #include "platform/ui/CommonDialog.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/win32/Process.h"
+#include "platform/word/WordProcessor.h"
 
 namespace fs = std::filesystem;
 using namespace scrivane;
@@ -352,4 +355,46 @@ TEST(frmScrivane, AReadThatFailsSavesNothing) {
     EXPECT_TRUE(p.form->Editor().IsDirty());
     EXPECT_TRUE(p.form->Save());
     EXPECT_TRUE(Holds(Read(page), "<strong>"));
+}
+
+// While the page is out in the word processor, Save writes the text the word processor holds (the
+// document stays out there), and Close takes it back and closes it there before asking to save:
+// nothing typed in the word processor is lost. The word processor runs without its window.
+TEST(frmScrivane, SaveAndCloseWhileTheWordProcessorHoldsThePage) {
+    if (!platform::word::WordProcessorInstalled())
+        GTEST_SKIP() << "LibreOffice Writer with its UNO module (libreoffice-writer, python3-uno) is not installed; "
+                        "scripts/install-deps installs it";
+    Folder f;
+    const std::string page = f.write("page.html", kPage);
+    Program p({.document = page});
+    ASSERT_TRUE(p.openReady());
+    auto word = std::dynamic_pointer_cast<CMSWord>(p.form->Editor().Features()->Item("msword"));
+    ASSERT_NE(word, nullptr);
+    word->Factory([](CFramework& fw) {
+        platform::word::StartOptions options;
+        if (platform::ui::MessageLoop* loop = fw.Loop())
+            options.dispatch = [loop](std::function<void()> event) { loop->Post(std::move(event)); };
+        return platform::word::StartWordProcessor(options);
+    });
+    p.press("cmdmsword");
+    ASSERT_TRUE(word->InWord());
+    auto user = [&](const std::string& text) {
+        const std::string script = std::string(VORPIX_SOURCE_DIR) + "/editor/cleaning/tests/data/word_user.py";
+        return platform::win32::runAndWait({"/usr/bin/python3", script, "type", word->Session()->ConnectionPipe(), text},
+                                           std::chrono::seconds(120))
+            .exitCode;
+    };
+    ASSERT_EQ(user("Typed in the word processor"), 0);
+    ASSERT_TRUE(p.form->Save()) << p.form->LastError();
+    EXPECT_TRUE(Holds(Read(page), "Typed in the word processor")) << Read(page);
+    EXPECT_TRUE(word->InWord());
+    EXPECT_TRUE(p.form->Editor().ReadOnly());
+
+    ASSERT_EQ(user("And a second line"), 0);
+    p.prompt->answer(platform::ui::button::Yes);  // save the changes
+    EXPECT_TRUE(p.form->ConfirmClose());
+    EXPECT_FALSE(word->InWord());
+    EXPECT_TRUE(Holds(Read(page), "And a second line")) << Read(page);
+    EXPECT_TRUE(p.loop.RunUntil([&] { return !word->Session() || !word->Session()->Alive(); },
+                                p.loop.Now() + platform::ui::Millis(60000)));
 }
