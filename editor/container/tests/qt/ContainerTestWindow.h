@@ -16,9 +16,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "editor/commands/frmHyperlink.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/foundation/EditorClasses.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
@@ -146,5 +148,19 @@ struct OpenWindow {
     }
 };
 
+
+// While it lives, the hyperlink dialog the link command loads is kept where the test can reach it.
+struct HyperlinkDialogCatch {
+    frmHyperlink* link = nullptr;
+    std::function<std::unique_ptr<IHyperlinkDialog>(CFramework&)> plugged = CEditorClasses::Instance().HyperlinkDialog;
+    HyperlinkDialogCatch() {
+        CEditorClasses::Instance().HyperlinkDialog = [this](CFramework& framework) {
+            auto face = std::make_unique<HyperlinkDialogFace>(framework);
+            link = &face->Dialog();
+            return std::unique_ptr<IHyperlinkDialog>(std::move(face));
+        };
+    }
+    ~HyperlinkDialogCatch() { CEditorClasses::Instance().HyperlinkDialog = plugged; }
+};
 
 }  // namespace scrivane::container::testing

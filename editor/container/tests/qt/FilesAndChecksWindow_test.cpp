@@ -191,14 +191,8 @@ TEST(FilesAndChecksWindow, CheckAsYouTypeGoesOnAfterCleanAndItsMenuOffersSuggest
 // and the word stays bold.
 TEST(FilesAndChecksWindow, ABoldWordLinkedToABookmarkStaysBoldAndLinksToThePlace) {
     OpenWindow w("<p>Write to <b>Anna</b> today.</p><p><a name=\"contact\"></a>Contact us here.</p>");
-    frmHyperlink* link = nullptr;
-    auto& classes = CEditorClasses::Instance();
-    auto plugged = classes.HyperlinkDialog;
-    classes.HyperlinkDialog = [&](CFramework& framework) {
-        auto face = std::make_unique<HyperlinkDialogFace>(framework);
-        link = &face->Dialog();
-        return std::unique_ptr<IHyperlinkDialog>(std::move(face));
-    };
+    scrivane::container::testing::HyperlinkDialogCatch caught;
+    frmHyperlink*& link = caught.link;
     w.selectWord(w.wordAt("Anna"));
     ASSERT_TRUE(w.until([&] { return w.selected() == "Anna"; }));
     std::string shownLink;
@@ -212,7 +206,6 @@ TEST(FilesAndChecksWindow, ABoldWordLinkedToABookmarkStaysBoldAndLinksToThePlace
         QTest::mouseClick(WidgetOf(w, *link, link->cmdOk), Qt::LeftButton);
     });
     w.click("insertbar", "cmdhyperlink");
-    classes.HyperlinkDialog = plugged;
     EXPECT_EQ(shownLink, "http:");
     w.click("filebar", "cmdsave");
     EXPECT_EQ(Read(w.page), Saved("<html>", "Page",

@@ -627,14 +627,8 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
     ASSERT_NE(standard, nullptr);
     ASSERT_NE(edithtml, nullptr);
     // The dialog the hyperlink command loads, kept where the test can reach it.
-    frmHyperlink* link = nullptr;
-    auto& classes = CEditorClasses::Instance();
-    auto plugged = classes.HyperlinkDialog;
-    classes.HyperlinkDialog = [&](CFramework& framework) {
-        auto face = std::make_unique<HyperlinkDialogFace>(framework);
-        link = &face->Dialog();
-        return std::unique_ptr<IHyperlinkDialog>(std::move(face));
-    };
+    scrivane::container::testing::HyperlinkDialogCatch caught;
+    frmHyperlink*& link = caught.link;
 
     w.selectWord(w.wordAt("manual"));
     ASSERT_TRUE(w.until([&] { return w.selected() == "manual"; }));
@@ -647,7 +641,6 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
         link->cmdOk.UserClick();
     });
     w.click("insertbar", "cmdhyperlink");
-    classes.HyperlinkDialog = plugged;
     EXPECT_TRUE(linkShown);
     EXPECT_EQ(w.view->evaluate("document.querySelector('a[href]').getAttribute('href')"), "https://example.com/manual.html");
 
