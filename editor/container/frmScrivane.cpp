@@ -6,6 +6,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "editor/control/DhtmlEditHost.h"
 #include "editor/features/EditorFeatures.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
@@ -160,7 +161,7 @@ bool frmScrivane::Open() {
     bag.WriteProperty("SrcPath", Variant(srcPath), Variant(""));
     bag.WriteProperty("Locale", Variant(options_.locale), Variant(""));
     bag.WriteProperty("BaseURL", Variant(options_.baseURL), Variant(""));
-    bag.WriteProperty("StyleSheet", Variant(options_.styleSheet), Variant(""));
+    ShowStyleSheet();
     editor_ = static_cast<Scrivane*>(&host_->Add(kScrivaneProgId, "Scrivane1", nullptr, &bag));
     editor_->onexeccommand.connect(
         [this](const std::string& c, const std::string& t, std::int32_t d) { PageCommand(c, t, d); });
@@ -170,6 +171,16 @@ bool frmScrivane::Open() {
     Load();
     editor_->Show();
     return true;
+}
+
+void frmScrivane::ShowStyleSheet() {
+    if (options_.styleSheet.empty()) return;
+    // The sheet only shows the document as the site will: it is given to the editing component
+    // as a sheet to show, not linked into the document, so a save writes nothing of it.
+    const std::string sheet = IsWebAddress(options_.styleSheet) ? options_.styleSheet : PageAddress(options_.styleSheet);
+    OnControlAdded.connect([sheet](platform::ui::Control& control) {
+        if (auto* edit = dynamic_cast<DhtmlEditHost*>(&control)) edit->Component()->setShownStyleSheets({sheet});
+    });
 }
 
 void frmScrivane::layout() {

@@ -63,6 +63,8 @@ public:
 
 private:
     void layout();
+    // The --stylesheet sheet, shown with the document and never saved into it.
+    void ShowStyleSheet();
     bool readDocument(std::string& text);
     void fail(const std::string& message);
 

@@ -77,7 +77,7 @@ void EditingView::push() {
     // The sheets are read again only where a change may have touched them: reading them walks
     // the whole document.
     std::string sheets = sheetsShown_;
-    if (changes.styles || !base.empty()) sheets = jsonSheets(doc);
+    if (changes.styles || !base.empty() || shownSheetsChanged()) sheets = withShownSheets(jsonSheets(doc));
     std::string selection = selectionJson(*body, doc.selection().range());
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_) return;
     std::string script = std::move(base);
@@ -118,6 +118,7 @@ void EditingView::fromPage(const std::string& message) {
         log_->markWhole();
         sheetsShown_.clear();
         baseShown_.clear();
+        shownSheets_.clear();
         selectionShown_.clear();
         push();
     } else if (word == "drawn") {

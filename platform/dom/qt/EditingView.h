@@ -89,6 +89,11 @@ private:
     // differs from the one shown (and has the body and the sheets sent again), else "".
     void loadShell();
     std::string followBase();
+    // The sheets the page is to show: the component's shown sheets, then the document's
+    // (`documentSheets` as jsonSheets gives them); true in `read` when the document's must be
+    // read again because the shown ones changed.
+    std::string withShownSheets(const std::string& documentSheets);
+    bool shownSheetsChanged() const { return component_.ShownStyleSheets() != shownSheets_; }
 
     EditingComponent& component_;
     std::shared_ptr<MutationLog> log_;
@@ -104,6 +109,7 @@ private:
     bool applyingPage_ = false;
     std::string sheetsShown_;     // the style sheets the page shows, as last sent
     std::string baseShown_;       // the base address the page reads the document against
+    std::vector<std::string> shownSheets_;  // the component's shown sheets, as last sent
     std::string selectionShown_;  // the selection the page shows, as last sent or reported
     std::string clipText_;        // the text of the paste being reported
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0;

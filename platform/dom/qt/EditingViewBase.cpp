@@ -1,4 +1,5 @@
-// EditingViewBase.cpp - the page's origin and the document's base address in it.
+// EditingViewBase.cpp - the page's origin, the document's base address in it, and the sheets
+// the document is shown with.
 //
 // Every address of the document (pictures, linked sheets, placeholders' images, backgrounds) is
 // read as the document's own page reads it: against the component's base address. The page is a
@@ -48,6 +49,14 @@ std::string EditingView::followBase() {
            "if(!b){b=document.createElement('base');document.head.insertBefore(b,document.head.firstChild);}"
            "b.href=u;})(" +
            jsonString(pageAddress(base)) + ");";
+}
+
+std::string EditingView::withShownSheets(const std::string& documentSheets) {
+    shownSheets_ = component_.ShownStyleSheets();
+    std::string out = "[";
+    for (const auto& address : shownSheets_) out += (out.size() > 1 ? "," : "") + ("{\"href\":" + jsonString(pageAddress(address)) + "}");
+    const std::string rest = documentSheets.size() > 2 ? documentSheets.substr(1) : std::string("]");
+    return out + (out.size() > 1 && rest != "]" ? "," : "") + rest;
 }
 
 }  // namespace platform::dom::qt

@@ -1,6 +1,6 @@
 // SiteWindow_test.cpp - a page of a site served by the real vorpix-web, edited in the real
 // scrivane window: its relative, server-relative and local pictures and its linked style sheet
-// are drawn, each read from the host once.
+// are drawn, and the page is framed by the sheet it is shown with; each is read from the host once.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -61,6 +61,8 @@ TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem)
     const fs::path local = site.folder() / "disk" / "blue.png";
     site.picture(local, QColor(0, 0, 230));
     std::ofstream(site.webRoot() / "site.css") << "body { background-color: rgb(250, 240, 120); }\n";
+    // The sheet the page is shown with (--stylesheet), which frames its paragraph.
+    std::ofstream(site.webRoot() / "shown.css") << "p { border: 8px solid rgb(120, 0, 160); }\n";
     const fs::path page = site.webRoot() / "pictures.html";
     const std::string html = "<html><head><title>Pictures</title><link rel=\"stylesheet\" href=\"site.css\"></head><body>"
                              "<p><img src=\"pictures/red.png\" width=\"60\" height=\"60\"> <img src=\"/images/01/green.png\" "
@@ -71,6 +73,7 @@ TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem)
     ContainerOptions options;
     options.document = page.string();
     options.baseURL = site.origin() + "/pictures.html";
+    options.styleSheet = site.origin() + "/shown.css";
     ScrivaneEnvironment env;
     env.prompt = std::make_shared<platform::ui::ScriptedPrompt>();
     env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
@@ -87,7 +90,8 @@ TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem)
         EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-pictures")));
         shot = QImage(QString::fromStdString(snapshot("scrivane-site-pictures")));
         return pixelsOf(shot, QColor(220, 0, 0)) > 2000 && pixelsOf(shot, QColor(0, 180, 0)) > 2000 &&
-               pixelsOf(shot, QColor(0, 0, 230)) > 2000 && pixelsOf(shot, QColor(250, 240, 120)) > 20000;
+               pixelsOf(shot, QColor(0, 0, 230)) > 2000 && pixelsOf(shot, QColor(250, 240, 120)) > 20000 &&
+               pixelsOf(shot, QColor(120, 0, 160)) > 2000;
     };
     EXPECT_TRUE(rt.Loop().RunUntil(drawn, rt.Loop().Now() + platform::ui::Millis(20000)))
         << "red " << pixelsOf(shot, QColor(220, 0, 0)) << ", green " << pixelsOf(shot, QColor(0, 180, 0)) << ", blue "
@@ -96,6 +100,7 @@ TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem)
     EXPECT_EQ(requestsFor(log, "/pictures/red.png"), 1) << log;
     EXPECT_EQ(requestsFor(log, "/images/01/green.png"), 1) << log;
     EXPECT_EQ(requestsFor(log, "/site.css"), 1) << log;
+    EXPECT_EQ(requestsFor(log, "/shown.css"), 1) << log;
     // Nothing of the showing went into the page.
     form.Unload();
     EXPECT_EQ(Read(page), html);
