@@ -48,6 +48,8 @@ bool CMediaFileInfo::BrowseLocalFile(ui::CommonDialog& dialog, const std::string
             }
             for (const auto& item : items) filter += (filter.empty() ? "" : "|") + ("*." + item + "|*." + item);
         }
+        // The file browser of the editor's window, whichever dialog's control asks for it.
+        if (!dialog.Chooser() && framework_ && framework_->Files()) dialog.Chooser(framework_->Files());
         dialog.CancelError = true;
         // The folder as this machine's file system names it.
         dialog.InitDir = media::FileSystemPath(defSourceDir_);
