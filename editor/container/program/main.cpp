@@ -99,7 +99,10 @@ int main(int argc, char** argv) {
                      "or set QTWEBENGINE_DISABLE_SANDBOX=1\n");
         return 1;
     }
-    platform::ui::qt::QtRuntime runtime(argc, argv);
+    // Qt reads options of its own from what it is given ("-stylesheet" would make the site's
+    // sheet the window's own style): it is given the program's name only.
+    int qtArgc = 1;
+    platform::ui::qt::QtRuntime runtime(qtArgc, argv);
     scrivane::ScrivaneEnvironment env;
     env.prompt = runtime.Prompt();
     env.files = runtime.Chooser();
