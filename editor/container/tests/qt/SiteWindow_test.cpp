@@ -34,8 +34,10 @@ namespace fs = std::filesystem;
 using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::Read;
+using scrivane::container::testing::OpenAndShow;
 using scrivane::container::testing::Runtime;
 using scrivane::container::testing::SiteUnderTest;
+using scrivane::container::testing::WhenShown;
 
 namespace {
 
@@ -91,10 +93,7 @@ TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem)
     env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
     frmScrivane form(rt.Loop(), options, env);
     ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(form.Open());
-    form.Show();
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                                   rt.Loop().Now() + platform::ui::Millis(20000)));
+    ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
     ASSERT_TRUE(window.WaitEditingInSync(10000));
     // The pictures arrive on their own time: the window is looked at until all three are drawn.
     QImage shot;
@@ -145,30 +144,23 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
     frmScrivane form(rt.Loop(), options, env);
     ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(form.Open()) << form.LastError();
-    form.Show();
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                                   rt.Loop().Now() + platform::ui::Millis(20000)));
+    ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
     auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
     ASSERT_NE(media, nullptr);
 
     // In the picture dialog the user picks the file with "Select New File", titles it, and OKs.
     bool acted = false;
-    std::function<void()> inDialog = [&] {
-        frmInternalSelectMediaFile* dialog = media->PictureDialog();
-        if (!dialog || !dialog->Visible() || !QApplication::activeModalWidget()) {
-            rt.Loop().Post(inDialog);
-            return;
-        }
-        acted = true;
-        auto& view = rt.Loop().ViewOf(*dialog);
-        QTest::mouseClick(view.widgetOf(dialog->SelectRemoteExternal), Qt::LeftButton);
-        rt.Loop().RunUntil([&] { return !dialog->ImagePreview.Busy(); }, rt.Loop().Now() + platform::ui::Millis(15000));
-        dialog->SelectedFileTitle.SetFocus();
-        QTest::keyClicks(view.widgetOf(dialog->SelectedFileTitle), "The harbour");
-        QTest::mouseClick(view.widgetOf(dialog->cmdOK), Qt::LeftButton);
-    };
-    rt.Loop().Post(inDialog);
+    WhenShown<frmInternalSelectMediaFile>(
+        rt.Loop(), [&] { return media->PictureDialog(); },
+        [&](frmInternalSelectMediaFile& dialog) {
+            acted = true;
+            auto& view = rt.Loop().ViewOf(dialog);
+            QTest::mouseClick(view.widgetOf(dialog.SelectRemoteExternal), Qt::LeftButton);
+            rt.Loop().RunUntil([&] { return !dialog.ImagePreview.Busy(); }, rt.Loop().Now() + platform::ui::Millis(15000));
+            dialog.SelectedFileTitle.SetFocus();
+            QTest::keyClicks(view.widgetOf(dialog.SelectedFileTitle), "The harbour");
+            QTest::mouseClick(view.widgetOf(dialog.cmdOK), Qt::LeftButton);
+        });
     auto* bar = form.Editor().ToolbarControl();
     auto* toolbar = rt.Loop().ViewOf(form).widgetOf(*bar)->findChild<platform::ui::qt::ToolbarView*>();
     ASSERT_NE(toolbar, nullptr);
@@ -185,18 +177,12 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
 
     // Save: the upload's list of the page's local files comes first; the user uploads them.
     std::vector<std::string> listed;
-    std::function<void()> inUploadList = [&] {
-        CAutoUploadService* service = media->UploadService();
-        UploadFileDlg* list = service ? service->SelectionDialog() : nullptr;
-        if (!list || !list->Visible() || !QApplication::activeModalWidget()) {
-            rt.Loop().Post(inUploadList);
-            return;
-        }
-        for (int i = 0; i < list->listFileSelection.ListCount(); ++i) listed.push_back(list->listFileSelection.List(i));
-        auto& view = rt.Loop().ViewOf(*list);
-        QTest::mouseClick(view.widgetOf(list->cmdUploadNow), Qt::LeftButton);
-    };
-    rt.Loop().Post(inUploadList);
+    WhenShown<UploadFileDlg>(
+        rt.Loop(), [&] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
+        [&](UploadFileDlg& list) {
+            for (int i = 0; i < list.listFileSelection.ListCount(); ++i) listed.push_back(list.listFileSelection.List(i));
+            QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton);
+        });
     toolbar->rebuild();
     QTest::mouseClick(toolbar->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
     ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(30000)))
