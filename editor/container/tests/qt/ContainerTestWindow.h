@@ -69,10 +69,7 @@ struct OpenWindow {
         env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
         form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
         window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
-        EXPECT_TRUE(form->Open());
-        form->Show();
-        EXPECT_TRUE(rt.Loop().RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
-                                       rt.Loop().Now() + platform::ui::Millis(20000)));
+        EXPECT_TRUE(OpenAndShow(rt.Loop(), *form, *window));
         window->WaitEditingInSync(10000);
         QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
         bars = host->findChild<platform::ui::qt::ToolbarView*>();
