@@ -17,12 +17,15 @@
 // what was replaced or removed is put back, the registry values and a database server's tables
 // are as they were; a completed run commits the journal. The start-up file, which holds the database
 // password, is written readable by its owner only and kept out of the public web root. No step
-// starts a shell.
+// starts a shell. The installation folder is held as a writer holds it (cms/core/InstallationUse.h)
+// from the first step to the run's end: a folder that a host serves is refused, and no host starts
+// on it meanwhile.
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "cms/core/InstallationUse.h"
 #include "tools/setup/WizardRunState.h"
 
 namespace tools::setup {
@@ -76,6 +79,7 @@ private:
     WizardRunState& state_;
     SiteChoice choice_;
     SetupSources sources_;
+    vorpix::InstallationUse hold_;  // the folder, from createInstallDir on
 };
 
 }  // namespace tools::setup

@@ -1,4 +1,4 @@
-// Win32_test.cpp - settings as files, the private temporary folder, processes, the user's LCID.
+// Win32_test.cpp - settings as files, the private temporary folder, processes, file locks, the user's LCID.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win32/FileLock.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/TempFiles.h"
@@ -15,6 +16,8 @@
 
 using platform::win32::createTempFile;
 using platform::win32::defaultSettingsRoot;
+using platform::win32::FileLock;
+using platform::win32::LockKind;
 using platform::win32::HKEY_CURRENT_USER;
 using platform::win32::HKEY_LOCAL_MACHINE;
 using platform::win32::languageOfLcid;
@@ -144,6 +147,47 @@ TEST(Process, StartsDirectlyAndKillsAtTheTimeLimit) {
     auto slow = runAndWait({"sleep", "30"}, std::chrono::milliseconds(50));
     EXPECT_TRUE(slow.timedOut);
     EXPECT_EQ(slow.exitCode, -1);
+}
+
+TEST(FileLock, SharedHoldsStandTogetherAndAnExclusiveOneAlone) {
+    TempRoot root;
+    const fs::path file = root.path / "mark";
+    struct Case {
+        LockKind first, second;
+        bool both;
+    } cases[] = {{LockKind::Shared, LockKind::Shared, true},
+                 {LockKind::Shared, LockKind::Exclusive, false},
+                 {LockKind::Exclusive, LockKind::Shared, false},
+                 {LockKind::Exclusive, LockKind::Exclusive, false}};
+    for (const auto& c : cases) {
+        std::error_code ec;
+        auto first = FileLock::tryTake(file, c.first, ec);
+        ASSERT_TRUE(first) << ec.message();
+        auto second = FileLock::tryTake(file, c.second, ec);
+        EXPECT_EQ(second.has_value(), c.both);
+        EXPECT_FALSE(ec) << "a lock held by another is refused, not failed";
+        // Let go, the lock is to be had again (also after the holder's process ends).
+        first->release();
+        second.reset();
+        EXPECT_TRUE(FileLock::tryTake(file, LockKind::Exclusive, ec));
+    }
+    // The text a holder leaves stays for the next holder to read; the file is never removed.
+    {
+        std::error_code ec;
+        auto writer = FileLock::tryTake(file, LockKind::Exclusive, ec);
+        ASSERT_TRUE(writer);
+        EXPECT_TRUE(writer->setText("upgrade under way"));
+        EXPECT_TRUE(writer->setText("short"));
+    }
+    std::error_code ec;
+    auto reader = FileLock::tryTake(file, LockKind::Shared, ec);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->text(), "short");
+    // Nothing is made where a link stands.
+    fs::create_symlink(root.path / "elsewhere", root.path / "link");
+    EXPECT_FALSE(FileLock::tryTake(root.path / "link", LockKind::Shared, ec));
+    EXPECT_TRUE(ec);
+    EXPECT_FALSE(fs::exists(root.path / "elsewhere"));
 }
 
 TEST(UserLocale, LcidsFromLocaleNames) {
