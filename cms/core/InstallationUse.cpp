@@ -1,5 +1,8 @@
-// InstallationUse.cpp - the shared and exclusive holds on an installation's mark.
+// InstallationUse.cpp - the shared and exclusive holds on an installation folder, and the note.
 #include "cms/core/InstallationUse.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace vorpix {
 
@@ -10,13 +13,16 @@ using platform::win32::LockKind;
 InstallationUse serveInstallation(const fs::path& folder) {
     InstallationUse use;
     std::error_code ec;
-    auto lock = FileLock::tryTake(folder / kInUseMark, LockKind::Shared, ec);
+    auto lock = FileLock::tryTake(folder, LockKind::Shared, ec);
     if (ec) return use;
     if (!lock) {
         use.refusedBy = FolderUse::Written;
         return use;
     }
-    if (std::string note = lock->text(); !note.empty()) {
+    // Read under the hold: no writer changes the note meanwhile.
+    std::ifstream in(folder / kUnfinishedNote, std::ios::binary);
+    std::string note((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!note.empty()) {
         use.refusedBy = FolderUse::Unfinished;
         use.note = std::move(note);
         return use;
@@ -29,15 +35,34 @@ InstallationUse writeInstallation(const fs::path& folder) {
     InstallationUse use;
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return use;
-    auto lock = FileLock::tryTake(folder / kInUseMark, LockKind::Exclusive, ec);
+    auto lock = FileLock::tryTake(folder, LockKind::Exclusive, ec);
     if (lock) {
         use.lock = std::move(*lock);
         return use;
     }
-    if (ec) return use;  // a folder the program cannot write into fails it on its own terms
+    if (ec) return use;  // a folder that cannot be locked fails the program on its own terms
     // Held: a shared hold is still to be had when only hosts hold it.
-    use.refusedBy = FileLock::tryTake(folder / kInUseMark, LockKind::Shared, ec) ? FolderUse::Served : FolderUse::Written;
+    use.refusedBy = FileLock::tryTake(folder, LockKind::Shared, ec) ? FolderUse::Served : FolderUse::Written;
     return use;
+}
+
+bool leaveNote(const fs::path& folder, const std::string& text) {
+    std::error_code ec;
+    const fs::path note = folder / kUnfinishedNote;
+    if (text.empty()) return fs::remove(note, ec) || !ec;
+    fs::path temp = note;
+    temp += ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            fs::remove(temp, ec);
+            return false;
+        }
+    }
+    fs::rename(temp, note, ec);
+    if (ec) fs::remove(temp, ec);
+    return !ec;
 }
 
 }  // namespace vorpix

@@ -1,4 +1,4 @@
-// FileLock.cpp - flock(2) on a file of its own.
+// FileLock.cpp - flock(2) on a file or folder opened for reading.
 #include "platform/win32/FileLock.h"
 
 #include <fcntl.h>
@@ -27,11 +27,9 @@ void FileLock::release() {
     fd_ = -1;
 }
 
-std::optional<FileLock> FileLock::tryTake(const std::filesystem::path& file, LockKind kind, std::error_code& ec) {
+std::optional<FileLock> FileLock::tryTake(const std::filesystem::path& path, LockKind kind, std::error_code& ec) {
     ec.clear();
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    // A holder that may not write there can still lock a file that is there.
-    if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         ec.assign(errno, std::generic_category());
         return std::nullopt;
@@ -47,25 +45,6 @@ std::optional<FileLock> FileLock::tryTake(const std::filesystem::path& file, Loc
         return std::nullopt;
     }
     return FileLock(fd);
-}
-
-std::string FileLock::text() const {
-    if (fd_ < 0) return {};
-    char buffer[4096];
-    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, 0);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
-}
-
-bool FileLock::setText(std::string_view text) {
-    if (fd_ < 0 || ::ftruncate(fd_, 0) != 0) return false;
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd_) == 0;
 }
 
 }  // namespace platform::win32

@@ -17,9 +17,9 @@
 // what was replaced or removed is put back, the registry values and a database server's tables
 // are as they were; a completed run commits the journal. The start-up file, which holds the database
 // password, is written readable by its owner only and kept out of the public web root. No step
-// starts a shell. The installation folder is held as a writer holds it (cms/core/InstallationUse.h)
-// from the first step to the run's end: a folder that a host serves is refused, and no host starts
-// on it meanwhile.
+// starts a shell. The folder step takes the installation folder as a writer takes it
+// (cms/core/InstallationUse.h): a folder that a host serves is refused, and no host starts on it
+// for as long as this object lives (a whole run for runAll).
 #pragma once
 
 #include <filesystem>

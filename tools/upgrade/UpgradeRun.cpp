@@ -140,9 +140,9 @@ UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSourc
     if (targetUse.refused())
         return fail("Another program is writing into the Vorpix 3.1 site: wait until it has ended !", Field::Target);
     if (!opens(targetConnection, target)) return fail("Could not connect to the Vorpix 3.1 database !", Field::Target);
-    targetUse.lock.setText("the upgrade from " + sourceDir +
-                           " into it has not come to its end, so the site is only partly copied: run the upgrade "
-                           "(Tamrick) again, or install the site anew");
+    vorpix::leaveNote(targetDir, "the upgrade from " + sourceDir +
+                                     " into it has not come to its end, so the site is only partly copied: run the "
+                                     "upgrade (Tamrick) again, or install the site anew");
     upgradeFailed = false;
     upgradeError.clear();
     return {};
@@ -158,7 +158,7 @@ void UpgradeRun::runStep(int step) {
     if (step == kStepCount) {
         try {
             copyFileTree(sourceDir, targetDir);
-            targetUse.lock.setText("");  // whole: fit to be served again
+            if (targetUse.lock.held()) vorpix::leaveNote(targetDir, "");  // whole: fit to be served again
         } catch (const ComError& e) {
             upgradeFailed = true;
             upgradeError = "FILESYSTEM_COPY : " + e.description();

@@ -151,7 +151,7 @@ TEST(Process, StartsDirectlyAndKillsAtTheTimeLimit) {
 
 TEST(FileLock, SharedHoldsStandTogetherAndAnExclusiveOneAlone) {
     TempRoot root;
-    const fs::path file = root.path / "mark";
+    std::ofstream(root.path / "file") << "x";
     struct Case {
         LockKind first, second;
         bool both;
@@ -159,35 +159,28 @@ TEST(FileLock, SharedHoldsStandTogetherAndAnExclusiveOneAlone) {
                  {LockKind::Shared, LockKind::Exclusive, false},
                  {LockKind::Exclusive, LockKind::Shared, false},
                  {LockKind::Exclusive, LockKind::Exclusive, false}};
-    for (const auto& c : cases) {
-        std::error_code ec;
-        auto first = FileLock::tryTake(file, c.first, ec);
-        ASSERT_TRUE(first) << ec.message();
-        auto second = FileLock::tryTake(file, c.second, ec);
-        EXPECT_EQ(second.has_value(), c.both);
-        EXPECT_FALSE(ec) << "a lock held by another is refused, not failed";
-        // Let go, the lock is to be had again (also after the holder's process ends).
-        first->release();
-        second.reset();
-        EXPECT_TRUE(FileLock::tryTake(file, LockKind::Exclusive, ec));
+    for (const fs::path& path : {root.path, root.path / "file"}) {
+        for (const auto& c : cases) {
+            std::error_code ec;
+            auto first = FileLock::tryTake(path, c.first, ec);
+            ASSERT_TRUE(first) << path << ": " << ec.message();
+            auto second = FileLock::tryTake(path, c.second, ec);
+            EXPECT_EQ(second.has_value(), c.both) << path;
+            EXPECT_FALSE(ec) << "a lock held by another is refused, not failed";
+            // Let go, the lock is to be had again (also after the holder's process ends).
+            first->release();
+            second.reset();
+            EXPECT_TRUE(FileLock::tryTake(path, LockKind::Exclusive, ec)) << path;
+        }
     }
-    // The text a holder leaves stays for the next holder to read; the file is never removed.
-    {
-        std::error_code ec;
-        auto writer = FileLock::tryTake(file, LockKind::Exclusive, ec);
-        ASSERT_TRUE(writer);
-        EXPECT_TRUE(writer->setText("upgrade under way"));
-        EXPECT_TRUE(writer->setText("short"));
-    }
+    // Nothing is made, and no link is followed.
     std::error_code ec;
-    auto reader = FileLock::tryTake(file, LockKind::Shared, ec);
-    ASSERT_TRUE(reader);
-    EXPECT_EQ(reader->text(), "short");
-    // Nothing is made where a link stands.
-    fs::create_symlink(root.path / "elsewhere", root.path / "link");
+    EXPECT_FALSE(FileLock::tryTake(root.path / "missing", LockKind::Shared, ec));
+    EXPECT_TRUE(ec);
+    EXPECT_FALSE(fs::exists(root.path / "missing"));
+    fs::create_symlink(root.path, root.path / "link");
     EXPECT_FALSE(FileLock::tryTake(root.path / "link", LockKind::Shared, ec));
     EXPECT_TRUE(ec);
-    EXPECT_FALSE(fs::exists(root.path / "elsewhere"));
 }
 
 TEST(UserLocale, LcidsFromLocaleNames) {
