@@ -244,12 +244,12 @@ bool TextRange::findForward(const std::string& want, bool matchCase, bool wholeW
     const bool bounded = !range_->collapsed();
     const BoundaryPoint from = range_->start, limit = range_->end;
     // Where each text's bytes begin in `hay`.
-    struct Piece {
+    struct Stretch {
         Text* text;
         std::size_t offset;  // the first byte of the text read
         std::size_t at;      // its index in hay
     };
-    std::vector<Piece> pieces;
+    std::vector<Stretch> stretches;
     std::string hay;
     // The first node at or after the start point, and the offset in it when it is a text.
     Node* node = from.node.get();
@@ -267,9 +267,9 @@ bool TextRange::findForward(const std::string& want, bool matchCase, bool wholeW
     bool ended = false;
     std::size_t next = 0;  // the first index not yet tried as a start
     auto point = [&](std::size_t index, bool after) -> BoundaryPoint {
-        auto it = std::upper_bound(pieces.begin(), pieces.end(), index,
-                                   [](std::size_t i, const Piece& p) { return i < p.at; });
-        const Piece& p = *(it - 1);
+        auto it = std::upper_bound(stretches.begin(), stretches.end(), index,
+                                   [](std::size_t i, const Stretch& p) { return i < p.at; });
+        const Stretch& p = *(it - 1);
         // (A line break between two texts belongs to neither: it maps to the end of the first.)
         const std::size_t at = std::min(p.offset + (index - p.at) + (after ? 1 : 0), p.text->length());
         return {p.text->shared_from_this(), at};
@@ -323,8 +323,8 @@ bool TextRange::findForward(const std::string& want, bool matchCase, bool wholeW
                 }
             }
             if (offset >= end) continue;
-            if (!pieces.empty() && (lineEnds || enclosingBlock(pieces.back().text) != enclosingBlock(text))) hay += '\n';
-            pieces.push_back({text, offset, hay.size()});
+            if (!stretches.empty() && (lineEnds || enclosingBlock(stretches.back().text) != enclosingBlock(text))) hay += '\n';
+            stretches.push_back({text, offset, hay.size()});
             const std::string part = text->data().substr(offset, end - offset);
             hay += matchCase ? part : lower(part);
             node = limit.node.get() == text && bounded ? nullptr : node->nextInTree(&root);
