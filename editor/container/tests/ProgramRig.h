@@ -14,6 +14,9 @@
 
 #include "editor/container/frmScrivane.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace scrivane::container::testing {
@@ -39,6 +42,7 @@ struct Program {
     platform::ui::TestMessageLoop loop;
     std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
     Folder settings;
+    std::shared_ptr<platform::ui::ScriptedFileChooser> files = std::make_shared<platform::ui::ScriptedFileChooser>();
     std::unique_ptr<frmScrivane> form;
 
     explicit Program(ContainerOptions options) {
@@ -51,6 +55,7 @@ struct Program {
         ::setenv("TEMP", (settings.path / "temp").c_str(), 1);
         ScrivaneEnvironment env;
         env.prompt = prompt;
+        env.files = files;
         env.registry = std::make_shared<platform::win32::Registry>(settings.path);
         form = std::make_unique<frmScrivane>(loop, options, env);
     }
@@ -66,6 +71,12 @@ struct Program {
     bool openReady() {
         if (!form->Open()) return false;
         return loop.RunUntil([&] { return form->Editor().ReadySignalled(); }, loop.Now() + platform::ui::Millis(5000));
+    }
+    // The text of the first paragraph selected, as the user would with the mouse.
+    void selectFirstParagraph() {
+        auto dom = form->Editor().EditingHost()->Component()->DOM();
+        auto text = dom->getElementsByTagName("p").front()->firstChild()->shared_from_this();
+        dom->selection().setRange({text, 0}, {text, text->nodeLength()});
     }
     // The user presses the toolbar button of the command.
     void press(const std::string& command) {

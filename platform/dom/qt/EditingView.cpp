@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -47,8 +48,7 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
     copiedToken_ = Clipboard::instance().copied.connect([] { putOnDesktop(Clipboard::instance()); });
     displayToken_ = component_.DisplayChanged.connect([this] { refresh(); });
-    QString base = QString::fromStdString(component_.BaseURL());
-    page_->setHtml(QString::fromUtf8(editingPageShell()), base.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(base));
+    loadShell();
 }
 
 EditingView::~EditingView() {
@@ -79,18 +79,19 @@ void EditingView::push() {
     Document& doc = *component_.DOM();
     Element* body = doc.body();
     if (!body) return;
+    std::string base = followBase();
     MutationLog::Changes changes = log_->take();
     // The sheets are read again only where a change may have touched them: reading them walks
     // the whole document.
     std::string sheets = sheetsShown_;
-    if (changes.styles) sheets = jsonSheets(doc);
+    if (changes.styles || !base.empty() || shownSheetsChanged()) sheets = withShownSheets(jsonSheets(doc));
     std::string selection = selectionJson(*body, doc.selection().range());
     std::string display = displayScript(component_);
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
         display == displayShown_)
         return;
-    std::string script;
-    if (sheets != sheetsShown_) script = "scrvSheets(" + sheets + ");";
+    std::string script = std::move(base);
+    if (sheets != sheetsShown_) script += "scrvSheets(" + sheets + ");";
     if (display != displayShown_) script += display;
     const long n = ++pushed_;
     script += pushScript(n, *body, changes, selection);
@@ -128,6 +129,8 @@ void EditingView::fromPage(const std::string& message) {
         applied_ = drawn_ = pushed_;
         log_->markWhole();
         sheetsShown_.clear();
+        baseShown_.clear();
+        shownSheets_.clear();
         selectionShown_.clear();
         displayShown_.clear();
         push();
@@ -220,7 +223,25 @@ ElementPtr EditingView::clickedElement(const std::string& rest) {
     return std::static_pointer_cast<Element>(n->shared_from_this());
 }
 
-void EditingView::showEditorMenu(const QPoint& at) { component_.contextMenu(at.x(), at.y()); }
+// A right click outside the selection puts the caret where it was made, as the old component
+// did, and the menu is built once the model has that caret: its entries depend on what stands at
+// the selection (a misspelt word's suggestions). The page answers after the click's own handling,
+// so the menu follows its answer instead of waiting for it here.
+void EditingView::showEditorMenu(const QPoint& at) {
+    const QString script = QString::fromStdString(
+        "(function(x,y){var r=document.caretRangeFromPoint(x,y);if(!r)return '';var s=getSelection();"
+        "if(s.rangeCount){var c=s.getRangeAt(0);if(!c.collapsed&&c.isPointInRange(r.startContainer,r.startOffset))"
+        "return '';}s.collapse(r.startContainer,r.startOffset);return 'moved';})(" +
+        std::to_string(at.x()) + "," + std::to_string(at.y()) + ")");
+    QPointer<EditingView> self(this);
+    page_->runJavaScript(script, [self, at](const QVariant&) {
+        if (!self) return;
+        // The page reports its new selection before it answers a second script.
+        self->page_->runJavaScript(QStringLiteral("0"), [self, at](const QVariant&) {
+            if (self) self->component_.contextMenu(at.x(), at.y());
+        });
+    });
+}
 
 bool processEventsUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer timer;

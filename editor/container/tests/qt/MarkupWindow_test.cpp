@@ -9,7 +9,7 @@
 #include <string>
 
 #include "editor/container/tests/qt/ContainerTestFiles.h"
-#include "editor/container/tests/qt/OpenWindow.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
 
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Read;

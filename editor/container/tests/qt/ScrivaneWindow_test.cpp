@@ -52,7 +52,7 @@
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
-#include "editor/container/tests/qt/OpenWindow.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/customtags/CCustomTagFeature.h"
 #include "editor/customtags/frmCustomTagAttributes.h"
 #include "editor/customtags/frmCustomTagInsert.h"
@@ -77,7 +77,6 @@ using namespace scrivane::container;
 namespace {
 
 using scrivane::container::testing::Read;
-using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Runtime;
 
 // scrivane <page> as the program runs it: the page in a scratch folder of its own, the program's
@@ -351,6 +350,12 @@ TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
     }
 }
 
+namespace {
+
+using scrivane::container::testing::OpenWindow;
+
+}  // namespace
+
 // The everyday commands in the real window: a word selected in the page with the keyboard gets
 // a size and a colour from the lists, is indented and made a heading, cut and pasted elsewhere;
 // two undos take back the paste and the cut; the saved file holds exactly that.
@@ -622,14 +627,8 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
     ASSERT_NE(standard, nullptr);
     ASSERT_NE(edithtml, nullptr);
     // The dialog the hyperlink command loads, kept where the test can reach it.
-    frmHyperlink* link = nullptr;
-    auto& classes = CEditorClasses::Instance();
-    auto plugged = classes.HyperlinkDialog;
-    classes.HyperlinkDialog = [&](CFramework& framework) {
-        auto face = std::make_unique<HyperlinkDialogFace>(framework);
-        link = &face->Dialog();
-        return std::unique_ptr<IHyperlinkDialog>(std::move(face));
-    };
+    scrivane::container::testing::HyperlinkDialogCatch caught;
+    frmHyperlink*& link = caught.link;
 
     w.selectWord(w.wordAt("manual"));
     ASSERT_TRUE(w.until([&] { return w.selected() == "manual"; }));
@@ -642,7 +641,6 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
         link->cmdOk.UserClick();
     });
     w.click("insertbar", "cmdhyperlink");
-    classes.HyperlinkDialog = plugged;
     EXPECT_TRUE(linkShown);
     EXPECT_EQ(w.view->evaluate("document.querySelector('a[href]').getAttribute('href')"), "https://example.com/manual.html");
 

@@ -1,7 +1,8 @@
-// OpenWindow.h - the scrivane window over a page, opened as the user opens it, offscreen, with
-// the helpers a user's hands need: the bars' buttons and lists, a word's place in the page, a
-// word selected with the mouse and the keyboard.
+// ContainerTestWindow.h - the window of a page opened as the user opens it (scrivane page.html,
+// offscreen), with scripted message boxes and file dialogs and the helpers a user's hands need.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,26 +16,33 @@
 #include <string>
 #include <unistd.h>
 
+#include "editor/commands/frmHyperlink.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/foundation/EditorClasses.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/dom/qt/EditingView.h"
+#include "platform/ui/CommonDialog.h"
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtRuntime.h"
 #include "platform/ui/qt/ToolbarView.h"
+#include "platform/win32/Registry.h"
 
 namespace scrivane::container::testing {
+
+namespace fs = std::filesystem;
 
 // The window of a page opened as the user opens it, with the helpers a user's hands need.
 struct OpenWindow {
     platform::ui::qt::QtRuntime& rt = Runtime();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
-    std::filesystem::path page = folder / "page.html";
+    fs::path folder = fs::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
+    fs::path page = folder / "page.html";
     std::shared_ptr<platform::ui::qt::QtColorChooser> colors = std::make_shared<platform::ui::qt::QtColorChooser>();
     std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    std::shared_ptr<platform::ui::ScriptedFileChooser> files = std::make_shared<platform::ui::ScriptedFileChooser>();
     std::unique_ptr<frmScrivane> form;
     std::unique_ptr<ScrivaneWindow> window;
     platform::ui::qt::ToolbarView* bars = nullptr;
@@ -48,7 +56,7 @@ struct OpenWindow {
     explicit OpenWindow(const std::string& body, const std::string& head = "")
         : OpenWindow(File{"page.html", "<html><head><title>Page</title>" + head + "</head><body>" + body + "</body></html>"}) {}
     explicit OpenWindow(const File& file) : page(folder / file.name) {
-        std::filesystem::create_directories(folder);
+        fs::create_directories(folder);
         std::ofstream(page) << file.text;
         ContainerOptions options;
         options.document = page.string();
@@ -56,14 +64,12 @@ struct OpenWindow {
         ScrivaneEnvironment env;
         env.prompt = prompt;
         env.colors = colors;
+        env.files = files;
         env.fonts = rt.Fonts();
         env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
         form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
         window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
-        EXPECT_TRUE(form->Open());
-        form->Show();
-        EXPECT_TRUE(rt.Loop().RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
-                                       rt.Loop().Now() + platform::ui::Millis(20000)));
+        EXPECT_TRUE(OpenAndShow(rt.Loop(), *form, *window));
         window->WaitEditingInSync(10000);
         QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
         bars = host->findChild<platform::ui::qt::ToolbarView*>();
@@ -80,7 +86,7 @@ struct OpenWindow {
         window.reset();
         form.reset();
         std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        fs::remove_all(folder, ec);
     }
     platform::dom::Document& dom() { return *form->Editor().EditingHost()->Component()->DOM(); }
     bool until(const std::function<bool()>& done, int ms = 5000) {
@@ -145,6 +151,21 @@ struct OpenWindow {
         auto range = dom().selection().createRange();
         return range ? range->text() : std::string();
     }
+};
+
+
+// While it lives, the hyperlink dialog the link command loads is kept where the test can reach it.
+struct HyperlinkDialogCatch {
+    frmHyperlink* link = nullptr;
+    std::function<std::unique_ptr<IHyperlinkDialog>(CFramework&)> plugged = CEditorClasses::Instance().HyperlinkDialog;
+    HyperlinkDialogCatch() {
+        CEditorClasses::Instance().HyperlinkDialog = [this](CFramework& framework) {
+            auto face = std::make_unique<HyperlinkDialogFace>(framework);
+            link = &face->Dialog();
+            return std::unique_ptr<IHyperlinkDialog>(std::move(face));
+        };
+    }
+    ~HyperlinkDialogCatch() { CEditorClasses::Instance().HyperlinkDialog = plugged; }
 };
 
 }  // namespace scrivane::container::testing
