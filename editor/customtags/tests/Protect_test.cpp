@@ -291,6 +291,10 @@ TEST(Protect, FoundByFuzzing) {
         {1, std::string("<x a=\"1\0\">y</x>", 14), std::string("<x a=\"1\0\">y</x>", 14)},
         {3, "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>", "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>"},
         {0, "</i=>><//i=>>", "</i=>><//i=>>"},
+        // The listed attribute text closes up the blanks before an "=" ("a=x/= y =>z" lists as
+        // "a=x/= y=>z"): rebuilt from it, the tag ends elsewhere to the scanner, so it stays.
+        {0, "<mytag a=x/= y =>z>w", "<mytag a=x/= y =>z>w"},
+        {3, "<m =>/=\n\xe0\n=>>", "<m =>/=\n\xe0\n=>>"},
         {1, "<BODY>  <!bject><x>y</x>", "<!bject><x>y</x>"},
         // A tag left as written, whose attribute text the attribute reader would read on into the
         // placeholder after it (control characters are blanks to the scanner only).
