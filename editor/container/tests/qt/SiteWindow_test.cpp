@@ -1,7 +1,10 @@
 // SiteWindow_test.cpp - a page of a site served by the real vorpix-web, edited in the real
-// scrivane window. A picture inserted from disk is uploaded to the site when the page is saved,
-// and the page then names it by its address there. And the page's pictures: its relative, server-relative and local pictures and its linked style sheet
-// are drawn, and the page is framed by the sheet it is shown with; each is read from the host once.
+// scrivane window. The page's relative, server-relative and local pictures and its linked style
+// sheet are drawn, and the page is framed by the sheet it is shown with; each is read from the
+// host once. The picture dialog lists the site's pictures, and one chosen there is named by its
+// address on the site. A picture inserted from disk is uploaded to the site when the page is
+// saved, and the page then names it by its address there; when the site no longer knows the
+// session at that moment, nothing is uploaded and the page keeps its pictures as local files.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -9,10 +12,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 #include <httplib.h>
 
@@ -23,6 +29,7 @@
 #include "editor/media/UploadFileDlg.h"
 #include "editor/media/frmInternalSelectMediaFile.h"
 #include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/Snapshot.h"
 #include "platform/ui/qt/ToolbarView.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
@@ -62,6 +69,55 @@ int requestsFor(const std::string& log, const std::string& path) {
     return static_cast<int>(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
 }
 
+// The options of a page of the served demo, edited for its site 01 by the administrator sa.
+ContainerOptions SitePage(const SiteUnderTest& site, const fs::path& page) {
+    ContainerOptions options;
+    options.document = page.string();
+    options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
+    options.baseURL = site.origin() + "/" + page.filename().string();
+    options.site = site.origin();
+    options.siteCode = "01";
+    options.user = "sa";
+    options.password = "demo";
+    return options;
+}
+
+platform::ui::qt::ToolbarView* Toolbar(frmScrivane& form) {
+    auto* bar = form.Editor().ToolbarControl();
+    auto* toolbar = Runtime().Loop().ViewOf(form).widgetOf(*bar)->findChild<platform::ui::qt::ToolbarView*>();
+    if (toolbar) toolbar->rebuild();
+    return toolbar;
+}
+
+// The toolbar's Picture button clicked, and `act` done in the picture dialog once it is in front;
+// true once the dialog has closed again.
+bool InPictureDialog(frmScrivane& form, CMediaUpload& media, std::function<void(frmInternalSelectMediaFile&)> act) {
+    auto& rt = Runtime();
+    bool acted = false;
+    WhenShown<frmInternalSelectMediaFile>(rt.Loop(), [&] { return media.PictureDialog(); },
+                                          [&](frmInternalSelectMediaFile& dialog) {
+                                              acted = true;
+                                              act(dialog);
+                                          });
+    QTest::mouseClick(Toolbar(form)->widgetOf("mediabar", "cmdmfumedia"), Qt::LeftButton);
+    return rt.Loop().RunUntil([&] { return acted && !media.DialogBusy(); }, rt.Loop().Now() + platform::ui::Millis(60000));
+}
+
+// The Save button clicked; true once the page is saved.
+bool SavedWithTheButton(frmScrivane& form) {
+    auto& rt = Runtime();
+    const int before = form.Saves();
+    QTest::mouseClick(Toolbar(form)->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+    return rt.Loop().RunUntil([&] { return form.Saves() > before; }, rt.Loop().Now() + platform::ui::Millis(30000));
+}
+
+// The names in a folder of the host, sorted.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 }  // namespace
 
 TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem) {
@@ -117,6 +173,17 @@ TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem)
     EXPECT_EQ(Read(page), html);
 }
 
+// In the picture dialog the user picks the file with "Select New File", titles it, and OKs.
+void PictureFromDisk(frmInternalSelectMediaFile& dialog, const std::string& title) {
+    auto& rt = Runtime();
+    auto& view = rt.Loop().ViewOf(dialog);
+    QTest::mouseClick(view.widgetOf(dialog.SelectRemoteExternal), Qt::LeftButton);
+    rt.Loop().RunUntil([&] { return !dialog.ImagePreview.Busy(); }, rt.Loop().Now() + platform::ui::Millis(15000));
+    dialog.SelectedFileTitle.SetFocus();
+    QTest::keyClicks(view.widgetOf(dialog.SelectedFileTitle), QString::fromStdString(title));
+    QTest::mouseClick(view.widgetOf(dialog.cmdOK), Qt::LeftButton);
+}
+
 TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     SiteUnderTest site("site-upload");
     ASSERT_TRUE(site.started()) << site.log();
@@ -126,14 +193,6 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     const fs::path page = site.webRoot() / "visit.html";
     std::ofstream(page) << "<html><head><title>Visit</title></head><body><p>Our harbour.</p></body></html>";
 
-    ContainerOptions options;
-    options.document = page.string();
-    options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-    options.baseURL = site.origin() + "/visit.html";
-    options.site = site.origin();
-    options.siteCode = "01";
-    options.user = "sa";
-    options.password = "demo";
     ScrivaneEnvironment env;
     auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
     prompt->answer(platform::ui::button::OK);  // "About to upload files to the server..."
@@ -142,32 +201,13 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     files->answer(photo.string());
     env.files = files;
     env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
-    frmScrivane form(rt.Loop(), options, env);
+    frmScrivane form(rt.Loop(), SitePage(site, page), env);
     ScrivaneWindow window(rt.Loop(), form);
     ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
     auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
     ASSERT_NE(media, nullptr);
 
-    // In the picture dialog the user picks the file with "Select New File", titles it, and OKs.
-    bool acted = false;
-    WhenShown<frmInternalSelectMediaFile>(
-        rt.Loop(), [&] { return media->PictureDialog(); },
-        [&](frmInternalSelectMediaFile& dialog) {
-            acted = true;
-            auto& view = rt.Loop().ViewOf(dialog);
-            QTest::mouseClick(view.widgetOf(dialog.SelectRemoteExternal), Qt::LeftButton);
-            rt.Loop().RunUntil([&] { return !dialog.ImagePreview.Busy(); }, rt.Loop().Now() + platform::ui::Millis(15000));
-            dialog.SelectedFileTitle.SetFocus();
-            QTest::keyClicks(view.widgetOf(dialog.SelectedFileTitle), "The harbour");
-            QTest::mouseClick(view.widgetOf(dialog.cmdOK), Qt::LeftButton);
-        });
-    auto* bar = form.Editor().ToolbarControl();
-    auto* toolbar = rt.Loop().ViewOf(form).widgetOf(*bar)->findChild<platform::ui::qt::ToolbarView*>();
-    ASSERT_NE(toolbar, nullptr);
-    toolbar->rebuild();
-    QTest::mouseClick(toolbar->widgetOf("mediabar", "cmdmfumedia"), Qt::LeftButton);
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return acted && !media->DialogBusy(); },
-                                   rt.Loop().Now() + platform::ui::Millis(60000)));
+    ASSERT_TRUE(InPictureDialog(form, *media, [](frmInternalSelectMediaFile& dialog) { PictureFromDisk(dialog, "The harbour"); }));
     EXPECT_EQ(files->shown().size(), 1u) << "Select New File opens the file browser";
     const std::string body = form.Editor().getBodyHTML();
     // Until the page is saved the picture is the file on the disk, named by its file address.
@@ -183,10 +223,7 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
             for (int i = 0; i < list.listFileSelection.ListCount(); ++i) listed.push_back(list.listFileSelection.List(i));
             QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton);
         });
-    toolbar->rebuild();
-    QTest::mouseClick(toolbar->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(30000)))
-        << form.LastError();
+    ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();
     EXPECT_EQ(listed.size(), 1u);
 
     // The host holds the file in the site's picture folder, the saved page names it by its
@@ -208,6 +245,161 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     EXPECT_EQ(picture->body, Read(photo));
     window.WaitEditingInSync(10000);
     EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-upload-saved")));
+    EXPECT_EQ(prompt->shown().size(), 1u) << "only the upload's own question";
+    form.Unload();
+}
+
+// The picture dialog offers the site's pictures; the one the user clicks in the list is put into
+// the page by its address on the site, with its size, and saving uploads nothing.
+TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsAddress) {
+    SiteUnderTest site("site-picture-list");
+    ASSERT_TRUE(site.started()) << site.log();
+    auto& rt = Runtime();
+    const fs::path page = site.webRoot() / "coast.html";
+    std::ofstream(page) << "<html><head><title>Coast</title></head><body><p>The coast.</p></body></html>";
+    ScrivaneEnvironment env;
+    auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    env.prompt = prompt;
+    env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
+    frmScrivane form(rt.Loop(), SitePage(site, page), env);
+    ScrivaneWindow window(rt.Loop(), form);
+    ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
+    auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
+    ASSERT_NE(media, nullptr);
+
+    std::vector<std::string> listed;
+    std::string location;
+    ASSERT_TRUE(InPictureDialog(form, *media, [&](frmInternalSelectMediaFile& dialog) {
+        auto& view = rt.Loop().ViewOf(dialog);
+        auto* list = static_cast<QComboBox*>(view.widgetOf(dialog.ImageList));
+        ASSERT_TRUE(list->isVisible());
+        EXPECT_TRUE(view.widgetOf(dialog.LabelImages)->isVisible()) << "the list is labelled";
+        // The list opens from its arrow, as a mouse opens it, and shows the site's pictures.
+        QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() - 6, list->height() / 2));
+        QAbstractItemView* popup = list->view();
+        ASSERT_TRUE(rt.Loop().RunUntil([&] { return popup->isVisible(); }, rt.Loop().Now() + platform::ui::Millis(10000)));
+        for (int i = 0; i < list->count(); ++i) listed.push_back(list->itemText(i).toStdString());
+        const int lighthouse = list->findText("Lighthouse");
+        ASSERT_GE(lighthouse, 0);
+        // The open list takes a click only once a double click's time has passed since it opened.
+        rt.Loop().RunUntil([] { return false; }, rt.Loop().Now() + platform::ui::Millis(QApplication::doubleClickInterval() + 100));
+        EXPECT_TRUE(popup->window()->grab().save(QString::fromStdString(snapshot("scrivane-picture-site-list"))));
+        const QPoint at = popup->visualRect(popup->model()->index(lighthouse, 0)).center();
+        QTest::mouseMove(popup->viewport(), at);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(rt.Loop().RunUntil([&] { return !popup->isVisible(); }, rt.Loop().Now() + platform::ui::Millis(10000)));
+        location = dialog.SelectedFilePath.Text();
+        // The preview shows the site's picture, fetched from the site.
+        QTest::mouseClick(view.widgetOf(dialog.ClickForPreviewLabel), Qt::LeftButton);
+        EXPECT_TRUE(rt.Loop().RunUntil(
+            [&] {
+                return dialog.ImagePreview.LocationURL() != "about:blank" && !dialog.WaitingForBrowser() &&
+                       !dialog.RefreshPending() && !dialog.ImagePreview.Busy();
+            },
+            rt.Loop().Now() + platform::ui::Millis(15000)));
+        const auto shot = platform::ui::qt::RenderFormToPng(rt.Loop(), dialog, snapshot("scrivane-picture-site-chosen"));
+        EXPECT_FALSE(shot.blank);
+        EXPECT_GT(pixelsOf(QImage(QString::fromStdString(snapshot("scrivane-picture-site-chosen"))), QColor(210, 30, 30)), 100)
+            << "the lighthouse's red bands in the preview";
+        QTest::mouseClick(view.widgetOf(dialog.cmdOK), Qt::LeftButton);
+    }));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Harbour", "Lighthouse"}));
+    EXPECT_EQ(location, "/images/01/001/lighthouse.png");
+
+    ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();
+    const std::string saved = Read(page);
+    const std::string tag =
+        "<body><img src=\"/images/01/001/lighthouse.png\" border=\"0\" alt=\"\" width=\"40\" height=\"64\"> \r\n\r\n<p>The coast.</p>";
+    EXPECT_NE(saved.find(tag), std::string::npos) << saved;
+    EXPECT_TRUE(prompt->shown().empty()) << prompt->shown()[0].prompt;
+    EXPECT_EQ(NamesIn(site.webRoot() / "images" / "01"), (std::vector<std::string>{"001", "dot.gif", "harbour.png"}));
+    window.WaitEditingInSync(10000);
+    EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-picture-site-saved")));
+    form.Unload();
+}
+
+// The site forgets the session (it restarted) before the save or while the page's pictures go up:
+// nothing reaches the host, the page is saved with its pictures still the files of this computer,
+// and a message says why and what to do; opened again with a new login, the save uploads them.
+TEST(SiteWindow, WhenTheSiteNoLongerKnowsTheSessionASaveUploadsNothingAndSaysSo) {
+    SiteUnderTest site("site-session-gone");
+    ASSERT_TRUE(site.started()) << site.log();
+    auto& rt = Runtime();
+    const fs::path quay = site.folder() / "disk" / "quay.png", pier = site.folder() / "disk" / "pier.png";
+    site.picture(quay, QColor(30, 160, 30), 32);
+    site.picture(pier, QColor(160, 30, 160), 32);
+    const fs::path page = site.webRoot() / "harbour-walk.html";
+    const std::vector<std::string> demoPictures = NamesIn(site.webRoot() / "images" / "01");
+    const std::string notice =
+        "The page was saved, but its pictures were not uploaded. The site " + site.origin() +
+        " no longer knows the administrator's session (it expired or was ended, or the site was restarted): log in "
+        "again at " + site.origin() + "/vorpix/login.asp. The pictures stay in the page as files of this computer: "
+        "open the page again with that login and save it to upload them.";
+    struct Case {
+        const char* when;
+        bool duringUpload;
+    } cases[] = {{"restarted before the save", false}, {"restarted while the pictures go up", true}};
+    for (const auto& c : cases) {
+        std::ofstream(page) << "<html><head><title>Walk</title></head><body><p><img src=\"file://" << quay.string()
+                            << "\"> <img src=\"file://" << pier.string() << "\"></p></body></html>";
+        ScrivaneEnvironment env;
+        auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+        env.prompt = prompt;
+        env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
+        frmScrivane form(rt.Loop(), SitePage(site, page), env);
+        ScrivaneWindow window(rt.Loop(), form);
+        ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << c.when << ": " << form.LastError();
+        auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
+        ASSERT_NE(media, nullptr);
+        window.WaitEditingInSync(10000);
+        bool restarted = false;
+        if (c.duringUpload) {
+            // The user answers the upload's list with Upload Now just after the site restarted.
+            WhenShown<UploadFileDlg>(
+                rt.Loop(), [&] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
+                [&](UploadFileDlg& list) {
+                    restarted = site.restart();
+                    QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton);
+                });
+        } else {
+            restarted = site.restart();
+        }
+        ASSERT_TRUE(SavedWithTheButton(form)) << c.when << ": " << form.LastError();
+        ASSERT_TRUE(restarted) << c.when << ": " << site.log();
+        if (!c.duringUpload) {
+            EXPECT_EQ(media->UploadService()->SelectionDialog(), nullptr) << c.when << ": a session known gone asks nothing";
+        }
+        ASSERT_FALSE(prompt->shown().empty()) << c.when;
+        EXPECT_EQ(prompt->shown().back().prompt, notice) << c.when;
+        const std::string saved = Read(page);
+        EXPECT_NE(saved.find("<img src=\"file://" + quay.string() + "\">"), std::string::npos) << c.when << saved;
+        EXPECT_NE(saved.find("<img src=\"file://" + pier.string() + "\">"), std::string::npos) << c.when << saved;
+        EXPECT_EQ(saved.find("/images/"), std::string::npos) << c.when << saved;
+        EXPECT_EQ(NamesIn(site.webRoot() / "images" / "01"), demoPictures) << c.when << ": nothing, not even a part, is stored";
+        if (c.duringUpload) {
+            window.WaitEditingInSync(10000);
+            EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-session-gone")));
+        }
+        form.Unload();
+    }
+
+    // Opened again with a new login, the save uploads both, and the page names them on the site.
+    ScrivaneEnvironment env;
+    auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    env.prompt = prompt;
+    env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
+    frmScrivane form(rt.Loop(), SitePage(site, page), env);
+    ScrivaneWindow window(rt.Loop(), form);
+    ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
+    auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
+    WhenShown<UploadFileDlg>(
+        rt.Loop(), [&] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
+        [&](UploadFileDlg& list) { QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton); });
+    ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();
+    const std::string saved = Read(page);
+    EXPECT_NE(saved.find("<img src=\"/images/01/quay.png\"> <img src=\"/images/01/pier.png\">"), std::string::npos) << saved;
+    EXPECT_EQ(Read(site.webRoot() / "images" / "01" / "quay.png"), Read(quay));
+    EXPECT_EQ(Read(site.webRoot() / "images" / "01" / "pier.png"), Read(pier));
     form.Unload();
 }
 
