@@ -404,8 +404,8 @@ TEST(SiteWindow, WhenTheSiteNoLongerKnowsTheSessionASaveUploadsNothingAndSaysSo)
 }
 
 // A wrong password is said plainly and the window does not open; so is a session the site
-// does not know (an expired one).
-TEST(SiteWindow, AWrongPasswordOrAnUnknownSessionIsSaidPlainly) {
+// does not know (an expired one), and a site code that names no site there.
+TEST(SiteWindow, AWrongPasswordAnUnknownSessionOrNoSuchSiteIsSaidPlainly) {
     SiteUnderTest site("site-refused");
     ASSERT_TRUE(site.started()) << site.log();
     auto& rt = Runtime();
@@ -413,9 +413,11 @@ TEST(SiteWindow, AWrongPasswordOrAnUnknownSessionIsSaidPlainly) {
     std::ofstream(page) << "<html><body><p>x</p></body></html>";
     struct Case {
         std::string user, password, session, message;
+        std::string siteCode = "";
     };
     const std::vector<Case> cases = {
         {"sa", "wrong", "", "The site " + site.origin() + " refused the login of sa: The name or the password was not right."},
+        {"sa", "demo", "", "The site " + site.origin() + " has no site with the code 07.", "07"},
         {"", "", "0123456789abcdef0123456789abcdef",
          "The session given is no administrator's session on " + site.origin() + " (it may have expired): log in again at " +
              site.origin() + "/vorpix/login.asp."},
@@ -427,6 +429,7 @@ TEST(SiteWindow, AWrongPasswordOrAnUnknownSessionIsSaidPlainly) {
         options.user = c.user;
         options.password = c.password;
         options.session = c.session;
+        options.siteCode = c.siteCode;
         ScrivaneEnvironment env;
         auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
         env.prompt = prompt;
