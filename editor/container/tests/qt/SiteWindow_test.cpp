@@ -111,6 +111,43 @@ bool SavedWithTheButton(frmScrivane& form) {
     return rt.Loop().RunUntil([&] { return form.Saves() > before; }, rt.Loop().Now() + platform::ui::Millis(30000));
 }
 
+// The scrivane window over a page of the site, with the prompt and file chooser it answers through.
+struct SiteWindowUnderTest {
+    SiteWindowUnderTest(const SiteUnderTest& site, ContainerOptions options)
+        : form(Runtime().Loop(), std::move(options), Environment(site)), window(Runtime().Loop(), form) {}
+    // Opened and shown; the media feature is then at hand.
+    bool Open() {
+        if (!OpenAndShow(Runtime().Loop(), form, window)) return false;
+        media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
+        return media != nullptr;
+    }
+    // When the upload's list of the page's local files is shown: `before`, then Upload Now.
+    void UploadNowWhenListed(std::function<void(UploadFileDlg&)> before = {}) {
+        auto& rt = Runtime();
+        WhenShown<UploadFileDlg>(
+            rt.Loop(), [this] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
+            [&rt, before](UploadFileDlg& list) {
+                if (before) before(list);
+                QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton);
+            });
+    }
+
+    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    std::shared_ptr<platform::ui::ScriptedFileChooser> files = std::make_shared<platform::ui::ScriptedFileChooser>();
+    frmScrivane form;
+    ScrivaneWindow window;
+    std::shared_ptr<CMediaUpload> media;
+
+private:
+    ScrivaneEnvironment Environment(const SiteUnderTest& site) {
+        ScrivaneEnvironment env;
+        env.prompt = prompt;
+        env.files = files;
+        env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
+        return env;
+    }
+};
+
 // The names in a folder of the host, sorted.
 std::vector<std::string> NamesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -187,28 +224,20 @@ void PictureFromDisk(frmInternalSelectMediaFile& dialog, const std::string& titl
 TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     SiteUnderTest site("site-upload");
     ASSERT_TRUE(site.started()) << site.log();
-    auto& rt = Runtime();
+    Runtime();  // the Qt runtime first: the pictures are drawn with it
     const fs::path photo = site.folder() / "disk" / "harbour-photo.png";
     site.picture(photo, QColor(200, 30, 30), 48);
     const fs::path page = site.webRoot() / "visit.html";
     std::ofstream(page) << "<html><head><title>Visit</title></head><body><p>Our harbour.</p></body></html>";
 
-    ScrivaneEnvironment env;
-    auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    prompt->answer(platform::ui::button::OK);  // "About to upload files to the server..."
-    env.prompt = prompt;
-    auto files = std::make_shared<platform::ui::ScriptedFileChooser>();
-    files->answer(photo.string());
-    env.files = files;
-    env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
-    frmScrivane form(rt.Loop(), SitePage(site, page), env);
-    ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
-    auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
-    ASSERT_NE(media, nullptr);
-
-    ASSERT_TRUE(InPictureDialog(form, *media, [](frmInternalSelectMediaFile& dialog) { PictureFromDisk(dialog, "The harbour"); }));
-    EXPECT_EQ(files->shown().size(), 1u) << "Select New File opens the file browser";
+    SiteWindowUnderTest w(site, SitePage(site, page));
+    w.prompt->answer(platform::ui::button::OK);  // "About to upload files to the server..."
+    w.files->answer(photo.string());
+    ASSERT_TRUE(w.Open()) << w.form.LastError();
+    auto& form = w.form;
+    auto& window = w.window;
+    ASSERT_TRUE(InPictureDialog(form, *w.media, [](frmInternalSelectMediaFile& dialog) { PictureFromDisk(dialog, "The harbour"); }));
+    EXPECT_EQ(w.files->shown().size(), 1u) << "Select New File opens the file browser";
     const std::string body = form.Editor().getBodyHTML();
     // Until the page is saved the picture is the file on the disk, named by its file address.
     EXPECT_NE(body.find("<img src=\"file://" + photo.string() + "\""), std::string::npos) << body;
@@ -217,12 +246,9 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
 
     // Save: the upload's list of the page's local files comes first; the user uploads them.
     std::vector<std::string> listed;
-    WhenShown<UploadFileDlg>(
-        rt.Loop(), [&] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
-        [&](UploadFileDlg& list) {
-            for (int i = 0; i < list.listFileSelection.ListCount(); ++i) listed.push_back(list.listFileSelection.List(i));
-            QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton);
-        });
+    w.UploadNowWhenListed([&](UploadFileDlg& list) {
+        for (int i = 0; i < list.listFileSelection.ListCount(); ++i) listed.push_back(list.listFileSelection.List(i));
+    });
     ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();
     EXPECT_EQ(listed.size(), 1u);
 
@@ -245,7 +271,7 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     EXPECT_EQ(picture->body, Read(photo));
     window.WaitEditingInSync(10000);
     EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-upload-saved")));
-    EXPECT_EQ(prompt->shown().size(), 1u) << "only the upload's own question";
+    EXPECT_EQ(w.prompt->shown().size(), 1u) << "only the upload's own question";
     form.Unload();
 }
 
@@ -257,19 +283,13 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
     auto& rt = Runtime();
     const fs::path page = site.webRoot() / "coast.html";
     std::ofstream(page) << "<html><head><title>Coast</title></head><body><p>The coast.</p></body></html>";
-    ScrivaneEnvironment env;
-    auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    env.prompt = prompt;
-    env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
-    frmScrivane form(rt.Loop(), SitePage(site, page), env);
-    ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
-    auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
-    ASSERT_NE(media, nullptr);
+    SiteWindowUnderTest w(site, SitePage(site, page));
+    ASSERT_TRUE(w.Open()) << w.form.LastError();
+    auto& form = w.form;
 
     std::vector<std::string> listed;
     std::string location;
-    ASSERT_TRUE(InPictureDialog(form, *media, [&](frmInternalSelectMediaFile& dialog) {
+    ASSERT_TRUE(InPictureDialog(form, *w.media, [&](frmInternalSelectMediaFile& dialog) {
         auto& view = rt.Loop().ViewOf(dialog);
         auto* list = static_cast<QComboBox*>(view.widgetOf(dialog.ImageList));
         ASSERT_TRUE(list->isVisible());
@@ -311,10 +331,10 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
     const std::string tag =
         "<body><img src=\"/images/01/001/lighthouse.png\" border=\"0\" alt=\"\" width=\"40\" height=\"64\"> \r\n\r\n<p>The coast.</p>";
     EXPECT_NE(saved.find(tag), std::string::npos) << saved;
-    EXPECT_TRUE(prompt->shown().empty()) << prompt->shown()[0].prompt;
+    EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown()[0].prompt;
     EXPECT_EQ(NamesIn(site.webRoot() / "images" / "01"), (std::vector<std::string>{"001", "dot.gif", "harbour.png"}));
-    window.WaitEditingInSync(10000);
-    EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-picture-site-saved")));
+    w.window.WaitEditingInSync(10000);
+    EXPECT_TRUE(w.window.RenderToPng(snapshot("scrivane-picture-site-saved")));
     form.Unload();
 }
 
@@ -324,7 +344,7 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
 TEST(SiteWindow, WhenTheSiteNoLongerKnowsTheSessionASaveUploadsNothingAndSaysSo) {
     SiteUnderTest site("site-session-gone");
     ASSERT_TRUE(site.started()) << site.log();
-    auto& rt = Runtime();
+    Runtime();  // the Qt runtime first: the pictures are drawn with it
     const fs::path quay = site.folder() / "disk" / "quay.png", pier = site.folder() / "disk" / "pier.png";
     site.picture(quay, QColor(30, 160, 30), 32);
     site.picture(pier, QColor(160, 30, 160), 32);
@@ -342,65 +362,46 @@ TEST(SiteWindow, WhenTheSiteNoLongerKnowsTheSessionASaveUploadsNothingAndSaysSo)
     for (const auto& c : cases) {
         std::ofstream(page) << "<html><head><title>Walk</title></head><body><p><img src=\"file://" << quay.string()
                             << "\"> <img src=\"file://" << pier.string() << "\"></p></body></html>";
-        ScrivaneEnvironment env;
-        auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-        env.prompt = prompt;
-        env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
-        frmScrivane form(rt.Loop(), SitePage(site, page), env);
-        ScrivaneWindow window(rt.Loop(), form);
-        ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << c.when << ": " << form.LastError();
-        auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
-        ASSERT_NE(media, nullptr);
-        window.WaitEditingInSync(10000);
+        SiteWindowUnderTest w(site, SitePage(site, page));
+        ASSERT_TRUE(w.Open()) << c.when << ": " << w.form.LastError();
+        auto& form = w.form;
+        w.window.WaitEditingInSync(10000);
         bool restarted = false;
         if (c.duringUpload) {
             // The user answers the upload's list with Upload Now just after the site restarted.
-            WhenShown<UploadFileDlg>(
-                rt.Loop(), [&] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
-                [&](UploadFileDlg& list) {
-                    restarted = site.restart();
-                    QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton);
-                });
+            w.UploadNowWhenListed([&](UploadFileDlg&) { restarted = site.restart(); });
         } else {
             restarted = site.restart();
         }
         ASSERT_TRUE(SavedWithTheButton(form)) << c.when << ": " << form.LastError();
         ASSERT_TRUE(restarted) << c.when << ": " << site.log();
         if (!c.duringUpload) {
-            EXPECT_EQ(media->UploadService()->SelectionDialog(), nullptr) << c.when << ": a session known gone asks nothing";
+            EXPECT_EQ(w.media->UploadService()->SelectionDialog(), nullptr) << c.when << ": a session known gone asks nothing";
         }
-        ASSERT_FALSE(prompt->shown().empty()) << c.when;
-        EXPECT_EQ(prompt->shown().back().prompt, notice) << c.when;
+        ASSERT_FALSE(w.prompt->shown().empty()) << c.when;
+        EXPECT_EQ(w.prompt->shown().back().prompt, notice) << c.when;
         const std::string saved = Read(page);
         EXPECT_NE(saved.find("<img src=\"file://" + quay.string() + "\">"), std::string::npos) << c.when << saved;
         EXPECT_NE(saved.find("<img src=\"file://" + pier.string() + "\">"), std::string::npos) << c.when << saved;
         EXPECT_EQ(saved.find("/images/"), std::string::npos) << c.when << saved;
         EXPECT_EQ(NamesIn(site.webRoot() / "images" / "01"), demoPictures) << c.when << ": nothing, not even a part, is stored";
         if (c.duringUpload) {
-            window.WaitEditingInSync(10000);
-            EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-session-gone")));
+            w.window.WaitEditingInSync(10000);
+            EXPECT_TRUE(w.window.RenderToPng(snapshot("scrivane-site-session-gone")));
         }
         form.Unload();
     }
 
     // Opened again with a new login, the save uploads both, and the page names them on the site.
-    ScrivaneEnvironment env;
-    auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    env.prompt = prompt;
-    env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
-    frmScrivane form(rt.Loop(), SitePage(site, page), env);
-    ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
-    auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
-    WhenShown<UploadFileDlg>(
-        rt.Loop(), [&] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
-        [&](UploadFileDlg& list) { QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton); });
-    ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();
+    SiteWindowUnderTest w(site, SitePage(site, page));
+    ASSERT_TRUE(w.Open()) << w.form.LastError();
+    w.UploadNowWhenListed();
+    ASSERT_TRUE(SavedWithTheButton(w.form)) << w.form.LastError();
     const std::string saved = Read(page);
     EXPECT_NE(saved.find("<img src=\"/images/01/quay.png\"> <img src=\"/images/01/pier.png\">"), std::string::npos) << saved;
     EXPECT_EQ(Read(site.webRoot() / "images" / "01" / "quay.png"), Read(quay));
     EXPECT_EQ(Read(site.webRoot() / "images" / "01" / "pier.png"), Read(pier));
-    form.Unload();
+    w.form.Unload();
 }
 
 // A wrong password is said plainly and the window does not open; so is a session the site
