@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/EditingKeys.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/PromptCommands.h"
 #include "platform/dom/RangeEdit.h"
@@ -507,38 +508,33 @@ void EditingComponent::typeText(std::string_view text) {
 
 void EditingComponent::pressKey(KeyEvent key) {
     onkeydown.raise(key);
-    if (key.returnValue && !browseMode_) {
-        Document& d = *document_;
-        Range& r = d.selection().range();
-        if (key.keyCode == 13) {
-            typing_ = false;
-            takeOutside();
-            SelectionPlace before = selectionPlace();
-            if (key.shiftKey) {
-                deleteContents(r);
-                auto br = d.createElement("br");
-                BoundaryPoint after = insertNodesAt(r.start, {br});
-                d.selection().setRange(after, after);
-            } else {
-                d.execCommand("InsertParagraph");
-            }
-            keepStep(std::move(before));
-        } else if (key.keyCode == 8 || key.keyCode == 46) {
-            typing_ = false;
-            if (key.keyCode == 8 && r.collapsed() && d.selection().kind() != SelectionType::Control && d.body()) {
-                BoundaryPoint s = r.start;
-                if (stepBackward(s, *d.body())) d.selection().setRange(s, r.end);
-            }
-            if (d.queryCommandEnabled("Delete")) {
-                takeOutside();
-                SelectionPlace before = selectionPlace();
-                d.execCommand("Delete");
-                keepStep(std::move(before));
-            }
-        }
-    }
+    if (key.returnValue && !browseMode_) editingKey(key);
     onkeyup.raise(key);
     StateChanged.raise();
+}
+
+void EditingComponent::editingKey(const KeyEvent& key) {
+    Document& d = *document_;
+    const bool plain = !key.ctrlKey && !key.altKey;
+    std::function<bool()> run;
+    switch (key.keyCode) {
+    case 13: run = [&] { return keys::enter(d, key.shiftKey); }; break;
+    case 8:
+        if (plain) run = [&] { return keys::backspace(d); };
+        break;
+    case 46:
+        if (plain) run = [&] { return keys::deleteForward(d); };
+        break;
+    case 9:
+        if (plain) run = [&] { return keys::tab(d, key.shiftKey); };
+        break;
+    default: break;
+    }
+    if (!run) return;
+    typing_ = false;
+    takeOutside();
+    SelectionPlace before = selectionPlace();
+    if (!run() || !keepStep(std::move(before))) takeOutside();
 }
 
 void EditingComponent::click(const ElementPtr& element, bool doubleClick) {

@@ -120,8 +120,9 @@ public:
     std::int32_t QueryStatus(std::int32_t id);
 
     // The user's actions, from the editing view or a test: typed text at the selection (one undo
-    // step per run of typing), a key (raises onkeydown, then handles Enter, Backspace and Delete
-    // unless returnValue was cleared, then onkeyup), a click on an element and a context menu.
+    // step per run of typing), a key (raises onkeydown, then, unless returnValue was cleared,
+    // runs the editing keys of EditingKeys.h - Enter, Backspace, Delete, Tab - each one undo step,
+    // then raises onkeyup), a click on an element and a context menu.
     void typeText(std::string_view text);
     void pressKey(KeyEvent key);
     void click(const ElementPtr& element, bool doubleClick = false);
@@ -188,6 +189,7 @@ private:
     // Runs a command that asks through the prompts; false for any other.
     bool runPrompt(std::int32_t id, const platform::com::Variant& argument);
     bool allowedReadOnly(std::int32_t id) const;
+    void editingKey(const KeyEvent& key);
 
     std::shared_ptr<Document> document_ = Document::create();
     std::string baseURL_;
