@@ -149,6 +149,7 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
     redo_.clear();
     typing_ = false;
     dirty_ = false;
+    ++documentsSet_;
     DocumentComplete.raise();
     StateChanged.raise();
 }

@@ -140,6 +140,9 @@ public:
     void setPrompts(EditingPrompts* prompts) { prompts_ = prompts; }
     EditingPrompts* prompts() const { return prompts_; }
 
+    // Counts the documents set or loaded: a view shows a new one from its top.
+    std::uint64_t DocumentsSet() const { return documentsSet_; }
+
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
 
@@ -204,6 +207,7 @@ private:
     mutable std::string html_;
     mutable bool htmlKept_ = false;
     mutable std::uint64_t htmlAt_ = 0;
+    std::uint64_t documentsSet_ = 0;
     bool typing_ = false;   // the last undo step is a run of typing still going on
     std::vector<std::size_t> typedAt_;  // where that run left the caret
     bool restoring_ = false;
