@@ -21,6 +21,12 @@ constexpr std::int32_t kKeyV = 86;
 void CDhtmlEdit::ComponentKeyDown(platform::dom::KeyEvent& key) {
     if (!component_ || !HtmlDocument()) return;
     ctrlAtKeyDown_ = key.ctrlKey;
+    // In an XML document the component's Enter would write HTML paragraphs and line breaks into
+    // the data; the XML mode adds elements through its own commands only.
+    if (key.keyCode == kEnter && xmlDocument_) {
+        key.returnValue = false;
+        return;
+    }
     if (!shiftEnter_ || key.keyCode != kEnter || key.altKey || key.ctrlKey || key.shiftKey) return;
     // A plain Enter becomes Shift+Enter (a line break); the keystroke is sent as the user's own,
     // after this one, and the component leaves the plain Enter alone.

@@ -517,6 +517,21 @@ void EditingComponent::pressKey(KeyEvent key) {
 void EditingComponent::editingKey(const KeyEvent& key) {
     Document& d = *document_;
     const bool plain = !key.ctrlKey && !key.altKey;
+    if (key.ctrlKey && !key.altKey) {
+        // The component's own command keys.
+        std::int32_t id = 0;
+        switch (key.keyCode) {
+        case 'Z': id = key.shiftKey ? decmd::Redo : decmd::Undo; break;
+        case 'Y': id = key.shiftKey ? 0 : decmd::Redo; break;
+        case 'A': id = key.shiftKey ? 0 : decmd::SelectAll; break;
+        case 'B': id = key.shiftKey ? 0 : decmd::Bold; break;
+        case 'I': id = key.shiftKey ? 0 : decmd::Italic; break;
+        case 'U': id = key.shiftKey ? 0 : decmd::Underline; break;
+        default: break;
+        }
+        if (id) ExecCommand(id);
+        return;
+    }
     std::function<bool()> run;
     switch (key.keyCode) {
     case 13: run = [&] { return keys::enter(d, key.shiftKey); }; break;

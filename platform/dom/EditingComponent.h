@@ -122,7 +122,8 @@ public:
     // The user's actions, from the editing view or a test: typed text at the selection (one undo
     // step per run of typing), a key (raises onkeydown, then, unless returnValue was cleared,
     // runs the editing keys of EditingKeys.h - Enter, Backspace, Delete, Tab - each one undo step,
-    // then raises onkeyup), a click on an element and a context menu.
+    // or the command keys Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y (undo, redo), Ctrl+A, Ctrl+B,
+    // Ctrl+I, Ctrl+U; then raises onkeyup), a click on an element and a context menu.
     void typeText(std::string_view text);
     void pressKey(KeyEvent key);
     void click(const ElementPtr& element, bool doubleClick = false);

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QScrollBar>
@@ -263,11 +264,20 @@ public:
     explicit Window(Form& form) : form_(form) {}
     Form& form_;
     bool detached = false;
+    const bool* syncing = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (!detached) form_.UserClose();  // an unload hides the window through the loop
+    }
+    // The user (or the window manager) sized the window: the form takes the new size and lays
+    // its controls out for it (its Resize event), as it does for a size set by code.
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (detached || (syncing && *syncing) || form_.BorderStyle() != FormBorder::Sizable) return;
+        const int width = static_cast<int>(twips(e->size().width())), height = static_cast<int>(twips(e->size().height()));
+        if (width != form_.Width() || height != form_.Height()) form_.Move(form_.Left(), form_.Top(), width, height);
     }
 };
 
@@ -428,6 +438,7 @@ private:
 
 FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*this)) {
     auto* window = new Window(form);
+    window->syncing = &syncing_;
     window_.reset(window);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     widgets_[&form] = window;

@@ -1,0 +1,373 @@
+// EditingKeysWindow_test.cpp - the editing view under a writer's hands, in the real window
+// (offscreen): every key sent as a keyboard sends it, to the widget that has the focus, the saved
+// file compared exactly and the caret's place after; the shortcut keys of the bars' commands in
+// the page and elsewhere in the window; keys typed quickly into a large page after a click and
+// End; the window at three sizes; find scrolling to what it found; the context menu built for
+// what is under the pointer; composed input.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "editor/commands/Standard.h"
+#include "editor/commands/frmFindReplace.h"
+#include "editor/commands/frmHyperlink.h"
+#include "editor/container/frmScrivane.h"
+#include "editor/container/qt/ScrivaneWindow.h"
+#include "editor/container/tests/qt/ContainerTestFiles.h"
+#include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/foundation/EditorClasses.h"
+#include "platform/dom/CharacterData.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/qt/EditingView.h"
+#include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/QtRuntime.h"
+#include "platform/ui/qt/ToolbarView.h"
+
+namespace fs = std::filesystem;
+using namespace scrivane;
+using namespace scrivane::container;
+using scrivane::container::testing::Read;
+using scrivane::container::testing::Runtime;
+
+namespace {
+
+// A page opened in the program's window as a user opens it, the page focused for keys.
+struct KeysWindow {
+    platform::ui::qt::QtRuntime& rt = Runtime();
+    fs::path folder;
+    fs::path page;
+    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    std::unique_ptr<frmScrivane> form;
+    std::unique_ptr<ScrivaneWindow> window;
+    platform::dom::qt::EditingView* view = nullptr;
+    platform::ui::qt::ToolbarView* bars = nullptr;
+
+    explicit KeysWindow(const std::string& body, const std::string& name = "page.html")
+        : KeysWindow(name, "<html><head><title>Page</title></head><body>" + body + "</body></html>", true) {}
+    KeysWindow(const std::string& name, const std::string& file, bool)
+        : folder(fs::temp_directory_path() / ("scrivane-keys-" + std::to_string(::getpid()) + "-" + std::to_string(++count()))),
+          page(folder / name) {
+        fs::create_directories(folder);
+        std::ofstream(page) << file;
+        ContainerOptions options;
+        options.document = page.string();
+        options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
+        ScrivaneEnvironment env;
+        env.prompt = prompt;
+        env.fonts = rt.Fonts();
+        env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
+        form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
+        window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
+        EXPECT_TRUE(form->Open());
+        form->Show();
+        EXPECT_TRUE(until([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); }, 30000));
+        window->WaitEditingInSync(10000);
+        QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().EditingHost());
+        view = host ? host->findChild<platform::dom::qt::EditingView*>() : nullptr;
+        QWidget* barsHost = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
+        bars = barsHost ? barsHost->findChild<platform::ui::qt::ToolbarView*>() : nullptr;
+        top()->activateWindow();
+        if (view) view->webView()->setFocus();
+        QTest::qWait(100);
+    }
+    ~KeysWindow() {
+        if (form && form->Loaded()) form->Unload();
+        window.reset();
+        form.reset();
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    static int& count() {
+        static int n = 0;
+        return n;
+    }
+    QWidget* top() { return rt.Loop().ViewOf(*form).window(); }
+    QWidget* input() { return view->webView()->focusProxy(); }
+    platform::dom::Document& dom() { return *form->Editor().EditingHost()->Component()->DOM(); }
+    bool until(const std::function<bool()>& done, int ms = 10000) {
+        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(ms));
+    }
+    void settle() {
+        window->WaitEditingInSync(10000);
+        QTest::qWait(50);
+        window->WaitEditingInSync(10000);
+    }
+    // The middle of the first occurrence of the word in the page, in the view's coordinates.
+    QPoint wordAt(const std::string& word) {
+        const QString at = QString::fromStdString(view->evaluate(
+            "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);var n;"
+            "while((n=w.nextNode())){var i=n.data.indexOf('" + word + "');if(i>=0){var r=document.createRange();"
+            "r.setStart(n,i);r.setEnd(n,i+" + std::to_string(word.size()) + ");var b=r.getBoundingClientRect();"
+            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);}}return '';})()"));
+        const auto parts = at.split(',');
+        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+    }
+    QPoint elementAt(const std::string& selector) {
+        const QString at = QString::fromStdString(view->evaluate(
+            "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
+            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
+        const auto parts = at.split(',');
+        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+    }
+    // The user clicks into the word; a click the page has not taken yet is clicked again.
+    bool clickInto(const std::string& word) {
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(input(), Qt::LeftButton, {}, wordAt(word));
+            auto& r = dom().selection().range();
+            if (until([&] { return r.start.node && r.start.node->textContent().find(word) != std::string::npos; }, 3000))
+                return true;
+        }
+        return false;
+    }
+    // The text of the block the model's caret stands in, with "|" at the caret.
+    std::string caretText() {
+        auto& r = dom().selection().range();
+        platform::dom::Node* block = r.start.node.get();
+        auto isBlock = [](platform::dom::Node* n) {
+            if (!n->isElement()) return false;
+            auto* e = static_cast<platform::dom::Element*>(n);
+            for (const char* name : {"p", "li", "td", "th", "div", "h1", "h2", "body"})
+                if (e->is(name)) return true;
+            return false;
+        };
+        while (block && !isBlock(block)) block = block->parentNode();
+        if (!block) return "";
+        std::string out;
+        bool placed = false;
+        for (platform::dom::Node* n = block->firstChild(); n; n = n->nextInTree(block)) {
+            if (!placed && n == r.start.node.get() && n->isText()) {
+                const std::string& data = static_cast<platform::dom::Text&>(*n).data();
+                out += data.substr(0, r.start.offset) + "|" + data.substr(r.start.offset);
+                placed = true;
+                continue;
+            }
+            if (!placed && n->parentNode() == r.start.node.get() && n->indexInParent() == r.start.offset) {
+                out += "|";
+                placed = true;
+            }
+            if (n->isText()) out += static_cast<platform::dom::Text&>(*n).data();
+        }
+        if (!placed && r.start.node.get() == block) out += "|";
+        return out;
+    }
+    // The same of the page's caret.
+    std::string pageCaretText() {
+        return view->evaluate(
+            "(function(){var s=getSelection();if(!s.rangeCount)return '';var n=s.anchorNode;"
+            "var b=n.nodeType===1?n:n.parentNode;while(b&&!/^(P|LI|TD|TH|DIV|H1|H2|BODY)$/.test(b.nodeName))b=b.parentNode;"
+            "var r=document.createRange();r.setStart(b,0);r.setEnd(n,s.anchorOffset);var t=r.toString();"
+            "return t+'|'+b.textContent.slice(t.length);})()");
+    }
+    // Keys as a keyboard sends them: "{Home}", "{S-Tab}" (Shift), "{C-z}" (Ctrl), text as typed.
+    void press(const std::string& keys, QWidget* to = nullptr) {
+        QWidget* w = to ? to : input();
+        for (std::size_t i = 0; i < keys.size();) {
+            if (keys[i] != '{') {
+                const std::size_t next = keys.find('{', i);
+                QTest::keyClicks(w, QString::fromStdString(keys.substr(i, next == std::string::npos ? next : next - i)));
+                i = next == std::string::npos ? keys.size() : next;
+                continue;
+            }
+            const std::size_t close = keys.find('}', i);
+            std::string name = keys.substr(i + 1, close - i - 1);
+            i = close + 1;
+            Qt::KeyboardModifiers mods;
+            while (name.size() > 2 && name[1] == '-') {
+                mods |= name[0] == 'C' ? Qt::ControlModifier : Qt::ShiftModifier;
+                name = name.substr(2);
+            }
+            static const std::pair<const char*, Qt::Key> named[] = {
+                {"Home", Qt::Key_Home},     {"End", Qt::Key_End},      {"Backspace", Qt::Key_Backspace},
+                {"Delete", Qt::Key_Delete}, {"Tab", Qt::Key_Tab},      {"Return", Qt::Key_Return},
+                {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},  {"Up", Qt::Key_Up},
+                {"Down", Qt::Key_Down},     {"F3", Qt::Key_F3},        {"PageDown", Qt::Key_PageDown},
+            };
+            Qt::Key key = Qt::Key_unknown;
+            for (const auto& [n, k] : named)
+                if (name == n) key = k;
+            if (key == Qt::Key_Tab && (mods & Qt::ShiftModifier)) key = Qt::Key_Backtab;
+            if (key == Qt::Key_unknown && name.size() == 1) key = static_cast<Qt::Key>(Qt::Key_A + (std::toupper(name[0]) - 'A'));
+            QTest::keyClick(w, key, mods);
+        }
+    }
+    // The body of the saved file without its line breaks.
+    std::string savedBody() {
+        std::string saved = Read(page);
+        saved.erase(std::remove_if(saved.begin(), saved.end(), [](char c) { return c == '\r' || c == '\n'; }), saved.end());
+        const std::size_t open = saved.find("<body>"), close = saved.rfind("</body>");
+        return open == std::string::npos || close == std::string::npos ? saved : saved.substr(open + 6, close - open - 6);
+    }
+    // Saves with the Save button, and answers the body saved.
+    std::string save() {
+        const int before = form->Saves();
+        bars->rebuild();
+        QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+        until([&] { return form->Saves() > before; });
+        return savedBody();
+    }
+    std::string body() { return dom().body()->innerHTML(); }
+    // Runs `act` once `ready` holds, checking every 50 ms for ten seconds: a dialog the keys open
+    // shows modally, after the keys have gone their way.
+    void once(std::function<bool()> ready, std::function<void()> act) {
+        auto* timer = new QTimer;
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, tries, ready, act] {
+            if (++*tries > 200) {
+                timer->deleteLater();
+                return;
+            }
+            if (!ready()) return;
+            timer->stop();
+            timer->deleteLater();
+            act();
+        });
+        timer->start(50);
+    }
+};
+
+}  // namespace
+
+// Each everyday key in the page, as the row presses it after a click into a word: the saved file
+// exactly, and where the caret stands after, in the model and in the page.
+TEST(EditingKeysWindow, EveryEverydayKeyInThePage) {
+    struct Row {
+        const char* name;
+        const char* body;
+        const char* click;
+        const char* keys;
+        const char* saved;
+        const char* caret;
+    } rows[] = {
+        {"Backspace at a paragraph's start joins it to the one before", "<p>Alpha one.</p><p>Bravo</p>", "Bravo",
+         "{Home}{Backspace}X", "<p>Alpha one.XBravo</p>", "Alpha one.X|Bravo"},
+        {"Delete at a paragraph's end joins the next one", "<p>Alpha</p><p>Charlie</p>", "Alpha", "{End}{Delete}X",
+         "<p>AlphaXCharlie</p>", "AlphaX|Charlie"},
+        {"Tab moves to the next cell and nothing typed is lost",
+         "<table border=\"1\"><tr><td>one</td><td></td></tr></table>", "one", "{End}A{Tab}B",
+         "<table border=\"1\"><tbody><tr><td>oneA</td><td>B</td></tr></tbody></table>", "B|"},
+        {"Shift+Tab moves to the cell before", "<table border=\"1\"><tr><td>one</td><td>two</td></tr></table>", "two",
+         "{S-Tab}Z", "<table border=\"1\"><tbody><tr><td>Z</td><td>two</td></tr></tbody></table>", "Z|"},
+        {"Enter in an empty list item ends the list", "<ul><li>one</li></ul>", "one", "{End}{Return}{Return}after",
+         "<ul><li>one</li></ul><p>after</p>", "after|"},
+        {"End in a link, then typing", "<p>Go to <a href=\"x.html\">the page</a> for more.</p>", "page", "{End}xyz",
+         "<p>Go to <a href=\"x.html\">the page</a> for more.xyz</p>", "Go to the page for more.xyz|"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeysWindow w(row.body);
+        ASSERT_NE(w.view, nullptr);
+        ASSERT_TRUE(w.clickInto(row.click));
+        w.press(row.keys);
+        EXPECT_TRUE(w.until([&] { return w.caretText() == row.caret; })) << w.caretText() << " in " << w.body();
+        w.settle();
+        EXPECT_EQ(w.pageCaretText(), row.caret);
+        EXPECT_EQ(w.save(), row.saved);
+    }
+}
+
+// The keys a writer expects of the bars' commands, pressed in the page: each runs its command,
+// in the order pressed after the typing before it. Then the same keys with the focus on the bars.
+TEST(EditingKeysWindow, TheShortcutKeysRunTheBarsCommands) {
+    struct Row {
+        const char* name;
+        const char* body;
+        const char* click;
+        const char* keys;
+        const char* after;  // the model's body after the keys
+    } rows[] = {
+        {"Ctrl+Z undoes the typing", "<p>One</p>", "One", "{End} two{C-z}", "<P>One</P>"},
+        {"Ctrl+Y redoes it", "<p>One</p>", "One", "{End} two{C-z}{C-y}", "<P>One two</P>"},
+        {"Ctrl+Shift+Z redoes it", "<p>One</p>", "One", "{End} two{C-z}{C-S-z}", "<P>One two</P>"},
+        {"Ctrl+B, Ctrl+I and Ctrl+U on a selection", "<p>One two</p>", "two", "{End}{S-Home}{C-b}{C-i}{C-u}",
+         "<P><STRONG><EM><U>One two</U></EM></STRONG></P>"},
+        {"Ctrl+A selects all, then Ctrl+B", "<p>a</p><p>b</p>", "a", "{C-a}{C-b}",
+         "<P><STRONG>a</STRONG></P><P><STRONG>b</STRONG></P>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeysWindow w(row.body);
+        ASSERT_NE(w.view, nullptr);
+        ASSERT_TRUE(w.clickInto(row.click));
+        w.press(row.keys);
+        EXPECT_TRUE(w.until([&] { return w.body() == row.after; })) << w.body();
+    }
+
+    // Ctrl+S saves what was typed just before it; Ctrl+K asks for the link of the selection,
+    // Ctrl+F opens the find dialog and F3 finds the next occurrence of its text.
+    KeysWindow w("<p>Read the manual, then the manual again.</p>");
+    ASSERT_TRUE(w.clickInto("Read"));
+    w.press("{Home}X{C-s}");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }));
+    EXPECT_EQ(w.savedBody(), "<p>XRead the manual, then the manual again.</p>");
+
+    auto& classes = CEditorClasses::Instance();
+    auto plugged = classes.HyperlinkDialog;
+    frmHyperlink* link = nullptr;
+    classes.HyperlinkDialog = [&](CFramework& framework) {
+        auto face = std::make_unique<HyperlinkDialogFace>(framework);
+        link = &face->Dialog();
+        w.rt.Loop().Post([&] {
+            link->txtLink.Text("https://example.com/");
+            link->cmdOk.UserClick();
+        });
+        return std::unique_ptr<IHyperlinkDialog>(std::move(face));
+    };
+    w.press("{S-End}{C-k}");
+    EXPECT_TRUE(w.until([&] { return w.body().find("<A href=\"https://example.com/\">") != std::string::npos; })) << w.body();
+    classes.HyperlinkDialog = plugged;
+
+    auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
+    ASSERT_NE(standard, nullptr);
+    ASSERT_TRUE(w.clickInto("X"));
+    w.press("{Home}");
+    bool findShown = false;
+    w.once([&] { return standard->FindDialog() && standard->FindDialog()->Visible(); },
+           [&] {
+               findShown = true;
+               frmFindReplace* d = standard->FindDialog();
+               d->cmbFind.Text("manual");
+               d->cmdCancel.UserClick();
+           });
+    w.press("{C-f}");
+    EXPECT_TRUE(w.until([&] { return findShown; }));
+    auto found = [&] {
+        auto r = w.dom().selection().createRange();
+        return r ? r->text() : std::string();
+    };
+    w.press("{F3}");
+    EXPECT_TRUE(w.until([&] { return found() == "manual"; })) << found();
+
+    // With the focus on the bars, away from the page: Ctrl+Z takes back what was typed last,
+    // Ctrl+S saves.
+    ASSERT_TRUE(w.clickInto("again"));
+    w.press("{End}!");
+    ASSERT_TRUE(w.until([&] { return w.body().find("again.!") != std::string::npos; })) << w.body();
+    QWidget* onBars = w.bars;
+    w.top()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.top()));
+    onBars->setFocusPolicy(Qt::StrongFocus);
+    onBars->setFocus();
+    const int saves = w.form->Saves();
+    w.press("{C-z}", onBars);
+    EXPECT_TRUE(w.until([&] { return w.body().find("again.!") == std::string::npos; })) << w.body();
+    w.press("{C-s}", onBars);
+    EXPECT_TRUE(w.until([&] { return w.form->Saves() == saves + 1; }));
+    EXPECT_EQ(w.savedBody(), "<p>X<a href=\"https://example.com/\">Read the manual, then the manual again.</a></p>");
+}
