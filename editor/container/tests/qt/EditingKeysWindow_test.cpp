@@ -371,3 +371,80 @@ TEST(EditingKeysWindow, TheShortcutKeysRunTheBarsCommands) {
     EXPECT_TRUE(w.until([&] { return w.form->Saves() == saves + 1; }));
     EXPECT_EQ(w.savedBody(), "<p>X<a href=\"https://example.com/\">Read the manual, then the manual again.</a></p>");
 }
+
+// A click in a link, End, then letters typed at 50 a second into a page of 1.7 MB: every key takes
+// effect in the order pressed, caret moves included, ten times out of ten; the saved file holds
+// each run's letters after its line's end, in order.
+TEST(EditingKeysWindow, KeysTypedQuicklyIntoALargePageKeepTheirOrder) {
+    std::string body;
+    for (int i = 0; i < 10; ++i)
+        body += "<p>Line " + std::to_string(i) + ": go to <a href=\"x" + std::to_string(i) + ".html\">page " +
+                std::to_string(i) + "</a> for more.</p>";
+    for (int i = 0; body.size() < 1700 * 1024; ++i)
+        body += "<p>Paragraph " + std::to_string(i) + " of a long page, with <b>some bold</b> words in it.</p>";
+    KeysWindow w(body);
+    ASSERT_NE(w.view, nullptr);
+    w.top()->resize(900, 600);
+    w.settle();
+    for (int run = 0; run < 10; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const std::string n = std::to_string(run);
+        ASSERT_TRUE(w.clickInto("page " + n));
+        QTest::keyClick(w.input(), Qt::Key_End);
+        const std::string typed = "typed" + n;
+        for (char c : typed) {
+            QTest::qWait(20);
+            QTest::keyClick(w.input(), c);
+        }
+        const std::string line = "Line " + n + ": go to page " + n + " for more." + typed + "|";
+        EXPECT_TRUE(w.until([&] { return w.caretText() == line; }, 30000)) << w.caretText();
+    }
+    const std::string saved = w.save();
+    for (int run = 0; run < 10; ++run) {
+        const std::string n = std::to_string(run);
+        EXPECT_NE(saved.find("page " + n + "</a> for more.typed" + n + "</p>"), std::string::npos) << "run " << n;
+    }
+}
+
+// A long page opens at its top with the caret at the body's start; the window at three sizes, the
+// editing area filling what the bars leave of it each time and scrolling the page; each size
+// pictured for a look.
+TEST(EditingKeysWindow, TheEditingAreaFillsTheWindowAtEverySize) {
+    std::string body;
+    for (int i = 0; i < 300; ++i) body += "<p>Paragraph " + std::to_string(i) + " of a long page.</p>";
+    KeysWindow w(body);
+    ASSERT_NE(w.view, nullptr);
+    w.settle();
+    EXPECT_TRUE(w.until([&] { return w.view->evaluate("String(scrollY)") == "0"; })) << w.view->evaluate("String(scrollY)");
+    // The caret at the body's start: what is typed there goes to the start of the first paragraph.
+    auto& caret = w.dom().selection().range().start;
+    EXPECT_TRUE(caret.node.get() == w.dom().body() && caret.offset == 0);
+    w.press("X");
+    EXPECT_TRUE(w.until([&] { return w.caretText() == "X|Paragraph 0 of a long page."; })) << w.caretText();
+    w.settle();
+    EXPECT_EQ(w.view->evaluate("String(scrollY)"), "0");
+
+    const QSize sizes[] = {{640, 480}, {1024, 700}, {1400, 900}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        w.top()->resize(size);
+        QWidget* editing = w.view;
+        auto filled = [&] {
+            const QPoint at = editing->mapTo(w.top(), QPoint(0, 0));
+            return editing->width() == size.width() && at.y() + editing->height() == size.height() && at.y() > 20;
+        };
+        EXPECT_TRUE(w.until(filled)) << "the editing area is " << editing->width() << "x" << editing->height() << " at "
+                                     << editing->mapTo(w.top(), QPoint(0, 0)).y();
+        // The page is as large as the area, and the page scrolls in it.
+        const std::string inner = std::to_string(editing->width()) + "x" + std::to_string(editing->height());
+        EXPECT_TRUE(w.until([&] { return w.view->evaluate("innerWidth + 'x' + innerHeight") == inner; }))
+            << w.view->evaluate("innerWidth + 'x' + innerHeight") << " for " << inner;
+        EXPECT_EQ(w.view->evaluate("scrollTo(0, 1e6); String(scrollY > 0 && scrollY + innerHeight >= "
+                                   "document.documentElement.scrollHeight - 1)"),
+                  "true");
+        w.view->evaluate("scrollTo(0, 0); ''");
+        const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/keys-window-" +
+                                std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png";
+        EXPECT_TRUE(w.window->RenderToPng(png));
+    }
+}
