@@ -102,8 +102,9 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     } catch (x) {}
   }
   // A selection the user makes with the mouse. One that changes while the page lags behind the
-  // model is the page's tree catching up, not the user's, and is not sent.
-  document.addEventListener('selectionchange', function () { if (idle()) report(); });
+  // model is the page's tree catching up, not the user's, and is not sent; nor is one a
+  // composition's text moves.
+  document.addEventListener('selectionchange', function () { if (idle() && !composing) report(); });
   // The caret's box; a caret in an empty block has none of its own, and its block's stands for it.
   function caretBox() {
     var s = getSelection();

@@ -448,3 +448,214 @@ TEST(EditingKeysWindow, TheEditingAreaFillsTheWindowAtEverySize) {
         EXPECT_TRUE(w.window->RenderToPng(png));
     }
 }
+
+namespace {
+
+// The entries of the next popup menu the bars show, within ten seconds; the menu is then closed,
+// or the entry `choose` is chosen in it.
+struct NextPopup {
+    std::vector<std::string> entries;
+    bool shown = false;
+    void watch(KeysWindow& w, const std::string& choose = "") {
+        w.once([&w] { return w.bars->shownPopup() && w.bars->shownPopup()->isVisible(); },
+               [this, &w, choose] {
+                   QMenu* menu = w.bars->shownPopup();
+                   shown = true;
+                   QAction* chosen = nullptr;
+                   for (QAction* a : menu->actions())
+                       if (!a->isSeparator()) {
+                           entries.push_back(a->text().toStdString());
+                           if (a->text().toStdString() == choose) chosen = a;
+                       }
+                   if (chosen) {
+                       menu->setActiveAction(chosen);
+                       QTest::keyClick(menu, Qt::Key_Return);
+                   } else {
+                       menu->close();
+                   }
+               });
+    }
+    bool has(const std::string& entry) const { return std::find(entries.begin(), entries.end(), entry) != entries.end(); }
+};
+
+}  // namespace
+
+// A right click first puts the selection on what is under the pointer, and the menu is built for
+// that: the picture clicked is the one selected (its "Picture..." edits it), a link gives its
+// caret for "Hyperlink...", a table cell the table's entry; the "Menus" entry that heads the menu
+// opens the list of bars.
+TEST(EditingKeysWindow, TheContextMenuIsBuiltForWhatIsUnderThePointer) {
+    KeysWindow w("<p>See <a href=\"x.html\">the link</a> here.</p>"
+                 "<p><img id=\"first\" width=\"60\" height=\"40\" style=\"background:#888\"> and "
+                 "<img id=\"second\" width=\"60\" height=\"40\" style=\"background:#444\"></p>"
+                 "<table border=\"1\"><tr><td>cell</td></tr></table>");
+    ASSERT_NE(w.view, nullptr);
+    // The caret first stands in the table, far from every place clicked below.
+    ASSERT_TRUE(w.clickInto("cell"));
+    w.settle();
+    auto rightClick = [&](QPoint at) {
+        NextPopup popup;
+        popup.watch(w);
+        QTest::mouseClick(w.input(), Qt::RightButton, {}, at);
+        w.until([&] { return popup.shown; });
+        return popup;
+    };
+    auto controlId = [&] {
+        auto& controls = w.dom().selection().controls();
+        return controls.empty() ? std::string() : controls.front()->id();
+    };
+
+    NextPopup picture = rightClick(w.elementAt("#second"));
+    EXPECT_TRUE(picture.has("Picture...")) << picture.entries.size();
+    EXPECT_EQ(controlId(), "second");
+    EXPECT_FALSE(picture.has("Table"));
+
+    NextPopup link = rightClick(w.wordAt("link"));
+    EXPECT_TRUE(link.has("Hyperlink..."));
+    EXPECT_NE(w.caretText().find("the l"), std::string::npos) << w.caretText();
+    EXPECT_FALSE(link.has("Table"));
+
+    NextPopup cell = rightClick(w.wordAt("cell"));
+    EXPECT_TRUE(cell.has("Table"));
+    EXPECT_NE(w.caretText().find("ce"), std::string::npos) << w.caretText();
+
+    // The "Menus" entry, chosen, shows the list of bars.
+    ASSERT_FALSE(cell.entries.empty());
+    EXPECT_EQ(cell.entries.front(), "Menus");
+    NextPopup menus, bars;
+    menus.watch(w, "Menus");
+    QTest::mouseClick(w.input(), Qt::RightButton, {}, w.wordAt("here"));
+    ASSERT_TRUE(w.until([&] { return menus.shown; }));
+    bars.watch(w);
+    EXPECT_TRUE(w.until([&] { return bars.shown; })) << "no list of bars after Menus";
+    EXPECT_TRUE(bars.has("Customize...")) << (bars.entries.empty() ? "" : bars.entries.front());
+}
+
+// Find selects the occurrence far down a long page and brings it into sight.
+TEST(EditingKeysWindow, FindScrollsToWhatItFound) {
+    std::string body;
+    for (int i = 0; i < 200; ++i)
+        body += "<p>Paragraph " + std::to_string(i) + (i == 170 ? " holds the needle." : " of a long page.") + "</p>";
+    KeysWindow w(body);
+    ASSERT_NE(w.view, nullptr);
+    auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
+    ASSERT_NE(standard, nullptr);
+    ASSERT_TRUE(w.clickInto("Paragraph 0"));
+    w.once([&] { return standard->FindDialog() && standard->FindDialog()->Visible(); },
+           [&] {
+               frmFindReplace* d = standard->FindDialog();
+               d->cmbFind.Text("needle");
+               d->cmdNext.UserClick();
+               d->cmdCancel.UserClick();
+           });
+    w.press("{C-f}");
+    auto found = [&] {
+        auto r = w.dom().selection().createRange();
+        return r ? r->text() : std::string();
+    };
+    ASSERT_TRUE(w.until([&] { return found() == "needle"; })) << found();
+    // In sight: the page scrolled down to it, and it stands inside the window.
+    const std::string inSight =
+        "(function(){var b=getSelection().getRangeAt(0).getBoundingClientRect();"
+        "return String(getSelection().toString()==='needle' && scrollY>0 && b.top>=0 && b.bottom<=innerHeight);})()";
+    EXPECT_TRUE(w.until([&] { return w.view->evaluate(inSight) == "true"; }))
+        << w.view->evaluate("scrollY + ' ' + JSON.stringify(getSelection().getRangeAt(0).getBoundingClientRect())");
+}
+
+// Composed input, as a dead key or an input method sends it: the pre-edit text shows while it
+// goes on and leaves nothing behind; the committed text lands once, at the caret.
+TEST(EditingKeysWindow, ComposedInputLandsOnceAtTheCaret) {
+    struct Row {
+        const char* name;
+        std::vector<QString> preedits;
+        QString commit;
+        const char* saved;
+        const char* caret;
+    } rows[] = {
+        {"a dead key", {QStringLiteral("\u00B4")}, QStringLiteral("\u00E9"), "<p>Caf&#233; au lait</p>",
+         "Caf\xC3\xA9| au lait"},
+        {"an input method", {QStringLiteral("\u306B"), QStringLiteral("\u306B\u307B\u3093")},
+         QStringLiteral("\u65E5\u672C"), "<p>Caf&#26085;&#26412; au lait</p>", "Caf\xE6\x97\xA5\xE6\x9C\xAC| au lait"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KeysWindow w("<p>Caf au lait</p>");
+        ASSERT_NE(w.view, nullptr);
+        ASSERT_TRUE(w.clickInto("Caf"));
+        w.press("{Home}{Right}{Right}{Right}");
+        ASSERT_TRUE(w.until([&] { return w.caretText() == "Caf| au lait"; })) << w.caretText();
+        w.settle();
+        for (const QString& text : row.preedits) {
+            QInputMethodEvent preedit(text, {});
+            QCoreApplication::sendEvent(w.input(), &preedit);
+            QTest::qWait(30);
+        }
+        // The pre-edit shows in the page while the composition goes on.
+        EXPECT_TRUE(w.until([&] {
+            return w.view->evaluate("document.body.textContent").find(row.preedits.back().toStdString()) != std::string::npos;
+        }));
+        QInputMethodEvent commit;
+        commit.setCommitString(row.commit);
+        QCoreApplication::sendEvent(w.input(), &commit);
+        EXPECT_TRUE(w.until([&] { return w.caretText() == row.caret; })) << w.caretText();
+        w.settle();
+        EXPECT_EQ(w.view->evaluate("document.body.textContent"), w.dom().body()->textContent());
+        EXPECT_EQ(w.pageCaretText(), row.caret);
+        EXPECT_EQ(w.save(), row.saved);
+    }
+}
+
+// Word HTML pasted with Ctrl+V is checked as the Paste button's is, also when the user lets go
+// of Ctrl before V.
+TEST(EditingKeysWindow, CtrlVChecksPastedWordHtml) {
+    KeysWindow w("<p>Start</p>");
+    ASSERT_NE(w.view, nullptr);
+    ASSERT_TRUE(w.clickInto("Start"));
+    w.press("{End}");
+    auto* word = new QMimeData;
+    word->setHtml(QStringLiteral("<html><body><!--StartFragment--><p class=MsoNormal>Pasted<o:p></o:p></p>"
+                                 "<!--EndFragment--></body></html>"));
+    word->setText(QStringLiteral("Pasted"));
+    QGuiApplication::clipboard()->setMimeData(word);
+    w.prompt->answer(platform::ui::button::Yes);
+    const std::size_t asked = w.prompt->shown().size();
+    QTest::keyPress(w.input(), Qt::Key_Control);
+    QTest::keyPress(w.input(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyRelease(w.input(), Qt::Key_Control, Qt::ControlModifier);
+    QTest::keyRelease(w.input(), Qt::Key_V);
+    ASSERT_TRUE(w.until([&] { return w.prompt->shown().size() > asked; })) << w.body();
+    EXPECT_EQ(w.prompt->shown().back().title, "Clean HTML Code");
+    EXPECT_TRUE(w.until([&] { return w.body().find("o:p") == std::string::npos && w.body().find("Pasted") != std::string::npos; }))
+        << w.body();
+}
+
+// In an XML document Enter writes no HTML into the data, and the context menu inside an element
+// is that element's.
+TEST(EditingKeysWindow, EnterAndTheContextMenuInAnXmlDocument) {
+    KeysWindow w("article.xml",
+                 "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title id=\"s\">Spring</title>\n"
+                 "<para kind=\"intro\">Rain falls.</para>\n</article>",
+                 true);
+    ASSERT_NE(w.view, nullptr);
+    ASSERT_TRUE(w.clickInto("Spring"));
+    w.press("{End}{Return}{S-Return}X");
+    ASSERT_TRUE(w.until([&] { return w.caretText() == "SpringX|"; })) << w.caretText();
+    w.settle();
+    w.save();
+    const std::string saved = Read(w.page);
+    EXPECT_NE(saved.find("<title id=\"s\">SpringX</title>"), std::string::npos) << saved;
+    for (const char* html : {"<p>", "<p ", "<P", "<br", "<BR"}) EXPECT_EQ(saved.find(html), std::string::npos) << saved;
+
+    for (const char* word : {"Spring", "Rain"}) {
+        SCOPED_TRACE(word);
+        NextPopup popup;
+        popup.watch(w);
+        QTest::mouseClick(w.input(), Qt::RightButton, {}, w.wordAt(word));
+        ASSERT_TRUE(w.until([&] { return popup.shown; }));
+        std::string properties;
+        for (const auto& e : popup.entries)
+            if (e.find("Tag Properties") != std::string::npos) properties = e;
+        const std::string element = word == std::string("Spring") ? "title" : "para";
+        EXPECT_NE(properties.find(element), std::string::npos) << properties;
+    }
+}
