@@ -4,8 +4,9 @@
 // component. The page is the model's golden input pages repeated inside one body.
 // DomKeysAndUndo: the keys that make undo steps (Enter, then Backspace joining the paragraphs
 // again) and the undo of both, in the first paragraph of pages of 10 KB to 5 MB of paragraphs: a
-// key's cost, undo included, is to stay what the change is, whatever the page holds. DomLetter:
-// one letter typed there, and its undo, the same way.
+// key's cost, undo included, is to stay what the change is, whatever the page holds (at 5 MB
+// within twice its cost at 10 KB). DomLetter: one letter typed there, and its undo, the same way.
+// The view's share of the same keys is bench/editing_view.cpp's.
 // DomListOfParagraphs: the numbered-list command over every paragraph of a page of 10,000 and
 // 100,000 paragraphs, and its undo: linear in the paragraphs, so the second within 15 times the
 // first.
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -94,7 +96,9 @@ std::string paragraphs(std::size_t bytes) {
     return body;
 }
 
-void DomKeysAndUndo(benchmark::State& state) {
+// Runs `keys` once an iteration at offset 10 of the first paragraph of a page of
+// state.range(0) KB of paragraphs; the keys end where they began (their undo included).
+void keysInFirstParagraph(benchmark::State& state, const std::function<void(platform::dom::EditingComponent&)>& keys) {
     using namespace platform::dom;
     const std::string body = paragraphs(static_cast<std::size_t>(state.range(0)) * 1024);
     EditingComponent component;
@@ -102,6 +106,14 @@ void DomKeysAndUndo(benchmark::State& state) {
     auto first = std::static_pointer_cast<Text>(component.DOM()->body()->firstChild()->firstChild()->shared_from_this());
     for (auto _ : state) {
         component.DOM()->selection().setRange({first, 10}, {first, 10});
+        keys(component);
+    }
+    if (component.DOM()->body()->innerHTML() != body) state.SkipWithError("the undo did not bring the page back");
+}
+
+void DomKeysAndUndo(benchmark::State& state) {
+    using namespace platform::dom;
+    keysInFirstParagraph(state, [](EditingComponent& component) {
         KeyEvent key;
         key.keyCode = 13;
         component.pressKey(key);
@@ -109,22 +121,15 @@ void DomKeysAndUndo(benchmark::State& state) {
         component.pressKey(key);
         component.ExecCommand(decmd::Undo);
         component.ExecCommand(decmd::Undo);
-    }
-    if (component.DOM()->body()->innerHTML() != body) state.SkipWithError("the undo did not bring the page back");
+    });
 }
 
 void DomLetter(benchmark::State& state) {
     using namespace platform::dom;
-    const std::string body = paragraphs(static_cast<std::size_t>(state.range(0)) * 1024);
-    EditingComponent component;
-    component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
-    auto first = std::static_pointer_cast<Text>(component.DOM()->body()->firstChild()->firstChild()->shared_from_this());
-    for (auto _ : state) {
-        component.DOM()->selection().setRange({first, 10}, {first, 10});
+    keysInFirstParagraph(state, [](EditingComponent& component) {
         component.typeText("a");
         component.ExecCommand(decmd::Undo);
-    }
-    if (component.DOM()->body()->innerHTML() != body) state.SkipWithError("the undo did not bring the page back");
+    });
 }
 
 void DomListOfParagraphs(benchmark::State& state) {

@@ -57,9 +57,13 @@ struct Step {
 
 Step atom(Element& e) { return {Step::Atom, pointBefore(e), pointAfter(e), &e}; }
 
-// What stands before the point. Entering, the walk goes into the blocks it meets (else it stops
-// at them), and passes the start of a block that holds `within` as it passes an inline element's.
-Step before(BoundaryPoint p, bool entering, const Node* within = nullptr) {
+enum class Way { Back, Forward };
+
+// What stands next to the point, before it or after it. Entering, the walk goes into the blocks
+// it meets (else it stops at them), and passes the edge of a block that holds `within` as it
+// passes an inline element's.
+Step next(Way way, BoundaryPoint p, bool entering, const Node* within) {
+    const bool back = way == Way::Back;
     NodePtr node = p.node;
     std::size_t off = p.offset;
     while (node) {
@@ -67,30 +71,30 @@ Step before(BoundaryPoint p, bool entering, const Node* within = nullptr) {
         if (n->isText()) {
             auto& t = static_cast<Text&>(*n);
             off = std::min(off, t.length());
-            if (off > 0 && isShownText(t)) {
-                const std::size_t start = utf8::characterStart(t.data(), off - 1);
-                return {Step::Character, {node, start}, {node, off}};
+            if ((back ? off > 0 : off < t.length()) && isShownText(t)) {
+                // The character on that side, whole.
+                std::size_t from = utf8::characterStart(t.data(), back ? off - 1 : off), to = from;
+                utf8::next(t.data(), to);
+                return {Step::Character, {node, from}, {node, to}};
             }
         } else if (n->isElement()) {
             auto& e = static_cast<Element&>(*n);
             off = std::min(off, e.childNodes().size());
-            if (off > 0) {
-                Node* c = e.childNodes()[off - 1].get();
-                if (c->isText() && static_cast<Text*>(c)->length() > 0 && isShownText(*c)) {
-                    node = c->self();
-                    off = c->nodeLength();
+            if (back ? off > 0 : off < e.childNodes().size()) {
+                Node* c = e.childNodes()[back ? off - 1 : off].get();
+                const bool shownText = c->isText() && static_cast<Text*>(c)->length() > 0 && isShownText(*c);
+                if (!shownText && (!c->isElement() || isHidden(static_cast<Element&>(*c)))) {
+                    off = back ? off - 1 : off + 1;
                     continue;
                 }
-                if (!c->isElement() || isHidden(static_cast<Element&>(*c))) {
-                    --off;
-                    continue;
+                if (!shownText) {
+                    auto& ce = static_cast<Element&>(*c);
+                    if (isAtom(ce)) return atom(ce);
+                    if (isBarrier(ce)) return {};
+                    if (isBlockElement(ce) && !entering) return {Step::Block, {}, {}, &ce};
                 }
-                auto& ce = static_cast<Element&>(*c);
-                if (isAtom(ce)) return atom(ce);
-                if (isBarrier(ce)) return {};
-                if (isBlockElement(ce) && !entering) return {Step::Block, {}, {}, &ce};
                 node = c->self();
-                off = c->childNodes().size();
+                off = back ? c->nodeLength() : 0;
                 continue;
             }
             if (isBarrier(e)) return {};
@@ -98,56 +102,14 @@ Step before(BoundaryPoint p, bool entering, const Node* within = nullptr) {
         }
         Node* parent = n->parentNode();
         if (!parent) return {};
-        off = n->indexInParent();
+        off = n->indexInParent() + (back ? 0 : 1);
         node = parent->self();
     }
     return {};
 }
 
-// What stands after the point; the mirror of `before`.
-Step after(BoundaryPoint p, bool entering, const Node* within = nullptr) {
-    NodePtr node = p.node;
-    std::size_t off = p.offset;
-    while (node) {
-        Node* n = node.get();
-        if (n->isText()) {
-            auto& t = static_cast<Text&>(*n);
-            if (off < t.length() && isShownText(t)) {
-                std::size_t end = utf8::characterStart(t.data(), off);
-                utf8::next(t.data(), end);
-                return {Step::Character, {node, utf8::characterStart(t.data(), off)}, {node, end}};
-            }
-        } else if (n->isElement()) {
-            auto& e = static_cast<Element&>(*n);
-            if (off < e.childNodes().size()) {
-                Node* c = e.childNodes()[off].get();
-                if (c->isText() && static_cast<Text*>(c)->length() > 0 && isShownText(*c)) {
-                    node = c->self();
-                    off = 0;
-                    continue;
-                }
-                if (!c->isElement() || isHidden(static_cast<Element&>(*c))) {
-                    ++off;
-                    continue;
-                }
-                auto& ce = static_cast<Element&>(*c);
-                if (isAtom(ce)) return atom(ce);
-                if (isBarrier(ce)) return {};
-                if (isBlockElement(ce) && !entering) return {Step::Block, {}, {}, &ce};
-                node = c->self();
-                off = 0;
-                continue;
-            }
-            if (isBarrier(e)) return {};
-            if (isBlockElement(e) && !(within && e.contains(within))) return {Step::Edge, {}, {}, &e};
-        }
-        Node* parent = n->parentNode();
-        if (!parent) return {};
-        off = n->indexInParent() + 1;
-        node = parent->self();
-    }
-    return {};
-}
+Step before(BoundaryPoint p, bool entering, const Node* within = nullptr) { return next(Way::Back, p, entering, within); }
+Step after(BoundaryPoint p, bool entering, const Node* within = nullptr) { return next(Way::Forward, p, entering, within); }
 
 // The nearest block that holds the node, or the cell or body it stands in.
 Node* blockHolding(Node* n) {

@@ -156,27 +156,17 @@ void ComboBox::SelLength(long length) {
     changed(Prop::Selection);
 }
 
-void ComboBox::edited(EditText::Edit edit) {
-    if (edit == EditText::Edit::Nothing) return;
-    if (edit == EditText::Edit::Selection) {
-        changed(Prop::Selection);
-        return;
-    }
-    changed(Prop::Text);
-    OnChange.raise();
-}
-
 void ComboBox::SelText(const std::string& text) {
     if (style_ != ComboStyle::DropdownList)
-        edited(edit_.replaceSelection(text) ? EditText::Edit::Text : EditText::Edit::Selection);
+        fieldEdited(edit_.replaceSelection(text) ? EditText::Edit::Text : EditText::Edit::Selection, OnChange);
 }
 
 void ComboBox::keyDown(std::int16_t keyCode, std::int16_t) {
-    if (style_ != ComboStyle::DropdownList && keyCode == key::Delete) edited(edit_.deleteKey());
+    if (style_ != ComboStyle::DropdownList && keyCode == key::Delete) fieldEdited(edit_.deleteKey(), OnChange);
 }
 
 void ComboBox::keyPressed(std::int16_t keyAscii) {
-    if (style_ != ComboStyle::DropdownList) edited(edit_.type(static_cast<std::uint16_t>(keyAscii)));
+    if (style_ != ComboStyle::DropdownList) fieldEdited(edit_.type(static_cast<std::uint16_t>(keyAscii)), OnChange);
 }
 
 }  // namespace platform::ui

@@ -127,8 +127,6 @@ protected:
     void keyPressed(std::int16_t keyAscii) override;
 
 private:
-    void edited(EditText::Edit edit);
-
     ComboStyle style_ = ComboStyle::DropdownCombo;
     EditText edit_;
 };

@@ -26,26 +26,16 @@ void TextBox::SelLength(long len) {
     changed(Prop::Selection);
 }
 
-void TextBox::edited(EditText::Edit edit) {
-    if (edit == EditText::Edit::Nothing) return;
-    if (edit == EditText::Edit::Selection) {
-        changed(Prop::Selection);
-        return;
-    }
-    changed(Prop::Text);
-    OnChange.raise();
-}
-
 void TextBox::SelText(const std::string& text) {
-    edited(edit_.replaceSelection(text) ? EditText::Edit::Text : EditText::Edit::Selection);
+    fieldEdited(edit_.replaceSelection(text) ? EditText::Edit::Text : EditText::Edit::Selection, OnChange);
 }
 
 void TextBox::keyDown(std::int16_t keyCode, std::int16_t) {
-    if (keyCode == key::Delete && !locked_) edited(edit_.deleteKey());
+    if (keyCode == key::Delete && !locked_) fieldEdited(edit_.deleteKey(), OnChange);
 }
 
 void TextBox::keyPressed(std::int16_t keyAscii) {
-    if (!locked_) edited(edit_.type(static_cast<std::uint16_t>(keyAscii), multiLine_, maxLength_));
+    if (!locked_) fieldEdited(edit_.type(static_cast<std::uint16_t>(keyAscii), multiLine_, maxLength_), OnChange);
 }
 
 }  // namespace platform::ui

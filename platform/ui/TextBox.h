@@ -59,9 +59,6 @@ protected:
     void keyPressed(std::int16_t keyAscii) override;
 
 private:
-    // Tells what an edit of the field did: the text changed, or only the caret moved.
-    void edited(EditText::Edit edit);
-
     EditText edit_;
     long maxLength_ = 0;
     bool locked_ = false;
