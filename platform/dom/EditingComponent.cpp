@@ -514,6 +514,13 @@ void EditingComponent::pressKey(KeyEvent key) {
     StateChanged.raise();
 }
 
+void EditingComponent::typeKey(KeyEvent key, std::string_view text) {
+    onkeydown.raise(key);
+    if (key.returnValue) typeText(text);
+    onkeyup.raise(key);
+    StateChanged.raise();
+}
+
 void EditingComponent::editingKey(const KeyEvent& key) {
     Document& d = *document_;
     const bool plain = !key.ctrlKey && !key.altKey;

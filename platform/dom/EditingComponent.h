@@ -126,6 +126,9 @@ public:
     // Ctrl+I, Ctrl+U; then raises onkeyup), a click on an element and a context menu.
     void typeText(std::string_view text);
     void pressKey(KeyEvent key);
+    // A key that types the text: onkeydown, then the typing unless returnValue was cleared, then
+    // onkeyup.
+    void typeKey(KeyEvent key, std::string_view text);
     void click(const ElementPtr& element, bool doubleClick = false);
     void contextMenu(std::int32_t x, std::int32_t y);
     // The editing view gained or lost the input focus.

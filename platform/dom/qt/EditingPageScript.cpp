@@ -273,8 +273,8 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     post(true, function () { menuAt(x - scrollX, y - scrollY); });
   });
 
-  // Every key goes to the component, in the order pressed, as the key and its modifiers; typed
-  // characters as text (and then the key). The page edits nothing itself.
+  // Every key goes to the component, in the order pressed, as the key and its modifiers; a key that
+  // types a character with that character. The page edits nothing itself.
   function mods(e) {
     return (e.ctrlKey || e.metaKey ? ' ctrl' : '') + (e.altKey ? ' alt' : '') + (e.shiftKey ? ' shift' : '');
   }
@@ -314,10 +314,8 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     if (Array.from(k).length === 1 && !ctrl && !e.altKey) {
       e.preventDefault();
       typing = true;
-      post(false, function () {
-        say('type ' + JSON.stringify(k));
-        say(key);
-      });
+      // The key and the character it types, in one message.
+      post(false, function () { say('typed ' + code + mods(e) + ' ' + JSON.stringify(k)); });
       return;
     }
     // Alt and a letter are the window's (a menu's key).

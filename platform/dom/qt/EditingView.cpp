@@ -184,6 +184,9 @@ void EditingView::fromPage(const std::string& message) {
         component_.typeText(parseJsonString(rest));
     } else if (word == "key") {
         component_.pressKey(keyOf(rest));
+    } else if (word == "typed") {
+        const std::size_t quote = rest.find('"');
+        if (quote != std::string::npos) component_.typeKey(keyOf(rest), parseJsonString(rest.substr(quote)));
     } else if (word == "cliptext") {
         clipText_ = parseJsonString(rest);
     } else if (word == "paste") {
