@@ -2,14 +2,21 @@
 #include "editor/container/frmScrivane.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "editor/cleaning/MSWord.h"
+#include "editor/container/SiteSession.h"
+#include "editor/control/DhtmlEdit.h"
+#include "editor/control/DhtmlEditHost.h"
 #include "editor/features/EditorFeatures.h"
+#include "editor/foundation/DocumentFile.h"
+#include "editor/media/CAutoUploadService.h"
+#include "editor/media/CMediaUpload.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
+#include "editor/foundation/Framework.h"
 #include "editor/foundation/MsgBox.h"
+#include "platform/asp/UrlCoding.h"
 #include "platform/com/Dispatch.h"
 #include "platform/net/HttpClient.h"
 
@@ -47,15 +54,19 @@ private:
 
 class PageDocument : public platform::com::Dispatch {
 public:
-    explicit PageDocument(const std::string& href) : location_(std::make_shared<PageLocation>(href)) {}
+    explicit PageDocument(const std::string& href, std::string cookie = {})
+        : location_(std::make_shared<PageLocation>(href)), cookie_(std::move(cookie)) {}
     std::string typeName() const override { return "HTMLDocument"; }
     Variant get(std::string_view name) override {
         if (platform::com::iequals(name, "Location")) return Variant(location_);
+        // The page's cookies: the site's session, when the page is one of a site.
+        if (platform::com::iequals(name, "cookie")) return Variant(cookie_);
         return Dispatch::get(name);
     }
 
 private:
     std::shared_ptr<PageLocation> location_;
+    std::string cookie_;
 };
 
 // The page's own address: the document's address, or the file's as a file URL.
@@ -88,6 +99,8 @@ std::string DefaultConfiguration(const std::string& programFolder) {
 frmScrivane::frmScrivane(platform::ui::MessageLoop& loop, ContainerOptions options, ScrivaneEnvironment env)
     : Form(loop), options_(std::move(options)), env_(std::move(env)) {
     Caption("Scrivane - " + options_.document);
+    if (!options_.saveAs.empty()) saveTarget_ = options_.saveAs;
+    else if (!IsWebAddress(options_.document)) saveTarget_ = options_.document;
     Move(0, 0, 12000, 8250);
     host_ = std::make_unique<platform::ui::ControlHost>(*this);
     registerEditorFeatures(CEditorClasses::Instance());
@@ -131,20 +144,23 @@ bool frmScrivane::readDocument(std::string& text) {
         text = response.body;
         return true;
     }
-    std::ifstream in(options_.document, std::ios::binary);
-    if (!in) {
-        fail("The document " + options_.document + " could not be opened.");
+    std::string error;
+    if (!modDocumentFile::ReadDocumentFile(options_.document, text, error)) {
+        fail("The document " + options_.document + " could not be opened: " + error + ".");
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
     return true;
+}
+
+void frmScrivane::holdFile(const std::string& file) {
+    saveTarget_ = file;
+    Caption("Scrivane - " + file);
 }
 
 bool frmScrivane::Open() {
     std::string text;
     if (!readDocument(text)) return false;
+    if (!OpenSite()) return false;
     // The page's object tag: the control's parameters.
     platform::ui::PropertyBag bag;
     // A configuration file is given to the control as the page gives it: an address.
@@ -160,7 +176,7 @@ bool frmScrivane::Open() {
     bag.WriteProperty("SrcPath", Variant(srcPath), Variant(""));
     bag.WriteProperty("Locale", Variant(options_.locale), Variant(""));
     bag.WriteProperty("BaseURL", Variant(options_.baseURL), Variant(""));
-    bag.WriteProperty("StyleSheet", Variant(options_.styleSheet), Variant(""));
+    ShowStyleSheet();
     editor_ = static_cast<Scrivane*>(&host_->Add(kScrivaneProgId, "Scrivane1", nullptr, &bag));
     editor_->onexeccommand.connect(
         [this](const std::string& c, const std::string& t, std::int32_t d) { PageCommand(c, t, d); });
@@ -172,15 +188,58 @@ bool frmScrivane::Open() {
     return true;
 }
 
+void frmScrivane::ShowStyleSheet() {
+    if (options_.styleSheet.empty()) return;
+    // The sheet only shows the document as the site will: it is given to the editing component
+    // as a sheet to show, not linked into the document, so a save writes nothing of it.
+    const std::string sheet = IsWebAddress(options_.styleSheet) ? options_.styleSheet : PageAddress(options_.styleSheet);
+    OnControlAdded.connect([sheet](platform::ui::Control& control) {
+        if (auto* edit = dynamic_cast<DhtmlEditHost*>(&control)) edit->Component()->setShownStyleSheets({sheet});
+    });
+}
+
+bool frmScrivane::OpenSite() {
+    if (options_.site.empty()) return true;
+    std::string error;
+    if (!OpenSiteSession({options_.site, options_.user, options_.password, options_.session}, siteCookie_, error)) {
+        fail(error);
+        return false;
+    }
+    // The page is one of the site: its address (the one given, else the site's root) and the
+    // session's cookie, which the control hands to its transfers to that host.
+    const std::string href = !options_.baseURL.empty() ? options_.baseURL : SiteRoot(options_.site) + "/";
+    host_->ParentObject(std::make_shared<PageDocument>(href, siteCookie_), "HTMLDocument");
+    return true;
+}
+
+void frmScrivane::ConnectSite() {
+    if (options_.site.empty() || !editor_) return;
+    // As the site's own editing page sets it up: the automatic upload posts to the site's receive
+    // page, into the site's picture folder when its code is given.
+    try {
+        auto media = std::dynamic_pointer_cast<CMediaUpload>(editor_->Features()->Item("mediafiles"));
+        CAutoUploadService* service = media ? media->UploadService() : nullptr;
+        if (!service) return;
+        std::string page = SiteReceivePage(options_.site);
+        if (!options_.siteCode.empty()) page += "?site=" + platform::asp::urlEncode(options_.siteCode);
+        service->MethodSetting(page);
+    } catch (const std::exception&) {
+    }
+}
+
 void frmScrivane::layout() {
     if (editor_) editor_->Move(0, 0, Width(), Height());
 }
 
-void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::int32_t) {
+void frmScrivane::PageCommand(const std::string& cmd, const std::string& text, std::int32_t data) {
     if (!editor_) return;
     if (cmd == "initialize" && !answered_) {
         answered_ = true;
         editor_->ExecCommand("ready", "", 0);
+        ConnectSite();
+    } else if ((cmd == "cmdopen" || cmd == "cmdsaveas") && data == 1 && !text.empty()) {
+        // The editor opened or wrote that file (the standard feature tells it so).
+        holdFile(text);
     } else if (cmd == "cmdsave") {
         Save();
     } else if (cmd == "cmdclose") {
@@ -188,19 +247,30 @@ void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::i
     }
 }
 
+bool frmScrivane::TakeBackFromWordProcessor(bool close) {
+    auto word = editor_ && editor_->Features()
+                    ? std::dynamic_pointer_cast<CMSWord>(editor_->Features()->Item("msword"))
+                    : nullptr;
+    return !word || word->TakeBack(close);
+}
+
 bool frmScrivane::ConfirmClose() {
+    // The page out in the word processor comes back first, so that closing loses none of its edits.
+    if (editor_ && !TakeBackFromWordProcessor(true)) {
+        const std::int32_t answer = modMsgBox::ShowMessageBox(
+            *env_.prompt,
+            "The word processor does not give the document back: the edits made there would be lost. Close anyway?",
+            platform::ui::mb::YesNo | platform::ui::mb::IconExclamation, "Scrivane");
+        if (answer != platform::ui::button::Yes) return false;
+    }
     if (!editor_ || !editor_->IsDirty()) return true;
-    const std::string name = options_.document.substr(options_.document.find_last_of('/') + 1);
+    const std::string& file = saveTarget_.empty() ? options_.document : saveTarget_;
+    const std::string name = file.substr(file.find_last_of('/') + 1);
     const std::int32_t answer = modMsgBox::ShowMessageBox(
         *env_.prompt, "Do you want to save the changes to " + name + "?", platform::ui::mb::YesNoCancel | platform::ui::mb::IconExclamation,
         "Scrivane");
     if (answer == platform::ui::button::Yes) return Save();
     return answer == platform::ui::button::No;
-}
-
-std::string frmScrivane::SaveTarget() const {
-    if (!options_.saveAs.empty()) return options_.saveAs;
-    return IsWebAddress(options_.document) ? std::string() : options_.document;
 }
 
 bool frmScrivane::Save() {
@@ -209,25 +279,23 @@ bool frmScrivane::Save() {
         fail("A document read over HTTP is saved only to a file given with --save-as.");
         return false;
     }
-    const std::string text = editor_->getDocument();
-    const fs::path path(target);
-    const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".saving");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            fail("The document could not be written to " + target + ".");
-            return false;
-        }
+    // While the word processor holds the page, its text is the document's.
+    if (!TakeBackFromWordProcessor(false)) {
+        fail("The word processor did not give the document back; nothing was saved. " + target + " is as it was.");
+        return false;
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        fail("The document could not be written to " + target + ".");
+    // The pictures of a site's page go to the site as the document is read for saving.
+    ConnectSite();
+    const std::string text = editor_->getDocument();
+    if (!editor_->DocumentReadError().empty()) {
+        fail("The document was not saved: " + editor_->DocumentReadError() + ". " + target + " is as it was.");
+        return false;
+    }
+    std::string error;
+    if (!modDocumentFile::WriteDocumentFile(target, text, error)) {
+        // The read marked the document saved: it is not, and Close must still offer to save it.
+        if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();
+        fail("The document could not be written to " + target + ": " + error + ".");
         return false;
     }
     ++saves_;

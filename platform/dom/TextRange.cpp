@@ -187,7 +187,7 @@ std::string TextRange::text() const {
     if (Element* e = elementOf(range_->commonAncestor()); e && (e->is("pre") || e->is("textarea"))) {
         return holder->textContent();
     }
-    return innerTextOf(*holder, false);
+    return innerTextOf(*holder, TextForm::Held);
 }
 
 void TextRange::setText(std::string_view text) {
@@ -216,46 +216,143 @@ void TextRange::select() { document_->selection().setRange(range_->start, range_
 
 bool TextRange::findText(std::string_view needle, long count, long flags) {
     if (needle.empty()) return false;
+    const bool matchCase = (flags & 4) != 0, wholeWord = (flags & 2) != 0;
+    const std::string want = matchCase ? std::string(needle) : lower(needle);
+    if (count < 0 && range_->collapsed()) return findBackward(want, matchCase, wholeWord);
+    return findForward(want, matchCase, wholeWord);
+}
+
+namespace {
+
+bool wordBefore(const std::string& hay, std::size_t at) {
+    std::size_t p = at - 1;
+    while (p > 0 && (static_cast<unsigned char>(hay[p]) & 0xC0) == 0x80) --p;
+    return isWordChar(utf8::next(hay, p));
+}
+
+bool wordAt(const std::string& hay, std::size_t at) {
+    std::size_t q = at;
+    return isWordChar(utf8::next(hay, q));
+}
+
+}  // namespace
+
+// Reads the body's text from the range's start only as far as the first occurrence, so that a
+// series of searches through the document (Replace All) reads it once, not once per occurrence.
+bool TextRange::findForward(const std::string& want, bool matchCase, bool wholeWord) {
+    Node& root = bodyOf(*document_);
+    const bool bounded = !range_->collapsed();
+    const BoundaryPoint from = range_->start, limit = range_->end;
+    // Where each text's bytes begin in `hay`.
+    struct Stretch {
+        Text* text;
+        std::size_t offset;  // the first byte of the text read
+        std::size_t at;      // its index in hay
+    };
+    std::vector<Stretch> stretches;
+    std::string hay;
+    // The first node at or after the start point, and the offset in it when it is a text.
+    Node* node = from.node.get();
+    std::size_t offset = 0;
+    if (node->isText()) {
+        offset = std::min(from.offset, node->nodeLength());
+    } else if (from.offset < node->childNodes().size()) {
+        node = node->childNodes()[from.offset].get();
+    } else {
+        Node* last = node;
+        while (last->lastChild()) last = last->lastChild();
+        node = last == &root || !root.contains(last) ? nullptr : last->nextInTree(&root);
+    }
+    const char32_t before = lineBreakAt(from, root) ? 0 : charBefore(from, root);
+    bool ended = false;
+    std::size_t next = 0;  // the first index not yet tried as a start
+    auto point = [&](std::size_t index, bool after) -> BoundaryPoint {
+        auto it = std::upper_bound(stretches.begin(), stretches.end(), index,
+                                   [](std::size_t i, const Stretch& p) { return i < p.at; });
+        const Stretch& p = *(it - 1);
+        // (A line break between two texts belongs to neither: it maps to the end of the first.)
+        const std::size_t at = std::min(p.offset + (index - p.at) + (after ? 1 : 0), p.text->length());
+        return {p.text->shared_from_this(), at};
+    };
+    auto accept = [&](std::size_t at, bool& undecided) {
+        undecided = false;
+        if (!wholeWord) return true;
+        const bool startsWord = at == 0 ? !isWordChar(before) : !wordBefore(hay, at);
+        if (!startsWord) return false;
+        const std::size_t end = at + want.size();
+        if (end < hay.size()) return !wordAt(hay, end);
+        if (!ended) {
+            undecided = true;
+            return false;
+        }
+        return !isWordChar(charAfter(point(end - 1, true), root));
+    };
+    for (;;) {
+        // Try every start the text read so far allows; one that the next text decides waits for it.
+        bool waiting = false;
+        for (;;) {
+            const std::size_t at = hay.find(want, next);
+            if (at == std::string::npos) break;
+            if (accept(at, waiting)) {
+                range_->start = point(at, false);
+                range_->end = point(at + want.size() - 1, true);
+                return true;
+            }
+            if (waiting) {
+                next = at;
+                break;
+            }
+            next = at + 1;
+        }
+        if (!waiting && hay.size() + 1 >= want.size()) next = std::max(next, hay.size() + 1 - want.size());
+        if (ended) return false;
+        // The next shown text, up to the limit. Texts of two lines read with a line break between
+        // them, which no search text matches and which ends a word.
+        bool lineEnds = false;
+        for (; node; node = node->nextInTree(&root), offset = 0) {
+            if (node->isElement() && static_cast<Element*>(node)->is("br")) lineEnds = true;
+            if (!isShownText(*node)) continue;
+            auto* text = static_cast<Text*>(node);
+            std::size_t end = text->length();
+            if (bounded) {
+                if (limit.node.get() == text) {
+                    end = std::min(end, limit.offset);
+                } else if (comparePoints(BoundaryPoint{text->shared_from_this(), offset}, limit) >= 0) {
+                    node = nullptr;
+                    break;
+                }
+            }
+            if (offset >= end) continue;
+            if (!stretches.empty() && (lineEnds || enclosingBlock(stretches.back().text) != enclosingBlock(text))) hay += '\n';
+            stretches.push_back({text, offset, hay.size()});
+            const std::string part = text->data().substr(offset, end - offset);
+            hay += matchCase ? part : lower(part);
+            node = limit.node.get() == text && bounded ? nullptr : node->nextInTree(&root);
+            offset = 0;
+            break;
+        }
+        if (!node) ended = true;
+    }
+}
+
+// Searching up: the last occurrence before the collapsed range, in the body's whole text.
+bool TextRange::findBackward(const std::string& want, bool matchCase, bool wholeWord) {
     TextMap map;
     map.build(bodyOf(*document_));
-    bool matchCase = (flags & 4) != 0, wholeWord = (flags & 2) != 0;
-    std::string hay = matchCase ? map.text : lower(map.text);
-    std::string want = matchCase ? std::string(needle) : lower(needle);
-    std::size_t from = map.indexOf(range_->start);
-    std::size_t to = range_->collapsed() ? hay.size() : map.indexOf(range_->end);
-    bool backward = count < 0 && range_->collapsed();
-    auto wordEdge = [&](std::size_t at, bool before) {
-        if (before) {
-            if (at == 0) return true;
-            std::size_t p = at - 1;
-            while (p > 0 && (static_cast<unsigned char>(hay[p]) & 0xC0) == 0x80) --p;
-            std::size_t q = p;
-            return !isWordChar(utf8::next(hay, q));
-        }
-        if (at >= hay.size()) return true;
-        std::size_t q = at;
-        return !isWordChar(utf8::next(hay, q));
-    };
+    if (map.where.empty()) return false;
+    const std::string hay = matchCase ? map.text : lower(map.text);
+    const std::size_t limit = map.indexOf(range_->start);
     auto accept = [&](std::size_t at) {
-        return !wholeWord || (wordEdge(at, true) && wordEdge(at + want.size(), false));
+        if (!wholeWord) return true;
+        const std::size_t end = at + want.size();
+        return (at == 0 || !wordBefore(hay, at)) && (end >= hay.size() || !wordAt(hay, end));
     };
-    std::size_t found = std::string::npos;
-    if (backward) {
-        std::size_t limit = from;
-        std::size_t at = limit >= want.size() ? hay.rfind(want, limit - want.size()) : std::string::npos;
-        while (at != std::string::npos && !accept(at)) at = at == 0 ? std::string::npos : hay.rfind(want, at - 1);
-        found = at;
-    } else {
-        std::size_t at = hay.find(want, from);
-        while (at != std::string::npos && at + want.size() <= to && !accept(at)) at = hay.find(want, at + 1);
-        if (at != std::string::npos && at + want.size() <= to) found = at;
-    }
-    if (found == std::string::npos) return false;
-    BoundaryPoint s = map.pointAt(found);
-    auto& last = map.where[found + want.size() - 1];
-    BoundaryPoint e{last.first->shared_from_this(), last.second + 1};
-    range_->start = s;
-    range_->end = e;
+    std::size_t at = limit >= want.size() ? hay.rfind(want, limit - want.size()) : std::string::npos;
+    while (at != std::string::npos && !accept(at)) at = at == 0 ? std::string::npos : hay.rfind(want, at - 1);
+    if (at == std::string::npos) return false;
+    range_->start = map.pointAt(at);
+    auto& last = map.where[at + want.size() - 1];
+    range_->end = {last.first->shared_from_this(), last.second + 1};
     return true;
 }
 

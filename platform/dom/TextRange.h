@@ -65,6 +65,8 @@ public:
 
 private:
     long moveEdge(bool startEdge, std::string_view unit, long count);
+    bool findForward(const std::string& want, bool matchCase, bool wholeWord);
+    bool findBackward(const std::string& want, bool matchCase, bool wholeWord);
     std::shared_ptr<Document> document_;
     std::shared_ptr<Range> range_;
 };

@@ -333,6 +333,29 @@ TEST(StandardFind, ReplacingOneAndAll) {
     EXPECT_EQ(grow.body(), "<P>abab abab</P>");
 }
 
+// Replace All by a text that begins with a blank or doubles one replaces each occurrence once and
+// ends: the new text reads back as it was put in, so it is never taken for the find text again.
+TEST(StandardFind, ReplaceAllWithBlanksInTheReplacementEnds) {
+    const struct {
+        const char* paragraph;
+        const char* expression;
+        std::int32_t count;
+        const char* body;
+    } cases[] = {
+        {"cat, cat and cat", "/cat/ cat/gq", 3, "<P> cat,  cat and  cat</P>"},
+        {"one, two, three", "/,/ ,/gq", 2, "<P>one , two , three</P>"},
+        {"a b and a b", "/a b/a  b/gq", 2, "<P>a  b and a  b</P>"},
+        {"a b", "/a b/ a b /gq", 1, "<P> a b </P>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        SearchEditor e(std::string("<html><body><p>") + c.paragraph + "</p></body></html>");
+        e.select(0, 0);
+        EXPECT_EQ(e.run("cmdfindreplace", c.expression), c.count);
+        EXPECT_EQ(e.body(), c.body);
+    }
+}
+
 TEST(StandardFind, TheDialogOpensOnASelectedWordAndDrivesTheSearch) {
     SearchEditor e("<html><body><p>fox1 dog fox2 fox3</p></body></html>");
     e.select(0, 3);  // "fox" selected

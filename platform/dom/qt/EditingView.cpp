@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -80,8 +81,7 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     });
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
     selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
-    QString base = QString::fromStdString(component_.BaseURL());
-    page_->setHtml(QString::fromUtf8(editingPageShell()), base.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(base));
+    loadShell();
 }
 
 EditingView::~EditingView() {
@@ -111,11 +111,12 @@ void EditingView::push() {
     Document& doc = *component_.DOM();
     Element* body = doc.body();
     if (!body) return;
+    std::string base = followBase();
     MutationLog::Changes changes = log_->take();
     // The sheets are read again only where a change may have touched them: reading them walks
     // the whole document.
     std::string sheets = sheetsShown_;
-    if (changes.styles) sheets = jsonSheets(doc);
+    if (changes.styles || !base.empty() || shownSheetsChanged()) sheets = withShownSheets(jsonSheets(doc));
     std::string selection = selectionJson(*body, doc.selection().range());
     PushNotes notes;
     notes.input = inputSeen_;
@@ -126,8 +127,8 @@ void EditingView::push() {
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
         inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty())
         return;
-    std::string script;
-    if (sheets != sheetsShown_) script = "scrvSheets(" + sheets + ");";
+    std::string script = std::move(base);
+    if (sheets != sheetsShown_) script += "scrvSheets(" + sheets + ");";
     const long n = ++pushed_;
     script += pushScript(n, *body, changes, selection, notes);
     inputPushed_ = inputSeen_;
@@ -166,6 +167,8 @@ void EditingView::fromPage(const std::string& message) {
         inputSeen_ = inputPushed_ = 0;
         log_->markWhole();
         sheetsShown_.clear();
+        baseShown_.clear();
+        shownSheets_.clear();
         selectionShown_.clear();
         keepShortcutKeys();
         push();

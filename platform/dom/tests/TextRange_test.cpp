@@ -57,6 +57,55 @@ TEST(TextRange, FindTextOptions) {
     EXPECT_FALSE(r->findText("dog"));
 }
 
+// Text set into a range reads back as it was set, blanks at its ends and runs of them included,
+// and a search finds exactly that text again; white space that only lays out the markup between
+// blocks is no text.
+TEST(TextRange, TextPutInReadsBackAsPut) {
+    const char* texts[] = {" cat", " ,", "a  b", "cat ", "  "};
+    for (const char* put : texts) {
+        SCOPED_TRACE(std::string("[") + put + "]");
+        auto doc = withBody("<p>one two three</p>");
+        auto r = find(*doc, "two");
+        r->setText(put);
+        r->moveStart("character", -static_cast<long>(std::string(put).size()));
+        EXPECT_EQ(r->text(), put);
+        auto again = doc->selection().createRange();
+        again->expand("textedit");
+        ASSERT_TRUE(again->findText(put, 0, 4));
+        EXPECT_EQ(again->text(), put);
+    }
+    auto doc = withBody("<p>one </p>\n  <p>two</p>");
+    auto all = doc->selection().createRange();
+    all->expand("textedit");
+    EXPECT_EQ(all->text(), "one \r\ntwo");
+}
+
+// Searching down reads the text from the range's start on: occurrences across elements, whole
+// words decided by the text after a text node's end, and the limit of a range that is not collapsed.
+TEST(TextRange, FindTextAcrossElementsAndWithinTheRange) {
+    auto doc = withBody("<p>ca<b>t</b> cats <i>cat</i></p><p>cat</p>");
+    struct {
+        long flags;
+        std::size_t skip;  // occurrences passed over first
+        const char* parent;
+    } cases[] = {{0, 0, "P"}, {0, 1, "P"}, {2, 1, "I"}, {2, 2, "P"}};
+    for (auto& c : cases) {
+        auto r = doc->selection().createRange();
+        r->expand("textedit");
+        r->collapse(true);
+        for (std::size_t k = 0; k <= c.skip; ++k) {
+            if (k) r->collapse(false);
+            ASSERT_TRUE(r->findText("cat", 1073741823, c.flags)) << c.flags << " " << k;
+        }
+        EXPECT_EQ(r->text(), "cat");
+        EXPECT_EQ(r->parentElement()->tagName(), c.parent) << c.flags << " " << c.skip;
+    }
+    // Within a range that ends before the last occurrence.
+    auto r = find(*doc, "cats");
+    EXPECT_FALSE(r->findText("cat", 0, 2));
+    EXPECT_TRUE(r->findText("cats", 0, 2));
+}
+
 TEST(TextRange, MovesByCharacterAndWord) {
     auto doc = withBody("<p>one <i>two</i> three</p>");
     auto r = find(*doc, "one");
@@ -88,7 +137,7 @@ TEST(TextRange, AWordWalkCrossesParagraphsAndEnds) {
         if (r->move("word", 1) == 0) break;
         ASSERT_GT(r->compareEndPoints("StartToStart", *before), 0) << ::testing::PrintToString(words);
     }
-    EXPECT_EQ(words, (std::vector<std::string>{"one", "two", ".", "three", "four ", "five", "."}));
+    EXPECT_EQ(words, (std::vector<std::string>{"one ", "two", ".", "three", "four ", "five", "."}));
 }
 
 TEST(TextRange, PasteHtmlAndTextReplaceTheRange) {

@@ -31,6 +31,7 @@
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Document.h"
@@ -43,82 +44,19 @@
 namespace fs = std::filesystem;
 using namespace scrivane;
 using namespace scrivane::container;
+using scrivane::container::testing::HyperlinkDialogCatch;
+using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Read;
-using scrivane::container::testing::Runtime;
 
 namespace {
 
-// A page opened in the program's window as a user opens it, the page focused for keys.
-struct KeysWindow {
-    platform::ui::qt::QtRuntime& rt = Runtime();
-    fs::path folder;
-    fs::path page;
-    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    std::unique_ptr<frmScrivane> form;
-    std::unique_ptr<ScrivaneWindow> window;
-    platform::dom::qt::EditingView* view = nullptr;
-    platform::ui::qt::ToolbarView* bars = nullptr;
+// A page opened in the program's window as a user opens it, the page focused for keys, with what
+// these tests ask of it besides.
+struct KeysWindow : OpenWindow {
+    explicit KeysWindow(const std::string& body) : OpenWindow(body) {}
+    KeysWindow(const std::string& name, const std::string& file) : OpenWindow(File{name, file}) {}
 
-    explicit KeysWindow(const std::string& body, const std::string& name = "page.html")
-        : KeysWindow(name, "<html><head><title>Page</title></head><body>" + body + "</body></html>", true) {}
-    KeysWindow(const std::string& name, const std::string& file, bool)
-        : folder(fs::temp_directory_path() / ("scrivane-keys-" + std::to_string(::getpid()) + "-" + std::to_string(++count()))),
-          page(folder / name) {
-        fs::create_directories(folder);
-        std::ofstream(page) << file;
-        ContainerOptions options;
-        options.document = page.string();
-        options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-        ScrivaneEnvironment env;
-        env.prompt = prompt;
-        env.fonts = rt.Fonts();
-        env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
-        form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
-        window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
-        EXPECT_TRUE(form->Open());
-        form->Show();
-        EXPECT_TRUE(until([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); }, 30000));
-        window->WaitEditingInSync(10000);
-        QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().EditingHost());
-        view = host ? host->findChild<platform::dom::qt::EditingView*>() : nullptr;
-        QWidget* barsHost = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
-        bars = barsHost ? barsHost->findChild<platform::ui::qt::ToolbarView*>() : nullptr;
-        top()->activateWindow();
-        if (view) view->webView()->setFocus();
-        QTest::qWait(100);
-    }
-    ~KeysWindow() {
-        if (form && form->Loaded()) form->Unload();
-        window.reset();
-        form.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    static int& count() {
-        static int n = 0;
-        return n;
-    }
     QWidget* top() { return rt.Loop().ViewOf(*form).window(); }
-    QWidget* input() { return view->webView()->focusProxy(); }
-    platform::dom::Document& dom() { return *form->Editor().EditingHost()->Component()->DOM(); }
-    bool until(const std::function<bool()>& done, int ms = 10000) {
-        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(ms));
-    }
-    void settle() {
-        window->WaitEditingInSync(10000);
-        QTest::qWait(50);
-        window->WaitEditingInSync(10000);
-    }
-    // The middle of the first occurrence of the word in the page, in the view's coordinates.
-    QPoint wordAt(const std::string& word) {
-        const QString at = QString::fromStdString(view->evaluate(
-            "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);var n;"
-            "while((n=w.nextNode())){var i=n.data.indexOf('" + word + "');if(i>=0){var r=document.createRange();"
-            "r.setStart(n,i);r.setEnd(n,i+" + std::to_string(word.size()) + ");var b=r.getBoundingClientRect();"
-            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);}}return '';})()"));
-        const auto parts = at.split(',');
-        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
-    }
     QPoint elementAt(const std::string& selector) {
         const QString at = QString::fromStdString(view->evaluate(
             "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
@@ -317,21 +255,17 @@ TEST(EditingKeysWindow, TheShortcutKeysRunTheBarsCommands) {
     ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }));
     EXPECT_EQ(w.savedBody(), "<p>XRead the manual, then the manual again.</p>");
 
-    auto& classes = CEditorClasses::Instance();
-    auto plugged = classes.HyperlinkDialog;
-    frmHyperlink* link = nullptr;
-    classes.HyperlinkDialog = [&](CFramework& framework) {
-        auto face = std::make_unique<HyperlinkDialogFace>(framework);
-        link = &face->Dialog();
-        w.rt.Loop().Post([&] {
-            link->txtLink.Text("https://example.com/");
-            link->cmdOk.UserClick();
-        });
-        return std::unique_ptr<IHyperlinkDialog>(std::move(face));
-    };
-    w.press("{S-End}{C-k}");
-    EXPECT_TRUE(w.until([&] { return w.body().find("<A href=\"https://example.com/\">") != std::string::npos; })) << w.body();
-    classes.HyperlinkDialog = plugged;
+    {
+        HyperlinkDialogCatch caught;
+        w.once([&] { return caught.link && caught.link->Visible(); },
+               [&] {
+                   caught.link->txtLink.Text("https://example.com/");
+                   caught.link->cmdOk.UserClick();
+               });
+        w.press("{S-End}{C-k}");
+        EXPECT_TRUE(w.until([&] { return w.body().find("<A href=\"https://example.com/\">") != std::string::npos; }))
+            << w.body();
+    }
 
     auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
     ASSERT_NE(standard, nullptr);
@@ -634,8 +568,7 @@ TEST(EditingKeysWindow, CtrlVChecksPastedWordHtml) {
 TEST(EditingKeysWindow, EnterAndTheContextMenuInAnXmlDocument) {
     KeysWindow w("article.xml",
                  "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title id=\"s\">Spring</title>\n"
-                 "<para kind=\"intro\">Rain falls.</para>\n</article>",
-                 true);
+                 "<para kind=\"intro\">Rain falls.</para>\n</article>");
     ASSERT_NE(w.view, nullptr);
     ASSERT_TRUE(w.clickInto("Spring"));
     w.press("{End}{Return}{S-Return}X");
