@@ -129,17 +129,15 @@ TEST(EditorDialogsInQt, ToolbarCustomizationDialog) {
     EXPECT_TRUE(page1.written);
     EXPECT_FALSE(page1.blank);
 
-    // Ctrl+Tab pressed in the dialog moves to the next tab, after the last to the first.
+    // Ctrl+Tab pressed in the dialog moves to the next tab, after the last to the first (pressed on
+    // the tab strip, which no page's switch disables).
     dialog.Show();
-    QWidget* toolbarList = loop.ViewOf(dialog).widgetOf(dialog.ListToolbars);
-    ASSERT_NE(toolbarList, nullptr);
-    toolbarList->setFocus();
-    QCoreApplication::processEvents();
+    QWidget* strip = loop.ViewOf(dialog).widgetOf(dialog.tbsOptions);
+    ASSERT_NE(strip, nullptr);
     const int tabs = dialog.tbsOptions.Count();
     ASSERT_GE(tabs, 2);
     for (int i = 1; i <= tabs; ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : toolbarList, Qt::Key_Tab,
-                        Qt::ControlModifier);
+        QTest::keyClick(strip, Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(dialog.tbsOptions.SelectedItem(), i % tabs + 1) << "after Ctrl+Tab " << i;
     }
 
