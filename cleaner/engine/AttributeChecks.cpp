@@ -2,7 +2,6 @@
 #include "cleaner/engine/AttributeChecks.h"
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "cleaner/engine/AttrDictionary.h"
@@ -10,6 +9,7 @@
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Messages.h"
 #include "cleaner/engine/TreeOps.h"
+#include "platform/com/NameIndex.h"
 
 namespace scrivane::cleaner {
 
@@ -31,10 +31,12 @@ struct ListedAttribute {
 std::vector<ListedAttribute> listAttributes(DocNode* node) {
     std::vector<ListedAttribute> list;
     for (NodeAttribute* a = node->attributes; a; a = a->next) list.push_back({a, false});
-    std::unordered_set<std::string> later;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (it->attribute->isServerEntry()) continue;
-        it->repeatedLater = !later.insert(LowerAscii(it->attribute->name)).second;
+    platform::com::NameIndex later;
+    later.reserve(list.size());
+    auto nameAt = [&](std::size_t i) -> std::string_view { return list[i].attribute->name; };
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i].attribute->isServerEntry()) continue;
+        list[i].repeatedLater = !later.insert(list[i].attribute->name, i, nameAt);
     }
     return list;
 }

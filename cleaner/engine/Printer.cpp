@@ -2,8 +2,9 @@
 #include "cleaner/engine/Printer.h"
 
 #include <algorithm>
+#include <deque>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "cleaner/engine/AttrDictionary.h"
 #include "cleaner/engine/CharClasses.h"
@@ -14,6 +15,7 @@
 #include "cleaner/engine/Slides.h"
 #include "cleaner/engine/TreeOps.h"
 #include "cleaner/engine/XmlSafety.h"
+#include "platform/com/NameIndex.h"
 
 namespace scrivane::cleaner {
 
@@ -430,10 +432,17 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     // The list is held in reverse source order; printing it from its end restores that order.
     const std::size_t base = attributes_.size();
     for (const NodeAttribute* a = node->attributes; a; a = a->next) attributes_.push_back(a);
-    // The names printed so far, for a tag with many attributes (a walk back serves a few).
+    // The names printed so far, for a tag with many attributes, in an index of the names as
+    // written (a walk back serves a few).
     constexpr std::size_t kSetFrom = 16;
-    std::unordered_set<std::string> printed;
     const bool useSet = attributes_.size() - base >= kSetFrom;
+    platform::com::ExactNameIndex printed;
+    std::vector<std::string_view> names;  // as written, by place past base
+    std::deque<std::string> qualified;    // the written forms of prefixed names, which names views
+    if (useSet && xmlOut_) {
+        printed.reserve(attributes_.size() - base);
+        names.resize(attributes_.size() - base);
+    }
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];
         if (xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode) {
@@ -442,11 +451,14 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
             auto written = [](const std::string& n) {
                 return n.find(':') == std::string::npos ? n : XmlQualifiedName(n);
             };
-            const std::string name = written(a->name);
             bool repeated = false;
             if (useSet) {
-                repeated = !printed.insert(name).second;
+                const std::size_t at = i - 1 - base;
+                names[at] = a->name.find(':') == std::string::npos ? std::string_view(a->name)
+                                                                   : std::string_view(qualified.emplace_back(XmlQualifiedName(a->name)));
+                repeated = !printed.insert(names[at], at, [&](std::size_t k) { return names[k]; });
             } else {
+                const std::string name = written(a->name);
                 for (std::size_t k = attributes_.size(); k > i; --k)
                     if (written(attributes_[k - 1]->name) == name && !attributes_[k - 1]->aspNode &&
                         !attributes_[k - 1]->phpNode)
