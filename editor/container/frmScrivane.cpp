@@ -6,10 +6,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "editor/container/SiteSession.h"
+#include "editor/control/DhtmlEditHost.h"
 #include "editor/features/EditorFeatures.h"
+#include "editor/media/CAutoUploadService.h"
+#include "editor/media/CMediaUpload.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/MsgBox.h"
+#include "platform/asp/UrlCoding.h"
 #include "platform/com/Dispatch.h"
 #include "platform/net/HttpClient.h"
 
@@ -47,15 +52,19 @@ private:
 
 class PageDocument : public platform::com::Dispatch {
 public:
-    explicit PageDocument(const std::string& href) : location_(std::make_shared<PageLocation>(href)) {}
+    explicit PageDocument(const std::string& href, std::string cookie = {})
+        : location_(std::make_shared<PageLocation>(href)), cookie_(std::move(cookie)) {}
     std::string typeName() const override { return "HTMLDocument"; }
     Variant get(std::string_view name) override {
         if (platform::com::iequals(name, "Location")) return Variant(location_);
+        // The page's cookies: the site's session, when the page is one of a site.
+        if (platform::com::iequals(name, "cookie")) return Variant(cookie_);
         return Dispatch::get(name);
     }
 
 private:
     std::shared_ptr<PageLocation> location_;
+    std::string cookie_;
 };
 
 // The page's own address: the document's address, or the file's as a file URL.
@@ -145,6 +154,7 @@ bool frmScrivane::readDocument(std::string& text) {
 bool frmScrivane::Open() {
     std::string text;
     if (!readDocument(text)) return false;
+    if (!OpenSite()) return false;
     // The page's object tag: the control's parameters.
     platform::ui::PropertyBag bag;
     // A configuration file is given to the control as the page gives it: an address.
@@ -160,7 +170,7 @@ bool frmScrivane::Open() {
     bag.WriteProperty("SrcPath", Variant(srcPath), Variant(""));
     bag.WriteProperty("Locale", Variant(options_.locale), Variant(""));
     bag.WriteProperty("BaseURL", Variant(options_.baseURL), Variant(""));
-    bag.WriteProperty("StyleSheet", Variant(options_.styleSheet), Variant(""));
+    ShowStyleSheet();
     editor_ = static_cast<Scrivane*>(&host_->Add(kScrivaneProgId, "Scrivane1", nullptr, &bag));
     editor_->onexeccommand.connect(
         [this](const std::string& c, const std::string& t, std::int32_t d) { PageCommand(c, t, d); });
@@ -172,6 +182,45 @@ bool frmScrivane::Open() {
     return true;
 }
 
+void frmScrivane::ShowStyleSheet() {
+    if (options_.styleSheet.empty()) return;
+    // The sheet only shows the document as the site will: it is given to the editing component
+    // as a sheet to show, not linked into the document, so a save writes nothing of it.
+    const std::string sheet = IsWebAddress(options_.styleSheet) ? options_.styleSheet : PageAddress(options_.styleSheet);
+    OnControlAdded.connect([sheet](platform::ui::Control& control) {
+        if (auto* edit = dynamic_cast<DhtmlEditHost*>(&control)) edit->Component()->setShownStyleSheets({sheet});
+    });
+}
+
+bool frmScrivane::OpenSite() {
+    if (options_.site.empty()) return true;
+    std::string error;
+    if (!OpenSiteSession({options_.site, options_.user, options_.password, options_.session}, siteCookie_, error)) {
+        fail(error);
+        return false;
+    }
+    // The page is one of the site: its address (the one given, else the site's root) and the
+    // session's cookie, which the control hands to its transfers to that host.
+    const std::string href = !options_.baseURL.empty() ? options_.baseURL : SiteRoot(options_.site) + "/";
+    host_->ParentObject(std::make_shared<PageDocument>(href, siteCookie_), "HTMLDocument");
+    return true;
+}
+
+void frmScrivane::ConnectSite() {
+    if (options_.site.empty() || !editor_) return;
+    // As the site's own editing page sets it up: the automatic upload posts to the site's receive
+    // page, into the site's picture folder when its code is given.
+    try {
+        auto media = std::dynamic_pointer_cast<CMediaUpload>(editor_->Features()->Item("mediafiles"));
+        CAutoUploadService* service = media ? media->UploadService() : nullptr;
+        if (!service) return;
+        std::string page = SiteReceivePage(options_.site);
+        if (!options_.siteCode.empty()) page += "?site=" + platform::asp::urlEncode(options_.siteCode);
+        service->MethodSetting(page);
+    } catch (const std::exception&) {
+    }
+}
+
 void frmScrivane::layout() {
     if (editor_) editor_->Move(0, 0, Width(), Height());
 }
@@ -181,6 +230,7 @@ void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::i
     if (cmd == "initialize" && !answered_) {
         answered_ = true;
         editor_->ExecCommand("ready", "", 0);
+        ConnectSite();
     } else if (cmd == "cmdsave") {
         Save();
     } else if (cmd == "cmdclose") {
@@ -209,6 +259,8 @@ bool frmScrivane::Save() {
         fail("A document read over HTTP is saved only to a file given with --save-as.");
         return false;
     }
+    // The pictures of a site's page go to the site as the document is read for saving.
+    ConnectSite();
     const std::string text = editor_->getDocument();
     const fs::path path(target);
     const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".saving");

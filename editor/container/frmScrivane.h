@@ -29,6 +29,13 @@ struct ContainerOptions {
     std::string baseURL;     // against which the document's relative addresses resolve
     std::string styleSheet;  // a style sheet to show the document with
     std::string saveAs;      // where a save writes; the document's own file by default
+    // The served site the page belongs to: its address, and the administrator's login (a name
+    // with its password) or session there; its pictures are uploaded to it (SiteSession.h).
+    std::string site;
+    std::string siteCode;    // the site's two-digit code, whose picture folder takes the uploads
+    std::string user;
+    std::string password;
+    std::string session;
 };
 
 class frmScrivane : public platform::ui::Form {
@@ -63,6 +70,12 @@ public:
 
 private:
     void layout();
+    // The --stylesheet sheet, shown with the document and never saved into it.
+    void ShowStyleSheet();
+    // The site's session taken before the control is made; the control's uploads sent to the
+    // site's receive page once it is ready.
+    bool OpenSite();
+    void ConnectSite();
     bool readDocument(std::string& text);
     void fail(const std::string& message);
 
@@ -71,6 +84,7 @@ private:
     std::unique_ptr<platform::ui::ControlHost> host_;
     Scrivane* editor_ = nullptr;
     std::string lastError_;
+    std::string siteCookie_;
     bool answered_ = false;
     int saves_ = 0;
 };

@@ -70,6 +70,9 @@ void Scrivane::ReadProperties(platform::ui::PropertyBag& bag) {
                 host = vb::CStr(location->get("Protocol")) + "//" + host;
                 m_strPageHost = host;
                 m_strPageLocation = ff::AppendURL(host, ff::GetURLFolder(vb::CStr(location->get("PathName"))));
+                // The page's cookies reach the control's transfers to its host, as the browser's
+                // cookie store carried them there.
+                Try([&] { m_strCookieParam = vb::CStr(Site()->ParentObject()->get("cookie")); });
             } else {
                 m_strPageHost = m_strPageLocation = ff::GetURLFolder(vb::CStr(location->get("href")));
             }

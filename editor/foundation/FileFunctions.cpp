@@ -107,4 +107,13 @@ bool FileExists(std::string_view localPath) {
     return !ec && size != static_cast<std::uintmax_t>(-1);
 }
 
+bool IsPlainSegment(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return false;
+    }
+    return true;
+}
+
 }  // namespace scrivane::modFileFunctions

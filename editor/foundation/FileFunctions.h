@@ -32,5 +32,9 @@ bool IsRelativeURL(std::string_view path);
 bool IsRootRelativeURL(std::string_view path);
 // True when the named file's size can be read (it exists, is a file and can be reached).
 bool FileExists(std::string_view localPath);
+// A path segment that stays where it is written: not empty, not "." or "..", no "/", "\",
+// NUL or other control characters. A name a document or a server supplies is used as a file name
+// only when it is one.
+bool IsPlainSegment(std::string_view name);
 
 }  // namespace scrivane::modFileFunctions

@@ -127,8 +127,14 @@ bool CFramework::CaptureWordImages(std::string& html) {
                             if (vb::Right(filePart, 12) == "filelist.xml" || extension == "css") continue;
                             if (!ContainsPath(name, folder) || vb::Len(name) <= vb::Len(folder) + vb::Len(filePart))
                                 continue;
-                            std::string title = FindPictureTitle(html, cut > 0 ? vb::Mid(filePart, 2) : filePart);
-                            if (!title.empty()) filePart = "/" + title + "." + extension;
+                            const std::string ownName = cut > 0 ? vb::Mid(filePart, 2) : filePart;
+                            std::string title = FindPictureTitle(html, ownName);
+                            // The title comes from the document: it names the copy only when it
+                            // stays a plain name inside the media folder.
+                            if (!title.empty() && modFileFunctions::IsPlainSegment(title + "." + extension))
+                                filePart = "/" + title + "." + extension;
+                            else if (!modFileFunctions::IsPlainSegment(ownName))
+                                continue;
                             std::string newName = forwardSlashes(localFolder + filePart);
                             if (newName == name) continue;
                             copyFile(name, newName);
@@ -158,6 +164,12 @@ bool CFramework::CaptureWordImages(std::string& html) {
                         std::string extension = modFileFunctions::GetExtension(src);
                         std::string alt = modParseHtml::GetAttribute(tail, "alt");
                         if (RemoveAttributeAt(html, position, title)) next = tag + 1;
+                        // A title that is no plain name (a path, "..", a separator) would put the
+                        // copy outside the media folder: the picture stays as it is referenced.
+                        if (!modFileFunctions::IsPlainSegment(title + "." + extension)) {
+                            position = vb::InStr(next, html, "origname");
+                            continue;
+                        }
                         std::string target = localFolder + "/" + title + "." + extension;
                         std::string newName = forwardSlashes(target);
                         if (!modFileFunctions::FileExists(target)) copyFile(src, newName);

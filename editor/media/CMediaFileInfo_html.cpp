@@ -110,7 +110,11 @@ std::string CMediaFileInfo::RetrieveHTMLStringEx(bool bAsIs, bool bUseLocation) 
     std::string html = std::string("<img src=") + Q;
     const std::string method = TransferMethod();
     if (isLocal_)
-        html += srcFileLocationName_;
+        // A path of this machine is written as its file address: a page of a site would read
+        // "/home/..." as an address on the site.
+        html += srcFileLocationName_.starts_with("/") && !srcFileLocationName_.starts_with("//")
+                    ? "file://" + srcFileLocationName_
+                    : srcFileLocationName_;
     else if (bUseLocation)
         html += SrcFileLocationName();
     else if (bAsIs && method != "FILE" && method != "AUTO" && method != "POST")

@@ -48,6 +48,8 @@ bool CMediaFileInfo::BrowseLocalFile(ui::CommonDialog& dialog, const std::string
             }
             for (const auto& item : items) filter += (filter.empty() ? "" : "|") + ("*." + item + "|*." + item);
         }
+        // The file browser of the editor's window, whichever dialog's control asks for it.
+        if (!dialog.Chooser() && framework_ && framework_->Files()) dialog.Chooser(framework_->Files());
         dialog.CancelError = true;
         // The folder as this machine's file system names it.
         dialog.InitDir = media::FileSystemPath(defSourceDir_);
@@ -160,7 +162,10 @@ bool CMediaFileInfo::UploadFile(bool bAskSettings, bool bForce) {
         }
         if (dialog.OkClicked) {
             IsValid(true);
-            const std::string web = WebPathName();
+            // The file's own address on the web server (its web root and name); the page's
+            // form of it follows from the resolve method when the HTML is written. The page form
+            // read now, while the location still names the local file, would be that file's path.
+            const std::string web = FullRemotePath();
             IsLocal(false);
             SrcFileLocationName(web);
             return true;

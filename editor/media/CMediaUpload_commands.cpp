@@ -126,6 +126,8 @@ std::string CMediaUpload::SelectionHtml() {
 void CMediaUpload::LoadSelection() {
     if (!record_) return;
     std::string html = SelectionHtml();
+    // A selection without a picture starts a new one: the title of the last picture is not its.
+    if (!CMediaFileInfo::IsMediaHTML(html)) record_->FileTitle("");
     record_->UseHTMLString(html);
 }
 

@@ -10,15 +10,6 @@ namespace scrivane::media {
 
 namespace vb = platform::vb;
 
-bool IsPlainSegment(std::string_view name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    for (char c : name) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return false;
-    }
-    return true;
-}
-
 std::string FileSystemPath(std::string_view location) {
     std::string p(location);
     if (vb::UCase(vb::Left(p, 5)) == "FILE:") {

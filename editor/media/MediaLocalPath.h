@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "editor/foundation/FileFunctions.h"
+
 namespace scrivane::media {
 
 // The file-system path of the location; "" when it names nothing on this machine.
@@ -22,8 +24,7 @@ std::string FileSystemPath(std::string_view location);
 std::string ShownLocation(const std::string& location, bool local);
 // The length of the regular file at the location; -1 when it cannot be read.
 std::int64_t LocalFileLength(std::string_view location);
-// A path segment that stays where it is written: not empty, not "." or "..", no "/", "\", NUL
-// or other control characters.
-bool IsPlainSegment(std::string_view name);
+// A path segment that stays where it is written (the foundation's check).
+using modFileFunctions::IsPlainSegment;
 
 }  // namespace scrivane::media

@@ -79,6 +79,14 @@ public:
         baseURL_ = std::move(url);
         document_->setBaseURL(baseURL_);
     }
+    // Style sheets the document is shown with but that are no part of it (a site's sheet that
+    // the page will stand in): a view shows them before the document's own, and no read of the
+    // document returns them. Setting them raises StateChanged.
+    const std::vector<std::string>& ShownStyleSheets() const { return shownStyleSheets_; }
+    void setShownStyleSheets(std::vector<std::string> addresses) {
+        shownStyleSheets_ = std::move(addresses);
+        StateChanged.raise();
+    }
     // Busy while a host still works on the document (a view loading its page); never by itself.
     bool Busy() const { return busy_; }
     void setBusy(bool busy) { busy_ = busy; }
@@ -191,6 +199,7 @@ private:
 
     std::shared_ptr<Document> document_ = Document::create();
     std::string baseURL_;
+    std::vector<std::string> shownStyleSheets_;
     bool dirty_ = false;
     bool busy_ = false;
     bool browseMode_ = false;

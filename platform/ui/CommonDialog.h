@@ -70,6 +70,7 @@ public:
         : Control(ControlKind::CommonDialog, std::move(name), index) {}
 
     void Chooser(std::shared_ptr<FileChooser> chooser) { chooser_ = std::move(chooser); }
+    const std::shared_ptr<FileChooser>& Chooser() const { return chooser_; }
 
     bool CancelError = false;
     std::string DialogTitle, InitDir, FileName, FileTitle, DefaultExt, Filter;

@@ -1,5 +1,6 @@
 // main.cpp - scrivane: the editor control in a window of its own, over a file or an address.
-//   scrivane [--config FILE] [--locale SOURCE] [--base-url URL] [--stylesheet URL] [--save-as FILE] DOCUMENT
+//   scrivane [--config FILE] [--locale SOURCE] [--base-url URL] [--stylesheet URL] [--save-as FILE]
+//            [--site URL [--site-code NN] (--user NAME | --session ID)] DOCUMENT
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,7 +17,8 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: scrivane [--config FILE] [--locale SOURCE] [--base-url URL] [--stylesheet URL] "
-                 "[--save-as FILE] DOCUMENT\n");
+                 "[--save-as FILE]\n                [--site URL [--site-code NN] (--user NAME | --session ID)] DOCUMENT\n"
+                 "       --user takes the password from the environment variable SCRIVANE_PASSWORD\n");
     return 2;
 }
 
@@ -43,6 +45,10 @@ int main(int argc, char** argv) {
         else if (arg == "--base-url") ok = value(options.baseURL);
         else if (arg == "--stylesheet") ok = value(options.styleSheet);
         else if (arg == "--save-as") ok = value(options.saveAs);
+        else if (arg == "--site") ok = value(options.site);
+        else if (arg == "--site-code") ok = value(options.siteCode);
+        else if (arg == "--user") ok = value(options.user);
+        else if (arg == "--session") ok = value(options.session);
         else if (arg == "--help" || arg == "-h") return usage();
         else if (!arg.empty() && arg[0] == '-') ok = false;
         else if (options.document.empty()) options.document = arg;
@@ -50,6 +56,18 @@ int main(int argc, char** argv) {
         if (!ok) return usage();
     }
     if (options.document.empty()) return usage();
+    // A site needs one way in; a password is never taken from the command line, where other
+    // users of the machine could read it.
+    if (!options.site.empty() && options.user.empty() == options.session.empty()) return usage();
+    if ((!options.user.empty() || !options.session.empty()) && options.site.empty()) return usage();
+    if (!options.user.empty()) {
+        const char* password = std::getenv("SCRIVANE_PASSWORD");
+        if (!password) {
+            std::fprintf(stderr, "scrivane: --user needs the password in the environment variable SCRIVANE_PASSWORD\n");
+            return 2;
+        }
+        options.password = password;
+    }
     // The toolbar layout the user arranged is kept in the temporary folder TEMP names. Without
     // one, the user's own private cache folder stands in for it (not the shared /tmp, where
     // another user could lay files of those names first).
@@ -81,7 +99,10 @@ int main(int argc, char** argv) {
                      "or set QTWEBENGINE_DISABLE_SANDBOX=1\n");
         return 1;
     }
-    platform::ui::qt::QtRuntime runtime(argc, argv);
+    // Qt reads options of its own from what it is given ("-stylesheet" would make the site's
+    // sheet the window's own style): it is given the program's name only.
+    int qtArgc = 1;
+    platform::ui::qt::QtRuntime runtime(qtArgc, argv);
     scrivane::ScrivaneEnvironment env;
     env.prompt = runtime.Prompt();
     env.files = runtime.Chooser();

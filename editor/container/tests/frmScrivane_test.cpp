@@ -198,3 +198,28 @@ TEST(frmScrivane, ADocumentFetchedOverHttpIsSavedOnlyWhereSaveAsSays) {
         EXPECT_NE(p.form->LastError().find("404"), std::string::npos);
     }
 }
+
+// --stylesheet shows the page with the site's sheet, as the README says: the editing component
+// is given the sheet to show, and what is saved holds only what the user put into the page.
+TEST(frmScrivane, TheShownStyleSheetIsNeverSavedIntoThePage) {
+    Folder f;
+    const std::string own = "<html><head><title>Page</title><link rel=\"stylesheet\" href=\"own.css\"></head>"
+                            "<body><p>Hello world</p></body></html>";
+    const std::string file = f.write("page.html", own);
+    f.write("own.css", "p { color: red; }");
+    const std::string site = f.write("site.css", "body { background: yellow; }");
+    for (const std::string& sheet : {site, std::string("http://www.example.org/styles/site.css")}) {
+        Program p({.document = file, .styleSheet = sheet, .saveAs = (f.path / "saved.html").string()});
+        ASSERT_TRUE(p.openReady()) << sheet;
+        auto component = p.form->Editor().EditingHost()->Component();
+        const std::string shown = sheet.rfind("http", 0) == 0 ? sheet : "file://" + sheet;
+        EXPECT_EQ(component->ShownStyleSheets(), std::vector<std::string>{shown});
+        p.press("cmditalic");
+        ASSERT_TRUE(p.form->Save());
+        const std::string saved = Read((f.path / "saved.html").string());
+        EXPECT_EQ(saved.find("site.css"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("own.css"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("Hello world"), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("disabled"), std::string::npos) << saved;
+    }
+}

@@ -166,3 +166,43 @@ TEST_F(CaptureFixture, AnEmptyTemporaryFolderSkipsTheWholeCapture) {
     EXPECT_NE(html.find("origname"), std::string::npos);
     EXPECT_EQ(upload->calls, (Log{"FilesWithStatus 3"}));
 }
+
+// Titles are the document's own text: one that is no plain file name never names the copy, so
+// nothing is written outside the media folder, and the picture keeps the reference it had.
+TEST_F(CaptureFixture, HostileTitlesNeverWriteOutsideTheMediaFolder) {
+    registerServices();
+    fs::create_directories(dir / "elsewhere");
+    const std::string src = file(dir / "elsewhere" / "pic.png");
+    const std::string outside = (dir / "outside").string();
+    const std::vector<std::string> titles = {
+        "../outside",        "../../outside",    outside,           "/" + outside.substr(1),
+        "sub/../../outside", "a\\..\\..\\outside", "a/b",        std::string("x\x01y"), "..\\outside",
+        "./../outside",
+    };
+    for (const std::string& title : titles) {
+        // The same hostile title in both passes: the word processor's picture and one elsewhere.
+        const std::string picture = file(wordTemp / "doc_files" / "image001.png");
+        upload->waiting = {picture, "p"};
+        upload->calls.clear();
+        std::string html = "<IMG src=\"file:///" + picture + "\" origname=\"" + title + "\"><IMG src=\"" + src +
+                           "\" origname=\"" + title + "\">";
+        capture(html);
+        std::vector<std::string> written;
+        for (const auto& e : fs::recursive_directory_iterator(dir)) {
+            const std::string p = e.path().string();
+            if (e.is_regular_file() && p.rfind(media.string(), 0) != 0 && p.rfind((dir / "elsewhere").string(), 0) != 0 &&
+                p.rfind(wordTemp.string(), 0) != 0)
+                written.push_back(p);
+        }
+        EXPECT_EQ(written, std::vector<std::string>{}) << title;
+        EXPECT_FALSE(fs::exists(outside + ".png")) << title;
+        // The word processor's picture goes to the media folder under its own name instead.
+        for (const auto& call : upload->calls) {
+            if (call.rfind("Replace", 0) != 0) continue;
+            EXPECT_NE(call.find(" -> " + (media / "image001.png").string()), std::string::npos) << title << ": " << call;
+        }
+        EXPECT_NE(html.find(src), std::string::npos) << title;
+    }
+    // Nothing was written above the test's folder either.
+    EXPECT_FALSE(fs::exists(dir.parent_path() / "outside.png"));
+}

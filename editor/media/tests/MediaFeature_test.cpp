@@ -115,6 +115,15 @@ TEST(MediaFeature, ThePictureCommandLoadsTheTextDataAndInsertsWhatTheDialogAccep
               std::string::npos)
         << editor.control->getBodyHTML();
 
+    // The next picture, with no picture selected, starts without the last one's title.
+    std::string nextTitle = "unread";
+    editor.then([&] {
+        nextTitle = feature->PictureDialog()->SelectedFileTitle.Text();
+        feature->PictureDialog()->cmdCancel.UserClick();
+    });
+    editor.control->ExecCommand("cmdmfumedia", "", 0);
+    EXPECT_EQ(nextTitle, "");
+
     // Cancelled: nothing more is inserted, and the command is still done.
     editor.then([&] { feature->PictureDialog()->cmdCancel.UserClick(); });
     const std::string before = editor.control->getBodyHTML();

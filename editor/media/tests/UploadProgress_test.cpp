@@ -219,30 +219,47 @@ TEST(UploadProgress, AnFtpUploadPutsTheFileOnTheServerOrSaysWhyNot) {
     writeFile(dir / "a.gif", "GIF89a picture");
     platform::net::testing::FtpTestServer server(dir / "server");
     if (!server.started()) GTEST_SKIP() << server.why();
-    for (const char* password : {"s3cret", "wrong"}) {
+    // After the upload the page names the file where it now lies on the web server, in the form
+    // the resolve method asks, with or without a web root of its own; never by the local path.
+    struct Case {
+        const char* password;
+        const char* webRoot;  // "" for none: the transfer folder on the document's host
+        const char* method;
+        const char* src;      // the picture's address in the HTML, "" when the upload fails
+    };
+    const Case cases[] = {
+        {"s3cret", "http://www.site.com/images/", "LOCAL", "../images/a.gif"},
+        {"s3cret", "", "FULL", "http://www.site.com/images/a.gif"},
+        {"s3cret", "", "HOST", "/images/a.gif"},
+        {"wrong", "http://www.site.com/images/", "LOCAL", ""},
+    };
+    for (const Case& c : cases) {
         Editor editor;
         auto& r = *editor.record;
         r.TransferMethod("FTP");
         r.BaseURL("http://www.site.com/pages/");
-        r.WebRoot("http://www.site.com/images/");
+        if (*c.webRoot) r.WebRoot(c.webRoot);
         r.TransferRoot("/images/");
-        r.ResolveMethod("LOCAL");
+        r.ResolveMethod(c.method);
         r.EnablePathResolution(true);
         r.Domain("127.0.0.1");
         r.Port(CConnection::PortValue(server.port()));
         r.LoginName("editor");
-        r.Password(password);
+        r.Password(c.password);
         r.IsValid(true);
         r.IsLocal(true);
         r.SrcFileLocationName((dir / "a.gif").string());
+        fs::remove(server.root() / "images/a.gif");
         editor.then([](frmUploadProgress& d) { d.cmdOK.UserClick(); });
         const bool sent = r.UploadFile(false, false);
-        if (std::string(password) == "s3cret") {
-            EXPECT_TRUE(sent);
+        if (*c.src) {
+            EXPECT_TRUE(sent) << c.method;
             EXPECT_EQ(r.Error(), 0);
             EXPECT_FALSE(r.IsLocal());
             EXPECT_TRUE(r.IsValid());
-            EXPECT_EQ(r.SrcFileLocationName(), "../images/a.gif");
+            const std::string html = r.RetrieveHTMLString(false);
+            EXPECT_EQ(html.rfind("<img src=\"" + std::string(c.src) + "\"", 0), 0u) << c.method << " " << c.webRoot << ": " << html;
+            EXPECT_EQ(html.find(dir.string()), std::string::npos) << html;
             EXPECT_TRUE(fs::exists(server.root() / "images/a.gif"));
             EXPECT_TRUE(editor.prompt->shown().empty());
         } else {

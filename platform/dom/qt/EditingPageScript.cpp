@@ -307,16 +307,20 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   installEditorKeys();
   // The document's enabled style sheets, shown as the page's own: a style of their rules, or a
   // link where the document gives no rules of its own (a sheet at a web address).
+  // A linked sheet the page already shows stays where it is, so that it is not read from its
+  // address again.
   window.scrvSheets = function (list) {
-    var old = document.querySelectorAll('[data-scrv-sheet]');
-    for (var i = 0; i < old.length; i++) old[i].remove();
+    var old = Array.prototype.slice.call(document.querySelectorAll('[data-scrv-sheet]'));
     list.forEach(function (s) {
+      for (var i = 0; s.href && i < old.length; i++)
+        if (old[i].tagName === 'LINK' && old[i].getAttribute('href') === s.href) { old.splice(i, 1); return; }
       var e;
       if (s.href) { e = document.createElement('link'); e.rel = 'stylesheet'; e.href = s.href; }
       else { e = document.createElement('style'); e.textContent = s.css; }
       e.setAttribute('data-scrv-sheet', '');
       document.head.appendChild(e);
     });
+    old.forEach(function (e) { e.remove(); });
   };
   console.log('scrv:ready');
 })();

@@ -43,8 +43,7 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     stateToken_ = component_.StateChanged.connect([this] { refresh(); });
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
     selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
-    QString base = QString::fromStdString(component_.BaseURL());
-    page_->setHtml(QString::fromUtf8(editingPageShell()), base.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl(base));
+    loadShell();
 }
 
 EditingView::~EditingView() {
@@ -73,15 +72,16 @@ void EditingView::push() {
     Document& doc = *component_.DOM();
     Element* body = doc.body();
     if (!body) return;
+    std::string base = followBase();
     MutationLog::Changes changes = log_->take();
     // The sheets are read again only where a change may have touched them: reading them walks
     // the whole document.
     std::string sheets = sheetsShown_;
-    if (changes.styles) sheets = jsonSheets(doc);
+    if (changes.styles || !base.empty() || shownSheetsChanged()) sheets = withShownSheets(jsonSheets(doc));
     std::string selection = selectionJson(*body, doc.selection().range());
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_) return;
-    std::string script;
-    if (sheets != sheetsShown_) script = "scrvSheets(" + sheets + ");";
+    std::string script = std::move(base);
+    if (sheets != sheetsShown_) script += "scrvSheets(" + sheets + ");";
     const long n = ++pushed_;
     script += pushScript(n, *body, changes, selection);
     bool shape = changes.whole;
@@ -117,6 +117,8 @@ void EditingView::fromPage(const std::string& message) {
         applied_ = drawn_ = pushed_;
         log_->markWhole();
         sheetsShown_.clear();
+        baseShown_.clear();
+        shownSheets_.clear();
         selectionShown_.clear();
         push();
     } else if (word == "drawn") {

@@ -84,6 +84,16 @@ private:
     // The element a click the page reported was on; none where the page's path may be stale.
     ElementPtr clickedElement(const std::string& rest);
     void showEditorMenu(const QPoint& at);
+    // The page and the document's base address in it (EditingViewBase.cpp): loadShell loads the
+    // page; followBase answers the script that gives the page the component's base when it
+    // differs from the one shown (and has the body and the sheets sent again), else "".
+    void loadShell();
+    std::string followBase();
+    // The sheets the page is to show: the component's shown sheets, then the document's
+    // (`documentSheets` as jsonSheets gives them); true in `read` when the document's must be
+    // read again because the shown ones changed.
+    std::string withShownSheets(const std::string& documentSheets);
+    bool shownSheetsChanged() const { return component_.ShownStyleSheets() != shownSheets_; }
 
     EditingComponent& component_;
     std::shared_ptr<MutationLog> log_;
@@ -98,6 +108,8 @@ private:
     long shapedAt_ = 0;  // the latest push that changed the shape of the page's tree
     bool applyingPage_ = false;
     std::string sheetsShown_;     // the style sheets the page shows, as last sent
+    std::string baseShown_;       // the base address the page reads the document against
+    std::vector<std::string> shownSheets_;  // the component's shown sheets, as last sent
     std::string selectionShown_;  // the selection the page shows, as last sent or reported
     std::string clipText_;        // the text of the paste being reported
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0;

@@ -4,11 +4,17 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "editor/container/frmScrivane.h"
+#include "editor/container/qt/ScrivaneWindow.h"
 #include "platform/ui/qt/QtRuntime.h"
 
 namespace scrivane::container::testing {
@@ -39,6 +45,31 @@ inline platform::ui::qt::QtRuntime& Runtime() {
         return new platform::ui::qt::QtRuntime(argc, argv);
     }();
     return *runtime;
+}
+
+// Opens the form and shows it; true once the control is ready and its views are in the window.
+inline bool OpenAndShow(platform::ui::qt::QtMessageLoop& loop, frmScrivane& form, ScrivaneWindow& window) {
+    if (!form.Open()) return false;
+    form.Show();
+    return loop.RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
+                         loop.Now() + platform::ui::Millis(20000));
+}
+
+// Runs `act` with the form `shown` answers once it is visible and modal in front, at a later turn
+// of the loop: what a user does in a dialog that the click about to be made opens.
+template <typename FormType>
+void WhenShown(platform::ui::qt::QtMessageLoop& loop, std::function<FormType*()> shown, std::function<void(FormType&)> act) {
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [&loop, shown, act, step] {
+        FormType* form = shown();
+        if (!form || !form->Visible() || !QApplication::activeModalWidget()) {
+            loop.Post(*step);
+            return;
+        }
+        act(*form);
+        *step = nullptr;  // the step no longer holds itself
+    };
+    loop.Post(*step);
 }
 
 }  // namespace scrivane::container::testing

@@ -34,6 +34,7 @@ using namespace scrivane::container;
 namespace {
 
 using scrivane::container::testing::Read;
+using scrivane::container::testing::OpenAndShow;
 using scrivane::container::testing::Runtime;
 
 std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
@@ -93,10 +94,7 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
     env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
     frmScrivane form(rt.Loop(), options, env);
     ScrivaneWindow window(rt.Loop(), form);
-    ASSERT_TRUE(form.Open());
-    form.Show();
-    ASSERT_TRUE(rt.Loop().RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                                   rt.Loop().Now() + platform::ui::Millis(20000)));
+    ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
     auto media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
     ASSERT_NE(media, nullptr);
 

@@ -1,0 +1,28 @@
+// SiteSession.h - the administrator's session on a served site that the container works for:
+// taken from the site's login page, or given as a session already open there and checked.
+//
+// The editor's uploads go to the site's receive page under that session; the session travels as
+// the page's cookie "name=value". A refused login, a session the site no longer knows and a site
+// that cannot be reached each give a clear sentence, and no session.
+#pragma once
+
+#include <string>
+
+namespace scrivane::container {
+
+struct SiteLogin {
+    std::string site;      // the site's address, "http://host:port"
+    std::string user;      // an administrator's name, to log in with `password`
+    std::string password;
+    std::string session;   // or the id of a session already open on the site
+};
+
+// The site's own addresses the container uses.
+std::string SiteRoot(const std::string& site);
+std::string SiteLoginPage(const std::string& site);
+std::string SiteReceivePage(const std::string& site);
+
+// The session's cookie in `cookie`; false with the reason in `error`.
+bool OpenSiteSession(const SiteLogin& login, std::string& cookie, std::string& error);
+
+}  // namespace scrivane::container
