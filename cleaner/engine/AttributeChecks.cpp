@@ -31,13 +31,16 @@ struct ListedAttribute {
 std::vector<ListedAttribute> listAttributes(DocNode* node) {
     std::vector<ListedAttribute> list;
     for (NodeAttribute* a = node->attributes; a; a = a->next) list.push_back({a, false});
+    // The named entries from the last to the first, recorded in that order: a name met again
+    // stands later in the list.
+    std::vector<std::size_t> fromTheEnd;
+    fromTheEnd.reserve(list.size());
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (!list[i].attribute->isServerEntry()) fromTheEnd.push_back(i);
     platform::com::NameIndex later;
-    later.reserve(list.size());
-    auto nameAt = [&](std::size_t i) -> std::string_view { return list[i].attribute->name; };
-    for (std::size_t i = list.size(); i-- > 0;) {
-        if (list[i].attribute->isServerEntry()) continue;
-        list[i].repeatedLater = !later.insert(list[i].attribute->name, i, nameAt);
-    }
+    later.insertAll(
+        fromTheEnd.size(), [&](std::size_t k) -> std::string_view { return list[fromTheEnd[k]].attribute->name; },
+        [&](std::size_t k) { list[fromTheEnd[k]].repeatedLater = true; });
     return list;
 }
 

@@ -79,9 +79,7 @@ public:
         }
     }
 
-    // For a caller that records names some time after it meets them, as insertAll does: the
-    // hash of a name, a hint to fetch its slot while other work goes on (with room reserved for
-    // the names to come, the slot stays where it is), and insert with that hash.
+private:
     static std::uint32_t hashOf(std::string_view name) {
         const std::size_t h = Hash{}(name);
         return static_cast<std::uint32_t>(h ^ (h >> 32));
@@ -104,7 +102,6 @@ public:
         }
     }
 
-private:
     static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
     struct Slot {
         std::uint32_t hash = 0;

@@ -53,8 +53,7 @@ const Attr* Element::findAttr(std::string_view name) const {
         return nullptr;
     }
     auto nameAt = [this](std::size_t i) -> std::string_view { return attrs_[i].name; };
-    if (attrIndex_.empty())
-        for (std::size_t i = 0; i < attrs_.size(); ++i) attrIndex_.insert(attrs_[i].name, i, nameAt);  // the first wins
+    if (attrIndex_.empty()) attrIndex_.insertAll(attrs_.size(), nameAt, [](std::size_t) {});  // the first wins
     const std::size_t at = attrIndex_.find(name, nameAt);
     return at == platform::com::NameIndex::npos ? nullptr : &attrs_[at];
 }

@@ -35,35 +35,25 @@ struct Tag {
     std::vector<Attr> attrs;
     bool selfClosing = false;
 
-    // Of two attributes with one name (in any case) the first stays, as in browsers. A tag with
-    // few attributes drops the last one read at once when its name is held already; a tag with
-    // many keeps an index of the names, so that the check does not grow with their number, and
-    // records each name a few attributes after it was read, its slot in the index fetched
-    // meanwhile (in a long list the slots lie outside the processor's caches). finish() then
-    // takes out the repeats it found.
+    // Of two attributes with one name (in any case) the first stays, as in browsers. While a tag
+    // has few attributes, the last one read goes at once when its name is held already; past
+    // kIndexFrom the rest are checked when the tag is read (finish), all at once through an
+    // index of the names, so that a tag with many costs no more per attribute than one with few.
     static constexpr std::size_t kIndexFrom = 16;
-    static constexpr std::size_t kWindow = 16;
     void keepIfFirstOfItsName() {
         const std::size_t last = attrs.size() - 1;
-        if (names.empty() && last < kIndexFrom) {
-            for (std::size_t k = 0; k < last; ++k)
-                if (info::sameName(attrs[k].name, attrs[last].name)) {
-                    attrs.pop_back();
-                    return;
-                }
-            return;
-        }
-        if (names.empty()) {
-            names.reserve(attrs.size());
-            for (std::size_t k = 0; k < last; ++k) record(k, names.hashOf(attrs[k].name));
-        }
-        hashes[last % kWindow] = names.hashOf(attrs[last].name);
-        names.prefetch(hashes[last % kWindow]);
-        while (recorded + kWindow <= last) record(recorded, hashes[recorded % kWindow]);
+        if (last >= kIndexFrom) return;
+        for (std::size_t k = 0; k < last; ++k)
+            if (info::sameName(attrs[k].name, attrs[last].name)) {
+                attrs.pop_back();
+                return;
+            }
     }
     void finish() {
-        if (names.empty()) return;
-        while (recorded < attrs.size()) record(recorded, hashes[recorded % kWindow]);
+        if (attrs.size() <= kIndexFrom) return;
+        std::vector<std::size_t> repeats;  // in their order
+        names.insertAll(attrs.size(), [this](std::size_t i) -> std::string_view { return attrs[i].name; },
+                        [&](std::size_t i) { repeats.push_back(i); });
         if (repeats.empty()) return;
         std::size_t kept = 0;
         for (std::size_t r = 0, i = 0; i < attrs.size(); ++i) {
@@ -83,18 +73,8 @@ struct Tag {
         attrs.reserve(count);
         names.reserve(count);
     }
-    platform::com::NameIndex names;  // made once the tag has kIndexFrom attributes
+    platform::com::NameIndex names;
     bool expected = false;
-
-private:
-    void record(std::size_t at, std::uint32_t hash) {
-        auto nameAt = [this](std::size_t i) -> std::string_view { return attrs[i].name; };
-        if (!names.insertHashed(attrs[at].name, hash, at, nameAt)) repeats.push_back(at);
-        recorded = at + 1;
-    }
-    std::uint32_t hashes[kWindow] = {};
-    std::size_t recorded = 0;          // attrs before this place are in the index
-    std::vector<std::size_t> repeats;  // places of names that stood before, in order
 };
 
 class Builder {
@@ -634,6 +614,7 @@ std::string HtmlReader::cleanInput(std::string_view html) {
 }
 
 void HtmlReader::readDocument(Document& document, std::string_view html) {
+    // A copy: the text may be the document's own, which goes before the new tree is built.
     std::string text = cleanInput(html);
     Document::Batch batch(document);
     while (Node* c = document.lastChild()) document.removeChild(c);
