@@ -54,13 +54,23 @@ std::string htmlEscape(std::string_view text) {
 }
 
 std::string hostPage(std::string_view title, std::string_view bodyHtml, std::string_view styleSheet,
-                     std::string_view frame) {
+                     std::string_view frame, AsksLogin asksLogin) {
+    // The frame's login block, cut out of it.
+    std::string framed(frame), login;
+    constexpr std::string_view loginStart = "<!--!host_login_start!-->", loginEnd = "<!--!host_login_end!-->";
+    if (const auto from = framed.find(loginStart); from != std::string::npos) {
+        if (const auto to = framed.find(loginEnd, from); to != std::string::npos) {
+            login = framed.substr(from + loginStart.size(), to - from - loginStart.size());
+            framed.erase(from, to + loginEnd.size() - from);
+        }
+    }
     std::string content = "<h1>" + htmlEscape(title) + "</h1>\n";
     content += bodyHtml;
+    if (asksLogin == AsksLogin::Yes && !login.empty()) content += login + "\n";
     content += "<p><a class=\"home\" href=\"/\">Go to the home page</a></p>\n";
-    if (frame.find(kFrameContent) != std::string_view::npos) {
+    if (framed.find(kFrameContent) != std::string::npos) {
         // The site's own frame: its masthead, menu and style around the host's text.
-        return platform::vb::Replace(platform::vb::Replace(frame, kFrameTitle, htmlEscape(title)), kFrameContent, content);
+        return platform::vb::Replace(platform::vb::Replace(framed, kFrameTitle, htmlEscape(title)), kFrameContent, content);
     }
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + htmlEscape(title) + "</title>\n";
     if (!styleSheet.empty()) html += "<link rel=\"stylesheet\" type=\"text/css\" href=\"" + htmlEscape(styleSheet) + "\">\n";
@@ -105,7 +115,7 @@ std::string errorPage(int status, std::string_view detail, std::string_view styl
     std::string body = "<p>" + htmlEscape(sentenceFor(status)) + "</p>\n";
     if (!detail.empty()) body += "<p>" + htmlEscape(detail) + "</p>\n";
     body += "<p class=\"vorpix_status\" hidden>" + std::to_string(status) + " " + htmlEscape(reasonPhrase(status)) + "</p>\n";
-    return hostPage(reasonPhrase(status), body, styleSheet, frame);
+    return hostPage(reasonPhrase(status), body, styleSheet, frame, status == 403 ? AsksLogin::Yes : AsksLogin::No);
 }
 
 ErrorWord errorWord(std::string_view word) {
@@ -126,7 +136,7 @@ std::string errorWordPage(std::string_view word, std::string_view onlineFrom, st
         body += "<p>It will be online from " + htmlEscape(day) + ".</p>\n";
     }
     body += "<p class=\"vorpix_error\" hidden>" + htmlEscape(word) + "</p>\n";
-    return hostPage(meaning.title, body, styleSheet, frame);
+    return hostPage(meaning.title, body, styleSheet, frame, meaning.status == 403 ? AsksLogin::Yes : AsksLogin::No);
 }
 
 }  // namespace webhost

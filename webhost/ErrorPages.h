@@ -16,17 +16,23 @@ namespace webhost {
 std::string_view reasonPhrase(int status);
 
 // The site's frame for the host's own pages: a page of the site (kFrameFile in its web root)
-// whose tags kFrameTitle and kFrameContent receive the page's title and text.
+// whose tags kFrameTitle and kFrameContent receive the page's title and text. Its block
+// "host_login" (from "<!--!host_login_start!-->" to "<!--!host_login_end!-->") says where the
+// site's visitors log in: it is taken out of the frame and shown, below the text, on the pages
+// that ask for a login only.
 inline constexpr std::string_view kFrameFile = "frame.html";
 inline constexpr std::string_view kFrameTitle = "<!--!host_title!-->";
 inline constexpr std::string_view kFrameContent = "<!--!host_content!-->";
 
+// Whether the page asks the visitor to log in (a refusal of access).
+enum class AsksLogin { No, Yes };
+
 // A page of the host's own (error pages, the administrators' login): the title as heading,
-// `bodyHtml` as it is and a link to the home page, inside the site's `frame` when it has one
-// (its text, with kFrameContent), else on a page of its own with the site's style sheet when one
-// is known.
+// `bodyHtml` as it is, the frame's login block when the page asks for a login, and a link to the
+// home page, inside the site's `frame` when it has one (its text, with kFrameContent), else on a
+// page of its own with the site's style sheet when one is known.
 std::string hostPage(std::string_view title, std::string_view bodyHtml, std::string_view styleSheet = {},
-                     std::string_view frame = {});
+                     std::string_view frame = {}, AsksLogin asksLogin = AsksLogin::No);
 
 // The page for `status`: a sentence a visitor understands; `detail` (plain text, encoded here)
 // says more.

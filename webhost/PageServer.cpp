@@ -60,6 +60,7 @@ std::string PageServer::getStylesheetFile(const std::string& pageIdent) {
 
 std::string PageServer::pgType() { return text("pgType"); }
 std::string PageServer::pgNodeId() { return text("pgNodeId"); }
+std::string PageServer::pgTitle() { return text("pgTitle"); }
 std::string PageServer::pgPageIdText() { return text("pgPageId"); }
 std::string PageServer::pgAppURLpublic() { return text("pgAppURLpublic"); }
 

@@ -38,6 +38,7 @@ public:
     // Page state left by getPage.
     std::string pgType();
     std::string pgNodeId();
+    std::string pgTitle();
     std::string pgPageIdText();  // the page id in its shortest form ("12")
     std::string pgAppURLpublic();
 

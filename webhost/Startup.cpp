@@ -65,6 +65,16 @@ std::string startWebApplication(WebApplication& app) {
         return "the start-up file " + startupFile.string() + " cannot be read";
     }
     if (settings.empty()) return "the start-up file " + startupFile.string() + " sets no Application value";
+    // Settings are read once, here: never while a program is replacing them.
+    app.inUse = vorpix::serveInstallation(install);
+    switch (app.inUse.refusedBy) {
+    case vorpix::FolderUse::Free: break;
+    case vorpix::FolderUse::Unfinished:
+        return "the installation " + install.string() + " is not fit to be served: " + app.inUse.note;
+    default:
+        return "a program is writing into the installation " + install.string() +
+               " (an upgrade or an installation); start the host once it has ended";
+    }
     auto application = std::make_shared<platform::asp::MemoryApplication>();
     for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
     app.application = application;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "cms/core/InstallationUse.h"
 #include "webhost/ConnectionPool.h"
 #include "webhost/HandlerTable.h"
 #include "webhost/HostOptions.h"
@@ -47,6 +48,9 @@ struct WebApplication {
     std::string styleSheet;
     // The site's frame for the host's own pages (ErrorPages.h), read at start; "" when it has none.
     std::string frame;
+    // The host's hold on the installation folder, from before its settings are read to its end:
+    // no program writes the site's database or settings under it meanwhile.
+    vorpix::InstallationUse inUse;
 };
 
 }  // namespace webhost

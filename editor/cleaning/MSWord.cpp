@@ -165,9 +165,8 @@ bool CMSWord::ConfirmCustomTags(CDhtmlEdit& editor) {
     Try([&] {
         auto filter = std::dynamic_pointer_cast<CDOMFilterService>(m_fw->ServiceClass("DOMFilter"));
         if (!filter || !filter->CustomTags()) return;
-        const std::string raw = editor.RawDocument();
-        // The collection protects the tags it knows: a text it changes holds some.
-        if (filter->CustomTags()->ProtectHtml(raw) == raw) return;
+        // The editing document holds its custom tags protected already: ask whether it holds any.
+        if (!filter->CustomTags()->HasProtectedTags(editor.RawDocument())) return;
         const std::string text =
             "This content contains tags that Microsoft Word may not recognize.  MS Word may corrupt the content, "
             "introduce invalid tags, or may not display it at all.\r\nDo you want to continue?";
@@ -202,6 +201,15 @@ std::string CMSWord::PrepareText(std::string text, const std::string& base, bool
 bool CMSWord::StartSession() {
     if (word_ && word_->Alive()) return true;
     word_.reset();
+    // The person edits the document in the word processor's window: where none can be shown the
+    // document stays here, and the editor says why.
+    if (platformFactory_ && !platform::word::DisplayAvailable()) {
+        ShowMessage("sWordNoWindow",
+                    "The word processor cannot show its window here: there is no display to show it on. The "
+                    "document stays in the editor.",
+                    platform::ui::mb::OK | platform::ui::mb::IconExclamation, ToolTitle());
+        return false;
+    }
     try {
         word_ = factory_(*m_fw);
     } catch (...) {
@@ -233,7 +241,14 @@ bool CMSWord::SendToWord(CDhtmlEdit& editor) {
     }
     if (!ConfirmCustomTags(editor)) return false;
     std::string text;
-    Try([&] { editor.RetrieveWholePub(text); });
+    // A read that fails would send another text, which would come back over the document.
+    bool read = false;
+    Try([&] { read = editor.RetrieveWholePub(text); });
+    if (!read) {
+        ShowMessage("sWordReadErr", "The document could not be read from the editor; it was not sent.",
+                    platform::ui::mb::OK, ToolTitle());
+        return false;
+    }
     text = PrepareText(std::move(text), base, baseAdded_);
     if (!StartSession()) return false;
     bool sent = false;
@@ -344,6 +359,51 @@ void CMSWord::RetrieveWordDocument() {
     Try([&] {
         if (word_ && word_->Alive() && word_->DocumentCount() == 0) word_->Quit();
     });
+}
+
+bool CMSWord::TakeBack(bool close) {
+    if (!inWord_) return true;
+    if (!m_fw || !m_fw->HasEditor() || !word_ || !ProjectItemAlive()) return false;
+    std::string html;
+    if (!Try([&] { html = word_->DocumentHtml(item_); })) return false;
+    // Text changed in the word processor is a change of the document, not yet saved.
+    std::string before;
+    Try([&] { before = m_fw->Editor()->RawDocument(); });
+    struct Changed {
+        CDhtmlEdit& editor;
+        const std::string& before;
+        ~Changed() {
+            Try([&] {
+                if (editor.RawDocument() != before) editor.MarkModified();
+            });
+        }
+    } changed{*m_fw->Editor(), before};
+    if (close) {
+        // As the toggle switched off: the text back, the document closed there, the editor editable.
+        inWord_ = false;
+        const std::string doc = item_;
+        item_.clear();
+        Try([&] { m_fw->Editor()->ReadOnly(false); });
+        ReturnDocument(*m_fw->Editor(), html);
+        retrieving_ = true;
+        Try([&] { word_->Close(doc); });
+        retrieving_ = false;
+        ToggleOff();
+        Try([&] { m_fw->RefreshCommandStatus(); });
+        Try([&] {
+            if (word_ && word_->Alive() && word_->DocumentCount() == 0) word_->Quit();
+        });
+        return true;
+    }
+    // The document stays out: the editor, still read-only, holds what the word processor holds.
+    CDhtmlEdit& editor = *m_fw->Editor();
+    const bool readOnly = editor.ReadOnly();
+    Try([&] { editor.ReadOnly(false); });
+    const bool added = baseAdded_;
+    ReturnDocument(editor, html);
+    baseAdded_ = added;
+    Try([&] { editor.ReadOnly(readOnly); });
+    return true;
 }
 
 void CMSWord::OnQuit() {

@@ -13,9 +13,11 @@
 // the editor's window thread through the hub's message loop. The hub's picture capture asks the
 // same session for its temporary-file folder (the pictures of a round-tripped document lie in
 // that session's folder, and another instance of the word processor has a folder of its own):
-// without a live session the capture has no word processor and goes on without its first pass. Every call into it is guarded: a
-// failing call is passed over. The one explicit stop is a word processor that cannot be started:
-// the message "Microsoft Word 2000 or later required." and the toggle switched off again.
+// without a live session the capture has no word processor and goes on without its first pass.
+// Every call into it is guarded: a failing call is passed over. The explicit stops are a word
+// processor that cannot be started (the message "Microsoft Word 2000 or later required.") and,
+// for the platform's word processor, no display to show its window on (the editor says so); the
+// toggle is switched off again in both.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +50,17 @@ public:
 
     // Takes the document back from the word processor (the toggle switched off).
     void RetrieveWordDocument();
-    // How the word processor is started (the platform's by default); for tests.
-    void Factory(SessionFactory factory) { factory_ = std::move(factory); }
+    // While the document is out in the word processor, the text it holds there is put into the
+    // editor (for a save, or before the editor closes); with `close` the document is closed there
+    // and the editor is editable again. True when nothing is out or the text came back; false when
+    // the word processor did not give it (the editor's text is then the one sent).
+    bool TakeBack(bool close);
+    // How the word processor is started (the platform's by default, with its window, and only
+    // where a display can show it); for tests.
+    void Factory(SessionFactory factory) {
+        factory_ = std::move(factory);
+        platformFactory_ = false;
+    }
     const std::shared_ptr<platform::word::WordSession>& Session() const { return word_; }
     // The name of the document out in the word processor; "" when none.
     const std::string& ProjectItem() const { return item_; }
@@ -83,6 +94,7 @@ private:
     std::shared_ptr<platform::word::WordSession> word_;
     std::size_t closeToken_ = 0, quitToken_ = 0;
     SessionFactory factory_;
+    bool platformFactory_ = true;
     std::string item_;
     bool baseAdded_ = false;
     bool inWord_ = false;

@@ -178,7 +178,6 @@ private:
     bool m_SecondPass = false;
     std::shared_ptr<platform::dom::TextRange> m_SecondPassEnd;
     bool m_TickBusy = false;
-    bool m_AvailabilityChecked = false, m_AvailabilityCached = false;
 
     std::optional<CObjectFactory> m_Factory;
     std::optional<std::filesystem::path> m_UserWordFile;

@@ -72,10 +72,6 @@ void CSpellCheck::SetTimer(std::int32_t interval, bool enabled) {
 void CSpellCheck::SpellCheckInBackground(bool enabled, std::int32_t languageID) {
     if (!HasEditor()) return;
     EnsureDialog();
-    if (enabled && !m_SpellCheckAvailable) {
-        ShowUnavailableMessage();
-        return;
-    }
     if (!enabled) HideHighlight();
     m_BackgroundStarted = false;
     if (enabled && !ApplyLanguage(languageID)) {
@@ -127,7 +123,12 @@ void CSpellCheck::OnTimer() {
     }
     SetTimer(0, false);
     if (!m_HighlightActive || !HasEditor()) return;
-    if (m_RestartScan) StartCursor(m_BackgroundCursor, true);
+    if (m_RestartScan) {
+        // Each walk checks in the language of the page it walks (another page may have come in):
+        // without a dictionary for it the walk waits for the next restart.
+        if (!ApplyLanguage(m_LanguageID)) return;
+        StartCursor(m_BackgroundCursor, true);
+    }
     std::int32_t interval = 0;
     std::string word;
     Try([&] { word = NextWord(m_BackgroundCursor); });
@@ -304,11 +305,8 @@ void CSpellCheck::AddContextMenu(CContextMenu* contextMenu) {
     m_MenuSuggestions.clear();
     std::size_t count = 0;
     if (m_BackgroundStarted) {
-        if (!m_AvailabilityChecked) {
-            m_AvailabilityChecked = true;
-            m_AvailabilityCached = IsSpellCheckAvailable();
-        }
-        if (m_AvailabilityCached)
+        // The dictionary answers for the language the walk checks now, not the first menu's.
+        if (IsSpellCheckAvailable())
             if (auto suggestions = SpellingSuggestionsForSelection()) {
                 m_MenuSuggestions = *suggestions;
                 count = std::min<std::size_t>(m_MenuSuggestions.size(),

@@ -2,6 +2,8 @@
 // buttons.
 #include "editor/commands/SpellCheck.h"
 
+#include <algorithm>
+
 #include "editor/commands/DhtmlSel.h"
 #include "editor/commands/frmSpellCheck.h"
 #include "editor/control/DhtmlEdit.h"
@@ -37,6 +39,16 @@ std::string TrimBlanks(std::string text) {
         }
     }
     return text;
+}
+
+// The caret stands where the range does, or at a later place with no text in between (the start of
+// the body and the start of its first paragraph's text are one place to the user).
+bool SamePlace(const dom::TextRange& point, const dom::TextRange& caret) {
+    if (point.isEqual(caret)) return true;
+    if (caret.compareEndPoints("StartToEnd", caret) != 0 || point.compareEndPoints("StartToStart", caret) > 0) return false;
+    auto between = point.duplicate();
+    between->setEndPoint("EndToStart", caret);
+    return between->text().empty();
 }
 
 }  // namespace
@@ -81,7 +93,7 @@ void CSpellCheck::StartCursor(SpellCursor& cursor, bool fromTop) {
             cursor.Range = selected->duplicate();
             Try([&] { cursor.Range->expand("word"); });
             m_WholeDocument = true;
-            Try([&] { m_WholeDocument = point->isEqual(*selected); });
+            Try([&] { m_WholeDocument = SamePlace(*point, *selected); });
         }
     }
     cursor.Range->collapse(true);
@@ -125,9 +137,11 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
             after->collapse(false);
             if (after->moveEnd("character", 2) != 2) break;
             const std::string two = after->text();
+            // Two characters may read as no text (line breaks between blocks): no apostrophe.
+            if (two.empty()) break;
             std::size_t at = 0;
             const char32_t first = vb::utf8::next(two, at);
-            const std::string letter = two.substr(at);
+            const std::string letter = at < two.size() ? two.substr(at) : std::string();
             if ((first != U'\'' && first != U'\u2019') || letter.empty() || letter == " " || StartsWithSymbol(letter) ||
                 vb::IsNumeric(Variant(letter)))
                 break;
@@ -176,7 +190,7 @@ void CSpellCheck::ReplaceWord(SpellCursor& cursor, const std::string& text) {
             cursor.Moved = false;
         } else {
             // The word fills its element: keep the blanks that followed it.
-            parent->setInnerHTML(text + inner.substr(cursor.Word.size()));
+            parent->setInnerHTML(text + inner.substr(std::min(cursor.Word.size(), inner.size())));
             cursor.Moved = true;
         }
     });
@@ -185,22 +199,22 @@ void CSpellCheck::ReplaceWord(SpellCursor& cursor, const std::string& text) {
 // ---- the dialog check
 
 void CSpellCheck::SpellCheck() {
-    if (!m_SpellCheckAvailable) {
+    // Whether spelling can be checked is the dictionary's answer for the language of this check,
+    // asked each time: another page, or another language given, may have a dictionary.
+    if (!HasEditor()) {
+        if (!IsSpellCheckAvailable()) ShowUnavailableMessage();
+        return;
+    }
+    if (!ApplyLanguage(m_LanguageID)) {
         ShowUnavailableMessage();
         return;
     }
-    if (!HasEditor()) return;
     EnsureDialog();
     if (!m_frmSC) return;
     m_fw->LoadForm(*m_frmSC);
     m_frmSC->Init();
     m_DialogRunning = true;
     m_SecondPass = false;
-    if (!ApplyLanguage(m_LanguageID)) {
-        m_DialogRunning = false;
-        ShowUnavailableMessage();
-        return;
-    }
     StartCursor(m_DialogCursor, false);
     if (!m_DialogCursor.Range) {
         m_DialogRunning = false;

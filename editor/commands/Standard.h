@@ -129,6 +129,8 @@ public:
     // The dialog's Replace All: the number of replacements (also shown).
     std::int32_t ReplaceAll();
     bool ReplaceOne();
+    // The occurrences of the find text in the whole body, as the search finds them.
+    std::int32_t OccurrencesInDocument();
     // False when the document refused the new text.
     bool ReplaceSelection();
     bool SelectionMoved();
@@ -172,8 +174,11 @@ private:
     void ApplyFontSize(const std::string& sizeText);
     void ApplyColorValue(std::int32_t id, std::int32_t colourNumber);
     std::string PickColor();
-    void OpenDocumentFile(const std::string& path);
-    void SaveDocumentAs(const std::string& path);
+    // Open and Save As: true when the chosen file was read into the editor or written, its name
+    // then in `path`; a file that cannot be read or written is reported and changes nothing.
+    bool OpenDocumentFile(std::string& path);
+    bool SaveDocumentAs(std::string& path);
+    void ShowFileError(const std::string& key, const std::string& text);
     bool RunFileDialog(platform::ui::CommonDialog& dialog, bool save, const std::string& start);
     void RunEditorCommand(std::int32_t id, const std::string& argument);
     bool WYSIWYG() const;

@@ -1,9 +1,6 @@
 // StandardExec.cpp - running a command of the standard feature: its own steps, the general path
 // through its table row, the "xcmd" and "cmdchr" prefixes, and the file and colour dialogs.
 #include <exception>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "editor/commands/ColorLib.h"
 #include "editor/commands/DhtmlSel.h"
@@ -11,7 +8,10 @@
 #include "editor/commands/frmBookmark.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
+#include "editor/foundation/DocumentFile.h"
 #include "editor/foundation/FilterHtml.h"
+#include "editor/foundation/Locale.h"
+#include "editor/foundation/MsgBox.h"
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/StylesheetFace.h"
@@ -19,6 +19,7 @@
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/EditingComponent.h"
 #include "platform/ui/CommonDialog.h"
+#include "platform/ui/Prompt.h"
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -26,7 +27,6 @@
 namespace scrivane {
 
 namespace decmd = platform::dom::decmd;
-namespace fs = std::filesystem;
 using platform::com::Variant;
 using steps::Try;
 
@@ -95,7 +95,9 @@ std::int32_t CStandard::ExecCommand(std::string& strCmdName, std::string& strTex
                     strTextData = platform::vb::Trim(strTextData);
                     code = strTextData.empty() ? 0 : modFilterHtml::CharCode(strTextData);
                 } else {
-                    code = static_cast<std::int32_t>(platform::vb::Round(platform::vb::Val(strCmdName.substr(6))));
+                    // As the runtime assigns it to a Long: a number outside that range raises
+                    // Overflow, which ends the command with 0 and inserts nothing.
+                    code = platform::vb::CLng(Variant(platform::vb::Val(strCmdName.substr(6))));
                 }
                 std::string html = modFilterHtml::NumericCharRef(code);
                 if (m_objEdit) m_objEdit->InsertFragmentHTML(html, true);
@@ -178,9 +180,10 @@ bool CStandard::RunOwnStep(const std::string& name, std::string& text, std::int3
         std::string clip = platform::dom::Clipboard::instance().text();
         if (edit) edit->InsertFragmentText(clip, true);
     } else if (name == "cmdopen") {
-        OpenDocumentFile(text);
+        // The page learns which file the editor now holds: its name in the text, 1 in the number.
+        data = OpenDocumentFile(text) ? 1 : 0;
     } else if (name == "cmdsaveas") {
-        SaveDocumentAs(text);
+        data = SaveDocumentAs(text) ? 1 : 0;
     } else {
         return false;
     }
@@ -251,54 +254,74 @@ bool CStandard::RunFileDialog(platform::ui::CommonDialog& dialog, bool save, con
     return save ? dialog.ShowSave() : dialog.ShowOpen();
 }
 
-void CStandard::OpenDocumentFile(const std::string& path) {
+void CStandard::ShowFileError(const std::string& key, const std::string& text) {
+    if (!m_fw || !m_fw->Prompt()) return;
+    std::string shown = text;
+    Try([&] {
+        if (m_fw->Locale()) shown = m_fw->Locale()->LocalizeString(key, text);
+    });
+    modMsgBox::ShowMessageBox(*m_fw->Prompt(), shown, platform::ui::mb::OK | platform::ui::mb::IconExclamation,
+                              "Scrivane");
+}
+
+bool CStandard::OpenDocumentFile(std::string& path) {
+    std::string name;
     try {
         const std::string start = path.empty() ? m_strLastFile : path;
         platform::ui::CommonDialog dialog("StandardCommonDialog");
         RunFileDialog(dialog, false, start);
-        const std::string name = dialog.FileName;
+        name = dialog.FileName;
         if (path.empty()) m_strLastFile = name;
-        std::ifstream in(name, std::ios::binary);
-        if (!in) return;
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in.good() && !in.eof()) return;
-        std::string text = FileText(bytes.str());
-        if (!m_objEdit) return;
+    } catch (const std::exception&) {
+        return false;  // cancelled
+    }
+    // A file that cannot be read whole leaves the document as it was.
+    std::string bytes, error;
+    if (!modDocumentFile::ReadDocumentFile(name, bytes, error)) {
+        ShowFileError("stdOpenErr", "The file " + name + " could not be opened: " + error + ".");
+        return false;
+    }
+    if (!m_objEdit) return false;
+    try {
+        std::string text = FileText(bytes);
         m_objEdit->InsertWholeHTML(text);
         m_objEdit->StyleSheetsChanged(true);
     } catch (const std::exception&) {
+        return false;
     }
+    path = name;
+    return true;
 }
 
-void CStandard::SaveDocumentAs(const std::string& path) {
+bool CStandard::SaveDocumentAs(std::string& path) {
+    std::string doc, name;
     try {
         const std::string start = path.empty() ? m_strLastFile : path;
-        std::string doc;
-        if (m_objEdit) m_objEdit->RetrieveDocument(doc, "");
+        // The document as it stands when the dialog opens; one that cannot be read is not saved
+        // (its place would be taken by another text).
+        if (!m_objEdit || !m_objEdit->RetrieveDocument(doc, "")) {
+            ShowFileError("stdReadErr", "The document could not be read from the editor; nothing was saved.");
+            return false;
+        }
         platform::ui::CommonDialog dialog("StandardCommonDialog");
         RunFileDialog(dialog, true, start);
-        const std::string name = dialog.FileName;
+        name = dialog.FileName;
         if (path.empty()) m_strLastFile = name;
-        if (name.empty()) return;
-        // The whole file or nothing: written beside the target, then moved over it.
-        const fs::path target(name);
-        const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".saving");
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out << doc << "\r\n";
-            out.close();
-            if (!out) {
-                std::error_code ec;
-                fs::remove(temp, ec);
-                return;
-            }
-        }
-        std::error_code ec;
-        fs::rename(temp, target, ec);
-        if (ec) fs::remove(temp, ec);
+    } catch (const std::exception&) {
+        return false;  // cancelled
+    }
+    if (name.empty()) return false;
+    std::string error;
+    if (!modDocumentFile::WriteDocumentFile(name, doc + "\r\n", error)) {
+        ShowFileError("stdSaveErr", "The document could not be saved as " + name + ": " + error + ".");
+        return false;
+    }
+    try {
+        m_objEdit->MarkUnmodified();
     } catch (const std::exception&) {
     }
+    path = name;
+    return true;
 }
 
 void CStandard::InsertBookmark() {

@@ -205,12 +205,25 @@ bool CStandard::ReplaceSelection() {
         Try([&] { whole = m_rngScope && m_rngFound->isEqual(*m_rngScope); });
         if (whole) WidenScope();
         const std::string replacement = m_frmFR->ReplacementText();
+        // A scope that begins (or ends) where the occurrence did still does so around the new
+        // text: a search that began at the occurrence ends before the new text when it comes
+        // round again, instead of finding the find text in it.
+        bool scopeStarts = false, scopeEnds = false;
+        Try([&] {
+            if (!m_rngScope) return;
+            scopeStarts = m_rngScope->compareEndPoints("StartToStart", *m_rngFound) == 0;
+            scopeEnds = m_rngScope->compareEndPoints("EndToEnd", *m_rngFound) == 0;
+        });
         Try([&] {
             m_rngFound->setText(replacement);
             replaced = true;
         });
         // The range covers the new text, which is selected.
         Try([&] { m_rngFound->moveStart("character", -platform::vb::Len(replacement)); });
+        Try([&] {
+            if (scopeStarts) m_rngScope->setEndPoint("StartToStart", *m_rngFound);
+            if (scopeEnds) m_rngScope->setEndPoint("EndToEnd", *m_rngFound);
+        });
         SelectOccurrence();
     });
     return replaced;
@@ -235,8 +248,27 @@ bool CStandard::ReplaceOne() {
 
 std::int32_t CStandard::ReplaceAll() {
     std::int32_t count = 0;
-    while (ReplaceOne()) ++count;
+    // Each occurrence is replaced once: a series never runs past the number the document held when
+    // it began (and the selection, which may be one), whatever the replacements make of the text.
+    const std::int32_t most = OccurrencesInDocument() + 1;
+    while (count < most && ReplaceOne()) ++count;
     if (count > 0 && m_frmFR) m_frmFR->ShowReplacedMsg(count);
+    return count;
+}
+
+std::int32_t CStandard::OccurrencesInDocument() {
+    std::int32_t count = 0;
+    if (!m_frmFR || m_frmFR->Text().empty()) return 0;
+    Try([&] {
+        auto range = BodyRange();
+        if (!range) return;
+        range->collapse(true);
+        // One reading of the text from the start to the end: each search goes on from the last.
+        while (range->findText(m_frmFR->Text(), 1073741823, FindFlags())) {
+            ++count;
+            range->collapse(false);
+        }
+    });
     return count;
 }
 

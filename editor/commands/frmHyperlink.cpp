@@ -107,7 +107,20 @@ void frmHyperlink::build() {
 }
 
 std::string frmHyperlink::txtURL() const {
-    return txtBookmark.Text().empty() ? txtLink.Text() : txtLink.Text() + "#" + txtBookmark.Text();
+    if (txtBookmark.Text().empty()) return txtLink.Text();
+    // A link field left at a bare scheme (the default "http:" of a new link) names no page: with a
+    // bookmark the link is to that place in this page.
+    const std::string link = IsBareScheme(txtLink.Text()) ? std::string() : txtLink.Text();
+    return link + "#" + txtBookmark.Text();
+}
+
+bool frmHyperlink::IsBareScheme(const std::string& link) const {
+    std::string rest = link;
+    if (rest.size() >= 2 && rest.compare(rest.size() - 2, 2, "//") == 0) rest.resize(rest.size() - 2);
+    if (rest.empty()) return false;
+    for (int i = 1; i < cboType.ListCount(); ++i)
+        if (vb::LCase(cboType.List(i)) == vb::LCase(rest)) return true;
+    return false;
 }
 
 void frmHyperlink::txtURL(const std::string& url) {

@@ -47,6 +47,8 @@ public:
     // The link and "#" and the bookmark; the let splits at the first "#".
     std::string txtURL() const;
     void txtURL(const std::string& url);
+    // The link is only a listed scheme ("http:", "http://"): it names no page.
+    bool IsBareScheme(const std::string& link) const;
     // After the presets: the quick-link list shown or not, the link of a new link, its type, the
     // quick links (the surface's document gives the bookmarks), the link selected.
     void Init(CDhtmlEdit* objDhtmlEdit);

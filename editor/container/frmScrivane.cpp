@@ -2,17 +2,19 @@
 #include "editor/container/frmScrivane.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include "editor/cleaning/MSWord.h"
 #include "editor/container/SiteSession.h"
+#include "editor/control/DhtmlEdit.h"
 #include "editor/control/DhtmlEditHost.h"
 #include "editor/features/EditorFeatures.h"
+#include "editor/foundation/DocumentFile.h"
 #include "editor/media/CAutoUploadService.h"
 #include "editor/media/CMediaUpload.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FileFunctions.h"
+#include "editor/foundation/Framework.h"
 #include "editor/foundation/MsgBox.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/Dispatch.h"
@@ -97,6 +99,8 @@ std::string DefaultConfiguration(const std::string& programFolder) {
 frmScrivane::frmScrivane(platform::ui::MessageLoop& loop, ContainerOptions options, ScrivaneEnvironment env)
     : Form(loop), options_(std::move(options)), env_(std::move(env)) {
     Caption("Scrivane - " + options_.document);
+    if (!options_.saveAs.empty()) saveTarget_ = options_.saveAs;
+    else if (!IsWebAddress(options_.document)) saveTarget_ = options_.document;
     Move(0, 0, 12000, 8250);
     host_ = std::make_unique<platform::ui::ControlHost>(*this);
     registerEditorFeatures(CEditorClasses::Instance());
@@ -140,15 +144,17 @@ bool frmScrivane::readDocument(std::string& text) {
         text = response.body;
         return true;
     }
-    std::ifstream in(options_.document, std::ios::binary);
-    if (!in) {
-        fail("The document " + options_.document + " could not be opened.");
+    std::string error;
+    if (!modDocumentFile::ReadDocumentFile(options_.document, text, error)) {
+        fail("The document " + options_.document + " could not be opened: " + error + ".");
         return false;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    text = all.str();
     return true;
+}
+
+void frmScrivane::holdFile(const std::string& file) {
+    saveTarget_ = file;
+    Caption("Scrivane - " + file);
 }
 
 bool frmScrivane::Open() {
@@ -225,12 +231,15 @@ void frmScrivane::layout() {
     if (editor_) editor_->Move(0, 0, Width(), Height());
 }
 
-void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::int32_t) {
+void frmScrivane::PageCommand(const std::string& cmd, const std::string& text, std::int32_t data) {
     if (!editor_) return;
     if (cmd == "initialize" && !answered_) {
         answered_ = true;
         editor_->ExecCommand("ready", "", 0);
         ConnectSite();
+    } else if ((cmd == "cmdopen" || cmd == "cmdsaveas") && data == 1 && !text.empty()) {
+        // The editor opened or wrote that file (the standard feature tells it so).
+        holdFile(text);
     } else if (cmd == "cmdsave") {
         Save();
     } else if (cmd == "cmdclose") {
@@ -238,19 +247,30 @@ void frmScrivane::PageCommand(const std::string& cmd, const std::string&, std::i
     }
 }
 
+bool frmScrivane::TakeBackFromWordProcessor(bool close) {
+    auto word = editor_ && editor_->Features()
+                    ? std::dynamic_pointer_cast<CMSWord>(editor_->Features()->Item("msword"))
+                    : nullptr;
+    return !word || word->TakeBack(close);
+}
+
 bool frmScrivane::ConfirmClose() {
+    // The page out in the word processor comes back first, so that closing loses none of its edits.
+    if (editor_ && !TakeBackFromWordProcessor(true)) {
+        const std::int32_t answer = modMsgBox::ShowMessageBox(
+            *env_.prompt,
+            "The word processor does not give the document back: the edits made there would be lost. Close anyway?",
+            platform::ui::mb::YesNo | platform::ui::mb::IconExclamation, "Scrivane");
+        if (answer != platform::ui::button::Yes) return false;
+    }
     if (!editor_ || !editor_->IsDirty()) return true;
-    const std::string name = options_.document.substr(options_.document.find_last_of('/') + 1);
+    const std::string& file = saveTarget_.empty() ? options_.document : saveTarget_;
+    const std::string name = file.substr(file.find_last_of('/') + 1);
     const std::int32_t answer = modMsgBox::ShowMessageBox(
         *env_.prompt, "Do you want to save the changes to " + name + "?", platform::ui::mb::YesNoCancel | platform::ui::mb::IconExclamation,
         "Scrivane");
     if (answer == platform::ui::button::Yes) return Save();
     return answer == platform::ui::button::No;
-}
-
-std::string frmScrivane::SaveTarget() const {
-    if (!options_.saveAs.empty()) return options_.saveAs;
-    return IsWebAddress(options_.document) ? std::string() : options_.document;
 }
 
 bool frmScrivane::Save() {
@@ -259,27 +279,23 @@ bool frmScrivane::Save() {
         fail("A document read over HTTP is saved only to a file given with --save-as.");
         return false;
     }
+    // While the word processor holds the page, its text is the document's.
+    if (!TakeBackFromWordProcessor(false)) {
+        fail("The word processor did not give the document back; nothing was saved. " + target + " is as it was.");
+        return false;
+    }
     // The pictures of a site's page go to the site as the document is read for saving.
     ConnectSite();
     const std::string text = editor_->getDocument();
-    const fs::path path(target);
-    const fs::path temp = path.parent_path() / ("." + path.filename().string() + ".saving");
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            fail("The document could not be written to " + target + ".");
-            return false;
-        }
+    if (!editor_->DocumentReadError().empty()) {
+        fail("The document was not saved: " + editor_->DocumentReadError() + ". " + target + " is as it was.");
+        return false;
     }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        fail("The document could not be written to " + target + ".");
+    std::string error;
+    if (!modDocumentFile::WriteDocumentFile(target, text, error)) {
+        // The read marked the document saved: it is not, and Close must still offer to save it.
+        if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();
+        fail("The document could not be written to " + target + ": " + error + ".");
         return false;
     }
     ++saves_;

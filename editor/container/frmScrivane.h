@@ -6,9 +6,11 @@
 //
 // The form is a model like every other: tests drive it headless on a test message loop; the
 // program shows it in Qt (ScrivaneWindow puts the toolbar and editing views into its controls).
-// Saving writes the whole file or nothing: the text goes to a temporary file beside the target,
-// which replaces the target only once it is complete. A document read over HTTP is saved only
-// to the file named by SaveAs.
+// Saving writes the whole file or nothing (modDocumentFile: through a link, with the file's
+// permissions), and only the text read from the editor: a read that fails saves nothing. A
+// document read over HTTP is saved only to the file named by SaveAs. After the editor's Open or
+// Save As, the window's title names the file the editor then holds and Save writes there. While
+// the page is out in the word processor, Save and Close take its text back from there first.
 #pragma once
 
 #include <functional>
@@ -52,7 +54,7 @@ public:
     // the target is then as it was.
     bool Save();
     // The file a save writes ("" for a document read over HTTP without SaveAs).
-    std::string SaveTarget() const;
+    std::string SaveTarget() const { return saveTarget_; }
     int Saves() const { return saves_; }
 
     // The page's handler of the control's events. cmdclose unloads the form at the loop's next
@@ -78,12 +80,17 @@ private:
     void ConnectSite();
     bool readDocument(std::string& text);
     void fail(const std::string& message);
+    // The editor now holds this file: the title names it and Save writes there.
+    void holdFile(const std::string& file);
+    // The page's text back from the word processor while it is out there (see CMSWord::TakeBack).
+    bool TakeBackFromWordProcessor(bool close);
 
     ContainerOptions options_;
     ScrivaneEnvironment env_;
     std::unique_ptr<platform::ui::ControlHost> host_;
     Scrivane* editor_ = nullptr;
     std::string lastError_;
+    std::string saveTarget_;
     std::string siteCookie_;
     bool answered_ = false;
     int saves_ = 0;

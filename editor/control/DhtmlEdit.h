@@ -89,15 +89,17 @@ public:
 
     // Reading the document. Each read leaves the caller's text as it was when it returns early;
     // reads of the live document are bracketed by the framework events DocWash and DocRestore.
-    void RetrieveWholePub(std::string& strdoc);
+    // True when the read ran through (false: a step failed and the text may not be the document's).
+    bool RetrieveWholePub(std::string& strdoc);
     void RetrieveWholeDraft(std::string& strdoc);
     void RetrieveBodyDraft(std::string& strdoc);
     void RetrieveBodyPub(std::string& strdoc);
     void RetrieveBodyText(std::string& strdoc);
     void RetrieveFragmentDraft(std::string& strdoc);
     void RetrieveFragmentText(std::string& strdoc);
-    // The document for saving, whatever the view; XML documents come back as XML.
-    void RetrieveDocument(std::string& strdoc, const std::string& fallback);
+    // The document for saving, whatever the view; XML documents come back as XML. False when any
+    // step of the read failed or the fallback was answered: the text is then not the document.
+    bool RetrieveDocument(std::string& strdoc, const std::string& fallback);
     // The component's whole-document text from its first "<" on; no event, no clean.
     std::string RawDocument();
     std::string BodyHTML();
@@ -156,6 +158,8 @@ public:
     // Modification tracking and the one-level whole-document undo snapshot. IsDirty and the
     // snapshot's restore raise ComError 91 without a component.
     bool IsDirty();
+    // The document counts as modified again (a save that read it failed to write it).
+    void MarkModified() { ownModified_ = true; }
     void MarkUnmodified();
     void SaveUndoSnapshot();
     // A change of the editor's own markup (a feature's marks and their sheet, never in a read of
@@ -246,7 +250,7 @@ private:
     void ReadConfiguration(CConfigStore& config, IStyleBlock* styleBlock);
     void BuildPublishCleanCommand();
     void RaiseEvent(const char* event, std::string* text = nullptr);
-    void Clean(std::string& html, const std::string& command);
+    bool Clean(std::string& html, const std::string& command);
     std::string SelectionHtml(platform::dom::Document& doc);
     void ConnectComponent();
     void DisconnectComponent();

@@ -10,6 +10,7 @@
 #include "editor/foundation/FileFunctions.h"
 #include "editor/foundation/ParseHtml.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 
@@ -28,6 +29,28 @@ bool TakeAttribute(CAttributeCollection& attributes, const char* name, std::stri
     attributes.Remove(std::string_view(name));
     return true;
 }
+// The link's text inside the markup of the element the selection fills: "<B>word</B>", the link
+// holds "<B>" and the dialog's text. Markup that does not hold the selected text once, as it reads, is
+// not kept (the text alone goes in, as the dialog gave it).
+std::string KeepSelectionMarkup(const std::string& html, const std::string& text, const std::string& linkText) {
+    if (html.empty() || text.empty() || html == text) return linkText;
+    if (html.find('<') == std::string::npos) return linkText;
+    const auto at = html.find(text);
+    if (at == std::string::npos || html.find(text, at + 1) != std::string::npos) return linkText;
+    // Only markup around the text: tags before and after it, nothing else.
+    const std::string before = html.substr(0, at), after = html.substr(at + text.size());
+    auto onlyTags = [](const std::string& part) {
+        bool inTag = false;
+        for (char c : part) {
+            if (c == '<') inTag = true;
+            else if (c == '>') inTag = false;
+            else if (!inTag) return false;
+        }
+        return !inTag;
+    };
+    if (!onlyTags(before) || !onlyTags(after)) return linkText;
+    return before + linkText + after;
+}
 }  // namespace
 
 void CDhtmlEdit::InsertHyperlink(std::string& textData) {
@@ -35,6 +58,9 @@ void CDhtmlEdit::InsertHyperlink(std::string& textData) {
     if (!doc || !WaitDocumentReady()) return;
     bool textMode = true;
     std::string content, head, tail, anchorHtml, href, target;
+    // The markup of a formatting element the selection fills (a bold word): the new link keeps it
+    // around the link's text.
+    std::string selectedHtml, selectedText;
 
     Try([&] {
         auto& sel = doc->selection();
@@ -43,6 +69,15 @@ void CDhtmlEdit::InsertHyperlink(std::string& textData) {
             auto range = sel.createRange();
             if (!range) return;
             content = range->text();
+            selectedText = content;
+            // The formatting element whose whole text is selected: the insertion replaces it,
+            // so the new link holds it.
+            Try([&] {
+                auto parent = range->parentElement();
+                if (parent && !IsAnchor(parent.get()) && !platform::dom::info::isBlock(parent->localName()) &&
+                    !parent->is("body") && !parent->is("td") && !parent->is("th") && parent->innerText() == content)
+                    selectedHtml = parent->outerHTML();
+            });
             platform::dom::Element* element = range->parentElement().get();
             std::string inner;
             for (int level = 1; element && level <= 5; ++level, element = element->parentElement()) {
@@ -120,6 +155,7 @@ void CDhtmlEdit::InsertHyperlink(std::string& textData) {
         const std::string targetAttribute = target.empty() ? "" : modParseHtml::FormatAttribute("target", target);
         // Without a URL nothing is written: an existing link stays as it was.
         if (href.empty()) return;
+        if (textMode && anchorHtml.empty()) content = KeepSelectionMarkup(selectedHtml, selectedText, content);
         std::string link = "<A" + modParseHtml::FormatAttribute("href", href) + targetAttribute + extra.toHtml() + ">" +
                            head + content + tail + "</A>";
         InsertFragmentHTML(link, true);

@@ -27,8 +27,8 @@ void CDhtmlEdit::RaiseEvent(const char* event, std::string* text) {
     if (framework_) Try([&] { framework_->RaiseFeatureEvent(event, "Standard", text); });
 }
 
-void CDhtmlEdit::Clean(std::string& html, const std::string& command) {
-    if (clean_) Try([&] { clean_->ExecCleanCommand(html, command); });
+bool CDhtmlEdit::Clean(std::string& html, const std::string& command) {
+    return !clean_ || Try([&] { clean_->ExecCleanCommand(html, command); });
 }
 
 void CDhtmlEdit::RetrieveWholeDraft(std::string& strdoc) {
@@ -39,16 +39,18 @@ void CDhtmlEdit::RetrieveWholeDraft(std::string& strdoc) {
     RaiseEvent("DocRestore");
 }
 
-void CDhtmlEdit::RetrieveWholePub(std::string& strdoc) {
-    if (!component_ || !framework_) return;
+bool CDhtmlEdit::RetrieveWholePub(std::string& strdoc) {
+    if (!component_ || !framework_) return false;
     bool wysiwyg = false;
+    bool read = true;
     Try([&] { wysiwyg = framework_->IsStateWYSIWYG(); });
     if (wysiwyg) {
         RaiseEvent("DocWash");
-        Try([&] { strdoc = ReadDocumentHtml(); });
+        read = Try([&] { strdoc = ReadDocumentHtml(); });
         RaiseEvent("DocRestore");
     }
-    if (!strdoc.empty()) Clean(strdoc, publishCleanCommand_);
+    if (!strdoc.empty()) read = Clean(strdoc, publishCleanCommand_) && read;
+    return read;
 }
 
 void CDhtmlEdit::RetrieveBodyDraft(std::string& strdoc) {
@@ -123,31 +125,34 @@ void CDhtmlEdit::RetrieveFragmentText(std::string& strdoc) {
     });
 }
 
-void CDhtmlEdit::RetrieveDocument(std::string& strdoc, const std::string& fallback) {
-    if (!framework_) return;
+bool CDhtmlEdit::RetrieveDocument(std::string& strdoc, const std::string& fallback) {
+    if (!framework_) return false;
     bool wysiwyg = true;
+    bool read = true;
     Try([&] { wysiwyg = framework_->IsStateWYSIWYG(); });
     if (wysiwyg) {
-        RetrieveWholePub(strdoc);
+        read = RetrieveWholePub(strdoc);
     } else {
-        Try([&] {
+        read = Try([&] {
             std::string text;
             if (!framework_->SourceViewText(text)) {
                 strdoc = fallback;
+                read = false;
                 return;
             }
             strdoc = text;
             if (framework_->IsStateBody() && clean_) clean_->RestoreDoc(strdoc);
-        });
+        }) && read;
     }
     IXmlService* xml = nullptr;
     Try([&] { xml = framework_->XMLService(); });
-    if (!xml) return;
-    if (xmlDocument_) Try([&] { xml->XhtmlToXml(strdoc); });
-    Try([&] {
+    if (!xml) return read;
+    if (xmlDocument_) read = Try([&] { xml->XhtmlToXml(strdoc); }) && read;
+    read = Try([&] {
         const std::string transform = xml->TransformOutput();
         if (!transform.empty()) strdoc = xml->TransformDocument(strdoc, transform);
-    });
+    }) && read;
+    return read;
 }
 
 std::string CDhtmlEdit::RawDocument() {

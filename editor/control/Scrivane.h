@@ -93,6 +93,9 @@ public:
     bool IsTagApplied(const std::string& strTagName);
     std::int32_t EstimateContentSize(std::string& ContentType);
     std::string getDocument();
+    // Why the last getDocument could not read the live document ("" when it did): its answer is
+    // then the pending document, which the page must not store in the document's place.
+    const std::string& DocumentReadError() const { return m_strReadError; }
     void setDocument(const std::string& strdoc);
     std::string getBodyHTML();
     std::string getBodyText();
@@ -330,6 +333,7 @@ private:
     bool m_bEditorReady = false;
     bool m_bReadySignalled = false;
     std::string m_strPendingDoc;
+    std::string m_strReadError;
     bool m_bDocumentLoaded = false;
     bool m_bMarkUnmodifiedOnLoad = false;
     bool m_bToolbarEventPending = false;

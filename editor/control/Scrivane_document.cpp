@@ -92,17 +92,31 @@ std::int32_t Scrivane::EstimateContentSize(std::string& ContentType) {
 }
 
 std::string Scrivane::getDocument() {
+    m_strReadError.clear();
     try {
         CDhtmlEdit* editor = m_bInitialized && m_fw && m_bDocumentLoaded ? m_fw->Editor() : nullptr;
-        if (!editor) return m_strPendingDoc;
+        if (!editor) {
+            // Before the document is loaded the pending one is the document; after the editor
+            // has ended, the edits are gone with it.
+            if (m_bDocumentLoaded) m_strReadError = "the editor has ended";
+            return m_strPendingDoc;
+        }
         SetXmlMode(true);
         ReturnToWysiwyg();
         std::string doc;
-        editor->RetrieveDocument(doc, m_strPendingDoc);
+        if (!editor->RetrieveDocument(doc, m_strPendingDoc)) {
+            // Not marked unmodified: the edits have not been read.
+            m_strReadError = "the document could not be read from the editing view";
+            return m_strPendingDoc;
+        }
         editor->MarkUnmodified();
         CaptureLocalFiles(doc);
         return doc;
+    } catch (const std::exception& e) {
+        m_strReadError = std::string("the document could not be read: ") + e.what();
+        return m_strPendingDoc;
     } catch (...) {
+        m_strReadError = "the document could not be read";
         return m_strPendingDoc;
     }
 }

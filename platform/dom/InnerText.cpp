@@ -10,17 +10,26 @@ namespace platform::dom {
 namespace {
 
 struct TextBuilder {
+    TextForm form = TextForm::Rendered;
     std::string out;
+    // Where the last line break a block added ends: one still at the end is not the text's own.
+    std::size_t addedBreak = std::string::npos;
+    bool rendered() const { return form == TextForm::Rendered; }
     void lineBreak() {
-        while (!out.empty() && out.back() == ' ') out.pop_back();
-        if (!out.empty() && !(out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0)) out += "\r\n";
+        if (rendered())
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+        if (!out.empty() && !(out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0)) {
+            out += "\r\n";
+            addedBreak = out.size();
+        }
     }
     void hardBreak() {
-        while (!out.empty() && out.back() == ' ') out.pop_back();
+        if (rendered())
+            while (!out.empty() && out.back() == ' ') out.pop_back();
         out += "\r\n";
     }
     void text(const std::string& data, bool pre) {
-        if (pre) {
+        if (pre || !rendered()) {
             out += data;
             return;
         }
@@ -53,9 +62,24 @@ bool breaksLine(const Element& e) {
            e.is("body") || e.is("option");
 }
 
-void walk(TextBuilder& b, const Node& node, bool pre) {
+// White space alone between two blocks (or a block and its container's edge): the markup's
+// layout, which no form of the text shows. At the edge of the root read, what stood beyond it is
+// not known, so the white space is text.
+bool layoutSpace(const Text& t, const Node& root) {
+    for (char c : t.data())
+        if (!isSpace(c)) return false;
+    auto blockSide = [&](const Node* n) {
+        if (!n) return t.parentNode() != &root;
+        return n->isElement() && breaksLine(static_cast<const Element&>(*n));
+    };
+    return blockSide(t.previousSibling()) && blockSide(t.nextSibling());
+}
+
+void walk(TextBuilder& b, const Node& root, const Node& node, bool pre) {
     if (node.isText()) {
-        b.text(static_cast<const Text&>(node).data(), pre);
+        auto& t = static_cast<const Text&>(node);
+        if (!b.rendered() && !pre && layoutSpace(t, root)) return;
+        b.text(t.data(), pre);
         return;
     }
     if (!node.isElement() && node.nodeType() != NodeType::Document && node.nodeType() != NodeType::DocumentFragment)
@@ -73,22 +97,28 @@ void walk(TextBuilder& b, const Node& node, bool pre) {
     }
     if (block) b.lineBreak();
     // Iterative over siblings, recursive by depth (bounded by the reader's nesting limit).
-    for (const auto& child : node.childNodes()) walk(b, *child, pre);
+    for (const auto& child : node.childNodes()) walk(b, root, *child, pre);
     if (block) b.lineBreak();
 }
 
 }  // namespace
 
-std::string innerTextOf(const Node& root, bool trimEdges) {
+std::string innerTextOf(const Node& root, TextForm form) {
     TextBuilder b;
+    b.form = form;
     bool pre = preformatted(&root);
     if (root.isText()) {
         b.text(static_cast<const Text&>(root).data(), pre);
     } else {
-        for (const auto& child : root.childNodes()) walk(b, *child, pre);
+        for (const auto& child : root.childNodes()) walk(b, root, *child, pre);
     }
     std::string& s = b.out;
-    auto edge = [trimEdges](char c) { return (trimEdges && c == ' ') || c == '\r' || c == '\n'; };
+    if (form == TextForm::Held) {
+        // Only the break a block added at the end goes; the text's own characters stay.
+        if (b.addedBreak == s.size()) s.resize(s.size() - 2);
+        return s;
+    }
+    auto edge = [](char c) { return c == ' ' || c == '\r' || c == '\n'; };
     std::size_t first = 0;
     while (first < s.size() && edge(s[first])) ++first;
     std::size_t last = s.size();

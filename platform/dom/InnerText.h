@@ -1,7 +1,7 @@
 // InnerText.h - the rendered text of a subtree, as the browser's innerText gave it.
 //
-// White space runs collapse to one blank (not inside PRE, TEXTAREA, XMP, LISTING, PLAINTEXT);
-// BR gives CR LF; a block element starts and ends a line (CR LF, never two in a row); the content
+// In the rendered form white space runs collapse to one blank (not inside PRE, TEXTAREA, XMP,
+// LISTING, PLAINTEXT); BR gives CR LF; a block element starts and ends a line (CR LF, never two in a row); the content
 // of SCRIPT, STYLE, TITLE, HEAD and comments is not text. Leading and trailing white space and
 // line breaks are dropped.
 #pragma once
@@ -12,7 +12,15 @@ namespace platform::dom {
 
 class Node;
 
-// `trimEdges` off keeps blanks at the two ends (the text of a range that ends after a word's space).
-std::string innerTextOf(const Node& root, bool trimEdges = true);
+enum class TextForm {
+    // As innerText: white space runs collapsed, blanks and line breaks at the two ends dropped.
+    Rendered,
+    // The characters the text nodes hold, every blank kept; only the line breaks of blocks and BR
+    // are added, and white space that merely stands between blocks (the markup's layout) is not
+    // text. The text of a range, so that a text put into the document reads back as it was put.
+    Held,
+};
+
+std::string innerTextOf(const Node& root, TextForm form = TextForm::Rendered);
 
 }  // namespace platform::dom

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -84,27 +87,44 @@ public:
             close(toChild[0]), close(toChild[1]);
             Fail("the bridge's pipes could not be made");
         }
+        // The word processor's profile: made here, so that the session's end removes it whatever
+        // became of the processes.
+        std::string folder = (fs::temp_directory_path() / "vorpix-word-XXXXXX").string();
+        if (!mkdtemp(folder.data())) {
+            close(toChild[0]), close(toChild[1]), close(fromChild[0]), close(fromChild[1]);
+            Fail("the word processor's profile folder could not be made");
+        }
+        profile_ = folder;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, toChild[0], 0);
         posix_spawn_file_actions_adddup2(&actions, fromChild[1], 1);
-        const std::string script = BridgeScript();
-        std::vector<std::string> args = {kPython, script};
+        // A process group of its own: the bridge and the word processor it starts end together.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        const std::string script = options_.bridge.empty() ? BridgeScript() : options_.bridge;
+        std::vector<std::string> args = {kPython, script, "--profile", profile_};
         if (options_.visible) args.push_back("--visible");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid_, kPython, &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&pid_, kPython, &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(toChild[0]);
         close(fromChild[1]);
         if (rc != 0) {
             close(toChild[1]), close(fromChild[0]);
             pid_ = 0;
+            RemoveProfile();
             Fail("the bridge did not start");
         }
         out_ = toChild[1];
         in_ = fromChild[0];
+        // Requests are written against the call's time limit, never blocking past it.
+        fcntl(out_, F_SETFL, fcntl(out_, F_GETFL) | O_NONBLOCK);
         reader_ = std::thread([this] { Read(); });
         std::unique_lock lock(mutex_);
         if (!cv_.wait_for(lock, options_.startLimit, [&] { return started_ || ended_; }) || !started_) {
@@ -155,22 +175,56 @@ private:
         throw ComError(com::err::CannotCreateObject, "ActiveX component can't create object: " + why);
     }
 
+    [[noreturn]] void Unanswered() {
+        // A request left half written, or an answer that may still come, would be read as the
+        // next call's: the session is of no further use.
+        {
+            std::lock_guard lock(mutex_);
+            hung_ = true;
+        }
+        throw ComError(com::err::Application, "The word processor did not answer.");
+    }
+
+    // Writes the whole line before the deadline, waiting while the bridge reads none.
+    void WriteLine(const std::string& line, std::chrono::steady_clock::time_point deadline) {
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t n = write(out_, line.data() + done, line.size() - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                throw ComError(com::err::ObjectNotSet, "The word processor has ended.");
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) Unanswered();
+            pollfd ready{out_, POLLOUT, 0};
+            const int polled = poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            if (polled > 0 && (ready.revents & (POLLERR | POLLHUP)))
+                throw ComError(com::err::ObjectNotSet, "The word processor has ended.");
+        }
+    }
+
     std::string Call(std::vector<std::string> fields) {
+        const auto deadline = std::chrono::steady_clock::now() + options_.callLimit;
         std::unique_lock lock(mutex_);
         if (!started_ || ended_ || quit_) throw ComError(com::err::ObjectNotSet, "The word processor has ended.");
+        if (hung_) throw ComError(com::err::Application, "The word processor did not answer.");
         const std::string id = std::to_string(++lastId_);
         std::string line = id;
         for (const auto& f : fields) line += "\t" + Escape(f);
         line += "\n";
         lock.unlock();
-        for (std::size_t done = 0; done < line.size();) {
-            const ssize_t n = write(out_, line.data() + done, line.size() - done);
-            if (n <= 0) throw ComError(com::err::ObjectNotSet, "The word processor has ended.");
-            done += static_cast<std::size_t>(n);
+        {
+            // One request on the pipe at a time: a line is never mixed with another caller's.
+            std::lock_guard writing(writeMutex_);
+            WriteLine(line, deadline);
         }
         lock.lock();
-        if (!cv_.wait_for(lock, options_.callLimit, [&] { return answers_.count(id) || ended_; }))
-            throw ComError(com::err::Application, "The word processor did not answer.");
+        if (!cv_.wait_until(lock, deadline, [&] { return answers_.count(id) || ended_; })) {
+            lock.unlock();
+            Unanswered();
+        }
         auto it = answers_.find(id);
         if (it == answers_.end()) throw ComError(com::err::ObjectNotSet, "The word processor has ended.");
         auto [ok, value] = it->second;
@@ -268,13 +322,21 @@ private:
             out_ = -1;
         }
         if (pid_ > 0) {
-            // The bridge waits for the word processor; give it that time, then end both.
-            int status = 0;
-            for (int i = 0; i < 300 && waitpid(pid_, &status, WNOHANG) == 0; ++i) usleep(100000);
-            if (waitpid(pid_, &status, WNOHANG) == 0) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
+            // The bridge waits for the word processor: give it that time (none when it no longer
+            // answers), then end whatever is left of the group, the word processor included.
+            bool hung = false;
+            {
+                std::lock_guard lock(mutex_);
+                hung = hung_;
             }
+            int status = 0;
+            bool reaped = false;
+            for (int i = 0; i < (hung ? 5 : 150) && !reaped; ++i) {
+                reaped = waitpid(pid_, &status, WNOHANG) == pid_;
+                if (!reaped) usleep(100000);
+            }
+            kill(-pid_, SIGKILL);
+            if (!reaped) waitpid(pid_, &status, 0);
             pid_ = 0;
         }
         if (reader_.joinable()) reader_.join();
@@ -282,6 +344,14 @@ private:
             close(in_);
             in_ = -1;
         }
+        RemoveProfile();
+    }
+
+    void RemoveProfile() {
+        if (profile_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(profile_, ec);
+        profile_.clear();
     }
 
     StartOptions options_;
@@ -290,7 +360,9 @@ private:
     std::thread reader_;
     mutable std::mutex mutex_;
     std::condition_variable cv_;
-    bool started_ = false, ended_ = false, quit_ = false, quitRaised_ = false;
+    std::mutex writeMutex_;
+    std::string profile_;
+    bool started_ = false, ended_ = false, quit_ = false, quitRaised_ = false, hung_ = false;
     std::string failure_, pipeName_;
     long lastId_ = 0;
     std::map<std::string, std::pair<bool, std::string>> answers_;
@@ -305,6 +377,12 @@ bool WordProcessorInstalled() {
     for (const char* dir : {"/usr/lib/python3/dist-packages/uno.py", "/usr/lib/libreoffice/program/soffice"})
         if (!fs::exists(dir, ec)) return false;
     return true;
+}
+
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value && *value) return true;
+    return false;
 }
 
 std::shared_ptr<WordSession> StartWordProcessor(const StartOptions& options) {

@@ -5,8 +5,12 @@
 // Behind it stands LibreOffice Writer, reached through its UNO interface by a small bridge
 // process (office_bridge.py, run by the system's python3 with its UNO module). The bridge starts
 // the word processor with a profile of its own, headless unless the session asks for a window,
-// and ends it when the session quits or is destroyed. Every call waits for its answer (bounded by
-// a time limit) and raises ComError when the word processor fails it or has gone; the events
+// and ends it when the session quits or is destroyed; the bridge and the word processor run in a
+// process group of their own, which the session's end takes down whole (a word processor that
+// hangs included), together with the profile's folder. Every call, the writing of its request
+// included, waits for its answer at most the call's time limit and raises ComError when the word
+// processor fails it, does not answer in time (the session is then of no further use) or has
+// gone; the events
 // (a document of this session closing, with its text as it stood; the word processor ending)
 // arrive on the bridge's reader thread and are handed to the session's dispatcher, so that a
 // caller with a window thread gets them there.
@@ -29,6 +33,8 @@ struct StartOptions {
     // How long the word processor may take to start, and each call to answer.
     std::chrono::milliseconds startLimit{240000};
     std::chrono::milliseconds callLimit{60000};
+    // The bridge program run by python3; the installed one when empty (another for tests).
+    std::string bridge;
 };
 
 class WordSession {
@@ -74,5 +80,8 @@ std::shared_ptr<WordSession> StartWordProcessor(const StartOptions& options = {}
 
 // Whether a word processor is installed that StartWordProcessor can drive.
 bool WordProcessorInstalled();
+
+// Whether a window can be shown to the user here (a display to show it on).
+bool DisplayAvailable();
 
 }  // namespace platform::word

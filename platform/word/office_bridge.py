@@ -59,8 +59,9 @@ def prop(name, value):
 
 
 class Office:
-    def __init__(self, visible):
-        self.profile = tempfile.mkdtemp(prefix="vorpix-word-")
+    def __init__(self, visible, profile=None):
+        # The session names the profile's folder, and removes it at its end whatever became of us.
+        self.profile = profile or tempfile.mkdtemp(prefix="vorpix-word-")
         self.pipe = "vorpix_word_%d" % os.getpid()
         soffice = shutil.which("soffice") or "/usr/lib/libreoffice/program/soffice"
         args = [soffice, "--norestore", "--nologo", "--nodefault", "--nolockcheck",
@@ -192,6 +193,14 @@ class Office:
 
     def quit(self):
         if not self.gone:
+            # The documents made here are closed without a question first: the editor has taken
+            # their text back, and a question about "private:stream" would hold the end up.
+            for key, doc in list(self.docs.items()):
+                try:
+                    doc.setModified(False)
+                    doc.close(True)
+                except Exception:
+                    pass
             try:
                 self.desktop.terminate()
             except Exception:
@@ -247,8 +256,9 @@ def serve(office):
 
 def main():
     visible = "--visible" in sys.argv
+    profile = sys.argv[sys.argv.index("--profile") + 1] if "--profile" in sys.argv[:-1] else None
     try:
-        office = Office(visible)
+        office = Office(visible, profile)
     except Exception as e:
         send("E", "failed", str(e))
         return 1

@@ -42,7 +42,9 @@ enum class JobOutcome {
 
 struct JobResult {
     JobOutcome outcome = JobOutcome::Done;
-    std::string message;  // what went wrong, one line; never a password
+    // One line, never a password: what went wrong; for a run that was done, what it did (how
+    // many mails went where, or why none did).
+    std::string message;
     int mailsSent = 0;    // notification mails handed to the mail transport
 };
 
@@ -83,9 +85,11 @@ public:
     PageList digestPublishPages, digestApprovePages, flaggedPublishPages, flaggedApprovePages;
     PageList loginPublishPages, loginApprovePages;
     int mailsSent = 0;
+    int loginsWithPages = 0;  // logins that had pages to be told of, with an address or without
 
 private:
     void mailLogins();
+    std::string doneMessage(bool mailing) const;
     void failurePath(const std::string& description);
     const std::shared_ptr<platform::mail::MailTransport>& transport();
 

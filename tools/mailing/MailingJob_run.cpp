@@ -84,9 +84,11 @@ JobResult MailingJob::run() {
         return {JobOutcome::NoDatabase, "the database cannot be opened: " + describe(e)};
     }
 
+    bool mailing = false;
     try {
         connection->BeginTrans();
-        if (readSettings()) {
+        mailing = readSettings();
+        if (mailing) {
             collectPendingPages();
             clearNotificationFlags();
             mailLogins();
@@ -99,7 +101,36 @@ JobResult MailingJob::run() {
         return {JobOutcome::Failed, "the run failed and was undone: " + errorText, mailsSent};
     }
     result.mailsSent = mailsSent;
+    result.message = doneMessage(mailing);
     return result;
+}
+
+std::string MailingJob::doneMessage(bool mailing) const {
+    if (!mailing && senderAddress.empty() && notificationMode != 0)
+        return "no mails: there is no sender (the VORPIX_SETUP row vorpix_email_from is empty)";
+    if (!mailing)
+        return "no mails: notifications are off (the VORPIX_SETUP row vorpix_Heraldon is 0; 1 mails the "
+               "administrators the pages waiting for them, 2 the pages flagged since the last run, 3 each one's own choice)";
+    if (notificationMode < 1 || notificationMode > 3)
+        return "no mails: the notification mode " + std::to_string(notificationMode) +
+               " (vorpix_Heraldon) is none of 1, 2 and 3; the pages' flags were cleared";
+    const std::string where = startup.mail.usesPickupFolder()
+                                  ? "into the pickup folder " + startup.mail.pickupFolder.string()
+                                  : "to the mail server " + startup.mail.server;
+    const int withoutAddress = loginsWithPages - mailsSent;
+    std::string unsent;
+    if (withoutAddress > 0)
+        unsent = std::to_string(withoutAddress) + (withoutAddress == 1 ? " administrator" : " administrators") +
+                 " with pages waiting but no e-mail address (VORPIX_LOGINS email)";
+    if (mailsSent > 0)
+        return std::to_string(mailsSent) + (mailsSent == 1 ? " notification mail" : " notification mails") + " sent " +
+               where + (unsent.empty() ? "" : "; not mailed: " + unsent);
+    if (!unsent.empty()) return "no mails: " + unsent;
+    std::size_t waiting = 0;
+    for (const PageList* list : {&digestPublishPages, &digestApprovePages, &flaggedPublishPages, &flaggedApprovePages})
+        waiting += list->size();
+    if (waiting == 0) return "no mails: no page waits for approval or publishing";
+    return "no mails: no administrator valid today, and choosing to be told, has a waiting page within the rights of a role";
 }
 
 bool MailingJob::readSettings() {
@@ -136,6 +167,7 @@ void MailingJob::mailLogins() {
         interfaceLanguage = getInterfaceLanguage(vb::CInt(outerRecordset["loginId"].Value()));
         selectLoginPages(selector);
         buildDigest();
+        if (!mailBody.empty()) ++loginsWithPages;
         if (sendMail()) ++mailsSent;
     }
     outerRecordset.Close();

@@ -1,9 +1,11 @@
 // NotificationMail.h - the HTML of the notification mail and of the error mail.
 //
-// The notification mail is ASCII only: every text from the database (label texts, page titles,
-// tree paths) is written as numeric character references, so no title can add markup, and the
-// page id as a number. Of a page nothing else is sent. The error mail carries its label text as
-// it is and the failure description with "&", "<" and ">" escaped.
+// The notification mail is ASCII only: in every text from the database (label texts, page titles,
+// tree paths) the characters outside printable ASCII and those that mean something in HTML ("&",
+// "<", ">", the quotes) are written as numeric character references, so no title can add markup
+// and the mail reads as written, and the page id as a number. Of a page nothing else is sent. The
+// error mail carries its label text as it is and the failure description with "&", "<" and ">"
+// escaped.
 #pragma once
 
 #include <string>
@@ -13,8 +15,10 @@
 
 namespace tools::mailing {
 
-// Each UTF-16 code unit of the text as "&#<decimal>;" (a character beyond U+FFFF gives two);
-// a byte that is no UTF-8 gives the replacement character's reference.
+// The text with each UTF-16 code unit of those characters as "&#<decimal>;" (a character beyond
+// U+FFFF gives two); a byte that is no UTF-8 gives the replacement character's reference. Letters,
+// digits, blanks and the other printable ASCII characters stay as they are: a mail written all in
+// references reads as nothing in a mail's source and is what spam filters take for a disguise.
 std::string encodeText(std::string_view text);
 
 // The interface texts a notification mail shows, already looked up (not yet encoded).

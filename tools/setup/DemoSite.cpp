@@ -205,10 +205,11 @@ void addDesign(const std::shared_ptr<ado::Connection>& c) {
     addRow(c, "VORPIX_APPLICATIONS", {{"app_id", s16(2)}, {"app_name", Variant("Search")}, {"app_description", Variant("")},
                                       {"app_href_public", Variant("/vorpix_search/search.asp")}, {"app_href_admin", Variant("")},
                                       {"app_href_publish", Variant("")}, {"app_system", s16(0)}});
-    // The search page's settings: this website's pages and documents, ten results a page.
+    // The search page's settings: this website's pages and documents, ten results a page, words
+    // found by their stem.
     addRow(c, "VORPIX_SEARCH", {{"search_pageId", Variant(11)}, {"search_maxResults", s16(100)},
                                 {"search_resultsPerPage", s16(10)}, {"search_security", s16(1)}, {"search_match", s16(0)},
-                                {"search_wordLength", s16(2)}, {"search_derivation", s16(0)}, {"search_sortOrder", s16(1)},
+                                {"search_wordLength", s16(2)}, {"search_derivation", s16(3)}, {"search_sortOrder", s16(1)},
                                 {"search_properties", Variant("all")}, {"search_includePages", s16(3)},
                                 {"search_pageScopes", Variant("")}, {"search_includeDocuments", s16(3)},
                                 {"search_documentScopes", Variant("")}, {"search_includeDocumentTypes", s16(1)},

@@ -99,6 +99,15 @@ void InstallRun::resetWebServer() {}
 void InstallRun::createInstallDir() {
     if (state_.setupFailed) return;
     const fs::path dir = install();
+    // Never under a running host: it would go on serving by the settings it read at its start.
+    hold_ = vorpix::writeInstallation(dir);
+    if (hold_.refused()) {
+        state_.fail("could not create the Vorpix install directory",
+                    dir.string() + (hold_.refusedBy == vorpix::FolderUse::Served
+                                        ? " is being served by vorpix-web: stop it first"
+                                        : " is being written by another program: wait until it has ended"));
+        return;
+    }
     const bool ours = FileSystem::safeToReplace(dir);
     // An earlier installation of this program is replaced whole; anything else stays untouched
     // (the window asked before the run whether to install into it).
@@ -119,6 +128,7 @@ void InstallRun::createInstallDir() {
             return;
         }
     }
+    hold_ = vorpix::writeInstallation(dir);  // the folder made anew, or made at all
     if (ours) {
         std::string error = FileSystem::removePath(state_, dir / kInstallMarker);
         std::ofstream marker(dir / kInstallMarker);

@@ -17,12 +17,15 @@
 // what was replaced or removed is put back, the registry values and a database server's tables
 // are as they were; a completed run commits the journal. The start-up file, which holds the database
 // password, is written readable by its owner only and kept out of the public web root. No step
-// starts a shell.
+// starts a shell. The folder step takes the installation folder as a writer takes it
+// (cms/core/InstallationUse.h): a folder that a host serves is refused, and no host starts on it
+// for as long as this object lives (a whole run for runAll).
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "cms/core/InstallationUse.h"
 #include "tools/setup/WizardRunState.h"
 
 namespace tools::setup {
@@ -76,6 +79,7 @@ private:
     WizardRunState& state_;
     SiteChoice choice_;
     SetupSources sources_;
+    vorpix::InstallationUse hold_;  // the folder, from createInstallDir on
 };
 
 }  // namespace tools::setup

@@ -4,6 +4,10 @@
 // images and the custom server page are copied from the 3.0 installation folder into the 3.1
 // one, in a fixed order. A folder or file the 3.0 installation lacks is passed over; a copied
 // folder merges into an existing one (files of the same name replaced, the target's own kept).
+// Last, the files below the old web root that the new one lacks come over: the site's own pages
+// (its applications, the search's results page), without which their addresses, copied with the
+// tables, would lead nowhere. There the new version's files stay, its system folder
+// "wwwroot/vorpix" is left alone and no start-up file (".asa") is copied.
 #pragma once
 
 #include <string>

@@ -134,7 +134,15 @@ UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSourc
         return fail("The Vorpix 3.0 and 3.1 sites use the same database !", Field::Target);
     // The file copy writes below the new folder: one inside the other would write into the old.
     if (nested(sourceDir, targetDir)) return fail("The Vorpix 3.0 and 3.1 install directories overlap !", Field::Target);
+    targetUse = vorpix::writeInstallation(targetDir);
+    if (targetUse.refusedBy == vorpix::FolderUse::Served)
+        return fail("The Vorpix 3.1 site is being served (vorpix-web): stop it before the upgrade !", Field::Target);
+    if (targetUse.refused())
+        return fail("Another program is writing into the Vorpix 3.1 site: wait until it has ended !", Field::Target);
     if (!opens(targetConnection, target)) return fail("Could not connect to the Vorpix 3.1 database !", Field::Target);
+    vorpix::leaveNote(targetDir, "the upgrade from " + sourceDir +
+                                     " into it has not come to its end, so the site is only partly copied: run the "
+                                     "upgrade (Tamrick) again, or install the site anew");
     upgradeFailed = false;
     upgradeError.clear();
     return {};
@@ -150,6 +158,7 @@ void UpgradeRun::runStep(int step) {
     if (step == kStepCount) {
         try {
             copyFileTree(sourceDir, targetDir);
+            if (targetUse.lock.held()) vorpix::leaveNote(targetDir, "");  // whole: fit to be served again
         } catch (const ComError& e) {
             upgradeFailed = true;
             upgradeError = "FILESYSTEM_COPY : " + e.description();
@@ -184,6 +193,7 @@ std::string UpgradeRun::partlyCopiedNotice(int failedStep) const {
 void UpgradeRun::closeAll() {
     if (sourceConnection && sourceConnection->IsOpen()) sourceConnection->Close();
     if (targetConnection && targetConnection->IsOpen()) targetConnection->Close();
+    targetUse = {};
 }
 
 }  // namespace tools::upgrade

@@ -9,12 +9,19 @@
 //
 // After VORPIX_USERS is copied, the visitor passwords it brought in the clear are hashed in one
 // pass, within the same step, so no plain password is left in the new database.
+//
+// The new installation is held as a writer holds it (cms/core/InstallationUse.h) from the checks
+// that start a run to the run's end: a folder that a host serves is refused, since the host would
+// go on serving the site by the settings it read at its start, and no host starts on it while
+// the run copies. Until the last step has succeeded the folder carries a note that hosts refuse it
+// by, so a run that stopped halfway is not served half copied.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "cms/core/InstallationUse.h"
 #include "platform/ado/Connection.h"
 
 namespace tools::upgrade {
@@ -43,6 +50,7 @@ struct UpgradeRun {
     bool upgradeFailed = false;
     std::string upgradeError;
     int currentStep = 0;
+    vorpix::InstallationUse targetUse;  // held from the checks to closeAll
 
     // Which field a failed check sends the focus to.
     enum class Field { None, Source, Target };
@@ -62,6 +70,7 @@ struct UpgradeRun {
     // What the window says beside a failure: how far the new installation was copied.
     std::string partlyCopiedNotice(int failedStep) const;
 
+    // Closes both connections and lets go of the new installation.
     void closeAll();
 };
 

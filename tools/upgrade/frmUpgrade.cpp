@@ -5,6 +5,13 @@ namespace tools::upgrade {
 
 namespace ui = platform::ui;
 
+namespace {
+// The bottom row: the status line at the left and the one button at the right; after a failed
+// run the line makes room for Start beside Close.
+constexpr int kRowTop = 2160, kButtonWidth = 1620, kButtonHeight = 375, kRightButton = 5400, kLeftButton = 3660;
+constexpr int kLineLeft = 120, kLineHeight = 600;
+}  // namespace
+
 frmUpgrade::frmUpgrade(ui::MessageLoop& loop, ui::Prompt& prompt) : Form(loop), prompt_(prompt) {
     Name("frmUpgrade");
     Caption("Vorpix Upgrade - Version 3.0 to Version 3.1");
@@ -30,11 +37,9 @@ frmUpgrade::frmUpgrade(ui::MessageLoop& loop, ui::Prompt& prompt) : Form(loop), 
 
     lblAction.Caption("");
     lblAction.WordWrap(true);
-    lblAction.Move(120, 2160, 5160, 495);
     cmdStart.Caption("&Start upgrade");
-    cmdStart.Move(5400, 2160, 1620, 375);
     cmdFinish.Caption("&Finish");
-    cmdFinish.Move(5400, 2160, 1620, 375);
+    layOutButtons(false);
     cmdFinish.Visible(false);
     Timer.Enabled(false);
 
@@ -47,6 +52,13 @@ frmUpgrade::frmUpgrade(ui::MessageLoop& loop, ui::Prompt& prompt) : Form(loop), 
     OnUnload.connect([this](std::int16_t&) { run_.closeAll(); });
 }
 
+void frmUpgrade::layOutButtons(bool afterFailure) {
+    lblAction.Move(kLineLeft, kRowTop, (afterFailure ? kLeftButton : kRightButton) - 120 - kLineLeft, kLineHeight);
+    cmdStart.Move(afterFailure ? kLeftButton : kRightButton, kRowTop, kButtonWidth, kButtonHeight);
+    cmdFinish.Move(kRightButton, kRowTop, kButtonWidth, kButtonHeight);
+    cmdFinish.Caption(afterFailure ? "&Close" : "&Finish");
+}
+
 void frmUpgrade::start() {
     if (run_.currentStep > 0) return;
     const UpgradeRun::Check check = run_.checkInstallations(txtInstallDir1.Text(), txtInstallDir2.Text());
@@ -56,6 +68,8 @@ void frmUpgrade::start() {
         return;
     }
     run_.currentStep = 1;
+    layOutButtons(false);
+    cmdFinish.Visible(false);
     cmdStart.Visible(false);
     lblAction.Caption(UpgradeRun::stepLabel(1));
     Timer.Interval(500);
@@ -67,6 +81,10 @@ void frmUpgrade::failed() {
     run_.currentStep = 0;
     lblAction.Caption("Upgrade failed - " + run_.upgradeError);
     run_.closeAll();
+    // The folders can be corrected and the run started again, or the window closed.
+    layOutButtons(true);
+    cmdStart.Visible(true);
+    cmdFinish.Visible(true);
     prompt_.messageBox(run_.partlyCopiedNotice(step), ui::mb::OK | ui::mb::IconExclamation, Caption());
 }
 

@@ -5,7 +5,8 @@
 // check shows its message, puts the focus in its field and leaves the window idle. A run shows
 // each step's label before the step, ticks every 500 ms with the timer stopped while a step runs,
 // and stops at the first failure: "Upgrade failed - " and the message, and a message box saying
-// how far the new site is copied. A run without failure ends with "Update succeeded !" and the
+// how far the new site is copied; the window then offers Start again (the folders may be
+// corrected first) beside Close. A run without failure ends with "Update succeeded !" and the
 // Finish button, which unloads the window.
 #pragma once
 
@@ -41,6 +42,7 @@ private:
     void start();
     void tick();
     void failed();
+    void layOutButtons(bool afterFailure);
 
     platform::ui::Prompt& prompt_;
     UpgradeRun run_;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "cms/core/InstallationUse.h"
 #include "cms/core/Schema.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -27,6 +28,11 @@ constexpr const char* oldDemoMarker = ".vorpix-demo";
 void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
     if (!fs::is_directory(files)) throw std::runtime_error("the demo's files are missing: " + files.string());
     const fs::path install = fs::absolute(folder).lexically_normal();
+    // A demo that a host serves is not made anew under it (the run holds the folder itself).
+    if (const auto use = vorpix::writeInstallation(install); use.refused())
+        throw std::runtime_error(folder.string() + (use.refusedBy == vorpix::FolderUse::Served
+                                                        ? " is being served by vorpix-web: stop it before the demo is made anew"
+                                                        : " is being written by another program: wait until it has ended"));
     // Only a demo is ever refreshed: a folder holding anything else keeps its database.
     if (fs::exists(install / oldDemoMarker)) fs::remove_all(install);
     if (!tools::setup::FileSystem::safeToReplace(install))

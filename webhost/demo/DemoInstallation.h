@@ -7,8 +7,9 @@
 // with the password "demo"): the same site the wizard installs as its demo.
 //
 // An earlier demo is replaced whole; a folder that is neither empty nor an installation the
-// wizard or an earlier demo made is refused, so a real site is never overwritten. A failure raises (ComError from the data layer, std::runtime_error otherwise) and
-// leaves no database.
+// wizard or an earlier demo made is refused, so a real site is never overwritten, and so is a
+// demo that a host is serving. A failure raises (ComError from the data layer,
+// std::runtime_error otherwise) and leaves no database.
 #pragma once
 
 #include <filesystem>

@@ -8,7 +8,9 @@
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 #include "webhost/AspBinding.h"
+#include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
 #include "webhost/PageServer.h"
 #include "webhost/handlers/SiteRoot.h"
@@ -53,6 +55,9 @@ public:
         if (html.rfind("error:", 0) == 0) response.Redirect(html.substr(6));
         if (html.empty()) return Answer::status(404);
         html = server.buildLinks(html, server.pgNodeId().substr(0, 2));
+        // The page's own title, where the site's templates ask for it with the tag of the host's pages.
+        if (html.find(kFrameTitle) != std::string::npos)
+            html = platform::vb::Replace(html, kFrameTitle, htmlEscape(server.pgTitle()));
         snapshot.end();
         try {
             server.logPage(server.pgPageIdText());

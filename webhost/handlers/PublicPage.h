@@ -7,8 +7,9 @@
 // page, the error page, the other protocol), which is followed at once. An application page is
 // then sent to its application's public address. Otherwise the page is assembled
 // (vorpix_preparePage); an answer beginning "error:" sends the visitor to the error page it
-// names; the HTML has its links rewritten for the page's site (buildLinks) and is written in the
-// session's code page, and the hit is counted (logPage). A failing hit count is logged and the
+// names; the HTML has its links rewritten for the page's site (buildLinks), the tag
+// "<!--!host_title!-->" of its templates receives the page's title (pgTitle, HTML-encoded), it is
+// written in the session's code page, and the hit is counted (logPage). A failing hit count is logged and the
 // page still shown. Without a page id the visitor goes to the installation's default page when
 // it names one.
 #pragma once

@@ -76,7 +76,10 @@ public:
         std::vector<platform::com::Variant> run{platform::com::Variant(pageId.empty() ? "0" : pageId),
                                                 platform::com::Variant(""), platform::com::Variant(page)};
         std::string html = platform::vb::TextOf(search->call("loadResults", run));
-        const std::string refusal = platform::vb::TextOf(search->get("search_error"));
+        std::string refusal = platform::vb::TextOf(search->get("search_error"));
+        // Hits the visitor may not see are left out without a refusal: when none is left, the
+        // page says so as it does for words found nowhere.
+        if (refusal.empty() && html.find("<!--!search_empty_start!-->") != std::string::npos) refusal = "No results !";
         html = replaceAll(html, "<!--!search_error!-->", platform::asp::htmlEncode(refusal));
         // A visitor who has not searched yet (no words, no page turn) is greeted without a refusal.
         if (asp.request().Item("search_string").isEmpty() && asp.request().Item("search_pageTo").isEmpty())

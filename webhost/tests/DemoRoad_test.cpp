@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <vector>
 
 #include "DemoSuite.h"
 #include "ServerProcess.h"
@@ -44,7 +46,7 @@ TEST_F(DemoRoad, APublicPageComesBackAssembled) {
     ASSERT_EQ(v.status, 200) << v.body;
     EXPECT_TRUE(has(v.contentType, "text/html")) << v.contentType;
     for (const char* part : {
-             "<title>Vorpix demo</title>",                            // base template
+             "<title>Home - Vorpix demo</title>",                     // base template, the page's title
              "<body class=\"demo\">",                                 // body tag of the content template
              "Welcome to the Vorpix demo",                            // body 1
              "Pages of this demo",                                    // body 2
@@ -64,7 +66,8 @@ TEST_F(DemoRoad, APublicPageComesBackAssembled) {
 
     auto about = ann.get(vrx(page::about));
     ASSERT_EQ(about.status, 200);
-    EXPECT_TRUE(has(about.body, "<h1>About</h1>"));
+    EXPECT_TRUE(has(about.body, "<h1>About this site</h1>"));
+    EXPECT_TRUE(has(about.body, "<title>About - Vorpix demo</title>")) << about.body;
     EXPECT_TRUE(has(about.body, "Home")) << "breadcrumb back to the root";
 
     auto folderPage = ann.get(vrx(page::news));
@@ -99,6 +102,59 @@ TEST_F(DemoRoad, MissingAndOfflinePagesReachTheErrorPage) {
     EXPECT_EQ(missing.status, 404);
     EXPECT_TRUE(has(missing.body, "<div class=\"masthead\">")) << missing.body;
     EXPECT_FALSE(has(missing.body, "host_content")) << missing.body;
+}
+
+namespace {
+// The menu of a page, one entry per item: its title and the address it leads to, or "(shown)"
+// for the page being shown.
+std::vector<std::string> menuOf(const std::string& html) {
+    std::vector<std::string> items;
+    const auto from = html.find("<ul class=\"menu\">");
+    if (from == std::string::npos) return items;
+    const std::string menu = html.substr(from, html.find("</ul>", from) - from);
+    static const std::regex item(R"re(<li(?: class="on")?>(?:<a href="([^"]*)"[^>]*>)?([^<]*)(?:</a>)?</li>)re");
+    for (auto it = std::sregex_iterator(menu.begin(), menu.end(), item); it != std::sregex_iterator(); ++it)
+        items.push_back((*it)[2].str() + " " + ((*it)[1].matched ? (*it)[1].str() : "(shown)"));
+    return items;
+}
+}  // namespace
+
+TEST_F(DemoRoad, EveryPageHasTheOneMenuItsOwnTitleAndALoginLinkWhereALoginIsAsked) {
+    const std::vector<std::string> menu = {"About /vrx.asp?pageId=2", "News /vrx.asp?pageId=3", "Log in /vrx.asp?pageId=6",
+                                           "Guest book /vrx.asp?pageId=8", "Search /vrx.asp?pageId=11"};
+    struct Case {
+        std::string target;
+        int status;
+        const char* title;
+        const char* shown;  // the menu's item for the page, when it has one
+        bool asksLogin;
+    } cases[] = {
+        {vrx(page::home), 200, "Home", nullptr, false},
+        {vrx(page::about), 200, "About", "About", false},
+        {vrx(page::news), 200, "First news", "News", false},  // the folder, shown as its first page
+        {vrx(page::members), 200, "Log in", "Log in", false},  // sent to the login page
+        {vrx(page::guestbook), 200, "Guest book", "Guest book", false},
+        {vrx(page::search), 200, "Search", "Search", false},
+        {"/vorpix_search/search.asp?pageId=11&search_string=news", 200, "Search", "Search", false},
+        {"/no/such/page.html", 404, "Not Found", nullptr, false},
+        {vrx(page::draft), 404, "Page not found", nullptr, false},
+        {"/vorpix/login.asp", 200, "Administration login", nullptr, false},
+        {"/myDocuments/01/001/members.txt", 403, "Forbidden", nullptr, true},
+        {"/error.asp?pageId=5&error=no_login", 403, "Access refused", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        auto visit = Visitor(server->port()).get(c.target);
+        EXPECT_EQ(visit.status, c.status);
+        EXPECT_TRUE(has(visit.body, std::string("<title>") + c.title + " - Vorpix demo</title>")) << visit.body;
+        std::vector<std::string> expected = menu;
+        for (auto& entry : expected)
+            if (c.shown && entry.rfind(std::string(c.shown) + " /", 0) == 0) entry = std::string(c.shown) + " (shown)";
+        EXPECT_EQ(menuOf(visit.body), expected) << visit.body;
+        EXPECT_TRUE(has(visit.body, "href=\"/stylesheets/01/en/demo.css\"")) << visit.body;
+        EXPECT_TRUE(has(visit.body, "Served by vorpix-web")) << visit.body;
+        EXPECT_EQ(has(visit.body, "<a href=\"/vrx.asp?pageId=6\">log in here</a>"), c.asksLogin) << visit.body;
+    }
 }
 
 TEST_F(DemoRoad, TheApplicationPageSendsVisitorsToItsApplication) {

@@ -42,11 +42,34 @@ TEST_F(SearchRoad, AVisitorFindsPublishedPagesOnly) {
     auto members = visitor.get(search("members"));
     EXPECT_FALSE(has(members.body, "pageId=" + std::to_string(page::members) + "\"")) << members.body;
     EXPECT_FALSE(has(members.body, "members.txt"));
+    // A word that stands only there finds nothing a stranger may see, and the page says so; a
+    // member who logged in finds both.
+    auto hidden = visitor.get(search("group"));
+    EXPECT_TRUE(has(hidden.body, "<p class=\"error\">No results !</p>")) << hidden.body;
+    Visitor ann(server->port());
+    ann.get("/vrx.asp?pageId=" + std::to_string(page::members));
+    ann.post("/vrxLogin.asp", {{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"},
+                               {"vorpix_loginTarget", "current"}});
+    auto seen = ann.get(search("group"));
+    EXPECT_TRUE(has(seen.body, "Results 1 to 2")) << seen.body;
+    EXPECT_TRUE(has(seen.body, "pageId=" + std::to_string(page::members) + "\"")) << seen.body;
+    EXPECT_TRUE(has(seen.body, "members.txt")) << seen.body;
+    EXPECT_FALSE(has(seen.body, "class=\"error\"")) << seen.body;
 
     // The search page of the site's own address leads to the search, query and all.
     auto index = visitor.get("/vorpix_search/?search_string=assembled&pageId=" + std::to_string(page::search));
     EXPECT_EQ(index.status, 200);
     EXPECT_TRUE(has(index.body, "Results 1 to 1"));
+}
+
+TEST_F(SearchRoad, WordsAreFoundByTheirStem) {
+    Visitor visitor(server->port());
+    // The home page speaks of its "template" and its "templates" are found there all the same.
+    for (const char* words : {"template", "templates", "Templates", "assembling"}) {
+        auto found = visitor.get(search(words));
+        EXPECT_TRUE(has(found.body, "Results 1 to 1")) << words << "\n" << found.body;
+        EXPECT_TRUE(has(found.body, "href=\"/vrx.asp?pageId=1\"")) << words;
+    }
 }
 
 TEST_F(SearchRoad, TheSearchPageGreetsAndItsDocumentHitsOpen) {

@@ -14,6 +14,7 @@
 #include "platform/com/ComError.h"
 #include "platform/vb/Strings.h"
 #include "platform/win32/Process.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/word/WordProcessor.h"
 #include "toolbar/CommandItem.h"
 
@@ -85,7 +86,15 @@ struct Editor {
 
     explicit Editor(const std::string& doc)
         : control(page.ready(doc, "msword.xml")),
-          word(std::dynamic_pointer_cast<CMSWord>(control.Features()->Item("msword"))) {}
+          word(std::dynamic_pointer_cast<CMSWord>(control.Features()->Item("msword"))) {
+        // The tests run the word processor without its window.
+        word->Factory([](CFramework& fw) {
+            platform::word::StartOptions options;
+            if (platform::ui::MessageLoop* loop = fw.Loop())
+                options.dispatch = [loop](std::function<void()> event) { loop->Post(std::move(event)); };
+            return platform::word::StartWordProcessor(options);
+        });
+    }
     std::int32_t run(const std::string& name, std::int32_t data) {
         std::string n = name, t;
         return word->ExecCommand(n, t, data);
@@ -115,6 +124,65 @@ TEST(MSWordCommand, WithoutAWordProcessorTheMessageAndTheToggleOff) {
     EXPECT_EQ(e.run("cmdmsword", 1), 0);
     std::string name = "cmdmsword";
     EXPECT_EQ(e.word->QueryStatus(name), COMMAND_DISABLED);
+}
+
+// A document holding a server block asks before it goes out; No keeps it home and starts no
+// word processor. A document without one is not asked about.
+TEST(MSWordCommand, CustomTagsAskBeforeTheDocumentGoesOut) {
+    const struct {
+        const char* body;
+        bool asked;
+    } cases[] = {
+        {"<p>Total: <%= total %></p>", true},
+        {"<p>Plain text</p>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Editor e(std::string("<html><head><title>T</title></head><body>") + c.body + "</body></html>");
+        int started = 0;
+        e.word->Factory([&](CFramework&) -> std::shared_ptr<platform::word::WordSession> {
+            ++started;
+            throw platform::com::ComError(platform::com::err::CannotCreateObject, "none here");
+        });
+        e.page.prompt->answer(platform::ui::button::No);
+        e.run("cmdmsword", 1);
+        const auto& shown = e.page.prompt->shown();
+        ASSERT_FALSE(shown.empty());
+        const bool asked = shown.front().prompt.find("Do you want to continue?") != std::string::npos;
+        EXPECT_EQ(asked, c.asked) << shown.front().prompt;
+        if (asked) {
+            EXPECT_EQ(shown.front().title, "Edit in the word processor");
+            EXPECT_EQ(started, 0);
+            EXPECT_EQ(shown.size(), 1u);
+        } else {
+            EXPECT_EQ(started, 1);
+        }
+        EXPECT_FALSE(e.toggled());
+        EXPECT_FALSE(e.control.ReadOnly());
+    }
+}
+
+// The platform's word processor shows its window to the person; where no display can show it
+// the editor says so, starts nothing and keeps the document.
+TEST(MSWordCommand, WithoutADisplayTheEditorSaysSoAndKeepsTheDocument) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string keptDisplay = display ? display : "", keptWayland = wayland ? wayland : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    ScrivanePage page{true, registerEditorFeatures};
+    Scrivane& control = page.ready("<html><head><title>T</title></head><body><p>Here</p></body></html>", "msword.xml");
+    auto word = std::dynamic_pointer_cast<CMSWord>(control.Features()->Item("msword"));
+    std::string name = "cmdmsword", text;
+    std::int32_t on = 1;
+    EXPECT_EQ(word->ExecCommand(name, text, on), 3);
+    ASSERT_FALSE(page.prompt->shown().empty());
+    EXPECT_NE(page.prompt->shown().back().prompt.find("no display"), std::string::npos) << page.prompt->shown().back().prompt;
+    EXPECT_EQ(word->Session(), nullptr);
+    EXPECT_FALSE(word->InWord());
+    EXPECT_FALSE(control.ReadOnly());
+    if (display) ::setenv("DISPLAY", keptDisplay.c_str(), 1);
+    if (wayland) ::setenv("WAYLAND_DISPLAY", keptWayland.c_str(), 1);
 }
 
 // --- the round trip with the real word processor ----------------------------------------------

@@ -184,6 +184,9 @@ TEST(HyperlinkDialog, TheCommandWritesTheLinkOfEachScheme) {
          "<A href=\"https://example.com/a.html\" target=\"_blank\">word</A>"},
         {"a relative address", nullptr, "pages/about.html", nullptr, nullptr, "<A href=\"pages/about.html\">word</A>"},
         {"a bookmark of this page", nullptr, nullptr, "(this page) intro", nullptr, "<A href=\"#intro\">word</A>"},
+        // The bookmark typed while the link keeps the new link's bare scheme.
+        {"a bookmark typed", nullptr, nullptr, nullptr, nullptr, "<A href=\"#intro\">word</A>"},
+        {"a bookmark typed after a scheme's slashes", "https:", nullptr, nullptr, nullptr, "<A href=\"#intro\">word</A>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,10 +206,40 @@ TEST(HyperlinkDialog, TheCommandWritesTheLinkOfEachScheme) {
             if (c.target) {
                 ASSERT_TRUE(d.cboTarget.UserSelect(testing::Entry(d.cboTarget, c.target)));
             }
+            if (!c.typed && !c.quick) d.txtBookmark.UserType("intro");
             d.cmdOk.UserClick();
         });
         // The blanks beside the new link come back as non-breaking spaces, as the surface inserts.
         EXPECT_EQ(e.body(), std::string("<P><A name=\"intro\"></A>one&nbsp;") + c.markup + "&nbsp;here</P>");
+    }
+}
+
+// A word whose whole text is in a formatting element keeps that element inside its new link,
+// edited or not; a selection that is part of one gets the link inside it.
+TEST(HyperlinkDialog, AFormattedWordStaysFormattedInItsLink) {
+    const struct {
+        const char* body;
+        const char* word;
+        std::size_t from, to;  // in the word's own text
+        const char* text;      // typed over the dialog's text ("" keeps it)
+        const char* after;
+    } cases[] = {
+        {"<p>Write to <b>Anna</b> today</p>", "Anna", 0, 4, "", "<P>Write to <A href=\"x.html\"><B>Anna</B></A> today</P>"},
+        {"<p>Write to <b><i>Anna</i></b> today</p>", "Anna", 0, 4, "Ann",
+         "<P>Write to <B><A href=\"x.html\"><I>Ann</I></A></B> today</P>"},
+        {"<p>Write to <b>Annabel</b> today</p>", "Annabel", 0, 4, "", "<P>Write to <B><A href=\"x.html\">Anna</A>bel</B> today</P>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Editor e(c.body);
+        e.select(c.word, c.from, c.to);
+        e.run("cmdhyperlink", [&] {
+            frmHyperlink& d = *e.link;
+            if (*c.text) d.txtText.Text(c.text);
+            d.txtLink.Text("x.html");
+            d.cmdOk.UserClick();
+        });
+        EXPECT_EQ(e.body(), c.after);
     }
 }
 

@@ -268,6 +268,8 @@ TEST(StandardFind, EachSearchFindsItsOccurrencesInOrder) {
          {ui::button::Yes}, {kContinue, kDone}},
         {"a selection, then No", "fox1 fox2 fox3", 0, 6, "/fox/", {"fox|1", "-"}, {ui::button::No}, {kContinue}},
         {"s: the selection is never left", "fox1 fox2 fox3", 0, 6, "/fox/s", {"fox|1", "-"}, {}, {}},
+        {"s searching up: the selection's occurrences from its end", "fox1 fox2 fox3", 0, 9, "/fox/su",
+         {"fox|2", "fox|1", "-"}, {}, {}},
         {"q: beyond the selection and around without a box", "fox1 fox2 fox3", 5, 9, "/fox/q",
          {"fox|2", "fox|3", "fox|1", "-"}, {}, {}},
     };
@@ -331,6 +333,31 @@ TEST(StandardFind, ReplacingOneAndAll) {
     grow.select(2, 2);
     EXPECT_EQ(grow.run("cmdfindreplace", "/ab/abab/gq"), 2);
     EXPECT_EQ(grow.body(), "<P>abab abab</P>");
+}
+
+// Replace All by a text that begins with a blank or doubles one replaces each occurrence once and
+// ends, searching down or up: the new text reads back as it was put in, so it is never taken for
+// the find text again.
+TEST(StandardFind, ReplaceAllWithBlanksInTheReplacementEnds) {
+    const struct {
+        const char* paragraph;
+        const char* expression;
+        std::int32_t count;
+        const char* body;
+    } cases[] = {
+        {"cat, cat and cat", "/cat/ cat/gq", 3, "<P> cat,  cat and  cat</P>"},
+        {"one, two, three", "/,/ ,/gq", 2, "<P>one , two , three</P>"},
+        {"a b and a b", "/a b/a  b/gq", 2, "<P>a  b and a  b</P>"},
+        {"a b", "/a b/ a b /gq", 1, "<P> a b </P>"},
+    };
+    for (const auto& c : cases)
+        for (const std::string up : {"", "u"}) {
+            SCOPED_TRACE(c.expression + up);
+            SearchEditor e(std::string("<html><body><p>") + c.paragraph + "</p></body></html>");
+            e.select(0, 0);
+            EXPECT_EQ(e.run("cmdfindreplace", c.expression + up), c.count);
+            EXPECT_EQ(e.body(), c.body);
+        }
 }
 
 TEST(StandardFind, TheDialogOpensOnASelectedWordAndDrivesTheSearch) {

@@ -170,6 +170,43 @@ TEST(SpellCheckDialog, OffersOnlyTheWordsTheWalkChecksAndAppliesEachAnswer) {
     EXPECT_FALSE(s.spell->Dialog()->Visible());
 }
 
+// Once the last misspelt word is changed the dialog ends with the completion message, whichever
+// button changed it and wherever the word stands; no button pressed after that reaches the walk.
+TEST(SpellCheckDialog, ChangingTheLastWordEndsTheCheck) {
+    const struct {
+        const char* body;
+        Answer answer;
+        const char* after;
+    } cases[] = {
+        {"<p>Our club recieved a gift.</p><p>Thank you to everyone who helped.</p>", pick("received"),
+         "<P>Our club received a gift.</P>"},
+        {"<p>Our club recieved a gift.</p><p>Thank you to everyone who helped.</p>", change("got", true),
+         "<P>Our club got a gift.</P>"},
+        {"<p>A gift <b>recieved</b></p>\n<p>Thanks </p>\n<p>all.</p>", pick("received"),
+         "<P>A gift <B>received</B></P>"},
+        {"<p>Thanks to <i>everyonne</i></p>", change("everyone"), "<P>Thanks to <I>everyone</I></P>"},
+        // As the editor saves a page: its paragraphs apart by line breaks, one ending in a word.
+        {"<p>Our club recieved a gift</p>\r\n\r\n<p>Thank you to everyone who helped</p>\r\n", pick("received"),
+         "<P>Our club received a gift</P>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        Spelling s(std::string("<html lang=\"en-US\"><body>") + c.body + "</body></html>");
+        s.dom->selection().setRange({s.dom->body()->shared_from_this(), 0}, {s.dom->body()->shared_from_this(), 0});
+        s.answers = {c.answer};
+        EXPECT_EQ(s.run("cmdspellcheck"), 3);
+        EXPECT_EQ(s.offered.size(), 1u);
+        EXPECT_EQ(s.boxes(), std::vector<std::string>{kCheckComplete});
+        EXPECT_FALSE(s.spell->Dialog()->Visible());
+        EXPECT_NE(s.body().find(c.after), std::string::npos) << s.body();
+        // The buttons of the hidden dialog do nothing now.
+        const std::string before = s.body();
+        s.spell->Dialog()->cmdChange.UserClick();
+        s.spell->Dialog()->cmdChangeAll.UserClick();
+        EXPECT_EQ(s.body(), before);
+    }
+}
+
 TEST(SpellCheckDialog, IgnoreAllLastsForLaterChecksWhateverTheCase) {
     Spelling s("<html lang=\"en\"><body><p>Zorblat one zorblat two ZORBLAT</p></body></html>");
     s.answers = {ignoreAll()};
@@ -230,6 +267,42 @@ TEST(SpellCheckDialog, TheLanguageOfTheDocumentOrOfTheCommandPicksTheDictionary)
     }
 }
 
+// Whether spelling can be checked follows the language checked each time: a user's locale
+// without a dictionary does not refuse an English page, and a page in a language without one
+// does not refuse the pages after it.
+TEST(SpellCheckDialog, AvailabilityFollowsTheLanguageOfEachCheck) {
+    const std::string unavailable =
+        "Unable to check spelling.\r\n\r\nNo spelling dictionary is installed for the language of this document.";
+    // The user's locale: Italian, for which no dictionary is installed.
+    ::setenv("LC_ALL", "it_IT.UTF-8", 1);
+    Spelling s("<html lang=\"en-US\"><body><p>One wrongg word</p></body></html>");
+    s.answers = {ignore()};
+    s.run("cmdspellcheck");
+    EXPECT_EQ(s.offered, std::vector<std::string>{"wrongg"});
+    EXPECT_EQ(s.boxes(), std::vector<std::string>{kCheckComplete});
+    // A page in Italian, then English again in the same editor.
+    const struct {
+        const char* html;
+        std::vector<std::string> offered;
+        std::string box;
+    } pages[] = {
+        {"<html lang=\"it\"><body><p>casa wrongg</p></body></html>", {}, unavailable},
+        {"<html lang=\"en\"><body><p>Another wrongg</p></body></html>", {"wrongg"}, kCheckComplete},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.html);
+        s.control.setDocument(page.html);
+        s.offered.clear();
+        s.answers = {ignore()};
+        const std::size_t before = s.page.prompt->shown().size();
+        s.run("cmdspellcheck");
+        EXPECT_EQ(s.offered, page.offered);
+        ASSERT_EQ(s.page.prompt->shown().size(), before + 1);
+        EXPECT_EQ(s.page.prompt->shown().back().prompt, page.box);
+    }
+    ::unsetenv("LC_ALL");
+}
+
 TEST(SpellCheckDialog, TheSelectionAndTheRestOfTheDocument) {
     const std::string rest = "Do you want to check the rest of the document?";
     const std::string finished = "Finished checking the selection. Do you want to check the rest of the document?";
@@ -244,6 +317,8 @@ TEST(SpellCheckDialog, TheSelectionAndTheRestOfTheDocument) {
         {"two Badd", button::Yes, {"Badd", "Wrongg", "Badd", "zorblat"}, {finished, kCheckComplete}},
         {"^two", button::Yes, {"Badd", "zorblat", "Wrongg"}, {rest, kCheckComplete}},
         {"^two", button::No, {"Badd", "zorblat"}, {rest, kCheckComplete}},
+        // The caret before the first word is at the top: there is no rest to ask about.
+        {"^Wrongg", button::Yes, {"Wrongg", "Badd", "zorblat"}, {kCheckComplete}},
     };
     for (const auto& c : cases) {
         Spelling s(html);
@@ -484,6 +559,31 @@ TEST(SpellCheckAsYouType, TheTimerStopsAtTimersOffAndGoesOnAtTimersOn) {
     EXPECT_FALSE(s.spell->Dialog()->tmrBackground.Running());
     s.spell->RestoreHighlight();
     EXPECT_TRUE(s.spell->Dialog()->tmrBackground.Running());
+}
+
+// Check as you type marks the whole page: on past a paragraph that ends with a blank before white
+// space, and again after the document is cleaned.
+TEST(SpellCheckAsYouType, MarksTheWholePageAndGoesOnAfterClean) {
+    Spelling s("<html lang=\"en\"><body><p>First wrongg </p>\n  <p>Second zorblat</p>\n<p>Third "
+               "qwzx.</p></body></html>");
+    s.caretAtEnd();
+    s.run("cmdspellayt", 1);
+    s.walk(6000);
+    EXPECT_EQ(s.marks(), 3) << s.body();
+    std::string name = "cmdclean", text;
+    std::int32_t quiet = 1;
+    s.control.Features()->ExecCommand(name, text, quiet);
+    s.walk(6000);
+    EXPECT_TRUE(s.spell->IsBackgroundSpellCheckStarted());
+    EXPECT_EQ(s.marks(), 3) << s.body();
+    // What is typed after the clean is marked at the next refresh of the command states.
+    s.caretAtEnd();
+    std::string typed = " Wonderfull day";
+    s.editor().InsertFragmentText(typed, true);
+    s.caretAtEnd();
+    s.fw().RefreshCommandStatus();
+    s.walk(6000);
+    EXPECT_EQ(s.marks(), 4) << s.body();
 }
 
 TEST(SpellCheckAsYouType, TheWordUnderTheCaretWaitsAndACorrectedWordLosesItsMark) {

@@ -192,6 +192,35 @@ TEST(StandardTable, HeadingsIndentsAndUndoOnTheParagraph) {
     EXPECT_EQ(e.run("cmdnosuch"), 0);
 }
 
+// A character by its code: from the text data's first character, or from the number in the name;
+// a number a Long cannot hold is an error that inserts nothing.
+TEST(StandardTable, CharacterCodesInsertTheirReferenceAndANumberOutOfRangeNothing) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::int32_t result;
+        const char* after;  // the first paragraph, "world" replaced
+    };
+    const Case cases[] = {
+        {"cmdchr", "  A", 3, "Hello&nbsp;A"},
+        {"cmdchr8364", "", 3, "Hello&nbsp;\xE2\x82\xAC"},
+        {"cmdchr65.5", "", 3, "Hello&nbsp;B"},
+        {"cmdchr2147483647", "", 3, nullptr},
+        {"cmdchr2147483648", "", 0, "Hello world"},
+        {"cmdchr99999999999999999999", "", 0, "Hello world"},
+        {"cmdchr-2147483649", "", 0, "Hello world"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StandardEditor e;
+        e.selectWord();
+        EXPECT_EQ(e.run(c.name, c.text), c.result);
+        if (c.after) {
+            EXPECT_EQ(e.para().innerHTML(), c.after);
+        }
+    }
+}
+
 TEST(StandardStates, TheRefreshLatchesTogglesAndChoosesListEntries) {
     StandardEditor e;
     CTBCreator& menus = *e.control.Framework()->Menus();

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -210,7 +211,25 @@ ElementPtr EditingView::clickedElement(const std::string& rest) {
     return std::static_pointer_cast<Element>(n->shared_from_this());
 }
 
-void EditingView::showEditorMenu(const QPoint& at) { component_.contextMenu(at.x(), at.y()); }
+// A right click outside the selection puts the caret where it was made, as the old component
+// did, and the menu is built once the model has that caret: its entries depend on what stands at
+// the selection (a misspelt word's suggestions). The page answers after the click's own handling,
+// so the menu follows its answer instead of waiting for it here.
+void EditingView::showEditorMenu(const QPoint& at) {
+    const QString script = QString::fromStdString(
+        "(function(x,y){var r=document.caretRangeFromPoint(x,y);if(!r)return '';var s=getSelection();"
+        "if(s.rangeCount){var c=s.getRangeAt(0);if(!c.collapsed&&c.isPointInRange(r.startContainer,r.startOffset))"
+        "return '';}s.collapse(r.startContainer,r.startOffset);return 'moved';})(" +
+        std::to_string(at.x()) + "," + std::to_string(at.y()) + ")");
+    QPointer<EditingView> self(this);
+    page_->runJavaScript(script, [self, at](const QVariant&) {
+        if (!self) return;
+        // The page reports its new selection before it answers a second script.
+        self->page_->runJavaScript(QStringLiteral("0"), [self, at](const QVariant&) {
+            if (self) self->component_.contextMenu(at.x(), at.y());
+        });
+    });
+}
 
 bool processEventsUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer timer;

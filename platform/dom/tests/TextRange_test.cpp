@@ -2,6 +2,9 @@
 // pasting, control selections, and ranges that stay valid while the tree changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
@@ -57,6 +60,143 @@ TEST(TextRange, FindTextOptions) {
     EXPECT_FALSE(r->findText("dog"));
 }
 
+// Text set into a range reads back as it was set, blanks at its ends and runs of them included,
+// and a search finds exactly that text again; white space that only lays out the markup between
+// blocks is no text.
+TEST(TextRange, TextPutInReadsBackAsPut) {
+    const char* texts[] = {" cat", " ,", "a  b", "cat ", "  "};
+    for (const char* put : texts) {
+        SCOPED_TRACE(std::string("[") + put + "]");
+        auto doc = withBody("<p>one two three</p>");
+        auto r = find(*doc, "two");
+        r->setText(put);
+        r->moveStart("character", -static_cast<long>(std::string(put).size()));
+        EXPECT_EQ(r->text(), put);
+        auto again = doc->selection().createRange();
+        again->expand("textedit");
+        ASSERT_TRUE(again->findText(put, 0, 4));
+        EXPECT_EQ(again->text(), put);
+    }
+    auto doc = withBody("<p>one </p>\n  <p>two</p>");
+    auto all = doc->selection().createRange();
+    all->expand("textedit");
+    EXPECT_EQ(all->text(), "one \r\ntwo");
+}
+
+// Searching down reads the text from the range's start on: occurrences across elements, whole
+// words decided by the text after a text node's end, and the limit of a range that is not collapsed.
+TEST(TextRange, FindTextAcrossElementsAndWithinTheRange) {
+    auto doc = withBody("<p>ca<b>t</b> cats <i>cat</i></p><p>cat</p>");
+    struct {
+        long flags;
+        std::size_t skip;  // occurrences passed over first
+        const char* parent;
+    } cases[] = {{0, 0, "P"}, {0, 1, "P"}, {2, 1, "I"}, {2, 2, "P"}};
+    for (auto& c : cases) {
+        auto r = doc->selection().createRange();
+        r->expand("textedit");
+        r->collapse(true);
+        for (std::size_t k = 0; k <= c.skip; ++k) {
+            if (k) r->collapse(false);
+            ASSERT_TRUE(r->findText("cat", 1073741823, c.flags)) << c.flags << " " << k;
+        }
+        EXPECT_EQ(r->text(), "cat");
+        EXPECT_EQ(r->parentElement()->tagName(), c.parent) << c.flags << " " << c.skip;
+    }
+    // Within a range that ends before the last occurrence.
+    auto r = find(*doc, "cats");
+    EXPECT_FALSE(r->findText("cat", 0, 2));
+    EXPECT_TRUE(r->findText("cats", 0, 2));
+}
+
+// The point at an index of the body's texts read one after another.
+BoundaryPoint pointAtText(Document& doc, std::size_t index) {
+    Text* last = nullptr;
+    for (Node* n = doc.body(); n; n = n->nextInTree(doc.body())) {
+        if (!n->isText()) continue;
+        last = static_cast<Text*>(n);
+        if (index < last->length()) return {last->shared_from_this(), index};
+        index -= last->length();
+    }
+    return {last->shared_from_this(), last->length()};
+}
+
+// The body's texts one after another, each occurrence in brackets.
+std::string marked(Document& doc, const std::vector<std::pair<BoundaryPoint, BoundaryPoint>>& found) {
+    std::string out;
+    for (Node* n = doc.body(); n; n = n->nextInTree(doc.body())) {
+        if (!n->isText()) continue;
+        auto* t = static_cast<Text*>(n);
+        for (std::size_t i = 0; i <= t->length(); ++i) {
+            const BoundaryPoint here{t->shared_from_this(), i};
+            for (auto& f : found)
+                if (f.second == here) out += ']';
+            for (auto& f : found)
+                if (f.first == here) out += '[';
+            if (i < t->length()) out += t->data()[i];
+        }
+    }
+    return out;
+}
+
+// Searching down through a scope and searching up from its end, as the find dialog's two
+// directions do, find the same occurrences at the same points: across elements and blocks, whole
+// words decided by the text beyond a text node or the scope, letters beyond ASCII, match case.
+TEST(TextRange, SearchingDownAndUpFindsTheSameOccurrences) {
+    constexpr std::size_t all = std::string::npos;
+    const struct {
+        const char* body;
+        const char* text;
+        long flags;  // 2 whole word, 4 match case
+        std::size_t from, to;  // the scope in the body's texts; `all` for the whole body
+        const char* expected;
+    } cases[] = {
+        {"<p>ca<b>t</b> cats <i>cat</i></p><p>Cat</p>", "cat", 0, 0, all, "[cat] [cat]s [cat][Cat]"},
+        {"<p>ca<b>t</b> cats <i>cat</i></p><p>Cat</p>", "cat", 4, 0, all, "[cat] [cat]s [cat]Cat"},
+        {"<p>ca<b>t</b> cats <i>cat</i></p><p>Cat</p>", "cat", 2, 0, all, "[cat] cats [cat][Cat]"},
+        {"<p>ca<b>t</b> cats <i>cat</i></p><p>Cat</p>", "CAT", 6, 0, all, "cat cats catCat"},
+        {"<p>cat<b>s</b> <i>cat</i>s scat cat</p>", "cat", 2, 0, all, "cats cats scat [cat]"},
+        // Two blocks, or a BR, stand apart: nothing is found across them, and a word ends there.
+        {"<p>ab</p><p>cd</p>", "bc", 0, 0, all, "abcd"},
+        {"<div>one<p>two</p>three</div>", "onet", 0, 0, all, "onetwothree"},
+        {"<p>one<br>one two</p>", "one", 2, 0, all, "[one][one] two"},
+        {"<p>\xC3\xA9" "caf\xC3\xA9 caf\xC3\xA9\xC2\xA0" "caf\xC3\xA9 caf\xC3\xA9\xC3\xA9</p>", "caf\xC3\xA9", 2, 0, all,
+         "\xC3\xA9" "caf\xC3\xA9 [caf\xC3\xA9]\xC2\xA0[caf\xC3\xA9] caf\xC3\xA9\xC3\xA9"},
+        // A scope: only what lies within it, whole words decided by the text beyond its edges.
+        {"<p>cats cat cat scat</p>", "cat", 0, 1, 17, "cats [cat] [cat] s[cat]"},
+        {"<p>cats cat cat scat</p>", "cat", 2, 0, 3, "cats cat cat scat"},
+        {"<p>cats cat cat scat</p>", "cat", 2, 5, 8, "cats [cat] cat scat"},
+        {"<p>one cat</p><p>dog</p>", "cat", 2, 4, 7, "one [cat]dog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " " + c.text + " " + std::to_string(c.flags) + " " + std::to_string(c.from));
+        auto doc = withBody(c.body);
+        auto scope = doc->selection().createRange();
+        scope->expand("textedit");
+        if (c.to != all) {
+            scope->range().start = pointAtText(*doc, c.from);
+            scope->range().end = pointAtText(*doc, c.to);
+        }
+        std::vector<std::pair<BoundaryPoint, BoundaryPoint>> down, up;
+        for (auto r = scope->duplicate(); r->findText(c.text, 1, c.flags);) {
+            down.emplace_back(r->range().start, r->range().end);
+            r->setEndPoint("StartToEnd", *r->duplicate());
+            r->setEndPoint("EndToEnd", *scope);
+            if (r->range().collapsed()) break;
+        }
+        auto r = scope->duplicate();
+        r->collapse(false);
+        while (r->findText(c.text, -1, c.flags) && r->compareEndPoints("StartToStart", *scope) >= 0) {
+            up.emplace_back(r->range().start, r->range().end);
+            r->collapse(true);
+        }
+        std::reverse(up.begin(), up.end());
+        EXPECT_EQ(marked(*doc, down), c.expected);
+        EXPECT_EQ(marked(*doc, up), c.expected);
+        EXPECT_TRUE(down == up);
+    }
+}
+
 TEST(TextRange, MovesByCharacterAndWord) {
     auto doc = withBody("<p>one <i>two</i> three</p>");
     auto r = find(*doc, "one");
@@ -88,7 +228,7 @@ TEST(TextRange, AWordWalkCrossesParagraphsAndEnds) {
         if (r->move("word", 1) == 0) break;
         ASSERT_GT(r->compareEndPoints("StartToStart", *before), 0) << ::testing::PrintToString(words);
     }
-    EXPECT_EQ(words, (std::vector<std::string>{"one", "two", ".", "three", "four ", "five", "."}));
+    EXPECT_EQ(words, (std::vector<std::string>{"one ", "two", ".", "three", "four ", "five", "."}));
 }
 
 TEST(TextRange, PasteHtmlAndTextReplaceTheRange) {

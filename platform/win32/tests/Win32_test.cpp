@@ -1,4 +1,4 @@
-// Win32_test.cpp - settings as files, the private temporary folder, processes, the user's LCID.
+// Win32_test.cpp - settings as files, the private temporary folder, processes, file locks, the user's LCID.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win32/FileLock.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/TempFiles.h"
@@ -15,6 +16,8 @@
 
 using platform::win32::createTempFile;
 using platform::win32::defaultSettingsRoot;
+using platform::win32::FileLock;
+using platform::win32::LockKind;
 using platform::win32::HKEY_CURRENT_USER;
 using platform::win32::HKEY_LOCAL_MACHINE;
 using platform::win32::languageOfLcid;
@@ -168,6 +171,40 @@ TEST(Process, StartsDirectlyAndKillsAtTheTimeLimit) {
     auto slow = runAndWait({"sleep", "30"}, std::chrono::milliseconds(50));
     EXPECT_TRUE(slow.timedOut);
     EXPECT_EQ(slow.exitCode, -1);
+}
+
+TEST(FileLock, SharedHoldsStandTogetherAndAnExclusiveOneAlone) {
+    TempRoot root;
+    std::ofstream(root.path / "file") << "x";
+    struct Case {
+        LockKind first, second;
+        bool both;
+    } cases[] = {{LockKind::Shared, LockKind::Shared, true},
+                 {LockKind::Shared, LockKind::Exclusive, false},
+                 {LockKind::Exclusive, LockKind::Shared, false},
+                 {LockKind::Exclusive, LockKind::Exclusive, false}};
+    for (const fs::path& path : {root.path, root.path / "file"}) {
+        for (const auto& c : cases) {
+            std::error_code ec;
+            auto first = FileLock::tryTake(path, c.first, ec);
+            ASSERT_TRUE(first) << path << ": " << ec.message();
+            auto second = FileLock::tryTake(path, c.second, ec);
+            EXPECT_EQ(second.has_value(), c.both) << path;
+            EXPECT_FALSE(ec) << "a lock held by another is refused, not failed";
+            // Let go, the lock is to be had again (also after the holder's process ends).
+            first->release();
+            second.reset();
+            EXPECT_TRUE(FileLock::tryTake(path, LockKind::Exclusive, ec)) << path;
+        }
+    }
+    // Nothing is made, and no link is followed.
+    std::error_code ec;
+    EXPECT_FALSE(FileLock::tryTake(root.path / "missing", LockKind::Shared, ec));
+    EXPECT_TRUE(ec);
+    EXPECT_FALSE(fs::exists(root.path / "missing"));
+    fs::create_symlink(root.path, root.path / "link");
+    EXPECT_FALSE(FileLock::tryTake(root.path / "link", LockKind::Shared, ec));
+    EXPECT_TRUE(ec);
 }
 
 TEST(UserLocale, LcidsFromLocaleNames) {

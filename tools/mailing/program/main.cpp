@@ -4,8 +4,9 @@
 // Exit codes: 0 the run was committed (mails sent, or nothing to do); 1 the run failed and was
 // undone (the failure is mailed to "sa" when "sa" has an address); 2 no start-up file, or one
 // that cannot be read or names no data source; 3 the database cannot be opened; 64 arguments
-// were given. Apart from a failure's one line on standard error it writes nothing; the line
-// never holds a password.
+// were given. It says what it did in one line: on standard output when the run was done (how
+// many mails went where, or why none did), on standard error when it failed. The line never
+// holds a password.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -25,6 +26,7 @@ int main(int argc, char**) {
     }
     tools::mailing::MailingJob job(folder);
     const auto result = job.run();
-    if (result.outcome != tools::mailing::JobOutcome::Done) std::fprintf(stderr, "Heraldon: %s\n", result.message.c_str());
+    std::fprintf(result.outcome == tools::mailing::JobOutcome::Done ? stdout : stderr, "Heraldon: %s\n",
+                 result.message.c_str());
     return static_cast<int>(result.outcome);
 }

@@ -88,10 +88,10 @@ Digest readDigest(const std::string& mailText) {
     Digest d;
     d.subject = decodeHeaderWords(messageHeader(mailText, "Subject"));
     const std::string body = decodeQuotedPrintable(messageBody(mailText));
-    // Everything the database gave is references: no other text may stand between the tags.
+    // What the database gave stands between the tags as text, with no markup of its own.
     EXPECT_TRUE(std::regex_search(body, std::regex("^<html>"))) << body;
-    std::regex section("<span class=\"title\">((?:&#[0-9]+;)*)</span><br>((?:<span class=\"item\">.*?</span></span><br>)*)");
-    std::regex item("<span class=\"item\">((?:&#[0-9]+;)*)&nbsp;<span class=\"light\">-&nbsp;((?:&#[0-9]+;)*)&nbsp;\\(([0-9]+)\\)</span></span><br>");
+    std::regex section("<span class=\"title\">([^<]*)</span><br>((?:<span class=\"item\">.*?</span></span><br>)*)");
+    std::regex item("<span class=\"item\">([^<]*)&nbsp;<span class=\"light\">-&nbsp;([^<]*)&nbsp;\\(([0-9]+)\\)</span></span><br>");
     int n = 0;
     for (std::sregex_iterator it(body.begin(), body.end(), section), end; it != end; ++it, ++n) {
         std::string heading = unreference((*it)[1]);
@@ -109,7 +109,7 @@ Digest readDigest(const std::string& mailText) {
         }
     }
     std::smatch small;
-    if (std::regex_search(body, small, std::regex("<span class=\"small\">((?:&#[0-9]+;)*)<br>((?:&#[0-9]+;)*)</span></body></html>")))
+    if (std::regex_search(body, small, std::regex("<span class=\"small\">([^<]*)<br>([^<]*)</span></body></html>")))
         d.smallPrint = unreference(small[1]) + "/" + unreference(small[2]);
     return d;
 }
@@ -248,28 +248,33 @@ TEST_P(MailingJobTest, WhoGetsWhichPagesInWhichLanguage) {
         const char* mode;
         std::map<std::string, Digest> expected;
         std::vector<int> flagsAfter;
+        const char* says;  // the run's line
     } cases[] = {
         {"1",
          {{"sa@example.com", kSaDigest},
           {"ann@example.com", {german, publishDe, "", {"01.en.02", "01.en.02.03", "01.en.05.01"}, {}, english}},
           {"bob@example.com", kBobDigest},
           {"fred@example.com", {"Pages waiting for you", "Waiting for publishing", "", {}, {}, english}}},
-         {}},
+         {},
+         "3 notification mails sent to the mail server 127.0.0.1"},
         {"2",
          {{"sa@example.com",
            {"Pages waiting for you", "Waiting for publishing", "Waiting for approval", {"01.en.02.03"},
             {"01.en.01", "01.en.04"}, english}},
           {"ann@example.com", {german, publishDe, "", {"01.en.02.03"}, {}, english}},
           {"bob@example.com", {"Pages waiting for you", "", "Waiting for approval", {}, {"01.en.01", "01.en.04"}, english}}},
-         {}},
+         {},
+         "3 notification mails sent to the mail server 127.0.0.1"},
         {"3",  // sa and bob chose the digest, ann the flagged pages, fred (7) nothing
          {{"sa@example.com", kSaDigest},
           {"ann@example.com", {german, publishDe, "", {"01.en.02.03"}, {}, english}},
           {"bob@example.com", kBobDigest}},
-         {}},
-        {"5", {}, {}},                 // an unknown mode: flags cleared, nobody mailed
-        {"0", {}, {2, 4, 7}},          // off
-        {"two", {}, {2, 4, 7}},        // no number: off
+         {},
+         "3 notification mails sent to the mail server 127.0.0.1"},
+        // An unknown mode: flags cleared, nobody mailed.
+        {"5", {}, {}, "no mails: the notification mode 5 (vorpix_Heraldon) is none of 1, 2 and 3"},
+        {"0", {}, {2, 4, 7}, "no mails: notifications are off (the VORPIX_SETUP row vorpix_Heraldon is 0;"},
+        {"two", {}, {2, 4, 7}, "no mails: notifications are off"},  // no number: off
     };
     for (auto& c : cases) {
         SCOPED_TRACE(std::string("mode ") + c.mode);
@@ -284,6 +289,7 @@ TEST_P(MailingJobTest, WhoGetsWhichPagesInWhichLanguage) {
         EXPECT_EQ(got, c.expected);
         EXPECT_EQ(result.mailsSent, static_cast<int>(c.expected.size()));
         EXPECT_EQ(flaggedPages(), c.flagsAfter);
+        EXPECT_EQ(result.message.rfind(c.says, 0), 0u) << result.message;
     }
 }
 
@@ -291,7 +297,9 @@ TEST_P(MailingJobTest, AnEmptySenderStopsTheRunAndKeepsTheFlags) {
     conn().Execute("update VORPIX_SETUP set value = N'   ' where parameter = 'vorpix_email_from'");
     setMode("1");
     SmtpTestServer server;
-    EXPECT_EQ(runJob(server).outcome, JobOutcome::Done);
+    const auto result = runJob(server);
+    EXPECT_EQ(result.outcome, JobOutcome::Done);
+    EXPECT_EQ(result.message, "no mails: there is no sender (the VORPIX_SETUP row vorpix_email_from is empty)");
     EXPECT_TRUE(server.received().empty());
     EXPECT_EQ(flaggedPages(), (std::vector<int>{2, 4, 7}));
 }
@@ -365,7 +373,8 @@ TEST_P(MailingJobTest, APageTitleCannotAddHeadersOrMarkup) {
         EXPECT_EQ(mail.to.size(), 1u);
         EXPECT_EQ(messageHeader(mail.text, "Bcc"), "");
         const std::string body = decodeQuotedPrintable(messageBody(mail.text));
-        EXPECT_EQ(body.find("script"), std::string::npos);
+        EXPECT_EQ(body.find("<script"), std::string::npos);
+        EXPECT_EQ(body.find("</script"), std::string::npos);
         for (unsigned char ch : body) EXPECT_LT(ch, 128);
     }
     EXPECT_EQ(server.received().size(), 3u);
@@ -380,6 +389,8 @@ TEST_P(MailingJobTest, ALoginWithoutAddressIsPassedOver) {
     auto got = digests(server);
     EXPECT_EQ(got.count("ann@example.com"), 0u);
     EXPECT_EQ(got.size(), 2u);
+    EXPECT_EQ(result.message, "2 notification mails sent to the mail server 127.0.0.1; not mailed: 1 administrator "
+                              "with pages waiting but no e-mail address (VORPIX_LOGINS email)");
 }
 
 VORPIX_DATABASE_TEST_SUITE(MailingJobTest);

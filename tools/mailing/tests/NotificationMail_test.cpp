@@ -1,5 +1,5 @@
-// NotificationMail_test.cpp - the documents of the two mails: ASCII only, every database text as
-// character references, the pieces in their order.
+// NotificationMail_test.cpp - the documents of the two mails: ASCII only, what HTML or ASCII cannot
+// carry of the database's texts as character references, the pieces in their order.
 #include <gtest/gtest.h>
 
 #include "platform/com/ComError.h"
@@ -26,10 +26,11 @@ TEST(NotificationMail, EncodeText) {
         const char* encoded;
     } cases[] = {
         {"", ""},
-        {"abc", "&#97;&#98;&#99;"},
-        {" ", "&#32;"},
-        {"<a&b>", "&#60;&#97;&#38;&#98;&#62;"},
-        {"\xC3\xBC\xE2\x82\xAC", "&#252;&#8364;"},
+        {"Pages waiting, 01.en.02 (3)", "Pages waiting, 01.en.02 (3)"},
+        {"<a&b>", "&#60;a&#38;b&#62;"},
+        {"\"quoted\" 'x'", "&#34;quoted&#34; &#39;x&#39;"},
+        {"\t\r\n\x7f", "&#9;&#13;&#10;&#127;"},
+        {"Ver\xC3\xB6" "ffentlichung \xE2\x82\xAC", "Ver&#246;ffentlichung &#8364;"},
         {"\xF0\x9F\x98\x80", "&#55357;&#56832;"},  // beyond 16 bits: two units
         {"\xFF", "&#65533;"},
     };
@@ -52,16 +53,16 @@ TEST(NotificationMail, DigestDocument) {
         ".small {font-size:10px; font-family:Verdana,Arial,Helvetica; background-color:#ffffff; color:#888888}"
         "</style></head><body>";
     const std::string approveSection =
-        "<span class=\"title\">&#65;</span><br>"
-        "<span class=\"item\">&#60;&#98;&#62;&nbsp;<span class=\"light\">-&nbsp;&#48;&#49;&#46;&#101;&#110;&#46;&#48;&#49;"
+        "<span class=\"title\">A</span><br>"
+        "<span class=\"item\">&#60;b&#62;&nbsp;<span class=\"light\">-&nbsp;01.en.01"
         "&nbsp;(12)</span></span><br><br><br>";
-    const std::string tail = "<span class=\"small\">&#115;&#49;<br>&#115;&#50;</span></body></html>";
+    const std::string tail = "<span class=\"small\">s1<br>s2</span></body></html>";
     EXPECT_EQ(digestDocument(texts, publish, approve), head + approveSection + tail);
 
     publish.add(page(7, "02", ""));
     const std::string publishSection =
-        "<span class=\"title\">&#80;</span><br>"
-        "<span class=\"item\">&nbsp;<span class=\"light\">-&nbsp;&#48;&#50;&nbsp;(7)</span></span><br><br><br>";
+        "<span class=\"title\">P</span><br>"
+        "<span class=\"item\">&nbsp;<span class=\"light\">-&nbsp;02&nbsp;(7)</span></span><br><br><br>";
     EXPECT_EQ(digestDocument(texts, publish, approve), head + publishSection + approveSection + tail);
 
     PageList withNull;

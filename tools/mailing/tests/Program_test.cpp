@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -26,17 +27,20 @@ const fs::path kBin = fs::path(VORPIX_BINARY_DIR) / "bin";
 struct Ran {
     int exitCode = -1;
     std::string stderrText;
+    std::string stdoutText;
 };
 
-// Runs the program with that argument vector in `folder`, without a shell.
+// Runs the program with that argument vector in `folder`, without a shell; its standard output
+// goes through a file beside the folder.
 Ran run(const fs::path& folder, std::vector<std::string> args) {
     int pipeFds[2];
     EXPECT_EQ(::pipe(pipeFds), 0);
+    const fs::path out = folder.string() + ".stdout";
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipeFds[1], 2);
-        int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
+        int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, 1);
         ::close(pipeFds[0]);
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
         std::vector<char*> argv;
@@ -53,6 +57,9 @@ Ran run(const fs::path& folder, std::vector<std::string> args) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     ran.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out, std::ios::binary);
+    ran.stdoutText.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(out);
     return ran;
 }
 
@@ -134,7 +141,19 @@ TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
     ASSERT_TRUE(fs::is_directory(demo / "vorpix/jobs"));
     auto off = heraldon(demo / "vorpix/jobs");
     EXPECT_EQ(off.exitCode, 0) << off.stderrText;
+    EXPECT_EQ(off.stdoutText.rfind("Heraldon: no mails: notifications are off (the VORPIX_SETUP row vorpix_Heraldon is 0;", 0), 0u)
+        << off.stdoutText;
+    EXPECT_EQ(std::count(off.stdoutText.begin(), off.stdoutText.end(), '\n'), 1) << "one line";
     EXPECT_FALSE(fs::exists(demo / "mail/pickup"));
+    {
+        // The flagged pages only: none is flagged in a new installation.
+        platform::ado::Connection c;
+        c.Open("sqlite:" + (demo / "vorpix.db").string());
+        c.Execute("update VORPIX_SETUP set value = N'2' where parameter = 'vorpix_Heraldon' and loginId = 0");
+        c.Execute("update VORPIX_LOGINS set email = N'sa@demo.example' where username = N'sa'");
+    }
+    auto none = heraldon(demo / "vorpix/jobs");
+    EXPECT_EQ(none.stdoutText, "Heraldon: no mails: no page waits for approval or publishing\n");
     {
         // What an administrator chooses: notifications on and the super administrator's address.
         // The mail texts are the interface vocabulary the installation came with.
@@ -146,6 +165,8 @@ TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
     auto ran = heraldon(demo / "vorpix/jobs");
     EXPECT_EQ(ran.exitCode, 0) << ran.stderrText;
     EXPECT_EQ(ran.stderrText, "");
+    EXPECT_EQ(ran.stdoutText, "Heraldon: 1 notification mail sent into the pickup folder " +
+                                  (fs::canonical(demo) / "mail/pickup").string() + "\n");
 
     std::vector<std::string> mails;
     for (const auto& entry : fs::directory_iterator(demo / "mail/pickup")) {
@@ -159,10 +180,11 @@ TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
     EXPECT_EQ(messageHeader(mails[0], "To"), "sa@demo.example");
     EXPECT_EQ(messageHeader(mails[0], "From"), "vorpix@localhost");
     EXPECT_EQ(messageHeader(mails[0], "Subject"), "Vorpix notification");
-    // The demo's one page never published, "Draft" (01.en.08, id 10), waits for approval.
+    // The demo's one page never published, "Draft" (01.en.08, id 10), waits for approval; the
+    // mail says so in words a reader of its source reads too.
     const std::string body = decodeQuotedPrintable(messageBody(mails[0]));
-    EXPECT_NE(body.find("&#68;&#114;&#97;&#102;&#116;&nbsp;<span class=\"light\">-&nbsp;"
-                        "&#48;&#49;&#46;&#101;&#110;&#46;&#48;&#56;&nbsp;(10)"),
+    EXPECT_NE(body.find("<span class=\"title\">Pages waiting for approval</span><br><span class=\"item\">Draft&nbsp;"
+                        "<span class=\"light\">-&nbsp;01.en.08&nbsp;(10)"),
               std::string::npos)
         << body;
 

@@ -168,10 +168,11 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(scalar(db, "select value from VORPIX_SETUP where parameter = 'vorpix_email_from'"), "vorpix@localhost");
     // A database server plans with the figures of every table's rows from the first request on
     // (a table never measured counts -1 rows).
-    if (k.postgres)
+    if (k.postgres) {
         EXPECT_EQ(scalar(db, "select count(*) from pg_class c inner join pg_namespace n on n.oid = c.relnamespace "
                              "where n.nspname = current_schema() and c.relkind = 'r' and c.reltuples < 0"),
                   "0");
+    }
     db->Close();
 
     // The components beside the installation, registered by ProgID.

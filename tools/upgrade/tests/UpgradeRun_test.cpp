@@ -114,6 +114,14 @@ protected:
         writeFile(source->folder.path / "sources/custom.asp", "<% ' 3.0 %>");
         writeFile(target->path() / "baseTemplates/home.htm", "<p>3.1 home</p>");
         writeFile(target->path() / "baseTemplates/only31.htm", "<p>kept</p>");
+        // The old site's own pages below its web root, beside its start-up file and the system's
+        // folder of the old version.
+        writeFile(source->folder.path / "wwwroot/apps/guestbook.html", "<p>3.0 guests</p>");
+        writeFile(source->folder.path / "wwwroot/vorpix_search/search.html", "<p>3.0 results</p>");
+        writeFile(source->folder.path / "wwwroot/frame.html", "<p>3.0 frame</p>");
+        writeFile(source->folder.path / "wwwroot/vorpix/old.asp", "<% ' 3.0 administration %>");
+        writeFile(source->folder.path / "wwwroot/apps/Old.ASA", "secret");
+        writeFile(target->path() / "wwwroot/frame.html", "<p>3.1 frame</p>");
     }
     std::unique_ptr<Site> source;
     std::unique_ptr<NewInstallation> target;
@@ -169,6 +177,14 @@ TEST_P(UpgradeRunTest, FullCopyKeepsIdsAndAppliesEveryMapping) {
     EXPECT_EQ(readFile(target->path() / "baseTemplates/only31.htm"), "<p>kept</p>");
     EXPECT_EQ(readFile(target->path() / "wwwroot/myImages/sub/logo.gif"), "GIF89a");
     EXPECT_EQ(readFile(target->path() / "sources/custom.asp"), "<% ' 3.0 %>");
+    // Of the web root, what the new installation lacks comes over; its own files stay, and
+    // neither the old system's pages nor a start-up file do.
+    EXPECT_EQ(readFile(target->path() / "wwwroot/apps/guestbook.html"), "<p>3.0 guests</p>");
+    EXPECT_EQ(readFile(target->path() / "wwwroot/vorpix_search/search.html"), "<p>3.0 results</p>");
+    EXPECT_EQ(readFile(target->path() / "wwwroot/frame.html"), "<p>3.1 frame</p>");
+    EXPECT_FALSE(fs::exists(target->path() / "wwwroot/vorpix/old.asp"));
+    EXPECT_FALSE(fs::exists(target->path() / "wwwroot/apps/Old.ASA"));
+    EXPECT_FALSE(fs::exists(target->path() / "wwwroot/global.asa"));
 
     up.form.cmdFinish.UserClick();
     EXPECT_FALSE(up.form.Loaded());
@@ -180,8 +196,10 @@ TEST_P(UpgradeRunTest, NullInARequiredColumnStopsTheRunAndASecondRunCopiesAfresh
     Upgrade up(*source, *target);
     up.run();
     EXPECT_EQ(up.status(), "Upgrade failed - VORPIX_IMAGES : Invalid use of Null");
-    EXPECT_FALSE(up.form.cmdFinish.Visible());
-    EXPECT_FALSE(up.form.cmdStart.Visible());
+    // Start again beside Close.
+    EXPECT_TRUE(up.form.cmdStart.Visible());
+    EXPECT_TRUE(up.form.cmdFinish.Visible());
+    EXPECT_EQ(up.form.cmdFinish.Caption(), "&Close");
     // The window says how far the new site is copied.
     ASSERT_EQ(up.prompt.shown().size(), 1u);
     EXPECT_NE(up.prompt.shown()[0].prompt.find("only partly upgraded"), std::string::npos);

@@ -121,4 +121,21 @@ TEST(frmUpgrade, WindowInQt) {
         EXPECT_TRUE(shot.written);
         form.Unload();
     }
+    {
+        // A run that failed at its first table: the message, Start again and Close.
+        Site old(platform::ado::Engine::SQLite, "vorpix_3_0");
+        fillOldDatabase(*old.conn);
+        old.conn->Execute("update VORPIX_ADVANCED_RIGHTS set viewAccess = NULL");
+        NewInstallation target(platform::ado::Engine::SQLite);
+        frmUpgrade form(loop, prompt);
+        form.Show();
+        form.txtInstallDir1.Text(old.dir());
+        form.txtInstallDir2.Text(target.dir());
+        form.cmdStart.UserClick();
+        loop.RunUntil([&] { return form.run().currentStep == 0; }, loop.Now() + platform::ui::Millis(20000));
+        ASSERT_TRUE(form.cmdFinish.Visible()) << form.lblAction.Caption();
+        const auto shot = platform::ui::qt::RenderFormToPng(loop, form, folder + "frmUpgrade-failed.png");
+        EXPECT_TRUE(shot.written);
+        form.Unload();
+    }
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # word_user.py - plays the user in the word processor for the round-trip tests, over its UNO
 # connection: "edit <pipe> <text> <link>" adds a paragraph with the text and a link to the open
-# document and closes it; "quit <pipe>" ends the word processor.
+# document and closes it; "type <pipe> <text>" adds a paragraph with the text and leaves the
+# document open; "quit <pipe>" ends the word processor.
 import sys
 
 import uno
@@ -31,6 +32,9 @@ def main():
     cursor = text.createTextCursor()
     cursor.gotoEnd(False)
     text.insertControlCharacter(cursor, PARAGRAPH_BREAK, False)
+    if action == "type":
+        text.insertString(cursor, sys.argv[3], False)
+        return 0
     text.insertString(cursor, sys.argv[3] + " ", False)
     text.insertString(cursor, "picture", False)
     cursor.goLeft(len("picture"), True)

@@ -52,6 +52,7 @@
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/customtags/CCustomTagFeature.h"
 #include "editor/customtags/frmCustomTagAttributes.h"
 #include "editor/customtags/frmCustomTagInsert.h"
@@ -351,116 +352,7 @@ TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
 
 namespace {
 
-// The window of a page opened as the user opens it, with the helpers a user's hands need.
-struct OpenWindow {
-    platform::ui::qt::QtRuntime& rt = Runtime();
-    fs::path folder = fs::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
-    fs::path page = folder / "page.html";
-    std::shared_ptr<platform::ui::qt::QtColorChooser> colors = std::make_shared<platform::ui::qt::QtColorChooser>();
-    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    std::unique_ptr<frmScrivane> form;
-    std::unique_ptr<ScrivaneWindow> window;
-    platform::ui::qt::ToolbarView* bars = nullptr;
-    platform::dom::qt::EditingView* view = nullptr;
-
-    // A whole file of the user's own, such as an XML document.
-    struct File {
-        std::string name;
-        std::string text;
-    };
-    explicit OpenWindow(const std::string& body, const std::string& head = "")
-        : OpenWindow(File{"page.html", "<html><head><title>Page</title>" + head + "</head><body>" + body + "</body></html>"}) {}
-    explicit OpenWindow(const File& file) : page(folder / file.name) {
-        fs::create_directories(folder);
-        std::ofstream(page) << file.text;
-        ContainerOptions options;
-        options.document = page.string();
-        options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-        ScrivaneEnvironment env;
-        env.prompt = prompt;
-        env.colors = colors;
-        env.fonts = rt.Fonts();
-        env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
-        form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
-        window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
-        EXPECT_TRUE(form->Open());
-        form->Show();
-        EXPECT_TRUE(rt.Loop().RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
-                                       rt.Loop().Now() + platform::ui::Millis(20000)));
-        window->WaitEditingInSync(10000);
-        QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
-        bars = host->findChild<platform::ui::qt::ToolbarView*>();
-        QWidget* editHost = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().EditingHost());
-        view = editHost->findChild<platform::dom::qt::EditingView*>();
-        // The window is the active one, its page holds the focus.
-        QWidget* top = rt.Loop().ViewOf(*form).window();
-        top->activateWindow();
-        view->webView()->setFocus();
-        QTest::qWait(200);
-    }
-    ~OpenWindow() {
-        if (form && form->Loaded()) form->Unload();
-        window.reset();
-        form.reset();
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-    platform::dom::Document& dom() { return *form->Editor().EditingHost()->Component()->DOM(); }
-    bool until(const std::function<bool()>& done, int ms = 5000) {
-        return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(ms));
-    }
-    QWidget* tool(const std::string& band, const std::string& name) {
-        bars->rebuild();
-        return bars->widgetOf(band, name);
-    }
-    void click(const std::string& band, const std::string& name) {
-        QWidget* w = tool(band, name);
-        ASSERT_NE(w, nullptr) << name;
-        ASSERT_TRUE(w->isEnabled()) << name << " is greyed";
-        QTest::mouseClick(w, Qt::LeftButton);
-        settle();
-    }
-    // The page shows the change and has reported its selection back.
-    void settle() {
-        window->WaitEditingInSync(10000);
-        QTest::qWait(150);
-        window->WaitEditingInSync(10000);
-    }
-    // The user opens the list and picks the entry of that text.
-    void pick(const std::string& band, const std::string& name, const QString& entry) {
-        auto* box = qobject_cast<QComboBox*>(tool(band, name));
-        ASSERT_NE(box, nullptr) << name;
-        const int i = box->findText(entry);
-        ASSERT_GE(i, 0) << entry.toStdString();
-        box->setCurrentIndex(i);
-        emit box->activated(i);
-        QApplication::processEvents();
-        settle();
-    }
-    // The centre of the first occurrence of the word in the page, in the view's coordinates.
-    QPoint wordAt(const std::string& word) {
-        const std::string script =
-            "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);var n;"
-            "while((n=w.nextNode())){var i=n.data.indexOf('" + word + "');if(i>=0){var r=document.createRange();"
-            "r.setStart(n,i);r.setEnd(n,i+" + std::to_string(word.size()) + ");var b=r.getBoundingClientRect();"
-            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);}}return '';})()";
-        const QString at = QString::fromStdString(view->evaluate(script));
-        const auto parts = at.split(',');
-        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
-    }
-    QWidget* input() { return view->webView()->focusProxy(); }
-    // The user clicks into the word and selects it with the keyboard: to its start, then to its end.
-    void selectWord(const QPoint& at) {
-        QTest::mouseClick(input(), Qt::LeftButton, {}, at);
-        QTest::qWait(100);
-        QTest::keyClick(input(), Qt::Key_Left, Qt::ControlModifier);
-        QTest::keyClick(input(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
-    }
-    std::string selected() {
-        auto range = dom().selection().createRange();
-        return range ? range->text() : std::string();
-    }
-};
+using scrivane::container::testing::OpenWindow;
 
 }  // namespace
 
@@ -735,14 +627,8 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
     ASSERT_NE(standard, nullptr);
     ASSERT_NE(edithtml, nullptr);
     // The dialog the hyperlink command loads, kept where the test can reach it.
-    frmHyperlink* link = nullptr;
-    auto& classes = CEditorClasses::Instance();
-    auto plugged = classes.HyperlinkDialog;
-    classes.HyperlinkDialog = [&](CFramework& framework) {
-        auto face = std::make_unique<HyperlinkDialogFace>(framework);
-        link = &face->Dialog();
-        return std::unique_ptr<IHyperlinkDialog>(std::move(face));
-    };
+    scrivane::container::testing::HyperlinkDialogCatch caught;
+    frmHyperlink*& link = caught.link;
 
     w.selectWord(w.wordAt("manual"));
     ASSERT_TRUE(w.until([&] { return w.selected() == "manual"; }));
@@ -755,7 +641,6 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
         link->cmdOk.UserClick();
     });
     w.click("insertbar", "cmdhyperlink");
-    classes.HyperlinkDialog = plugged;
     EXPECT_TRUE(linkShown);
     EXPECT_EQ(w.view->evaluate("document.querySelector('a[href]').getAttribute('href')"), "https://example.com/manual.html");
 

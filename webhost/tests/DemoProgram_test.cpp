@@ -1,0 +1,150 @@
+// DemoProgram_test.cpp - the demo's programs as a newcomer starts them: vorpix-demo with what
+// it is given on its command line, and scripts/run beside a demo that is being served.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ServerProcess.h"
+#include "platform/win32/TempFiles.h"
+#include "webhost/demo/DemoInstallation.h"
+
+using namespace webhost::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDemoProgram = fs::path(VORPIX_BINARY_DIR) / "bin" / "vorpix-demo";
+
+struct Folder {
+    fs::path path = fs::temp_directory_path() / ("vorpix-demo-program-" + platform::win32::randomHex(6));
+    Folder() { fs::create_directories(path); }
+    ~Folder() { fs::remove_all(path); }
+};
+
+struct Ran {
+    int exitCode = -1;  // -1: killed at the time limit
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs argv in `folder` with the variables `env` added, without a shell, for at most a minute
+// (then its whole process group is killed); its output goes through files beside the folder.
+Ran run(const fs::path& folder, const std::vector<std::string>& argv,
+        const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    const fs::path out = folder.string() + ".out", err = folder.string() + ".err";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    Ran ran;
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(-pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            status = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (status != -1 && WIFEXITED(status)) ran.exitCode = WEXITSTATUS(status);
+    ran.out = readFile(out);
+    ran.err = readFile(err);
+    fs::remove(out);
+    fs::remove(err);
+    return ran;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(DemoProgram, NoOptionIsTakenForAFolder) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* out;  // what standard output holds
+        const char* err;  // what standard error holds
+    } cases[] = {
+        {{"--help"}, 0, "usage: vorpix-demo <folder>", ""},
+        {{"-h"}, 0, "usage: vorpix-demo <folder>", ""},
+        {{"--bogus"}, 2, "", "vorpix-demo: unknown option --bogus\nusage: vorpix-demo <folder>"},
+        {{"-"}, 2, "", "unknown option -\n"},
+        {{"--help", "demo"}, 2, "", "usage: vorpix-demo <folder>"},
+        {{}, 2, "", "usage: vorpix-demo <folder>"},
+        {{"one", "two"}, 2, "", "usage: vorpix-demo <folder>"},
+        {{""}, 2, "", "usage: vorpix-demo <folder>"},
+    };
+    for (const auto& c : cases) {
+        Folder cwd;
+        std::vector<std::string> argv{kDemoProgram.string()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const Ran ran = run(cwd.path, argv);
+        const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(ran.exitCode, c.exitCode) << shown << ran.err;
+        EXPECT_TRUE(has(ran.out, c.out)) << shown << ": " << ran.out;
+        EXPECT_TRUE(has(ran.err, c.err)) << shown << ": " << ran.err;
+        EXPECT_TRUE(fs::is_empty(cwd.path)) << shown << ": nothing is made";
+    }
+    // A folder named like an option is still to be had, by its path.
+    Folder cwd;
+    const Ran made = run(cwd.path, {kDemoProgram.string(), "./--demo"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(fs::is_regular_file(cwd.path / "--demo" / "vorpix.db"));
+}
+
+// A second scripts/run beside one that serves, or vorpix-demo on the served folder, leaves the
+// served demo as it is and says why.
+TEST(DemoProgram, AServedDemoIsNotMadeAnewUnderItsHost) {
+    Folder work;
+    const fs::path demo = work.path / "demo";
+    webhost::demo::prepareDemoInstallation(demo);
+    ServerProcess host(demo);
+    ASSERT_TRUE(host.started()) << host.log();
+    const std::string database = readFile(demo / "vorpix.db");
+    const std::string address = "127.0.0.1:" + std::to_string(host.port());
+
+    const Ran again = run(work.path, {kDemoProgram.string(), demo.string()});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(has(again.err, "is being served by vorpix-web: stop it before the demo is made anew")) << again.err;
+
+    // The address is found taken before anything is built or the demo touched (a build folder
+    // that does not exist shows it: nothing is configured there).
+    const fs::path noBuild = work.path / "no-build";
+    const Ran second = run(work.path, {(fs::path(VORPIX_SOURCE_DIR) / "scripts" / "run").string(), "--listen", address, "--install", demo.string()},
+                           {{"VORPIX_BUILD_DIR", noBuild.string()}});
+    EXPECT_EQ(second.exitCode, 4) << second.out << second.err;
+    EXPECT_TRUE(has(second.err, "run: " + address + " is in use")) << second.err;
+    EXPECT_FALSE(fs::exists(noBuild));
+
+    EXPECT_EQ(readFile(demo / "vorpix.db"), database);
+    httplib::Client client("127.0.0.1", host.port());
+    auto home = client.Get("/vrx.asp?pageId=1");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->status, 200);
+}
