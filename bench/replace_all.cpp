@@ -1,7 +1,8 @@
 // replace_all.cpp - Replace All through the standard feature's search on pages of 75, 150 and
-// 300 KB with one occurrence in every paragraph (about 3,200 on the 300 KB page), beside a plain replace
-// of the same text in the page's markup: the cost of the feature's series grows with the page, as
-// the plain replace's does, not with the page times the occurrences.
+// 300 KB with one occurrence in every paragraph (about 3,200 on the 300 KB page), searching down
+// from the top and up from the bottom, beside a plain replace of the same text in the page's
+// markup: the cost of the feature's series grows with the page, as the plain replace's does, not
+// with the page times the occurrences.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -35,7 +36,8 @@ struct Rig {
     std::shared_ptr<platform::dom::EditingComponent> component = std::make_shared<platform::dom::EditingComponent>();
     CStandard standard;
 
-    explicit Rig(const std::string& html) {
+    // The caret at the top of the page, or at its bottom for a search up.
+    Rig(const std::string& html, bool up) {
         fw.Loop(&loop);
         fw.Prompt(std::make_shared<platform::ui::ScriptedPrompt>());
         fw.Config()->OpenConfiguration("<editor><features><standard/></features></editor>");
@@ -43,25 +45,26 @@ struct Rig {
         fw.Editor()->Init(&fw.SurfaceFace(), component, nullptr, nullptr);
         standard.AttachFramework(&fw);
         auto doc = component->DOM();
-        doc->selection().setRange({doc->body()->shared_from_this(), 0}, {doc->body()->shared_from_this(), 0});
+        const platform::dom::BoundaryPoint caret{doc->body()->shared_from_this(), up ? doc->body()->childNodes().size() : 0};
+        doc->selection().setRange(caret, caret);
     }
     ~Rig() { standard.TerminateReferences(); }
-    std::int32_t replaceAll() {
-        std::string name = "cmdfindreplace", text = "/lantern/lamp/gq";
+    std::int32_t replaceAll(bool up) {
+        std::string name = "cmdfindreplace", text = up ? "/lantern/lamp/gqu" : "/lantern/lamp/gq";
         std::int32_t data = 0;
         standard.ExecCommand(name, text, data);
         return data;
     }
 };
 
-void BM_ReplaceAllInTheEditor(benchmark::State& state) {
+void ReplaceAllInTheEditor(benchmark::State& state, bool up) {
     const std::string html = Page(static_cast<std::size_t>(state.range(0)));
     std::int32_t replaced = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto rig = std::make_unique<Rig>(html);
+        auto rig = std::make_unique<Rig>(html, up);
         state.ResumeTiming();
-        replaced = rig->replaceAll();
+        replaced = rig->replaceAll(up);
         state.PauseTiming();
         rig.reset();
         state.ResumeTiming();
@@ -69,7 +72,12 @@ void BM_ReplaceAllInTheEditor(benchmark::State& state) {
     state.counters["replaced"] = replaced;
     state.SetComplexityN(state.range(0));
 }
+
+void BM_ReplaceAllInTheEditor(benchmark::State& state) { ReplaceAllInTheEditor(state, false); }
 BENCHMARK(BM_ReplaceAllInTheEditor)->Arg(75 << 10)->Arg(150 << 10)->Arg(300 << 10)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_ReplaceAllUpwardsInTheEditor(benchmark::State& state) { ReplaceAllInTheEditor(state, true); }
+BENCHMARK(BM_ReplaceAllUpwardsInTheEditor)->Arg(75 << 10)->Arg(150 << 10)->Arg(300 << 10)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_PlainReplaceOfTheSameText(benchmark::State& state) {
     const std::string html = Page(static_cast<std::size_t>(state.range(0)));

@@ -41,6 +41,16 @@ std::string TrimBlanks(std::string text) {
     return text;
 }
 
+// The caret stands where the range does, or at a later place with no text in between (the start of
+// the body and the start of its first paragraph's text are one place to the user).
+bool SamePlace(const dom::TextRange& point, const dom::TextRange& caret) {
+    if (point.isEqual(caret)) return true;
+    if (caret.compareEndPoints("StartToEnd", caret) != 0 || point.compareEndPoints("StartToStart", caret) > 0) return false;
+    auto between = point.duplicate();
+    between->setEndPoint("EndToStart", caret);
+    return between->text().empty();
+}
+
 }  // namespace
 
 bool CSpellCheck::StartsWithSymbol(const std::string& text) {
@@ -83,7 +93,7 @@ void CSpellCheck::StartCursor(SpellCursor& cursor, bool fromTop) {
             cursor.Range = selected->duplicate();
             Try([&] { cursor.Range->expand("word"); });
             m_WholeDocument = true;
-            Try([&] { m_WholeDocument = point->isEqual(*selected); });
+            Try([&] { m_WholeDocument = SamePlace(*point, *selected); });
         }
     }
     cursor.Range->collapse(true);

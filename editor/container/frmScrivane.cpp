@@ -160,7 +160,8 @@ void frmScrivane::holdFile(const std::string& file) {
 bool frmScrivane::Open() {
     std::string text;
     if (!readDocument(text)) return false;
-    if (!OpenSite()) return false;
+    std::string pictures;
+    if (!OpenSite(pictures)) return false;
     // The page's object tag: the control's parameters.
     platform::ui::PropertyBag bag;
     // A configuration file is given to the control as the page gives it: an address.
@@ -176,6 +177,8 @@ bool frmScrivane::Open() {
     bag.WriteProperty("SrcPath", Variant(srcPath), Variant(""));
     bag.WriteProperty("Locale", Variant(options_.locale), Variant(""));
     bag.WriteProperty("BaseURL", Variant(options_.baseURL), Variant(""));
+    // The site's pictures, offered by the picture dialog's list, as the editing page hands them.
+    bag.WriteProperty("WDDX", Variant(pictures), Variant(""));
     ShowStyleSheet();
     editor_ = static_cast<Scrivane*>(&host_->Add(kScrivaneProgId, "Scrivane1", nullptr, &bag));
     editor_->onexeccommand.connect(
@@ -198,10 +201,15 @@ void frmScrivane::ShowStyleSheet() {
     });
 }
 
-bool frmScrivane::OpenSite() {
+bool frmScrivane::OpenSite(std::string& pictures) {
     if (options_.site.empty()) return true;
     std::string error;
     if (!OpenSiteSession({options_.site, options_.user, options_.password, options_.session}, siteCookie_, error)) {
+        fail(error);
+        return false;
+    }
+    // The pictures belong to one site of the installation: without its code there is no list.
+    if (!options_.siteCode.empty() && !FetchSitePictures(options_.site, options_.siteCode, siteCookie_, pictures, error)) {
         fail(error);
         return false;
     }
@@ -212,19 +220,53 @@ bool frmScrivane::OpenSite() {
     return true;
 }
 
-void frmScrivane::ConnectSite() {
+void frmScrivane::ConnectSite(bool uploads) {
     if (options_.site.empty() || !editor_) return;
     // As the site's own editing page sets it up: the automatic upload posts to the site's receive
-    // page, into the site's picture folder when its code is given.
+    // page, into the site's picture folder when its code is given. Held, it uploads nothing.
     try {
-        auto media = std::dynamic_pointer_cast<CMediaUpload>(editor_->Features()->Item("mediafiles"));
-        CAutoUploadService* service = media ? media->UploadService() : nullptr;
+        CAutoUploadService* service = UploadService();
         if (!service) return;
         std::string page = SiteReceivePage(options_.site);
         if (!options_.siteCode.empty()) page += "?site=" + platform::asp::urlEncode(options_.siteCode);
-        service->MethodSetting(page);
+        service->MethodSetting(uploads ? page : std::string("NONE"));
     } catch (const std::exception&) {
     }
+}
+
+CAutoUploadService* frmScrivane::UploadService() const {
+    auto media = std::dynamic_pointer_cast<CMediaUpload>(editor_->Features()->Item("mediafiles"));
+    return media ? media->UploadService() : nullptr;
+}
+
+bool frmScrivane::HoldsLocalPictures(const std::string& text) const {
+    CAutoUploadService* service = options_.site.empty() || !editor_ ? nullptr : UploadService();
+    auto transfer = service ? service->TransferObject() : nullptr;
+    if (!transfer) return false;
+    try {
+        return !transfer->FindLocalFiles(text, "|").empty();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string frmScrivane::ReadForSaving(std::string& notice) {
+    if (options_.site.empty()) return editor_->getDocument();
+    // A session the site no longer knows would only have every upload refused: the page is read
+    // without uploading, its pictures stay the files of this computer, and the user is told.
+    std::string gone;
+    const bool alive = SiteSessionAlive(options_.site, siteCookie_, gone);
+    ConnectSite(alive);
+    const std::string text = editor_->getDocument();
+    ConnectSite(true);
+    // The session may also end while the pictures go up: what did not reach the site is named
+    // by its file still, and the same sentence says why.
+    if (alive && HoldsLocalPictures(text)) SiteSessionAlive(options_.site, siteCookie_, gone);
+    if (!gone.empty() && HoldsLocalPictures(text))
+        notice = "The page was saved, but its pictures were not uploaded. " + gone +
+                 " The pictures stay in the page as files of this computer: open the page again with that login and "
+                 "save it to upload them.";
+    return text;
 }
 
 void frmScrivane::layout() {
@@ -236,7 +278,7 @@ void frmScrivane::PageCommand(const std::string& cmd, const std::string& text, s
     if (cmd == "initialize" && !answered_) {
         answered_ = true;
         editor_->ExecCommand("ready", "", 0);
-        ConnectSite();
+        ConnectSite(true);
     } else if ((cmd == "cmdopen" || cmd == "cmdsaveas") && data == 1 && !text.empty()) {
         // The editor opened or wrote that file (the standard feature tells it so).
         holdFile(text);
@@ -285,8 +327,8 @@ bool frmScrivane::Save() {
         return false;
     }
     // The pictures of a site's page go to the site as the document is read for saving.
-    ConnectSite();
-    const std::string text = editor_->getDocument();
+    std::string notice;
+    const std::string text = ReadForSaving(notice);
     if (!editor_->DocumentReadError().empty()) {
         fail("The document was not saved: " + editor_->DocumentReadError() + ". " + target + " is as it was.");
         return false;
@@ -299,6 +341,8 @@ bool frmScrivane::Save() {
         return false;
     }
     ++saves_;
+    if (!notice.empty())
+        modMsgBox::ShowMessageBox(*env_.prompt, notice, platform::ui::mb::OK | platform::ui::mb::IconExclamation, "Scrivane");
     return true;
 }
 

@@ -11,6 +11,10 @@
 // document read over HTTP is saved only to the file named by SaveAs. After the editor's Open or
 // Save As, the window's title names the file the editor then holds and Save writes there. While
 // the page is out in the word processor, Save and Close take its text back from there first.
+// For a site's page, the save first uploads the page's local pictures and names each by its
+// address on the site; when the site no longer knows the session (it expired, or the site
+// restarted) nothing is uploaded, the page is saved with its pictures as files of this computer,
+// and a message says so and how to upload them.
 #pragma once
 
 #include <functional>
@@ -21,6 +25,10 @@
 #include "platform/ui/ControlHost.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Prompt.h"
+
+namespace scrivane {
+class CAutoUploadService;
+}
 
 namespace scrivane::container {
 
@@ -34,7 +42,7 @@ struct ContainerOptions {
     // The served site the page belongs to: its address, and the administrator's login (a name
     // with its password) or session there; its pictures are uploaded to it (SiteSession.h).
     std::string site;
-    std::string siteCode;    // the site's two-digit code, whose picture folder takes the uploads
+    std::string siteCode;    // the site's two-digit code: its picture folder takes the uploads, its pictures are listed
     std::string user;
     std::string password;
     std::string session;
@@ -74,10 +82,16 @@ private:
     void layout();
     // The --stylesheet sheet, shown with the document and never saved into it.
     void ShowStyleSheet();
-    // The site's session taken before the control is made; the control's uploads sent to the
-    // site's receive page once it is ready.
-    bool OpenSite();
-    void ConnectSite();
+    // The site's session taken before the control is made, with the packet of the site's
+    // pictures when its code is given; the control's uploads sent to the site's receive page
+    // once it is ready, or held (nothing uploaded).
+    bool OpenSite(std::string& pictures);
+    void ConnectSite(bool uploads);
+    CAutoUploadService* UploadService() const;
+    // The document as a save writes it: for a site's page with its local pictures uploaded, or
+    // left as local files (with the reason in `notice`) when the site no longer takes them.
+    std::string ReadForSaving(std::string& notice);
+    bool HoldsLocalPictures(const std::string& text) const;
     bool readDocument(std::string& text);
     void fail(const std::string& message);
     // The editor now holds this file: the title names it and Save writes there.

@@ -293,7 +293,11 @@ void frmInternalSelectMediaFile::Init(std::shared_ptr<CMediaFileInfo> record, bo
     if (fromScript_ && !r.HandledInternally()) SelectRemoteExternal.Enabled(false);
     Try([&] {
         imageUI_->Init(framework_, &SelectedFilePath, &ImageList, nullptr, nullptr, nullptr, record_);
-        if (ImageList.ListCount() > 0) ResolvePaths.Visible(false);
+        // A list that shows the page's pictures carries its label, whatever the transfer.
+        if (ImageList.ListCount() > 0) {
+            ResolvePaths.Visible(false);
+            LabelImages.Visible(true);
+        }
     });
     Try([&] {
         if (SelectedFilePath.Text().empty()) {

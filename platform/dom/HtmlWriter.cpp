@@ -1,6 +1,8 @@
 // HtmlWriter.cpp - markup in the old browser's form (rules in HtmlWriter.h).
 #include "platform/dom/HtmlWriter.h"
 
+#include <algorithm>
+
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
 
@@ -61,24 +63,31 @@ void appendStartTag(std::string& out, const Element& e) {
     out.push_back('<');
     appendTagName(out, e);
     const auto& attrs = e.attributes();
-    bool serverBlock = false;
-    for (const auto& a : attrs)
-        if (a.name.size() >= 2 && a.name[0] == '<' && a.name[1] == '%') serverBlock = true;
     auto isLead = [](const Attr& a, std::string_view name) {
         if (a.name.size() != name.size()) return false;
         for (std::size_t i = 0; i < name.size(); ++i)
             if ((a.name[i] | 0x20) != name[i]) return false;
         return true;
     };
-    if (serverBlock) {
-        for (const auto& a : attrs) writeAttr(out, a);
-    } else {
-        for (const auto& a : attrs)
-            if (isLead(a, "class")) writeAttr(out, a);
-        for (const auto& a : attrs)
-            if (isLead(a, "id")) writeAttr(out, a);
-        for (const auto& a : attrs)
-            if (!isLead(a, "class") && !isLead(a, "id")) writeAttr(out, a);
+    // class first, then id, then the others in their order, unless a server block stands among
+    // them (then all keep their places). Written in their order at once; only when that is not
+    // the order wanted are they written again, so a tag with many attributes is read once.
+    auto rank = [&](const Attr& a) { return isLead(a, "class") ? 0 : isLead(a, "id") ? 1 : 2; };
+    const std::size_t start = out.size();
+    bool serverBlock = false, reordered = false;
+    int highest = 0;
+    for (const auto& a : attrs) {
+        if (a.name.size() >= 2 && a.name[0] == '<' && a.name[1] == '%') serverBlock = true;
+        const int r = rank(a);
+        if (r < highest) reordered = true;
+        highest = std::max(highest, r);
+        writeAttr(out, a);
+    }
+    if (reordered && !serverBlock) {
+        out.resize(start);
+        for (int wanted = 0; wanted < 3; ++wanted)
+            for (const auto& a : attrs)
+                if (rank(a) == wanted) writeAttr(out, a);
     }
     // A Boolean attribute whose name ends in "/" keeps a blank before ">", which would else read
     // as the empty-element mark "/>".

@@ -2,6 +2,7 @@
 #include "platform/dom/TextRange.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/com/ComError.h"
 #include "platform/dom/Document.h"
@@ -99,38 +100,6 @@ bool wordBackward(BoundaryPoint& p, const Node& root) {
     return true;
 }
 
-// The shown text of the body, with the position of every byte.
-struct TextMap {
-    std::string text;
-    std::vector<std::pair<Text*, std::size_t>> where;  // one per byte of text
-    void build(const Node& root) {
-        for (Node* n = root.firstChild(); n; n = n->nextInTree(&root))
-            if (isShownText(*n)) {
-                auto* t = static_cast<Text*>(n);
-                for (std::size_t i = 0; i < t->length(); ++i) where.emplace_back(t, i);
-                text += t->data();
-            }
-    }
-    // Index of the first byte at or after the point.
-    std::size_t indexOf(const BoundaryPoint& p) const {
-        // A point in a shown text: the text's bytes stand together, found by identity.
-        if (p.node && p.node->isText())
-            for (std::size_t k = 0; k < where.size(); ++k)
-                if (where[k].first == p.node.get()) return k + std::min(p.offset, p.node->nodeLength());
-        std::size_t lo = 0;
-        for (; lo < where.size(); ++lo) {
-            BoundaryPoint q{where[lo].first->shared_from_this(), where[lo].second};
-            if (comparePoints(p, q) <= 0) break;
-        }
-        return lo;
-    }
-    BoundaryPoint pointAt(std::size_t index) const {
-        if (index < where.size()) return {where[index].first->shared_from_this(), where[index].second};
-        auto& last = where.back();
-        return {last.first->shared_from_this(), last.second + 1};
-    }
-};
-
 }  // namespace
 
 TextRange::TextRange(std::shared_ptr<Document> document, std::shared_ptr<Range> range)
@@ -218,84 +187,184 @@ bool TextRange::findText(std::string_view needle, long count, long flags) {
     if (needle.empty()) return false;
     const bool matchCase = (flags & 4) != 0, wholeWord = (flags & 2) != 0;
     const std::string want = matchCase ? std::string(needle) : lower(needle);
-    if (count < 0 && range_->collapsed()) return findBackward(want, matchCase, wholeWord);
-    return findForward(want, matchCase, wholeWord);
+    return findAlong(want, matchCase, wholeWord, !(count < 0 && range_->collapsed()));
 }
 
 namespace {
 
-bool wordBefore(const std::string& hay, std::size_t at) {
-    std::size_t p = at - 1;
-    while (p > 0 && (static_cast<unsigned char>(hay[p]) & 0xC0) == 0x80) --p;
-    return isWordChar(utf8::next(hay, p));
+bool continuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// The character on the far side of the point, reading down (the one after it) or up (the one
+// before it); none where a line ends there, since a line's end ends a word.
+char32_t charBeyond(const BoundaryPoint& p, const Node& root, bool down) {
+    if (lineBreakAt(p, root)) return 0;
+    return down ? charAfter(p, root) : charBefore(p, root);
 }
 
-bool wordAt(const std::string& hay, std::size_t at) {
-    std::size_t q = at;
-    return isWordChar(utf8::next(hay, q));
+// Whether the character next to index `at` of the text read is part of a word: the one that
+// ends at `at` (`behind`) or the one that starts there. Read up, the text stands byte for byte
+// reversed, so a character's bytes are gathered and put back in order first.
+bool wordCharNextTo(const std::string& read, std::size_t at, bool behind, bool down) {
+    std::string c;
+    if (down && behind) {
+        std::size_t p = at - 1;
+        while (p > 0 && continuationByte(read[p])) --p;
+        c = read.substr(p, at - p);
+    } else if (down) {
+        std::size_t p = at + 1;
+        while (p < read.size() && continuationByte(read[p])) ++p;
+        c = read.substr(at, p - at);
+    } else if (behind) {
+        // The lead byte stands last in reading order, its continuation bytes before it.
+        std::size_t p = at - 1;
+        c += read[p];
+        while (p > 0 && continuationByte(read[p - 1]) && c.size() < 4) c += read[--p];
+    } else {
+        std::size_t p = at;
+        while (p + 1 < read.size() && continuationByte(read[p]) && c.size() < 3) c += read[p++];
+        c += read[p];
+        std::reverse(c.begin(), c.end());
+    }
+    std::size_t q = 0;
+    return isWordChar(utf8::next(c, q));
 }
+
+// The shown texts met walking from a point, one stretch at a time: down to the end of the body
+// (or the limit), or up to its start. Texts of two lines - two blocks, or a BR between them - come
+// with the line's end between them.
+class TextWalk {
+public:
+    struct Stretch {
+        Text* text;
+        std::size_t begin, end;  // the bytes of the text read
+        bool newLine;            // a line ends between it and the stretch before
+    };
+
+    TextWalk(const BoundaryPoint& from, const Node& root, bool down, const BoundaryPoint* limit)
+        : root_(root), down_(down), limit_(limit) {
+        node_ = from.node.get();
+        if (node_->isText()) {
+            edge_ = std::min(from.offset, node_->nodeLength());
+            inFirst_ = true;
+        } else if (down && from.offset < node_->childNodes().size()) {
+            node_ = node_->childNodes()[from.offset].get();
+        } else if (down) {
+            Node* last = node_;
+            while (last->lastChild()) last = last->lastChild();
+            node_ = last == &root || !root.contains(last) ? nullptr : last->nextInTree(&root);
+        } else if (from.offset > 0) {
+            node_ = node_->childNodes()[std::min(from.offset, node_->childNodes().size()) - 1].get();
+            while (node_->lastChild()) node_ = node_->lastChild();
+        } else {
+            // At the very start of the body nothing lies before the point.
+            node_ = node_ == &root ? nullptr : step(node_);
+        }
+    }
+
+    bool next(Stretch& out) {
+        bool lineEnds = false;
+        for (; node_; node_ = step(node_), inFirst_ = false) {
+            if (node_->isElement() && static_cast<Element*>(node_)->is("br")) lineEnds = true;
+            if (!isShownText(*node_)) continue;
+            auto* text = static_cast<Text*>(node_);
+            std::size_t begin = 0, end = text->length();
+            if (inFirst_) (down_ ? begin : end) = edge_;
+            bool last = false;
+            if (limit_) {
+                if (limit_->node.get() == text) {
+                    end = std::min(end, limit_->offset);
+                    last = true;
+                } else if (comparePoints(BoundaryPoint{text->shared_from_this(), begin}, *limit_) >= 0) {
+                    node_ = nullptr;
+                    return false;
+                }
+            }
+            if (begin >= end) continue;
+            out = {text, begin, end, last_ && (lineEnds || enclosingBlock(last_) != enclosingBlock(text))};
+            last_ = text;
+            node_ = last ? nullptr : step(node_);
+            inFirst_ = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    Node* step(Node* n) const {
+        if (down_) return n->nextInTree(&root_);
+        Node* p = n->previousInTree();
+        return p == &root_ ? nullptr : p;
+    }
+    const Node& root_;
+    bool down_;
+    const BoundaryPoint* limit_;
+    Node* node_ = nullptr;
+    std::size_t edge_ = 0;   // where the text the walk starts in is cut
+    bool inFirst_ = false;   // node_ is that text
+    Text* last_ = nullptr;   // the last text read
+};
 
 }  // namespace
 
-// Reads the body's text from the range's start only as far as the first occurrence, so that a
-// series of searches through the document (Replace All) reads it once, not once per occurrence.
-bool TextRange::findForward(const std::string& want, bool matchCase, bool wholeWord) {
+// Reads the body's text from the range's start only as far as the first occurrence, down or up,
+// so that a series of searches through the document (Replace All) reads it once, not once per
+// occurrence. Read up, the text is gathered in reading order - its bytes reversed - and the
+// reversed find text is sought in it, so both directions take the same steps and find the same
+// occurrences.
+bool TextRange::findAlong(const std::string& want, bool matchCase, bool wholeWord, bool down) {
     Node& root = bodyOf(*document_);
-    const bool bounded = !range_->collapsed();
     const BoundaryPoint from = range_->start, limit = range_->end;
-    // Where each text's bytes begin in `hay`.
-    struct Stretch {
-        Text* text;
-        std::size_t offset;  // the first byte of the text read
-        std::size_t at;      // its index in hay
+    TextWalk walk(from, root, down, down && !range_->collapsed() ? &limit : nullptr);
+    const std::string sought = down ? want : std::string(want.rbegin(), want.rend());
+    // The character on the other side of the start: a whole word cannot begin right after a word's.
+    const char32_t behind = charBeyond(from, root, !down);
+    // Where each stretch's bytes begin in `read`.
+    struct Placed {
+        TextWalk::Stretch stretch;
+        std::size_t at;
     };
-    std::vector<Stretch> stretches;
-    std::string hay;
-    // The first node at or after the start point, and the offset in it when it is a text.
-    Node* node = from.node.get();
-    std::size_t offset = 0;
-    if (node->isText()) {
-        offset = std::min(from.offset, node->nodeLength());
-    } else if (from.offset < node->childNodes().size()) {
-        node = node->childNodes()[from.offset].get();
-    } else {
-        Node* last = node;
-        while (last->lastChild()) last = last->lastChild();
-        node = last == &root || !root.contains(last) ? nullptr : last->nextInTree(&root);
-    }
-    const char32_t before = lineBreakAt(from, root) ? 0 : charBefore(from, root);
+    std::vector<Placed> placed;
+    std::string read;
     bool ended = false;
     std::size_t next = 0;  // the first index not yet tried as a start
+    // The document's point before (or after) the byte at an index of `read`. A line's end between
+    // two texts belongs to neither: it maps to the end of the one that stands first.
     auto point = [&](std::size_t index, bool after) -> BoundaryPoint {
-        auto it = std::upper_bound(stretches.begin(), stretches.end(), index,
-                                   [](std::size_t i, const Stretch& p) { return i < p.at; });
-        const Stretch& p = *(it - 1);
-        // (A line break between two texts belongs to neither: it maps to the end of the first.)
-        const std::size_t at = std::min(p.offset + (index - p.at) + (after ? 1 : 0), p.text->length());
-        return {p.text->shared_from_this(), at};
+        auto it = std::upper_bound(placed.begin(), placed.end(), index,
+                                   [](std::size_t i, const Placed& p) { return i < p.at; });
+        const std::size_t k = static_cast<std::size_t>(it - placed.begin()) - 1;
+        const TextWalk::Stretch& s = placed[k].stretch;
+        const std::size_t i = index - placed[k].at;
+        if (i >= s.end - s.begin) {
+            const TextWalk::Stretch& first = down ? s : placed[k + 1].stretch;
+            return {first.text->shared_from_this(), first.end};
+        }
+        return {s.text->shared_from_this(), (down ? s.begin + i : s.end - 1 - i) + (after ? 1 : 0)};
     };
     auto accept = [&](std::size_t at, bool& undecided) {
         undecided = false;
         if (!wholeWord) return true;
-        const bool startsWord = at == 0 ? !isWordChar(before) : !wordBefore(hay, at);
+        const bool startsWord = at == 0 ? !isWordChar(behind) : !wordCharNextTo(read, at, true, down);
         if (!startsWord) return false;
-        const std::size_t end = at + want.size();
-        if (end < hay.size()) return !wordAt(hay, end);
+        const std::size_t end = at + sought.size();
+        if (end < read.size()) return !wordCharNextTo(read, end, false, down);
         if (!ended) {
             undecided = true;
             return false;
         }
-        return !isWordChar(charAfter(point(end - 1, true), root));
+        // Beyond the last text read: the occurrence's far edge in the reading direction.
+        return !isWordChar(charBeyond(point(end - 1, down), root, down));
     };
     for (;;) {
         // Try every start the text read so far allows; one that the next text decides waits for it.
         bool waiting = false;
         for (;;) {
-            const std::size_t at = hay.find(want, next);
+            const std::size_t at = read.find(sought, next);
             if (at == std::string::npos) break;
             if (accept(at, waiting)) {
-                range_->start = point(at, false);
-                range_->end = point(at + want.size() - 1, true);
+                const std::size_t last = at + sought.size() - 1;
+                range_->start = point(down ? at : last, false);
+                range_->end = point(down ? last : at, true);
                 return true;
             }
             if (waiting) {
@@ -304,56 +373,21 @@ bool TextRange::findForward(const std::string& want, bool matchCase, bool wholeW
             }
             next = at + 1;
         }
-        if (!waiting && hay.size() + 1 >= want.size()) next = std::max(next, hay.size() + 1 - want.size());
+        if (!waiting && read.size() + 1 >= sought.size()) next = std::max(next, read.size() + 1 - sought.size());
         if (ended) return false;
-        // The next shown text, up to the limit. Texts of two lines read with a line break between
-        // them, which no search text matches and which ends a word.
-        bool lineEnds = false;
-        for (; node; node = node->nextInTree(&root), offset = 0) {
-            if (node->isElement() && static_cast<Element*>(node)->is("br")) lineEnds = true;
-            if (!isShownText(*node)) continue;
-            auto* text = static_cast<Text*>(node);
-            std::size_t end = text->length();
-            if (bounded) {
-                if (limit.node.get() == text) {
-                    end = std::min(end, limit.offset);
-                } else if (comparePoints(BoundaryPoint{text->shared_from_this(), offset}, limit) >= 0) {
-                    node = nullptr;
-                    break;
-                }
-            }
-            if (offset >= end) continue;
-            if (!stretches.empty() && (lineEnds || enclosingBlock(stretches.back().text) != enclosingBlock(text))) hay += '\n';
-            stretches.push_back({text, offset, hay.size()});
-            const std::string part = text->data().substr(offset, end - offset);
-            hay += matchCase ? part : lower(part);
-            node = limit.node.get() == text && bounded ? nullptr : node->nextInTree(&root);
-            offset = 0;
-            break;
+        TextWalk::Stretch s{};
+        if (!walk.next(s)) {
+            ended = true;
+            continue;
         }
-        if (!node) ended = true;
+        // The line's end between two texts, which no search text matches and which ends a word.
+        if (s.newLine) read += '\n';
+        placed.push_back({s, read.size()});
+        std::string part = s.text->data().substr(s.begin, s.end - s.begin);
+        if (!matchCase) part = lower(part);
+        if (!down) std::reverse(part.begin(), part.end());
+        read += part;
     }
-}
-
-// Searching up: the last occurrence before the collapsed range, in the body's whole text.
-bool TextRange::findBackward(const std::string& want, bool matchCase, bool wholeWord) {
-    TextMap map;
-    map.build(bodyOf(*document_));
-    if (map.where.empty()) return false;
-    const std::string hay = matchCase ? map.text : lower(map.text);
-    const std::size_t limit = map.indexOf(range_->start);
-    auto accept = [&](std::size_t at) {
-        if (!wholeWord) return true;
-        const std::size_t end = at + want.size();
-        return (at == 0 || !wordBefore(hay, at)) && (end >= hay.size() || !wordAt(hay, end));
-    };
-    std::size_t at = limit >= want.size() ? hay.rfind(want, limit - want.size()) : std::string::npos;
-    while (at != std::string::npos && !accept(at)) at = at == 0 ? std::string::npos : hay.rfind(want, at - 1);
-    if (at == std::string::npos) return false;
-    range_->start = map.pointAt(at);
-    auto& last = map.where[at + want.size() - 1];
-    range_->end = {last.first->shared_from_this(), last.second + 1};
-    return true;
 }
 
 std::shared_ptr<TextRange> TextRange::duplicate() const {

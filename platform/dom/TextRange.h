@@ -65,8 +65,8 @@ public:
 
 private:
     long moveEdge(bool startEdge, std::string_view unit, long count);
-    bool findForward(const std::string& want, bool matchCase, bool wholeWord);
-    bool findBackward(const std::string& want, bool matchCase, bool wholeWord);
+    // Down from the range's start (within the range when it is not collapsed), or up from it.
+    bool findAlong(const std::string& want, bool matchCase, bool wholeWord, bool down);
     std::shared_ptr<Document> document_;
     std::shared_ptr<Range> range_;
 };

@@ -186,8 +186,23 @@ void linkHomePage(const std::shared_ptr<ado::Connection>& c) {
         setColumns(c, std::string("select * from ") + table + " where pageId = 1 and bodyId = 1", {{"bodyText", Variant(homeText)}});
 }
 
+// The site's picture library, which the editor's picture dialog lists: a harbour at the top
+// and a lighthouse in the folder Coast (the files lie in wwwroot/images/01/).
+void addPictures(const std::shared_ptr<ado::Connection>& c) {
+    addRow(c, "VORPIX_IMAGES_FOLDERS", {{"fld_site", Variant("01")}, {"fld_id", Variant("001")}, {"fld_name", Variant("Coast")},
+                                        {"fld_level", Variant(1)}, {"fld_parent", Variant("")}});
+    addRow(c, "VORPIX_FOLDERS_GROUPS",
+           {{"fld_type", Variant("img")}, {"fld_site", Variant("01")}, {"fld_id", Variant("001")}, {"groupId", s16(0)}});
+    addRow(c, "VORPIX_IMAGES", {{"img_site", Variant("01")}, {"img_title", Variant("Harbour")},
+                                {"img_filename", Variant("harbour.png")}, {"img_size", Variant(132)},
+                                {"img_width", s16(64)}, {"img_height", s16(40)}, {"img_fldId", Variant("")}});
+    addRow(c, "VORPIX_IMAGES", {{"img_site", Variant("01")}, {"img_title", Variant("Lighthouse")},
+                                {"img_filename", Variant("001/lighthouse.png")}, {"img_size", Variant(148)},
+                                {"img_width", s16(40)}, {"img_height", s16(64)}, {"img_fldId", Variant("001")}});
+}
+
 // What the tests need beyond the wizard's demo site: the login and module templates, the
-// applications, the search page's settings, metadata and a document.
+// applications, the search page's settings, metadata, a document and the pictures.
 void addDesign(const std::shared_ptr<ado::Connection>& c) {
     addRow(c, "VORPIX_TEMPLATES", {{"tpl_id", s16(2)}, {"tpl_site", Variant("01")}, {"tpl_lang", Variant("en")},
                                    {"tpl_name", Variant("Login")}, {"tpl_description", Variant("")},
@@ -225,6 +240,7 @@ void addDesign(const std::shared_ptr<ado::Connection>& c) {
     addRow(c, "VORPIX_DOCUMENTS", {{"docId", Variant(1)}, {"doc_site", Variant("01")}, {"doc_type", Variant("txt")},
                                    {"doc_title", Variant("Welcome")}, {"doc_filename", Variant("welcome.txt")},
                                    {"doc_size", Variant(57)}, {"doc_fldId", Variant("")}});
+    addPictures(c);
 }
 
 // The home page's menu (one level below the website) and newsflash 1 over the board's category News.

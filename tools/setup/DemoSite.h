@@ -1,6 +1,7 @@
 // DemoSite.h - what the demo site holds beyond its data script: the rows of its pages (news,
 // members, log in, an offline and a switched-off page, a guest book, a draft, search), its menu
-// and newsflash, the visitor "ann" (password "demo") of the group Members, its settings, and the
+// and newsflash, the visitor "ann" (password "demo") of the group Members, its settings, the two
+// pictures of its picture library (Harbour, and Lighthouse in the folder Coast), and the
 // search's mirror of its live pages. The wizard's demo run and the demo of scripts/run are made
 // by the same run, so they are one site:
 //

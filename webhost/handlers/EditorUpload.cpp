@@ -1,7 +1,6 @@
 // EditorUpload.cpp - the editor's uploads handed to the posting receiver.
 #include "webhost/handlers/EditorUpload.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,8 @@
 #include "upload/receiver/UploadReceiver.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/Exchange.h"
+#include "webhost/LibraryManager.h"
+#include "webhost/SiteStanding.h"
 #include "webhost/SessionId.h"
 
 namespace webhost {
@@ -20,22 +21,22 @@ namespace {
 constexpr const char* defaultExtensions = "gif,jpg,png,jpeg,jif,bmp";
 
 // "?site=NN" puts the picture into that site's own picture folder (the images folder followed
-// by the site's code), as the site's pictures lie; only a code of two digits whose folder the
-// installation has is taken, so the query never leads elsewhere.
-bool siteFolder(Exchange& ex, scrivane::upload::ReceiveSettings& settings) {
+// by the site's code), as the site's pictures lie: only a site in which the session's
+// administrator may work (SiteStanding.h) and whose folder the installation has is taken, so the
+// query never leads elsewhere. The answer is 0, or the status of the refusal.
+int siteFolder(Exchange& ex, scrivane::upload::ReceiveSettings& settings) {
     const std::string site = ex.queryValue("site");
-    if (site.empty()) return true;
-    if (site.size() != 2 || !std::isdigit(static_cast<unsigned char>(site[0])) ||
-        !std::isdigit(static_cast<unsigned char>(site[1])))
-        return false;
+    if (site.empty()) return 0;
+    LibraryManager manager(ex);
+    if (int refused = refusalStatus(siteStanding(manager, site))) return refused;
     std::string dir = settings.destinationDir, url = settings.urlPrefix;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     if (!url.empty() && url.back() != '/') url += '/';
     std::error_code ec;
-    if (!std::filesystem::is_directory(dir + site, ec)) return false;
+    if (!std::filesystem::is_directory(dir + site, ec)) return 404;
     settings.destinationDir = dir + site + "/";
     settings.urlPrefix = url + site + "/";
-    return true;
+    return 0;
 }
 
 class EditorUpload : public Handler {
@@ -51,7 +52,7 @@ public:
         settings.allowedExtensions = ex.applicationText("vorpix_upload_extensions");
         if (settings.allowedExtensions.empty()) settings.allowedExtensions = defaultExtensions;
         if (settings.destinationDir.empty()) return Answer::status(503);
-        if (!siteFolder(ex, settings)) return Answer::status(404);
+        if (int refused = siteFolder(ex, settings)) return Answer::status(refused);
         auto result = scrivane::upload::receivePosting(ex.http.body, ex.http.header("Content-Type"), settings);
         if (result.httpStatus != 200) return Answer::status(result.httpStatus);
         ex.out.setHeader("X-Content-Type-Options", "nosniff");

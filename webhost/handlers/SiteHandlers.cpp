@@ -2,6 +2,7 @@
 #include "webhost/handlers/SiteHandlers.h"
 
 #include "webhost/handlers/AdminLogin.h"
+#include "webhost/handlers/EditorImages.h"
 #include "webhost/handlers/EditorUpload.h"
 #include "webhost/handlers/ErrorPage.h"
 #include "webhost/handlers/FrameSet.h"
@@ -27,6 +28,7 @@ void registerSiteHandlers(HandlerTable& table) {
     registerVisitorLogin(table);
     registerAdminLogin(table);
     registerEditorUpload(table);
+    registerEditorImages(table);
     registerMediaPosting(table);
     registerSearchPage(table);
     registerSecuredDownload(table);  // before the static files: both take any path

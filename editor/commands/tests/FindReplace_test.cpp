@@ -268,6 +268,8 @@ TEST(StandardFind, EachSearchFindsItsOccurrencesInOrder) {
          {ui::button::Yes}, {kContinue, kDone}},
         {"a selection, then No", "fox1 fox2 fox3", 0, 6, "/fox/", {"fox|1", "-"}, {ui::button::No}, {kContinue}},
         {"s: the selection is never left", "fox1 fox2 fox3", 0, 6, "/fox/s", {"fox|1", "-"}, {}, {}},
+        {"s searching up: the selection's occurrences from its end", "fox1 fox2 fox3", 0, 9, "/fox/su",
+         {"fox|2", "fox|1", "-"}, {}, {}},
         {"q: beyond the selection and around without a box", "fox1 fox2 fox3", 5, 9, "/fox/q",
          {"fox|2", "fox|3", "fox|1", "-"}, {}, {}},
     };
@@ -334,7 +336,8 @@ TEST(StandardFind, ReplacingOneAndAll) {
 }
 
 // Replace All by a text that begins with a blank or doubles one replaces each occurrence once and
-// ends: the new text reads back as it was put in, so it is never taken for the find text again.
+// ends, searching down or up: the new text reads back as it was put in, so it is never taken for
+// the find text again.
 TEST(StandardFind, ReplaceAllWithBlanksInTheReplacementEnds) {
     const struct {
         const char* paragraph;
@@ -347,13 +350,14 @@ TEST(StandardFind, ReplaceAllWithBlanksInTheReplacementEnds) {
         {"a b and a b", "/a b/a  b/gq", 2, "<P>a  b and a  b</P>"},
         {"a b", "/a b/ a b /gq", 1, "<P> a b </P>"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expression);
-        SearchEditor e(std::string("<html><body><p>") + c.paragraph + "</p></body></html>");
-        e.select(0, 0);
-        EXPECT_EQ(e.run("cmdfindreplace", c.expression), c.count);
-        EXPECT_EQ(e.body(), c.body);
-    }
+    for (const auto& c : cases)
+        for (const std::string up : {"", "u"}) {
+            SCOPED_TRACE(c.expression + up);
+            SearchEditor e(std::string("<html><body><p>") + c.paragraph + "</p></body></html>");
+            e.select(0, 0);
+            EXPECT_EQ(e.run("cmdfindreplace", c.expression + up), c.count);
+            EXPECT_EQ(e.body(), c.body);
+        }
 }
 
 TEST(StandardFind, TheDialogOpensOnASelectedWordAndDrivesTheSearch) {

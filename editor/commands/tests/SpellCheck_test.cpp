@@ -317,6 +317,8 @@ TEST(SpellCheckDialog, TheSelectionAndTheRestOfTheDocument) {
         {"two Badd", button::Yes, {"Badd", "Wrongg", "Badd", "zorblat"}, {finished, kCheckComplete}},
         {"^two", button::Yes, {"Badd", "zorblat", "Wrongg"}, {rest, kCheckComplete}},
         {"^two", button::No, {"Badd", "zorblat"}, {rest, kCheckComplete}},
+        // The caret before the first word is at the top: there is no rest to ask about.
+        {"^Wrongg", button::Yes, {"Wrongg", "Badd", "zorblat"}, {kCheckComplete}},
     };
     for (const auto& c : cases) {
         Spelling s(html);

@@ -261,7 +261,7 @@ TEST(PictureDialog, ThePagesPicturesAreListedAndChosenByTheirOwnEntry) {
     auto& dialog = d.open();
     ASSERT_EQ(dialog.ImageList.ListCount(), 3);
     EXPECT_TRUE(dialog.ImageList.Visible());
-    EXPECT_FALSE(dialog.LabelImages.Visible());
+    EXPECT_TRUE(dialog.LabelImages.Visible()) << "a list shown is labelled";
     EXPECT_EQ(dialog.ImageList.List(0), "/i/untitled.gif");  // sorted; no title: the location
     EXPECT_EQ(dialog.ImageList.List(1), "Apple");
     dialog.ImageList.UserSelect(1);

@@ -2,6 +2,9 @@
 // pasting, control selections, and ranges that stay valid while the tree changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
@@ -104,6 +107,94 @@ TEST(TextRange, FindTextAcrossElementsAndWithinTheRange) {
     auto r = find(*doc, "cats");
     EXPECT_FALSE(r->findText("cat", 0, 2));
     EXPECT_TRUE(r->findText("cats", 0, 2));
+}
+
+// The point at an index of the body's texts read one after another.
+BoundaryPoint pointAtText(Document& doc, std::size_t index) {
+    Text* last = nullptr;
+    for (Node* n = doc.body(); n; n = n->nextInTree(doc.body())) {
+        if (!n->isText()) continue;
+        last = static_cast<Text*>(n);
+        if (index < last->length()) return {last->shared_from_this(), index};
+        index -= last->length();
+    }
+    return {last->shared_from_this(), last->length()};
+}
+
+// The body's texts one after another, each occurrence in brackets.
+std::string marked(Document& doc, const std::vector<std::pair<BoundaryPoint, BoundaryPoint>>& found) {
+    std::string out;
+    for (Node* n = doc.body(); n; n = n->nextInTree(doc.body())) {
+        if (!n->isText()) continue;
+        auto* t = static_cast<Text*>(n);
+        for (std::size_t i = 0; i <= t->length(); ++i) {
+            const BoundaryPoint here{t->shared_from_this(), i};
+            for (auto& f : found)
+                if (f.second == here) out += ']';
+            for (auto& f : found)
+                if (f.first == here) out += '[';
+            if (i < t->length()) out += t->data()[i];
+        }
+    }
+    return out;
+}
+
+// Searching down through a scope and searching up from its end, as the find dialog's two
+// directions do, find the same occurrences at the same points: across elements and blocks, whole
+// words decided by the text beyond a text node or the scope, letters beyond ASCII, match case.
+TEST(TextRange, SearchingDownAndUpFindsTheSameOccurrences) {
+    constexpr std::size_t all = std::string::npos;
+    const struct {
+        const char* body;
+        const char* text;
+        long flags;  // 2 whole word, 4 match case
+        std::size_t from, to;  // the scope in the body's texts; `all` for the whole body
+        const char* expected;
+    } cases[] = {
+        {"<p>ca<b>t</b> cats <i>cat</i></p><p>Cat</p>", "cat", 0, 0, all, "[cat] [cat]s [cat][Cat]"},
+        {"<p>ca<b>t</b> cats <i>cat</i></p><p>Cat</p>", "cat", 4, 0, all, "[cat] [cat]s [cat]Cat"},
+        {"<p>ca<b>t</b> cats <i>cat</i></p><p>Cat</p>", "cat", 2, 0, all, "[cat] cats [cat][Cat]"},
+        {"<p>ca<b>t</b> cats <i>cat</i></p><p>Cat</p>", "CAT", 6, 0, all, "cat cats catCat"},
+        {"<p>cat<b>s</b> <i>cat</i>s scat cat</p>", "cat", 2, 0, all, "cats cats scat [cat]"},
+        // Two blocks, or a BR, stand apart: nothing is found across them, and a word ends there.
+        {"<p>ab</p><p>cd</p>", "bc", 0, 0, all, "abcd"},
+        {"<div>one<p>two</p>three</div>", "onet", 0, 0, all, "onetwothree"},
+        {"<p>one<br>one two</p>", "one", 2, 0, all, "[one][one] two"},
+        {"<p>\xC3\xA9" "caf\xC3\xA9 caf\xC3\xA9\xC2\xA0" "caf\xC3\xA9 caf\xC3\xA9\xC3\xA9</p>", "caf\xC3\xA9", 2, 0, all,
+         "\xC3\xA9" "caf\xC3\xA9 [caf\xC3\xA9]\xC2\xA0[caf\xC3\xA9] caf\xC3\xA9\xC3\xA9"},
+        // A scope: only what lies within it, whole words decided by the text beyond its edges.
+        {"<p>cats cat cat scat</p>", "cat", 0, 1, 17, "cats [cat] [cat] s[cat]"},
+        {"<p>cats cat cat scat</p>", "cat", 2, 0, 3, "cats cat cat scat"},
+        {"<p>cats cat cat scat</p>", "cat", 2, 5, 8, "cats [cat] cat scat"},
+        {"<p>one cat</p><p>dog</p>", "cat", 2, 4, 7, "one [cat]dog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + " " + c.text + " " + std::to_string(c.flags) + " " + std::to_string(c.from));
+        auto doc = withBody(c.body);
+        auto scope = doc->selection().createRange();
+        scope->expand("textedit");
+        if (c.to != all) {
+            scope->range().start = pointAtText(*doc, c.from);
+            scope->range().end = pointAtText(*doc, c.to);
+        }
+        std::vector<std::pair<BoundaryPoint, BoundaryPoint>> down, up;
+        for (auto r = scope->duplicate(); r->findText(c.text, 1, c.flags);) {
+            down.emplace_back(r->range().start, r->range().end);
+            r->setEndPoint("StartToEnd", *r->duplicate());
+            r->setEndPoint("EndToEnd", *scope);
+            if (r->range().collapsed()) break;
+        }
+        auto r = scope->duplicate();
+        r->collapse(false);
+        while (r->findText(c.text, -1, c.flags) && r->compareEndPoints("StartToStart", *scope) >= 0) {
+            up.emplace_back(r->range().start, r->range().end);
+            r->collapse(true);
+        }
+        std::reverse(up.begin(), up.end());
+        EXPECT_EQ(marked(*doc, down), c.expected);
+        EXPECT_EQ(marked(*doc, up), c.expected);
+        EXPECT_TRUE(down == up);
+    }
 }
 
 TEST(TextRange, MovesByCharacterAndWord) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/commands/SpellCheck.h"
 #include "editor/commands/frmHyperlink.h"
@@ -46,22 +48,35 @@ QWidget* WidgetOf(OpenWindow& w, platform::ui::Form& form, platform::ui::Control
 }  // namespace
 
 // The spelling dialog from the tools bar with the caret at the top of the page (Ctrl+Home): the
-// one misspelt word changed, by a suggestion or by Change All, and the dialog ends with the
-// completion message; the page holds the change.
+// one misspelt word changed, by a suggestion or by Change All, and pressed once more where the
+// button stood; the dialog ends with the completion message alone (the check began at the top, so
+// there is no rest of the document to ask about), and the page holds the change. The page is the
+// issue's file as it was written (no html element, no language: the user's) or a whole page, and
+// the caret comes to the top by Ctrl+Home alone or after a click into the page.
 TEST(FilesAndChecksWindow, TheSpellingDialogEndsAfterTheLastWordIsChanged) {
+    const std::string bare = "<p>Our club recieved a gift.</p><p>Thank you to everyone who helped.</p>";
+    const std::string whole = "<html lang=\"en-US\"><head><title>Page</title></head><body>" + bare + "</body></html>";
     const struct {
         const char* how;
-        bool all;
+        const std::string& file;
+        bool click;    // a click into the page before Ctrl+Home
+        bool all;      // Change All instead of Change
         bool marking;  // check as you type on, the word marked, before the dialog
-    } cases[] = {{"Change", false, false}, {"Change All", true, false}, {"Change, marked", false, true},
-                 {"Change All, marked", true, true}};
+        const char* saved;
+    } cases[] = {
+        {"the file as it was written, Ctrl+Home, Change, Change", bare, false, false, false, nullptr},
+        {"the file as it was written, a click, Ctrl+Home, Change, Change", bare, true, false, false, nullptr},
+        {"Change", whole, true, false, false, "<html lang=\"en-US\">"},
+        {"Change All", whole, true, true, false, "<html lang=\"en-US\">"},
+        {"Change, marked", whole, true, false, true, "<html lang=\"en-US\">"},
+        {"Change All, marked", whole, true, true, true, "<html lang=\"en-US\">"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        OpenWindow w(OpenWindow::File{"page.html", "<html lang=\"en-US\"><head><title>Page</title></head><body><p>Our club "
-                                                   "recieved a gift.</p><p>Thank you to everyone who helped.</p></body></html>"});
+        OpenWindow w(OpenWindow::File{"page.html", c.file});
         auto spell = std::dynamic_pointer_cast<CSpellCheck>(w.form->Editor().Features()->Item("spellcheck"));
         ASSERT_NE(spell, nullptr);
-        QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("helped"));
+        if (c.click) QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("helped"));
         if (c.marking) {
             w.click("toolsbar", "cmdspellayt");
             ASSERT_TRUE(w.until([&] { return w.view->evaluate("String(document.querySelectorAll('span#nvMisspelled').length)") == "1"; }, 10000));
@@ -77,19 +92,24 @@ TEST(FilesAndChecksWindow, TheSpellingDialogEndsAfterTheLastWordIsChanged) {
             ASSERT_EQ(d.lstSuggestions.Text(), "received");
             QWidget* button = WidgetOf(w, d, c.all ? d.cmdChangeAll : d.cmdChange);
             ASSERT_NE(button, nullptr);
+            const QPoint where = button->mapToGlobal(button->rect().center());
             w.prompt->answer(platform::ui::button::OK);
             QTest::mouseClick(button, Qt::LeftButton);
-            stillShown = d.Visible() || (WidgetOf(w, d, d.cmdChange) && WidgetOf(w, d, d.cmdChange)->isVisible());
+            stillShown = d.Visible() || button->isVisible();
+            // Pressed again where the button stood: on whatever the window shows there now.
+            if (QWidget* there = QApplication::widgetAt(where)) QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFromGlobal(where));
         });
         w.click("toolsbar", "cmdspellcheck");
         ASSERT_TRUE(w.until([&] { return !w.prompt->shown().empty(); }, 10000));
         EXPECT_EQ(offered, "recieved");
         EXPECT_FALSE(stillShown);
         EXPECT_FALSE(spell->Dialog()->Visible());
-        EXPECT_EQ(w.prompt->shown().back().prompt, "The spell check is complete.");
+        std::vector<std::string> shown;
+        for (const auto& box : w.prompt->shown()) shown.push_back(box.prompt);
+        EXPECT_EQ(shown, std::vector<std::string>{"The spell check is complete."});
         w.click("filebar", "cmdsave");
-        EXPECT_EQ(Read(w.page), Saved("<html lang=\"en-US\">", "Page",
-                                      "<p>Our club received a gift.</p>\r\n\r\n<p>Thank you to everyone who helped.</p>"));
+        const std::string body = "<p>Our club received a gift.</p>\r\n\r\n<p>Thank you to everyone who helped.</p>";
+        EXPECT_EQ(Read(w.page), c.saved ? Saved(c.saved, "Page", body) : Saved("<html>", "", body));
     }
 }
 

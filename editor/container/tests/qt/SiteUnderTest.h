@@ -1,5 +1,6 @@
 // SiteUnderTest.h - the project's own vorpix-web over a fresh demo installation, for the window
-// tests that edit a page of a served site; with the pictures they lay into it.
+// tests that edit a page of a served site; with the pictures they lay into it, and a restart that
+// loses every session.
 #pragma once
 
 #include <QColor>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "webhost/demo/DemoInstallation.h"
 #include "webhost/tests/ServerProcess.h"
@@ -24,6 +26,13 @@ public:
         server_ = std::make_unique<webhost::testing::ServerProcess>(folder_ / "install");
     }
     bool started() const { return server_->started(); }
+    // The host stopped and started again on the same address: every session it held is gone.
+    bool restart() {
+        const std::string listen = "127.0.0.1:" + std::to_string(server_->port());
+        server_.reset();
+        server_ = std::make_unique<webhost::testing::ServerProcess>(folder_ / "install", std::vector<std::string>{"--listen", listen});
+        return server_->started() && "127.0.0.1:" + std::to_string(server_->port()) == listen;
+    }
     std::string log() const { return server_->log(); }
     std::string origin() const { return "http://127.0.0.1:" + std::to_string(server_->port()); }
     const std::filesystem::path& folder() const { return folder_; }
