@@ -4,13 +4,19 @@
 // component. The page is the model's golden input pages repeated inside one body.
 // DomKeysAndUndo: the keys that make undo steps (Enter, then Backspace joining the paragraphs
 // again) and the undo of both, in the first paragraph of pages of 10 KB to 5 MB of paragraphs: a
-// key's cost, undo included, is to stay what the change is, whatever the page holds.
+// key's cost, undo included, is to stay what the change is, whatever the page holds (at 5 MB
+// within twice its cost at 10 KB). DomLetter: one letter typed there, and its undo, the same way.
+// The view's share of the same keys is bench/editing_view.cpp's.
+// DomListOfParagraphs: the numbered-list command over every paragraph of a page of 10,000 and
+// 100,000 paragraphs, and its undo: linear in the paragraphs, so the second within 15 times the
+// first.
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>
 #include <libxml/HTMLtree.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -83,16 +89,31 @@ void DomBoldWholePage(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * html.size()));
 }
 
-void DomKeysAndUndo(benchmark::State& state) {
-    using namespace platform::dom;
+std::string paragraphs(std::size_t bytes) {
     std::string body;
-    for (int i = 0; body.size() < static_cast<std::size_t>(state.range(0)) * 1024; ++i)
+    for (int i = 0; body.size() < bytes; ++i)
         body += "<P>Paragraph " + std::to_string(i) + " of a long page, with <B>some bold</B> words in it.</P>";
+    return body;
+}
+
+// Runs `keys` once an iteration at offset 10 of the first paragraph of a page of
+// state.range(0) KB of paragraphs; the keys end where they began (their undo included).
+void keysInFirstParagraph(benchmark::State& state, const std::function<void(platform::dom::EditingComponent&)>& keys) {
+    using namespace platform::dom;
+    const std::string body = paragraphs(static_cast<std::size_t>(state.range(0)) * 1024);
     EditingComponent component;
     component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
     auto first = std::static_pointer_cast<Text>(component.DOM()->body()->firstChild()->firstChild()->shared_from_this());
     for (auto _ : state) {
         component.DOM()->selection().setRange({first, 10}, {first, 10});
+        keys(component);
+    }
+    if (component.DOM()->body()->innerHTML() != body) state.SkipWithError("the undo did not bring the page back");
+}
+
+void DomKeysAndUndo(benchmark::State& state) {
+    using namespace platform::dom;
+    keysInFirstParagraph(state, [](EditingComponent& component) {
         KeyEvent key;
         key.keyCode = 13;
         component.pressKey(key);
@@ -100,6 +121,32 @@ void DomKeysAndUndo(benchmark::State& state) {
         component.pressKey(key);
         component.ExecCommand(decmd::Undo);
         component.ExecCommand(decmd::Undo);
+    });
+}
+
+void DomLetter(benchmark::State& state) {
+    using namespace platform::dom;
+    keysInFirstParagraph(state, [](EditingComponent& component) {
+        component.typeText("a");
+        component.ExecCommand(decmd::Undo);
+    });
+}
+
+void DomListOfParagraphs(benchmark::State& state) {
+    using namespace platform::dom;
+    std::string body;
+    for (long i = 0; i < state.range(0); ++i) body += "<P>Paragraph " + std::to_string(i) + "</P>";
+    EditingComponent component;
+    component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
+    for (auto _ : state) {
+        component.ExecCommand(decmd::SelectAll);
+        component.ExecCommand(decmd::OrderList);
+        state.PauseTiming();
+        const bool listed = component.DOM()->body()->firstChild()->nodeName() == "OL" &&
+                            component.DOM()->body()->firstChild()->childNodes().size() == static_cast<std::size_t>(state.range(0));
+        state.ResumeTiming();
+        component.ExecCommand(decmd::Undo);
+        if (!listed) state.SkipWithError("the paragraphs did not become one list");
     }
     if (component.DOM()->body()->innerHTML() != body) state.SkipWithError("the undo did not bring the page back");
 }
@@ -109,5 +156,7 @@ void DomKeysAndUndo(benchmark::State& state) {
 BENCHMARK(DomReadWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(Libxml2ParseDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(DomBoldWholePage)->Unit(benchmark::kMillisecond);
-BENCHMARK(DomKeysAndUndo)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DomKeysAndUndo)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DomLetter)->Arg(10)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DomListOfParagraphs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

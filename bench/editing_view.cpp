@@ -5,8 +5,10 @@
 // input path (a key event to the page, the page's report, the model's typing, the push back) and
 // waits until the page has drawn a frame after the push that shows it: that time is the
 // iteration's. BM_EnterToPage does the same with Enter, which splits the paragraph in two (a new
-// paragraph and its undo step in the model, nodes inserted in the page). The counter applied_ms is
-// the part up to the page holding the change in its tree, before the frame.
+// paragraph and its undo step in the model, nodes inserted in the page); BM_BackspaceToPage with
+// Backspace, which takes back a letter the model typed before the iteration, and BM_UndoToPage
+// with Ctrl+Z, which undoes it. The counter applied_ms is the part up to the page holding the
+// change in its tree, before the frame. The model's own share of each key is bench/dom.cpp's.
 //
 // The peer, BM_PageAlone: the same page in a bare focused editable page with no model and no view
 // in between, the same key typed into its first paragraph by the browser engine's own editing,
@@ -40,8 +42,10 @@ std::string page(std::size_t bytes) {
     return "<HTML><HEAD><TITLE>Bench</TITLE></HEAD><BODY>" + body + "</BODY></HTML>";
 }
 
-// Presses `key` in the first paragraph of a page of state.range(0) KB, once an iteration.
-void keyToPage(benchmark::State& state, Qt::Key key) {
+// Presses `key` in the first paragraph of a page of state.range(0) KB, once an iteration; with
+// `typedBefore`, the model types a letter there first, outside the time.
+void keyToPage(benchmark::State& state, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               bool typedBefore = false) {
     EditingComponent component;
     component.setDocumentHTML(page(static_cast<std::size_t>(state.range(0)) * 1024));
     qt::EditingView view(component);
@@ -58,28 +62,38 @@ void keyToPage(benchmark::State& state, Qt::Key key) {
     QWidget* input = view.webView()->focusProxy();
     double applied = 0;
     for (auto _ : state) {
+        if (typedBefore) {
+            component.typeText("a");
+            if (!view.waitRendered(kKeyMs)) {
+                state.SkipWithError("the page did not show the letter typed before");
+                break;
+            }
+        }
         const std::uint64_t before = component.DOM()->changeCount();
         QElapsedTimer timer;
         timer.start();
-        QTest::keyClick(input, key);
+        QTest::keyClick(input, key, modifiers);
         qt::processEventsUntil([&] { return component.DOM()->changeCount() != before; }, kKeyMs);
         if (!view.waitInSync(kKeyMs)) {
             state.SkipWithError("the page did not take the key");
-            return;
+            break;
         }
         applied += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         if (!view.waitRendered(kKeyMs)) {
             state.SkipWithError("the page drew no frame after the key");
-            return;
+            break;
         }
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
-    state.counters["applied_ms"] = benchmark::Counter(applied / static_cast<double>(state.iterations()));
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["applied_ms"] = benchmark::Counter(applied / n);
     state.counters["page_kb"] = static_cast<double>(component.DOM()->body()->innerHTML().size()) / 1024;
 }
 
 void BM_KeyToPage(benchmark::State& state) { keyToPage(state, Qt::Key_A); }
 void BM_EnterToPage(benchmark::State& state) { keyToPage(state, Qt::Key_Return); }
+void BM_BackspaceToPage(benchmark::State& state) { keyToPage(state, Qt::Key_Backspace, Qt::NoModifier, true); }
+void BM_UndoToPage(benchmark::State& state) { keyToPage(state, Qt::Key_Z, Qt::ControlModifier, true); }
 
 // A page that counts the frames it reports drawn.
 class FramePage : public QWebEnginePage {
@@ -141,6 +155,8 @@ void BM_PageAlone(benchmark::State& state) {
 
 BENCHMARK(BM_KeyToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnterToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackspaceToPage)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoToPage)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageAlone)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

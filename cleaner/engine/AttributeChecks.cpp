@@ -2,7 +2,6 @@
 #include "cleaner/engine/AttributeChecks.h"
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "cleaner/engine/AttrDictionary.h"
@@ -10,6 +9,7 @@
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Messages.h"
 #include "cleaner/engine/TreeOps.h"
+#include "platform/com/NameIndex.h"
 
 namespace scrivane::cleaner {
 
@@ -31,11 +31,16 @@ struct ListedAttribute {
 std::vector<ListedAttribute> listAttributes(DocNode* node) {
     std::vector<ListedAttribute> list;
     for (NodeAttribute* a = node->attributes; a; a = a->next) list.push_back({a, false});
-    std::unordered_set<std::string> later;
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (it->attribute->isServerEntry()) continue;
-        it->repeatedLater = !later.insert(LowerAscii(it->attribute->name)).second;
-    }
+    // The named entries from the last to the first, recorded in that order: a name met again
+    // stands later in the list.
+    std::vector<std::size_t> fromTheEnd;
+    fromTheEnd.reserve(list.size());
+    for (std::size_t i = list.size(); i-- > 0;)
+        if (!list[i].attribute->isServerEntry()) fromTheEnd.push_back(i);
+    platform::com::NameIndex later;
+    later.insertAll(
+        fromTheEnd.size(), [&](std::size_t k) -> std::string_view { return list[fromTheEnd[k]].attribute->name; },
+        [&](std::size_t k) { list[fromTheEnd[k]].repeatedLater = true; });
     return list;
 }
 

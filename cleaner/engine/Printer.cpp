@@ -2,8 +2,9 @@
 #include "cleaner/engine/Printer.h"
 
 #include <algorithm>
+#include <deque>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "cleaner/engine/AttrDictionary.h"
 #include "cleaner/engine/CharClasses.h"
@@ -14,6 +15,7 @@
 #include "cleaner/engine/Slides.h"
 #include "cleaner/engine/TreeOps.h"
 #include "cleaner/engine/XmlSafety.h"
+#include "platform/com/NameIndex.h"
 
 namespace scrivane::cleaner {
 
@@ -430,23 +432,38 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     // The list is held in reverse source order; printing it from its end restores that order.
     const std::size_t base = attributes_.size();
     for (const NodeAttribute* a = node->attributes; a; a = a->next) attributes_.push_back(a);
-    // The names printed so far, for a tag with many attributes (a walk back serves a few).
+    // XML allows a name once per tag: the first in source order stands, as browsers read it.
+    // Names are compared as they are written (two may become one qualified name). A tag with many
+    // attributes finds its repeats at once through an index of the names as written (a walk back
+    // serves a few).
+    auto written = [](const std::string& n) { return n.find(':') == std::string::npos ? n : XmlQualifiedName(n); };
+    auto checked = [&](const NodeAttribute* a) { return xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode; };
     constexpr std::size_t kSetFrom = 16;
-    std::unordered_set<std::string> printed;
     const bool useSet = attributes_.size() - base >= kSetFrom;
+    std::vector<char> repeatedAt;  // by place past base
+    if (useSet && xmlOut_) {
+        std::vector<std::string_view> names;  // in printing order: from the end of the list
+        std::vector<std::size_t> places;
+        std::deque<std::string> qualified;    // the written forms of prefixed names, which names views
+        for (std::size_t i = attributes_.size(); i > base; --i) {
+            const NodeAttribute* a = attributes_[i - 1];
+            if (!checked(a)) continue;
+            names.push_back(a->name.find(':') == std::string::npos ? std::string_view(a->name)
+                                                                   : std::string_view(qualified.emplace_back(XmlQualifiedName(a->name))));
+            places.push_back(i - 1 - base);
+        }
+        repeatedAt.assign(attributes_.size() - base, 0);
+        platform::com::ExactNameIndex printed;
+        printed.insertAll(names.size(), [&](std::size_t k) { return names[k]; }, [&](std::size_t k) { repeatedAt[places[k]] = 1; });
+    }
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];
-        if (xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode) {
-            // XML allows a name once per tag: the first in source order stands, as browsers read it.
-            // Names are compared as they are written (two may become one qualified name).
-            auto written = [](const std::string& n) {
-                return n.find(':') == std::string::npos ? n : XmlQualifiedName(n);
-            };
-            const std::string name = written(a->name);
+        if (checked(a)) {
             bool repeated = false;
             if (useSet) {
-                repeated = !printed.insert(name).second;
+                repeated = repeatedAt[i - 1 - base];
             } else {
+                const std::string name = written(a->name);
                 for (std::size_t k = attributes_.size(); k > i; --k)
                     if (written(attributes_[k - 1]->name) == name && !attributes_[k - 1]->aspNode &&
                         !attributes_[k - 1]->phpNode)

@@ -81,6 +81,10 @@ const Page kPages[] = {
      "<p id=i title=t lang=en dir=ltr style=s align=left onclick=c ondblclick=c onmousedown=c onmouseup=c "
      "onmouseover=c onmousemove=c onmouseout=c onkeypress=c onkeydown=c class=a onkeyup=c class=b>x</p>",
      "class=\"a\" onkeyup=\"c\">", "class=\"b\""},
+    {"prefixed names written alike on a long tag",
+     "<p id=i title=t lang=en dir=ltr style=s align=left onclick=c ondblclick=c onmousedown=c onmouseup=c "
+     "onmouseover=c onmousemove=c onmouseout=c onkeypress=c onkeydown=c x:a:b=first onkeyup=c x:a_b=second>x</p>",
+     "x:a_b=\"first\" onkeyup=\"c\">", "second"},
     {"quotes and markup in values", "<p title='a\"b' lang=\"x<y&z\">x</p>", "title='a\"b' lang=\"x&lt;y&amp;z\"", ""},
     {"typographic quotes in a value", "<p class=a\x94" "b title='c\x92" "d'>x</p>", "class=\"a&quot;b\" title='c&#39;d'", ""},
     {"CDATA section", "<p><![CDATA[x<y]]></p>", "<![CDATA[x<y]]>", ""},

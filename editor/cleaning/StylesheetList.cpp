@@ -33,15 +33,34 @@ bool ReadsFalse(const std::string& text) {
     }
 }
 
-// The upper-case property names of a declaration text, less the editor's own.
-void AddAttributeNames(std::string css, CSet& names) {
-    for (long colon; (colon = vb::InStr(css, ":")) > 0;) {
-        const std::string name = vb::UCase(vb::Trim(vb::Left(css, colon - 1)));
-        css = vb::Mid(css, colon + 1);
+// The upper-case property names of a declaration text, less the editor's own. The text is read
+// once from start to end (":" and ";" are single bytes), so a rule of many declarations costs no
+// more per declaration than one of few.
+void AddAttributeNames(std::string_view css, CSet& names) {
+    for (std::size_t colon; (colon = css.find(':')) != std::string_view::npos;) {
+        const std::string name = vb::UCase(vb::Trim(css.substr(0, colon)));
+        css.remove_prefix(colon + 1);
         if (vb::InStr("<CAPTION><VISIBLE><ISSTYLEINTERNAL><LOCALEREF><EQUIVCLASS>", "<" + name + ">") == 0)
             names.Add(name);
-        const long semicolon = vb::InStr(css, ";");
-        if (semicolon > 0) css = vb::Mid(css, semicolon + 1);
+        const std::size_t semicolon = css.find(';');
+        if (semicolon != std::string_view::npos) css.remove_prefix(semicolon + 1);
+    }
+}
+
+// The names of the start tags in selected HTML: the text between each "<" and the next ">",
+// cut before its first space, unless empty or holding a "/" (end tags). Read once from start to
+// end, as above.
+void AddStartTagNames(std::string_view html, CSet& tags) {
+    for (std::size_t from = 0;;) {
+        const std::size_t open = html.find('<', from);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = html.find('>', open);
+        if (close == std::string_view::npos) break;
+        std::string_view name = html.substr(open + 1, close - open - 1);
+        if (const std::size_t space = name.find(' '); space != std::string_view::npos) name = name.substr(0, space);
+        if (!name.empty() && name.find('/') == std::string_view::npos) tags.Add(std::string(name));
+        if (close + 1 >= html.size()) break;
+        from = close;
     }
 }
 
@@ -168,19 +187,7 @@ void CStylesheet::RefreshStyleList(const platform::dom::ElementPtr& element) {
                 if (!e->parentElement() || e->parentElement()->is("body")) break;
             }
         });
-        Try([&] {
-            for (long from = 1;;) {
-                const long open = vb::InStr(from, html, "<");
-                if (open == 0) break;
-                const long close = vb::InStr(open, html, ">");
-                if (close == 0) break;
-                std::string name = vb::Mid(html, open + 1, close - open - 1);
-                if (const long space = vb::InStr(name, " ")) name = vb::Left(name, space - 1);
-                if (!name.empty() && vb::InStr(name, "/") == 0) tags.Add(name);
-                if (close >= vb::Len(html)) break;
-                from = close;
-            }
-        });
+        Try([&] { AddStartTagNames(html, tags); });
         FillStyleDropDown(tags);
         lastTagSet_ = std::move(tags);
         return;

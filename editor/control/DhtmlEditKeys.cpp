@@ -7,7 +7,6 @@
 #include "editor/foundation/DOMFilterService.h"
 #include "platform/com/NoCase.h"
 #include "platform/dom/Document.h"
-#include "platform/ui/MessageLoop.h"
 
 namespace scrivane {
 
@@ -21,18 +20,20 @@ constexpr std::int32_t kKeyV = 86;
 void CDhtmlEdit::ComponentKeyDown(platform::dom::KeyEvent& key) {
     if (!component_ || !HtmlDocument()) return;
     ctrlAtKeyDown_ = key.ctrlKey;
+    // In an XML document the component's Enter would write HTML paragraphs and line breaks into
+    // the data; the XML mode adds elements through its own commands only.
+    if (key.keyCode == kEnter && xmlDocument_) {
+        key.returnValue = false;
+        return;
+    }
     if (!shiftEnter_ || key.keyCode != kEnter || key.altKey || key.ctrlKey || key.shiftKey) return;
-    // A plain Enter becomes Shift+Enter (a line break); the keystroke is sent as the user's own,
-    // after this one, and the component leaves the plain Enter alone.
-    auto component = component_;
-    auto send = [component] {
-        platform::dom::KeyEvent shifted;
-        shifted.keyCode = kEnter;
-        shifted.shiftKey = true;
-        component->pressKey(shifted);
-    };
-    if (auto* loop = Loop()) loop->Post(send);
-    else send();
+    // A plain Enter becomes Shift+Enter (a line break), pressed at once as the user's own: a key
+    // sent later would land after the keys the user pressed after Enter. The component leaves
+    // the plain Enter alone.
+    platform::dom::KeyEvent shifted;
+    shifted.keyCode = kEnter;
+    shifted.shiftKey = true;
+    component_->pressKey(shifted);
     key.returnValue = false;
 }
 

@@ -171,6 +171,10 @@ public:
     // The dispatch ids of the script interface, in the interface's member order.
     static const platform::com::DispatchIds& DispIds();
 
+    // A shortcut key pressed in the window that shows the control, away from its editing view
+    // (there the component's keys bring it): runs its command; false when the key has none.
+    bool RunShortcut(std::int32_t keyCode, bool ctrl, bool alt, bool shift);
+
     // ---- what the container program and tests look at
     bool Initialized() const { return m_bInitialized; }
     bool ReadySignalled() const { return m_bReadySignalled; }
@@ -272,7 +276,10 @@ private:
     void OnStatusChanged();
     void OnToolbarCommand(std::string& cmd, std::string& text, std::int32_t& data);
     void ConnectComponent();
+    // The component's keys: the editor's shortcut keys (EditorShortcuts.h) run their commands.
+    void OnKeyDown(platform::dom::KeyEvent& key);
     void OnKeyUp(platform::dom::KeyEvent& key);
+    void RunShortcutCommand(const char* command);
     void OnDoubleClick(const platform::dom::ElementPtr& element);
 
     // toolbars

@@ -137,7 +137,7 @@ void Scrivane::ConnectComponent() {
     component.onclick.clear();
     component.ShowContextMenu.clear();
     component.DocumentComplete.connect([this] { DocumentComplete(); });
-    keyDownToken_ = component.onkeydown.connect([this](platform::dom::KeyEvent&) { StartStatusWatch(false); });
+    keyDownToken_ = component.onkeydown.connect([this](platform::dom::KeyEvent& key) { OnKeyDown(key); });
     keyUpToken_ = component.onkeyup.connect([this](platform::dom::KeyEvent& key) { OnKeyUp(key); });
     component.ondblclick.connect([this](const platform::dom::ElementPtr& e) { OnDoubleClick(e); });
     component.onclick.connect([this](const platform::dom::ElementPtr&) {
@@ -165,17 +165,6 @@ void Scrivane::ConnectComponent() {
     // The component completed its first, empty document when it was made, before anyone
     // listened: that completion is reported now.
     if (component.DOM()->readyState() == "complete") DocumentComplete();
-}
-
-void Scrivane::OnKeyUp(platform::dom::KeyEvent& key) {
-    Try([&] {
-        if (key.keyCode == 9 && key.ctrlKey && !key.altKey && !key.shiftKey) RaisePage("blur", "", 0);
-        if (key.keyCode == 72 && key.ctrlKey && !key.altKey && !key.shiftKey && m_fw)
-            m_fw->RaiseExecCommand("cmdfindreplace", "", 0);
-        if (key.keyCode == 114 && !key.ctrlKey && !key.altKey && !key.shiftKey && m_fw)
-            m_fw->RaiseExecCommand("cmdfindnext", "", 0);
-    });
-    StartStatusWatch(true);
 }
 
 void Scrivane::OnDoubleClick(const platform::dom::ElementPtr& source) {

@@ -10,11 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/com/ComError.h"
-#include "platform/com/NoCase.h"
+#include "platform/com/NameIndex.h"
 
 namespace scrivane {
 
@@ -32,15 +31,15 @@ public:
     // Appends; an empty key means none. Raises 457 when the key is taken.
     void Add(T item, std::string_view key = {}) {
         if (!key.empty()) {
-            if (keys_.count(std::string(key))) platform::com::raise(platform::com::err::DuplicateKey);
-            keys_.emplace(std::string(key), entries_.size());
+            if (hasKey(key)) platform::com::raise(platform::com::err::DuplicateKey);
             entries_.push_back({std::move(item), std::string(key)});
+            keys_.insert(*entries_.back().key, entries_.size() - 1, keyAt());
         } else {
             entries_.push_back({std::move(item), std::nullopt});
         }
     }
 
-    bool hasKey(std::string_view key) const { return keys_.count(std::string(key)) != 0; }
+    bool hasKey(std::string_view key) const { return keys_.find(key, keyAt()) != platform::com::NameIndex::npos; }
 
     // Null when missing.
     const T* find(long position) const {
@@ -48,8 +47,8 @@ public:
         return &entries_[static_cast<std::size_t>(position - 1)].item;
     }
     const T* find(std::string_view key) const {
-        auto it = keys_.find(std::string(key));
-        return it == keys_.end() ? nullptr : &entries_[it->second].item;
+        const std::size_t at = keys_.find(key, keyAt());
+        return at == platform::com::NameIndex::npos ? nullptr : &entries_[at].item;
     }
     T* find(long position) { return const_cast<T*>(static_cast<const KeyedStore*>(this)->find(position)); }
     T* find(std::string_view key) { return const_cast<T*>(static_cast<const KeyedStore*>(this)->find(key)); }
@@ -70,9 +69,9 @@ public:
         reindex();
     }
     void Remove(std::string_view key) {
-        auto it = keys_.find(std::string(key));
-        if (it == keys_.end()) platform::com::raise(platform::com::err::InvalidProcedureCall);
-        entries_.erase(entries_.begin() + static_cast<long>(it->second));
+        const std::size_t at = keys_.find(key, keyAt());
+        if (at == platform::com::NameIndex::npos) platform::com::raise(platform::com::err::InvalidProcedureCall);
+        entries_.erase(entries_.begin() + static_cast<long>(at));
         reindex();
     }
     void Clear() {
@@ -88,11 +87,16 @@ private:
     void reindex() {
         keys_.clear();
         for (std::size_t i = 0; i < entries_.size(); ++i)
-            if (entries_[i].key) keys_.emplace(*entries_[i].key, i);
+            if (entries_[i].key) keys_.insert(*entries_[i].key, i, keyAt());
     }
 
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t, platform::com::NoCaseHash, platform::com::NoCaseEqual> keys_;
+    // The keys' places, read through the entries (a set of many members keeps no second copy of
+    // each key, nor one allocation per key).
+    auto keyAt() const {
+        return [this](std::size_t i) -> std::string_view { return *entries_[i].key; };
+    }
+    platform::com::NameIndex keys_;
 };
 
 }  // namespace scrivane

@@ -11,9 +11,11 @@ std::string CSet::KeyOf(const SetMember& member) {
 
 void CSet::Add(const SetMember& member) {
     try {
-        store_.Add(member, KeyOf(member));
+        std::string key = KeyOf(member);
+        // Adding a member twice keeps the first (asked first: sets often see a name many times).
+        if (!key.empty() && store_.hasKey(key)) return;
+        store_.Add(member, key);
     } catch (...) {
-        // Adding a member twice keeps the first.
     }
 }
 
@@ -52,16 +54,22 @@ void CSet::Subtract(const CSet& other) {
 }
 
 void CSet::Intersect(const CSet& other) {
-    try {
-        long i = 1;
-        while (i <= Count()) {
-            if (!other.Item(*Item(i)))
-                Remove(i);
-            else
-                ++i;
+    // The kept members are gathered into a new store, since removing them one at a time moves
+    // every later member each time. A failure while deciding keeps that member and those after
+    // it, as when the removals stop there.
+    KeyedStore<SetMember> kept;
+    bool failed = false;
+    for (const auto& e : store_) {
+        if (!failed) {
+            try {
+                if (!other.Item(e.item)) continue;
+            } catch (...) {
+                failed = true;
+            }
         }
-    } catch (...) {
+        kept.Add(e.item, e.key.value_or(std::string()));
     }
+    store_ = std::move(kept);
 }
 
 void CSet::Union(const CSet& other) {

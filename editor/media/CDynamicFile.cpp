@@ -353,7 +353,8 @@ std::int16_t CDynamicFile::LocalCopy(const std::string& sourcePath) {
     std::error_code ec;
     fs::create_directories(to.parent_path(), ec);
 
-    auto temp = platform::win32::createTempFile(to.parent_path(), "." + to.filename().string() + ".part-", "");
+    auto temp = platform::win32::createTempFile(to.parent_path(),
+                                                 platform::win32::workFilePrefix(to.filename().string(), 16), "");
     if (!temp) return -1;
     bool ok = false;
     {

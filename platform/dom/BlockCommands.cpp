@@ -6,6 +6,7 @@
 // ("Normal", "Heading 1", "Formatted", ...) or tags ("<H1>").
 #include <algorithm>
 
+#include "platform/dom/BlockEdit.h"
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
@@ -15,6 +16,47 @@
 
 namespace platform::dom {
 namespace com = platform::com;
+
+bool isList(const Node* n) {
+    if (!n || !n->isElement()) return false;
+    auto* e = static_cast<const Element*>(n);
+    return e->is("ol") || e->is("ul") || e->is("dir") || e->is("menu");
+}
+
+Element* listOf(Element* li) {
+    Element* parent = li ? li->parentElement() : nullptr;
+    return isList(parent) ? parent : nullptr;
+}
+
+Element* liftListItems(Document& d, Element* first, Element* last) {
+    Element* list = listOf(first);
+    if (!list) return nullptr;
+    NodePtr keepList = list->shared_from_this();
+    ElementPtr after = splitAt(*list, pointAfter(*last));
+    ElementPtr middle = splitAt(*list, pointBefore(*first));
+    if (after && !after->hasChildNodes()) after->remove();
+    if (!list->hasChildNodes()) list->remove();
+    if (!middle) return nullptr;
+    Node* outer = middle->parentNode();
+    const std::size_t begin = middle->indexInParent();
+    const std::size_t count = middle->childNodes().size();
+    unwrap(*middle);
+    if (isList(outer)) return count ? static_cast<Element*>(outer->childNodes()[begin].get()) : nullptr;
+    auto* parentLi = outer->isElement() && static_cast<Element*>(outer)->is("li") ? static_cast<Element*>(outer)
+                                                                                  : nullptr;
+    std::vector<NodePtr> items;
+    for (std::size_t i = begin; i < begin + count; ++i) {
+        auto* li = static_cast<Element*>(outer->childNodes()[i].get());
+        items.push_back(renameElement(d, *li, parentLi ? "li" : "p")->shared_from_this());
+    }
+    if (items.empty()) return nullptr;
+    if (!parentLi || !parentLi->parentNode()) return static_cast<Element*>(items.front().get());
+    outer->moveChildrenTo(begin + count, *items.back());
+    Node* next = parentLi->nextSibling();
+    for (auto& item : items) parentLi->parentNode()->insertBefore(item, next);
+    return static_cast<Element*>(items.front().get());
+}
+
 namespace {
 
 Element* firstParagraph(Range& r) {
@@ -58,49 +100,6 @@ bool alignIs(Range& r, const char* align) {
     return a == align;
 }
 
-bool isList(const Node* n) {
-    if (!n || !n->isElement()) return false;
-    auto* e = static_cast<const Element*>(n);
-    return e->is("ol") || e->is("ul") || e->is("dir") || e->is("menu");
-}
-
-Element* listOf(Element* li) {
-    Element* parent = li ? li->parentElement() : nullptr;
-    return isList(parent) ? parent : nullptr;
-}
-
-// The neighbouring items from `first` to `last` of one list leave it, the list split once around
-// them (once per run, not per item: splitting for each item would move the rest of the list each
-// time). Each becomes a P; in a list nested in an item they become items after that item, in
-// their order, with what followed them in that item nested under the last; in a list nested
-// directly in a list they stay items of the outer list.
-void liftListItems(Document& d, Element* first, Element* last) {
-    Element* list = listOf(first);
-    if (!list) return;
-    NodePtr keepList = list->shared_from_this();
-    ElementPtr after = splitAt(*list, pointAfter(*last));
-    ElementPtr middle = splitAt(*list, pointBefore(*first));
-    if (after && !after->hasChildNodes()) after->remove();
-    if (!list->hasChildNodes()) list->remove();
-    if (!middle) return;
-    Node* outer = middle->parentNode();
-    const std::size_t begin = middle->indexInParent();
-    const std::size_t count = middle->childNodes().size();
-    unwrap(*middle);
-    if (isList(outer)) return;
-    auto* parentLi = outer->isElement() && static_cast<Element*>(outer)->is("li") ? static_cast<Element*>(outer)
-                                                                                  : nullptr;
-    std::vector<NodePtr> items;
-    for (std::size_t i = begin; i < begin + count; ++i) {
-        auto* li = static_cast<Element*>(outer->childNodes()[i].get());
-        items.push_back(renameElement(d, *li, parentLi ? "li" : "p")->shared_from_this());
-    }
-    if (!parentLi || !parentLi->parentNode()) return;
-    outer->moveChildrenTo(begin + count, *items.back());
-    Node* next = parentLi->nextSibling();
-    for (auto& item : items) parentLi->parentNode()->insertBefore(item, next);
-}
-
 // From paragraphs[i], a list item, to the last of the neighbouring items that follow it.
 std::size_t runOfItems(const std::vector<Element*>& paragraphs, std::size_t i) {
     while (i + 1 < paragraphs.size() && paragraphs[i + 1]->is("li") &&
@@ -109,6 +108,10 @@ std::size_t runOfItems(const std::vector<Element*>& paragraphs, std::size_t i) {
     return i;
 }
 
+// The blocks the range touches become items of lists of `tag`, in their order: neighbouring
+// paragraphs make one list, and join a list of the selection that they stand next to (a list of
+// another kind is made one of `tag` first); lists that were already there stay lists of their
+// own. When every block is already an item of such a list, the items leave their lists instead.
 void makeList(Document& d, Range& r, const std::string& tag) {
     auto paragraphs = paragraphsOf(d, r);
     if (paragraphs.empty()) return;
@@ -123,28 +126,43 @@ void makeList(Document& d, Range& r, const std::string& tag) {
         }
         return;
     }
-    std::vector<Element*> otherLists;
-    for (Element* p : paragraphs)
-        if (p->is("li") && listOf(p) && !listOf(p)->is(tag) &&
-            std::find(otherLists.begin(), otherLists.end(), listOf(p)) == otherLists.end())
-            otherLists.push_back(listOf(p));
-    // A list renamed goes and a new one takes its place; a paragraph that was such a list is
-    // kept alive and passed over.
-    std::vector<NodePtr> held;
-    for (Element* p : paragraphs) held.push_back(p->shared_from_this());
-    for (Element* l : otherLists) renameElement(d, *l, tag);
-    auto list = d.createElement(tag);
-    bool placed = false;
+    // The units in document order: a paragraph, or the list an item of the selection stands in
+    // (once, and not when it lies inside the unit before it).
+    std::vector<NodePtr> units;
     for (Element* p : paragraphs) {
-        if (p->is("li") || !d.contains(p)) continue;
-        if (!placed) {
-            p->parentNode()->insertBefore(list, p);
-            placed = true;
+        Element* unit = p->is("li") && listOf(p) ? listOf(p) : p;
+        if (!units.empty() && units.back()->contains(unit)) continue;
+        units.push_back(unit->shared_from_this());
+    }
+    Element* target = nullptr;  // the list the next unit joins when it stands right after it
+    bool targetIsNew = false;
+    for (NodePtr& held : units) {
+        auto* unit = static_cast<Element*>(held.get());
+        if (!d.contains(unit)) continue;
+        const bool next = target && unit->previousSibling() == target;
+        if (isList(unit)) {
+            if (!unit->is(tag)) unit = renameElement(d, *unit, tag);
+            if (next && targetIsNew) {
+                // The paragraphs made into a list just before it become its first items.
+                Node* first = unit->firstChild();
+                NodePtr keep = first ? first->self() : nullptr;
+                while (target->hasChildNodes()) unit->insertBefore(target->childNodes().front(), first);
+                target->remove();
+            }
+            target = unit;
+            targetIsNew = false;
+            continue;
+        }
+        if (!next) {
+            auto list = d.createElement(tag);
+            unit->parentNode()->insertBefore(list, unit);
+            target = list.get();
+            targetIsNew = true;
         }
         auto li = d.createElement("li");
-        list->appendChild(li);
-        p->moveChildrenTo(0, *li);
-        p->remove();
+        target->appendChild(li);
+        unit->moveChildrenTo(0, *li);
+        unit->remove();
     }
 }
 

@@ -95,6 +95,10 @@ public:
 
     // Raised after every change of the tree or of an attribute (never for a tree outside it).
     platform::com::EventSource<> changed;
+    // Asked for a range to be brought into sight (a text range's scrollIntoView), its top at the
+    // top of the window when the flag is set; a view of the document does it, the model has no
+    // window of its own.
+    platform::com::EventSource<const Range&, bool> scrollRequested;
     // Grows with every such change (batched ones too) and every reading of the document: markup
     // written at one count is still the document's while the count stays.
     std::uint64_t changeCount() const { return changeCount_; }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/EditingKeys.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/PromptCommands.h"
 #include "platform/dom/RangeEdit.h"
@@ -148,6 +149,7 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
     redo_.clear();
     typing_ = false;
     dirty_ = false;
+    ++documentsSet_;
     DocumentComplete.raise();
     StateChanged.raise();
 }
@@ -507,38 +509,55 @@ void EditingComponent::typeText(std::string_view text) {
 
 void EditingComponent::pressKey(KeyEvent key) {
     onkeydown.raise(key);
-    if (key.returnValue && !browseMode_) {
-        Document& d = *document_;
-        Range& r = d.selection().range();
-        if (key.keyCode == 13) {
-            typing_ = false;
-            takeOutside();
-            SelectionPlace before = selectionPlace();
-            if (key.shiftKey) {
-                deleteContents(r);
-                auto br = d.createElement("br");
-                BoundaryPoint after = insertNodesAt(r.start, {br});
-                d.selection().setRange(after, after);
-            } else {
-                d.execCommand("InsertParagraph");
-            }
-            keepStep(std::move(before));
-        } else if (key.keyCode == 8 || key.keyCode == 46) {
-            typing_ = false;
-            if (key.keyCode == 8 && r.collapsed() && d.selection().kind() != SelectionType::Control && d.body()) {
-                BoundaryPoint s = r.start;
-                if (stepBackward(s, *d.body())) d.selection().setRange(s, r.end);
-            }
-            if (d.queryCommandEnabled("Delete")) {
-                takeOutside();
-                SelectionPlace before = selectionPlace();
-                d.execCommand("Delete");
-                keepStep(std::move(before));
-            }
-        }
-    }
+    if (key.returnValue && !browseMode_) editingKey(key);
     onkeyup.raise(key);
     StateChanged.raise();
+}
+
+void EditingComponent::typeKey(KeyEvent key, std::string_view text) {
+    onkeydown.raise(key);
+    if (key.returnValue) typeText(text);
+    onkeyup.raise(key);
+    StateChanged.raise();
+}
+
+void EditingComponent::editingKey(const KeyEvent& key) {
+    Document& d = *document_;
+    const bool plain = !key.ctrlKey && !key.altKey;
+    if (key.ctrlKey && !key.altKey) {
+        // The component's own command keys.
+        std::int32_t id = 0;
+        switch (key.keyCode) {
+        case 'Z': id = key.shiftKey ? decmd::Redo : decmd::Undo; break;
+        case 'Y': id = key.shiftKey ? 0 : decmd::Redo; break;
+        case 'A': id = key.shiftKey ? 0 : decmd::SelectAll; break;
+        case 'B': id = key.shiftKey ? 0 : decmd::Bold; break;
+        case 'I': id = key.shiftKey ? 0 : decmd::Italic; break;
+        case 'U': id = key.shiftKey ? 0 : decmd::Underline; break;
+        default: break;
+        }
+        if (id) ExecCommand(id);
+        return;
+    }
+    std::function<bool()> run;
+    switch (key.keyCode) {
+    case 13: run = [&] { return keys::enter(d, key.shiftKey); }; break;
+    case 8:
+        if (plain) run = [&] { return keys::backspace(d); };
+        break;
+    case 46:
+        if (plain) run = [&] { return keys::deleteForward(d); };
+        break;
+    case 9:
+        if (plain) run = [&] { return keys::tab(d, key.shiftKey); };
+        break;
+    default: break;
+    }
+    if (!run) return;
+    typing_ = false;
+    takeOutside();
+    SelectionPlace before = selectionPlace();
+    if (!run() || !keepStep(std::move(before))) takeOutside();
 }
 
 void EditingComponent::click(const ElementPtr& element, bool doubleClick) {

@@ -128,10 +128,15 @@ public:
     std::int32_t QueryStatus(std::int32_t id);
 
     // The user's actions, from the editing view or a test: typed text at the selection (one undo
-    // step per run of typing), a key (raises onkeydown, then handles Enter, Backspace and Delete
-    // unless returnValue was cleared, then onkeyup), a click on an element and a context menu.
+    // step per run of typing), a key (raises onkeydown, then, unless returnValue was cleared,
+    // runs the editing keys of EditingKeys.h - Enter, Backspace, Delete, Tab - each one undo step,
+    // or the command keys Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y (undo, redo), Ctrl+A, Ctrl+B,
+    // Ctrl+I, Ctrl+U; then raises onkeyup), a click on an element and a context menu.
     void typeText(std::string_view text);
     void pressKey(KeyEvent key);
+    // A key that types the text: onkeydown, then the typing unless returnValue was cleared, then
+    // onkeyup.
+    void typeKey(KeyEvent key, std::string_view text);
     void click(const ElementPtr& element, bool doubleClick = false);
     void contextMenu(std::int32_t x, std::int32_t y);
     // The editing view gained or lost the input focus.
@@ -146,6 +151,9 @@ public:
     // The host's dialogs (it keeps them alive while they are set); nothing by default.
     void setPrompts(EditingPrompts* prompts) { prompts_ = prompts; }
     EditingPrompts* prompts() const { return prompts_; }
+
+    // Counts the documents set or loaded: a view shows a new one from its top.
+    std::uint64_t DocumentsSet() const { return documentsSet_; }
 
     bool canUndo() const { return !undo_.empty(); }
     bool canRedo() const { return !redo_.empty(); }
@@ -196,6 +204,7 @@ private:
     // Runs a command that asks through the prompts; false for any other.
     bool runPrompt(std::int32_t id, const platform::com::Variant& argument);
     bool allowedReadOnly(std::int32_t id) const;
+    void editingKey(const KeyEvent& key);
 
     std::shared_ptr<Document> document_ = Document::create();
     std::string baseURL_;
@@ -211,6 +220,7 @@ private:
     mutable std::string html_;
     mutable bool htmlKept_ = false;
     mutable std::uint64_t htmlAt_ = 0;
+    std::uint64_t documentsSet_ = 0;
     bool typing_ = false;   // the last undo step is a run of typing still going on
     std::vector<std::size_t> typedAt_;  // where that run left the caret
     bool restoring_ = false;

@@ -52,10 +52,10 @@ const Attr* Element::findAttr(std::string_view name) const {
             if (info::sameName(a.name, name)) return &a;
         return nullptr;
     }
-    if (attrIndex_.empty())
-        for (std::size_t i = attrs_.size(); i-- > 0;) attrIndex_[lower(attrs_[i].name)] = i;  // the first wins
-    auto it = attrIndex_.find(lower(name));
-    return it == attrIndex_.end() ? nullptr : &attrs_[it->second];
+    auto nameAt = [this](std::size_t i) -> std::string_view { return attrs_[i].name; };
+    if (attrIndex_.empty()) attrIndex_.insertAll(attrs_.size(), nameAt, [](std::size_t) {});  // the first wins
+    const std::size_t at = attrIndex_.find(name, nameAt);
+    return at == platform::com::NameIndex::npos ? nullptr : &attrs_[at];
 }
 
 Attr* Element::findAttr(std::string_view name) {
@@ -63,7 +63,8 @@ Attr* Element::findAttr(std::string_view name) {
 }
 
 void Element::addAttr(Attr attr) {
-    if (!attrIndex_.empty()) attrIndex_.emplace(lower(attr.name), attrs_.size());
+    if (!attrIndex_.empty())
+        attrIndex_.insert(attr.name, attrs_.size(), [this](std::size_t i) -> std::string_view { return attrs_[i].name; });
     attrs_.push_back(std::move(attr));
 }
 

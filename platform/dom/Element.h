@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/com/NameIndex.h"
 #include "platform/dom/Attr.h"
 #include "platform/dom/Node.h"
 #include "platform/dom/StyleDeclaration.h"
@@ -110,9 +110,9 @@ private:
     bool beyondNesting_ = false;
     bool implied_ = false;
     std::vector<Attr> attrs_;
-    // Lower-case name to place in attrs_, made once an element has many attributes, so that a
-    // lookup does not walk them all; emptied when a removal moves the places.
-    mutable std::unordered_map<std::string, std::size_t> attrIndex_;
+    // The places in attrs_ by name, made once an element has many attributes, so that a lookup
+    // does not walk them all; emptied when a removal moves the places.
+    mutable platform::com::NameIndex attrIndex_;
 };
 
 }  // namespace platform::dom

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "platform/com/NameIndex.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
 #include "platform/dom/ElementInfo.h"
@@ -34,20 +35,46 @@ struct Tag {
     std::vector<Attr> attrs;
     bool selfClosing = false;
 
-    // True the first time a name (in any case) is asked about. A tag with many attributes keeps
-    // the names it holds in a set, so that the check does not grow with their number.
-    bool firstOfItsName(std::string_view attrName) {
-        constexpr std::size_t kSetFrom = 16;
-        if (names.empty() && attrs.size() < kSetFrom) {
-            for (const auto& a : attrs)
-                if (info::sameName(a.name, attrName)) return false;
-            return true;
-        }
-        if (names.empty())
-            for (const auto& a : attrs) names.insert(lower(a.name));
-        return names.insert(lower(attrName)).second;
+    // Of two attributes with one name (in any case) the first stays, as in browsers. While a tag
+    // has few attributes, the last one read goes at once when its name is held already; past
+    // kIndexFrom the rest are checked when the tag is read (finish), all at once through an
+    // index of the names, so that a tag with many costs no more per attribute than one with few.
+    static constexpr std::size_t kIndexFrom = 16;
+    void keepIfFirstOfItsName() {
+        const std::size_t last = attrs.size() - 1;
+        if (last >= kIndexFrom) return;
+        for (std::size_t k = 0; k < last; ++k)
+            if (info::sameName(attrs[k].name, attrs[last].name)) {
+                attrs.pop_back();
+                return;
+            }
     }
-    std::unordered_set<std::string> names;  // filled once the tag has kSetFrom attributes
+    void finish() {
+        if (attrs.size() <= kIndexFrom) return;
+        std::vector<std::size_t> repeats;  // in their order
+        names.insertAll(attrs.size(), [this](std::size_t i) -> std::string_view { return attrs[i].name; },
+                        [&](std::size_t i) { repeats.push_back(i); });
+        if (repeats.empty()) return;
+        std::size_t kept = 0;
+        for (std::size_t r = 0, i = 0; i < attrs.size(); ++i) {
+            if (r < repeats.size() && repeats[r] == i) {
+                ++r;
+                continue;
+            }
+            if (kept != i) attrs[kept] = std::move(attrs[i]);
+            ++kept;
+        }
+        attrs.resize(kept);
+    }
+    // Room for this many attributes in the list and the index, asked once.
+    void expect(std::size_t count) {
+        if (expected) return;
+        expected = true;
+        attrs.reserve(count);
+        names.reserve(count);
+    }
+    platform::com::NameIndex names;
+    bool expected = false;
 };
 
 class Builder {
@@ -172,6 +199,17 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
     std::size_t nameStart = i;
     while (i < n && !isSpace(text[i]) && text[i] != '>' && text[i] != '/') ++i;
     tag.name = std::string(text.substr(nameStart, i - nameStart));
+    const std::size_t attrsStart = i;
+    // A tag with many attributes gets room for the rest once its first ones are read, guessed from
+    // their length and the bytes up to the next ">" (a ">" in a value makes that fewer, and the
+    // list then grows as it must), and never more than one attribute for each 8 bytes.
+    auto guessTheRest = [&] {
+        if (tag.expected || tag.attrs.size() != Tag::kIndexFrom) return;
+        const std::size_t gt = text.find('>', i);
+        if (gt == std::string_view::npos) return;
+        const std::size_t each = std::max<std::size_t>((i - attrsStart) / Tag::kIndexFrom, 8);
+        tag.expect(tag.attrs.size() + (gt - i) / each + 1);
+    };
     auto skipServerBlock = [&](std::size_t at) -> std::size_t {  // at: "<%"; returns after "%>"
         std::size_t e = text.find("%>", at + 2);
         return e == std::string_view::npos ? n : e + 2;
@@ -189,14 +227,16 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
             ++i;
             continue;
         }
-        Attr attr;
+        // Read in its place in the list (a long list is not copied for each attribute).
+        Attr& attr = tag.attrs.emplace_back();
         if (c == '<' && i + 1 < n && text[i + 1] == '%') {
             std::size_t e = skipServerBlock(i);
             if (e > n || text.compare(e - 2, 2, "%>") != 0) return 0;
-            attr.name = std::string(text.substr(i, e - i));
+            attr.name.assign(text.substr(i, e - i));
             attr.quoting = AttrQuoting::Bare;
             i = e;
-            tag.attrs.push_back(std::move(attr));
+            tag.keepIfFirstOfItsName();
+            guessTheRest();
             continue;
         }
         std::size_t s = i;
@@ -205,14 +245,14 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
                !(i > s && text[i] == '<' && i + 1 < n && text[i + 1] == '%'))
             ++i;
         if (i == s) ++i;  // a lone "=": skip it
-        attr.name = std::string(text.substr(s, i - s));
+        attr.name.assign(text.substr(s, i - s));
         std::size_t j = i;
         while (j < n && isSpace(text[j])) ++j;
         if (j < n && text[j] == '=') {
             j++;
             while (j < n && isSpace(text[j])) ++j;
             if (j >= n) return 0;
-            std::string raw;
+            std::string_view raw;
             if (text[j] == '"' || text[j] == '\'') {
                 char q = text[j++];
                 std::size_t v = j;
@@ -221,7 +261,7 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
                     else ++j;
                 }
                 if (j >= n) return 0;
-                raw = std::string(text.substr(v, j - v));
+                raw = text.substr(v, j - v);
                 ++j;
                 attr.quoting = AttrQuoting::Quoted;
             } else {
@@ -234,7 +274,7 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
                 if (j < n && text[j] == '>' && j > v && text[j - 1] == '/' && !info::isKnown(lower(tag.name))) {
                     --j;
                 }
-                raw = std::string(text.substr(v, j - v));
+                raw = text.substr(v, j - v);
                 attr.quoting = AttrQuoting::Unquoted;
             }
             entities::decodeInto(attr.value, raw, true);
@@ -242,9 +282,12 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
         } else {
             attr.quoting = AttrQuoting::Bare;
         }
-        if (attr.name.empty() || attr.name == "=") continue;
-        // The first of two attributes with one name wins, as in browsers.
-        if (tag.firstOfItsName(attr.name)) tag.attrs.push_back(std::move(attr));
+        if (attr.name.empty() || attr.name == "=") {
+            tag.attrs.pop_back();
+            continue;
+        }
+        tag.keepIfFirstOfItsName();
+        guessTheRest();
     }
 }
 
@@ -424,7 +467,8 @@ void Builder::placeElement(Tag& tag, std::string_view text, std::size_t& pos) {
     std::string name = lower(tag.name);
     bool known = info::isKnown(name);
     auto element = doc_.createElement(tag.name);
-    for (auto& a : tag.attrs) element->setAttribute(std::move(a));
+    // One name once each already (Tag::finish): the new element takes them as they stand.
+    element->setAttributes(std::move(tag.attrs));
     appendNode(element);
     if (known && info::isRawText(name)) {
         readRawText(*element, text, pos);
@@ -542,6 +586,7 @@ void Builder::run(std::string_view text) {
         } else if (isLetter(c)) {
             Tag tag;
             std::size_t end = parseTag(text, lt, tag);
+            if (end != 0) tag.finish();
             if (end == 0) {
                 pendingText.append(text.substr(lt));
                 pos = n;
@@ -579,6 +624,7 @@ std::string HtmlReader::cleanInput(std::string_view html) {
 }
 
 void HtmlReader::readDocument(Document& document, std::string_view html) {
+    // A copy: the text may be the document's own, which goes before the new tree is built.
     std::string text = cleanInput(html);
     Document::Batch batch(document);
     while (Node* c = document.lastChild()) document.removeChild(c);

@@ -1,6 +1,8 @@
 // HtmlWriter.cpp - markup in the old browser's form (rules in HtmlWriter.h).
 #include "platform/dom/HtmlWriter.h"
 
+#include <algorithm>
+
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
 

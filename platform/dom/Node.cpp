@@ -19,7 +19,7 @@ Element* Node::parentElement() const {
     return parent_ && parent_->isElement() ? static_cast<Element*>(parent_) : nullptr;
 }
 
-std::size_t Node::indexInParent() const { return parent_ ? index_ : 0; }
+std::size_t Node::indexInParent() const { return parent_ ? parent_->children_.indexOfSlot(slot_) : 0; }
 
 Node* Node::previousSibling() const {
     if (!parent_) return nullptr;
@@ -68,9 +68,8 @@ NodePtr Node::insertBefore(NodePtr node, Node* ref) {
                                                  : document_.lock();
     if (document && node->document_.lock() != document) node->adoptTree(document);
     std::size_t index = ref ? ref->indexInParent() : children_.size();
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), node);
+    children_.insert(index, node);
     node->parent_ = this;
-    for (std::size_t i = index; i < children_.size(); ++i) children_[i]->index_ = i;
     notifyInserted(*this, index);
     return node;
 }
@@ -85,9 +84,8 @@ NodePtr Node::detach(Node* child, bool moving) {
     std::size_t index = child->indexInParent();
     NodePtr keep = children_[index];
     notifyRemoving(*this, index, *child, moving);
-    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
+    children_.erase(index);
     keep->parent_ = nullptr;
-    for (std::size_t i = index; i < children_.size(); ++i) children_[i]->index_ = i;
     return keep;
 }
 
@@ -105,10 +103,9 @@ NodePtr Node::replaceChild(NodePtr node, Node* child) {
     auto document = type_ == NodeType::Document ? std::static_pointer_cast<Document>(shared_from_this())
                                                  : document_.lock();
     if (document && node->document_.lock() != document) node->adoptTree(document);
-    const std::size_t index = child->index_;
+    const std::size_t index = child->indexInParent();
     node->parent_ = this;
-    node->index_ = index;
-    children_[index] = node;
+    children_.replace(index, node);
     notifyInserted(*this, index);
     notifyRemoving(*this, index + 1, *child, false);
     child->parent_ = nullptr;
@@ -120,53 +117,18 @@ void Node::remove() {
 }
 
 void Node::moveChildrenTo(std::size_t first, Node& to) {
-    if (first >= children_.size() || &to == this) return;
-    if (contains(&to)) {
-        // Into its own subtree: appendChild refuses the child that holds `to`, as it should.
-        while (children_.size() > first) to.appendChild(children_[first]);
-        return;
-    }
-    auto begin = children_.begin() + static_cast<std::ptrdiff_t>(first);
-    std::vector<NodePtr> moved(std::make_move_iterator(begin), std::make_move_iterator(children_.end()));
-    children_.erase(begin, children_.end());
-    const std::size_t base = to.children_.size();
-    auto document = to.type_ == NodeType::Document ? std::static_pointer_cast<Document>(to.shared_from_this())
-                                                   : to.document_.lock();
-    for (auto& child : moved) {
-        if (document && child->document_.lock() != document) child->adoptTree(document);
-        child->parent_ = &to;
-        child->index_ = to.children_.size();
-        to.children_.push_back(child);
-    }
-    // The notifications of each move in turn. Appending at the end shifts neither this node nor
-    // `to` (outside the moved nodes), so their paths, and the indices the ranges and logs are
-    // told, are those the moves one by one would give.
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        notifyRemoving(*this, first, *moved[i], true);
-        notifyInserted(to, base + i);
-    }
+    if (&to == this) return;
+    // One at a time: the child list takes each where it took the one before, at no cost that
+    // grows with the children (ChildList.h). Into its own subtree, appendChild refuses the child
+    // that holds `to`, as it should.
+    while (children_.size() > first) to.appendChild(children_[first]);
 }
 
 void Node::replaceByChildren() {
     Node* parent = parent_;
     if (!parent) return;
     NodePtr keep = shared_from_this();
-    const std::size_t begin = index_;
-    std::vector<NodePtr> moved = std::move(children_);
-    children_.clear();
-    auto at = parent->children_.begin() + static_cast<std::ptrdiff_t>(begin);
-    parent->children_.insert(at, moved.begin(), moved.end());
-    for (std::size_t i = begin; i < parent->children_.size(); ++i) parent->children_[i]->index_ = i;
-    for (auto& child : moved) child->parent_ = parent;
-    // The notifications of each move in turn: this node stands after the children moved so far,
-    // so its path, which the logs are told, is the one it had at that step.
-    const std::size_t end = index_;
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        index_ = begin + i;
-        notifyRemoving(*this, 0, *moved[i], true);
-        notifyInserted(*parent, begin + i);
-    }
-    index_ = end;
+    while (!children_.empty()) parent->insertBefore(children_.front(), this);
     parent->detach(this, false);
 }
 
@@ -183,8 +145,7 @@ NodePtr Node::cloneNode(bool deep) const {
         for (const auto& child : children_) {
             NodePtr c = child->cloneNode(true);
             c->parent_ = copy.get();
-            c->index_ = copy->children_.size();
-            copy->children_.push_back(std::move(c));
+            copy->children_.insert(copy->children_.size(), std::move(c));
         }
     return copy;
 }

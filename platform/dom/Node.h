@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dom/ChildList.h"
+
 namespace platform::dom {
 
 class Document;
@@ -49,7 +51,7 @@ public:
     // The document the node was made for; null once that document is gone.
     std::shared_ptr<Document> ownerDocument() const { return document_.lock(); }
 
-    const std::vector<NodePtr>& childNodes() const { return children_; }
+    const ChildList& childNodes() const { return children_; }
     bool hasChildNodes() const { return !children_.empty(); }
     Node* firstChild() const { return children_.empty() ? nullptr : children_.front().get(); }
     Node* lastChild() const { return children_.empty() ? nullptr : children_.back().get(); }
@@ -72,13 +74,10 @@ public:
     NodePtr replaceChild(NodePtr node, Node* child);
     // Takes the node out of its parent (nothing without a parent).
     void remove();
-    // Moves the children from `first` on to the end of `to`, in order: the same tree and the same
-    // notifications as appending each in turn, but in time linear in the children, where one at a
-    // time would shift the rest of both lists for each.
+    // Moves the children from `first` on to the end of `to`, in order, as appending each in turn.
     void moveChildrenTo(std::size_t first, Node& to);
-    // The children take this node's place in its parent and the node leaves it: the same tree and
-    // notifications as moving each before it in turn and then removing it, in time linear in the
-    // children and the parent's children.
+    // The children take this node's place in its parent and the node leaves it, as moving each
+    // before it in turn and then removing it.
     void replaceByChildren();
 
     // True for the node itself and every descendant.
@@ -104,14 +103,17 @@ protected:
 
 private:
     friend class Document;
+    friend class ChildList;
     NodePtr detach(Node* child, bool moving);
     // Makes `document` the owner of this node and its descendants.
     void adoptTree(const std::shared_ptr<Document>& document);
     NodeType type_;
     Node* parent_ = nullptr;
-    std::size_t index_ = 0;  // position among the parent's children, kept by insert and remove
+    std::size_t slot_ = 0;  // where the parent's child list holds the node, kept by that list
     std::weak_ptr<Document> document_;
-    std::vector<NodePtr> children_;
+    // Kept in a gap buffer, so that a change next to the last one costs the same on a page of any
+    // size (ChildList.h).
+    ChildList children_;
 };
 
 }  // namespace platform::dom

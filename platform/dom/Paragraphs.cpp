@@ -2,6 +2,7 @@
 #include "platform/dom/Paragraphs.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
@@ -65,11 +66,20 @@ Element* paragraphOf(Node* node) {
 std::vector<Element*> paragraphsOf(Document& document, Range& range) {
     std::vector<Node*> anchors;
     if (!range.collapsed()) {
+        // From the node that holds the start to the first node past the end: the rest of a long
+        // page lies outside the range.
         Node* common = range.commonAncestor();
-        for (Node* n = common; n; n = n->nextInTree(common))
+        Node* first = range.start.node.get();
+        if (!first->isText() && range.start.offset < first->childNodes().size())
+            first = first->childNodes()[range.start.offset].get();
+        else if (!first->isText() && first->hasChildNodes())
+            first = first->nextSkippingChildren(common);
+        for (Node* n = first; n && common && common->contains(n); n = n->nextInTree(common)) {
+            if (comparePoints(pointBefore(*n), range.end) >= 0) break;
             if (n->isText() && isShownText(*n) && range.intersectsNode(*n)) anchors.push_back(n);
             else if (n->isElement() && static_cast<Element*>(n)->is("img") && range.intersectsNode(*n))
                 anchors.push_back(n);
+        }
     }
     if (anchors.empty()) {
         Node* n = range.start.node.get();
@@ -77,6 +87,7 @@ std::vector<Element*> paragraphsOf(Document& document, Range& range) {
         anchors.push_back(n);
     }
     std::vector<Element*> out;
+    std::unordered_set<Element*> seen;
     for (Node* a : anchors) {
         Element* p = paragraphOf(a);
         if (!p) {
@@ -93,7 +104,7 @@ std::vector<Element*> paragraphsOf(Document& document, Range& range) {
                 p = wrapRun(document, a);
             }
         }
-        if (p && std::find(out.begin(), out.end(), p) == out.end()) out.push_back(p);
+        if (p && seen.insert(p).second) out.push_back(p);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/com/NameIndex.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/vb/Conversions.h"
@@ -160,15 +161,17 @@ bool runProperties(Document& d, EditingPrompts& prompts) {
         ElementPrompt request;
         request.tagName = object->tagName();
         for (const auto& a : object->attributes()) request.attributes.emplace_back(a.name, a.value);
-        const auto before = request.attributes;
         if (!prompts.element(request)) return false;
         Document::Batch batch(d);
-        for (const auto& attribute : before) {
-            const std::string& name = attribute.first;  // a named local: lambdas cannot capture bindings everywhere
-            const bool kept = std::any_of(request.attributes.begin(), request.attributes.end(),
-                                          [&](const auto& a) { return a.first == name; });
-            if (!kept) object->removeAttribute(name);
-        }
+        // The attributes the dialog no longer names go, all at once: one by one, or with a walk
+        // of the dialog's list for each, an element of many attributes costs their number squared.
+        auto nameAt = [&](std::size_t i) -> std::string_view { return request.attributes[i].first; };
+        com::ExactNameIndex named;
+        for (std::size_t i = 0; i < request.attributes.size(); ++i) named.insert(request.attributes[i].first, i, nameAt);
+        std::vector<Attr> kept;
+        for (const auto& a : object->attributes())
+            if (named.find(a.name, nameAt) != com::ExactNameIndex::npos) kept.push_back(a);
+        if (kept.size() != object->attributes().size()) object->setAttributes(std::move(kept));
         for (const auto& [name, value] : request.attributes)
             if (!name.empty()) object->setAttribute(name, value);
         return true;

@@ -4,6 +4,7 @@
 #include "platform/com/ComError.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DocumentCommands.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/TextRange.h"
 
@@ -116,11 +117,44 @@ void Selection::reset() {
     set.raise();
 }
 
+namespace {
+
+bool isBlockChild(const Node* n) {
+    return n && n->isElement() && info::isBlock(static_cast<const Element*>(n)->localName()) &&
+           !static_cast<const Element*>(n)->is("table") && !static_cast<const Element*>(n)->is("hr");
+}
+
+// A caret between two blocks of the body (or of a cell): what is typed there goes into the block
+// after it, at its start, or into the block before it, at its end, rather than into the body
+// between them.
+void intoBlock(Range& r) {
+    Node* at = r.start.node.get();
+    if (!at || at->isText() || !at->isElement()) return;
+    const auto& children = at->childNodes();
+    const std::size_t i = r.start.offset;
+    Node* after = i < children.size() ? children[i].get() : nullptr;
+    Node* before = i > 0 && i <= children.size() ? children[i - 1].get() : nullptr;
+    if ((after && !isBlockChild(after)) || (before && !isBlockChild(before)) || (!after && !before)) return;
+    for (Node* block = after ? after : before; isBlockChild(block);) {
+        Node* inner = after ? block->firstChild() : block->lastChild();
+        if (!isBlockChild(inner)) {
+            if (inner && inner->isText()) r.start = {inner->self(), after ? 0 : inner->nodeLength()};
+            else r.start = {block->self(), after ? 0 : block->childNodes().size()};
+            r.end = r.start;
+            return;
+        }
+        block = inner;
+    }
+}
+
+}  // namespace
+
 void Selection::typeText(std::string_view text) {
     Document::Batch batch(document_);
     if (!controls_.empty()) clear();
     deleteContents(*range_);
     if (text.empty()) return;
+    if (range_->collapsed()) intoBlock(*range_);
     auto node = document_.createTextNode(std::string(text));
     NodePtr top = node;
     // Pending formats wrap what is typed: innermost last switched on.

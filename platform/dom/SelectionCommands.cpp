@@ -1,6 +1,7 @@
 // SelectionCommands.cpp - SelectAll, Unselect, Delete, Print.
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/EditingKeys.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 
@@ -24,13 +25,9 @@ void registerSelectionCommands(CommandTable& table) {
             d.selection().clear();
             return true;
         }
-        if (r.collapsed()) {
-            // At a caret the character after it goes.
-            BoundaryPoint e = r.start;
-            Element* body = d.body();
-            if (!body || !stepForward(e, *body)) return false;
-            r.end = e;
-        }
+        // At a caret, what Delete removes there: the character after it, or the boundary of the
+        // block it ends.
+        if (r.collapsed()) return keys::deleteAfter(d, r);
         deleteContents(r);
         return true;
     };

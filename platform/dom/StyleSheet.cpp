@@ -50,11 +50,13 @@ void StyleSheet::setDisabled(bool disabled) {
         owner_->removeAttribute("disabled");
         return;
     }
-    // Rebuilt with "disabled" first: the order the old browser wrote.
-    std::vector<Attr> attrs = owner_->attributes();
-    for (const auto& a : attrs) owner_->removeAttribute(a.name);
-    owner_->setBooleanAttribute("disabled", true);
-    for (auto& a : attrs) owner_->setAttribute(a);
+    // Rebuilt with "disabled" first: the order the old browser wrote. All at once, since taking
+    // the attributes off one by one costs each time as much as the whole list.
+    std::vector<Attr> attrs;
+    attrs.reserve(owner_->attributes().size() + 1);
+    attrs.push_back(Attr{"disabled", {}, AttrQuoting::Bare});
+    for (const auto& a : owner_->attributes()) attrs.push_back(a);
+    owner_->setAttributes(std::move(attrs));
 }
 
 std::string StyleSheet::href() const { return owner_->is("link") ? owner_->attribute("href") : styleHref_; }

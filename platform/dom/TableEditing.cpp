@@ -80,6 +80,18 @@ Element* cellOf(Range& range) {
     return cell;
 }
 
+Element* neighbourCell(Element& cell, bool backwards) {
+    Element* table = tableOf(&cell);
+    if (!table) return nullptr;
+    std::vector<Element*> cells;
+    for (Element* row : rowsOf(table))
+        for (Element* c : cellsOfRow(row)) cells.push_back(c);
+    auto at = std::find(cells.begin(), cells.end(), &cell);
+    if (at == cells.end()) return nullptr;
+    if (backwards) return at == cells.begin() ? nullptr : *(at - 1);
+    return at + 1 == cells.end() ? nullptr : *(at + 1);
+}
+
 bool insertRow(Document& d, Range& r) {
     Element* cell = cellOf(r);
     if (!cell) return false;

@@ -18,6 +18,9 @@ class Range;
 namespace table {
 
 Element* cellOf(Range& range);
+// The cell after (before) `cell` in its table, row by row in reading order; null at the table's
+// last (first) cell. Cells of tables nested in it do not count.
+Element* neighbourCell(Element& cell, bool backwards);
 bool insertRow(Document& document, Range& range);
 bool insertColumn(Document& document, Range& range);
 bool insertCell(Document& document, Range& range);

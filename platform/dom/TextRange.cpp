@@ -464,6 +464,8 @@ bool TextRange::expand(std::string_view unit) {
     return changed;
 }
 
+void TextRange::scrollIntoView(bool alignToTop) { document_->scrollRequested.raise(*range_, alignToTop); }
+
 long TextRange::compareEndPoints(std::string_view how, const TextRange& other) const {
     std::string h = lower(how);
     const BoundaryPoint* mine = nullptr;

@@ -55,7 +55,8 @@ public:
     bool isEqual(const TextRange& other) const;
     // The other range lies within this one, ends included.
     bool inRange(const TextRange& other) const;
-    void scrollIntoView(bool alignToTop = true) { (void)alignToTop; }
+    // Asks the document's views to bring the range into sight (Document::scrollRequested).
+    void scrollIntoView(bool alignToTop = true);
 
     bool execCommand(std::string_view name, bool showUI = false, const platform::com::Variant& value = {});
     bool queryCommandEnabled(std::string_view name);

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "platform/net/TransferFiles.h"
+#include "platform/win32/TempFiles.h"
 
 namespace platform::net {
 
@@ -56,6 +57,11 @@ std::string joinPath(const std::vector<std::string>& segments) {
 
 std::string childPath(const std::string& folder, std::string_view name) {
     return (folder == "/" ? std::string() : folder) + "/" + std::string(name);
+}
+
+// Whether "VERB argument" and its CR LF fit in one command line as every server takes it.
+bool fitsCommandLine(std::string_view verb, std::string_view argument) {
+    return verb.size() + 1 + argument.size() + 2 <= FtpClient::kMaxCommandLine;
 }
 
 struct Request {
@@ -168,10 +174,26 @@ struct FtpClient::Impl {
         return r;
     }
 
-    // One request: the common settings, then the caller's, then the transfer and its outcome.
+    // One request: the common settings, then the caller's, then the transfer and its outcome. A
+    // request that failed may leave replies of the server unread on the control connection (a
+    // server answers a line it could not take once at once and again at its end), so the next
+    // request starts on a new connection and never reads a reply meant for another command.
     template <typename Configure>
     FtpResult perform(const std::string& address, Request& req, Configure&& configure) {
         if (!easy) return fail(NetError::Other, "The FTP client could not be set up.");
+        FtpResult r = transfer(address, req, std::forward<Configure>(configure));
+        if (!r.ok()) newConnection();
+        return r;
+    }
+
+    // Closes the kept control connection; the next request connects and logs in again.
+    void newConnection() {
+        if (easy) curl_easy_cleanup(easy);
+        easy = curl_easy_init();
+    }
+
+    template <typename Configure>
+    FtpResult transfer(const std::string& address, Request& req, Configure&& configure) {
         CURL* h = easy;
         curl_easy_reset(h);
         curl_easy_setopt(h, CURLOPT_URL, address.c_str());
@@ -270,6 +292,10 @@ struct FtpClient::Impl {
     FtpResult badName(std::string_view what) const {
         return fail(NetError::BadRequest, "The " + std::string(what) + " is not a plain name of a file or folder.");
     }
+    FtpResult tooLong(std::string_view what) const {
+        return fail(NetError::BadRequest, "The " + std::string(what) + " is too long to be sent in an FTP command (at most " +
+                                              std::to_string(kMaxCommandLine) + " bytes with the command).");
+    }
 
     // A command on the current folder's address without a transfer.
     FtpResult command(const std::string& folder, const std::vector<std::string>& commands) {
@@ -325,6 +351,8 @@ FtpResult FtpClient::changeDirectory(std::string_view path) {
     std::vector<std::string> segments;
     std::string target = path.starts_with("/") ? std::string(path) : impl_->cwd + "/" + std::string(path);
     if (!segmentsOf(target, segments)) return impl_->badName("folder");
+    for (const auto& segment : segments)
+        if (!fitsCommandLine("CWD", segment)) return impl_->tooLong("folder name");
     std::string folder = joinPath(segments);
     FtpResult r = impl_->command(folder, {});
     if (r.ok()) impl_->cwd = folder;
@@ -334,13 +362,17 @@ FtpResult FtpClient::changeDirectory(std::string_view path) {
 FtpResult FtpClient::makeDirectory(std::string_view name) {
     if (!impl_->open) return impl_->notOpen();
     if (!isPlainName(name)) return impl_->badName("folder");
-    return impl_->command(impl_->cwd, {"MKD " + childPath(impl_->cwd, name)});
+    const std::string path = childPath(impl_->cwd, name);
+    if (!fitsCommandLine("MKD", path)) return impl_->tooLong("folder name");
+    return impl_->command(impl_->cwd, {"MKD " + path});
 }
 
 FtpResult FtpClient::removeFile(std::string_view name) {
     if (!impl_->open) return impl_->notOpen();
     if (!isPlainName(name)) return impl_->badName("file");
-    return impl_->command(impl_->cwd, {"DELE " + childPath(impl_->cwd, name)});
+    const std::string path = childPath(impl_->cwd, name);
+    if (!fitsCommandLine("DELE", path)) return impl_->tooLong("file name");
+    return impl_->command(impl_->cwd, {"DELE " + path});
 }
 
 FtpResult FtpClient::listNames(std::vector<std::string>& names) {
@@ -368,6 +400,7 @@ FtpResult FtpClient::download(std::string_view name, const std::string& localPat
                               const FtpProgress& progress) {
     if (!impl_->open) return impl_->notOpen();
     if (!isPlainName(name)) return impl_->badName("file");
+    if (!fitsCommandLine("RETR", name)) return impl_->tooLong("file name");
     detail::WholeFile file;
     std::string why;
     if (!file.open(localPath, why)) return impl_->fail(NetError::FileWrite, why);
@@ -385,11 +418,14 @@ FtpResult FtpClient::upload(const std::string& localPath, std::string_view name,
                             const FtpProgress& progress) {
     if (!impl_->open) return impl_->notOpen();
     if (!isPlainName(name)) return impl_->badName("file");
+    const std::string folder = impl_->cwd;
+    const std::string temp = platform::win32::workFilePrefix(name, 12) + randomSuffix();
+    // The longest lines of an upload name the work file and the file by their whole paths.
+    if (!fitsCommandLine("RNFR", childPath(folder, temp)) || !fitsCommandLine("RNTO", childPath(folder, name)))
+        return impl_->tooLong("file name");
     detail::FileSource source;
     std::string why;
     if (!source.open(localPath, why)) return impl_->fail(NetError::FileRead, why);
-    const std::string folder = impl_->cwd;
-    const std::string temp = "." + std::string(name) + ".part-" + randomSuffix();
     Request req;
     req.source = &source;
     req.progress = &progress;

@@ -9,7 +9,8 @@
 //
 // Names and folders are checked before anything is sent: a name is one path segment (not empty,
 // not "." or "..", no "/", "\", NUL, CR or LF), so no request can leave the folder it names or add
-// a command line. Transfers are whole or nothing on the receiving side: a download is written to a
+// a command line, and no command it makes is longer than kMaxCommandLine. After a request failed,
+// the next one starts on a new control connection, so a reply is never taken for another command's. Transfers are whole or nothing on the receiving side: a download is written to a
 // temporary file beside the local target that replaces it only when the transfer ended well; an
 // upload goes to a hidden temporary name in the remote folder and is renamed to its name only
 // once the server confirmed the whole file, and is removed again when anything failed (a refused
@@ -88,6 +89,11 @@ public:
 
     // A name that may stand for one path segment in a request.
     static bool isPlainName(std::string_view name);
+
+    // The longest command line sent, CR LF included: the shortest that common servers take
+    // whole. A server may cut a longer line in two and answer twice, so a name or folder whose
+    // command would be longer is refused before anything is sent.
+    static constexpr std::size_t kMaxCommandLine = 512;
 
 private:
     struct Impl;

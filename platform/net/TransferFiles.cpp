@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/com/NoCase.h"
+#include "platform/win32/TempFiles.h"
 
 namespace platform::net::detail {
 
@@ -39,7 +40,7 @@ bool WholeFile::open(const std::string& path, std::string& why) {
         why = "The file to write the reply into has no name.";
         return false;
     }
-    std::string pattern = dir + "/." + name + ".part-XXXXXX";
+    std::string pattern = dir + "/" + platform::win32::workFilePrefix(name, 6) + "XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     fd_ = mkstemp(buf.data());

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/com/EventSource.h"
+#include "platform/ui/EditText.h"
 
 namespace platform::ui {
 
@@ -185,6 +186,13 @@ public:
 
 protected:
     void changed(Prop p) { Changed.raise(p); }
+    // What an edit of the control's edit field did (a text box's, a combo box's): the text
+    // changed (raising `onChange` too), or only the caret moved.
+    void fieldEdited(EditText::Edit edit, platform::com::EventSource<>& onChange) {
+        if (edit == EditText::Edit::Nothing) return;
+        changed(edit == EditText::Edit::Text ? Prop::Text : Prop::Selection);
+        if (edit == EditText::Edit::Text) onChange.raise();
+    }
     // What a control does with a click or a key the user gave it; the default raises OnClick.
     virtual void userClicked() { OnClick.raise(); }
     virtual void keyDown(std::int16_t /*keyCode*/, std::int16_t /*shift*/) {}

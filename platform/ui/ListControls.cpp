@@ -131,35 +131,42 @@ void ComboBox::Text(std::string text) {
         ListIndex(at);
         return;
     }
-    if (text == text_) return;
-    text_ = std::move(text);
+    const long end = static_cast<long>(vb::utf8::length(text));
+    if (!edit_.setText(std::move(text), end)) return;
     changed(Prop::Text);
     OnChange.raise();
 }
 
 void ComboBox::currentChanged() {
-    std::string next = ListIndex() < 0 ? (style_ == ComboStyle::DropdownList ? std::string() : text_)
+    std::string next = ListIndex() < 0 ? (style_ == ComboStyle::DropdownList ? std::string() : edit_.text())
                                        : List(ListIndex());
-    if (next == text_) return;
-    text_ = std::move(next);
+    const long end = static_cast<long>(vb::utf8::length(next));
+    if (next == edit_.text()) return;
+    edit_.setText(std::move(next), end);
     changed(Prop::Text);
 }
 
+void ComboBox::SelStart(long start) {
+    edit_.setSelStart(start);
+    changed(Prop::Selection);
+}
+
+void ComboBox::SelLength(long length) {
+    edit_.setSelLength(length);
+    changed(Prop::Selection);
+}
+
+void ComboBox::SelText(const std::string& text) {
+    if (style_ != ComboStyle::DropdownList)
+        fieldEdited(edit_.replaceSelection(text) ? EditText::Edit::Text : EditText::Edit::Selection, OnChange);
+}
+
+void ComboBox::keyDown(std::int16_t keyCode, std::int16_t) {
+    if (style_ != ComboStyle::DropdownList && keyCode == key::Delete) fieldEdited(edit_.deleteKey(), OnChange);
+}
+
 void ComboBox::keyPressed(std::int16_t keyAscii) {
-    if (style_ == ComboStyle::DropdownList) return;
-    const char32_t c = static_cast<std::uint16_t>(keyAscii);
-    std::string next = text_;
-    if (c == key::Back) {
-        if (next.empty()) return;
-        next.resize(vb::utf8::offsetOf(next, vb::utf8::length(next) - 1));
-    } else if (c < 32) {
-        return;
-    } else {
-        next += vb::utf8::encode(c);
-    }
-    text_ = std::move(next);
-    changed(Prop::Text);
-    OnChange.raise();
+    if (style_ != ComboStyle::DropdownList) fieldEdited(edit_.type(static_cast<std::uint16_t>(keyAscii)), OnChange);
 }
 
 }  // namespace platform::ui

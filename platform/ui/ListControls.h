@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/EditText.h"
 
 namespace platform::ui {
 
@@ -99,10 +100,20 @@ public:
 
     ComboStyle Style() const { return style_; }
     void Style(ComboStyle s) { style_ = s; changed(Prop::Style); }
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const { return edit_.text(); }
     // DropdownList: selects the entry of that text, or raises 383 "'Text' property is read-only"
-    // when there is none. Other styles: sets the edit field (raises OnChange).
+    // when there is none. Other styles: sets the edit field (raises OnChange), the caret at its
+    // end.
     void Text(std::string text);
+
+    // The edit field's selection, as a text box's: what is typed replaces it, Backspace and
+    // Delete remove it or the character before / after the caret.
+    long SelStart() const { return edit_.selStart(); }
+    void SelStart(long start);
+    long SelLength() const { return edit_.selLength(); }
+    void SelLength(long length);
+    std::string SelText() const { return edit_.selText(); }
+    void SelText(const std::string& text);
 
     // The user opens the list (before it shows, so a handler may fill it).
     bool UserDropDown();
@@ -112,11 +123,12 @@ public:
 
 protected:
     void currentChanged() override;
+    void keyDown(std::int16_t keyCode, std::int16_t shift) override;
     void keyPressed(std::int16_t keyAscii) override;
 
 private:
     ComboStyle style_ = ComboStyle::DropdownCombo;
-    std::string text_;
+    EditText edit_;
 };
 
 }  // namespace platform::ui

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/EditText.h"
 #include "platform/ui/Label.h"
 
 namespace platform::ui {
@@ -22,7 +23,7 @@ class TextBox : public Control {
 public:
     explicit TextBox(std::string name = {}, int index = -1) : Control(ControlKind::TextBox, std::move(name), index) {}
 
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const { return edit_.text(); }
     void Text(std::string text);
     // The text as shown: one PasswordChar per character when one is set.
     std::string DisplayText() const;
@@ -43,11 +44,11 @@ public:
     void TextAlign(Alignment a) { align_ = a; changed(Prop::Style); }
 
     // Selection; values past the end are clamped to it.
-    long SelStart() const { return selStart_; }
+    long SelStart() const { return edit_.selStart(); }
     void SelStart(long start);
-    long SelLength() const { return selLength_; }
+    long SelLength() const { return edit_.selLength(); }
     void SelLength(long length);
-    std::string SelText() const;
+    std::string SelText() const { return edit_.selText(); }
     // Replaces the selection (in code: Locked and MaxLength do not apply); the caret follows it.
     void SelText(const std::string& text);
 
@@ -58,18 +59,13 @@ protected:
     void keyPressed(std::int16_t keyAscii) override;
 
 private:
-    long length() const;
-    void replaceSelection(const std::string& with);
-
-    std::string text_;
+    EditText edit_;
     long maxLength_ = 0;
     bool locked_ = false;
     std::string passwordChar_;
     bool multiLine_ = false;
     int scrollBars_ = 0;
     Alignment align_ = Alignment::Left;
-    long selStart_ = 0;
-    long selLength_ = 0;
 };
 
 }  // namespace platform::ui

@@ -1,6 +1,7 @@
 // TempFiles.cpp - private temporary folder and exclusive random temporary files.
 #include "platform/win32/TempFiles.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -81,6 +82,16 @@ std::optional<fs::path> createTempFile(const fs::path& folder, std::string_view 
         if (errno != EEXIST) break;
     }
     return std::nullopt;
+}
+
+std::string workFilePrefix(std::string_view name, std::size_t unique) {
+    constexpr std::size_t kLongestName = 255;
+    constexpr std::string_view kPart = ".part-";
+    const std::size_t room = kLongestName > unique + kPart.size() + 1 ? kLongestName - unique - kPart.size() - 1 : 0;
+    std::size_t keep = std::min(name.size(), room);
+    // Never half a character: back off over UTF-8 continuation bytes.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return "." + std::string(name.substr(0, keep)) + std::string(kPart);
 }
 
 }  // namespace platform::win32

@@ -32,4 +32,10 @@ std::optional<std::filesystem::path> createTempFile(const std::filesystem::path&
 // `bytes` random bytes from the system's random source, as lower-case hexadecimal digits.
 std::string randomHex(std::size_t bytes);
 
+// The start of the name of a work file that is written beside the file `name` and takes its name
+// once whole: "." + name + ".part-". The name is shortened (at a character boundary) so that the
+// work file's name, with `unique` more characters after it, stays within 255 bytes, the longest
+// name file systems take: a name near that length is still a name the file can have.
+std::string workFilePrefix(std::string_view name, std::size_t unique);
+
 }  // namespace platform::win32

@@ -10,10 +10,18 @@
 // caller supplies (Access). Whitespace-only text between elements is dropped unless the caller
 // asks to preserve it, as the old parser did by default.
 //
+// Entities declared in the document itself stay references in the tree, and reading the text
+// (text(), attribute values, XPath string functions, a style sheet's value-of) expands them. So
+// that a small document cannot make every read allocate without end, a document whose references
+// would expand to more than kExpansionAllowance bytes and more than kExpansionFactor times its
+// own size is refused: the load fails with err::Expansion and a reason that says so. Every read
+// of the layer is held to it (documents, schemas and the documents a style sheet reads).
+//
 // Validation: given a SchemaCache, the document is validated against every schema in it while
 // it is parsed; the first violation is the parse error, the others are in parseErrors().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +35,10 @@ namespace platform::xml {
 class SchemaCache;
 
 enum class WhiteSpace { Drop, Preserve };
+
+// The bound on entity expansion (see above).
+inline constexpr std::uint64_t kExpansionAllowance = 1'000'000;
+inline constexpr std::uint64_t kExpansionFactor = 5;
 
 struct ParseOptions {
     WhiteSpace whiteSpace = WhiteSpace::Drop;

@@ -32,6 +32,9 @@ inline constexpr std::int32_t ParseBase = static_cast<std::int32_t>(0xC00CE000u)
 // Generic failure (an invalid schema, a namespace that differs from the schema's own, a style
 // sheet that does not compile, a transformation that fails).
 inline constexpr std::int32_t Fail = static_cast<std::int32_t>(0x80004005u);
+// A document whose entity references expand past the layer's bound (Document.h): ParseBase + the
+// library's number for an entity reference loop, as the library itself refuses one.
+inline constexpr std::int32_t Expansion = ParseBase + 89;
 // A resource that is not there or cannot be read.
 inline constexpr std::int32_t NotFound = static_cast<std::int32_t>(0x800C0006u);
 // A resource that the caller did not allow to be read (outside the allowed folder, a network

@@ -22,6 +22,8 @@
 
 namespace platform::xml::detail {
 
+static_assert(err::Expansion == err::ParseBase + XML_ERR_ENTITY_LOOP);
+
 namespace {
 
 // A printf-style message of the libraries appended to `out`; a longer one is cut at 2 KB.
@@ -104,7 +106,12 @@ xmlDocPtr styleLoader(const xmlChar* uri, xmlDictPtr dict, int, void*, xsltLoadT
         return nullptr;
     }
     inputPush(pctxt, in);
-    xmlParseDocument(pctxt);
+    std::optional<ExpansionRefusal> expansion;
+    {
+        ExpansionBound bound(pctxt, bytes->size());
+        xmlParseDocument(pctxt);
+        expansion = bound.check(pctxt->wellFormed ? pctxt->myDoc : nullptr);
+    }
     xmlDocPtr doc = pctxt->myDoc;
     if (!pctxt->wellFormed && doc) {
         xmlFreeDoc(doc);
@@ -112,6 +119,13 @@ xmlDocPtr styleLoader(const xmlChar* uri, xmlDictPtr dict, int, void*, xsltLoadT
     }
     pctxt->myDoc = nullptr;
     xmlFreeParserCtxt(pctxt);
+    if (expansion) {
+        if (doc) xmlFreeDoc(doc);
+        const std::string why = "'" + key + "': " + expansion->reason;
+        scope->refuse(why);
+        xsltGenericError(xsltGenericErrorContext, "%s\n", why.c_str());
+        return nullptr;
+    }
     return doc;
 }
 
@@ -491,6 +505,7 @@ TreeRef parse(const ParseRequest& request) {
 
     xmlDocPtr doc = nullptr;
     bool ok = false;
+    std::optional<ExpansionRefusal> expansion;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (ctxt) {
         xmlCtxtUseOptions(ctxt, safeParseOptions(request.keepBlanks) | (request.forceUtf8 ? XML_PARSE_IGNORE_ENC : 0));
@@ -503,6 +518,8 @@ TreeRef parse(const ParseRequest& request) {
             inputPush(ctxt, in);
             if (request.forceUtf8) xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
             sink.parser = ctxt;
+            // Before the validation's hooks, which pass the parser's calls on to these.
+            ExpansionBound bound(ctxt, bytes.size());
 
             // Validation runs inside the parse, so its errors carry the parser's line and column.
             xmlSchemaValidCtxtPtr vctxt = nullptr;
@@ -524,6 +541,7 @@ TreeRef parse(const ParseRequest& request) {
                 scope.preloadedOnly();
                 xmlParseDocument(ctxt);
             }
+            expansion = bound.check(ctxt->wellFormed ? ctxt->myDoc : nullptr);
             bool valid = true;
             if (plug) {
                 xmlSchemaSAXUnplug(plug);
@@ -551,9 +569,10 @@ TreeRef parse(const ParseRequest& request) {
         }
         xmlFreeParserCtxt(ctxt);
     }
-    if (!ok && doc) {
+    if ((!ok || expansion) && doc) {
         xmlFreeDoc(doc);
         doc = nullptr;
+        ok = false;
     }
 
     auto tree = std::make_shared<Tree>(doc);
@@ -561,6 +580,16 @@ TreeRef parse(const ParseRequest& request) {
     if (isUtf8(bytes)) tree->source = std::string(bytes);
     if (ok) {
         addDeclarationNode(tree->doc, bytes);
+        return tree;
+    }
+    if (expansion) {
+        ErrorSink::Entry e;
+        e.code = XML_ERR_ENTITY_LOOP;
+        e.line = expansion->line;
+        e.message = expansion->reason;
+        ParseError p = makeParseError(e, tree->source, request.url);
+        p.code = err::Expansion;
+        tree->errors.push_back(std::move(p));
         return tree;
     }
     for (auto& e : sink.entries) {

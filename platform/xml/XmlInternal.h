@@ -170,6 +170,40 @@ TreeRef parse(const ParseRequest& request);
 // substitution, no DTD loading, no XInclude.
 int safeParseOptions(bool keepBlanks);
 
+// Why a document was refused for what its entities expand to, and the line where they went past
+// the bound.
+struct ExpansionRefusal {
+    std::string reason;
+    int line = 0;
+};
+
+// The bound of Document.h on what one document's entities expand to (kExpansionAllowance, or
+// kExpansionFactor times the source's size), for one parse on this thread. Made before the parse,
+// it counts the parameter entities the parser expands in the declarations and stops the parser
+// once they pass the bound; check() then adds what the tree's entity references stand for when
+// read. A refused tree is the caller's to free.
+class ExpansionBound {
+public:
+    ExpansionBound(xmlParserCtxtPtr ctxt, std::size_t sourceBytes);
+    ~ExpansionBound();
+    ExpansionBound(const ExpansionBound&) = delete;
+    ExpansionBound& operator=(const ExpansionBound&) = delete;
+
+    // Nothing when the document keeps within the bound (a tree that did not parse: nothing more
+    // than the parse itself found).
+    std::optional<ExpansionRefusal> check(xmlDocPtr doc);
+
+private:
+    static xmlEntityPtr parameterEntity(void* ctx, const xmlChar* name);
+
+    xmlParserCtxtPtr ctxt_;
+    std::uint64_t bound_;
+    std::uint64_t spent_ = 0;
+    std::optional<ExpansionRefusal> refusal_;
+    getParameterEntitySAXFunc original_ = nullptr;
+    ExpansionBound* previous_;
+};
+
 // Text helpers.
 std::string fromXml(const xmlChar* s);
 inline const xmlChar* toXml(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }

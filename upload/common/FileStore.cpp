@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/win32/TempFiles.h"
+
 namespace scrivane::upload {
 
 namespace {
@@ -59,6 +61,9 @@ FileError fileErrorFromErrno(int error) {
 #endif
         return {61, "Disk full"};
     case EIO: return {57, "Device I/O error"};
+    // A name longer than the file system takes, or with bytes it refuses, is a bad name.
+    case ENAMETOOLONG:
+    case EILSEQ: return badName();
     case EMFILE:
     case ENFILE: return {67, "Too many files"};
     default: return {75, "Path/File access error"};
@@ -110,7 +115,7 @@ std::optional<FileError> replaceFile(std::string_view dir, std::string_view name
     std::string target = joinPath(dir, name);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fileErrorFromErrno(EISDIR);
-    std::string pattern = joinPath(dir, "." + std::string(name) + ".part-XXXXXX");
+    std::string pattern = joinPath(dir, platform::win32::workFilePrefix(name, 6) + "XXXXXX");
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     int fd = ::mkstemp(buf.data());

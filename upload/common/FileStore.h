@@ -4,7 +4,8 @@
 // Every name given here must be a plain file name (PlainFileName.h): these functions refuse
 // anything with a separator, "." or "..". A new file is created only when no file (or link) of
 // that name exists; a replacement is written beside the old file and takes its place only once
-// it is whole. Failures are answered as the runtime's file errors: a number and its text.
+// it is whole. Failures are answered as the runtime's file errors: a number and its text; a name
+// the file system refuses (too long, or bytes it does not take) is a bad file name (52).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "platform/vb/Strings.h"
 #include "upload/common/FileStore.h"
@@ -30,6 +31,29 @@ bool allowedExtension(const std::string& name, const std::string& list) {
     return false;
 }
 
+// The answer to a file that could not be stored: a name the file system refuses is the poster's
+// fault (400), a full disk the server's room (507), anything else the server's own failure.
+int statusOf(const scrivane::upload::FileError& error) {
+    switch (error.number) {
+    case 52: return 400;
+    case 61: return 507;
+    default: return 500;
+    }
+}
+
+// The folders a posting made, taken away again (deepest first, while empty) unless it was stored.
+struct MadeFolders {
+    std::vector<fs::path> made;
+    bool stored = false;
+    ~MadeFolders() {
+        if (stored) return;
+        for (auto it = made.rbegin(); it != made.rend(); ++it) {
+            std::error_code ec;
+            fs::remove(*it, ec);
+        }
+    }
+};
+
 class MediaPosting : public Handler {
 public:
     std::string_view name() const override { return "editor media posting"; }
@@ -52,16 +76,22 @@ public:
         // The sub-folders, made where missing; a level that is a link or no folder is refused.
         fs::path folder(root);
         std::string address = ex.applicationText("vorpix_image_url");
+        MadeFolders made;
         for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
             folder /= parts[i];
             std::error_code ec;
             auto status = fs::symlink_status(folder, ec);
             if (fs::is_symlink(status) || (fs::exists(status) && !fs::is_directory(status))) return Answer::status(400);
-            if (!fs::exists(status) && !fs::create_directory(folder, ec)) return Answer::status(ec.value() == ENOSPC ? 507 : 500);
+            if (!fs::exists(status)) {
+                if (!fs::create_directory(folder, ec))
+                    return Answer::status(statusOf(scrivane::upload::fileErrorFromErrno(ec.value())));
+                made.made.push_back(folder);
+            }
             address = scrivane::upload::joinPath(address, scrivane::upload::encodeUrlPathSegment(parts[i]));
         }
         if (auto error = scrivane::upload::replaceFile(folder.string(), fileName, ex.http.body, 65536))
-            return Answer::status(error->number == 61 ? 507 : 500);
+            return Answer::status(statusOf(*error));
+        made.stored = true;
         address = scrivane::upload::joinPath(address, scrivane::upload::encodeUrlPathSegment(fileName));
         ex.out.setHeader("X-Content-Type-Options", "nosniff");
         ex.send(address, "text/plain; charset=utf-8");

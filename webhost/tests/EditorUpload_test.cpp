@@ -173,6 +173,12 @@ TEST_F(UploadHost, AnAdministratorsRawMediaPostingIsStoredWholeWhereItsPathSays)
         EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(stored), {}) == content) << size;
     }
     EXPECT_EQ(stored(), std::vector<std::string>{"news"});
+    // The longest name a file may have.
+    const std::string longest = std::string(251, 'x') + ".gif";
+    auto res = postRaw("/scrivane3/upload/" + longest, admin, "GIF89a");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, "/images/" + longest);
 }
 
 TEST_F(UploadHost, RawMediaPostingsOutsideTheRulesAreRefusedAndStoreNothing) {
@@ -194,6 +200,14 @@ TEST_F(UploadHost, RawMediaPostingsOutsideTheRulesAreRefusedAndStoreNothing) {
         {"an extension not allowed", "/scrivane3/upload/a.exe", admin, 415},
         {"an extension that only begins like one", "/scrivane3/upload/a.gifs", admin, 415},
         {"no extension", "/scrivane3/upload/gif", admin, 415},
+        // Longer than the file system takes a name (255 bytes): refused, and no folder is left.
+        {"a file name too long", "/scrivane3/upload/" + std::string(296, 'n') + ".gif", admin, 400},
+        {"a folder name too long", "/scrivane3/upload/new/" + std::string(300, 'n') + "/a.gif", admin, 400},
+        {"a path too long", "/scrivane3/upload/new" + [] {
+             std::string deep;
+             for (int i = 0; i < 20; ++i) deep += "/" + std::string(250, 'd');
+             return deep;
+         }() + "/a.gif", admin, 400},
     };
     for (auto& c : cases) {
         auto res = postRaw(c.path, c.cookie, "GIF89a");

@@ -69,6 +69,14 @@ public:
             ++secret;
             res.set_content("<s>the secret</s>", "text/xml");
         });
+        // 36 KB of a third party's feed that would read as 100 MB: one large entity, 5,000 references.
+        http.Get("/bomb.xml", [](const httplib::Request&, httplib::Response& res) {
+            std::string refs;
+            for (int i = 0; i < 5000; ++i) refs += "&e;";
+            res.set_content("<!DOCTYPE items [<!ENTITY e '" + std::string(20000, 'x') + "'>]><items><item>" + refs +
+                                "</item></items>",
+                            "text/xml");
+        });
         http.Get(R"(/feeds/([a-z.-]+))", [](const httplib::Request& req, httplib::Response& res) {
             std::string body = fixture(req.matches[1]);
             if (body.empty()) {
@@ -253,6 +261,14 @@ TEST_P(Feeds, StyleSheetsReadOnlyTheFeedsOwnSources) {
     if (!name.empty()) {
         EXPECT_FALSE(has(entity, name)) << entity;
     }
+}
+
+TEST_P(Feeds, AFeedWhoseEntitiesExpandWithoutMeasureIsRefused) {
+    xmlFeed(1, "", "", feed_->url("/bomb.xml"), feed_->url("/feeds/list.xsl"));
+    std::string shown = body(1);
+    EXPECT_LT(shown.size(), 2000u) << shown.substr(0, 200);
+    EXPECT_FALSE(has(shown, "xxxxxxxxxx")) << shown.substr(0, 200);
+    EXPECT_FALSE(has(shown, "<li>")) << shown.substr(0, 200);
 }
 
 VORPIX_DATABASE_TEST_SUITE(Feeds);

@@ -201,3 +201,35 @@ TEST(Stylesheet, ApplyAndRemoveLeaveTheMarkupAsItWas) {
         EXPECT_EQ(p.body(), c.removed.empty() ? before : c.removed) << c.name;
     }
 }
+
+TEST(Stylesheet, TheAttributeNamesOfARuleAreEachOfItsDeclarations) {
+    std::string many;
+    for (int i = 0; i < 20000; ++i) many += "p" + std::to_string(i) + ": " + std::to_string(i) + "; ";
+    struct Case {
+        const char* what;
+        std::string declarations;
+        std::vector<std::string> names;  // the first and last few, in order
+        long count;
+    } cases[] = {
+        {"the editor's own properties left out", "Caption: C; color: red; Visible: true; font-weight: bold",
+         {"COLOR", "FONT-WEIGHT"}, 2},
+        {"a name twice, in other letters", "color: red; COLOR: blue; Color: green", {"COLOR"}, 1},
+        {"colons in a value", "background: url(http://example.test/a.gif); margin: 0", {"BACKGROUND", "MARGIN"}, 2},
+        {"many declarations", many, {"P0", "P1", "P19998", "P19999"}, 20000},
+    };
+    for (const auto& c : cases) {
+        StyledPage p("<P>text</P>");
+        p.editor->AddInlineStyle(".many", c.declarations);
+        p.editor->StyleSheetsChanged(true);
+        p.helper.RebuildStyleCatalogue();
+        auto css = SetElementAs<CSetElementCSS>(p.helper.ClassCatalogue().Item("many"));
+        ASSERT_TRUE(css) << c.what;
+        const CSet& names = css->ClassAttributes();
+        EXPECT_EQ(names.Count(), c.count) << c.what;
+        std::vector<std::string> ends;
+        const long count = names.Count();
+        for (long i = 1; i <= count; ++i)
+            if (i <= 2 || i > count - 2) ends.push_back(CSet::KeyOf(*names.Item(i)));
+        EXPECT_EQ(ends, c.names) << c.what;
+    }
+}

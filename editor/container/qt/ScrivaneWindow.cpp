@@ -6,9 +6,14 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <vector>
+
+#include "editor/control/EditorShortcuts.h"
 #include "editor/foundation/CommandPictures.h"
 #include "platform/dom/qt/BrowserView.h"
 #include "platform/dom/qt/EditingView.h"
@@ -16,12 +21,28 @@
 #include "platform/ui/qt/ToolbarView.h"
 
 namespace scrivane::container {
+namespace {
+
+// The Qt key of a virtual-key code of the shortcut table: letters and function keys.
+QKeySequence sequenceOf(const EditorShortcut& k) {
+    int key = 0;
+    if (k.keyCode >= 'A' && k.keyCode <= 'Z') key = Qt::Key_A + (k.keyCode - 'A');
+    else if (k.keyCode >= 112 && k.keyCode <= 123) key = Qt::Key_F1 + (k.keyCode - 112);
+    if (k.ctrl) key |= Qt::ControlModifier;
+    if (k.shift) key |= Qt::ShiftModifier;
+    return QKeySequence(key);
+}
+
+}  // namespace
 
 struct ScrivaneWindow::Impl {
     platform::ui::qt::QtMessageLoop& loop;
     frmScrivane& form;
     platform::ui::qt::ToolbarView* toolbarView = nullptr;
     platform::dom::qt::EditingView* editingView = nullptr;
+    // The editor's shortcut keys anywhere in the window; in the editing view the page takes them
+    // first and the component brings them to the editor in the order they were pressed.
+    std::vector<QPointer<QShortcut>> shortcuts;
     platform::com::EventSource<platform::ui::Control&>::Token added = 0, removed = 0;
 
     Impl(platform::ui::qt::QtMessageLoop& l, frmScrivane& f) : loop(l), form(f) {}
@@ -49,13 +70,37 @@ struct ScrivaneWindow::Impl {
             fill(host, editingView);
             // The control's focus on its editing component reaches the page.
             host->setFocusProxy(editingView);
+            bindShortcuts();
         }
+    }
+
+    void bindShortcuts() {
+        QWidget* window = loop.ViewOf(form).window();
+        if (!window || !shortcuts.empty()) return;
+        for (const EditorShortcut& k : EditorShortcuts()) {
+            auto* shortcut = new QShortcut(sequenceOf(k), window);
+            shortcut->setContext(Qt::WindowShortcut);
+            const EditorShortcut key = k;
+            QObject::connect(shortcut, &QShortcut::activated, window, [this, key] {
+                form.Editor().RunShortcut(key.keyCode, key.ctrl, false, key.shift);
+            });
+            shortcuts.push_back(shortcut);
+        }
+    }
+
+    void unbindShortcuts() {
+        // (Gone already where the window went first.)
+        for (auto& s : shortcuts) delete s.data();
+        shortcuts.clear();
     }
 
     void detach(platform::ui::Control& control) {
         // The views go with their widgets; forget them so nothing reaches a view gone.
         if (dynamic_cast<eToolbarCtl*>(&control)) toolbarView = nullptr;
-        if (dynamic_cast<DhtmlEditHost*>(&control)) editingView = nullptr;
+        if (dynamic_cast<DhtmlEditHost*>(&control)) {
+            editingView = nullptr;
+            unbindShortcuts();
+        }
     }
 };
 
@@ -73,10 +118,12 @@ ScrivaneWindow::ScrivaneWindow(platform::ui::qt::QtMessageLoop& loop, frmScrivan
         impl_->toolbarView = nullptr;
         delete impl_->editingView;
         impl_->editingView = nullptr;
+        impl_->unbindShortcuts();
     };
 }
 
 ScrivaneWindow::~ScrivaneWindow() {
+    impl_->unbindShortcuts();
     impl_->form.BeforeEditorEnds = nullptr;
     impl_->form.OnControlAdded.disconnect(impl_->added);
     impl_->form.OnControlRemoved.disconnect(impl_->removed);

@@ -159,6 +159,11 @@ TEST(Set, MembersKeysAndCombinations) {
     EXPECT_EQ(CSet::KeyOf(*u.Item(2)), "c");
     u.Intersect(ab);
     EXPECT_EQ(u.Count(), 2);
+    // The kept members keep their order, and are found by key and position.
+    EXPECT_EQ(CSet::KeyOf(*u.Item(1)), "a");
+    EXPECT_EQ(CSet::KeyOf(*u.Item(2)), "b");
+    EXPECT_TRUE(u.IsMember(std::string("B")));
+    EXPECT_FALSE(u.IsMember(std::string("c")));
 
     CSet target = ab.duplicate();
     CSet ca;

@@ -29,6 +29,27 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       HOST = 'data-scrv-host';
   // The latest push applied, and the selection the view knows the page to hold (pushed or reported).
   var shown = 0, known = '';
+  // The page's messages to the view are counted; each push says how many of them the model had
+  // taken in when it was made. Until the model has taken in all, the page's tree and selection
+  // may lag behind the model's.
+  var sent = 0, acked = 0;
+  function say(m) {
+    sent++;
+    console.log('scrv:' + m);
+  }
+  function current() { return acked >= sent; }
+  // One queue of the user's input, run in the order it came. A caret move, a click and a context
+  // menu are made in the page's tree, so each waits until the page shows what the input before it
+  // did; what comes after it waits behind it.
+  var queue = [];
+  function post(waits, run) {
+    queue.push({waits: waits, run: run});
+    pump();
+  }
+  function pump() {
+    while (queue.length && (!queue[0].waits || current())) queue.shift().run();
+  }
+  function idle() { return current() && !queue.length; }
   function path(node, off) {
     if (!document.body.contains(node)) return null;
     var p = [], n = node;
@@ -61,7 +82,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     // The selection a push put there is the model's already; echoing it late would undo a newer one.
     if (!j || j === known) return;
     known = j;
-    console.log('scrv:sel ' + j.slice(0, -1) + ',"v":' + shown + '}');
+    say('sel ' + j.slice(0, -1) + ',"v":' + shown + '}');
   }
   function select(s, e) {
     try {
@@ -80,16 +101,38 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       known = held();
     } catch (x) {}
   }
-  document.addEventListener('selectionchange', report);
-  // After an edit the caret is scrolled into the window, as the engine's own editing does.
-  function reveal() {
+  // A selection the user makes with the mouse. One that changes while the page lags behind the
+  // model is the page's tree catching up, not the user's, and is not sent; nor is one a
+  // composition's text moves.
+  document.addEventListener('selectionchange', function () { if (idle() && !composing) report(); });
+  // The caret's box; a caret in an empty block has none of its own, and its block's stands for it.
+  function caretBox() {
     var s = getSelection();
-    if (!s.rangeCount || !s.isCollapsed) return;
-    var r = s.getRangeAt(0).getBoundingClientRect(), n = s.anchorNode;
-    // A caret in an empty block has no box of its own: its block's stands for it.
+    if (!s.rangeCount) return null;
+    var r = s.getRangeAt(0).getBoundingClientRect(), n = s.focusNode;
     if (!r.height && n) r = (n.nodeType === 1 ? n : n.parentNode).getBoundingClientRect();
+    return r;
+  }
+  // After an edit or a caret move the caret is scrolled into the window, as the engine's own
+  // editing does.
+  function reveal() {
+    var r = caretBox();
+    if (!r) return;
     if (r.bottom > innerHeight) scrollBy(0, r.bottom - innerHeight + 8);
     else if (r.top < 0) scrollBy(0, r.top - 8);
+  }
+  // A range the model asked to be seen (a found text): its top at the window's top, or its foot
+  // at the window's foot.
+  function revealRange(q) {
+    try {
+      var a = node(q.s), b = node(q.e), r = document.createRange();
+      r.setStart(a[0], a[1]);
+      r.setEnd(b[0], b[1]);
+      var box = r.getBoundingClientRect();
+      if (!box.height && !box.width) box = (a[0].nodeType === 1 ? a[0] : a[0].parentNode).getBoundingClientRect();
+      if (q.top) scrollBy(box.left < 0 || box.right > innerWidth ? box.left - 8 : 0, box.top - 8);
+      else if (box.bottom > innerHeight || box.top < 0) scrollBy(0, box.bottom - innerHeight + 8);
+    } catch (x) {}
   }
 
   // While the user types, the editing host is the body's element that holds the caret, not the
@@ -132,13 +175,188 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     typing = false;
     setHost(null);
   }
-  window.addEventListener('mousedown', stopTyping, true);
-  window.addEventListener('keydown', function (e) {
-    var k = e.key;
-    if ((k.length === 1 && !e.ctrlKey && !e.altKey && !e.metaKey) || k === 'Enter' || k === 'Backspace' ||
-        k === 'Delete' || k === 'Shift' || k === 'Process' || k === 'Dead' || k === 'Unidentified') return;
+
+  // The keys that move the caret, as the page's own would: by character or word, line or
+  // paragraph, to the line's or the document's ends, by a window's height; with Shift the
+  // selection is extended.
+  var MOVES = {37: 'left', 39: 'right', 38: 'backward', 40: 'forward', 36: 'backward', 35: 'forward'};
+  function move(code, shift, ctrl) {
+    var s = getSelection();
+    if (!s.rangeCount) return;
+    if (code === 33 || code === 34) {
+      movePage(code === 34, shift);
+    } else if (!shift && !s.isCollapsed && (code === 37 || code === 39)) {
+      if (code === 37) s.collapseToStart();
+      else s.collapseToEnd();
+    } else {
+      var unit = code === 37 || code === 39 ? (ctrl ? 'word' : 'character')
+               : code === 38 || code === 40 ? (ctrl ? 'paragraph' : 'line')
+               : (ctrl ? 'documentboundary' : 'lineboundary');
+      s.modify(shift ? 'extend' : 'move', MOVES[code], unit);
+    }
+    reveal();
+  }
+  function movePage(down, shift) {
+    var s = getSelection(), box = caretBox();
+    if (!box) return;
+    var step = Math.max(20, innerHeight - 40), before = scrollY;
+    scrollBy(0, down ? step : -step);
+    var moved = scrollY - before, y = box.top + box.height / 2 + (down ? step : -step) - moved;
+    if (y < 0 || y > innerHeight) {
+      s.modify(shift ? 'extend' : 'move', down ? 'forward' : 'backward', 'documentboundary');
+      return;
+    }
+    var r = document.caretRangeFromPoint(Math.max(1, box.left), y);
+    if (!r) return;
+    if (shift) s.extend(r.startContainer, r.startOffset);
+    else s.collapse(r.startContainer, r.startOffset);
+  }
+  // The element at a place of the window, by its path, as the click and control messages give it.
+  function target(el) {
+    var at = el && path(el.nodeType === 1 ? el : el.parentNode, 0);
+    return JSON.stringify(at ? {s: at, e: at} : {s: {path: [], offset: 0}, e: {path: [], offset: 0}}).slice(0, -1) +
+           ',"v":' + shown + '}';
+  }
+  // A click the queue held: the caret goes where the pointer was.
+  function clickAt(x, y, shift) {
+    var s = getSelection(), r = document.caretRangeFromPoint(x, y);
+    if (r) {
+      if (shift && s.rangeCount) s.extend(r.startContainer, r.startOffset);
+      else s.collapse(r.startContainer, r.startOffset);
+    }
+    report();
+    say('click ' + target(document.elementFromPoint(x, y)));
+  }
+  // A context menu: the selection goes on what is under the pointer first (a picture or another
+  // element without text of its own is selected; elsewhere the caret goes there, unless the
+  // pointer is inside the selection), and the menu is asked for that.
+  var CONTROLS = /^(IMG|HR|INPUT|SELECT|TEXTAREA|BUTTON|OBJECT|EMBED|APPLET|IFRAME|TABLE)$/;
+  function menuAt(x, y) {
+    var el = document.elementFromPoint(x, y), s = getSelection();
+    if (el && document.body.contains(el) && CONTROLS.test(el.nodeName)) {
+      say('control ' + target(el));
+    } else {
+      var inside = false;
+      if (s.rangeCount && !s.isCollapsed) {
+        var boxes = s.getRangeAt(0).getClientRects();
+        for (var i = 0; i < boxes.length; i++)
+          if (x >= boxes[i].left && x <= boxes[i].right && y >= boxes[i].top && y <= boxes[i].bottom) inside = true;
+      }
+      var r = !inside && document.caretRangeFromPoint(x, y);
+      if (r) s.collapse(r.startContainer, r.startOffset);
+      report();
+    }
+    say('menu ' + Math.round(x) + ' ' + Math.round(y));
+  }
+
+  // A press while the queue holds input waits in it, so that the caret goes there after that
+  // input; its click is then the queue's.
+  var heldClick = false;
+  window.addEventListener('mousedown', function (e) {
     stopTyping();
+    // The context menu places the selection itself (menuAt).
+    if (e.button === 2) {
+      e.preventDefault();
+      return;
+    }
+    if (e.button !== 0 || idle()) return;
+    e.preventDefault();
+    heldClick = true;
+    var x = e.clientX + scrollX, y = e.clientY + scrollY, shift = e.shiftKey;
+    post(true, function () { clickAt(x - scrollX, y - scrollY, shift); });
   }, true);
+  // The end of a drag: its selection, whatever the page sent of it while it went on.
+  window.addEventListener('mouseup', function (e) { if (e.button === 0 && !heldClick) post(false, report); }, true);
+  document.addEventListener('contextmenu', function (e) {
+    e.preventDefault();
+    var x = e.clientX + scrollX, y = e.clientY + scrollY;
+    post(true, function () { menuAt(x - scrollX, y - scrollY); });
+  });
+
+  // Every key goes to the component, in the order pressed, as the key and its modifiers; a key that
+  // types a character with that character. The page edits nothing itself.
+  function mods(e) {
+    return (e.ctrlKey || e.metaKey ? ' ctrl' : '') + (e.altKey ? ' alt' : '') + (e.shiftKey ? ' shift' : '');
+  }
+  var pasteKey = false;
+  window.addEventListener('keydown', function (e) {
+    var k = e.key, code = e.keyCode, ctrl = e.ctrlKey || e.metaKey, key = 'key ' + code + mods(e);
+    // A composition (dead keys, an input method) is the engine's until it ends (compositionend).
+    if (e.isComposing || composing || k === 'Process' || k === 'Dead' || k === 'Unidentified') return;
+    if (/^(Shift|Control|Alt|AltGraph|Meta|CapsLock|NumLock|ScrollLock)$/.test(k)) return;
+    // The clipboard's keys are the page's: they raise its copy, cut and paste events.
+    if ((ctrl && !e.altKey && (code === 67 || code === 88 || code === 86 || code === 45)) ||
+        (e.shiftKey && !ctrl && !e.altKey && (code === 45 || code === 46))) {
+      stopTyping();
+      if (code === 86 || code === 45) pasteKey = code === 86;
+      return;
+    }
+    if (MOVES[code] || code === 33 || code === 34) {
+      e.preventDefault();
+      if (e.altKey) return;
+      stopTyping();
+      var shift = e.shiftKey;
+      post(true, function () {
+        stopTyping();
+        move(code, shift, ctrl);
+        report();
+        say(key);
+      });
+      return;
+    }
+    if (code === 13 || code === 8 || code === 46 || code === 9) {
+      e.preventDefault();
+      if (code === 9) stopTyping();
+      else typing = true;
+      post(false, function () { say(key); });
+      return;
+    }
+    if (Array.from(k).length === 1 && !ctrl && !e.altKey) {
+      e.preventDefault();
+      typing = true;
+      // The key and the character it types, in one message.
+      post(false, function () { say('typed ' + code + mods(e) + ' ' + JSON.stringify(k)); });
+      return;
+    }
+    // Alt and a letter are the window's (a menu's key).
+    if (e.altKey && !ctrl) return;
+    stopTyping();
+    // The page's own bindings of the rest (bold, undo, select all, deleting words) edit nothing:
+    // the component's listeners run the editor's commands for their keys.
+    if (ctrl || (code >= 112 && code <= 123)) e.preventDefault();
+    // The menu key raises a context menu of its own.
+    if (code !== 93) post(false, function () { say(key); });
+  }, true);
+  window.addEventListener('keyup', function (e) {
+    // Ctrl+V is reported once its key is up, after its paste, also where Ctrl went up first.
+    if (e.keyCode === 86 && pasteKey) {
+      pasteKey = false;
+      post(false, function () { say('key 86 ctrl'); });
+    }
+  }, true);
+
+  // A composition shows in the page while it goes on; when it ends, the page's block is put back
+  // as the model has it and the text committed goes to the model as typed text, once, at the
+  // caret. Where the page cannot be put back (a selection over several blocks, a push while it
+  // went on) the view is told that the page's copy is lost.
+  var composing = null;
+  document.addEventListener('compositionstart', function () {
+    stopTyping();
+    var s = getSelection(), top = s.rangeCount && s.isCollapsed ? s.anchorNode : null;
+    while (top && top.parentNode !== document.body) top = top.parentNode;
+    composing = {node: top, copy: top ? top.cloneNode(true) : null, pushed: false};
+  });
+  document.addEventListener('compositionend', function (e) {
+    var c = composing;
+    composing = null;
+    var kept = c && c.node && !c.pushed && c.node.parentNode === document.body;
+    if (kept) document.body.replaceChild(c.copy, c.node);
+    var text = e.data || '';
+    post(false, function () {
+      if (!kept) say('lost');
+      if (text) say('type ' + JSON.stringify(text));
+    });
+  });
 
   // The copy of the model's body. Nodes come as a text (a string), a comment ([8, data]) or an
   // element ([name, [attribute, value, ...], child, ...]), and are built as nodes, never parsed.
@@ -234,87 +452,93 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       ok = false;
     }
     shown = n;
-    setHost(hostFor(m.s, m.e));
-    if (!hostEl) typing = false;
-    select(m.s, m.e);
-    if (m.o.length) reveal();
+    if (composing && m.o.length) composing.pushed = true;
+    if (ok) acked = Math.max(acked, m.q);
+    // The model's selection is shown once the model has taken in all the page's input; till then
+    // the page's own stands (the input the model has yet to take in made it).
+    if (ok && m.q >= sent && !composing) {
+      setHost(hostFor(m.s, m.e));
+      if (!hostEl) typing = false;
+      select(m.s, m.e);
+      if (m.o.length && !m.t) reveal();
+    }
+    // A new document opens at its top.
+    if (m.t) scrollTo(0, 0);
+    if (m.r) revealRange(m.r);
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:drawn ' + n); }); });
+    pump();
     return ok ? 'ok' : 'lost';
   };
 
+  // Input that does not come as keys (an input method's text without a composition, a drop, a
+  // menu of the page's own) goes to the model as the keys and commands it stands for; every edit
+  // runs on the model, and the page's own editing is switched off.
+  var COMMANDS = {formatBold: 5000, formatItalic: 5023, formatUnderline: 5048, historyUndo: 5049,
+                  historyRedo: 5033, deleteByCut: 5003};
+  var KEYS = {insertParagraph: 'key 13', insertLineBreak: 'key 13 shift', deleteContentBackward: 'key 8',
+              deleteContentForward: 'key 46'};
   document.addEventListener('beforeinput', function (e) {
-    var t = e.inputType, say = null;
+    var t = e.inputType, m = null;
+    // A composition's text is shown as the engine makes it, and sent when it ends.
+    if (composing || t === 'insertCompositionText' || t === 'deleteCompositionText') return;
+    if (t === 'insertText' || t === 'insertReplacementText') m = 'type ' + JSON.stringify(e.data || '');
+    else if (KEYS[t]) m = KEYS[t];
+    else if (COMMANDS[t]) m = 'cmd ' + COMMANDS[t];
     if (/^(insertText|insertParagraph|insertLineBreak|deleteContent)/.test(t)) typing = true;
-    if (t == 'insertText') say = 'scrv:type ' + JSON.stringify(e.data || '');
-    else if (t == 'insertParagraph') say = 'scrv:key 13';
-    else if (t == 'insertLineBreak') say = 'scrv:key 13 shift';
-    else if (t == 'deleteContentBackward') say = 'scrv:key 8';
-    else if (t == 'deleteContentForward') say = 'scrv:key 46';
-    else say = editingKey(e);
-    // The model's selection is already the user's (selectionchange); the page may still show an
-    // older push while keys come fast, so its selection is not sent again here.
-    if (say) console.log(say);
-    // Every edit runs on the model: the page's own editing (its key bindings) is switched off.
     e.preventDefault();
+    if (m) post(false, function () { say(m); });
   });
-  // A paste goes into the model as its Paste command with what the desktop's clipboard holds;
-  // Ctrl+V is reported when its key comes up, as the component's own keys are.
+  // A paste goes into the model as its Paste command with what the desktop's clipboard holds.
   document.addEventListener('paste', function (e) {
     e.preventDefault();
-    var d = e.clipboardData;
-    console.log('scrv:cliptext ' + JSON.stringify(d.getData('text/plain') || ''));
-    console.log('scrv:paste ' + JSON.stringify(d.getData('text/html') || ''));
-  });
-  document.addEventListener('keyup', function (e) {
-    if (e.ctrlKey && !e.altKey && e.keyCode == 86) console.log('scrv:key 86 ctrl');
-  });
-  // Copy and cut are the model's: the page's own would put every style it computed for the
-  // selection on the clipboard.
-  document.addEventListener('copy', function (e) {
-    e.preventDefault();
-    console.log('scrv:cmd 5002');
-  });
-  document.addEventListener('cut', function (e) {
-    e.preventDefault();
-    console.log('scrv:cmd 5003');
-  });
-  // An edit the page made anyway (one that cannot be refused, as a composition's text).
-  document.addEventListener('input', function () {
-    console.log('scrv:html ' + bodyMarkup());
-    report();
-  });
-  // The page's editing inputs that stand for the component's own commands; the rest of its
-  // bindings (deleting words or lines, transposing) edit nothing.
-  function editingKey(e) {
-    var commands = {formatBold: 5000, formatItalic: 5023, formatUnderline: 5048, historyUndo: 5049,
-                    historyRedo: 5033, deleteByCut: 5003};
-    var t = e.inputType;
-    return commands[t] ? 'scrv:cmd ' + commands[t] : null;
-  }
-  // Focus, clicks and released keys reach the component (the editor's own keys act on key-up).
-  function installEditorKeys() {
-    window.addEventListener('focus', function () { console.log('scrv:focus'); });
-    window.addEventListener('blur', function () { console.log('scrv:blur'); });
-    // The element clicked, by its path, after the selection the click made has been reported.
-    function clicked(word) {
-      return function (e) {
-        if (e.button !== 0) return;
-        report();
-        var at = path(e.target.nodeType == 1 ? e.target : e.target.parentNode, 0);
-        console.log('scrv:' + word + ' ' + JSON.stringify(at ? {s: at, e: at} : {s: {path: [], offset: 0}, e: {path: [], offset: 0}}).slice(0, -1) + ',"v":' + shown + '}');
-      };
-    }
-    document.addEventListener('click', clicked('click'));
-    document.addEventListener('dblclick', clicked('dblclick'));
-    document.addEventListener('keyup', function (e) {
-      var k = e.keyCode;
-      // Enter, Backspace and Delete came as edits, Ctrl+V with its paste.
-      if (k == 8 || k == 13 || k == 46 || k == 16 || k == 17 || k == 18) return;
-      if (k == 86 && e.ctrlKey && !e.altKey) return;
-      console.log('scrv:keyup ' + k + (e.ctrlKey ? ' ctrl' : '') + (e.altKey ? ' alt' : '') + (e.shiftKey ? ' shift' : ''));
+    var d = e.clipboardData, plain = d.getData('text/plain') || '', html = d.getData('text/html') || '';
+    post(false, function () {
+      say('cliptext ' + JSON.stringify(plain));
+      say('paste ' + JSON.stringify(html));
     });
+  });
+  // Copy and cut are the model's, of the selection the user sees: the page's own would put every
+  // style it computed for the selection on the clipboard.
+  function clipboardCommand(id) {
+    return function (e) {
+      e.preventDefault();
+      post(false, function () {
+        report();
+        say('cmd ' + id);
+      });
+    };
   }
-  installEditorKeys();
+  document.addEventListener('copy', clipboardCommand(5002));
+  document.addEventListener('cut', clipboardCommand(5003));
+  // An edit the page made anyway, one that cannot be refused: the model reads the body back.
+  document.addEventListener('input', function (e) {
+    if (composing || e.isComposing) return;
+    post(false, function () {
+      say('html ' + bodyMarkup());
+      report();
+    });
+  });
+  // Focus and clicks reach the component; a click with the element clicked, after the selection
+  // it made.
+  window.addEventListener('focus', function () { post(false, function () { say('focus'); }); });
+  window.addEventListener('blur', function () { post(false, function () { say('blur'); }); });
+  function clicked(word) {
+    return function (e) {
+      if (e.button !== 0) return;
+      // The click of a press the queue held is sent by the queue.
+      if (heldClick) {
+        if (word === 'click') heldClick = false;
+        return;
+      }
+      var el = e.target;
+      post(false, function () {
+        report();
+        say(word + ' ' + target(el));
+      });
+    };
+  }
+  document.addEventListener('click', clicked('click'));
+  document.addEventListener('dblclick', clicked('dblclick'));
   // The document's enabled style sheets, shown as the page's own: a style of their rules, or a
   // link where the document gives no rules of its own (a sheet at a web address).
   // A linked sheet the page already shows stays where it is, so that it is not read from its
@@ -440,7 +664,8 @@ std::string scriptString(const std::string& json) {
 
 const char* editingPageShell() { return kShell; }
 
-std::string pushScript(long n, const Element& body, const MutationLog::Changes& changes, const std::string& selection) {
+std::string pushScript(long n, const Element& body, const MutationLog::Changes& changes, const std::string& selection,
+                       const PushNotes& notes) {
     std::string json = "{\"o\":[";
     if (changes.whole) {
         json += "[4,[],[";
@@ -455,9 +680,18 @@ std::string pushScript(long n, const Element& body, const MutationLog::Changes& 
             appendOperation(json, changes.operations[i]);
         }
     }
-    // The selection's object without its braces: {"o":[...],"s":...,"e":...}.
-    json += "]," + selection.substr(1);
+    json += "],\"q\":" + std::to_string(notes.input);
+    if (notes.top) json += ",\"t\":1";
+    if (!notes.reveal.empty()) json += ",\"r\":" + notes.reveal;
+    // The selection's object without its braces: {"o":[...],"q":...,"s":...,"e":...}.
+    json += "," + selection.substr(1);
     return "scrvPush(" + std::to_string(n) + "," + scriptString(json) + ")";
+}
+
+std::string revealJson(const Element& body, const Range& range, bool alignToTop) {
+    std::string out = selectionJson(body, range);
+    out.pop_back();
+    return out + (alignToTop ? ",\"top\":true}" : ",\"top\":false}");
 }
 
 std::string selectionJson(const Element& body, const Range& range) {

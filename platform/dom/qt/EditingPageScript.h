@@ -10,9 +10,10 @@
 // reading it would show for a server block, a comment otherwise. Scripts of the document, its
 // event handlers and javascript: addresses are held, never run.
 //
-// View to page, one call per push: scrvPush(n, json) applies the changes and puts the selection
-// where the model has it, and answers "ok", or "lost" when the page no longer holds the copy
-// the changes were made for (the view then sends the body whole). scrvSheets(list) shows the
+// View to page, one call per push: scrvPush(n, json) applies the changes, puts the selection
+// where the model has it once the model has taken in every message the page sent, and answers
+// "ok", or "lost" when the page no longer holds the copy the changes were made for (the view then
+// sends the body whole). scrvSheets(list) shows the
 // document's enabled style sheets in the page's head.
 // Page to view, console messages beginning "scrv:" (see EditingView.h for each).
 #pragma once
@@ -34,11 +35,22 @@ namespace platform::dom::qt {
 // The page: an editable body and its script.
 const char* editingPageShell();
 
-// The script of push `n`: the changes (or, for whole changes, the body's children) and the
-// selection as selectionJson gives it.
-std::string pushScript(long n, const Element& body, const MutationLog::Changes& changes, const std::string& selection);
+// What a push tells the page besides the changes and the selection: how many of the page's
+// messages the model has taken in, that a new document is shown (the page goes to its top), and
+// a range to bring into sight as revealJson gives it (none when empty).
+struct PushNotes {
+    long input = 0;
+    bool top = false;
+    std::string reveal;
+};
+// The script of push `n`: the changes (or, for whole changes, the body's children), the selection
+// as selectionJson gives it, and the notes.
+std::string pushScript(long n, const Element& body, const MutationLog::Changes& changes, const std::string& selection,
+                       const PushNotes& notes);
 // {"s":point,"e":point} of the range's ends, as the page's script reads and writes them.
 std::string selectionJson(const Element& body, const Range& range);
+// The same with "top": whether the range is to stand at the top of the window.
+std::string revealJson(const Element& body, const Range& range, bool alignToTop);
 // The page's report {"s":point,"e":point,"v":push}; false when it is not one.
 bool parseSelection(const std::string& json, ViewPoint& start, ViewPoint& end, long& push);
 // The enabled sheets as the page's scrvSheets takes them.

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +18,37 @@
 #include "platform/dom/qt/ViewClipboard.h"
 
 namespace platform::dom::qt {
+
+namespace {
+
+// The component's key from the page's "code [ctrl] [alt] [shift]".
+KeyEvent keyOf(const std::string& rest) {
+    KeyEvent key;
+    key.keyCode = std::atoi(rest.c_str());
+    key.ctrlKey = rest.find("ctrl") != std::string::npos;
+    key.altKey = rest.find("alt") != std::string::npos;
+    key.shiftKey = rest.find("shift") != std::string::npos;
+    return key;
+}
+
+// Keeps the window's shortcuts off the keys the page takes: the page sends them in the order of
+// the user's input, and the component's listeners run the editor's commands for them.
+class ShortcutKeys : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12;
+        if (!function && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+        event->accept();
+        return true;
+    }
+};
+
+}  // namespace
 
 class EditingPage : public QWebEnginePage {
 public:
@@ -40,10 +72,15 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     view_->setPage(page_);
     layout->addWidget(view_);
     setFocusProxy(view_);
-    // The editor's context menu, not the page's.
+    // The editor's context menu, not the page's: the page asks for it itself, after it has put
+    // the selection where the pointer is.
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { showEditorMenu(at); });
+    keyFilter_ = new ShortcutKeys(this);
     stateToken_ = component_.StateChanged.connect([this] { refresh(); });
+    scrollToken_ = component_.DOM()->scrollRequested.connect([this](const Range& range, bool top) {
+        if (Element* body = component_.DOM()->body()) reveal_ = revealJson(*body, range, top);
+        refresh();
+    });
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
     selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
     copiedToken_ = Clipboard::instance().copied.connect([] { putOnDesktop(Clipboard::instance()); });
@@ -57,6 +94,7 @@ EditingView::~EditingView() {
     component_.DOM()->selection().set.disconnect(selectionToken_);
     Clipboard::instance().copied.disconnect(copiedToken_);
     component_.DisplayChanged.disconnect(displayToken_);
+    component_.DOM()->scrollRequested.disconnect(scrollToken_);
     // The page's answers still on their way find no view.
     closing_ = true;
     // The page goes before its profile.
@@ -87,14 +125,22 @@ void EditingView::push() {
     if (changes.styles || !base.empty() || shownSheetsChanged()) sheets = withShownSheets(jsonSheets(doc));
     std::string selection = selectionJson(*body, doc.selection().range());
     std::string display = displayScript(component_);
+    PushNotes notes;
+    notes.input = inputSeen_;
+    notes.top = documentShown_ != component_.DocumentsSet();
+    notes.reveal = std::move(reveal_);
+    reveal_.clear();
+    // Every message of the page is answered: the page waits for that before it moves the caret.
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
-        display == displayShown_)
+        display == displayShown_ && inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty())
         return;
     std::string script = std::move(base);
     if (sheets != sheetsShown_) script += "scrvSheets(" + sheets + ");";
     if (display != displayShown_) script += display;
     const long n = ++pushed_;
-    script += pushScript(n, *body, changes, selection);
+    script += pushScript(n, *body, changes, selection, notes);
+    inputPushed_ = inputSeen_;
+    documentShown_ = component_.DocumentsSet();
     bool shape = changes.whole;
     for (const auto& op : changes.operations)
         if (op.kind == MutationLog::Kind::Insert || op.kind == MutationLog::Kind::Remove) shape = true;
@@ -127,25 +173,33 @@ void EditingView::fromPage(const std::string& message) {
         // the pushes sent to an old one are answered no more.
         loaded_ = true;
         applied_ = drawn_ = pushed_;
+        inputSeen_ = inputPushed_ = 0;
         log_->markWhole();
         sheetsShown_.clear();
         baseShown_.clear();
         shownSheets_.clear();
         selectionShown_.clear();
         displayShown_.clear();
+        keepShortcutKeys();
         push();
-    } else if (word == "drawn") {
+        return;
+    }
+    if (word == "drawn") {
         drawn_ = std::max(drawn_, std::atol(rest.c_str()));
-    } else if (word == "sel") {
+        return;
+    }
+    // Every other message is one of the page's counted input (see the page's script).
+    ++inputSeen_;
+    refresh();
+    if (word == "sel") {
         fromPageSelection(rest);
     } else if (word == "type") {
         component_.typeText(parseJsonString(rest));
     } else if (word == "key") {
-        KeyEvent key;
-        key.keyCode = std::atoi(rest.c_str());
-        key.shiftKey = rest.find("shift") != std::string::npos;
-        key.ctrlKey = rest.find("ctrl") != std::string::npos;
-        component_.pressKey(key);
+        component_.pressKey(keyOf(rest));
+    } else if (word == "typed") {
+        const std::size_t quote = rest.find('"');
+        if (quote != std::string::npos) component_.typeKey(keyOf(rest), parseJsonString(rest.substr(quote)));
     } else if (word == "cliptext") {
         clipText_ = parseJsonString(rest);
     } else if (word == "paste") {
@@ -159,6 +213,10 @@ void EditingView::fromPage(const std::string& message) {
         if (Element* body = doc.body()) body->setInnerHTML(rest);
         applyingPage_ = false;
         log_->markWhole();
+    } else if (word == "lost") {
+        // The page no longer holds a copy of the body (a composition it could not put back).
+        log_->markWhole();
+        selectionShown_.clear();
     } else {
         fromPageInput(word, rest);
     }
@@ -187,6 +245,7 @@ void EditingView::fromPageSelection(const std::string& rest) {
 }
 void EditingView::fromPageInput(const std::string& word, const std::string& rest) {
     if (word == "focus") {
+        keepShortcutKeys();
         component_.focus();
     } else if (word == "blur") {
         component_.blur();
@@ -197,13 +256,12 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
         }
     } else if (word == "click" || word == "dblclick") {
         component_.click(clickedElement(rest), word == "dblclick");
-    } else if (word == "keyup") {
-        KeyEvent key;
-        key.keyCode = std::atoi(rest.c_str());
-        key.ctrlKey = rest.find("ctrl") != std::string::npos;
-        key.altKey = rest.find("alt") != std::string::npos;
-        key.shiftKey = rest.find("shift") != std::string::npos;
-        component_.pressKey(key);
+    } else if (word == "control") {
+        // A right click on a picture (or another element without text) selects it for the menu.
+        if (ElementPtr element = clickedElement(rest)) component_.DOM()->selection().selectControls({element});
+    } else if (word == "menu") {
+        std::size_t space = rest.find(' ');
+        component_.contextMenu(std::atoi(rest.c_str()), space == std::string::npos ? 0 : std::atoi(rest.c_str() + space + 1));
     }
 }
 
@@ -223,23 +281,14 @@ ElementPtr EditingView::clickedElement(const std::string& rest) {
     return std::static_pointer_cast<Element>(n->shared_from_this());
 }
 
-// A right click outside the selection puts the caret where it was made, as the old component
-// did, and the menu is built once the model has that caret: its entries depend on what stands at
-// the selection (a misspelt word's suggestions). The page answers after the click's own handling,
-// so the menu follows its answer instead of waiting for it here.
-void EditingView::showEditorMenu(const QPoint& at) {
-    const QString script = QString::fromStdString(
-        "(function(x,y){var r=document.caretRangeFromPoint(x,y);if(!r)return '';var s=getSelection();"
-        "if(s.rangeCount){var c=s.getRangeAt(0);if(!c.collapsed&&c.isPointInRange(r.startContainer,r.startOffset))"
-        "return '';}s.collapse(r.startContainer,r.startOffset);return 'moved';})(" +
-        std::to_string(at.x()) + "," + std::to_string(at.y()) + ")");
-    QPointer<EditingView> self(this);
-    page_->runJavaScript(script, [self, at](const QVariant&) {
-        if (!self) return;
-        // The page reports its new selection before it answers a second script.
-        self->page_->runJavaScript(QStringLiteral("0"), [self, at](const QVariant&) {
-            if (self) self->component_.contextMenu(at.x(), at.y());
-        });
+void EditingView::keepShortcutKeys() {
+    QWidget* proxy = view_->focusProxy();
+    if (!proxy || proxy == filtered_) return;
+    if (filtered_) filtered_->removeEventFilter(keyFilter_);
+    proxy->installEventFilter(keyFilter_);
+    filtered_ = proxy;
+    QObject::connect(proxy, &QObject::destroyed, this, [this, proxy] {
+        if (filtered_ == proxy) filtered_ = nullptr;
     });
 }
 
@@ -261,7 +310,8 @@ bool processEventsUntil(const std::function<bool()>& done, int ms) {
 bool EditingView::waitInSync(int ms) {
     return processEventsUntil(
         [this] {
-            if (loaded_ && !pushQueued_ && pushed_ > 0 && applied_ == pushed_ && log_->empty()) {
+            if (loaded_ && !pushQueued_ && pushed_ > 0 && applied_ == pushed_ && log_->empty() &&
+                inputPushed_ == inputSeen_) {
                 Element* body = component_.DOM()->body();
                 if (!body || selectionJson(*body, component_.DOM()->selection().range()) == selectionShown_) return true;
             }

@@ -5,28 +5,35 @@
 // - Model to page: the page's body is a copy of the model's body, node for node
 //   (EditingPageScript.h). The view follows the model's changes through a MutationLog and sends
 //   the page just what they altered, the body whole only where the log cannot describe a change
-//   (a new document, a page that lost its copy); each push also puts the page's
-//   selection where the model's is (ViewPath), and the document's enabled style sheets go into
-//   the page's head when they may have changed, the component's display properties when they
-//   have (DisplayProperties.h). A selection set by code alone is pushed the same
-//   way (Selection::set). One push is in the page at a time: the changes
-//   made meanwhile wait in the log and go together in the next push, sent as soon as the page
-//   has applied the one before, so the page always comes to show the model's latest state.
-// - Page to model: the page does not edit itself. Its beforeinput events are stopped and sent
-//   here: typed text goes to EditingComponent::typeText, Enter, Backspace and Delete to pressKey,
-//   so every edit runs on the model (with its undo) and comes back as a push. A change the page
-//   made anyway (a composition's text) is read back whole into the model's body. Selection
-//   changes the user makes are carried into the model's selection, unless the page had not yet
-//   applied a change of the tree's shape when it made them (its paths would name other nodes):
+//   (a new document, a page that lost its copy); each push also carries where the model's
+//   selection is (ViewPath), how many of the page's messages the model has taken in, a range to
+//   bring into sight (TextRange::scrollIntoView) and, for a new document, that the page opens at
+//   its top; the document's enabled style sheets go into the page's head when they may have
+//   changed, the component's display properties when they have (DisplayProperties.h). A
+//   selection set by code alone is pushed the same way (Selection::set). One push is in the
+//   page at a time: the changes made meanwhile wait in the log and go together in the next
+//   push, sent as soon as the page has applied the one before, so the page always comes to show
+//   the model's latest state; every message of the page is answered by a push.
+// - Page to model: one queue of the user's input in the page, sent in the order it came (see
+//   the page's script): typed text goes to EditingComponent::typeText, every key with its
+//   modifiers to pressKey (Enter, Backspace, Delete and Tab edit there; the component's
+//   listeners run the editor's commands for theirs), so every edit runs on the model (with its
+//   undo) and comes back as a push. The keys that move the caret, clicks and the context menu
+//   are carried out by the page in its own tree, so each waits in the queue until the page shows
+//   what the input before it did; their selection then goes to the model before what follows.
+//   A selection the user makes with the mouse goes to the model too, unless the page had not yet
+//   applied a change of the tree's shape when it was made (its paths would name other nodes):
 //   then the model's selection is shown again. A paste takes the desktop's clipboard into the
 //   model's (Clipboard) and runs the model's Paste; Ctrl+V then reaches the component as a key,
 //   so that its listeners can look at what came in. Copy and cut in the page run the model's
-//   commands, whose markup goes on the desktop's clipboard (ViewClipboard.h).
-// - The page's own editing key bindings are off: the inputs that stand for the component's
-//   commands (bold, italic, underline, undo, redo, cut) run them on the model, every other edit
-//   the page would make is refused. Focus and the other released keys are reported to the
-//   component, so are clicks and double clicks with the element clicked (after the selection
-//   they made), and a right click asks the component for the editor's context menu.
+//   commands, whose markup goes on the desktop's clipboard (ViewClipboard.h). A composition
+//   (dead keys, an input method) shows in the page while it goes on; its committed text then
+//   goes to the model as typed text.
+// - The page's own editing key bindings are off. Focus is reported to the component, so are
+//   clicks and double clicks with the element clicked (after the selection they made), and a
+//   right click puts the selection on what is under the pointer and asks the component for the
+//   editor's context menu. Keys with Ctrl, and the function keys, go to the page while it holds
+//   the focus, before any shortcut of the window: the page sends them in their order.
 // - While the user types, the page's editing host is the body's element that holds the caret
 //   rather than the whole body (the engine reads its focused host's whole text after every
 //   change, which on a long page costs more than the change); any other key or a click makes
@@ -85,7 +92,8 @@ private:
     void fromPageInput(const std::string& word, const std::string& rest);
     // The element a click the page reported was on; none where the page's path may be stale.
     ElementPtr clickedElement(const std::string& rest);
-    void showEditorMenu(const QPoint& at);
+    // Keys with Ctrl and the function keys go to the page before the window's shortcuts.
+    void keepShortcutKeys();
     // The page and the document's base address in it (EditingViewBase.cpp): loadShell loads the
     // page; followBase answers the script that gives the page the component's base when it
     // differs from the one shown (and has the body and the sheets sent again), else "".
@@ -115,8 +123,15 @@ private:
     std::string selectionShown_;  // the selection the page shows, as last sent or reported
     std::string displayShown_;    // the display properties the page shows, as last sent
     std::string clipText_;        // the text of the paste being reported
+    long inputSeen_ = 0;          // the page's messages taken in
+    long inputPushed_ = 0;        // ... as the latest push told the page
+    std::uint64_t documentShown_ = 0;  // the component's document count the page shows
+    std::string reveal_;          // a range to bring into sight with the next push
+    QObject* keyFilter_ = nullptr;
+    QWidget* filtered_ = nullptr;
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0, copiedToken_ = 0,
                                         displayToken_ = 0;
+    platform::com::EventSource<const Range&, bool>::Token scrollToken_ = 0;
 };
 
 }  // namespace platform::dom::qt

@@ -11,6 +11,7 @@
 #include "platform/com/ComError.h"
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/EditingComponent.h"
+#include "platform/dom/EditingPrompts.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/dom/tests/FileContents.h"
@@ -168,6 +169,48 @@ TEST(EditingComponent, TypingBoldAtACaretAndUndoRedo) {
     c.onkeydown.connect([](KeyEvent& k) { k.returnValue = false; });
     c.pressKey(handled);
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
+}
+
+// The properties of a selected object come back from the dialog as a list: what it no longer
+// names goes, what it names is set (in place when the element had it), as one undo step, for
+// an object of few attributes as of many.
+TEST(EditingComponent, TheObjectsPropertiesAsTheDialogGivesThemBack) {
+    struct Prompts : EditingPrompts {
+        std::function<void(ElementPrompt&)> edit;
+        bool font(FontPrompt&) override { return false; }
+        bool image(ImagePrompt&) override { return false; }
+        bool link(LinkPrompt&) override { return false; }
+        bool element(ElementPrompt& request) override {
+            edit(request);
+            return true;
+        }
+    } prompts;
+    // Drops every name beginning "d", renames "B" to "b", changes "c" and adds "z".
+    prompts.edit = [](ElementPrompt& request) {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (auto& [name, value] : request.attributes) {
+            if (name[0] == 'd') continue;
+            out.emplace_back(name == "B" ? "b" : name, name == "c" ? "changed" : value);
+        }
+        out.emplace_back("z", "new");
+        request.attributes = out;
+    };
+    for (int fillers : {2, 3000}) {
+        std::string tag = "<SPAN contentEditable=false B=1 c=2";
+        std::string kept = "<SPAN contentEditable=false c=changed";
+        for (int i = 0; i < fillers; ++i) {
+            tag += " d" + std::to_string(i) + "=x e" + std::to_string(i) + "=y";
+            kept += " e" + std::to_string(i) + "=y";
+        }
+        EditingComponent c;
+        c.setPrompts(&prompts);
+        c.setDocumentHTML("<BODY><P>" + tag + ">o</SPAN></P></BODY>");
+        c.DOM()->selection().selectControls({c.DOM()->getElementsByTagName("span")[0]});
+        c.ExecCommand(decmd::Properties);
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>" + kept + " b=1 z=new>o</SPAN></P>") << fillers;
+        c.ExecCommand(decmd::Undo);
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>" + tag + ">o</SPAN></P>") << fillers;
+    }
 }
 
 // Reading a range's text clones and cuts nodes outside the document; that, a tree built before it

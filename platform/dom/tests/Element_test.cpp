@@ -49,6 +49,37 @@ TEST(Element, ManyAttributesAnswerAsFewDo) {
     EXPECT_EQ(copy->attribute("a20"), "20");
 }
 
+// Read and written back, a tag with many attributes keeps the rules of one with few: the first
+// of two names (in any case) stays, and all are written in their order.
+TEST(Element, ManyAttributesReadAndWriteAsFewDo) {
+    auto fillers = [](int n) {
+        std::string f;
+        for (int i = 0; i < n; ++i) f += " f" + std::to_string(i) + "=" + std::to_string(i);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        std::string in, out;  // with FILL standing for the filler attributes
+    } cases[] = {
+        {"repeats in other letters", "<p a=1FILL A=2 b=3 B=4>x</p>", "<P a=1FILL b=3>x</P>"},
+        {"class and id in their places", "<p a=1FILL id=i class=c>x</p>", "<P a=1FILL id=i class=c>x</P>"},
+        {"already in order", "<p class=c id=i FILL>x</p>", "<P class=c id=i FILL>x</P>"},
+        {"a server block keeps the places", "<p a=1 <%=x%> id=i FILL class=c>x</p>", "<P a=1 <%=x%> id=i FILL class=c>x</P>"},
+        {"a server block once", "<p <%=x%> FILL <%=x%>>x</p>", "<P <%=x%> FILL>x</P>"},
+    };
+    for (int count : {2, 40}) {
+        const std::string fill = fillers(count);
+        for (const auto& c : cases) {
+            auto expand = [&](std::string text) {
+                const auto at = text.find("FILL");
+                return at == std::string::npos ? text : text.replace(at, 4, at > 0 && text[at - 1] == ' ' ? fill.substr(1) : fill);
+            };
+            auto doc = load(expand(c.in));
+            EXPECT_EQ(doc->body()->innerHTML(), expand(c.out)) << c.what << ", " << count;
+        }
+    }
+}
+
 TEST(Element, StyleDeclarationsInTheOldForm) {
     auto doc = load("<p style='color: red;font-size:10pt'>x</p>");
     auto p = doc->body()->children()[0];

@@ -81,8 +81,15 @@ TEST(ListCommands, LiftAndMakeListItems) {
          "<UL><LI>a</LI><LI>b</LI></UL><UL><LI>c</LI><LI>d</LI></UL>", "0/1/0:0 1/0/0:1"},
         {"items and their nested items", "<UL><LI>a<UL><LI>x</LI><LI>y</LI></UL></LI><LI>b</LI></UL>", all,
          decmd::UnorderList, "<P>a<P>x</P><P>y</P></P><P>b</P>", ":0 :0"},
-        {"paragraphs into a list", "<P>a</P><P>b</P><P>c</P>", range(word("a", 0), word("c", 1)), decmd::OrderList,
-         "<OL><LI>a</LI><LI>b</LI><LI>c</LI></OL>", "0/0/0:0 0/2/0:1"},
+        {"paragraphs into a list", "<P>p</P><P>b</P><P>c</P>", range(word("p", 0), word("c", 1)), decmd::OrderList,
+         "<OL><LI>p</LI><LI>b</LI><LI>c</LI></OL>", "0/0/0:0 0/2/0:1"},
+        {"paragraphs around a list join it in their order", "<P>p</P><OL><LI>a</LI><LI>b</LI><LI>c</LI></OL><P>q</P>",
+         all, decmd::OrderList, "<OL><LI>p</LI><LI>a</LI><LI>b</LI><LI>c</LI><LI>q</LI></OL>", ":0 :1"},
+        {"paragraphs around a list of the other kind", "<P>p</P><UL><LI>a</LI></UL><P>q</P>",
+         range(word("p", 0), word("q", 1)), decmd::OrderList, "<OL><LI>p</LI><LI>a</LI><LI>q</LI></OL>",
+         "0/0/0:0 0/2/0:1"},
+        {"a paragraph between two lists joins the first", "<OL><LI>a</LI></OL><P>p</P><OL><LI>b</LI></OL>", all,
+         decmd::OrderList, "<OL><LI>a</LI><LI>p</LI></OL><OL><LI>b</LI></OL>", ":0 :2"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);

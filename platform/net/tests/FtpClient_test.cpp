@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
 
@@ -172,4 +173,72 @@ TEST_F(Ftp, NoUserNameLogsInAnonymously) {
     ASSERT_TRUE(r.ok()) << r.errorText;
     std::vector<std::string> names;
     EXPECT_TRUE(ftp.listNames(names).ok());
+}
+
+TEST_F(Ftp, ALongNameIsAClearRefusalAndTheNextRequestGetsItsOwnReply) {
+    // The server takes lines of up to 300 bytes: a longer one it answers twice (at once and at
+    // its end), as servers do with lines longer than their buffer.
+    start({.maxLine = 300});
+    writeFile(local / "a.gif", "GIF89a");
+    using Request = std::function<platform::net::FtpResult(FtpClient&, const std::string&)>;
+    const std::pair<const char*, Request> requests[] = {
+        {"a folder made", [](FtpClient& f, const std::string& n) { return f.makeDirectory(n); }},
+        {"a folder entered", [](FtpClient& f, const std::string& n) { return f.changeDirectory(n); }},
+        {"a file sent", [&](FtpClient& f, const std::string& n) { return f.upload((local / "a.gif").string(), n, FtpType::Binary); }},
+        {"a file fetched", [&](FtpClient& f, const std::string& n) { return f.download(n, (local / "back.gif").string(), FtpType::Binary); }},
+        {"a file removed", [](FtpClient& f, const std::string& n) { return f.removeFile(n); }},
+    };
+    struct Length {
+        std::size_t bytes;
+        int replyCode;  // 0: refused here, before anything is sent
+    } lengths[] = {
+        {3000, 0},    // longer than any command line is sent
+        {400, 500},   // sent, and refused by the server
+    };
+    int round = 0;
+    for (const auto& length : lengths) {
+        for (const auto& [what, request] : requests) {
+            SCOPED_TRACE(std::string(what) + ", " + std::to_string(length.bytes) + " bytes");
+            FtpClient ftp;
+            ASSERT_TRUE(ftp.open(login()).ok());
+            auto refused = request(ftp, std::string(length.bytes, 'n'));
+            EXPECT_FALSE(refused.ok());
+            EXPECT_EQ(refused.error, length.replyCode ? NetError::ServerReply : NetError::BadRequest) << refused.errorText;
+            EXPECT_EQ(refused.replyCode, length.replyCode) << refused.errorText;
+            EXPECT_NE(refused.errorText.find(length.replyCode ? "500 Command" : "too long"), std::string::npos) << refused.errorText;
+            EXPECT_EQ(ftp.currentDirectory(), "/");
+            // Each request after it reads its own reply: what it reports is what the server did.
+            const std::string folder = "next" + std::to_string(++round);
+            auto made = ftp.makeDirectory(folder);
+            EXPECT_TRUE(made.ok()) << made.errorText;
+            EXPECT_TRUE(fs::is_directory(server->root() / folder));
+            auto missing = ftp.changeDirectory("/missing");
+            EXPECT_EQ(missing.replyCode, 550) << missing.errorText;
+            ASSERT_TRUE(ftp.changeDirectory(folder).ok());
+            auto sent = ftp.upload((local / "a.gif").string(), "a.gif", FtpType::Binary);
+            EXPECT_TRUE(sent.ok()) << sent.errorText;
+            std::vector<std::string> names;
+            ASSERT_TRUE(ftp.listNames(names).ok());
+            EXPECT_EQ(names, std::vector<std::string>{"a.gif"});
+            EXPECT_EQ(readFile(server->root() / folder / "a.gif"), "GIF89a");
+        }
+    }
+    for (auto& n : filesBelow(server->root())) EXPECT_EQ(n.find(".part-"), std::string::npos) << n;
+    EXPECT_FALSE(fs::exists(local / "back.gif"));
+}
+
+TEST_F(Ftp, ANameAsLongAsTheFileSystemTakesGoesBothWays) {
+    start();
+    FtpClient ftp;
+    ASSERT_TRUE(ftp.open(login()).ok());
+    // 255 bytes, the longest name a file may have: the work files beside it must fit too.
+    const std::string name = std::string(251, 'x') + ".gif";
+    writeFile(local / "a.gif", "GIF89a");
+    auto up = ftp.upload((local / "a.gif").string(), name, FtpType::Binary);
+    ASSERT_TRUE(up.ok()) << up.errorText;
+    EXPECT_EQ(readFile(server->root() / name), "GIF89a");
+    auto down = ftp.download(name, (local / name).string(), FtpType::Binary);
+    ASSERT_TRUE(down.ok()) << down.errorText;
+    EXPECT_EQ(readFile(local / name), "GIF89a");
+    EXPECT_EQ(filesBelow(server->root()).size(), 1u);
 }

@@ -31,6 +31,7 @@ struct FtpServerOptions {
     std::string password = "s3cret";
     bool anonymous = false;
     long fullAfter = -1;  // bytes of each stored file before the disk is "full"; -1: never
+    int maxLine = 0;      // the longest command line the server takes; 0: pyftpdlib's own 2048
 };
 
 class FtpTestServer {
@@ -44,6 +45,7 @@ public:
         if (!options.user.empty()) args.insert(args.end(), {"--user", options.user, "--password", options.password});
         if (options.anonymous) args.push_back("--anonymous");
         if (options.fullAfter >= 0) args.insert(args.end(), {"--full-after", std::to_string(options.fullAfter)});
+        if (options.maxLine > 0) args.insert(args.end(), {"--max-line", std::to_string(options.maxLine)});
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QScrollBar>
@@ -115,6 +116,16 @@ void replaceDifference(QLineEdit& edit, const QString& wanted) {
     if (edit.text() != wanted) edit.setText(wanted);  // a limit of the widget's own refused it
 }
 
+bool locked(const TextBox& box) { return box.Locked(); }
+bool locked(const ComboBox&) { return false; }
+
+// Puts the model's selection of an edit field into its line edit.
+void showSelection(QLineEdit& edit, const std::string& text, long start, long length) {
+    const int from = widgetPosition(text, start), to = widgetPosition(text, start + length);
+    if (to > from) edit.setSelection(from, to - from);
+    else edit.setCursorPosition(from);
+}
+
 // Labels show the accelerator mark as the platform does: "&&" is one "&", a single "&" is
 // dropped (Qt underlines it only on buttons and group boxes). A window title has no accelerator:
 // it shows its text as it stands.
@@ -150,6 +161,30 @@ std::int16_t keyCodeOf(int k) {
         case Qt::Key_Right: return key::Right;
         case Qt::Key_Down: return key::Down;
         case Qt::Key_Delete: return key::Delete;
+        // The punctuation keys of a keyboard, by the codes of their keys (the "=" key is 187
+        // with or without Shift), as the forms' handlers test them.
+        case Qt::Key_Semicolon:
+        case Qt::Key_Colon: return 186;
+        case Qt::Key_Equal:
+        case Qt::Key_Plus: return 187;
+        case Qt::Key_Comma:
+        case Qt::Key_Less: return 188;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore: return 189;
+        case Qt::Key_Period:
+        case Qt::Key_Greater: return 190;
+        case Qt::Key_Slash:
+        case Qt::Key_Question: return 191;
+        case Qt::Key_QuoteLeft:
+        case Qt::Key_AsciiTilde: return 192;
+        case Qt::Key_BracketLeft:
+        case Qt::Key_BraceLeft: return 219;
+        case Qt::Key_Backslash:
+        case Qt::Key_Bar: return 220;
+        case Qt::Key_BracketRight:
+        case Qt::Key_BraceRight: return 221;
+        case Qt::Key_Apostrophe:
+        case Qt::Key_QuoteDbl: return 222;
         default: return 0;
     }
 }
@@ -263,11 +298,20 @@ public:
     explicit Window(Form& form) : form_(form) {}
     Form& form_;
     bool detached = false;
+    const bool* syncing = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (!detached) form_.UserClose();  // an unload hides the window through the loop
+    }
+    // The user (or the window manager) sized the window: the form takes the new size and lays
+    // its controls out for it (its Resize event), as it does for a size set by code.
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (detached || (syncing && *syncing) || form_.BorderStyle() != FormBorder::Sizable) return;
+        const int width = static_cast<int>(twips(e->size().width())), height = static_cast<int>(twips(e->size().height()));
+        if (width != form_.Width() || height != form_.Height()) form_.Move(form_.Left(), form_.Top(), width, height);
     }
 };
 
@@ -294,7 +338,7 @@ protected:
             case QEvent::KeyPress: return keyPress(c, static_cast<QKeyEvent*>(ev));
             case QEvent::KeyRelease: {
                 auto* k = static_cast<QKeyEvent*>(ev);
-                if (std::int16_t code = keyCodeOf(k->key()); code && k->key() != Qt::Key_Tab)
+                if (std::int16_t code = keyCodeOf(k->key()); code && (k->key() != Qt::Key_Tab || ctrlTab(k)))
                     c.UserKeyUp(code, shiftOf(k->modifiers()));
                 return false;
             }
@@ -314,8 +358,18 @@ protected:
     }
 
 private:
+    // Tab with exactly Ctrl: a key of the form's own (the next tab of a tab strip), where Tab
+    // alone moves the focus.
+    static bool ctrlTab(const QKeyEvent* k) {
+        return k->key() == Qt::Key_Tab && (k->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    }
+
     bool keyPress(Control& c, QKeyEvent* k) {
         const int key = k->key();
+        if (ctrlTab(k)) {
+            c.UserKeyDown(key::Tab, shift::Ctrl);
+            return true;
+        }
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;  // focus moves as usual
         const std::int16_t sh = shiftOf(k->modifiers());
         if (std::int16_t code = keyCodeOf(key)) c.UserKeyDown(code, sh);
@@ -428,6 +482,7 @@ private:
 
 FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*this)) {
     auto* window = new Window(form);
+    window->syncing = &syncing_;
     window_.reset(window);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     widgets_[&form] = window;
@@ -636,30 +691,7 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                 return e;
             }
             auto* e = new QLineEdit(parent);
-            auto selection = [this, &tb, e] {
-                syncing_ = true;
-                if (e->hasSelectedText()) {
-                    tb.SelStart(e->selectionStart());
-                    tb.SelLength(e->selectionLength());
-                } else {
-                    tb.SelStart(e->cursorPosition());
-                    tb.SelLength(0);
-                }
-                syncing_ = false;
-            };
-            QObject::connect(e, &QLineEdit::cursorPositionChanged, e, guarded([selection](int, int) { selection(); }));
-            // A double click selects a word without moving the caret: the model takes that too.
-            QObject::connect(e, &QLineEdit::selectionChanged, e, guarded(selection));
-            // Pasting and cutting change the widget directly; the model takes the result.
-            QObject::connect(e, &QLineEdit::textEdited, e, guarded([this, &tb, e](const QString& text) {
-                if (!tb.Locked()) {
-                    tb.SelStart(0);
-                    tb.SelLength(static_cast<long>(tb.Text().size()));
-                    tb.SelText(text.toStdString());
-                }
-                sync(tb);
-                (void)e;
-            }));
+            bindLineEdit(*e, tb, tb);
             return e;
         }
         case ControlKind::CommandButton: {
@@ -706,6 +738,8 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
                 sync(cb);
             });
             box->setEditable(cb.Style() != ComboStyle::DropdownList);
+            // The field is the model's as a text box's is: caret, selection and typing over it.
+            if (box->lineEdit()) bindLineEdit(*box->lineEdit(), cb, cb);
             QObject::connect(box, &QComboBox::activated, box, guarded([this, &cb](int i) {
                 cb.UserSelect(i);
                 sync(cb);
@@ -746,6 +780,37 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
         case ControlKind::CommonDialog: return nullptr;
     }
     return nullptr;
+}
+
+template <typename Field>
+void FormView::bindLineEdit(QLineEdit& e, Field& field, Control& c) {
+    auto selection = [this, &field, &e] {
+        if (syncing_ || detached_) return;
+        syncing_ = true;
+        const std::string& text = field.Text();
+        if (e.hasSelectedText()) {
+            const long from = modelPosition(text, e.selectionStart());
+            field.SelStart(from);
+            field.SelLength(modelPosition(text, e.selectionStart() + e.selectionLength()) - from);
+        } else {
+            field.SelStart(modelPosition(text, e.cursorPosition()));
+            field.SelLength(0);
+        }
+        syncing_ = false;
+    };
+    QObject::connect(&e, &QLineEdit::cursorPositionChanged, &e, [selection](int, int) { selection(); });
+    // A double click selects a word without moving the caret: the model takes that too.
+    QObject::connect(&e, &QLineEdit::selectionChanged, &e, selection);
+    // Pasting and cutting change the widget directly; the model takes the result.
+    QObject::connect(&e, &QLineEdit::textEdited, &e, [this, &field, &c](const QString& text) {
+        if (syncing_ || detached_) return;
+        if (!locked(field)) {
+            field.SelStart(0);
+            field.SelLength(static_cast<long>(vb::utf8::length(field.Text())));
+            field.SelText(text.toStdString());
+        }
+        sync(c);
+    });
 }
 
 void FormView::syncAll() {
@@ -874,10 +939,7 @@ void FormView::sync(Control& c) {
                 if (!tb.PasswordChar().empty())
                     e->setStyleSheet(QString("lineedit-password-character: %1").arg(q(tb.PasswordChar()).at(0).unicode()));
                 e->setAlignment(a | Qt::AlignVCenter);
-                if (tb.SelLength() > 0)
-                    e->setSelection(static_cast<int>(tb.SelStart()), static_cast<int>(tb.SelLength()));
-                else
-                    e->setCursorPosition(static_cast<int>(tb.SelStart()));
+                showSelection(*e, tb.Text(), tb.SelStart(), tb.SelLength());
             } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
                 // The model's line breaks are CR LF; the widget's are LF.
                 QString shown = q(tb.Text()).replace("\r\n", "\n");
@@ -968,8 +1030,17 @@ void FormView::sync(Control& c) {
                 box->clear();
                 for (int i = 0; i < cb.ListCount(); ++i) box->addItem(q(cb.List(i)));
             }
-            box->setCurrentIndex(cb.ListIndex());
-            if (box->isEditable() && box->currentText() != q(cb.Text())) box->setEditText(q(cb.Text()));
+            // (Setting the same index again empties an editable combo box's field.)
+            if (box->currentIndex() != cb.ListIndex()) box->setCurrentIndex(cb.ListIndex());
+            if (box->isEditable() && box->lineEdit()) {
+                QLineEdit& field = *box->lineEdit();
+                if (field.text() != q(cb.Text())) {
+                    // Typed through the model: edited into the field, so that its undo keeps it.
+                    if (field.hasFocus()) replaceDifference(field, q(cb.Text()));
+                    else box->setEditText(q(cb.Text()));
+                }
+                showSelection(field, cb.Text(), cb.SelStart(), cb.SelLength());
+            }
             break;
         }
         case ControlKind::TabStrip: {

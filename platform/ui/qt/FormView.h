@@ -14,6 +14,8 @@
 
 #include <QImage>
 #include <QWidget>
+
+class QLineEdit;
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +61,10 @@ private:
     class Window;
     void build(Control* container, QWidget* parent);
     QWidget* make(Control& control, QWidget* parent);
+    // A line edit that shows an edit field of the model (a text box, an editable combo box's
+    // field): the widget's caret and selection, and what it changed itself, reach the model.
+    template <typename Field>
+    void bindLineEdit(QLineEdit& edit, Field& field, Control& control);
     void sync(Control& control);
     void syncAll();
     void track(Control& control);

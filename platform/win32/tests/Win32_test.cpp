@@ -138,6 +138,30 @@ TEST(TempFiles, PrivatePerUserFolderWithUnpredictableNames) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
+TEST(TempFiles, AWorkFileBesideANameOfAnyLengthCanBeMade) {
+    TempRoot base;
+    const std::string e = "\xC3\xA9";  // two bytes, one character
+    struct Case {
+        std::string name;
+        bool whole;  // the whole name stays in the work file's name
+    } cases[] = {
+        {"photo.gif", true},
+        {std::string(230, 'a'), true},
+        {std::string(255, 'a'), false},
+        {std::string(231, 'a') + e, false},  // a cut at 232 bytes would split the last character
+    };
+    for (const auto& c : cases) {
+        const std::string prefix = platform::win32::workFilePrefix(c.name, 16);
+        EXPECT_LE(prefix.size() + 16, 255u) << c.name;
+        EXPECT_EQ(prefix.find(c.name) != std::string::npos, c.whole) << c.name;
+        EXPECT_EQ(prefix.substr(0, 1) + prefix.substr(prefix.size() - 6), "..part-") << c.name;
+        // Never half a character.
+        for (std::size_t i = 0; i + 1 < prefix.size(); ++i)
+            EXPECT_TRUE(prefix[i] != e[0] || prefix[i + 1] == e[1]) << c.name;
+        EXPECT_TRUE(createTempFile(base.path, prefix, "")) << c.name;
+    }
+}
+
 TEST(Process, StartsDirectlyAndKillsAtTheTimeLimit) {
     auto r = runAndWait({"sh", "-c", "exit 3"}, std::chrono::seconds(10));
     EXPECT_EQ(r.startError, 0);

@@ -102,17 +102,84 @@ TEST(Document, ExternalEntitiesAndDtdsAreNeverLoaded) {
     }
 }
 
-TEST(Document, EntityExpansionIsBounded) {
-    std::string bomb = "<!DOCTYPE a [<!ENTITY e0 'xxxxxxxxxx'>";
-    for (int i = 1; i < 12; ++i) {
-        std::string refs;
-        for (int k = 0; k < 10; ++k) refs += "&e" + std::to_string(i - 1) + ";";
-        bomb += "<!ENTITY e" + std::to_string(i) + " '" + refs + "'>";
+namespace {
+
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// A document declaring `entities` (name, replacement text) with `body` as its root's content.
+std::string withEntities(const std::vector<std::pair<std::string, std::string>>& entities, const std::string& body,
+                         const std::string& attributes = "") {
+    std::string text = "<!DOCTYPE a [";
+    for (const auto& [name, value] : entities) text += "<!ENTITY " + name + " '" + value + "'>";
+    return text + "]><a" + attributes + ">" + body + "</a>";
+}
+
+}  // namespace
+
+TEST(Document, EntityExpansionPastTheBoundIsRefusedAtLoad) {
+    const std::string big(20000, 'x');
+    std::string laughs = "<!DOCTYPE a [<!ENTITY e0 'xxxxxxxxxx'>";
+    for (int i = 1; i < 12; ++i)
+        laughs += "<!ENTITY e" + std::to_string(i) + " '" + repeated("&e" + std::to_string(i - 1) + ";", 10) + "'>";
+    laughs += "]><a>&e11;</a>";
+    std::string attributes;
+    for (int i = 0; i < 2000; ++i) attributes += " a" + std::to_string(i) + "='&e;'";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        // 36 KB that read as 100 MB.
+        {"one large entity referred to often", withEntities({{"e", big}}, repeated("&e;", 5000))},
+        {"an entity of references to a large one", withEntities({{"e", big}, {"f", repeated("&e;", 100)}}, repeated("&f;", 1000))},
+        {"references in attribute values", withEntities({{"e", big}}, "", attributes)},
+        {"references inside another element's text", withEntities({{"e", big}}, "<b>" + repeated("&e;<c/>", 3000) + "</b>")},
+        {"entities of entities, ten times each", laughs},
+        // Read as the declarations are parsed.
+        {"a large declaration's entity referred to often",
+         "<!DOCTYPE a [<!ENTITY % p '<!ATTLIST a b CDATA \"" + big + "\">'>" + repeated("%p; ", 5000) + "]><a/>"},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        EXPECT_FALSE(doc.loadXml(c.text)) << c.what;
+        EXPECT_EQ(doc.parseError().code, err::Expansion) << c.what << ": " << doc.parseError().reason;
+        EXPECT_FALSE(doc.documentElement()) << c.what;
     }
-    bomb += "]><a>&e11;</a>";
+    // The bound's own refusal says what happened.
     Document doc;
-    doc.loadXml(bomb);
-    EXPECT_LT(doc.documentElement().text().size(), 10'000'000u);
+    EXPECT_FALSE(doc.loadXml(cases[0].text));
+    EXPECT_EQ(doc.parseError().code, err::Expansion);
+    EXPECT_NE(doc.parseError().reason.find("expand to more than"), std::string::npos) << doc.parseError().reason;
+    EXPECT_EQ(doc.parseError().line, 1);
+}
+
+TEST(Document, EntityExpansionWithinTheBoundReadsWhole) {
+    // Within the allowance, and past it in proportion to a document's own size.
+    const std::string hundred(100, 'y');
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "<i>&e;</i>";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t textBytes;
+    } cases[] = {
+        {"a hundred bytes a thousand times", withEntities({{"e", hundred}}, repeated("&e;", 1000)), 100000},
+        {"predefined entities", withEntities({}, repeated("&lt;&amp;", 50000)), 100000},
+        {"a large document's many small references", withEntities({{"e", "0123456789abcdef"}}, many), 3200000},
+        {"an entity in an attribute", withEntities({{"e", hundred}}, "&e;", " v='&e;'"), 100},
+        {"a declaration's entity", "<!DOCTYPE a [<!ENTITY % p '<!ENTITY e \"" + hundred + "\">'> %p; ]><a>&e;</a>", 100},
+    };
+    for (const auto& c : cases) {
+        Document doc;
+        ASSERT_TRUE(doc.loadXml(c.text)) << c.what << ": " << doc.parseError().reason;
+        EXPECT_EQ(doc.documentElement().text().size(), c.textBytes) << c.what;
+    }
+    Document doc;
+    ASSERT_TRUE(doc.loadXml(cases[3].text));
+    EXPECT_EQ(doc.documentElement().attribute("v"), hundred);
 }
 
 TEST(Document, WhiteSpaceBetweenElementsIsDroppedUnlessPreserved) {

@@ -194,6 +194,28 @@ TEST(SchemaCache, ExternalEntitiesInSchemasAreNotLoaded) {
     }
 }
 
+TEST(SchemaCache, ASchemaWhoseEntitiesExpandPastTheBoundIsRefused) {
+    ScratchDir dir;
+    std::string refs;
+    for (int i = 0; i < 5000; ++i) refs += "&e;";
+    const std::string entity = "<!DOCTYPE xs:schema [<!ENTITY e '" + std::string(20000, 'x') + "'>]>";
+    dir.write("site/part.xsd", entity + std::string(kSchemaHead) + "<xs:element name='p' fixed='" + refs + "'/></xs:schema>");
+    struct Case {
+        const char* what;
+        std::string main;
+    } cases[] = {
+        {"the schema itself", entity + std::string(kSchemaHead) + "<xs:element name='m' fixed='" + refs + "'/></xs:schema>"},
+        {"a schema it includes", std::string(kSchemaHead) + "<xs:include schemaLocation='part.xsd'/></xs:schema>"},
+    };
+    for (const auto& c : cases) {
+        SchemaCache cache;
+        SchemaCache::Status st = cache.add("urn:t", dir.write("site/main.xsd", c.main));
+        EXPECT_EQ(st.number, err::Expansion) << c.what << ": " << st.description;
+        EXPECT_NE(st.description.find("expand to more than"), std::string::npos) << c.what << ": " << st.description;
+        EXPECT_EQ(cache.length(), 0) << c.what;
+    }
+}
+
 TEST(SchemaCache, NetworkSchemasOnlyThroughTheFetcher) {
     SchemaCache cache;
     EXPECT_EQ(cache.add("urn:t", "http://schemas.test/a/main.xsd").number, err::AccessDenied);

@@ -163,3 +163,33 @@ TEST(XslTemplate, ReadsOnlyTheAllowedSource) {
     EXPECT_NE(describe([&] { XslTemplate t; t.compile(elsewhere, access); }), "no error");
     EXPECT_EQ(fetched.size(), 1u);
 }
+
+TEST(XslTemplate, DocumentsItReadsAreHeldToTheEntityExpansionBound) {
+    ScratchDir dir;
+    std::string refs;
+    for (int i = 0; i < 5000; ++i) refs += "&e;";
+    const std::string entity = "<!DOCTYPE d [<!ENTITY e '" + std::string(20000, 'x') + "'>]>";
+    dir.write("site/bomb.xml", entity + "<d>" + refs + "</d>");
+    dir.write("site/bomb.xsl", entity + kXsl + "<xsl:template match='/'>" + refs + "</xsl:template></xsl:stylesheet>");
+    const std::string base = dir.path("site/style.xsl");
+    Document data = loadText("<a/>");
+
+    // Read by document(): it reads as no document, whatever the processor makes of that.
+    XslTemplate read;
+    read.compile(loadText(std::string(kXsl) + "<xsl:template match='/'>[<xsl:value-of select=\"document('bomb.xml')\"/>]" +
+                              "</xsl:template></xsl:stylesheet>",
+                          base));
+    std::string out;
+    const std::string why = describe([&] { out = read.transform(data); });
+    EXPECT_TRUE(why == "no error" || why.find("expand to more than") != std::string::npos) << why;
+    EXPECT_LT(out.size(), 100u);
+
+    // Included or imported: the style sheet does not compile, and says why.
+    for (const char* link : {"include", "import"}) {
+        XslTemplate t;
+        const std::string error = describe([&] {
+            t.compile(loadText(std::string(kXsl) + "<xsl:" + link + " href='bomb.xsl'/></xsl:stylesheet>", base));
+        });
+        EXPECT_NE(error.find("expand to more than"), std::string::npos) << link << ": " << error;
+    }
+}

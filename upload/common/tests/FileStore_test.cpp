@@ -93,3 +93,36 @@ TEST(FileStore, ReplacementTakesThePlaceOfTheOldFileOnlyWhenWhole) {
     EXPECT_EQ(joinPath("/srv/images", "photo.jpg"), "/srv/images/photo.jpg");
     EXPECT_EQ(joinPath("/srv/images/", "photo.jpg"), "/srv/images/photo.jpg");
 }
+
+TEST(FileStore, ANameTheFileSystemRefusesIsABadNameAndLeavesNothing) {
+    auto dir = scratch("long");
+    using Write = std::optional<scrivane::upload::FileError> (*)(std::string_view, std::string_view, std::string_view,
+                                                                 std::size_t);
+    const std::pair<const char*, Write> writes[] = {
+        {"new", [](std::string_view d, std::string_view n, std::string_view b, std::size_t c) {
+             return writeNewFile(d, n, b, c);
+         }},
+        {"replacing", [](std::string_view d, std::string_view n, std::string_view b, std::size_t c) {
+             return replaceFile(d, n, b, c);
+         }},
+    };
+    struct Case {
+        std::string name;
+        int number;  // 0: stored
+    } cases[] = {
+        {std::string(251, 'a') + ".gif", 0},  // 255 bytes, the longest name a file may have
+        {std::string(252, 'b') + ".gif", 52},
+        {std::string(296, 'c') + ".gif", 52},
+    };
+    for (const auto& [how, write] : writes)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(how) + ", " + std::to_string(c.name.size()) + " bytes");
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            auto e = write(dir.string(), c.name, "GIF89a", 1024);
+            EXPECT_EQ(e ? e->number : 0, c.number);
+            EXPECT_EQ(e ? e->description : "", c.number ? "Bad file name or number" : "");
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), c.number ? 0 : 1);
+            EXPECT_EQ(readFile(dir / c.name), c.number ? "" : "GIF89a");
+        }
+}

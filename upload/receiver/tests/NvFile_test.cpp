@@ -259,13 +259,31 @@ TEST(NvFile, NamesFromThePostingNeverLeaveTheDestinationFolder) {
 }
 
 TEST(NvFile, AFailedWriteReportsTheRealFailure) {
-    auto dir = scratch("failing") / "does-not-exist";
-    Save s(posting(clientFields("data"), "photo.gif", "data"), dir);
-    EXPECT_EQ(s.code, 76);
-    EXPECT_EQ(s.text(), "Path not found");
-    std::string reply = s.file.ResponseData();
-    EXPECT_NE(reply.find("<FERROR value=\"76\">Path not found</FERROR>"), std::string::npos) << reply;
-    EXPECT_NE(reply.find("<FURL></FURL>"), std::string::npos);
+    auto dir = scratch("failing");
+    const std::string tooLong = std::string(296, 'n') + ".gif";  // the file system takes 255 bytes
+    struct Case {
+        const char* what;
+        fs::path folder;
+        std::string name;
+        std::string rule;
+        std::int32_t code;
+        const char* text;
+    } cases[] = {
+        {"a folder that is not there", dir / "does-not-exist", "photo.gif", "", 76, "Path not found"},
+        {"a name the file system refuses", dir, tooLong, "", 52, "Bad file name or number"},
+        {"a name the file system refuses, replacing", dir, tooLong, "overwrite", 52, "Bad file name or number"},
+        {"a name the file system refuses, made unique", dir, tooLong, "makeunique", 52, "Bad file name or number"},
+    };
+    for (const auto& c : cases) {
+        Save s(posting(clientFields("data"), c.name, "data"), c.folder, c.rule);
+        EXPECT_EQ(s.code, c.code) << c.what;
+        EXPECT_EQ(s.text(), c.text) << c.what;
+        std::string reply = s.file.ResponseData();
+        EXPECT_NE(reply.find("<FERROR value=\"" + std::to_string(c.code) + "\">" + c.text + "</FERROR>"), std::string::npos)
+            << c.what << ": " << reply;
+        EXPECT_NE(reply.find("<FURL></FURL>"), std::string::npos) << c.what;
+    }
+    EXPECT_EQ(fileCount(dir), 0u);
 }
 
 TEST(NvFile, BadPostingsGiveAClearCodeAndWriteNothing) {

@@ -505,7 +505,7 @@ TEST(ScrivaneWindow, TypingUndoKeysAndClose) {
     ASSERT_TRUE(w.until([&] { return w.dom().selection().range().start.offset == 7; }));
     QTest::keyClicks(w.input(), " three");
     ASSERT_TRUE(w.until([&] { return w.dom().body()->innerText() == "One two three"; })) << w.dom().body()->innerText();
-    // Ctrl+K of the page would delete to the line's end: switched off.
+    // Ctrl+Delete of the page would delete the next word: switched off (Ctrl+K is the link's key).
     // A click the page has not taken yet is clicked again, as a user would.
     auto atOne = [&] { return w.dom().selection().range().start.offset < 3; };
     for (int i = 0; i < 3 && !atOne(); ++i) {
@@ -513,7 +513,7 @@ TEST(ScrivaneWindow, TypingUndoKeysAndClose) {
         w.until(atOne, 1500);
     }
     ASSERT_TRUE(atOne());
-    QTest::keyClick(w.input(), Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(w.input(), Qt::Key_Delete, Qt::ControlModifier);
     QTest::qWait(300);
     EXPECT_EQ(w.dom().body()->innerText(), "One two three");
     // Typed elsewhere: a run of its own; one undo takes back only that run.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include <filesystem>
 
@@ -18,6 +19,7 @@
 #include "editor/foundation/DOMFilterService.h"
 #include "editor/foundation/Locale.h"
 #include "editor/foundation/Path.h"
+#include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtMessageLoop.h"
 #include "platform/ui/qt/Snapshot.h"
 #include "platform/win32/Registry.h"
@@ -96,6 +98,25 @@ TEST(TagDialogsWindow, TheInsertAttributesAndPropertiesDialogs) {
     EXPECT_TRUE(attributes.editAttributeValueSel.Visible()) << "the schema's values in a list";
     EXPECT_EQ(attributes.editAttributeValueSel.Text(), "center");
     render(loop, attributes, "frmCustomTagAttributes");
+
+    // A new attribute typed with the keyboard: "=" ends its name, and the value follows.
+    ASSERT_TRUE(attributes.Init(para, &rig.store, &rig.filter, &rig.path, &rig.locale, &rig.xml, true));
+    attributes.Show(platform::ui::Modality::Modeless);
+    auto widget = [&](platform::ui::Control& c) { return loop.ViewOf(attributes).widgetOf(c); };
+    QTest::mouseClick(widget(attributes.cmdNewAttribute), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(widget(attributes.txtNewAttribute), "kind=");
+    EXPECT_EQ(attributes.txtNewAttribute.Text(), "kind");
+    EXPECT_TRUE(attributes.editAttributeValueText.Enabled());
+    // Enter ends the name's entry; the value is typed next.
+    QTest::keyClick(widget(attributes.txtNewAttribute), Qt::Key_Return);
+    QTest::keyClicks(widget(attributes.editAttributeValueText), "intro");
+    QTest::mouseClick(widget(attributes.OKButton), Qt::LeftButton);
+    EXPECT_TRUE(attributes.OkClicked());
+    const std::string written = attributes.AttributeString(false);
+    EXPECT_NE(written.find("kind=\"intro\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("=="), std::string::npos) << written;
+    attributes.Hide();
 
     ASSERT_TRUE(properties.Init(&rig.store, &rig.filter, &rig.path, &rig.locale, "para", false, false, true));
     properties.listTags.ListIndex(properties.listTags.FindItem("Title of the article"));

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
 
@@ -127,6 +128,18 @@ TEST(EditorDialogsInQt, ToolbarCustomizationDialog) {
     auto page1 = uiqt::RenderFormToPng(loop, dialog, snapshot("frmConfigToolbar-toolbars"));
     EXPECT_TRUE(page1.written);
     EXPECT_FALSE(page1.blank);
+
+    // Ctrl+Tab pressed in the dialog moves to the next tab, after the last to the first (pressed on
+    // the tab strip, which no page's switch disables).
+    dialog.Show();
+    QWidget* strip = loop.ViewOf(dialog).widgetOf(dialog.tbsOptions);
+    ASSERT_NE(strip, nullptr);
+    const int tabs = dialog.tbsOptions.Count();
+    ASSERT_GE(tabs, 2);
+    for (int i = 1; i <= tabs; ++i) {
+        QTest::keyClick(strip, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(dialog.tbsOptions.SelectedItem(), i % tabs + 1) << "after Ctrl+Tab " << i;
+    }
 
     // The commands of the format toolbar, with two commands of all selected to be added.
     dialog.tbsOptions.UserSelectTab(2);

@@ -3,10 +3,14 @@
 # throw-away folder.
 #
 #   ftpserver.py --root DIR [--user NAME --password PW] [--anonymous] [--full-after BYTES]
+#                [--max-line BYTES]
 #
 # Prints "PORT <number>" on its first line once it listens, and ends when its standard input
 # closes (so a test that dies leaves no server behind). --full-after makes every stored file
 # fail with "No space left on device" once that many bytes of it were written: a full disk.
+# --max-line takes command lines up to that many bytes instead of pyftpdlib's 2048, refusing a
+# longer one as pyftpdlib does: "500 Command too long." at once, then the rest of the line is read
+# as a command of its own and answered too.
 import argparse
 import errno
 import os
@@ -44,6 +48,7 @@ def main():
     parser.add_argument("--password", default="")
     parser.add_argument("--anonymous", action="store_true")
     parser.add_argument("--full-after", type=int, default=-1)
+    parser.add_argument("--max-line", type=int, default=0)
     args = parser.parse_args()
     warnings.simplefilter("ignore")
 
@@ -54,6 +59,7 @@ def main():
         authorizer.add_anonymous(args.root, perm="elradfmwMT")
 
     limit = args.full_after
+    max_line = args.max_line
 
     class FS(AbstractedFS):
         def open(self, filename, mode):
@@ -79,6 +85,16 @@ def main():
         dtp_handler = DTP
         auth_failed_timeout = 0  # refuse a wrong password at once
         passive_ports = None
+
+        def collect_incoming_data(self, data):
+            if max_line <= 0:
+                return super().collect_incoming_data(data)
+            self._in_buffer.append(data)
+            self._in_buffer_len += len(data)
+            if self._in_buffer_len > max_line:
+                self.respond_w_warning("500 Command too long.")
+                self._in_buffer = []
+                self._in_buffer_len = 0
 
     Handler.authorizer = authorizer
     import logging

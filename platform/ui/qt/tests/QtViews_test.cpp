@@ -217,27 +217,33 @@ TEST(QtViews, TheStandardKeysOfALineEditReachTheModel) {
         {"Ctrl+Z takes typing back", {{Qt::Key_Z, Qt::ControlModifier}}, "", "/srv/vorpix", true},
         {"Home then Delete", {{Qt::Key_Home}, {Qt::Key_Delete}}, "", "srv/vorpix"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QtMessageLoop loop;
-        behaviour::SampleForm form(loop);
-        form.txtName.Text("/srv/vorpix");
-        Shown shown(form, loop);
-        auto* edit = qobject_cast<QLineEdit*>(shown.view.widgetOf(form.txtName));
-        ASSERT_NE(edit, nullptr);
-        edit->setFocus();
-        QCoreApplication::processEvents();
-        if (c.undo) {
-            // Typed characters go through the model; the widget still keeps them for undo.
-            QTest::keyClick(edit, Qt::Key_End);
-            QTest::keyClicks(edit, "abc");
-            EXPECT_EQ(form.txtName.Text(), "/srv/vorpixabc");
+    // Each in a text box and in an editable combo box's field (a find dialog's).
+    for (const bool combo : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (combo ? " in a combo box" : " in a text box"));
+            QtMessageLoop loop;
+            behaviour::SampleForm form(loop);
+            form.txtName.Text("/srv/vorpix");
+            form.cmbList.Style(ComboStyle::DropdownCombo);
+            form.cmbList.Text("/srv/vorpix");
+            auto text = [&] { return combo ? form.cmbList.Text() : form.txtName.Text(); };
+            Shown shown(form, loop);
+            QWidget* widget = shown.view.widgetOf(combo ? static_cast<Control&>(form.cmbList) : form.txtName);
+            auto* edit = combo ? qobject_cast<QComboBox*>(widget)->lineEdit() : qobject_cast<QLineEdit*>(widget);
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QCoreApplication::processEvents();
+            if (c.undo) {
+                // Typed characters go through the model; the widget still keeps them for undo.
+                QTest::keyClick(edit, Qt::Key_End);
+                QTest::keyClicks(edit, "abc");
+                EXPECT_EQ(text(), "/srv/vorpixabc");
+            }
+            for (const Key& k : c.keys) QTest::keyClick(edit, k.key, k.modifiers);
+            QTest::keyClicks(edit, c.typed);
+            EXPECT_EQ(text(), c.expected);
+            EXPECT_EQ(edit->text().toStdString(), text());
         }
-        for (const Key& k : c.keys) QTest::keyClick(edit, k.key, k.modifiers);
-        QTest::keyClicks(edit, c.typed);
-        EXPECT_EQ(form.txtName.Text(), c.expected);
-        EXPECT_EQ(edit->text().toStdString(), form.txtName.Text());
-    }
 }
 
 namespace {

@@ -1,0 +1,367 @@
+// EditingKeys.cpp - Enter, Backspace, Delete and Tab at the selection.
+//
+// Backspace and Delete look at what stands next to the caret by walking the tree from it, one
+// place at a time, backwards or forwards: a character of a shown text, an element without text of
+// its own (an atom), the edge of the block the walk is in, a block met from outside, or nothing
+// (the edge of a cell or of the body, or a table). The same walk, entering blocks, finds the
+// content on the other side of a block boundary, which the two keys join.
+#include "platform/dom/EditingKeys.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+
+#include "platform/dom/BlockEdit.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
+#include "platform/dom/Paragraphs.h"
+#include "platform/dom/RangeEdit.h"
+#include "platform/dom/Selection.h"
+#include "platform/dom/TableEditing.h"
+#include "platform/vb/Utf8.h"
+
+namespace platform::dom::keys {
+namespace utf8 = platform::vb::utf8;
+namespace {
+
+bool named(const Element& e, std::initializer_list<std::string_view> names) {
+    for (auto name : names)
+        if (e.is(name)) return true;
+    return false;
+}
+
+// Elements with no text of their own: one step of the caret, removed whole.
+bool isAtom(const Element& e) {
+    return named(e, {"img", "br", "hr", "input", "select", "textarea", "button", "object", "embed", "applet",
+                     "iframe", "video", "audio"});
+}
+
+// Edges the keys never cross, and tables they never join with.
+bool isBarrier(const Element& e) {
+    return named(e, {"html", "body", "td", "th", "caption", "table", "tr", "tbody", "thead", "tfoot", "frameset"});
+}
+
+// Never shown: no caret stands in it.
+bool isHidden(const Element& e) { return named(e, {"head", "script", "style", "title", "xml", "noscript"}); }
+
+bool isBlockElement(const Element& e) {
+    return !isBarrier(e) && !isAtom(e) && (isParagraphName(e.localName()) || isList(&e) || info::isBlock(e.localName()));
+}
+
+struct Step {
+    enum Kind { Nothing, Character, Atom, Edge, Block };
+    Kind kind = Nothing;
+    BoundaryPoint from, to;  // Character: the character; Atom: the places before and after it
+    Element* element = nullptr;  // Atom; Edge: the block whose edge the walk reached; Block: the block met
+};
+
+Step atom(Element& e) { return {Step::Atom, pointBefore(e), pointAfter(e), &e}; }
+
+enum class Way { Back, Forward };
+
+// What stands next to the point, before it or after it. Entering, the walk goes into the blocks
+// it meets (else it stops at them), and passes the edge of a block that holds `within` as it
+// passes an inline element's.
+Step next(Way way, BoundaryPoint p, bool entering, const Node* within) {
+    const bool back = way == Way::Back;
+    NodePtr node = p.node;
+    std::size_t off = p.offset;
+    while (node) {
+        Node* n = node.get();
+        if (n->isText()) {
+            auto& t = static_cast<Text&>(*n);
+            off = std::min(off, t.length());
+            if ((back ? off > 0 : off < t.length()) && isShownText(t)) {
+                // The character on that side, whole.
+                std::size_t from = utf8::characterStart(t.data(), back ? off - 1 : off), to = from;
+                utf8::next(t.data(), to);
+                return {Step::Character, {node, from}, {node, to}};
+            }
+        } else if (n->isElement()) {
+            auto& e = static_cast<Element&>(*n);
+            off = std::min(off, e.childNodes().size());
+            if (back ? off > 0 : off < e.childNodes().size()) {
+                Node* c = e.childNodes()[back ? off - 1 : off].get();
+                const bool shownText = c->isText() && static_cast<Text*>(c)->length() > 0 && isShownText(*c);
+                if (!shownText && (!c->isElement() || isHidden(static_cast<Element&>(*c)))) {
+                    off = back ? off - 1 : off + 1;
+                    continue;
+                }
+                if (!shownText) {
+                    auto& ce = static_cast<Element&>(*c);
+                    if (isAtom(ce)) return atom(ce);
+                    if (isBarrier(ce)) return {};
+                    if (isBlockElement(ce) && !entering) return {Step::Block, {}, {}, &ce};
+                }
+                node = c->self();
+                off = back ? c->nodeLength() : 0;
+                continue;
+            }
+            if (isBarrier(e)) return {};
+            if (isBlockElement(e) && !(within && e.contains(within))) return {Step::Edge, {}, {}, &e};
+        }
+        Node* parent = n->parentNode();
+        if (!parent) return {};
+        off = n->indexInParent() + (back ? 0 : 1);
+        node = parent->self();
+    }
+    return {};
+}
+
+Step before(BoundaryPoint p, bool entering, const Node* within = nullptr) { return next(Way::Back, p, entering, within); }
+Step after(BoundaryPoint p, bool entering, const Node* within = nullptr) { return next(Way::Forward, p, entering, within); }
+
+// The nearest block that holds the node, or the cell or body it stands in.
+Node* blockHolding(Node* n) {
+    for (Node* p = n; p; p = p->parentNode()) {
+        if (!p->isElement()) continue;
+        auto& e = static_cast<Element&>(*p);
+        if (isBarrier(e) || isBlockElement(e)) return p;
+    }
+    return n;
+}
+
+// The child of `ancestor` that holds `n` (n itself when it is one).
+Node* childOf(Node& ancestor, Node* n) {
+    while (n && n->parentNode() != &ancestor) n = n->parentNode();
+    return n;
+}
+
+// Where a caret is put at a place between nodes: at the end of a text before it, or at the start
+// of one after it, so that what is typed there joins that text.
+BoundaryPoint caretAt(Node& parent, std::size_t index) {
+    const auto& children = parent.childNodes();
+    if (index > 0 && index <= children.size() && children[index - 1]->isText())
+        return {children[index - 1], children[index - 1]->nodeLength()};
+    if (index < children.size() && children[index]->isText()) return {children[index], 0};
+    return {parent.self(), index};
+}
+
+void placeCaret(Range& r, const BoundaryPoint& p) {
+    r.start = p;
+    r.end = p;
+}
+
+// The element and the ancestors it leaves empty go, up to a barrier.
+void removeEmpty(Node* n) {
+    while (n && n->isElement() && !isBarrier(static_cast<Element&>(*n)) && !n->hasChildNodes() && n->parentNode()) {
+        Node* parent = n->parentNode();
+        n->remove();
+        n = parent;
+    }
+}
+
+// The place after the content that `found` (a character or an atom) ends: the block that holds
+// it and the index there after the child that holds it. A line break that ends a block goes: it
+// would show the joined content on a line of its own.
+std::pair<Node*, std::size_t> placeAfter(const Step& found) {
+    if (found.kind == Step::Atom && found.element->is("br")) {
+        Node* parent = found.element->parentNode();
+        const std::size_t index = found.element->indexInParent();
+        found.element->remove();
+        Node* block = blockHolding(parent);
+        if (block == parent) return {block, index};
+        return {block, childOf(*block, parent)->indexInParent() + 1};
+    }
+    Node* at = found.kind == Step::Atom ? found.element : found.to.node.get();
+    Node* block = blockHolding(at->parentNode());
+    return {block, childOf(*block, at)->indexInParent() + 1};
+}
+
+// Moves `nodes` into `parent` before its child `index`, in order; answers the place before the
+// first of them.
+std::size_t moveInto(Node& parent, std::size_t index, const std::vector<NodePtr>& nodes) {
+    Node* ref = index < parent.childNodes().size() ? parent.childNodes()[index].get() : nullptr;
+    NodePtr keep = ref ? ref->self() : nullptr;
+    for (const auto& n : nodes) parent.insertBefore(n, ref);
+    return nodes.empty() ? (ref ? ref->indexInParent() : parent.childNodes().size())
+                         : nodes.front()->indexInParent();
+}
+
+// The inline siblings from `first` on, up to the next block.
+std::vector<NodePtr> inlineRun(Node* first) {
+    std::vector<NodePtr> run;
+    for (Node* n = first; n; n = n->nextSibling()) {
+        if (n->isElement() && (isBlockElement(static_cast<Element&>(*n)) || isBarrier(static_cast<Element&>(*n))))
+            break;
+        run.push_back(n->self());
+    }
+    return run;
+}
+
+std::vector<NodePtr> childrenOf(Node& n) { return n.childNodes(); }
+
+void removeCharacter(const Step& s, Range& r) {
+    auto& text = static_cast<CharacterData&>(*s.from.node);
+    const BoundaryPoint at = s.from;
+    text.deleteData(s.from.offset, s.to.offset - s.from.offset);
+    placeCaret(r, at);
+}
+
+void removeAtom(const Step& s, Range& r) {
+    Node* parent = s.element->parentNode();
+    const std::size_t index = s.element->indexInParent();
+    s.element->remove();
+    placeCaret(r, caretAt(*parent, index));
+}
+
+// The content that begins at `origin` (a block whose start the caret is at, or the first node of
+// an inline run after a block) joins the content before it.
+bool joinBackward(Range& r, Node& origin, bool wholeBlock) {
+    NodePtr keep = origin.self();
+    const Step found = before(pointBefore(origin), true, &origin);
+    if (found.kind == Step::Edge) {
+        // An empty block before: it goes, and the caret stays.
+        removeEmpty(found.element);
+        return true;
+    }
+    if (found.kind != Step::Character && found.kind != Step::Atom) return false;
+    auto [block, index] = placeAfter(found);
+    std::vector<NodePtr> moved = wholeBlock ? childrenOf(origin) : inlineRun(&origin);
+    const std::size_t at = moveInto(*block, index, moved);
+    if (wholeBlock) removeEmpty(&origin);
+    placeCaret(r, caretAt(*block, at));
+    return true;
+}
+
+// The content after the caret's block (or after the inline content the caret ends, when a block
+// follows) joins it at the caret.
+bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
+    const BoundaryPoint caret = r.start;
+    const Step found = after(from, true, &holder);
+    if (found.kind == Step::Edge) {
+        removeEmpty(found.element);
+        placeCaret(r, caret);
+        return true;
+    }
+    if (found.kind != Step::Character && found.kind != Step::Atom) return false;
+    Node* at = found.kind == Step::Atom ? found.element : found.from.node.get();
+    Node* block = blockHolding(at->parentNode());
+    NodePtr keepBlock = block->self();
+    std::vector<NodePtr> moved = inlineRun(childOf(*block, at));
+    Node* caretChild = caret.node.get() == &holder ? nullptr : childOf(holder, caret.node.get());
+    const std::size_t index = caretChild ? caretChild->indexInParent() + 1 : caret.offset;
+    moveInto(holder, index, moved);
+    if (block != &holder && !block->contains(&holder)) removeEmpty(block);
+    placeCaret(r, caret);
+    return true;
+}
+
+bool isBlank(const Element& e) {
+    for (const Node* n = e.firstChild(); n; n = n->nextInTree(&e)) {
+        if (n->isText() && isShownText(*n) && n->nodeLength() > 0) return false;
+        if (n->isElement() && isAtom(static_cast<const Element&>(*n)) && !static_cast<const Element&>(*n).is("br"))
+            return false;
+    }
+    return true;
+}
+
+bool isFirstItem(const Element& item) {
+    for (const Node* n = item.previousSibling(); n; n = n->previousSibling())
+        if (n->isElement()) return false;
+    return true;
+}
+
+Element* listItemAt(const Range& r) {
+    Node* n = r.start.node.get();
+    if (!n->isText() && r.start.offset < n->childNodes().size()) n = n->childNodes()[r.start.offset].get();
+    Element* p = paragraphOf(n);
+    return p && p->is("li") && listOf(p) ? p : nullptr;
+}
+
+}  // namespace
+
+bool deleteBefore(Document&, Range& r) {
+    const Step s = before(r.start, false);
+    switch (s.kind) {
+    case Step::Character: removeCharacter(s, r); return true;
+    case Step::Atom: removeAtom(s, r); return true;
+    case Step::Block: {
+        // The caret begins an inline run that follows a block.
+        Node* holder = s.element->parentNode();
+        Node* first = r.start.node.get() == holder
+                          ? (r.start.offset < holder->childNodes().size() ? holder->childNodes()[r.start.offset].get() : nullptr)
+                          : childOf(*holder, r.start.node.get());
+        return first && joinBackward(r, *first, false);
+    }
+    case Step::Edge: {
+        Element* block = s.element;
+        if (block->is("li") && listOf(block) && isFirstItem(*block)) {
+            // The list's first item: it leaves the list.
+            const bool caretOnItem = r.start.node.get() == block;
+            if (Element* lifted = liftListItems(*block->ownerDocument(), block, block); lifted && caretOnItem)
+                placeCaret(r, caretAt(*lifted, 0));
+            return true;
+        }
+        return joinBackward(r, *block, true);
+    }
+    case Step::Nothing: return false;
+    }
+    return false;
+}
+
+bool deleteAfter(Document&, Range& r) {
+    const Step s = after(r.start, false);
+    switch (s.kind) {
+    case Step::Character: removeCharacter(s, r); return true;
+    case Step::Atom: removeAtom(s, r); return true;
+    case Step::Block: return joinForward(r, *s.element->parentNode(), pointBefore(*s.element));
+    case Step::Edge: return joinForward(r, *s.element, pointAfter(*s.element));
+    case Step::Nothing: return false;
+    }
+    return false;
+}
+
+namespace {
+
+bool deleteSelection(Document& d) { return d.queryCommandEnabled("Delete") && d.execCommand("Delete"); }
+
+bool atCaret(Document& d) {
+    Selection& sel = d.selection();
+    return sel.kind() != SelectionType::Control && sel.range().collapsed() && sel.range().start.node;
+}
+
+}  // namespace
+
+bool backspace(Document& d) { return atCaret(d) ? deleteBefore(d, d.selection().range()) : deleteSelection(d); }
+
+bool deleteForward(Document& d) { return atCaret(d) ? deleteAfter(d, d.selection().range()) : deleteSelection(d); }
+
+bool enter(Document& d, bool lineBreak) {
+    Selection& sel = d.selection();
+    if (sel.kind() == SelectionType::Control) return false;
+    Range& r = sel.range();
+    if (lineBreak) {
+        deleteContents(r);
+        auto br = d.createElement("br");
+        BoundaryPoint after = insertNodesAt(r.start, {br});
+        placeCaret(r, after);
+        return true;
+    }
+    if (r.collapsed())
+        if (Element* item = listItemAt(r); item && isBlank(*item)) {
+            // Enter in an empty item ends the list there.
+            if (Element* lifted = liftListItems(d, item, item)) placeCaret(r, caretAt(*lifted, 0));
+            return true;
+        }
+    return d.execCommand("InsertParagraph");
+}
+
+bool tab(Document& d, bool backwards) {
+    Selection& sel = d.selection();
+    Element* cell = nullptr;
+    if (sel.kind() == SelectionType::Control && !sel.controls().empty()) {
+        Range around;
+        around.start = around.end = pointBefore(*sel.controls().front());
+        cell = table::cellOf(around);
+    } else {
+        cell = table::cellOf(sel.range());
+    }
+    if (!cell) return false;
+    Element* next = table::neighbourCell(*cell, backwards);
+    // At the table's first or last cell the selection stays.
+    if (next) sel.setRange({next->self(), 0}, {next->self(), next->childNodes().size()});
+    return true;
+}
+
+}  // namespace platform::dom::keys
