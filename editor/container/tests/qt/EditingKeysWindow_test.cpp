@@ -57,13 +57,6 @@ struct KeysWindow : OpenWindow {
     KeysWindow(const std::string& name, const std::string& file) : OpenWindow(File{name, file}) {}
 
     QWidget* top() { return rt.Loop().ViewOf(*form).window(); }
-    QPoint elementAt(const std::string& selector) {
-        const QString at = QString::fromStdString(view->evaluate(
-            "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
-            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
-        const auto parts = at.split(',');
-        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
-    }
     // The user clicks into the word; a click the page has not taken yet is clicked again.
     bool clickInto(const std::string& word) {
         for (int i = 0; i < 3; ++i) {
