@@ -142,9 +142,11 @@ void placeCaret(Range& r, const BoundaryPoint& p) {
     r.end = p;
 }
 
-// The element and the ancestors it leaves empty go, up to a barrier.
-void removeEmpty(Node* n) {
-    while (n && n->isElement() && !isBarrier(static_cast<Element&>(*n)) && !n->hasChildNodes() && n->parentNode()) {
+// The element and the ancestors it leaves empty go, up to a barrier or the node that holds the
+// caret, which stays however empty it is left.
+void removeEmpty(Node* n, const Node* caretNode = nullptr) {
+    while (n && n != caretNode && n->isElement() && !isBarrier(static_cast<Element&>(*n)) && !n->hasChildNodes() &&
+           n->parentNode()) {
         Node* parent = n->parentNode();
         n->remove();
         n = parent;
@@ -230,7 +232,7 @@ bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
     const BoundaryPoint caret = r.start;
     const Step found = after(from, true, &holder);
     if (found.kind == Step::Edge) {
-        removeEmpty(found.element);
+        removeEmpty(found.element, caret.node.get());
         placeCaret(r, caret);
         return true;
     }

@@ -89,6 +89,8 @@ TEST(EditingKeys, EachKeyAtTheCaret) {
          "<P>x <B>bold</B>|y</P>"},
         {"an empty paragraph before goes", "<P>a</P><P></P><P>|b</P>", kBackspace, false, "<P>a</P><P>|b</P>"},
         {"an empty paragraph after goes", "<P>a|</P><P></P><P>b</P>", kDelete, false, "<P>a|</P><P>b</P>"},
+        {"an empty block in the caret's item goes, the item stays", "<OL><LI>a</LI><LI>|<H1></H1></LI></OL>", kDelete,
+         false, "<OL><LI>a</LI><LI>|</LI></OL>"},
         {"Backspace in an empty paragraph", "<P>a</P><P>|</P>", kBackspace, false, "<P>a|</P>"},
         {"a line break that ends the block before goes with the boundary", "<P>a<BR></P><P>|b</P>", kBackspace,
          false, "<P>a|b</P>"},
@@ -158,6 +160,7 @@ TEST(EditingKeys, TypingAfterAJoinStaysInTheBlock) {
         {"<P>a</P><P>|</P>", kBackspace, "<P>aX</P>"},
         {"<UL><LI>a</LI><LI>|</LI></UL>", kBackspace, "<UL><LI>aX</LI></UL>"},
         {"<UL><LI>a</LI><LI>|</LI></UL>", kEnter, "<UL><LI>a</LI></UL><P>X</P>"},
+        {"<OL><LI>a</LI><LI>|<H1></H1></LI></OL>", kDelete, "<OL><LI>a</LI><LI>X</LI></OL>"},
         {"<P>Alpha|</P><P>Charlie</P>", kDelete, "<P>AlphaXCharlie</P>"},
     };
     for (const auto& k : cases) {
