@@ -80,7 +80,6 @@ bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
 
 bool isDelimiter(char32_t c) { return c == '>' || c == '/' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
 bool isQuote(char32_t c) { return c == '"' || c == '\''; }
-bool isWhite(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
 
 long SkipWhiteSpace(CharsView t, long start) {
     if (start < 1) return 0;
@@ -232,6 +231,106 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
     return found;
 }
 
+AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPosition_(tagPosition) {
+    requirePosition(tagPosition);
+    // FindAttributeName's scan when it matches no name (valueScan's, written out: it runs once
+    // per tag of a page). Of the places its test looks at, the ones after white space (where a
+    // name is taken) and the "=" and ">" (where a passed-over name would change what follows).
+    auto white = isWhite;
+    const long n = text::len(t), last = n - 1;
+    enum { Outside, Quoted, Unquoted } state = Outside;
+    char32_t quote = 0;
+    for (long p = tagPosition; p <= last;) {
+        const char32_t c = t[static_cast<std::size_t>(p - 1)];
+        if (state == Quoted) {
+            if (c == quote) state = Outside;
+            ++p;
+            continue;
+        }
+        if (state == Unquoted) {
+            if (!(c == '/' || c == '>' || white(c))) {
+                ++p;
+                continue;
+            }
+            state = Outside;
+        }
+        if (c == '=' || c == '>' || (p > 1 && white(t[static_cast<std::size_t>(p - 2)]))) marks_.push_back(p);
+        if (c == '>') break;
+        if (c == '=') {
+            long v = p + 1;
+            while (v <= n && white(t[static_cast<std::size_t>(v - 1)])) ++v;
+            const char32_t vc = v <= n ? t[static_cast<std::size_t>(v - 1)] : 0;
+            if (isQuote(vc)) {
+                state = Quoted;
+                quote = vc;
+            } else {
+                state = Unquoted;
+            }
+            p = v + 1;
+            continue;
+        }
+        ++p;
+    }
+}
+
+long AttributeNames::find(CharsView name) const {
+    // A name of other characters than these could open a value, close the tag or end one.
+    const bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char32_t c) {
+        return c == '=' || c == '>' || c == '/' || isQuote(c) || isWhite(c) || c == 0;
+    });
+    if (!plain) return FindAttributeName(tagPosition_, t_, name);
+    const long n = static_cast<long>(name.size());
+    const char32_t first = name[0];
+    auto matchesAt = [&](long p) { return text::sameChar(text::at(t_, p), first, CompareMode::Text) && equalsAt(t_, p, name, CompareMode::Text); };
+    for (long q : marks_) {
+        const char32_t c = text::at(t_, q);
+        if (isWhite(text::at(t_, q - 1)) && matchesAt(q)) {
+            const char32_t after = text::at(t_, q + n);
+            if (after == '=' || isWhite(after)) return q;
+            // A name taken for another's start and passed over: the search steps over the
+            // character after it too, which matters where that is a ">".
+            if (after == '>') return FindAttributeName(tagPosition_, t_, name);
+        }
+        if (c == '=' || c == '>') {
+            // The name right before an "=" or ">" that the search passed over with it (no white
+            // space before it) changes where the values are: the search itself answers there.
+            if (q - n >= tagPosition_ && matchesAt(q - n)) return FindAttributeName(tagPosition_, t_, name);
+            if (c == '>') return 0;
+        }
+    }
+    return 0;
+}
+
+bool AttributeValueAfterName(long tagPosition, CharsView t, long namePosition, long nameLength, long& valueStart,
+                             long& valueLength, bool& quoted) {
+    valueStart = 0;
+    valueLength = 0;
+    quoted = false;
+    if (namePosition == 0) return false;
+    // The name search stops at the tag's close already when it starts at the tag's "<".
+    if (text::at(t, tagPosition) != '<') {
+        long kind = 1;
+        long c = FindTagClose(tagPosition, t, kind);
+        if (c > 0 && c < namePosition) return false;
+    }
+    // A bare attribute (nowrap) has no value: the "=" must be the next thing after the name, not
+    // the "=" of an attribute that follows it.
+    const long eq = SkipWhiteSpace(t, namePosition + nameLength);
+    if (text::at(t, eq) != '=') return false;
+    valueStart = eq + 1;
+    AttributeValueExtent(valueStart, t, valueLength, quoted);
+    return true;
+}
+
+Chars AttributeValueAt(long tagPosition, CharsView t, long namePosition, long nameLength) {
+    long s = 0, l = 0;
+    bool q = false;
+    if (!AttributeValueAfterName(tagPosition, t, namePosition, nameLength, s, l, q)) return Chars();
+    Chars v = text::mid(t, s, l);
+    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : Chars();
+    return v;
+}
+
 void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) {
     const long L = text::len(t);
     start = SkipWhiteSpace(t, start);
@@ -267,34 +366,12 @@ void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) 
 
 bool FindAttributeValue(long tagPosition, CharsView t, CharsView name, long& valueStart, long& valueLength,
                         bool& quoted) {
-    valueStart = 0;
-    valueLength = 0;
-    quoted = false;
-    long n = FindAttributeName(tagPosition, t, name);
-    if (n == 0) return false;
-    // The name search stops at the tag's close already when it starts at the tag's "<".
-    if (text::at(t, tagPosition) != '<') {
-        long kind = 1;
-        long c = FindTagClose(tagPosition, t, kind);
-        if (c > 0 && c < n) return false;
-    }
-    long afterName = n + static_cast<long>(name.size());
-    long eq = text::find(t, U"=", afterName);
-    // A bare attribute (nowrap) has no value: the "=" must be the next thing after the name, not
-    // the "=" of an attribute that follows it.
-    if (eq == 0 || SkipWhiteSpace(t, afterName) != eq) return false;
-    valueStart = eq + 1;
-    AttributeValueExtent(valueStart, t, valueLength, quoted);
-    return true;
+    const long n = FindAttributeName(tagPosition, t, name);
+    return AttributeValueAfterName(tagPosition, t, n, static_cast<long>(name.size()), valueStart, valueLength, quoted);
 }
 
 Chars GetAttribute(CharsView t, CharsView name, long tagPosition) {
-    long s = 0, l = 0;
-    bool q = false;
-    if (!FindAttributeValue(tagPosition, t, name, s, l, q)) return Chars();
-    Chars v = text::mid(t, s, l);
-    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : Chars();
-    return v;
+    return AttributeValueAt(tagPosition, t, FindAttributeName(tagPosition, t, name), static_cast<long>(name.size()));
 }
 
 Chars QuoteValue(CharsView v) {
