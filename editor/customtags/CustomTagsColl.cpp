@@ -48,10 +48,11 @@ bool Markup::sameAt(long p, CharsView what) const {
 
 long Markup::tagEnd(long position) const {
     if (position < 1) return 0;
-    if (auto known = tagEnds.find(position); known != tagEnds.end()) return known->second;
-    const long end = scannerTagEnd(c, position);
-    tagEnds.emplace(position, end);
-    return end;
+    if (position > len()) return scannerTagEnd(c, position);
+    if (tagEnds.empty()) tagEnds.assign(c.size(), -1);
+    long& known = tagEnds[static_cast<std::size_t>(position - 1)];
+    if (known < 0) known = scannerTagEnd(c, position);
+    return known;
 }
 
 const Markup::Places& Markup::placesOf(CharsView name) const {
@@ -63,6 +64,9 @@ const Markup::Places& Markup::placesOf(CharsView name) const {
     // Every start and every end tag begins with a "<": the text's "<"s are all the places to try.
     const Chars endTag = U"</" + Chars(name) + U">";
     for (long p : openers()) {
+        // The character after the "<" tells most places apart at once.
+        const char32_t next = at(p + 1);
+        if (!name.empty() && next != U'/' && !text::sameChar(next, name[0], CompareMode::Text)) continue;
         if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
         if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
     }

@@ -237,6 +237,7 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
     // per tag of a page). Of the places its test looks at, the ones after white space (where a
     // name is taken) and the "=" and ">" (where a passed-over name would change what follows).
     auto white = isWhite;
+    marks_.reserve(16);
     const long n = text::len(t), last = n - 1;
     enum { Outside, Quoted, Unquoted } state = Outside;
     char32_t quote = 0;
