@@ -37,51 +37,55 @@ Chars markupValue(const std::string& value) {
 
 }  // namespace
 
+// The marks and the characters they stand for are ASCII: the UTF-8 text is read byte by byte,
+// as its characters would be (no byte of a longer character is ASCII).
 std::string CCustomTagsColl::EncodeElementAttributes(const std::string& attributes) {
     // However long, the attributes are kept: a text past the old 16-bit string limit was once
     // given back empty, which lost every attribute of the tag.
-    const Chars a = chars(attributes);
-    Chars out;
+    const std::string& a = attributes;
+    std::string out;
+    out.reserve(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const char32_t c = a[i];
-        if (c == U'"')
-            out += U"@zzquote;";
-        else if (c == U'\'')
-            out += U"@zzsquo;";
-        else if (c == U'@' && a.compare(i + 1, 2, U"zz") == 0)
+        const char c = a[i];
+        if (c == '"')
+            out += "@zzquote;";
+        else if (c == '\'')
+            out += "@zzsquo;";
+        else if (c == '@' && a.compare(i + 1, 2, "zz") == 0)
             // A text that holds the marks itself keeps them: "@zz" is written "@zzat;zz".
-            out += U"@zzat;";
+            out += "@zzat;";
         else
             out += c;
     }
-    std::string encoded = platform::vb::Trim(customtags::utf8(out));
+    std::string encoded = platform::vb::Trim(out);
     return encoded.empty() ? encoded : " " + encoded;
 }
 
 std::string CCustomTagsColl::DecodeAttributeText(const std::string& encoded) {
-    const Chars e = chars(encoded);
-    Chars out;
+    const std::string& e = encoded;
+    std::string out;
+    out.reserve(e.size());
     for (std::size_t i = 0; i < e.size(); ++i) {
-        if (e[i] == U'@') {
-            if (e.compare(i, 9, U"@zzquote;") == 0) {
-                out += U'"';
+        if (e[i] == '@') {
+            if (e.compare(i, 9, "@zzquote;") == 0) {
+                out += '"';
                 i += 8;
                 continue;
             }
-            if (e.compare(i, 8, U"@zzsquo;") == 0) {
-                out += U'\'';
+            if (e.compare(i, 8, "@zzsquo;") == 0) {
+                out += '\'';
                 i += 7;
                 continue;
             }
-            if (e.compare(i, 6, U"@zzat;") == 0) {
-                out += U'@';
+            if (e.compare(i, 6, "@zzat;") == 0) {
+                out += '@';
                 i += 5;
                 continue;
             }
         }
         out += e[i];
     }
-    std::string decoded = platform::vb::Trim(customtags::utf8(out));
+    std::string decoded = platform::vb::Trim(out);
     return decoded.empty() ? decoded : " " + decoded;
 }
 

@@ -158,6 +158,8 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         inApplet_ = false;
     }
     Chars out;
+    // Placeholders take more room than what they stand for.
+    out.reserve(static_cast<std::size_t>(std::max(limit - i, 0L)) * 2);
     bool droppedBody = false;
     // The furthest position written never moves back.
     auto written = [&](long to) { maxReached_ = std::max(maxReached_, to); };

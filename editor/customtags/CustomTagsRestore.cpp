@@ -84,6 +84,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         restoreReached_ = 0;
     }
     Chars out;
+    out.reserve(static_cast<std::size_t>(std::max(limit - i, 0L)));
     auto reached = [&](long to) { restoreReached_ = std::max(restoreReached_, to); };
     while (i < limit) {
         while (i < limit && white(m.at(i))) out += m.at(i++);

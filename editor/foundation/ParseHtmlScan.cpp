@@ -27,8 +27,10 @@ long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
     char32_t quote = 0;
     long p = from;
     stopped = false;
+    // Past the text every character reads as 0, as text::at answers.
+    const long inside = std::min(last, text::len(t));
     while (p <= last) {
-        char32_t c = text::at(t, p);
+        const char32_t c = p >= 1 && p <= inside ? t[static_cast<std::size_t>(p - 1)] : 0;
         if (state == Quoted) {
             if (c == quote) state = Outside;
             ++p;

@@ -40,7 +40,12 @@ Chars lower(CharsView s) {
     return out;
 }
 
-Chars upper(CharsView s) { return toChars(platform::vb::UCase(toUtf8(s))); }
+// As UCase maps the text, a character at a time: a malformed byte stays itself either way.
+Chars upper(CharsView s) {
+    Chars out(s);
+    for (auto& c : out) c = c < 0x80 ? (c >= U'a' && c <= U'z' ? c - 32 : c) : platform::vb::upperCase(c);
+    return out;
+}
 
 long find(CharsView hay, CharsView needle, long start, CompareMode mode) {
     if (start < 1) return 0;
