@@ -393,8 +393,9 @@ std::string CCustomTagsColl::NewElementId() {
     if (!editor_) return {};
     ++nextIdNumber_;
     if (passIds_) {
-        while (passIds_->count("nvkct" + std::to_string(nextIdNumber_))) ++nextIdNumber_;
-        return "nvkct" + std::to_string(nextIdNumber_);
+        std::string id = "nvkct" + std::to_string(nextIdNumber_);
+        while (passIds_->count(id)) id = "nvkct" + std::to_string(++nextIdNumber_);
+        return id;
     }
     try {
         auto document = editor_->HtmlDocument();

@@ -178,18 +178,20 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     const Chars dataStyle = chars(tag.DataStyle());
     // A caption nobody gave, the one made from the name ("site: price"), stands as the name is
     // written ("site:price"): the placeholder shows the tag the document holds.
-    const Chars caption =
-        chars(tag.TagDescription() == NameToCaption(tag.TagName()) ? tag.TagName() : tag.TagDescription());
+    // (Made only for the forms that show it.)
+    auto caption = [&] {
+        return chars(tag.TagDescription() == NameToCaption(tag.TagName()) ? tag.TagName() : tag.TagDescription());
+    };
     IXmlSchemaService* schema = xmlService_.get();
     const Chars attrs = enc.empty() ? Chars() : U" ctagattrs='" + enc + U"'";
-    const Chars nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+    static constexpr CharsView nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
     switch (tag.TagType()) {
     case -1:
         return m.slice(tag.TagStart, tag.StartTagEnd + 1);
     case 0:
         if (tag.TagShowName())
             return U"<span class='Safe Tag' contenteditable='false' style='" + style + U"' ctagnomen='" + name + U"'>" +
-                   GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty") + caption +
+                   GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty") + caption() +
                    AttributeFieldsHtml(tag, "<br>\r\n", "&nbsp;&nbsp;", "", schema) + U"</span>";
         if (tag.TagShowIcon()) return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty");
         return U"<span ID='" + id + U"' class='Safe Tag' contenteditable='false'" +
@@ -208,15 +210,15 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
             if (vertical) {
                 t += U"<span contenteditable='false' class='Safe Tag' style='width:100%'>";
                 if (tag.TagShowIcon()) t += GlyphMarkup(tag, "", "", 0, "") + U"&nbsp;";
-                if (tag.TagShowName()) t += U"&nbsp;" + caption;
+                if (tag.TagShowName()) t += U"&nbsp;" + caption();
                 t += U"</span>";
-                t += AttributeFieldsHtml(tag, tag.TagShowName() ? "<br>\r\n" : customtags::utf8(nbsp6 + kLineBreak),
+                t += AttributeFieldsHtml(tag, tag.TagShowName() ? "<br>\r\n" : customtags::utf8(Chars(nbsp6) + kLineBreak),
                                          customtags::utf8(nbsp6), "", schema);
                 t += U"</td></tr>";
             } else {
                 t += U"<span contenteditable='false' style='width:100%'>";
                 if (tag.TagShowIcon()) t += GlyphMarkup(tag, "", "", 0, "") + U"&nbsp;";
-                if (tag.TagShowName()) t += caption;
+                if (tag.TagShowName()) t += caption();
                 t += U"</span>";
                 t += AttributeFieldsHtml(tag, "<br>\r\n", "<br>\r\n", "", schema);
                 t += U"</td>";
