@@ -45,7 +45,14 @@ public:
 private:
     CharsView t_;
     long tagPosition_;
-    std::vector<long> marks_;  // where the search may take a name or step over a value's start
+    // Where the search may take a name (after white space) or step over a value's start or the
+    // tag's end ("=", ">").
+    struct Mark {
+        long at;
+        char32_t c;
+        bool word;
+    };
+    std::vector<Mark> marks_;
 };
 Chars GetAttribute(CharsView t, CharsView name, long tagPosition);
 void SetAttribute(Chars& t, CharsView name, CharsView value, long tagPosition);

@@ -257,7 +257,8 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
             }
             state = Outside;
         }
-        if (c == '=' || c == '>' || (p > 1 && white(t[static_cast<std::size_t>(p - 2)]))) marks_.push_back(p);
+        const bool word = p > 1 && white(t[static_cast<std::size_t>(p - 2)]);
+        if (c == '=' || c == '>' || word) marks_.push_back({p, c, word});
         if (c == '>') break;
         if (c == '=') {
             long v = p + 1;
@@ -283,22 +284,26 @@ long AttributeNames::find(CharsView name) const {
     });
     if (!plain) return FindAttributeName(tagPosition_, t_, name);
     const long n = static_cast<long>(name.size());
-    const char32_t first = name[0];
-    auto matchesAt = [&](long p) { return text::sameChar(text::at(t_, p), first, CompareMode::Text) && equalsAt(t_, p, name, CompareMode::Text); };
-    for (long q : marks_) {
-        const char32_t c = text::at(t_, q);
-        if (isWhite(text::at(t_, q - 1)) && matchesAt(q)) {
+    const char32_t first = name.front(), last = name.back();
+    // Every mark lies inside the text; a name is compared whole only where its first (or last)
+    // character stands.
+    auto charAt = [&](long p) { return t_[static_cast<std::size_t>(p - 1)]; };
+    for (const Mark& mark : marks_) {
+        const long q = mark.at;
+        if (mark.word && text::sameChar(charAt(q), first, CompareMode::Text) && equalsAt(t_, q, name, CompareMode::Text)) {
             const char32_t after = text::at(t_, q + n);
             if (after == '=' || isWhite(after)) return q;
             // A name taken for another's start and passed over: the search steps over the
             // character after it too, which matters where that is a ">".
             if (after == '>') return FindAttributeName(tagPosition_, t_, name);
         }
-        if (c == '=' || c == '>') {
+        if (mark.c == '=' || mark.c == '>') {
             // The name right before an "=" or ">" that the search passed over with it (no white
             // space before it) changes where the values are: the search itself answers there.
-            if (q - n >= tagPosition_ && matchesAt(q - n)) return FindAttributeName(tagPosition_, t_, name);
-            if (c == '>') return 0;
+            if (q - n >= tagPosition_ && text::sameChar(charAt(q - 1), last, CompareMode::Text) &&
+                equalsAt(t_, q - n, name, CompareMode::Text))
+                return FindAttributeName(tagPosition_, t_, name);
+            if (mark.c == '>') return 0;
         }
     }
     return 0;
