@@ -10,11 +10,16 @@
 
 namespace scrivane::htmlscan {
 
-bool isDelimiter(char32_t c);
-bool isQuote(char32_t c);
+inline bool isDelimiter(char32_t c) { return c == '>' || c == '/' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+inline bool isQuote(char32_t c) { return c == '"' || c == '\''; }
 inline bool isWhite(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
 
-long SkipWhiteSpace(CharsView t, long start);
+inline long SkipWhiteSpace(CharsView t, long start) {
+    if (start < 1) return 0;
+    long p = start;
+    while (p <= text::len(t) && isWhite(text::at(t, p))) ++p;
+    return p;
+}
 long FindWhiteSpace(CharsView t, long start);
 
 bool IsTagAt(long position, CharsView t, CharsView name);

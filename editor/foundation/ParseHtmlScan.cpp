@@ -71,7 +71,7 @@ long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
     return p;
 }
 
-bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
+inline bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
     if (p < 1 || static_cast<std::size_t>(p - 1) + name.size() > t.size()) return false;
     for (std::size_t k = 0; k < name.size(); ++k)
         if (!text::sameChar(t[static_cast<std::size_t>(p - 1) + k], name[k], mode)) return false;
@@ -80,15 +80,6 @@ bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
 
 }  // namespace
 
-bool isDelimiter(char32_t c) { return c == '>' || c == '/' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
-bool isQuote(char32_t c) { return c == '"' || c == '\''; }
-
-long SkipWhiteSpace(CharsView t, long start) {
-    if (start < 1) return 0;
-    long p = start;
-    while (p <= text::len(t) && isWhite(text::at(t, p))) ++p;
-    return p;
-}
 
 long FindWhiteSpace(CharsView t, long start) {
     long p = std::max(1L, start);
