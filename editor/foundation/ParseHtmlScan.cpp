@@ -229,42 +229,30 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
     // FindAttributeName's scan when it matches no name (valueScan's, written out: it runs once
     // per tag of a page). Of the places its test looks at, the ones after white space (where a
     // name is taken) and the "=" and ">" (where a passed-over name would change what follows).
-    auto white = isWhite;
     marks_.reserve(16);
     const long n = text::len(t), last = n - 1;
-    enum { Outside, Quoted, Unquoted } state = Outside;
-    char32_t quote = 0;
+    auto at = [&](long p) { return t[static_cast<std::size_t>(p - 1)]; };
     for (long p = tagPosition; p <= last;) {
-        const char32_t c = t[static_cast<std::size_t>(p - 1)];
-        if (state == Quoted) {
-            if (c == quote) state = Outside;
+        const char32_t c = at(p);
+        const bool word = p > 1 && isWhite(at(p - 1));
+        if (c == '=' || c == '>' || word) marks_.push_back({p, c, word});
+        if (c == '>') break;
+        if (c != '=') {
             ++p;
             continue;
         }
-        if (state == Unquoted) {
-            if (!(c == '/' || c == '>' || white(c))) {
-                ++p;
-                continue;
-            }
-            state = Outside;
+        long v = p + 1;
+        while (v <= n && isWhite(at(v))) ++v;
+        const char32_t opening = v <= n ? at(v) : 0;
+        // The value's first character is not looked at again; a quoted value ends after its
+        // closing quote, another before the "/", ">" or white space that ends it.
+        p = v + 1;
+        if (isQuote(opening)) {
+            while (p <= last && at(p) != opening) ++p;
+            ++p;
+        } else {
+            while (p <= last && !(at(p) == '/' || at(p) == '>' || isWhite(at(p)))) ++p;
         }
-        const bool word = p > 1 && white(t[static_cast<std::size_t>(p - 2)]);
-        if (c == '=' || c == '>' || word) marks_.push_back({p, c, word});
-        if (c == '>') break;
-        if (c == '=') {
-            long v = p + 1;
-            while (v <= n && white(t[static_cast<std::size_t>(v - 1)])) ++v;
-            const char32_t vc = v <= n ? t[static_cast<std::size_t>(v - 1)] : 0;
-            if (isQuote(vc)) {
-                state = Quoted;
-                quote = vc;
-            } else {
-                state = Unquoted;
-            }
-            p = v + 1;
-            continue;
-        }
-        ++p;
     }
 }
 
