@@ -103,7 +103,11 @@ bool CCustomTagsColl::IsHeadOnlyElement(const std::string& upperName, const std:
         "|CAPTION|TITLE|HEAD|META|LINK|ISINDEX|BASEFONT|BASE|NEXTID|STYLE|BGSOUND|EMBED|SCRIPT|APPLET|";
     if (upperName == "CAPTION" && platform::vb::LCase(parentName) == "table") return false;
     const std::string& list = hideObjects_ ? withObjects : withoutObjects;
-    return list.find("|" + upperName + "|") != std::string::npos;
+    // The name between two "|" of the list.
+    for (std::size_t at = list.find(upperName); at != std::string::npos; at = list.find(upperName, at + 1))
+        if (at > 0 && list[at - 1] == '|' && at + upperName.size() < list.size() && list[at + upperName.size()] == '|')
+            return true;
+    return false;
 }
 
 bool CCustomTagsColl::SafeTagName(const std::string& name) {
