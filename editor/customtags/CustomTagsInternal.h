@@ -56,7 +56,8 @@ struct Markup {
     Chars c;
 
     // What the passes ask of the same tag again and again, kept once found (the text does not
-    // change): the tag scanner's end of the tag at a position, and the value of a tag's attribute.
+    // change): the tag scanner's end of the tag at a position, and a tag's reading for the names
+    // of its attributes.
     mutable std::vector<long> tagEnds;  // by position, -1 where not found yet
     mutable std::unordered_map<long, htmlscan::AttributeNames> attributeNames;  // views into `c`
 
