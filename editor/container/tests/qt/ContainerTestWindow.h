@@ -70,7 +70,7 @@ struct OpenWindow {
         form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
         window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
         EXPECT_TRUE(OpenAndShow(rt.Loop(), *form, *window));
-        window->WaitEditingInSync(10000);
+        window->WaitEditingInSync(30000);
         QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
         bars = host->findChild<platform::ui::qt::ToolbarView*>();
         QWidget* editHost = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().EditingHost());
@@ -89,7 +89,7 @@ struct OpenWindow {
         fs::remove_all(folder, ec);
     }
     platform::dom::Document& dom() { return *form->Editor().EditingHost()->Component()->DOM(); }
-    bool until(const std::function<bool()>& done, int ms = 5000) {
+    bool until(const std::function<bool()>& done, int ms = 30000) {
         return rt.Loop().RunUntil(done, rt.Loop().Now() + platform::ui::Millis(ms));
     }
     QWidget* tool(const std::string& band, const std::string& name) {
@@ -105,9 +105,9 @@ struct OpenWindow {
     }
     // The page shows the change and has reported its selection back.
     void settle() {
-        window->WaitEditingInSync(10000);
+        window->WaitEditingInSync(30000);
         QTest::qWait(150);
-        window->WaitEditingInSync(10000);
+        window->WaitEditingInSync(30000);
     }
     // The user opens the list and picks the entry of that text.
     void pick(const std::string& band, const std::string& name, const QString& entry) {

@@ -14,20 +14,17 @@
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/dom/qt/EditingView.h"
+#include "platform/dom/qt/tests/WaitUntil.h"
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
 
 using namespace scrivane;
 using namespace scrivane::testing;
+using platform::dom::testing::kPatienceMs;
+using platform::dom::testing::waitUntil;
 
 namespace {
 
 QApplication& app() { return platform::dom::testing::webEngineTestApp("scrivane_control_qt_test"); }
-
-template <typename F>
-bool WaitFor(F&& done, int ms = 5000) {
-    for (int i = 0; i < ms / 20 && !done(); ++i) QTest::qWait(20);
-    return done();
-}
 
 TEST(SurfaceView, RoundTripsThroughTheEditingView) {
     app();
@@ -54,13 +51,13 @@ TEST(SurfaceView, RoundTripsThroughTheEditingView) {
     view.evaluate("var t = document.body.lastChild.firstChild; var r = document.createRange();"
                   "r.setStart(t, 0); r.setEnd(t, 6); getSelection().removeAllRanges(); getSelection().addRange(r);"
                   "'done'");
-    ASSERT_TRUE(WaitFor([&] { return s.component->DOM()->selection().type() == "Text"; }));
+    ASSERT_TRUE(waitUntil([&] { return s.component->DOM()->selection().type() == "Text"; }));
     std::string fragment;
     s.edit.RetrieveFragmentText(fragment);
     EXPECT_EQ(fragment, "Second");
     std::string html = "<i>Third</i>";
     s.edit.InsertFragmentHTML(html, true);
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     EXPECT_EQ(view.evaluate("document.body.lastChild.innerHTML"), "<i>Third</i> line");
 
     // Text typed into the page comes back through the surface.
@@ -69,7 +66,7 @@ TEST(SurfaceView, RoundTripsThroughTheEditingView) {
     QTest::qWait(100);
     view.webView()->setFocus();
     QTest::keyClicks(view.webView()->focusProxy(), "!!");
-    ASSERT_TRUE(WaitFor([&] { return s.component->DOM()->body()->innerText().find("!!") != std::string::npos; }));
+    ASSERT_TRUE(waitUntil([&] { return s.component->DOM()->body()->innerText().find("!!") != std::string::npos; }));
     std::string typed;
     s.edit.RetrieveBodyText(typed);
     EXPECT_EQ(typed, "Hello world!!\r\nThird line");  // the kept space stays a space
@@ -83,7 +80,7 @@ TEST(SurfaceView, RoundTripsThroughTheEditingView) {
     const std::string head = s.edit.RetrieveHeadElement();
     EXPECT_NE(head.find("<TITLE>Replaced</TITLE>"), std::string::npos) << head;
     EXPECT_NE(head.find("author"), std::string::npos) << head;
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     EXPECT_EQ(view.evaluate("document.body.innerText"), "Hello world!!\n\nThird line");
 
     // Meta attributes set and read.

@@ -23,6 +23,7 @@
 #include "platform/dom/TextRange.h"
 #include "platform/dom/qt/EditingPageScript.h"
 #include "platform/dom/qt/EditingView.h"
+#include "platform/dom/qt/tests/WaitUntil.h"
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
 #include "platform/dom/tests/TextOf.h"
 
@@ -42,6 +43,8 @@ using platform::dom::TextRange;
 namespace decmd = platform::dom::decmd;
 namespace decmdf = platform::dom::decmdf;
 namespace qt = platform::dom::qt;
+using platform::dom::testing::kPatienceMs;
+using platform::dom::testing::waitUntil;
 
 namespace {
 
@@ -66,15 +69,14 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
     view.evaluate("var t = document.body.firstChild.firstChild; var r = document.createRange();"
                   "r.setStart(t, 6); r.setEnd(t, 11); getSelection().removeAllRanges(); getSelection().addRange(r);"
                   "'done'");
-    for (int i = 0; i < 100 && component.DOM()->selection().type() != "Text"; ++i)
-        QTest::qWait(20);
+    waitUntil([&] { return component.DOM()->selection().type() == "Text"; });
     ASSERT_EQ(component.DOM()->selection().createRange()->text(), "world");
 
     // Bold through the component: the model changes and the page shows it with the selection kept.
     EXPECT_EQ(component.QueryStatus(decmd::Bold), decmdf::Enabled);
     component.ExecCommand(decmd::Bold);
     EXPECT_EQ(component.QueryStatus(decmd::Bold), decmdf::Latched);
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Hello <strong>world</strong>");
     EXPECT_EQ(view.evaluate("getSelection().toString()"), "world");
 
@@ -83,9 +85,8 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
     QTest::qWait(100);
     view.webView()->setFocus();
     QTest::keyClicks(view.webView()->focusProxy(), "!!");
-    for (int i = 0; i < 100 && component.DOM()->body()->innerText().find("!!") == std::string::npos; ++i)
-        QTest::qWait(20);
-    ASSERT_TRUE(view.waitInSync(10000));
+    waitUntil([&] { return component.DOM()->body()->innerText().find("!!") != std::string::npos; });
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     EXPECT_EQ(component.DOM()->body()->innerHTML(), "<P>Hello <STRONG>world!!</STRONG></P><P>Second line</P>");
     EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Hello <strong>world!!</strong>");
     EXPECT_TRUE(component.IsDirty());
@@ -93,7 +94,7 @@ TEST(EditingView, TheModelStaysTheOneTruth) {
     // A change made on the model from outside the component (a filter) reaches the page too,
     // and the caret stays where the model has it.
     component.DOM()->body()->children()[1]->setInnerHTML("Filtered <i>line</i>");
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     EXPECT_EQ(view.evaluate("document.body.lastChild.innerHTML"), "Filtered <i>line</i>");
     EXPECT_EQ(view.evaluate("getSelection().anchorNode.textContent + '|' + getSelection().anchorOffset"),
               "world!!|7");
@@ -152,7 +153,7 @@ TEST(EditingView, TheDocumentsStyleSheetsStyleThePage) {
     auto sheet = component.DOM()->createStyleSheet();
     sheet->addRule(".big", "color: rgb(0, 0, 255)");
     component.DOM()->styleSheets()[0]->setDisabled(true);
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     EXPECT_EQ(color("big"), "rgb(0, 0, 255)");
     EXPECT_EQ(color("note"), "rgb(0, 0, 0)");
 }
@@ -179,10 +180,10 @@ TEST(EditingView, APasteGoesIntoTheModelAndCtrlVComesUp) {
     QGuiApplication::clipboard()->setMimeData(data);
     view.webView()->setFocus();
     QTest::keyClick(view.webView()->focusProxy(), Qt::Key_V, Qt::ControlModifier);
-    for (int i = 0; i < 200 && ctrlKeysUp.empty(); ++i) QTest::qWait(20);
+    waitUntil([&] { return !ctrlKeysUp.empty(); });
     EXPECT_EQ(component.DOM()->body()->innerHTML(), "<P>Start<B>pasted</B></P>");
     EXPECT_EQ(ctrlKeysUp, std::vector<std::int32_t>{86});
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     EXPECT_EQ(view.evaluate("document.body.firstChild.innerHTML"), "Start<b>pasted</b>");
     EXPECT_TRUE(component.canUndo());
 }
@@ -283,17 +284,17 @@ TEST(EditingView, ThePageIsACopyOfTheBodyKeptByChanges) {
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
         view.evaluate("document.body.firstChild.scrvMark = 1; 'done'");
         r.change(component);
-        ASSERT_TRUE(view.waitInSync(10000)) << r.name;
+        ASSERT_TRUE(view.waitInSync(kPatienceMs)) << r.name;
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
         EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": the page was made anew";
         EXPECT_EQ(view.evaluate("document.title"), "") << r.name << ": a script ran";
         // Undoing every step comes through the same path, as the nodes it changed.
         while (component.canUndo()) component.ExecCommand(decmd::Undo);
-        ASSERT_TRUE(view.waitInSync(10000)) << r.name;
+        ASSERT_TRUE(view.waitInSync(kPatienceMs)) << r.name;
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
         EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": undo made the page anew";
         component.ExecCommand(decmd::Redo);
-        ASSERT_TRUE(view.waitInSync(10000)) << r.name;
+        ASSERT_TRUE(view.waitInSync(kPatienceMs)) << r.name;
         EXPECT_EQ(view.evaluate(kPageShape), shape(*component.DOM()->body())) << r.name;
         EXPECT_EQ(view.evaluate("String(document.body.firstChild.scrvMark)"), "1") << r.name << ": redo made the page anew";
     }
@@ -313,7 +314,7 @@ TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
     ASSERT_TRUE(shown(view, 60000));
     auto first = textOf(*component.DOM(), "Paragraph 0 ");
     component.DOM()->selection().setRange({first, 10}, {first, 10});
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     view.evaluate("document.body.lastChild.scrvMark = 1; 'done'");
 
     std::string typed;
@@ -321,12 +322,11 @@ TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
     view.webView()->setFocus();
     QTest::keyClicks(view.webView()->focusProxy(), QString::fromStdString(typed));
     const std::string expected = "Paragraph " + typed + "0 of a long page, with ";
-    for (int i = 0; i < 1500 && component.DOM()->body()->firstChild()->firstChild()->textContent() != expected; ++i)
-        QTest::qWait(20);
+    waitUntil([&] { return component.DOM()->body()->firstChild()->firstChild()->textContent() == expected; });
     ASSERT_EQ(component.DOM()->body()->firstChild()->firstChild()->textContent(), expected);
     // Only the event loop runs now: the view catches up by itself, asked by nothing.
     const std::string firstShown = "document.body.firstChild.firstChild.data";
-    for (int i = 0; i < 400 && view.evaluate(firstShown) != expected; ++i) QTest::qWait(50);
+    waitUntil([&] { return view.evaluate(firstShown) == expected; });
     EXPECT_EQ(view.evaluate(firstShown), expected);
     const std::string shown = view.evaluate("document.body.textContent", 20000);
     EXPECT_TRUE(shown == component.DOM()->body()->textContent())
@@ -352,7 +352,7 @@ struct TypingPage {
         if (!view->waitInSync(20000)) return false;
         auto text = textOf(*component.DOM(), caretAfter);
         component.DOM()->selection().setRange({text, caretAfter.size()}, {text, caretAfter.size()});
-        if (!view->waitInSync(10000)) return false;
+        if (!view->waitInSync(kPatienceMs)) return false;
         view->webView()->setFocus();
         input = view->webView()->focusProxy();
         return true;
@@ -367,8 +367,8 @@ TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
     ASSERT_TRUE(page.open("<P>One</P><P>Two</P><P>Three</P>", "One"));
     EditingComponent& component = page.component;
     auto typedIn = [&](const std::string& text) {
-        for (int i = 0; i < 200 && component.DOM()->body()->textContent() != text; ++i) QTest::qWait(20);
-        return component.DOM()->body()->textContent() == text && page.view->waitInSync(10000) &&
+        waitUntil([&] { return component.DOM()->body()->textContent() == text; });
+        return component.DOM()->body()->textContent() == text && page.view->waitInSync(kPatienceMs) &&
                page.view->evaluate("document.body.textContent") == text;
     };
     QTest::keyClicks(page.input, "x");
@@ -385,7 +385,7 @@ TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
         auto r = component.DOM()->selection().createRange();
         return r ? r->text() : std::string();
     };
-    for (int i = 0; i < 200 && selected().find('T') == std::string::npos; ++i) QTest::qWait(20);
+    waitUntil([&] { return selected().find('T') != std::string::npos; });
     EXPECT_EQ(selected().substr(0, 3), "nex") << selected();
     EXPECT_EQ(selected().back(), 'T') << selected();
     QTest::keyClicks(page.input, "z");
@@ -403,9 +403,9 @@ TEST(EditingView, TheCaretStaysInSightWhileTyping) {
         QTest::keyClicks(page.input, "ab");
     }
     Element& shown = *page.component.DOM()->body();
-    for (int i = 0; i < 200 && shown.children().size() < 42; ++i) QTest::qWait(20);
+    waitUntil([&] { return shown.children().size() >= 42; });
     ASSERT_EQ(shown.children().size(), 42u);
-    ASSERT_TRUE(page.view->waitRendered(10000));
+    ASSERT_TRUE(page.view->waitRendered(kPatienceMs));
     const std::string caret = "var r = getSelection().getRangeAt(0).getBoundingClientRect();"
                               "(r.top >= 0 && r.bottom <= innerHeight) + ' ' + scrollY";
     EXPECT_EQ(page.view->evaluate(caret).substr(0, 5), "true ") << page.view->evaluate(caret);
@@ -423,18 +423,18 @@ TEST(EditingView, ASelectionMadeBeforeAChangeOfShapeIsNotTaken) {
     ASSERT_TRUE(view.waitInSync(20000));
     // A paragraph goes before the others: paths the page took before name other nodes now.
     component.DOM()->body()->insertAdjacentHTML("AfterBegin", "<P>zero</P>");
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     // "w" of "two", as the page of the first push numbered it.
     view.evaluate("console.log('scrv:sel {\"s\":{\"path\":[1,0],\"offset\":1},\"e\":{\"path\":[1,0],\"offset\":2},\"v\":1}');"
                   "'done'");
     QTest::qWait(100);
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     EXPECT_EQ(component.DOM()->selection().type(), "None");
     EXPECT_EQ(view.evaluate("getSelection().toString()"), "");
     // Selected in the page as it stands: taken.
     view.evaluate("var t = document.body.childNodes[1].firstChild, r = document.createRange(); r.setStart(t, 1);"
                   "r.setEnd(t, 2); getSelection().removeAllRanges(); getSelection().addRange(r); 'done'");
-    for (int i = 0; i < 100 && component.DOM()->selection().type() != "Text"; ++i) QTest::qWait(20);
+    waitUntil([&] { return component.DOM()->selection().type() == "Text"; });
     auto r = component.DOM()->selection().createRange();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->text(), "n");
@@ -486,11 +486,11 @@ TEST(EditingView, ClicksReachTheComponentWithTheElementClicked) {
         QTest::mouseClick(view.webView()->focusProxy(), Qt::LeftButton, {}, at);
         // The page's double click (offscreen, two synthetic clicks never make one), once the
         // click has come.
-        for (int i = 0; i < 100 && row.twice && heard.empty(); ++i) QTest::qWait(20);
+        if (row.twice) waitUntil([&] { return !heard.empty(); });
         if (row.twice)
             view.evaluate("document.querySelector('" + std::string(row.selector) +
                           "').dispatchEvent(new MouseEvent('dblclick', {bubbles: true, button: 0})); 'done'");
-        for (int i = 0; i < 100 && heard.size() < row.expected.size(); ++i) QTest::qWait(20);
+        waitUntil([&] { return heard.size() >= row.expected.size(); });
         EXPECT_EQ(heard, row.expected);
     }
 }

@@ -12,17 +12,20 @@
 #include "platform/dom/Selection.h"
 #include "platform/dom/qt/EditingView.h"
 #include "platform/dom/qt/ViewClipboard.h"
+#include "platform/dom/qt/tests/WaitUntil.h"
 #include "platform/dom/qt/tests/WebEngineTestApp.h"
 
 using platform::dom::EditingComponent;
 namespace qt = platform::dom::qt;
+using platform::dom::testing::kPatienceMs;
+using platform::dom::testing::waitUntil;
 
 namespace {
 
 // Selects `length` characters from the first `text` of the page (a caret for 0), as a mouse
 // leaves it, once the page shows the model.
 void SelectInPage(qt::EditingView& view, EditingComponent& component, const std::string& text, int length) {
-    ASSERT_TRUE(view.waitInSync(10000));
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     const std::string placed = view.evaluate(
         "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT);var n;"
         "while((n=w.nextNode())){var at=n.data.indexOf('" + text + "');if(at>=0){var r=document.createRange();"
@@ -30,7 +33,7 @@ void SelectInPage(qt::EditingView& view, EditingComponent& component, const std:
         "getSelection().addRange(r);return 'yes';}}return 'no';})()");
     ASSERT_EQ(placed, "yes") << text;
     const std::string want = length == 0 ? "None" : "Text";
-    for (int i = 0; i < 250 && component.DOM()->selection().type() != want; ++i) QTest::qWait(20);
+    waitUntil([&] { return component.DOM()->selection().type() == want; });
     ASSERT_EQ(component.DOM()->selection().type(), want);
 }
 
@@ -39,13 +42,6 @@ void Keys(qt::EditingView& view, Qt::Key key) {
     QTest::keyClick(view.webView()->focusProxy(), key, Qt::ControlModifier);
 }
 
-bool Until(const std::function<bool()>& done) {
-    for (int i = 0; i < 500; ++i) {
-        if (done()) return true;
-        QTest::qWait(20);
-    }
-    return done();
-}
 
 }  // namespace
 
@@ -79,13 +75,13 @@ TEST(ViewClipboard, CopyCutAndPasteWithTheKeysCarryTheDocumentsOwnMarkup) {
         SCOPED_TRACE(c.name);
         SelectInPage(view, component, c.selected, c.length);
         Keys(view, c.key);
-        ASSERT_TRUE(Until([&] {
+        ASSERT_TRUE(waitUntil([&] {
             const QMimeData* d = QGuiApplication::clipboard()->mimeData();
             return d && d->hasFormat(qt::kEditorClipboardFormat) && d->html().toStdString() == c.onDesktop;
         })) << QGuiApplication::clipboard()->mimeData()->html().toStdString();
         SelectInPage(view, component, c.pasteAt, 0);
         Keys(view, Qt::Key_V);
-        ASSERT_TRUE(Until([&] { return body() == c.after; })) << body();
+        ASSERT_TRUE(waitUntil([&] { return body() == c.after; })) << body();
         EXPECT_EQ(body().find("style="), std::string::npos);
     }
 
@@ -96,5 +92,5 @@ TEST(ViewClipboard, CopyCutAndPasteWithTheKeysCarryTheDocumentsOwnMarkup) {
     QGuiApplication::clipboard()->setMimeData(other);
     SelectInPage(view, component, "Copy", 0);
     Keys(view, Qt::Key_V);
-    ASSERT_TRUE(Until([&] { return body().find("<I>from afar</I>Copy") != std::string::npos; })) << body();
+    ASSERT_TRUE(waitUntil([&] { return body().find("<I>from afar</I>Copy") != std::string::npos; })) << body();
 }
