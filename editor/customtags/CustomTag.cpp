@@ -39,7 +39,8 @@ void CCustomTag::TagStyle(const std::string& value) { tagStyle_ = platform::vb::
 void CCustomTag::DataStyle(const std::string& value) { dataStyle_ = platform::vb::Trim(value); }
 
 void CCustomTag::CopyTag(const CCustomTag& o) {
-    if (!o.tagName_.empty()) TagName(o.tagName_);
+    // The description is set below, from the name where it has none.
+    if (!o.tagName_.empty()) tagName_ = o.tagName_;
     tagHeight_ = o.tagHeight_;
     tagWidth_ = o.tagWidth_;
     tagIcon_ = o.tagIcon_;

@@ -29,22 +29,47 @@ long scannerTagEnd(CharsView c, long position) {
 Markup::Markup(std::string_view source) : c(text::toChars(source)) {}
 Markup::Markup(Chars characters) : c(std::move(characters)) {}
 
-const Markup::Places& Markup::placesOf(CharsView name) const {
-    const Chars key = text::lower(name);
-    auto it = places_.find(key);
-    if (it != places_.end()) return it->second;
+const std::vector<long>& Markup::openers() const {
     if (!openersFound_) {
         for (std::size_t at = c.find(U'<'); at != Chars::npos; at = c.find(U'<', at + 1))
             openers_.push_back(static_cast<long>(at) + 1);
         openersFound_ = true;
     }
+    return openers_;
+}
+
+bool Markup::sameAt(long p, CharsView what) const {
+    if (p < 1 || static_cast<std::size_t>(p - 1) + what.size() > c.size()) return false;
+    const std::size_t from = static_cast<std::size_t>(p - 1);
+    for (std::size_t k = 0; k < what.size(); ++k)
+        if (!text::sameChar(c[from + k], what[k], CompareMode::Text)) return false;
+    return true;
+}
+
+long Markup::tagEnd(long position) const {
+    if (position < 1) return 0;
+    if (position > len()) return scannerTagEnd(c, position);
+    if (tagEnds.empty()) tagEnds.assign(c.size(), -1);
+    long& known = tagEnds[static_cast<std::size_t>(position - 1)];
+    if (known < 0) known = scannerTagEnd(c, position);
+    return known;
+}
+
+const Markup::Places& Markup::placesOf(CharsView name) const {
+    const Chars key = text::lower(name);
+    auto it = places_.find(key);
+    if (it != places_.end()) return it->second;
     const bool script = key == U"script";
     Places places;
-    for (long p : openers_)
-        if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
+    // Every start and every end tag begins with a "<": the text's "<"s are all the places to try.
     const Chars endTag = U"</" + Chars(name) + U">";
-    for (long e = text::find(c, endTag, 1, CompareMode::Text); e > 0; e = text::find(c, endTag, e + 1, CompareMode::Text))
-        if (script || !inScript(e)) places.ends.push_back(e);
+    for (long p : openers()) {
+        // The character after the "<" tells most places apart at once.
+        const char32_t next = at(p + 1);
+        if (!name.empty() && next != U'/' && !text::sameChar(next, name[0], CompareMode::Text)) continue;
+        if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
+        if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
+    }
     return places_.emplace(key, std::move(places)).first->second;
 }
 
@@ -55,7 +80,7 @@ void Markup::walkInOrder() const {
     scriptsFound_ = true;
     const Places& scripts = placesOf(U"script");
     long from = 1;
-    for (long at : openers_) {
+    for (long at : openers()) {
         if (at < from) continue;
         const CharsView rest = CharsView(c).substr(static_cast<std::size_t>(at - 1));
         const CharsView close = rest.substr(0, 4) == U"<!--" ? U"-->" : rest.substr(0, 2) == U"<%" ? U"%>" : U"";
@@ -72,7 +97,7 @@ void Markup::walkInOrder() const {
             // Where the passes end it: "<![<script>" without a "]>" is one tag to them, as a
             // browser reads it too, and starts no script.
             tagsInOrder_.push_back(at);
-            const long shut = scannerTagEnd(c, at);
+            const long shut = tagEnd(at);
             from = shut > 0 ? shut + 1 : at + 1;
         }
     }
@@ -81,7 +106,8 @@ void Markup::walkInOrder() const {
 const std::vector<std::pair<long, long>>& Markup::scripts() const {
     if (!scriptsFound_) {
         // A text without a script start holds no script: the walk in order waits for bodyTagFrom.
-        if (text::find(c, U"<script", 1, CompareMode::Text) == 0) scriptsFound_ = true;
+        const auto& at = openers();
+        if (std::none_of(at.begin(), at.end(), [&](long p) { return sameAt(p, U"<script"); })) scriptsFound_ = true;
         else walkInOrder();
     }
     return scripts_;
@@ -111,7 +137,7 @@ long Markup::bodyTagFrom(long from) const {
 long Markup::matchIn(const Places& places, long position) const {
     // A start or an end inside the element's own start tag ("<script\r<script>", an attribute
     // to the scanner and to a browser alike) opens or closes nothing.
-    const long after = std::max(position, scannerTagEnd(c, position));
+    const long after = std::max(position, tagEnd(position));
     auto s = std::upper_bound(places.starts.begin(), places.starts.end(), after);
     auto e = std::upper_bound(places.ends.begin(), places.ends.end(), after);
     for (long depth = 1; e != places.ends.end();) {
@@ -367,8 +393,9 @@ std::string CCustomTagsColl::NewElementId() {
     if (!editor_) return {};
     ++nextIdNumber_;
     if (passIds_) {
-        while (passIds_->count("nvkct" + std::to_string(nextIdNumber_))) ++nextIdNumber_;
-        return "nvkct" + std::to_string(nextIdNumber_);
+        std::string id = "nvkct" + std::to_string(nextIdNumber_);
+        while (passIds_->count(id)) id = "nvkct" + std::to_string(++nextIdNumber_);
+        return id;
     }
     try {
         auto document = editor_->HtmlDocument();
@@ -462,7 +489,7 @@ void CCustomTagsColl::update() {
 
 long CCustomTagsColl::TagEndAt(long position, const Markup& m) const {
     if (!scanner_ || position < 1) return 0;
-    return scanner_->FindEndOfTag(m.c, static_cast<std::int32_t>(position));
+    return m.tagEnd(position);
 }
 
 long CCustomTagsColl::SkipSpacesAt(const Markup& m, long position, bool backwards) const {

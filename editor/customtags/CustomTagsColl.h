@@ -32,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -333,6 +334,8 @@ private:
     // stands in the whole text and the element's name: the same whatever walk meets the element,
     // so it is made once a pass. Where the text walked now starts in the whole text, less one.
     std::map<std::tuple<long, long, std::string>, Chars> ownWalks_;
+    // Whether the editor knows a tag's upper-case name, asked once per name.
+    std::unordered_map<std::string, bool> knownNames_;
     long walkBase_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "editor/foundation/ParseHtmlInternal.h"
 #include "editor/foundation/StringFunctions.h"
 #include "editor/foundation/TextChars.h"
 
@@ -17,6 +18,9 @@ namespace scrivane::customtags {
 struct Markup {
     explicit Markup(std::string_view utf8);
     explicit Markup(Chars characters);
+    // What is kept of the text's tags points into its characters.
+    Markup(const Markup&) = delete;
+    Markup& operator=(const Markup&) = delete;
 
     long len() const { return static_cast<long>(c.size()); }
     char32_t at(long p) const { return text::at(c, p); }
@@ -44,18 +48,25 @@ struct Markup {
     // browser reads it), a comment or another tag ("<?x="<body>"?>"); 0 when none.
     long bodyTagFrom(long from) const;
 
+    // The tag scanner's end of the tag at `position` (scannerTagEnd), found once per position.
+    long tagEnd(long position) const;
+    // Whether `what` stands at `p`, any case.
+    bool sameAt(long p, CharsView what) const;
+
     Chars c;
 
     // What the passes ask of the same tag again and again, kept once found (the text does not
-    // change): the tag scanner's end of the tag at a position, and the value of a tag's attribute.
-    mutable std::unordered_map<long, long> tagEnds;
-    mutable std::map<std::pair<long, Chars>, Chars> attributeValues;
+    // change): the tag scanner's end of the tag at a position, and a tag's reading for the names
+    // of its attributes.
+    mutable std::vector<long> tagEnds;  // by position, -1 where not found yet
+    mutable std::unordered_map<long, htmlscan::AttributeNames> attributeNames;  // views into `c`
 
 private:
     struct Places {
         std::vector<long> starts, ends;
     };
     const Places& placesOf(CharsView name) const;
+    const std::vector<long>& openers() const;  // every "<" of the text
     long matchIn(const Places& places, long position) const;
     bool inScript(long p) const;
     const std::vector<std::pair<long, long>>& scripts() const;

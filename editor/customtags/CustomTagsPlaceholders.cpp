@@ -37,51 +37,55 @@ Chars markupValue(const std::string& value) {
 
 }  // namespace
 
+// The marks and the characters they stand for are ASCII: the UTF-8 text is read byte by byte,
+// as its characters would be (no byte of a longer character is ASCII).
 std::string CCustomTagsColl::EncodeElementAttributes(const std::string& attributes) {
     // However long, the attributes are kept: a text past the old 16-bit string limit was once
     // given back empty, which lost every attribute of the tag.
-    const Chars a = chars(attributes);
-    Chars out;
+    const std::string& a = attributes;
+    std::string out;
+    out.reserve(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const char32_t c = a[i];
-        if (c == U'"')
-            out += U"@zzquote;";
-        else if (c == U'\'')
-            out += U"@zzsquo;";
-        else if (c == U'@' && a.compare(i + 1, 2, U"zz") == 0)
+        const char c = a[i];
+        if (c == '"')
+            out += "@zzquote;";
+        else if (c == '\'')
+            out += "@zzsquo;";
+        else if (c == '@' && a.compare(i + 1, 2, "zz") == 0)
             // A text that holds the marks itself keeps them: "@zz" is written "@zzat;zz".
-            out += U"@zzat;";
+            out += "@zzat;";
         else
             out += c;
     }
-    std::string encoded = platform::vb::Trim(customtags::utf8(out));
+    std::string encoded = platform::vb::Trim(out);
     return encoded.empty() ? encoded : " " + encoded;
 }
 
 std::string CCustomTagsColl::DecodeAttributeText(const std::string& encoded) {
-    const Chars e = chars(encoded);
-    Chars out;
+    const std::string& e = encoded;
+    std::string out;
+    out.reserve(e.size());
     for (std::size_t i = 0; i < e.size(); ++i) {
-        if (e[i] == U'@') {
-            if (e.compare(i, 9, U"@zzquote;") == 0) {
-                out += U'"';
+        if (e[i] == '@') {
+            if (e.compare(i, 9, "@zzquote;") == 0) {
+                out += '"';
                 i += 8;
                 continue;
             }
-            if (e.compare(i, 8, U"@zzsquo;") == 0) {
-                out += U'\'';
+            if (e.compare(i, 8, "@zzsquo;") == 0) {
+                out += '\'';
                 i += 7;
                 continue;
             }
-            if (e.compare(i, 6, U"@zzat;") == 0) {
-                out += U'@';
+            if (e.compare(i, 6, "@zzat;") == 0) {
+                out += '@';
                 i += 5;
                 continue;
             }
         }
         out += e[i];
     }
-    std::string decoded = platform::vb::Trim(customtags::utf8(out));
+    std::string decoded = platform::vb::Trim(out);
     return decoded.empty() ? decoded : " " + decoded;
 }
 
@@ -99,7 +103,11 @@ bool CCustomTagsColl::IsHeadOnlyElement(const std::string& upperName, const std:
         "|CAPTION|TITLE|HEAD|META|LINK|ISINDEX|BASEFONT|BASE|NEXTID|STYLE|BGSOUND|EMBED|SCRIPT|APPLET|";
     if (upperName == "CAPTION" && platform::vb::LCase(parentName) == "table") return false;
     const std::string& list = hideObjects_ ? withObjects : withoutObjects;
-    return list.find("|" + upperName + "|") != std::string::npos;
+    // The name between two "|" of the list.
+    for (std::size_t at = list.find(upperName); at != std::string::npos; at = list.find(upperName, at + 1))
+        if (at > 0 && list[at - 1] == '|' && at + upperName.size() < list.size() && list[at + upperName.size()] == '|')
+            return true;
+    return false;
 }
 
 bool CCustomTagsColl::SafeTagName(const std::string& name) {
@@ -174,18 +182,20 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     const Chars dataStyle = chars(tag.DataStyle());
     // A caption nobody gave, the one made from the name ("site: price"), stands as the name is
     // written ("site:price"): the placeholder shows the tag the document holds.
-    const Chars caption =
-        chars(tag.TagDescription() == NameToCaption(tag.TagName()) ? tag.TagName() : tag.TagDescription());
+    // (Made only for the forms that show it.)
+    auto caption = [&] {
+        return chars(tag.TagDescription() == NameToCaption(tag.TagName()) ? tag.TagName() : tag.TagDescription());
+    };
     IXmlSchemaService* schema = xmlService_.get();
     const Chars attrs = enc.empty() ? Chars() : U" ctagattrs='" + enc + U"'";
-    const Chars nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
+    static constexpr CharsView nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
     switch (tag.TagType()) {
     case -1:
         return m.slice(tag.TagStart, tag.StartTagEnd + 1);
     case 0:
         if (tag.TagShowName())
             return U"<span class='Safe Tag' contenteditable='false' style='" + style + U"' ctagnomen='" + name + U"'>" +
-                   GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty") + caption +
+                   GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty") + caption() +
                    AttributeFieldsHtml(tag, "<br>\r\n", "&nbsp;&nbsp;", "", schema) + U"</span>";
         if (tag.TagShowIcon()) return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty");
         return U"<span ID='" + id + U"' class='Safe Tag' contenteditable='false'" +
@@ -204,15 +214,15 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
             if (vertical) {
                 t += U"<span contenteditable='false' class='Safe Tag' style='width:100%'>";
                 if (tag.TagShowIcon()) t += GlyphMarkup(tag, "", "", 0, "") + U"&nbsp;";
-                if (tag.TagShowName()) t += U"&nbsp;" + caption;
+                if (tag.TagShowName()) t += U"&nbsp;" + caption();
                 t += U"</span>";
-                t += AttributeFieldsHtml(tag, tag.TagShowName() ? "<br>\r\n" : customtags::utf8(nbsp6 + kLineBreak),
+                t += AttributeFieldsHtml(tag, tag.TagShowName() ? "<br>\r\n" : customtags::utf8(Chars(nbsp6) + kLineBreak),
                                          customtags::utf8(nbsp6), "", schema);
                 t += U"</td></tr>";
             } else {
                 t += U"<span contenteditable='false' style='width:100%'>";
                 if (tag.TagShowIcon()) t += GlyphMarkup(tag, "", "", 0, "") + U"&nbsp;";
-                if (tag.TagShowName()) t += caption;
+                if (tag.TagShowName()) t += caption();
                 t += U"</span>";
                 t += AttributeFieldsHtml(tag, "<br>\r\n", "<br>\r\n", "", schema);
                 t += U"</td>";

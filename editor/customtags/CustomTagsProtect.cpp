@@ -158,6 +158,8 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         inApplet_ = false;
     }
     Chars out;
+    // Placeholders take more room than what they stand for.
+    out.reserve(static_cast<std::size_t>(std::max(limit - i, 0L)) * 2);
     bool droppedBody = false;
     // The furthest position written never moves back.
     auto written = [&](long to) { maxReached_ = std::max(maxReached_, to); };
@@ -240,7 +242,10 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         }
         // A CAPTION is at home in the TABLE that encloses it.
         const bool head = IsHeadOnlyElement(uname, parentName);
-        const bool known = !modFilterHtml::IsUnknownTag("<" + uname + ">") || uname == "XML";
+        auto knownName = knownNames_.find(uname);
+        if (knownName == knownNames_.end())
+            knownName = knownNames_.emplace(uname, !modFilterHtml::IsUnknownTag("<" + uname + ">") || uname == "XML").first;
+        const bool known = knownName->second;
         const bool standard = known && !head && !inApplet_;
         CustomTagPtr occurrence;
         if (standard || current == customtags::kServerBlockName || SafeTagName(current))
@@ -407,11 +412,16 @@ bool CCustomTagsColl::ReadsBack(const CCustomTag& tag, const Chars& placeholder,
         // The restore pass takes the kind and the type from the placeholder's own attributes.
         CCustomTag probe;
         probe.CopyTag(tag);
-        const std::string name = utf8(htmlscan::GetAttribute(p.c, U"ctagnomen", 1));
+        // Both read from the whole text, as the attribute reader reads them.
+        const htmlscan::AttributeNames names(p.c, 1);
+        auto attribute = [&](CharsView wanted) {
+            return htmlscan::AttributeValueAt(1, p.c, names.find(wanted), static_cast<long>(wanted.size()));
+        };
+        const std::string name = utf8(attribute(U"ctagnomen"));
         const bool glyphPair = tag.TagType() == 1 && tag.TagShowIcon() && tag.TagName() != customtags::kServerBlockName;
         if (name != tag.TagName()) return false;
         probe.TagName(name);
-        const Chars type = htmlscan::GetAttribute(p.c, U"ctagtype", 1);
+        const Chars type = attribute(U"ctagtype");
         if (!type.empty()) probe.TagType(static_cast<int>(platform::vb::Val(utf8(type))));
         if (!MeasurePlaceholder(probe, p, 1)) return false;
         const std::string attributes = platform::vb::Trim(tag.Attributes());

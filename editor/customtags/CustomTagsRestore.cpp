@@ -56,18 +56,16 @@ bool holdsPlaceholder(const Markup& m, long from, long to) {
 
 Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) const {
     if (p <= 0) return Chars();
-    auto key = std::make_pair(p, Chars(name));
-    if (auto known = m.attributeValues.find(key); known != m.attributeValues.end()) return known->second;
     // Read inside the tag as the scanner ends it: the attribute reader's own idea of where a value
     // ends (control characters are no blanks to it) would otherwise find a placeholder's
     // attributes in the markup after a tag left as written.
     const long end = TagEndAt(p, m);
-    Chars value = end < p || end > m.len()
-                      ? htmlscan::GetAttribute(m.c, name, p)
-                      : htmlscan::GetAttribute(
-                            CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1)), name, 1);
-    m.attributeValues.emplace(std::move(key), value);
-    return value;
+    if (end < p || end > m.len()) return htmlscan::GetAttribute(m.c, name, p);
+    const CharsView tag = CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1));
+    // The tag is read once for the names of all the attributes asked of it.
+    auto names = m.attributeNames.find(p);
+    if (names == m.attributeNames.end()) names = m.attributeNames.emplace(p, htmlscan::AttributeNames(tag, 1)).first;
+    return htmlscan::AttributeValueAt(1, tag, names->second.find(name), static_cast<long>(name.size()));
 }
 
 std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
@@ -86,6 +84,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         restoreReached_ = 0;
     }
     Chars out;
+    out.reserve(static_cast<std::size_t>(std::max(limit - i, 0L)));
     auto reached = [&](long to) { restoreReached_ = std::max(restoreReached_, to); };
     while (i < limit) {
         while (i < limit && white(m.at(i))) out += m.at(i++);

@@ -3,15 +3,23 @@
 // many scans over one text can call them directly.
 #pragma once
 
+#include <vector>
+
+#include "editor/foundation/StringFunctions.h"
 #include "editor/foundation/TextChars.h"
 
 namespace scrivane::htmlscan {
 
-bool isDelimiter(char32_t c);
-bool isQuote(char32_t c);
-bool isWhite(char32_t c);
+inline bool isDelimiter(char32_t c) { return c == '>' || c == '/' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+inline bool isQuote(char32_t c) { return c == '"' || c == '\''; }
+inline bool isWhite(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
 
-long SkipWhiteSpace(CharsView t, long start);
+inline long SkipWhiteSpace(CharsView t, long start) {
+    if (start < 1) return 0;
+    long p = start;
+    while (p <= text::len(t) && isWhite(text::at(t, p))) ++p;
+    return p;
+}
 long FindWhiteSpace(CharsView t, long start);
 
 bool IsTagAt(long position, CharsView t, CharsView name);
@@ -27,6 +35,30 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name);
 bool FindAttributeValue(long tagPosition, CharsView t, CharsView name, long& valueStart, long& valueLength,
                         bool& quoted);
 void AttributeValueExtent(long& valueStart, CharsView t, long& length, bool& quoted);
+// FindAttributeValue and GetAttribute once the name is found at `namePosition` (0: not found).
+bool AttributeValueAfterName(long tagPosition, CharsView t, long namePosition, long nameLength, long& valueStart,
+                             long& valueLength, bool& quoted);
+Chars AttributeValueAt(long tagPosition, CharsView t, long namePosition, long nameLength);
+
+// One reading of a tag that answers the name search of any attribute, as FindAttributeName
+// answers it, without scanning the tag again for each name. The text must outlive it.
+class AttributeNames {
+public:
+    AttributeNames(CharsView t, long tagPosition);
+    long find(CharsView name) const;
+
+private:
+    CharsView t_;
+    long tagPosition_;
+    // Where the search may take a name (after white space) or step over a value's start or the
+    // tag's end ("=", ">").
+    struct Mark {
+        long at;
+        char32_t c;
+        bool word;
+    };
+    std::vector<Mark> marks_;
+};
 Chars GetAttribute(CharsView t, CharsView name, long tagPosition);
 void SetAttribute(Chars& t, CharsView name, CharsView value, long tagPosition);
 bool RemoveAttribute(Chars& t, CharsView name, long tagPosition);

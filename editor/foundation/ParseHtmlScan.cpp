@@ -27,8 +27,10 @@ long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
     char32_t quote = 0;
     long p = from;
     stopped = false;
+    // Past the text every character reads as 0, as text::at answers.
+    const long inside = std::min(last, text::len(t));
     while (p <= last) {
-        char32_t c = text::at(t, p);
+        const char32_t c = p >= 1 && p <= inside ? t[static_cast<std::size_t>(p - 1)] : 0;
         if (state == Quoted) {
             if (c == quote) state = Outside;
             ++p;
@@ -69,7 +71,7 @@ long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
     return p;
 }
 
-bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
+inline bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
     if (p < 1 || static_cast<std::size_t>(p - 1) + name.size() > t.size()) return false;
     for (std::size_t k = 0; k < name.size(); ++k)
         if (!text::sameChar(t[static_cast<std::size_t>(p - 1) + k], name[k], mode)) return false;
@@ -78,16 +80,6 @@ bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
 
 }  // namespace
 
-bool isDelimiter(char32_t c) { return c == '>' || c == '/' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
-bool isQuote(char32_t c) { return c == '"' || c == '\''; }
-bool isWhite(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
-
-long SkipWhiteSpace(CharsView t, long start) {
-    if (start < 1) return 0;
-    long p = start;
-    while (p <= text::len(t) && isWhite(text::at(t, p))) ++p;
-    return p;
-}
 
 long FindWhiteSpace(CharsView t, long start) {
     long p = std::max(1L, start);
@@ -232,6 +224,100 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
     return found;
 }
 
+AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPosition_(tagPosition) {
+    requirePosition(tagPosition);
+    // FindAttributeName's scan when it matches no name (valueScan's, written out: it runs once
+    // per tag of a page). Of the places its test looks at, the ones after white space (where a
+    // name is taken) and the "=" and ">" (where a passed-over name would change what follows).
+    marks_.reserve(16);
+    const long n = text::len(t), last = n - 1;
+    auto at = [&](long p) { return t[static_cast<std::size_t>(p - 1)]; };
+    for (long p = tagPosition; p <= last;) {
+        const char32_t c = at(p);
+        const bool word = p > 1 && isWhite(at(p - 1));
+        if (c == '=' || c == '>' || word) marks_.push_back({p, c, word});
+        if (c == '>') break;
+        if (c != '=') {
+            ++p;
+            continue;
+        }
+        long v = p + 1;
+        while (v <= n && isWhite(at(v))) ++v;
+        const char32_t opening = v <= n ? at(v) : 0;
+        // The value's first character is not looked at again; a quoted value ends after its
+        // closing quote, another before the "/", ">" or white space that ends it.
+        p = v + 1;
+        if (isQuote(opening)) {
+            while (p <= last && at(p) != opening) ++p;
+            ++p;
+        } else {
+            while (p <= last && !(at(p) == '/' || at(p) == '>' || isWhite(at(p)))) ++p;
+        }
+    }
+}
+
+long AttributeNames::find(CharsView name) const {
+    // A name of other characters than these could open a value, close the tag or end one.
+    const bool plain = !name.empty() && std::none_of(name.begin(), name.end(), [](char32_t c) {
+        return c == '=' || c == '>' || c == '/' || isQuote(c) || isWhite(c) || c == 0;
+    });
+    if (!plain) return FindAttributeName(tagPosition_, t_, name);
+    const long n = static_cast<long>(name.size());
+    const char32_t first = name.front(), last = name.back();
+    // Every mark lies inside the text; a name is compared whole only where its first (or last)
+    // character stands.
+    auto charAt = [&](long p) { return t_[static_cast<std::size_t>(p - 1)]; };
+    for (const Mark& mark : marks_) {
+        const long q = mark.at;
+        if (mark.word && text::sameChar(charAt(q), first, CompareMode::Text) && equalsAt(t_, q, name, CompareMode::Text)) {
+            const char32_t after = text::at(t_, q + n);
+            if (after == '=' || isWhite(after)) return q;
+            // A name taken for another's start and passed over: the search steps over the
+            // character after it too, which matters where that is a ">".
+            if (after == '>') return FindAttributeName(tagPosition_, t_, name);
+        }
+        if (mark.c == '=' || mark.c == '>') {
+            // The name right before an "=" or ">" that the search passed over with it (no white
+            // space before it) changes where the values are: the search itself answers there.
+            if (q - n >= tagPosition_ && text::sameChar(charAt(q - 1), last, CompareMode::Text) &&
+                equalsAt(t_, q - n, name, CompareMode::Text))
+                return FindAttributeName(tagPosition_, t_, name);
+            if (mark.c == '>') return 0;
+        }
+    }
+    return 0;
+}
+
+bool AttributeValueAfterName(long tagPosition, CharsView t, long namePosition, long nameLength, long& valueStart,
+                             long& valueLength, bool& quoted) {
+    valueStart = 0;
+    valueLength = 0;
+    quoted = false;
+    if (namePosition == 0) return false;
+    // The name search stops at the tag's close already when it starts at the tag's "<".
+    if (text::at(t, tagPosition) != '<') {
+        long kind = 1;
+        long c = FindTagClose(tagPosition, t, kind);
+        if (c > 0 && c < namePosition) return false;
+    }
+    // A bare attribute (nowrap) has no value: the "=" must be the next thing after the name, not
+    // the "=" of an attribute that follows it.
+    const long eq = SkipWhiteSpace(t, namePosition + nameLength);
+    if (text::at(t, eq) != '=') return false;
+    valueStart = eq + 1;
+    AttributeValueExtent(valueStart, t, valueLength, quoted);
+    return true;
+}
+
+Chars AttributeValueAt(long tagPosition, CharsView t, long namePosition, long nameLength) {
+    long s = 0, l = 0;
+    bool q = false;
+    if (!AttributeValueAfterName(tagPosition, t, namePosition, nameLength, s, l, q)) return Chars();
+    Chars v = text::mid(t, s, l);
+    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : Chars();
+    return v;
+}
+
 void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) {
     const long L = text::len(t);
     start = SkipWhiteSpace(t, start);
@@ -267,34 +353,12 @@ void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) 
 
 bool FindAttributeValue(long tagPosition, CharsView t, CharsView name, long& valueStart, long& valueLength,
                         bool& quoted) {
-    valueStart = 0;
-    valueLength = 0;
-    quoted = false;
-    long n = FindAttributeName(tagPosition, t, name);
-    if (n == 0) return false;
-    // The name search stops at the tag's close already when it starts at the tag's "<".
-    if (text::at(t, tagPosition) != '<') {
-        long kind = 1;
-        long c = FindTagClose(tagPosition, t, kind);
-        if (c > 0 && c < n) return false;
-    }
-    long afterName = n + static_cast<long>(name.size());
-    long eq = text::find(t, U"=", afterName);
-    // A bare attribute (nowrap) has no value: the "=" must be the next thing after the name, not
-    // the "=" of an attribute that follows it.
-    if (eq == 0 || SkipWhiteSpace(t, afterName) != eq) return false;
-    valueStart = eq + 1;
-    AttributeValueExtent(valueStart, t, valueLength, quoted);
-    return true;
+    const long n = FindAttributeName(tagPosition, t, name);
+    return AttributeValueAfterName(tagPosition, t, n, static_cast<long>(name.size()), valueStart, valueLength, quoted);
 }
 
 Chars GetAttribute(CharsView t, CharsView name, long tagPosition) {
-    long s = 0, l = 0;
-    bool q = false;
-    if (!FindAttributeValue(tagPosition, t, name, s, l, q)) return Chars();
-    Chars v = text::mid(t, s, l);
-    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : Chars();
-    return v;
+    return AttributeValueAt(tagPosition, t, FindAttributeName(tagPosition, t, name), static_cast<long>(name.size()));
 }
 
 Chars QuoteValue(CharsView v) {

@@ -49,7 +49,9 @@ bool IsQuoteChar(std::string_view text);
 // True when the text is a non-empty contiguous part of space, CR, LF, TAB, form feed, U+200B.
 bool IsWhiteSpace(std::string_view text);
 // One character of that set.
-bool IsWhiteSpaceChar(char32_t c);
+inline bool IsWhiteSpaceChar(char32_t c) {
+    return c == U' ' || c == U'\r' || c == U'\n' || c == U'\t' || c == U'\f' || c == 0x200B;
+}
 // The first position at or after `start` holding one of the characters of `set`; 0 when none.
 long FindFirstOf(long start, std::string_view text, std::string_view set);
 // While the text holds `startMarker`: removes its first occurrence, then the first occurrence of

@@ -9,17 +9,28 @@ namespace scrivane::text {
 
 namespace utf8 = platform::vb::utf8;
 
+// Runs of ASCII, most of any page, are copied a character a byte without the decoder.
 Chars toChars(std::string_view s) {
-    Chars out;
-    out.reserve(s.size());
-    for (std::size_t pos = 0; pos < s.size();) out += utf8::next(s, pos);
+    Chars out(s.size(), U'\0');
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const auto b = static_cast<unsigned char>(s[pos]);
+        out[n++] = b < 0x80 ? (++pos, b) : utf8::next(s, pos);
+    }
+    out.resize(n);
     return out;
 }
 
 std::string toUtf8(CharsView chars) {
-    std::string out;
-    out.reserve(chars.size());
-    for (char32_t c : chars) utf8::append(out, c);
+    std::string out(chars.size(), '\0');
+    std::size_t i = 0;
+    for (; i < chars.size() && chars[i] < 0x80; ++i) out[i] = static_cast<char>(chars[i]);
+    if (i == chars.size()) return out;
+    out.resize(i);
+    for (; i < chars.size(); ++i) {
+        if (chars[i] < 0x80) out.push_back(static_cast<char>(chars[i]));
+        else utf8::append(out, chars[i]);
+    }
     return out;
 }
 
@@ -29,7 +40,12 @@ Chars lower(CharsView s) {
     return out;
 }
 
-Chars upper(CharsView s) { return toChars(platform::vb::UCase(toUtf8(s))); }
+// As UCase maps the text, a character at a time: a malformed byte stays itself either way.
+Chars upper(CharsView s) {
+    Chars out(s);
+    for (auto& c : out) c = c < 0x80 ? (c >= U'a' && c <= U'z' ? c - 32 : c) : platform::vb::upperCase(c);
+    return out;
+}
 
 long find(CharsView hay, CharsView needle, long start, CompareMode mode) {
     if (start < 1) return 0;
@@ -56,7 +72,14 @@ long find(CharsView hay, CharsView needle, long start, CompareMode mode) {
     }
     for (std::size_t k = 0; k < m; ++k) folded[k] = platform::vb::foldCase(needle[k]);
     const char32_t first = folded[0], firstAsWritten = needle[0];
+    // Only the character itself folds to an ASCII character that is no letter ("<", "-"): the
+    // places to try are found as in a binary search.
+    const bool exactFirst = first < 0x80 && !(first >= U'a' && first <= U'z');
     for (std::size_t i = static_cast<std::size_t>(start - 1); i + m <= n; ++i) {
+        if (exactFirst) {
+            i = hay.find(first, i);
+            if (i == CharsView::npos || i + m > n) return 0;
+        }
         const char32_t h = hay[i];
         if (h != firstAsWritten && fold(h) != first) continue;
         std::size_t k = 1;

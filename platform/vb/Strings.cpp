@@ -70,6 +70,7 @@ std::size_t findChars(const std::vector<char32_t>& text, const std::vector<char3
 }  // namespace
 
 char32_t foldCase(char32_t c) { return lowerOf(c); }
+char32_t upperCase(char32_t c) { return upperOf(c); }
 
 long Len(std::string_view text) { return static_cast<long>(utf8::length(text)); }
 

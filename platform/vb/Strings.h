@@ -68,5 +68,7 @@ std::string ChrW(long code);
 
 // The case folding used by text compares, one character at a time (keeps positions aligned).
 char32_t foldCase(char32_t c);
+// One character as UCase maps it.
+char32_t upperCase(char32_t c);
 
 }  // namespace platform::vb

@@ -5,6 +5,7 @@
 
 #include "editor/foundation/Html.h"
 #include "editor/foundation/ParseHtml.h"
+#include "editor/foundation/ParseHtmlInternal.h"
 #include "platform/com/ComError.h"
 
 using namespace scrivane;
@@ -261,4 +262,38 @@ TEST(ParseHtml, SkipAttribute) {
     EXPECT_EQ(ph::SkipAttribute(1, "<a href='x y' b>"), 14);
     EXPECT_EQ(ph::SkipAttribute(20, "<a>"), 20);
     EXPECT_EQ(ph::SkipAttribute(3, "<a>"), 4);
+}
+
+// A tag read once answers every attribute name's search exactly as a search of its own does,
+// also where a name met inside another steps over an "=" or a ">".
+TEST(ParseHtml, AttributeNamesReadOnceAnswerAsEachSearch) {
+    struct Case {
+        long pos;
+        const char32_t* text;
+        const char32_t* name;
+        long expected;
+    } cases[] = {
+        {1, U"<span ctagnomen='a' ctagtype='1'>", U"ctagtype", 21},
+        {1, U"<span ctagnomen='a' ctagtype='1'>", U"CTAGNOMEN", 7},
+        {1, U"<span ctagnomen='a' ctagtype='1'>", U"ctagend", 0},
+        {1, U"<img width='1' id=x>", U"id", 16},
+        {1, U"<a title=\"x id=y\" id=z>", U"id", 19},
+        {1, U"<a b=c/id=d>", U"id", 0},
+        {1, U"<a b = 'c' id = 'q'>", U"id", 12},
+        {1, U"<a\fid=1>", U"id", 4},
+        {3, U"x <a id=1>", U"id", 6},
+        {1, U"<p \u00e9=1 \u00c9=2>", U"\u00c9", 4},
+        {1, U"<x actagnomen='a ctagnomen=b'>", U"ctagnomen", 18},  // the "=" is stepped over
+        {1, U"<x ctagnomen>y ctagnomen=1>", U"ctagnomen", 16},     // and so is the ">"
+        {1, U"<x a=b>", U"a=b", 0},
+        {1, U"<x a>", U"", 0},
+        {1, U"<x id", U"id", 0},
+        {1, U"<x a='b>' id=1>", U"id", 11},
+    };
+    for (const auto& c : cases) {
+        const CharsView text = c.text;
+        const htmlscan::AttributeNames names(text, c.pos);
+        EXPECT_EQ(htmlscan::FindAttributeName(c.pos, text, c.name), c.expected) << text::toUtf8(text);
+        EXPECT_EQ(names.find(c.name), c.expected) << text::toUtf8(text) << " " << text::toUtf8(c.name);
+    }
 }
