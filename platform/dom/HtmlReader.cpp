@@ -37,23 +37,28 @@ struct Tag {
 
     // Of two attributes with one name (in any case) the first stays, as in browsers. While a tag
     // has few attributes, the last one read goes at once when its name is held already; past
-    // kIndexFrom the rest are checked when the tag is read (finish), all at once through an
-    // index of the names, so that a tag with many costs no more per attribute than one with few.
+    // kIndexFrom each name's hash is kept as it is read and the rest are checked when the tag is
+    // read (finish), all at once from the hashes, so that a tag with many costs no more per
+    // attribute than one with few and its list is not read again.
     static constexpr std::size_t kIndexFrom = 16;
     void keepIfFirstOfItsName() {
         const std::size_t last = attrs.size() - 1;
-        if (last >= kIndexFrom) return;
-        for (std::size_t k = 0; k < last; ++k)
-            if (info::sameName(attrs[k].name, attrs[last].name)) {
-                attrs.pop_back();
-                return;
-            }
+        if (last < kIndexFrom) {
+            for (std::size_t k = 0; k < last; ++k)
+                if (info::sameName(attrs[k].name, attrs[last].name)) {
+                    attrs.pop_back();
+                    return;
+                }
+            return;
+        }
+        if (last == kIndexFrom)
+            for (std::size_t k = 0; k < kIndexFrom; ++k) hashes.push_back(Index::hashOf(attrs[k].name));
+        hashes.push_back(Index::hashOf(attrs[last].name));
     }
     void finish() {
-        if (attrs.size() <= kIndexFrom) return;
         std::vector<std::size_t> repeats;  // in their order
-        names.insertAll(attrs.size(), [this](std::size_t i) -> std::string_view { return attrs[i].name; },
-                        [&](std::size_t i) { repeats.push_back(i); });
+        Index::repeatsAmong(hashes, [this](std::size_t i) -> std::string_view { return attrs[i].name; },
+                            [&](std::size_t i) { repeats.push_back(i); });
         if (repeats.empty()) return;
         std::size_t kept = 0;
         for (std::size_t r = 0, i = 0; i < attrs.size(); ++i) {
@@ -66,14 +71,15 @@ struct Tag {
         }
         attrs.resize(kept);
     }
-    // Room for this many attributes in the list and the index, asked once.
+    // Room for this many attributes in the list and their hashes, asked once.
     void expect(std::size_t count) {
         if (expected) return;
         expected = true;
         attrs.reserve(count);
-        names.reserve(count);
+        hashes.reserve(count);
     }
-    platform::com::NameIndex names;
+    using Index = platform::com::NameIndex;
+    std::vector<std::uint32_t> hashes;  // of the names in attrs, once there are more than kIndexFrom
     bool expected = false;
 };
 
