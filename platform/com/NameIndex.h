@@ -7,10 +7,7 @@
 // and its nodes scattered over memory make a long list slow to read). The index keeps no names:
 // lookups ask the caller for the name at a position (`nameAt(position)`), so the list may move
 // its strings as it grows. Positions are below 2^32 - 1.
-//
-// A list that is only checked for repeats needs no index of all its names: repeatsAmong finds
-// them from the names' hashes, gathered while the list is read, and a table of bits that stays
-// within the processor's caches.
+// (A list that is only checked for repeats needs no index of all its names: RepeatedNames.h.)
 #pragma once
 
 #include <cstddef>
@@ -83,56 +80,15 @@ public:
         }
     }
 
-    // The hash of a name, as repeatsAmong takes them.
+    // The hash under which a name is recorded.
     static std::uint32_t hashOf(std::string_view name) {
         const std::size_t h = Hash{}(name);
         return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
 
-    // Calls repeated(k), in order, for each place k whose name equals one at an earlier place,
-    // where hashes[k] is hashOf(nameAt(k)): what insertAll reports, without an index. An index of
-    // a long list leaves the processor's caches and costs a miss for every name; here each name
-    // sets its bit in a table of bits (kBitsPerName a name, at most 2^kMaxLog2Bits), and only the names
-    // whose bit another name set too go through an index, of their own. Names are read only
-    // where two hashes are equal.
-    template <typename NameAt, typename Repeated>
-    static void repeatsAmong(const std::vector<std::uint32_t>& hashes, NameAt&& nameAt, Repeated&& repeated) {
-        const std::size_t count = hashes.size();
-        if (count < 2) return;
-        unsigned log2Bits = 6;
-        while ((std::size_t{1} << log2Bits) < count * kBitsPerName && log2Bits < kMaxLog2Bits) ++log2Bits;
-        // A name's bit is the top bits of its hash times an odd constant, which mixes every bit of
-        // the hash into them (the index takes the low bits, whose mixing is the hash's own).
-        const unsigned shift = 32 - log2Bits;
-        auto place = [shift](std::uint32_t hash) { return static_cast<std::uint32_t>(hash * 0x9E3779B1u) >> shift; };
-        // Two words for each 64 bits: the bits set once, and the bits set again.
-        std::vector<std::uint64_t> bits(std::size_t{2} << (log2Bits - 6));
-        auto wordOf = [&](std::uint32_t hash) { return &bits[(place(hash) >> 6) * 2]; };
-        auto bitOf = [&](std::uint32_t hash) { return std::uint64_t{1} << (place(hash) & 63); };
-        std::size_t again = 0;
-        for (const std::uint32_t hash : hashes) {
-            std::uint64_t* word = wordOf(hash);
-            const std::uint64_t bit = bitOf(hash);
-            if (word[0] & bit) {
-                word[1] |= bit;
-                ++again;
-            }
-            word[0] |= bit;
-        }
-        if (again == 0) return;
-        // Each bit set again was set first by one name more: at most twice `again` names.
-        BasicNameIndex shared;
-        shared.reserve(2 * again);
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::uint32_t hash = hashes[k];
-            if (!(wordOf(hash)[1] & bitOf(hash))) continue;
-            if (!shared.insertHashed(hash, k, [&] { return nameAt(k); }, nameAt)) repeated(k);
-        }
-    }
-
 private:
-    static constexpr std::size_t kBitsPerName = 16;
-    static constexpr unsigned kMaxLog2Bits = 21;  // two tables of 256 KiB
+    template <typename, typename>
+    friend class BasicRepeatedNames;
 
     void prefetch(std::uint32_t hash) const {
         if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask()]);

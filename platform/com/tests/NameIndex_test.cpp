@@ -23,21 +23,12 @@ TEST(NameIndex, FindsTheFirstOfEqualNamesAcrossGrowth) {
         {"in other letters", {"Class", "id", "CLASS", "ID", "class"}, {2, 3, 4}},
         {"empty and similar", {"", "a", "", "A ", "a"}, {2, 4}},
         {"many", {}, {}},
-        {"one name over and over", {}, {}},
-        {"the first and the last of many", {}, {}},
     };
     for (int i = 0; i < 5000; ++i) cases[4].names.push_back("n" + std::to_string(i));
     for (int i = 0; i < 5000; i += 7) {
         cases[4].names.push_back("N" + std::to_string(i));
         cases[4].repeated.push_back(cases[4].names.size() - 1);
     }
-    for (int i = 0; i < 3000; ++i) {
-        cases[5].names.push_back(i % 2 ? "Style" : "sTYLE");
-        if (i > 0) cases[5].repeated.push_back(i);
-    }
-    for (int i = 0; i < 100000; ++i) cases[6].names.push_back("a" + std::to_string(i));
-    cases[6].names.push_back("A0");
-    cases[6].repeated.push_back(100000);
     for (const auto& c : cases) {
         // The list grows while it is indexed: the index reads names only through nameAt.
         std::vector<std::string> list;
@@ -49,14 +40,8 @@ TEST(NameIndex, FindsTheFirstOfEqualNamesAcrossGrowth) {
             if (!one.insert(list.back(), list.size() - 1, nameAt)) seen.push_back(list.size() - 1);
         }
         all.insertAll(list.size(), nameAt, [&](std::size_t i) { seenAll.push_back(i); });
-        // The repeats alone, from the names' hashes.
-        std::vector<std::uint32_t> hashes;
-        for (const auto& n : list) hashes.push_back(NameIndex::hashOf(n));
-        std::vector<std::size_t> repeats;
-        NameIndex::repeatsAmong(hashes, nameAt, [&](std::size_t i) { repeats.push_back(i); });
         EXPECT_EQ(seen, c.repeated) << c.what;
         EXPECT_EQ(seenAll, c.repeated) << c.what;
-        EXPECT_EQ(repeats, c.repeated) << c.what;
         EXPECT_EQ(one.size(), c.names.size() - c.repeated.size()) << c.what;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const std::size_t at = one.find(list[i], nameAt);
@@ -67,28 +52,6 @@ TEST(NameIndex, FindsTheFirstOfEqualNamesAcrossGrowth) {
         }
         EXPECT_EQ(one.find("missing", nameAt), NameIndex::npos) << c.what;
     }
-}
-
-// Names whose hashes are equal are told apart by the names themselves: a hash of a few values
-// puts many different names under each.
-TEST(NameIndex, RepeatsAreFoundByNameWhereHashesAreEqual) {
-    struct FewValues {
-        std::size_t operator()(std::string_view s) const { return s.size() % 3; }
-    };
-    using Index = platform::com::BasicNameIndex<FewValues, platform::com::NoCaseEqual>;
-    std::vector<std::string> list;
-    std::vector<std::size_t> expected;
-    for (int i = 0; i < 2000; ++i) list.push_back("n" + std::to_string(i));
-    for (int i = 0; i < 2000; i += 97) {
-        list.push_back("N" + std::to_string(i));
-        expected.push_back(list.size() - 1);
-    }
-    auto nameAt = [&](std::size_t i) -> std::string_view { return list[i]; };
-    std::vector<std::uint32_t> hashes;
-    for (const auto& n : list) hashes.push_back(Index::hashOf(n));
-    std::vector<std::size_t> repeats;
-    Index::repeatsAmong(hashes, nameAt, [&](std::size_t i) { repeats.push_back(i); });
-    EXPECT_EQ(repeats, expected);
 }
 
 TEST(NameIndex, TheExactIndexTellsLettersApart) {
