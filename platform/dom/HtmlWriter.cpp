@@ -73,6 +73,17 @@ void appendStartTag(std::string& out, const Element& e) {
     // them (then all keep their places). Written in their order at once; only when that is not
     // the order wanted are they written again, so a tag with many attributes is read once.
     auto rank = [&](const Attr& a) { return isLead(a, "class") ? 0 : isLead(a, "id") ? 1 : 2; };
+    // A long list gets room for its text at once, guessed from a few attributes spread over it,
+    // so that the text is not moved (read and written whole) each time it outgrows its room.
+    constexpr std::size_t kRoomFrom = 64, kSamples = 16;
+    if (attrs.size() >= kRoomFrom) {
+        std::size_t sampled = 0;
+        for (std::size_t k = 0; k < kSamples; ++k) {
+            const Attr& a = attrs[k * (attrs.size() - 1) / (kSamples - 1)];
+            sampled += a.name.size() + a.value.size() + 4;
+        }
+        out.reserve(out.size() + attrs.size() * sampled / kSamples * 5 / 4 + 16);
+    }
     const std::size_t start = out.size();
     bool serverBlock = false, reordered = false;
     int highest = 0;
