@@ -55,9 +55,7 @@ int deeper(int indent, int spaces) {
 
 PrettyPrinter::PrettyPrinter(LexerState& lexer, OutputStream& out)
     : lexer_(lexer), tags_(lexer.core.tags), out_(out), wrap_(lexer.opts().wrap),
-      quoteMarks_(lexer.opts().quoteMarks), xmlOut_(lexer.opts().outputXml) {
-    line_.reserve(256);
-}
+      quoteMarks_(lexer.opts().quoteMarks), xmlOut_(lexer.opts().outputXml) {}
 
 DocNode* FindBodyElement(DocNode* root, const TagDictionary& tags) {
     DocNode* html = FindHtmlElement(root, tags);
@@ -128,7 +126,7 @@ void PrettyPrinter::dropBeforeWrapPoint() {
     if (wrapPoint_ < line_.size()) {
         std::size_t from = wrapPoint_;
         if (line_[from] == ' ') ++from;
-        line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(from));
+        line_.dropFront(from);
         stringStart_ = stringStart_ > from ? stringStart_ - from : 0;
     } else {
         line_.clear();
