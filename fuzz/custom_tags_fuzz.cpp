@@ -12,7 +12,11 @@
 //   blocks' text read in order are the same before and after (line breaks and blanks aside, which
 //   the normalisations may add or drop: script wrapping, a BODY start tag of a fragment, "<p></p>");
 // - no tag is lost or added: the names of the tags read in order are the same (empty paragraphs
-//   and a fragment's leading BODY start tag aside).
+//   and a fragment's leading BODY start tag aside);
+// - every attribute value reads back as written: the values of each tag, read as an HTML reader
+//   reads them (an unquoted value runs to white space or ">", a "/" included), are the same
+//   before and after, where the source's tag reads the same to the tag scanner and to an HTML
+//   reader (see attributeValues).
 // The markup is read as a browser reads it where the passes agree with one: tag names end at
 // white space, "/>" or ">" (a zero or another control character is part of the name); a
 // browser's tag without end swallows the rest of the text. Where they part, it is read as the
@@ -178,7 +182,70 @@ struct Reading {
     std::u32string text;
     std::vector<std::u32string> tags;
     std::vector<std::size_t> textBefore;  // how much text came before each tag
+    std::vector<std::vector<std::u32string>> values;  // each tag's attribute values
+    std::vector<bool> clear;  // whether the scanner and an HTML reader read the tag's values alike
 };
+
+// The attribute values of the tag from `lt` to the ">" at `gt`, as an HTML reader reads them, and
+// whether the tag scanner reads them alike. They part where the tag holds, outside its quoted
+// values, a blank of the scanner's that is none to a reader (a control character, a no-break or
+// another Unicode space), a ">" (the scanner takes a ">" right after "=" for a value), a quote
+// left open, or an unquoted value that runs into the tag's closing "/>" (a reader takes the "/"
+// into the value, the scanner for the end of an empty tag): the source itself says two things
+// there, and restoring keeps one of them. So do they where an "=" stands with no name before it.
+std::pair<std::vector<std::u32string>, bool> attributeValues(const Chars& c, std::size_t lt, std::size_t gt) {
+    std::vector<std::u32string> values;
+    bool clear = true;
+    std::size_t k = lt + 1;
+    while (k < gt && !browserWhite(c[k]) && c[k] != '/') ++k;  // the name
+    auto skipBlanks = [&] {
+        while (k < gt && (browserWhite(c[k]) || c[k] == '/')) {
+            if (c[k] == '/' && k + 1 < gt) clear = false;  // a "/" between attributes reads as nothing to a reader only
+            ++k;
+        }
+    };
+    for (;;) {
+        skipBlanks();
+        if (k >= gt) break;
+        // The attribute's name: to white space, "/", "=" (a name's first character may be "=").
+        // An "=" with no name before it the scanner joins to what follows it ("= a" lists as
+        // "=a"), where a reader takes it for a name of its own.
+        const std::size_t name = k;
+        if (c[name] == '=') clear = false;
+        ++k;
+        while (k < gt && !browserWhite(c[k]) && c[k] != '/' && c[k] != '=') ++k;
+        for (std::size_t x = name; x < k; ++x)
+            if (c[x] == '"' || c[x] == '\'' || c[x] == '<' || (scannerBlank(c[x]) && !browserWhite(c[x]))) clear = false;
+        std::size_t v = k;
+        while (v < gt && browserWhite(c[v])) ++v;
+        if (v >= gt || c[v] != '=') {
+            values.emplace_back();
+            continue;
+        }
+        k = v + 1;
+        while (k < gt && browserWhite(c[k])) ++k;
+        if (k < gt && (c[k] == '"' || c[k] == '\'')) {
+            const char32_t quote = c[k];
+            std::size_t close = k + 1;
+            while (close < gt && c[close] != quote) ++close;
+            if (close >= gt) {
+                clear = false;
+                break;
+            }
+            values.emplace_back(c.begin() + static_cast<long>(k) + 1, c.begin() + static_cast<long>(close));
+            k = close + 1;
+            continue;
+        }
+        const std::size_t start = k;
+        while (k < gt && !browserWhite(c[k])) {
+            if (c[k] == '>' || c[k] == '"' || c[k] == '\'' || (scannerBlank(c[k]) && !browserWhite(c[k]))) clear = false;
+            ++k;
+        }
+        if (k == start || (k == gt && c[gt - 1] == '/')) clear = false;
+        values.emplace_back(c.begin() + static_cast<long>(start), c.begin() + static_cast<long>(k));
+    }
+    return {values, clear};
+}
 
 // Script wrapping writes comment markers, "//" and line breaks around a script's own text, and
 // the XML form a "/" before the ">" of an empty element: texts that may carry them are compared
@@ -335,6 +402,9 @@ Reading read(const std::string& html, bool whole) {
         for (std::size_t at = name.find(U"/>"); at != std::u32string::npos; at = name.find(U"/>", at)) name.erase(at, 1);
         r.tags.push_back(name);
         r.textBefore.push_back(r.text.size());
+        auto [values, clear] = attributeValues(c, i, end);
+        r.values.push_back(std::move(values));
+        r.clear.push_back(clear);
         i = end + 1;
         // A script's text is text up to its matching end tag (nested start tags counted, as the
         // protect pass finds it), whatever it holds.
@@ -357,16 +427,24 @@ Reading read(const std::string& html, bool whole) {
     // removal made one.
     std::vector<std::u32string> kept;
     std::vector<std::size_t> keptBefore;
+    std::vector<std::vector<std::u32string>> keptValues;
+    std::vector<bool> keptClear;
     for (std::size_t k = 0; k < r.tags.size(); ++k) {
         if (r.tags[k] == U"/p" && !kept.empty() && kept.back() == U"p" && keptBefore.back() == r.textBefore[k]) {
             kept.pop_back();
             keptBefore.pop_back();
+            keptValues.pop_back();
+            keptClear.pop_back();
             continue;
         }
         kept.push_back(r.tags[k]);
         keptBefore.push_back(r.textBefore[k]);
+        keptValues.push_back(r.values[k]);
+        keptClear.push_back(r.clear[k]);
     }
     r.tags = std::move(kept);
+    r.values = std::move(keptValues);
+    r.clear = std::move(keptClear);
     return r;
 }
 
@@ -481,5 +559,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "tags before: %s\ntags after:  %s\n", a.c_str(), b.c_str());
     }
     check(before.tags == after.tags || bodyDropped, "the tags are kept", html, restored);
+    // The values of each tag, where the source's tag reads alike to the scanner and a reader.
+    if (before.tags == after.tags) {
+        for (std::size_t k = 0; k < before.tags.size(); ++k) {
+            if (!before.clear[k] || before.values[k] == after.values[k]) continue;
+            std::string a, b;
+            for (const auto& v : before.values[k]) a += "[" + utf8Of(v) + "]";
+            for (const auto& v : after.values[k]) b += "[" + utf8Of(v) + "]";
+            std::fprintf(stderr, "tag %zu (%s) values before: %s\n  after: %s\n", k, utf8Of(before.tags[k]).c_str(),
+                         a.c_str(), b.c_str());
+            check(false, "every attribute value reads back as written", html, restored);
+        }
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "cleaner/engine/CharClasses.h"
 #include "cleaner/engine/CoreText.h"
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Messages.h"
@@ -30,6 +31,14 @@ std::string_view doctypeText(const LexerState& lexer, const DocNode* d) {
 }  // namespace
 
 const HtmlVersionRow* HtmlVersionTable() { return kRows; }
+
+bool IsBareHtmlDoctype(const LexerState& lexer, const DocNode* doctype) {
+    if (!doctype) return false;
+    std::string_view t = doctypeText(lexer, doctype);
+    while (!t.empty() && IsWhiteChar(static_cast<unsigned char>(t.front()))) t.remove_prefix(1);
+    while (!t.empty() && IsWhiteChar(static_cast<unsigned char>(t.back()))) t.remove_suffix(1);
+    return TextEqualsNoCase(t, "html");
+}
 
 bool DoctypeWordsUpperCase(const LexerState& lexer, const DocNode* doctype) {
     std::string_view t = doctypeText(lexer, doctype);

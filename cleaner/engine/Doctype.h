@@ -27,6 +27,8 @@ inline constexpr int kHtmlVersionRows = 8;
 // text and sets the lexer's badDocType when neither follows "html ".
 std::uint32_t FindGivenVersion(LexerState& lexer, DocNode* doctype);
 // False when one of SYSTEM, PUBLIC, //DTD, //W3C, //EN first occurs in another letter case.
+// "<!DOCTYPE html>" (any case, blanks around the word): the declaration that names no version.
+bool IsBareHtmlDoctype(const LexerState& lexer, const DocNode* doctype);
 bool DoctypeWordsUpperCase(const LexerState& lexer, const DocNode* doctype);
 
 // Under XML output: a first child of the root that is an "xml" processing instruction is kept;

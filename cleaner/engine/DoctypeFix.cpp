@@ -85,6 +85,9 @@ bool FixDoctype(LexerState& lexer, DocNode* root) {
         return true;
     case DoctypeMode::Strict:
     case DoctypeMode::Loose:
+        // A page that declares itself "<!DOCTYPE html>" keeps it: an HTML 4 declaration without
+        // its system identifier in its place would put browsers into quirks mode.
+        if (IsBareHtmlDoctype(lexer, doctype)) return true;
         RemoveAndDelete(doctype);
         doctype = nullptr;
         version = o.doctype == DoctypeMode::Strict ? VersionHtml40Strict : VersionHtml40Loose;

@@ -57,9 +57,24 @@ TEST(Doctype, TransitionalDoctypeOnFontDocumentStaysInAutoMode) {
     EXPECT_FALSE(hasLine(c.messages, "doesn't match content"));
 }
 
-TEST(Doctype, LooseModeWithoutDoctype) {
-    Cleaned c = clean("<title>t</title><p>x</p>", "doctype: loose\n");
-    EXPECT_EQ(firstLine(c.output), "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+TEST(Doctype, LooseAndStrictModesWriteTheirDoctypeButKeepTheBareHtmlOne) {
+    struct Case {
+        const char* options;
+        const char* doctype;
+        const char* firstLine;
+    } cases[] = {
+        {"doctype: loose\n", "", "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+        {"doctype: loose\n", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
+         "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+        {"doctype: strict\n", "<!DOCTYPE html>", "<!DOCTYPE html>"},
+        {"doctype: loose\n", "<!doctype HTML >", "<!DOCTYPE HTML >"},
+        {"doctype: loose\n", "<!DOCTYPE html SYSTEM \"about:legacy-compat\">", "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+        {"doctype: omit\n", "<!DOCTYPE html>", "<html>"},
+    };
+    for (const Case& c : cases) {
+        Cleaned out = clean(std::string(c.doctype) + "<title>t</title><p><font color=red>x</font></p>", c.options);
+        EXPECT_EQ(firstLine(out.output), c.firstLine) << c.options << c.doctype;
+    }
 }
 
 TEST(Doctype, XhtmlNamespaceIsSetAndAnotherOneReported) {

@@ -8,6 +8,7 @@
 #include "editor/cleaning/MarkupText.h"
 #include "editor/cleaning/NvClean.h"
 #include "editor/cleaning/WordFilter.h"
+#include "editor/cleaning/WordMarkup.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/ConfigStore.h"
@@ -127,7 +128,14 @@ void CCleanHtml::FilterWordHtml(std::string& html) {
     Try([&] {
         auto doc = platform::dom::Document::create();
         doc->setDocumentHTML(html);
-        if (platform::dom::Element* body = doc->body()) modWordFilter::FilterWordBody(*body);
+        platform::dom::Element* body = doc->body();
+        if (!body) return;
+        // The clean asked for on Word HTML takes Word's own markers out too, whatever the save's
+        // clean is configured to keep of Word's styles and classes.
+        const bool word = IsWord2000(html);
+        if (word) modWordFilter::TakeOutWordLanguageMarks(*body);
+        modWordFilter::FilterWordBody(*body);
+        if (word) modWordFilter::TakeOutWordMarkup(*body);
         html = modFilterHtml::FromFirstTag(doc->documentHTML());
     });
 }

@@ -248,7 +248,7 @@ void CSpellCheck::OnDocRestore() {
 }
 
 void CSpellCheck::OnDocWashString(std::string& html) {
-    modStringFunctions::RemoveMarkerPairs(html, "<SPAN class=\"nvMisspelled\" id=\"nvMisspelled\">", kMarkEnd);
+    modStringFunctions::RemoveMarkerPairs(html, kMarkStart, kMarkEnd);
 }
 
 void CSpellCheck::OnTimersOff() {

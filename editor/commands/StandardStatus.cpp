@@ -24,6 +24,13 @@ namespace {
 
 bool HasOwnState(std::int32_t type) { return type == etbStyleToggle || type == etbStyleListBox; }
 
+// The commands that switch a display property of the editing component.
+bool IsDisplayCommand(const std::string& name) {
+    for (const char* c : {"cmdabsolutedropmode", "cmdshowborders", "cmdshowdetails", "cmdsnaptogrid"})
+        if (name == c) return true;
+    return false;
+}
+
 std::int32_t QueryIdOf(std::int32_t id) {
     switch (id) {
     case decmd::SetBackColor: return decmd::GetBackColor;
@@ -59,6 +66,10 @@ void CStandard::OnStatusChanged() {
                 UpdateRow(row, m_objEdit->QueryDocCommandStatus(row.strDocCommand), false, false);
             } else if (row.strMenuCommand.compare(0, 4, "xcmd") == 0 && HasOwnState(row.eCmdType)) {
                 UpdateRow(row, m_objEdit->QueryDocCommandStatus(row.strMenuCommand.substr(4)), false, false);
+            } else if (HasOwnState(row.eCmdType) && IsDisplayCommand(row.strMenuCommand)) {
+                // The component's display properties latch their buttons as they stand.
+                std::string name = row.strMenuCommand;
+                UpdateRow(row, QueryStatus(name), false, false);
             } else {
                 menus->RequestStatus(row.strMenuCommand, wysiwyg);
                 if (wysiwyg && row.strMenuCommand == "cmdselstyle" && m_objStylesheet) {

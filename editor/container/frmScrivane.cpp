@@ -1,5 +1,6 @@
 // frmScrivane.cpp - the container program's window: the page that embeds the editor control.
 #include "editor/container/frmScrivane.h"
+#include "editor/container/SchemaReport.h"
 
 #include <filesystem>
 #include <system_error>
@@ -343,6 +344,9 @@ bool frmScrivane::Save() {
     ++saves_;
     if (!notice.empty())
         modMsgBox::ShowMessageBox(*env_.prompt, notice, platform::ui::mb::OK | platform::ui::mb::IconExclamation, "Scrivane");
+    // Saved all the same: the user learns what the document breaks of its schema.
+    if (const std::string why = SchemaBreak(*editor_, text); !why.empty())
+        modMsgBox::ShowMessageBox(*env_.prompt, why, platform::ui::mb::OK | platform::ui::mb::IconExclamation, "Scrivane");
     return true;
 }
 

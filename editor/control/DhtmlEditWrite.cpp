@@ -12,6 +12,7 @@
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/ui/ListControls.h"
@@ -121,6 +122,7 @@ bool CDhtmlEdit::PasteAtSelection(platform::dom::Document& doc, std::string& htm
             auto parent = range->parentElement();
             // A selection that is one whole element is replaced tags and all.
             if (parent && parent->parentNode() && CoversWholeElement(*range, *parent)) {
+                platform::dom::keepEdgeSpaces(html, platform::dom::pointBefore(*parent), platform::dom::pointAfter(*parent));
                 parent->setOuterHTML(html);
                 return true;
             }
@@ -131,10 +133,13 @@ bool CDhtmlEdit::PasteAtSelection(platform::dom::Document& doc, std::string& htm
         } else {
             range->collapse(true);
         }
+        platform::dom::keepEdgeSpaces(html, range->range().start, range->range().end);
         range->pasteHTML(html);
     } else if (type == "Control") {
         auto element = sel.createControlRange()->commonParentElement();
         if (!element) return true;
+        platform::dom::keepEdgeSpaces(html, platform::dom::pointBefore(*element),
+                                      replaceSelection ? platform::dom::pointAfter(*element) : platform::dom::pointBefore(*element));
         // Inserting before keeps the selected object after the new HTML.
         if (!replaceSelection) html += element->outerHTML();
         element->setOuterHTML(html);
@@ -198,6 +203,7 @@ std::int32_t CDhtmlEdit::ExtendRangeOverSpaces(platform::dom::TextRange& range, 
         const bool left = platform::vb::LCase(side) == "left";
         auto probe = range.duplicate();
         long length = platform::vb::Len(probe->htmlText());
+        std::string taken;
         for (;;) {
             const long moved = left ? probe->moveStart("character", -1) : probe->moveEnd("character", 1);
             if (moved == 0) break;
@@ -208,14 +214,17 @@ std::int32_t CDhtmlEdit::ExtendRangeOverSpaces(platform::dom::TextRange& range, 
             if (!((grown == 1 && edge1 == " ") || (grown == 6 && edge6 == kNbsp))) break;
             length += grown;
             ++count;
+            taken = left ? (grown == 1 ? edge1 : edge6) + taken : taken + (grown == 1 ? edge1 : edge6);
         }
+        // The blanks taken in go back into the HTML as they stood, a space as a space: whether
+        // the outermost one then needs to be a no-break space is the insertion's to decide.
         if (count > 0) {
             if (left) {
                 range.moveStart("character", -count);
-                html = modFilterHtml::RepeatString(count, kNbsp) + html;
+                html = taken + html;
             } else {
                 range.moveEnd("character", count);
-                html += modFilterHtml::RepeatString(count, kNbsp);
+                html += taken;
             }
         }
         return count;

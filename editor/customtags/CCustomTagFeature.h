@@ -99,6 +99,13 @@ public:
     // The index after "scrvelemazz_"; -1 for any other name.
     static std::int32_t ElementIndex(const std::string& commandName);
     bool SchemaLoaded();
+    // In an XML document with a schema, the selection is moved where the schema allows an
+    // element of the name: it stays in the element that holds it when that may hold one, else it
+    // goes right after that element, into the nearest element around it that may. False, with a
+    // message saying why, when none may: nothing is then to be inserted.
+    bool PlaceForSchema(const std::string& name);
+    // Whether the schema lets an element `child` stand in an element `parent` (prefixes aside).
+    bool SchemaAllows(const std::string& parent, const std::string& child);
     const std::vector<ValidElement>& Elements() const { return elements_; }
     const std::string& ElementListContext() const { return elementListContext_; }
 

@@ -134,6 +134,7 @@ void CCustomTagFeature::InsertTagDialog() {
     Show(dialog);
     if (!dialog.OkClicked()) return;
     const std::string name = dialog.SelectedTag();
+    if (!PlaceForSchema(name)) return;
     // The dialog answers the placeholder's encoded form; new markup takes the attributes plain.
     const std::string attributes = CCustomTagsColl::DecodeAttributeText(dialog.Attributes());
     const bool emptyBody = BodyIsEmpty();
@@ -171,12 +172,18 @@ void CCustomTagFeature::InsertElement(const std::string& given, bool explicitNam
     std::string text = vb::Trim(given);
     if (!text.empty() && text[0] == '<') text.erase(0, 1);
     text = vb::LTrim(text);
+    // The name ends where a tag's name ends, at white space, "/" or ">": a text written as a tag
+    // ("<abc>", "<abc/>") names the tag, not a tag whose name holds the ">".
     std::string name = text, attributes;
     const long space = modHtml::FindWhiteSpace(text, 1);
-    if (space <= vb::Len(text)) {
-        name = vb::Left(text, space - 1);
-        attributes = vb::Mid(text, space + 1);
+    const std::size_t mark = text.find_first_of("/>");
+    const std::size_t white = space <= vb::Len(text) ? vb::Left(text, space - 1).size() : std::string::npos;
+    const std::size_t end = std::min(mark, white);
+    if (end != std::string::npos) {
+        name = text.substr(0, end);
+        attributes = text.substr(end == white ? end + vb::Mid(text, space, 1).size() : end);
         while (!attributes.empty() && kTrailing.find(attributes.back()) != std::string_view::npos) attributes.pop_back();
+        attributes = vb::Trim(attributes);
     }
     if (name.empty() || (name.size() == 1 && kTrailing.find(name[0]) != std::string_view::npos)) return;
 
@@ -207,7 +214,7 @@ void CCustomTagFeature::InsertElement(const std::string& given, bool explicitNam
             dialog.OkClicked(true);
         }
     }
-    if (!dialog.OkClicked()) return;
+    if (!dialog.OkClicked() || !PlaceForSchema(tagName)) return;
     const std::string attributeText = dialog.AttributeString(false);
     const bool fill = explicitName ? fillFlag : fillRequired_;
     std::string markup;

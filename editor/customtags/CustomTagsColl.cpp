@@ -48,34 +48,41 @@ const Markup::Places& Markup::placesOf(CharsView name) const {
     return places_.emplace(key, std::move(places)).first->second;
 }
 
+// Reads the text in order, as a browser does: a comment, a server block or another tag hides a
+// script start, and a script's text hides what follows up to its end.
+void Markup::walkInOrder() const {
+    orderWalked_ = true;
+    scriptsFound_ = true;
+    const Places& scripts = placesOf(U"script");
+    long from = 1;
+    for (long at : openers_) {
+        if (at < from) continue;
+        const CharsView rest = CharsView(c).substr(static_cast<std::size_t>(at - 1));
+        const CharsView close = rest.substr(0, 4) == U"<!--" ? U"-->" : rest.substr(0, 2) == U"<%" ? U"%>" : U"";
+        if (!close.empty()) {
+            const long shut = text::find(c, close, at + 2);
+            if (shut == 0) break;
+            from = shut + static_cast<long>(close.size());
+        } else if (htmlscan::IsTagAt(at, c, U"script")) {
+            tagsInOrder_.push_back(at);
+            const long end = matchIn(scripts, at);
+            if (end > 0) scripts_.emplace_back(at, end);
+            from = end > 0 ? end + 1 : at + 1;
+        } else if (rest.size() > 1 && customtags::opensMarkup(rest[1])) {
+            // Where the passes end it: "<![<script>" without a "]>" is one tag to them, as a
+            // browser reads it too, and starts no script.
+            tagsInOrder_.push_back(at);
+            const long shut = scannerTagEnd(c, at);
+            from = shut > 0 ? shut + 1 : at + 1;
+        }
+    }
+}
+
 const std::vector<std::pair<long, long>>& Markup::scripts() const {
     if (!scriptsFound_) {
-        scriptsFound_ = true;
-        const Places& scripts = placesOf(U"script");
-        // Read in order, as a browser does: a comment, a server block or another tag hides a
-        // script start, and a script's text hides what follows up to its end.
-        long from = 1;
-        for (long at : openers_) {
-            if (at < from) continue;
-            const CharsView rest = CharsView(c).substr(static_cast<std::size_t>(at - 1));
-            const CharsView close = rest.substr(0, 4) == U"<!--" ? U"-->" : rest.substr(0, 2) == U"<%" ? U"%>" : U"";
-            if (!close.empty()) {
-                const long shut = text::find(c, close, at + 2);
-                if (shut == 0) break;
-                from = shut + static_cast<long>(close.size());
-            } else if (htmlscan::IsTagAt(at, c, U"script")) {
-                tagsInOrder_.push_back(at);
-                const long end = matchIn(scripts, at);
-                if (end > 0) scripts_.emplace_back(at, end);
-                from = end > 0 ? end + 1 : at + 1;
-            } else if (rest.size() > 1 && customtags::opensMarkup(rest[1])) {
-                // Where the passes end it: "<![<script>" without a "]>" is one tag to them, as a
-                // browser reads it too, and starts no script.
-                tagsInOrder_.push_back(at);
-                const long shut = scannerTagEnd(c, at);
-                from = shut > 0 ? shut + 1 : at + 1;
-            }
-        }
+        // A text without a script start holds no script: the walk in order waits for bodyTagFrom.
+        if (text::find(c, U"<script", 1, CompareMode::Text) == 0) scriptsFound_ = true;
+        else walkInOrder();
     }
     return scripts_;
 }
@@ -95,7 +102,7 @@ long Markup::scriptEndAt(long position) const {
 }
 
 long Markup::bodyTagFrom(long from) const {
-    scripts();  // reads the text in order
+    if (!orderWalked_) walkInOrder();
     for (auto it = std::lower_bound(tagsInOrder_.begin(), tagsInOrder_.end(), from); it != tagsInOrder_.end(); ++it)
         if (isBodyTagAt(c, *it)) return *it;
     return 0;

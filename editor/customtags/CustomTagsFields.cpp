@@ -114,7 +114,11 @@ Chars CCustomTagsColl::AttributeFieldsHtml(const CCustomTag& tag, const std::str
             if (!first) out += separator;
             first = false;
             std::string value = tag.AttributeValue(attribute);
-            if (value.empty()) value = service->AttributeValueDefault(attribute);
+            // A field of an attribute the tag does not have shows what the schema gives it (its
+            // default, an unchecked box) and says so, so that reading it back adds nothing that
+            // nobody typed.
+            const bool unset = value.empty();
+            if (unset) value = service->AttributeValueDefault(attribute);
             const std::vector<std::string> values = service->ValidValues(attribute, true).value_or(std::vector<std::string>{});
             bool checkbox = false, yesNo = false;
             if (values.size() == 2 && isYesNoWord(values[0]) && isYesNoWord(values[1])) {
@@ -124,7 +128,7 @@ Chars CCustomTagsColl::AttributeFieldsHtml(const CCustomTag& tag, const std::str
             } else if (values.size() > 2) {
                 checkbox = valueListKind(values, yesNo) == 1;
             }
-            const std::string owner = "' ctagnomen='" + name + "'>";
+            const std::string owner = "' ctagnomen='" + name + "'" + (unset ? " ctagunset='1'" : "") + ">";
             if (values.size() < 2) {
                 out += attribute + ":<input type='text' value='" + escapeValue(value) + "' ctagattrtype='text' ctagattr='" +
                        attribute + owner + "\r\n";
@@ -195,6 +199,8 @@ void CCustomTagsColl::RefreshAttributeFields(platform::dom::Element* placeholder
             if (attribute.empty() || !platform::com::iequals(control->attribute("ctagnomen"), name)) continue;
             // A field holds the value as markup text, as the placeholder was built with it.
             std::string value = plain.AttributeValue(attribute);
+            control->setBooleanAttribute("ctagunset", false);
+            if (value.empty()) control->setAttribute("ctagunset", "1");
             if (value.empty() && xmlService_) {
                 xmlService_->CurrentElement(colon == std::string::npos ? name : name.substr(colon + 1));
                 value = xmlService_->AttributeValueDefault(attribute);
@@ -316,7 +322,9 @@ void CCustomTagsColl::ReadFieldInputs(const Markup& m, long position, FieldValue
                 option = after > 0 ? htmlscan::SkipWhiteSpace(m.c, after + 1) : 0;
             }
         }
-        if (!value.empty()) SetFieldValue(name, value, names, values);
+        // A field that shows what the schema gives an attribute the tag does not have adds nothing.
+        const bool unset = !htmlscan::GetAttribute(m.c, U"ctagunset", at).empty();
+        if (!value.empty() && !unset) SetFieldValue(name, value, names, values);
         const long end = htmlscan::FindTagEnd(at, m.c);
         if (end <= 0) break;
         at = end + 1;

@@ -2,6 +2,7 @@
 // passes walk it, and the placeholder attribute names and literals.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,6 +46,11 @@ struct Markup {
 
     Chars c;
 
+    // What the passes ask of the same tag again and again, kept once found (the text does not
+    // change): the tag scanner's end of the tag at a position, and the value of a tag's attribute.
+    mutable std::unordered_map<long, long> tagEnds;
+    mutable std::map<std::pair<long, Chars>, Chars> attributeValues;
+
 private:
     struct Places {
         std::vector<long> starts, ends;
@@ -53,10 +59,12 @@ private:
     long matchIn(const Places& places, long position) const;
     bool inScript(long p) const;
     const std::vector<std::pair<long, long>>& scripts() const;
+    void walkInOrder() const;
     mutable std::unordered_map<Chars, Places> places_;
     mutable std::vector<std::pair<long, long>> scripts_;  // a script's start tag and its end tag
     mutable std::vector<long> tagsInOrder_;               // the tags met reading the text in order
     mutable bool scriptsFound_ = false;
+    mutable bool orderWalked_ = false;
     mutable std::vector<long> openers_;
     mutable bool openersFound_ = false;
 };
@@ -90,17 +98,22 @@ inline bool scannerBlank(char32_t c) {
            c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-// Whether a tag's attribute text ends in an "=" that opens no value: the source closed the tag
-// with "/>" right after it ("b=/>"). Written with a bare ">" there, the tag scanner would take
-// the ">" for the value's first character and read the text after it into the tag. Read as the
-// scanner reads values.
-inline bool endsInBareEquals(CharsView attributes) {
+// How a tag's attribute text ends, read as the scanner reads values: nothing, a quoted value's
+// closing quote, an "=" that opens no value, or anything else (a name, an unquoted value).
+enum class AttributesEnd { Empty, Quote, BareEquals, Other };
+
+inline AttributesEnd attributesEnd(CharsView attributes) {
     enum { Outside, Quoted, Unquoted } state = Outside;
     char32_t quote = 0;
-    for (std::size_t p = 0; p < attributes.size(); ++p) {
+    bool closedQuote = false;  // the last character read closed a quoted value
+    std::size_t last = attributes.size();
+    while (last > 0 && scannerBlank(attributes[last - 1])) --last;
+    if (last == 0) return AttributesEnd::Empty;
+    for (std::size_t p = 0; p < last; ++p) {
         const char32_t c = attributes[p];
+        closedQuote = false;
         if (state == Quoted) {
-            if (c == quote) state = Outside;
+            if (c == quote) state = Outside, closedQuote = true;
             continue;
         }
         if (state == Unquoted) {
@@ -110,13 +123,18 @@ inline bool endsInBareEquals(CharsView attributes) {
         if (c != U'=') continue;
         std::size_t v = p + 1;
         while (v < attributes.size() && scannerBlank(attributes[v])) ++v;
-        if (v == attributes.size()) return true;
+        if (v == attributes.size()) return AttributesEnd::BareEquals;
         quote = attributes[v];
         state = quote == U'"' || quote == U'\'' ? Quoted : Unquoted;
         p = v;
     }
-    return false;
+    return closedQuote ? AttributesEnd::Quote : AttributesEnd::Other;
 }
+
+// Whether a tag's attribute text ends in an "=" that opens no value: the source closed the tag
+// with "/>" right after it ("b=/>"). Written with a bare ">" there, the tag scanner would take
+// the ">" for the value's first character and read the text after it into the tag.
+inline bool endsInBareEquals(CharsView attributes) { return attributesEnd(attributes) == AttributesEnd::BareEquals; }
 
 // Whether a BODY start tag (any case) stands at `at`; "<BODYX" is none.
 inline bool isBodyTagAt(CharsView c, long at) {

@@ -14,7 +14,6 @@ using customtags::chars;
 
 namespace {
 
-constexpr long kMaxAttributeText = 32767;
 const Chars kLineBreak = U"\r\n";
 
 // EDIT: the data part can be edited, or the whole placeholder is locked.
@@ -39,8 +38,9 @@ Chars markupValue(const std::string& value) {
 }  // namespace
 
 std::string CCustomTagsColl::EncodeElementAttributes(const std::string& attributes) {
+    // However long, the attributes are kept: a text past the old 16-bit string limit was once
+    // given back empty, which lost every attribute of the tag.
     const Chars a = chars(attributes);
-    if (static_cast<long>(a.size()) > kMaxAttributeText) return {};
     Chars out;
     for (std::size_t i = 0; i < a.size(); ++i) {
         const char32_t c = a[i];
@@ -82,7 +82,6 @@ std::string CCustomTagsColl::DecodeAttributeText(const std::string& encoded) {
         out += e[i];
     }
     std::string decoded = platform::vb::Trim(customtags::utf8(out));
-    if (static_cast<long>(platform::vb::Len(decoded)) > kMaxAttributeText) return {};
     return decoded.empty() ? decoded : " " + decoded;
 }
 
@@ -173,7 +172,10 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     const Chars type = chars(std::to_string(tag.TagType()));
     const Chars style = chars(tag.TagStyle());
     const Chars dataStyle = chars(tag.DataStyle());
-    const Chars caption = chars(tag.TagDescription());
+    // A caption nobody gave, the one made from the name ("site: price"), stands as the name is
+    // written ("site:price"): the placeholder shows the tag the document holds.
+    const Chars caption =
+        chars(tag.TagDescription() == NameToCaption(tag.TagName()) ? tag.TagName() : tag.TagDescription());
     IXmlSchemaService* schema = xmlService_.get();
     const Chars attrs = enc.empty() ? Chars() : U" ctagattrs='" + enc + U"'";
     const Chars nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";

@@ -44,6 +44,17 @@ bool coversStartTag(const Chars& startTag, const std::string& name, const std::s
     return strip(rest) == strip(chars(attributes));
 }
 
+// The start tag that restoring rebuilds from the listed attribute text ends where the scanner
+// ends it, at its own ">". The list closes up the blanks before an "=" ("a=x/= y =>z" lists as
+// "a=x/= y=>z") and the scanner ends an unquoted value at a "/": rebuilt, an "=" after one may
+// open a value that takes the next attribute and the ">" with it, and the tag would end elsewhere.
+bool rebuildsAsOneTag(const std::string& name, const std::string& attributes) {
+    const Chars listed = chars(platform::vb::Trim(attributes));
+    Chars rebuilt = U"<" + chars(name) + (listed.empty() ? Chars() : U" " + listed);
+    rebuilt += customtags::attributesEnd(listed) == customtags::AttributesEnd::BareEquals ? U"/>" : U">";
+    return customtags::scannerTagEnd(rebuilt, 1) == static_cast<long>(rebuilt.size());
+}
+
 bool onlyWhite(const Chars& text) {
     return std::all_of(text.begin(), text.end(), white);
 }
@@ -272,10 +283,12 @@ bool CCustomTagsColl::NothingToProtect(const Chars& c) const {
 void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
                                       const std::string& current, bool seenFirstTag, Chars& out) {
     const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
-    // Only what the scanner lists whole becomes a placeholder; a tag holding a zero character,
-    // which the editing view would read as another character, stays as written too.
+    // Only what the scanner lists whole, and reads as one tag again once rebuilt, becomes a
+    // placeholder; a tag holding a zero character, which the editing view would read as another
+    // character, stays as written too.
     auto faithful = [&] {
-        return startTag.find(U'\0') == Chars::npos && coversStartTag(startTag, tag.TagName(), tag.Attributes());
+        return startTag.find(U'\0') == Chars::npos && coversStartTag(startTag, tag.TagName(), tag.Attributes()) &&
+               rebuildsAsOneTag(tag.TagName(), tag.Attributes());
     };
     if (IsEmpty(tag)) {
         const Chars placeholder = ProtectedTagStart(tag, m) + ProtectedTagEnd(tag, m, maxReached_);

@@ -56,13 +56,18 @@ bool holdsPlaceholder(const Markup& m, long from, long to) {
 
 Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) const {
     if (p <= 0) return Chars();
+    auto key = std::make_pair(p, Chars(name));
+    if (auto known = m.attributeValues.find(key); known != m.attributeValues.end()) return known->second;
     // Read inside the tag as the scanner ends it: the attribute reader's own idea of where a value
     // ends (control characters are no blanks to it) would otherwise find a placeholder's
     // attributes in the markup after a tag left as written.
     const long end = TagEndAt(p, m);
-    if (end < p || end > m.len()) return htmlscan::GetAttribute(m.c, name, p);
-    return htmlscan::GetAttribute(CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1)),
-                                  name, 1);
+    Chars value = end < p || end > m.len()
+                      ? htmlscan::GetAttribute(m.c, name, p)
+                      : htmlscan::GetAttribute(
+                            CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1)), name, 1);
+    m.attributeValues.emplace(std::move(key), value);
+    return value;
 }
 
 std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
@@ -478,8 +483,12 @@ Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& 
     if (tag.GlyphKind == 2) return U"</" + name + U">";
     const Chars attributes = chars(DecodeAttributesAt(m, tag.AttrSourcePos, true));
     Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);
-    // An attribute left without a value keeps the "/>" it stood before.
-    if (customtags::endsInBareEquals(attributes)) close = U"/>";
+    // An attribute left without a value keeps the "/>" it stood before. After anything but a
+    // quoted value a blank comes before "/>": a "/" right after an unquoted value is part of that
+    // value to every HTML reader ("value=a.swf/>" reads as "a.swf/").
+    const customtags::AttributesEnd end = customtags::attributesEnd(attributes);
+    if (end == customtags::AttributesEnd::BareEquals) close = U"/>";
+    else if (close == U"/>" && end == customtags::AttributesEnd::Other) close = U" />";
     return U"<" + name + attributes + close;
 }
 

@@ -61,7 +61,6 @@ void CDOMFilterService::RemoveCommentGuard(std::string& html) {
 
 void CDOMFilterService::ReadyHtmlForDOM(std::string& html) {
     if (html.empty()) return;
-    modFilterHtml::EdgeSpacesToNbsp(html);
     AddCommentGuard(html);
     ProtectHtml(html);
 }

@@ -7,6 +7,7 @@
 #include "editor/foundation/Html.h"
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/StringFunctions.h"
+#include "platform/dom/EdgeSpaces.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -33,10 +34,11 @@ double styleValueNumber(const std::string& v) {
 
 bool CDOMFilterService::PutOuterHtml(dom::ElementPtr& element, std::string& html) {
     ReadyHtmlForDOM(html);
-    if (!html.empty() && html[0] == '<') {
-        long count = 0;
-        modStringFunctions::ReplaceAll(html, "> ", ">&nbsp;", true, count);
-        modStringFunctions::ReplaceAll(html, " </", "&nbsp;</", false, count);
+    // The document keeps the blanks of the markup as they are: only a space at its edge that
+    // would be lost where the element stood becomes a no-break space.
+    try {
+        if (element) dom::keepEdgeSpaces(html, dom::pointBefore(*element), dom::pointAfter(*element));
+    } catch (...) {
     }
     bool failed = false;
     try {
@@ -55,19 +57,10 @@ bool CDOMFilterService::PutOuterHtml(dom::ElementPtr& element, std::string& html
     return true;
 }
 
+// Empty elements of the content (a bookmark, an empty paragraph) come back as they were: the
+// document keeps them when the content is put in again, so none is given a blank to survive on.
 bool CDOMFilterService::RemoveOuterElem(dom::ElementPtr& element) {
     std::string content = element->innerHTML();
-    for (auto& e : element->all()) {
-        if (!e->innerHTML().empty()) continue;
-        std::string original = e->outerHTML();
-        std::string o = original;
-        long count = 0;
-        modStringFunctions::ReplaceAll(o, "></", ">&nbsp;</", false, count);
-        if (count > 0) {
-            std::size_t at = content.find(original);
-            if (at != std::string::npos) content.replace(at, original.size(), o);
-        }
-    }
     return PutOuterHtml(element, content);
 }
 

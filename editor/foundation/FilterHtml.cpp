@@ -67,11 +67,6 @@ bool IsUnknownTag(std::string_view tagText) {
     return true;
 }
 
-void EdgeSpacesToNbsp(std::string& t) {
-    if (!t.empty() && t.front() == ' ') t.replace(0, 1, "&nbsp;");
-    if (!t.empty() && t.back() == ' ') t.replace(t.size() - 1, 1, "&nbsp;");
-}
-
 void StyleSizesToAttributes(std::string& html) {
     struct Move {
         const char32_t* property;

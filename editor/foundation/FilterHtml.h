@@ -19,8 +19,6 @@ std::string FromFirstTag(std::string_view text);
 bool IsUnknownTag(std::string_view tagText);
 // The built-in list itself (630 characters).
 const std::string& KnownTagList();
-// A space at the start, then a space at the end, becomes "&nbsp;".
-void EdgeSpacesToNbsp(std::string& text);
 // For IMG, TABLE, TR, TD and TH tags in this order: pixel widths and heights of IMG styles, and
 // backgrounds, background colours and widths (percentages too) of table styles, move from the style
 // into attributes; see modHtml::MoveStyleSizeToAttribute. Errors are trapped.

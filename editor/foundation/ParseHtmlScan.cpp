@@ -212,10 +212,12 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
     const long n = static_cast<long>(name.size());
     long found = 0;
     bool stopped = false;
+    const char32_t first = name[0];
     valueScan(
         t, tagPosition, text::len(t) - 1,
         [&](long p) -> long {
-            if (equalsAt(t, p, name, CompareMode::Text)) {
+            // The first character decides most places without the whole comparison.
+            if (text::sameChar(text::at(t, p), first, CompareMode::Text) && equalsAt(t, p, name, CompareMode::Text)) {
                 char32_t after = text::at(t, p + n);
                 if (isWhite(text::at(t, p - 1)) && (after == '=' || isWhite(after))) {
                     found = p;
@@ -270,9 +272,12 @@ bool FindAttributeValue(long tagPosition, CharsView t, CharsView name, long& val
     quoted = false;
     long n = FindAttributeName(tagPosition, t, name);
     if (n == 0) return false;
-    long kind = 1;
-    long c = FindTagClose(tagPosition, t, kind);
-    if (c > 0 && c < n) return false;
+    // The name search stops at the tag's close already when it starts at the tag's "<".
+    if (text::at(t, tagPosition) != '<') {
+        long kind = 1;
+        long c = FindTagClose(tagPosition, t, kind);
+        if (c > 0 && c < n) return false;
+    }
     long afterName = n + static_cast<long>(name.size());
     long eq = text::find(t, U"=", afterName);
     // A bare attribute (nowrap) has no value: the "=" must be the next thing after the name, not

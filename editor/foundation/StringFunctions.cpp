@@ -179,7 +179,7 @@ namespace {
 const Chars kWhite = U" \r\n\t\f\u200B";
 }
 
-bool IsWhiteSpaceChar(char32_t c) { return kWhite.find(c) != Chars::npos; }
+bool IsWhiteSpaceChar(char32_t c) { return c == U' ' || c == U'\r' || c == U'\n' || c == U'\t' || c == U'\f' || c == 0x200B; }
 
 bool IsWhiteSpace(std::string_view textIn) {
     if (textIn.empty()) return false;

@@ -31,10 +31,6 @@ Chars lower(CharsView s) {
 
 Chars upper(CharsView s) { return toChars(platform::vb::UCase(toUtf8(s))); }
 
-bool sameChar(char32_t a, char32_t b, CompareMode mode) {
-    return a == b || (mode == CompareMode::Text && platform::vb::foldCase(a) == platform::vb::foldCase(b));
-}
-
 long find(CharsView hay, CharsView needle, long start, CompareMode mode) {
     if (start < 1) return 0;
     const std::size_t n = hay.size(), m = needle.size();
@@ -44,15 +40,26 @@ long find(CharsView hay, CharsView needle, long start, CompareMode mode) {
         auto p = hay.find(needle, static_cast<std::size_t>(start - 1));
         return p == CharsView::npos ? 0 : static_cast<long>(p + 1);
     }
-    // The needle is folded once; ASCII letters of the text fold without the table.
-    Chars folded(needle);
-    for (auto& c : folded) c = platform::vb::foldCase(c);
+    // The needle is folded once (on the stack for the short needles searches use); ASCII letters
+    // of the text fold without the table, and a place is tried only where its first character
+    // may match.
     auto fold = [](char32_t c) -> char32_t {
         if (c < 0x80) return (c >= U'A' && c <= U'Z') ? c + 32 : c;
         return platform::vb::foldCase(c);
     };
+    char32_t small[32];
+    Chars large;
+    char32_t* folded = small;
+    if (m > std::size(small)) {
+        large.resize(m);
+        folded = large.data();
+    }
+    for (std::size_t k = 0; k < m; ++k) folded[k] = platform::vb::foldCase(needle[k]);
+    const char32_t first = folded[0], firstAsWritten = needle[0];
     for (std::size_t i = static_cast<std::size_t>(start - 1); i + m <= n; ++i) {
-        std::size_t k = 0;
+        const char32_t h = hay[i];
+        if (h != firstAsWritten && fold(h) != first) continue;
+        std::size_t k = 1;
         while (k < m && (hay[i + k] == needle[k] || fold(hay[i + k]) == folded[k])) ++k;
         if (k == m) return static_cast<long>(i + 1);
     }

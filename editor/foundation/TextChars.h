@@ -28,7 +28,13 @@ std::string toUtf8(CharsView chars);
 
 Chars lower(CharsView s);
 Chars upper(CharsView s);
-bool sameChar(char32_t a, char32_t b, CompareMode mode);
+// Equal, or (Text mode) equal once folded; ASCII letters fold without the table.
+inline bool sameChar(char32_t a, char32_t b, CompareMode mode) {
+    if (a == b) return true;
+    if (mode != CompareMode::Text) return false;
+    if (a < 0x80 && b < 0x80) return (a | 0x20) == (b | 0x20) && (a | 0x20) >= U'a' && (a | 0x20) <= U'z';
+    return platform::vb::foldCase(a) == platform::vb::foldCase(b);
+}
 
 // The 1-based position of `needle` in `hay` at or after `start`; 0 when absent or start < 1.
 // An empty needle is found at `start` when start <= length + 1.

@@ -27,6 +27,7 @@ bool copy(Document& d, Range& r) {
         std::string html;
         for (auto& e : d.selection().controls()) html += e->outerHTML();
         Clipboard::instance().set(html, {});
+        Clipboard::instance().copied.raise();
         return true;
     }
     if (r.collapsed()) return false;
@@ -34,6 +35,7 @@ bool copy(Document& d, Range& r) {
     *live = r;
     TextRange range(d.self(), live);
     Clipboard::instance().set(range.htmlText(), range.text());
+    Clipboard::instance().copied.raise();
     return true;
 }
 

@@ -258,6 +258,7 @@ NodePtr Element::cloneSelf() const {
     auto copy = std::make_shared<Element>(ownerDocument(), name_);
     copy->attrs_ = attrs_;
     copy->selfClosing_ = selfClosing_;
+    copy->implied_ = implied_;
     return copy;
 }
 

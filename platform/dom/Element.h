@@ -47,6 +47,11 @@ public:
     // reads back to the same tree.
     bool beyondNesting() const { return beyondNesting_; }
     void setBeyondNesting(bool value) { beyondNesting_ = value; }
+    // Made by the reader where the markup left it out (a table's TBODY around rows written
+    // straight into the TABLE): written without its own tags while it has no attributes, so that
+    // a page read and written back gets no tags its writer did not put there.
+    bool implied() const { return implied_; }
+    void setImplied(bool value) { implied_ = value; }
 
     const std::vector<Attr>& attributes() const { return attrs_; }
     std::optional<std::string> getAttribute(std::string_view name) const;
@@ -103,6 +108,7 @@ private:
     bool void_ = false;  // known and without content; the writer asks for every element
     bool selfClosing_ = false;
     bool beyondNesting_ = false;
+    bool implied_ = false;
     std::vector<Attr> attrs_;
     // The places in attrs_ by name, made once an element has many attributes, so that a lookup
     // does not walk them all; emptied when a removal moves the places.

@@ -312,21 +312,29 @@ void Builder::readRawText(Element& e, std::string_view text, std::size_t& pos) {
     }
     std::string_view content = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
     if (decode) {
-        // Server blocks in a TITLE or TEXTAREA stay markup, so that they are written back as is.
+        // Server blocks and comments (a template's markers) in a TITLE or TEXTAREA stay markup, so
+        // that they are written back as is.
         std::size_t at = 0;
         while (at < content.size()) {
-            std::size_t sb = content.find("<%", at);
+            std::size_t sb = content.find("<%", at), cb = content.find("<!--", at);
             std::size_t se = sb == std::string_view::npos ? sb : content.find("%>", sb + 2);
-            std::string_view plain = content.substr(at, se == std::string_view::npos ? std::string_view::npos : sb - at);
+            std::size_t ce = cb == std::string_view::npos ? cb : content.find("-->", cb + 4);
+            const bool comment = ce != std::string_view::npos && (se == std::string_view::npos || cb < sb);
+            const std::size_t from = comment ? cb : sb, to = comment ? ce + 3 : se + 2;
+            const bool markup = comment || se != std::string_view::npos;
+            std::string_view plain = content.substr(at, markup ? from - at : std::string_view::npos);
             if (!plain.empty()) {
                 std::string data;
                 entities::decodeInto(data, plain, false);
                 e.appendChild(doc_.createTextNode(std::move(data)));
             }
-            if (se == std::string_view::npos) break;
-            e.appendChild(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::ServerBlock,
-                                                      std::string(content.substr(sb, se + 2 - sb))));
-            at = se + 2;
+            if (!markup) break;
+            if (comment)
+                e.appendChild(doc_.createComment(std::string(content.substr(cb + 4, ce - cb - 4))));
+            else
+                e.appendChild(std::make_shared<RawMarkup>(doc_.self(), MarkupKind::ServerBlock,
+                                                          std::string(content.substr(sb, se + 2 - sb))));
+            at = to;
         }
     } else if (!content.empty()) {
         e.appendChild(doc_.createTextNode(std::string(content)));
@@ -432,6 +440,7 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
                     return;
                 }
                 auto tbody = doc_.createElement("tbody");
+                tbody->setImplied(true);
                 appendNode(tbody);
                 pushElement(tbody);
             }
@@ -446,6 +455,7 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
                 }
                 if (stack_.back()->is("table")) {
                     auto tbody = doc_.createElement("tbody");
+                    tbody->setImplied(true);
                     appendNode(tbody);
                     pushElement(tbody);
                 }

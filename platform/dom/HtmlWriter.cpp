@@ -63,16 +63,6 @@ void appendStartTag(std::string& out, const Element& e) {
     out.push_back('<');
     appendTagName(out, e);
     const auto& attrs = e.attributes();
-    auto isLead = [](const Attr& a, std::string_view name) {
-        if (a.name.size() != name.size()) return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if ((a.name[i] | 0x20) != name[i]) return false;
-        return true;
-    };
-    // class first, then id, then the others in their order, unless a server block stands among
-    // them (then all keep their places). Written in their order at once; only when that is not
-    // the order wanted are they written again, so a tag with many attributes is read once.
-    auto rank = [&](const Attr& a) { return isLead(a, "class") ? 0 : isLead(a, "id") ? 1 : 2; };
     // A long list gets room for its text at once, guessed from a few attributes spread over it,
     // so that the text is not moved (read and written whole) each time it outgrows its room.
     constexpr std::size_t kRoomFrom = 64, kSamples = 16;
@@ -84,22 +74,7 @@ void appendStartTag(std::string& out, const Element& e) {
         }
         out.reserve(out.size() + attrs.size() * sampled / kSamples * 5 / 4 + 16);
     }
-    const std::size_t start = out.size();
-    bool serverBlock = false, reordered = false;
-    int highest = 0;
-    for (const auto& a : attrs) {
-        if (a.name.size() >= 2 && a.name[0] == '<' && a.name[1] == '%') serverBlock = true;
-        const int r = rank(a);
-        if (r < highest) reordered = true;
-        highest = std::max(highest, r);
-        writeAttr(out, a);
-    }
-    if (reordered && !serverBlock) {
-        out.resize(start);
-        for (int wanted = 0; wanted < 3; ++wanted)
-            for (const auto& a : attrs)
-                if (rank(a) == wanted) writeAttr(out, a);
-    }
+    for (const auto& a : attrs) writeAttr(out, a);
     // A Boolean attribute whose name ends in "/" keeps a blank before ">", which would else read
     // as the empty-element mark "/>".
     if (out.back() == '/') out.push_back(' ');
@@ -111,12 +86,20 @@ bool rawParent(const Node& text) {
     return p && info::isRawText(p->localName()) && !p->is("textarea") && !p->is("title");
 }
 
+// An element the reader made up, inside the tree being written: its children only.
+bool tagless(const Node& n, const Node& root) {
+    if (&n == &root || !n.isElement()) return false;
+    auto& e = static_cast<const Element&>(n);
+    return e.implied() && e.attributes().empty();
+}
+
 // Iterative walk: an explicit stack of open elements, so depth costs no call stack.
 void writeTree(std::string& out, const Node& root, bool includeRoot) {
     auto open = [&](const Node& n) -> bool {  // true when the node's children follow
         switch (n.nodeType()) {
         case NodeType::Element: {
             auto& e = static_cast<const Element&>(n);
+            if (tagless(e, root)) return true;
             appendStartTag(out, e);
             if (e.isVoid()) return false;
             if (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()) return false;
@@ -142,7 +125,8 @@ void writeTree(std::string& out, const Node& root, bool includeRoot) {
     auto close = [&](const Node& n) {
         if (!n.isElement()) return;
         auto& e = static_cast<const Element&>(n);
-        if (e.isVoid() || e.beyondNesting() || (!e.isKnown() && e.selfClosing() && !e.hasChildNodes())) return;
+        if (e.isVoid() || e.beyondNesting() || tagless(e, root) || (!e.isKnown() && e.selfClosing() && !e.hasChildNodes()))
+            return;
         out += "</";
         appendTagName(out, e);
         out.push_back('>');

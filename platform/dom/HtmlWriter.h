@@ -5,9 +5,8 @@
 //   match the old browser's output ("<FONT", "<SPAN class=", "<STYLE disabled ..."), and its
 //   selection code compares htmlText with outerHTML. Unknown elements keep the name as written,
 //   so custom tags come back unchanged.
-// - Attributes in the element's order, except that "class" and "id" lead, as the old browser
-//   wrote them (the spell checker finds its marks by the text "<SPAN class=... id=...>"); when a
-//   server block stands among the attributes the order is never changed.
+// - Attributes in the element's order, as the source or the code gave them: a page read and
+//   written back keeps its attributes where the writer put them.
 // - Quoting: a value quoted in the source stays quoted and a Boolean attribute stays bare, so
 //   that a page read and written back keeps its form. A value set through the model, or one read
 //   unquoted, is written unquoted when it consists of letters, digits and "-._:#+" only (the old

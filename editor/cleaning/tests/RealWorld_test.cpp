@@ -95,23 +95,24 @@ TEST(RealWorld, DocumentsCleanedInTheEditor) {
         const char* features;
         const char* standard;
         bool customTags;
-        std::vector<std::string> present, absent;  // in the lower-cased document after the clean
+        std::vector<std::string> present, absent;  // in the lower-cased document (absent: its body) after the clean
     } cases[] = {
-        {"Word 2000: lists from list paragraphs, its head kept, its classes and styles kept as configured",
+        {"Word 2000: lists from list paragraphs, its head kept, Word's classes and properties taken out, its other "
+         "styles kept as configured",
          "word2000.html", "", "", false,
          {"<title>quarterly report</title>", "<ol type=\"1\"><li>north</li><li>south <ol type=\"a\"><li>coast</li></ol></li>"
           "<li>west</li></ol>", "<ul><li>travel <span style=\"color:red\">down</span></li><li>office</li></ul>",
-          "class=\"msonormal\"", "report_files/image002.gif", "<p class=\"msonormal\">&nbsp;</p>"},
-         {"mso-list", "<o:p>", "supportlists", "supportemptyparas", "&#183;", "7.0pt"}},
+          "report_files/image002.gif", "<p>&nbsp;</p>"},
+         {"mso-", "msonormal", "<o:p>", "supportlists", "supportemptyparas", "&#183;", "7.0pt"}},
         {"Word 2000 with its classes and styles removed", "word2000.html", "",
          "<style preservewordstyles=\"no\" preservewordclasses=\"no\"/>", false,
          {"<ol type=\"1\"><li>north</li>", "<body lang=\"en-us\">", "<p>sales rose in <b>every</b> region.</p>",
           "<span>down</span>"},
          {"class=\"msonormal\"", "style=\"", "style='", "<o:p>"}},
-        {"later Word: numbers in spans of their own, items keep all their text", "word2003.html", "", "", false,
-         {"<ol type=\"1\"><li><span lang=\"en-gb\">open the <b>lid</b></span></li><li><span lang=\"en-gb\">close it</span>"
-          "</li></ol>", "<p class=\"msonormal\">done.</p>"},
-         {"mso-list", "[if !supportlists]", "<o:p>"}},
+        {"later Word: numbers in spans of their own, items keep all their text, Word's language spans go",
+         "word2003.html", "", "", false,
+         {"<ol type=\"1\"><li>open the <b>lid</b></li><li>close it</li></ol>", "<p>done.</p>"},
+         {"mso-", "msonormal", "[if !supportlists]", "<o:p>", "<span"}},
         {"another editor's page: tags reduced, custom tags, server blocks and its own processing untouched",
          "othereditor.html", "<clean reducetags=\"yes\"/>", "", true,
          {"<title>offers</title>", "<?php include \"header.php\"; ?>", "<font face=\"arial\"><b>today</b> only</font></p>",
@@ -124,8 +125,10 @@ TEST(RealWorld, DocumentsCleanedInTheEditor) {
                  c.customTags ? std::make_shared<PlaceholderTags>() : nullptr);
         e.control->ExecCommand("cmdclean", "", 1);
         const std::string doc = Flat(e.unprotected());
+        // The head is the document's own and stays as it came (a Word page's style sheet too).
+        const std::string body = doc.substr(std::min(doc.find("<body"), doc.size()));
         for (const auto& p : c.present) EXPECT_NE(doc.find(p), std::string::npos) << c.name << ": " << p << "\n" << doc;
-        for (const auto& a : c.absent) EXPECT_EQ(doc.find(a), std::string::npos) << c.name << ": " << a << "\n" << doc;
+        for (const auto& a : c.absent) EXPECT_EQ(body.find(a), std::string::npos) << c.name << ": " << a << "\n" << doc;
     }
 }
 
@@ -198,6 +201,35 @@ TEST(RealWorld, PastedWordHtmlIsCleanedAndPlainTextIsNot) {
     EXPECT_TRUE(plain.page.prompt->shown().empty());
     EXPECT_NE(plain.live().find("typed &lt;b&gt;as text&lt;/b&gt;"), std::string::npos) << plain.live();
     EXPECT_NE(plain.live().find("<P class=Note>"), std::string::npos) << plain.live();
+    platform::dom::Clipboard::instance().clear();
+}
+
+// Every Word page the tree has, pasted into a page of its own: Yes to the question takes Word's
+// markers out of what came in, and the page's own classes, styles and language marks stay.
+TEST(RealWorld, PastedWordPagesCleanedThroughTheQuestionKeepNoWordMarkup) {
+    const char* const fixtures[] = {"editor/cleaning/tests/data/word2000.html", "editor/cleaning/tests/data/word2003.html",
+                                    "cleaner/tests/data/golden/word2000.in.html", "platform/dom/tests/data/word2000.in.html"};
+    for (const char* fixture : fixtures) {
+        SCOPED_TRACE(fixture);
+        CleaningEditor e("<html><head><title>Page</title></head><body><p class=Note>Intro <span lang=fr>bonjour</span> "
+                         "<span style=\"color:red\">red</span></p></body></html>");
+        e.page.prompt->answer(platform::ui::button::Yes);
+        platform::dom::Clipboard::instance().set(Read(fs::path(VORPIX_SOURCE_DIR) / fixture), "Word");
+        e.component().ExecCommand(platform::dom::decmd::Paste);
+        platform::dom::KeyEvent v{86, false, true, false};
+        e.component().pressKey(v);
+        ASSERT_EQ(e.page.prompt->shown().size(), 1u);
+        // The live document as the component holds it, and the one saved: quoted values or not.
+        for (std::string doc : {Flat(e.live()), Flat(e.control->getDocument())}) {
+            std::erase(doc, '"');
+            EXPECT_EQ(doc.find("mso-"), std::string::npos) << doc;
+            EXPECT_EQ(doc.find("class=mso"), std::string::npos) << doc;
+            EXPECT_EQ(doc.find("lang=en"), std::string::npos) << doc;
+            EXPECT_NE(doc.find("<p class=note>intro <span lang=fr>bonjour</span> <span style=color:red>red</span></p>"),
+                      std::string::npos)
+                << doc;
+        }
+    }
     platform::dom::Clipboard::instance().clear();
 }
 

@@ -209,8 +209,8 @@ TEST(HyperlinkDialog, TheCommandWritesTheLinkOfEachScheme) {
             if (!c.typed && !c.quick) d.txtBookmark.UserType("intro");
             d.cmdOk.UserClick();
         });
-        // The blanks beside the new link come back as non-breaking spaces, as the surface inserts.
-        EXPECT_EQ(e.body(), std::string("<P><A name=\"intro\"></A>one&nbsp;") + c.markup + "&nbsp;here</P>");
+        // The blanks beside the new link stay as they were.
+        EXPECT_EQ(e.body(), std::string("<P><A name=\"intro\"></A>one ") + c.markup + " here</P>");
     }
 }
 
@@ -342,7 +342,7 @@ TEST(HtmlDialog, EditsTheSelectionsMarkupAndRefusesBadMarkup) {
         d->TextHTML.Text("<b>2</b>");
         d->cmdOk.UserClick();
     });
-    EXPECT_EQ(e.body(), "<P>one&nbsp;<B>2</B>&nbsp;three</P>");
+    EXPECT_EQ(e.body(), "<P>one <B>2</B> three</P>");
 
     // Bad markup: the errors are shown, the dialog comes back with the text, and Cancel leaves
     // the document as it was.
@@ -372,7 +372,7 @@ TEST(HtmlDialog, EditsTheSelectionsMarkupAndRefusesBadMarkup) {
         html->Dialog()->TextHTML.Text("<u>zero</u> ");
         html->Dialog()->cmdOk.UserClick();
     });
-    EXPECT_EQ(e.body(), "<P><U>zero</U>&nbsp;one&nbsp;<B>2</B>&nbsp;three</P>");
+    EXPECT_EQ(e.body(), "<P><U>zero</U> one <B>2</B> three</P>");
 }
 
 // The context menu offers Insert HTML at a caret and Edit HTML over a selection, nothing on a

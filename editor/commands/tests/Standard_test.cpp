@@ -202,9 +202,9 @@ TEST(StandardTable, CharacterCodesInsertTheirReferenceAndANumberOutOfRangeNothin
         const char* after;  // the first paragraph, "world" replaced
     };
     const Case cases[] = {
-        {"cmdchr", "  A", 3, "Hello&nbsp;A"},
-        {"cmdchr8364", "", 3, "Hello&nbsp;\xE2\x82\xAC"},
-        {"cmdchr65.5", "", 3, "Hello&nbsp;B"},
+        {"cmdchr", "  A", 3, "Hello A"},
+        {"cmdchr8364", "", 3, "Hello \xE2\x82\xAC"},
+        {"cmdchr65.5", "", 3, "Hello B"},
         {"cmdchr2147483647", "", 3, nullptr},
         {"cmdchr2147483648", "", 0, "Hello world"},
         {"cmdchr99999999999999999999", "", 0, "Hello world"},

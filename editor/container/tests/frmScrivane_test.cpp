@@ -13,6 +13,7 @@
 
 #include "editor/cleaning/MSWord.h"
 #include "editor/container/frmScrivane.h"
+#include "editor/container/tests/ProgramRig.h"
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/tests/LoopbackServer.h"
 #include "platform/dom/Document.h"
@@ -29,80 +30,9 @@ using namespace scrivane::container;
 
 namespace {
 
-struct Folder {
-    fs::path path;
-    Folder() {
-        static int n = 0;
-        path = fs::temp_directory_path() / ("scrivane-container-" + std::to_string(::getpid()) + "-" + std::to_string(++n));
-        fs::create_directories(path);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string write(const std::string& name, const std::string& text) const {
-        std::ofstream(path / name, std::ios::binary) << text;
-        return (path / name).string();
-    }
-};
-
-std::string Read(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Program {
-    platform::ui::TestMessageLoop loop;
-    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    Folder settings;
-    std::shared_ptr<platform::ui::ScriptedFileChooser> files = std::make_shared<platform::ui::ScriptedFileChooser>();
-    std::unique_ptr<frmScrivane> form;
-
-    explicit Program(ContainerOptions options) {
-        if (options.config.empty()) options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-        // The toolbar layout the program keeps stays in this test's own folder. (TEMP also leads
-        // the system's temporary folder: it must exist while it is set.)
-        fs::create_directories(settings.path / "temp");
-        if (const char* old = std::getenv("TEMP")) oldTemp = old;
-        hadTemp = std::getenv("TEMP") != nullptr;
-        ::setenv("TEMP", (settings.path / "temp").c_str(), 1);
-        ScrivaneEnvironment env;
-        env.prompt = prompt;
-        env.files = files;
-        env.registry = std::make_shared<platform::win32::Registry>(settings.path);
-        form = std::make_unique<frmScrivane>(loop, options, env);
-    }
-    ~Program() {
-        form.reset();
-        if (hadTemp)
-            ::setenv("TEMP", oldTemp.c_str(), 1);
-        else
-            ::unsetenv("TEMP");
-    }
-    std::string oldTemp;
-    bool hadTemp = false;
-    bool openReady() {
-        if (!form->Open()) return false;
-        return loop.RunUntil([&] { return form->Editor().ReadySignalled(); }, loop.Now() + platform::ui::Millis(5000));
-    }
-    // The text of the first paragraph selected, as the user would with the mouse.
-    void selectFirstParagraph() {
-        auto dom = form->Editor().EditingHost()->Component()->DOM();
-        auto text = dom->getElementsByTagName("p").front()->firstChild()->shared_from_this();
-        dom->selection().setRange({text, 0}, {text, text->nodeLength()});
-    }
-    // The user presses the toolbar button of the command.
-    void press(const std::string& command) {
-        BarEngine& engine = *form->Editor().ToolbarControl()->Engine();
-        auto tool = engine.findTool(command);
-        ASSERT_TRUE(tool) << command;
-        for (auto& band : engine.bands())
-            if (band->tool(command)) return engine.clickTool(*tool, band.get());
-        FAIL() << command << " is on no toolbar";
-    }
-};
+using scrivane::container::testing::Folder;
+using scrivane::container::testing::Program;
+using scrivane::container::testing::Read;
 
 const char* kPage =
     "<html><head><title>Page</title></head><body><p>Hello world</p></body></html>";

@@ -178,8 +178,8 @@ TEST(DhtmlEditCommands, Hyperlink) {
     plain.fw.hyperlink->typeText = "there";
     plain.edit.InsertHyperlink(data);
     EXPECT_EQ(plain.fw.hyperlink->url, "a/b.htm");
-    // The space before the word is kept as a no-break space in front of the new link.
-    EXPECT_EQ(plain.body(), R"(<P>click&nbsp;<A class="y" href="a/b.htm" target="_blank">there</A></P>)");
+    // The space before the word stays a space in front of the new link.
+    EXPECT_EQ(plain.body(), R"(<P>click <A href="a/b.htm" target="_blank" class="y">there</A></P>)");
 
     // An image: the text field is off and the image goes inside the link.
     Loaded image(R"(<p>a<img src="i.gif">b</p>)");

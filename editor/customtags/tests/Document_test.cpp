@@ -123,6 +123,14 @@ TEST(Document, AttributesWrittenBackIntoPlaceholders) {
     occurrence.Attributes("");
     rig.tags.ModifyTagAttributes(occurrence, &rig.editor, nullptr, table);
     EXPECT_EQ(rig.restore(rig.editor.doc->body()->innerHTML()), "<note n=\"it's\" m=2>a</note><box>x</box>");
+
+    // Attributes far longer than the old 16-bit string limit are kept, written back and read back.
+    const std::string data(40000, 'd');
+    occurrence.TagName("note");
+    occurrence.Attributes("ctagattrs='data=\"" + data + "\"'");
+    rig.tags.ModifyTagAttributes(occurrence, &rig.editor, nullptr, span);
+    EXPECT_EQ(rig.restore(rig.editor.doc->body()->innerHTML()), "<note data=\"" + data + "\">a</note><box>x</box>");
+    EXPECT_EQ(rig.restore(rig.protect("<note long='" + data + "'>b</note>")), "<note long='" + data + "'>b</note>");
 }
 
 TEST(Document, MarkupOfNewOccurrences) {

@@ -55,17 +55,18 @@ TEST(Fields, ControlsOfTheSchemasAttributes) {
         "id:<input type='text' value='a&#39;&lt;b&amp;' ctagattrtype='text' ctagattr='id' ctagnomen='item'>\r\n\r\n"
         "<input type='Checkbox' ctagattrtype='checkbox' ctagbintype='yes'  checked ctagattr='flag' "
         "ctagnomen='item'>\r\nflag\r\n\r\n"
-        "<input type='Checkbox' ctagattrtype='checkbox' ctagattr='b' ctagnomen='item'>\r\nb\r\n\r\n"
+        "<input type='Checkbox' ctagattrtype='checkbox' ctagattr='b' ctagnomen='item' ctagunset='1'>\r\nb\r\n\r\n"
         "color:\r\n<select ctagattrtype='list' ctagattr='color' ctagnomen='item'>\r\n<option>red<option "
         "selected>green<option>blue</select></span>";
     EXPECT_NE(placeholder.find(fields), std::string::npos) << placeholder;
-    // Read back: the fields' values lead; an unchecked box says so; the list has no ends here.
-    EXPECT_EQ(rig.restore(placeholder), "<item id=\"a'<b&\" flag=\"yes\" b=\"false\" color=GREEN>x</item>");
+    // Read back: the fields' values lead; the box of an attribute the tag did not have adds
+    // nothing nobody typed; the list has no ends here.
+    EXPECT_EQ(rig.restore(placeholder), "<item id=\"a'<b&\" flag=\"yes\" color=GREEN>x</item>");
 
     // Through the document model the list's options get their ends and are read too.
     auto doc = platform::dom::Document::create();
     doc->body()->setInnerHTML(placeholder);
-    EXPECT_EQ(rig.restore(doc->body()->innerHTML()), "<item id=\"a'<b&\" flag=\"yes\" b=\"false\" color=\"green\">x</item>");
+    EXPECT_EQ(rig.restore(doc->body()->innerHTML()), "<item id=\"a'<b&\" flag=\"yes\" color=\"green\">x</item>");
 
     EXPECT_EQ(rig.protect("<quiet>q</quiet>").find("ctagfields"), std::string::npos);
     rig.tags.XmlService(nullptr);
@@ -77,7 +78,7 @@ TEST(Fields, InTableHeadersAndBesideGlyphs) {
     const std::string box = rig.protect("<box size=small>in <item id=1>x</item></box>");
     EXPECT_NE(box.find("&nbsp;Box</span><br>\r\n<span ctagfields='1'"), std::string::npos) << box;
     // Only the header's fields count for the table, not those of the occurrence inside it.
-    EXPECT_EQ(rig.restore(box), "<box size=\"small\">in <item id=\"1\" flag=\"no\" b=\"false\">x</item></box>");
+    EXPECT_EQ(rig.restore(box), "<box size=\"small\">in <item id=\"1\">x</item></box>");
     const std::string stamp = rig.protect("<stamp/>");
     EXPECT_NE(stamp.find("Stamp<br>\r\n<span ctagfields='1'"), std::string::npos) << stamp;
     EXPECT_EQ(rig.restore(stamp), "<stamp/>");

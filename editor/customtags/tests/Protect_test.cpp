@@ -20,6 +20,7 @@ const std::string kForms = R"(<config><features><standard publish="xhtml"/><clea
   <tagspec name="box" type="vert" style="s" dstyle="d"><caption>Box</caption></tagspec>
   <tagspec name="row" type="horz" edit="false"><caption>Row</caption></tagspec>
   <tagspec name="plainbox" type="vertical" visible="false"/>
+  <tagspec name="site:price" type="vert"/>
 </tagdefinitions></customtag></features></config>)";
 
 struct Case {
@@ -60,14 +61,23 @@ TEST(Protect, PlaceholdersOutsideXmlMode) {
          "<p>a<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='mytag' "
          "ctagattrs=' x=@zzsquo;1@zzsquo;' ctagtype='1'>b</SPAN>c</p>",
          nullptr, "<P>a<mytag x='1'>b</mytag>c</P>"},
-        {"an empty tag", "<site:menu depth=2/>",
+        {"an empty tag", "<site:menu depth=2 />",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:menu' ctagend='empty' "
          "ctagattrs='depth=2' ctagtype='0'></SPAN>",
+         nullptr},
+        // Without the blank an HTML reader takes the "/" for the value's last character.
+        {"an empty tag with an unquoted value right before its end", "<site:icon size=2/>",
+         "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:icon' ctagend='empty' "
+         "ctagattrs='size=2' ctagtype='0'></SPAN>",
+         "<site:icon size=2 />"},
+        {"an empty tag with a quoted value", "<site:icon size=\"2\"/>",
+         "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='site:icon' ctagend='empty' "
+         "ctagattrs='size=@zzquote;2@zzquote;' ctagtype='0'></SPAN>",
          nullptr},
         {"a tag without end is empty", "<mytag a=1>open",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='mytag' ctagend='empty' "
          "ctagattrs='a=1' ctagtype='0'></SPAN>open",
-         "<mytag a=1/>open"},
+         "<mytag a=1 />open"},
         {"an attribute holding quotes and >", "<mytag a=\"it's\" b='>'>x</mytag>",
          "<SPAN ID='nvkct#' class='Safe Tag' unselectable='off' contenteditable='true' ctagnomen='mytag' "
          "ctagattrs=' a=@zzquote;it@zzsquo;s@zzquote; b=@zzsquo;>@zzsquo;' ctagtype='1'>x</SPAN>",
@@ -170,6 +180,11 @@ TEST(Protect, PlaceholdersInXmlMode) {
          "ctagnomen='row' ctagtype='3'><tr><td ctagnomen='row'><span contenteditable='false' "
          "style='width:100%'>Row</span></td><td unselectable='on' contenteditable='false'>r</td></tr></table>",
          nullptr},
+        {"a kind without a caption shows its name as written", "<site:price>12</site:price>",
+         "<table ID='nvkct#' class='Safe Tag'  cellspacing='0' ctagnomen='site:price' ctagtype='2'><tr><td "
+         "ctagnomen='site:price'><span contenteditable='false' class='Safe Tag' style='width:100%'>&nbsp;site:price"
+         "</span></td></tr><tr><td unselectable='off' contenteditable='true'>12</td></tr></table>",
+         nullptr},
         {"a vertical table without header", "<plainbox>p</plainbox>",
          "<table ID='nvkct#' class='Safe Tag'  cellspacing='0' ctagnomen='plainbox' ctagtype='2'><tr><td "
          "unselectable='off' contenteditable='true'>p</td></tr></table>",
@@ -181,7 +196,7 @@ TEST(Protect, PlaceholdersInXmlMode) {
         {"an empty kind's text after it", "<bgsound src=a>t</bgsound>",
          "<span ID='nvkct#' class='Safe Tag' contenteditable='false' ctagnomen='bgsound' ctagend='empty' "
          "ctagattrs='src=a' ctagtype='0'></SPAN>t</bgsound>",
-         "<bgsound src=a/>t</bgsound>", "<bgsound src=a/>t"},
+         "<bgsound src=a />t</bgsound>", "<bgsound src=a />t"},
         {"a locked script", "<script>go();</script>",
          "<SPAN ID='nvkct#' class='Safe Tag' unselectable='on' contenteditable='false' ctagnomen='script' "
          "ctagtype='1'>\r\n<!--go();\r\n//-->\r\n</SPAN>",
@@ -193,11 +208,12 @@ TEST(Protect, PlaceholdersInXmlMode) {
 
 TEST(Protect, AnObjectAndItsParametersAsTables) {
     TagsRig rig(kForms, true);
-    const std::string source = "<object data=x><param name=a value=1></object>";
+    const std::string source = "<object data=x><param name=movie value=a.swf><embed src=x></object>";
     const std::string placeholder = rig.protect(source);
     EXPECT_NE(placeholder.find("<table ID='nvkct"), std::string::npos) << placeholder;
     EXPECT_NE(placeholder.find("ctagnomen='param'><img"), std::string::npos) << placeholder;
-    EXPECT_EQ(rig.restore(placeholder), "<object data=x><param name=a value=1/></object>");
+    // Every value reads back as written: no "/" right after an unquoted one.
+    EXPECT_EQ(rig.restore(placeholder), "<object data=x><param name=movie value=a.swf /><embed src=x /></object>");
 }
 
 TEST(Protect, ParametersOfAnAppletWhileObjectsAreShown) {
@@ -206,7 +222,7 @@ TEST(Protect, ParametersOfAnAppletWhileObjectsAreShown) {
     EXPECT_NE(placeholder.find("ctagnomen='param'"), std::string::npos) << placeholder;
     // The parameters' kinds served the applet only.
     EXPECT_FALSE(rig.tags.Tags().hasKey("param"));
-    EXPECT_EQ(rig.restore(placeholder), "<applet code=a><param name=b/></applet>");
+    EXPECT_EQ(rig.restore(placeholder), "<applet code=a><param name=b /></applet>");
 }
 
 TEST(Protect, EmptyTagsClosedAsThePublishFormWants) {
@@ -271,10 +287,14 @@ TEST(Protect, FoundByFuzzing) {
         {1, "<script>/ti>tle><script>go();</script>x</script><x>y</x>",
          "<script>\r\n<!--/ti>tle><script>go();</script>x\r\n//-->\r\n</script><x>y</x>"},
         {5, "<bgsound src=\xff\xff/\xffL='>'><z//ytag>", "<bgsound src=\xff\xff/\xffL='>'><z//ytag>"},
-        {1, "<k><mytag b</k>", "<k><mytag b</k/>"},
+        {1, "<k><mytag b</k>", "<k><mytag b</k />"},
         {1, std::string("<x a=\"1\0\">y</x>", 14), std::string("<x a=\"1\0\">y</x>", 14)},
         {3, "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>", "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>"},
         {0, "</i=>><//i=>>", "</i=>><//i=>>"},
+        // The listed attribute text closes up the blanks before an "=" ("a=x/= y =>z" lists as
+        // "a=x/= y=>z"): rebuilt from it, the tag ends elsewhere to the scanner, so it stays.
+        {0, "<mytag a=x/= y =>z>w", "<mytag a=x/= y =>z>w"},
+        {3, "<m =>/=\n\xe0\n=>>", "<m =>/=\n\xe0\n=>>"},
         {1, "<BODY>  <!bject><x>y</x>", "<!bject><x>y</x>"},
         // A tag left as written, whose attribute text the attribute reader would read on into the
         // placeholder after it (control characters are blanks to the scanner only).

@@ -104,5 +104,8 @@ TEST(Restore, AttributeTextOfAPlaceholder) {
     for (const auto& c : cases) EXPECT_EQ(rig.tags.DecodeElementAttributes(c.text, c.start), c.attributes) << c.text;
     EXPECT_EQ(CCustomTagsColl::EncodeElementAttributes("a=\"it's\""), " a=@zzquote;it@zzsquo;s@zzquote;");
     EXPECT_EQ(CCustomTagsColl::EncodeElementAttributes("   "), "");
-    EXPECT_EQ(CCustomTagsColl::EncodeElementAttributes(std::string(40000, 'a')), "");
+    // However long, attributes are kept (a text past 32,767 characters once came back empty).
+    EXPECT_EQ(CCustomTagsColl::EncodeElementAttributes(std::string(40000, 'a')), " " + std::string(40000, 'a'));
+    EXPECT_EQ(rig.tags.DecodeElementAttributes(" b=@zzquote;" + std::string(40000, 'b') + "@zzquote;", 1),
+              " b=\"" + std::string(40000, 'b') + "\"");
 }

@@ -155,11 +155,34 @@ TEST(XmlFeature, ThePageInsertsByTextAndTheFeatureNeverClaimsACommand) {
     ASSERT_TRUE(e.caretIn("Spring", 6));
     e.exec("cmdcusttaginsert", "<para kind='x' align='left'>", 0);
     const std::string back = e.control->getDocument();
-    // Without the fill flag no content; the attributes in the dialog's (alphabetical) order.
+    // Without the fill flag no content; the attributes in the dialog's (alphabetical) order. The
+    // caret stood in the title, which may hold no paragraph: it goes after the title, into the
+    // article, as the schema wants it.
     EXPECT_NE(back.find("<para align=\"left\" kind=\"x\"></para>"), std::string::npos) << back;
+    EXPECT_LT(back.find("</title>"), back.find("<para")) << back;
+    EXPECT_TRUE(e.xml()->Validate(back, "", "urn:article")) << e.xml()->BuildErrorDescEng() << back;
     for (const std::string text : {"<", "%"}) {
         e.exec("cmdcusttaginsert", text, 0);
         EXPECT_EQ(e.control->getDocument(), back) << text;
+    }
+    // An element the schema allows nowhere around the caret is not inserted, and the user is told
+    // why; the document stays as it was.
+    ASSERT_TRUE(e.caretIn("Spring", 2));
+    const std::size_t told = e.page.prompt->shown().size();
+    e.exec("cmdcusttaginsert", "<memo>", 0);
+    EXPECT_EQ(e.control->getDocument(), back);
+    ASSERT_EQ(e.page.prompt->shown().size(), told + 1);
+    EXPECT_NE(e.page.prompt->shown().back().prompt.find("\"memo\""), std::string::npos) << e.page.prompt->shown().back().prompt;
+    // A name written as a tag names the tag: no ">" of it lands in the document.
+    for (const std::string text : {"<para>", "<para/>", " <para kind=\"z\"> "}) {
+        XmlEditor fresh(kArticle);
+        ASSERT_TRUE(fresh.caretIn("Spring", 6));
+        fresh.exec("cmdcusttaginsert", text, 0);
+        const std::string doc = fresh.control->getDocument();
+        EXPECT_NE(doc.find("<para"), std::string::npos) << text << doc;
+        EXPECT_EQ(doc.find(">>"), std::string::npos) << text << doc;
+        EXPECT_EQ(doc.find("</para>>"), std::string::npos) << text << doc;
+        EXPECT_EQ(doc.find("<para>>"), std::string::npos) << text << doc;
     }
     e.page.raised.clear();
     e.exec("dblclicktag");

@@ -55,10 +55,11 @@ TEST(DOMFilterService, ReadyHtmlForDomAndBack) {
     CDOMFilterService s;
     const TextCase cases[] = {
         {"", ""},
-        {" a ", "&nbsp;a&nbsp;"},
-        {"  a", "&nbsp; a"},
+        // Blanks at the edges stay: whether one would be lost is for the insertion to judge.
+        {" a ", " a "},
+        {"  a", "  a"},
         {"<!-- c --><p>x</p>", "&nbsp;<!-- @Norvak@ --><!-- c --><p>x</p>"},
-        {"  <?-- x", "&nbsp; <?-- x"},
+        {"  <?-- x", "&nbsp;<!-- @Norvak@ -->  <?-- x"},
     };
     for (const auto& c : cases) {
         std::string html = c.in;
@@ -169,7 +170,8 @@ TEST_P(ElementFilters, ReduceTheMarkup) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ElementFilters,
     ::testing::Values(
-        ElementCase{"RemoveKeepsAnEmptyParagraph", "<font><p></p><br></font>", "<P>&nbsp;</P><BR>"},
+        ElementCase{"RemoveKeepsAnEmptyParagraphAsItWas", "<font><p></p><br></font>", "<P></P><BR>"},
+        ElementCase{"RemoveKeepsABookmarkAsItWas", "a <font><a name=\"x\"></a>b</font> c", "a <A name=\"x\"></A>b c"},
         ElementCase{"SpanPointsToFontSize", "<span style=\"font-size:12pt;color:red\">x</span>",
                     "<FONT size=\"3\" color=\"red\">x</FONT>"},
         ElementCase{"SpanPixelsKeepTheNumber", "<span style=\"FONT-SIZE: 10px\">x</span>", "<FONT size=\"10\">x</FONT>"},
@@ -184,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "<FONT face=Arial>ab</FONT>"},
         ElementCase{"FontCellBetweenStays",
                     "<font face=Arial><table><tr><td><font face=Arial>b</font></td></tr></table></font>",
-                    "<FONT face=Arial><TABLE><TBODY><TR><TD><FONT face=Arial>b</FONT></TD></TR></TBODY></TABLE></FONT>"},
+                    "<FONT face=Arial><TABLE><TR><TD><FONT face=Arial>b</FONT></TD></TR></TABLE></FONT>"},
         ElementCase{"FontColourInsideLinkStays", "<font color=red>a<a href=x><font color=red>b</font></a></font>",
                     "<FONT color=red>a<A href=x><FONT color=red>b</FONT></A></FONT>"},
         ElementCase{"FontNestedAroundSameContentMerge", "<font face=Arial><font size=2>x</font></font>",
@@ -208,7 +210,27 @@ TEST(DOMFilterService, PutOuterHtml) {
     auto second = doc->body()->children()[0];
     std::string html = "<b>x </b> y";
     EXPECT_TRUE(s.PutOuterHtml(second, html));
-    EXPECT_EQ(doc->body()->innerHTML(), "<B>x&nbsp;</B>&nbsp;y");
+    EXPECT_EQ(doc->body()->innerHTML(), "<B>x </B> y");
+    // A space at an edge of the new markup becomes a no-break space only where it would be lost
+    // in the element's place: at its line's edge or beside white space.
+    const struct {
+        const char* body;
+        const char* html;
+        const char* after;
+    } edges[] = {
+        {"<p>a<span>s</span>b</p>", " x ", "<P>a x b</P>"},
+        {"<p><span>s</span>b</p>", " x ", "<P>&nbsp;x b</P>"},
+        {"<p>a <span>s</span></p>", " x ", "<P>a &nbsp;x&nbsp;</P>"},
+        {"<p>a<br><span>s</span> b</p>", " x ", "<P>a<BR>&nbsp;x&nbsp; b</P>"},
+        {"<pre>a<span>s</span></pre>", " x ", "<PRE>a x </PRE>"},
+    };
+    for (const auto& e : edges) {
+        doc->body()->setInnerHTML(e.body);
+        auto span = doc->getElementsByTagName("span").front();
+        std::string markup = e.html;
+        EXPECT_TRUE(s.PutOuterHtml(span, markup));
+        EXPECT_EQ(doc->body()->innerHTML(), e.after) << e.body;
+    }
     auto loose = doc->createElement("p");
     std::string text = "z";
     EXPECT_FALSE(s.PutOuterHtml(loose, text));

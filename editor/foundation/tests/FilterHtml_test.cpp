@@ -24,19 +24,10 @@ TEST(FilterHtml, CollapseLineBreaks) {
     }
 }
 
-TEST(FilterHtml, FromFirstTagAndEdgeSpaces) {
+TEST(FilterHtml, FromFirstTag) {
     EXPECT_EQ(fh::FromFirstTag("abc<"), "abc<");
     EXPECT_EQ(fh::FromFirstTag("x<b>"), "<b>");
     EXPECT_EQ(fh::FromFirstTag(""), "");
-    struct Case {
-        const char* in;
-        const char* out;
-    } cases[] = {{" a ", "&nbsp;a&nbsp;"}, {" ", "&nbsp;"}, {"a", "a"}, {"", ""}};
-    for (const auto& c : cases) {
-        std::string t = c.in;
-        fh::EdgeSpacesToNbsp(t);
-        EXPECT_EQ(t, c.out);
-    }
 }
 
 TEST(FilterHtml, UnknownTags) {

@@ -497,6 +497,19 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       say('paste ' + JSON.stringify(html));
     });
   });
+  // Copy and cut are the model's, of the selection the user sees: the page's own would put every
+  // style it computed for the selection on the clipboard.
+  function clipboardCommand(id) {
+    return function (e) {
+      e.preventDefault();
+      post(false, function () {
+        report();
+        say('cmd ' + id);
+      });
+    };
+  }
+  document.addEventListener('copy', clipboardCommand(5002));
+  document.addEventListener('cut', clipboardCommand(5003));
   // An edit the page made anyway, one that cannot be refused: the model reads the body back.
   document.addEventListener('input', function (e) {
     if (composing || e.isComposing) return;

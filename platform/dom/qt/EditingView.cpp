@@ -13,7 +13,9 @@
 
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/qt/DisplayProperties.h"
 #include "platform/dom/qt/EditingPageScript.h"
+#include "platform/dom/qt/ViewClipboard.h"
 
 namespace platform::dom::qt {
 
@@ -81,6 +83,8 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     });
     changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
     selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
+    copiedToken_ = Clipboard::instance().copied.connect([] { putOnDesktop(Clipboard::instance()); });
+    displayToken_ = component_.DisplayChanged.connect([this] { refresh(); });
     loadShell();
 }
 
@@ -88,6 +92,8 @@ EditingView::~EditingView() {
     component_.StateChanged.disconnect(stateToken_);
     component_.DOM()->changed.disconnect(changeToken_);
     component_.DOM()->selection().set.disconnect(selectionToken_);
+    Clipboard::instance().copied.disconnect(copiedToken_);
+    component_.DisplayChanged.disconnect(displayToken_);
     component_.DOM()->scrollRequested.disconnect(scrollToken_);
     // The page's answers still on their way find no view.
     closing_ = true;
@@ -118,6 +124,7 @@ void EditingView::push() {
     std::string sheets = sheetsShown_;
     if (changes.styles || !base.empty() || shownSheetsChanged()) sheets = withShownSheets(jsonSheets(doc));
     std::string selection = selectionJson(*body, doc.selection().range());
+    std::string display = displayScript(component_);
     PushNotes notes;
     notes.input = inputSeen_;
     notes.top = documentShown_ != component_.DocumentsSet();
@@ -125,10 +132,11 @@ void EditingView::push() {
     reveal_.clear();
     // Every message of the page is answered: the page waits for that before it moves the caret.
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
-        inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty())
+        display == displayShown_ && inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty())
         return;
     std::string script = std::move(base);
     if (sheets != sheetsShown_) script += "scrvSheets(" + sheets + ");";
+    if (display != displayShown_) script += display;
     const long n = ++pushed_;
     script += pushScript(n, *body, changes, selection, notes);
     inputPushed_ = inputSeen_;
@@ -139,6 +147,7 @@ void EditingView::push() {
     if (shape) shapedAt_ = n;
     sheetsShown_ = std::move(sheets);
     selectionShown_ = std::move(selection);
+    displayShown_ = std::move(display);
     page_->runJavaScript(QString::fromStdString(script), [this, n](const QVariant& answer) {
         if (!closing_) applied(n, answer.toString() == QStringLiteral("ok"));
     });
@@ -170,6 +179,7 @@ void EditingView::fromPage(const std::string& message) {
         baseShown_.clear();
         shownSheets_.clear();
         selectionShown_.clear();
+        displayShown_.clear();
         keepShortcutKeys();
         push();
         return;
@@ -193,7 +203,7 @@ void EditingView::fromPage(const std::string& message) {
     } else if (word == "cliptext") {
         clipText_ = parseJsonString(rest);
     } else if (word == "paste") {
-        Clipboard::instance().set(parseJsonString(rest), std::move(clipText_));
+        takeFromDesktop(Clipboard::instance(), parseJsonString(rest), std::move(clipText_));
         clipText_.clear();
         component_.ExecCommand(decmd::Paste);
     } else if (word == "html") {

@@ -9,8 +9,9 @@
 //   selection is (ViewPath), how many of the page's messages the model has taken in, a range to
 //   bring into sight (TextRange::scrollIntoView) and, for a new document, that the page opens at
 //   its top; the document's enabled style sheets go into the page's head when they may have
-//   changed. A selection set by code alone is pushed the same way (Selection::set). One push is
-//   in the page at a time: the changes made meanwhile wait in the log and go together in the next
+//   changed, the component's display properties when they have (DisplayProperties.h). A
+//   selection set by code alone is pushed the same way (Selection::set). One push is in the
+//   page at a time: the changes made meanwhile wait in the log and go together in the next
 //   push, sent as soon as the page has applied the one before, so the page always comes to show
 //   the model's latest state; every message of the page is answered by a push.
 // - Page to model: one queue of the user's input in the page, sent in the order it came (see
@@ -24,8 +25,10 @@
 //   applied a change of the tree's shape when it was made (its paths would name other nodes):
 //   then the model's selection is shown again. A paste takes the desktop's clipboard into the
 //   model's (Clipboard) and runs the model's Paste; Ctrl+V then reaches the component as a key,
-//   so that its listeners can look at what came in. A composition (dead keys, an input method)
-//   shows in the page while it goes on; its committed text then goes to the model as typed text.
+//   so that its listeners can look at what came in. Copy and cut in the page run the model's
+//   commands, whose markup goes on the desktop's clipboard (ViewClipboard.h). A composition
+//   (dead keys, an input method) shows in the page while it goes on; its committed text then
+//   goes to the model as typed text.
 // - The page's own editing key bindings are off. Focus is reported to the component, so are
 //   clicks and double clicks with the element clicked (after the selection they made), and a
 //   right click puts the selection on what is under the pointer and asks the component for the
@@ -118,6 +121,7 @@ private:
     std::string baseShown_;       // the base address the page reads the document against
     std::vector<std::string> shownSheets_;  // the component's shown sheets, as last sent
     std::string selectionShown_;  // the selection the page shows, as last sent or reported
+    std::string displayShown_;    // the display properties the page shows, as last sent
     std::string clipText_;        // the text of the paste being reported
     long inputSeen_ = 0;          // the page's messages taken in
     long inputPushed_ = 0;        // ... as the latest push told the page
@@ -125,7 +129,8 @@ private:
     std::string reveal_;          // a range to bring into sight with the next push
     QObject* keyFilter_ = nullptr;
     QWidget* filtered_ = nullptr;
-    platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0;
+    platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0, copiedToken_ = 0,
+                                        displayToken_ = 0;
     platform::com::EventSource<const Range&, bool>::Token scrollToken_ = 0;
 };
 

@@ -50,9 +50,8 @@ TEST(Element, ManyAttributesAnswerAsFewDo) {
 }
 
 // Read and written back, a tag with many attributes keeps the rules of one with few: the first
-// of two names (in any case) stays, class and id are written first unless a server block
-// stands among the attributes. A hundred others also take the writer's room made at once for a
-// long list.
+// of two names (in any case) stays, and all are written in their order. A hundred others also
+// take the writer's room made at once for a long list.
 TEST(Element, ManyAttributesReadAndWriteAsFewDo) {
     auto fillers = [](int n) {
         std::string f;
@@ -64,7 +63,7 @@ TEST(Element, ManyAttributesReadAndWriteAsFewDo) {
         std::string in, out;  // with FILL standing for the filler attributes
     } cases[] = {
         {"repeats in other letters", "<p a=1FILL A=2 b=3 B=4>x</p>", "<P a=1FILL b=3>x</P>"},
-        {"class and id first", "<p a=1FILL id=i class=c>x</p>", "<P class=c id=i a=1FILL>x</P>"},
+        {"class and id in their places", "<p a=1FILL id=i class=c>x</p>", "<P a=1FILL id=i class=c>x</P>"},
         {"already in order", "<p class=c id=i FILL>x</p>", "<P class=c id=i FILL>x</P>"},
         {"a server block keeps the places", "<p a=1 <%=x%> id=i FILL class=c>x</p>", "<P a=1 <%=x%> id=i FILL class=c>x</P>"},
         {"a server block once", "<p <%=x%> FILL <%=x%>>x</p>", "<P <%=x%> FILL>x</P>"},

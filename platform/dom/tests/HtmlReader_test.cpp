@@ -31,8 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"UpperCaseKnownTags", "<p><b>x</b></p>", "<P><B>x</B></P>"},
         Case{"CustomTagKeepsItsCase", "<Cms:Field Name=x>y</Cms:Field>", "<Cms:Field Name=x>y</Cms:Field>"},
-        Case{"ClassAndIdLead", "<span id=\"nvMisspelled\" class=\"nvMisspelled\">w</span>",
-             "<SPAN class=\"nvMisspelled\" id=\"nvMisspelled\">w</SPAN>"},
+        Case{"AttributesInTheirOrder", "<a href=\"#top\" id=\"up\" class=\"skip\">w</a>",
+             "<A href=\"#top\" id=\"up\" class=\"skip\">w</A>"},
         Case{"QuotingKept", "<a href=x.htm title='a b' name=n>t</a>", "<A href=x.htm title=\"a b\" name=n>t</A>"},
         Case{"UnsafeUnquotedGetsQuotes", "<td width=100%>c</td>", "<TD width=\"100%\">c</TD>"},
         Case{"BareAttribute", "<td nowrap>c</td>", "<TD nowrap>c</TD>"},
@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
              "\xC3\xA9\xC3\xA9\xC3\xA9&amp;&nbsp;&amp;bogus;\xE2\x82\xAC"},
         Case{"NulAndInvalidUtf8", std::string("a\0b\xFF", 4), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
         Case{"EmptyUnknownElement", "<x:y a=1/>z", "<x:y a=1 />z"},
-        Case{"TableGetsBody", "<table><tr><td>1</table>", "<TABLE><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>"}),
+        Case{"TableBodyLeftOutStaysOut", "<table><tr><td>1</table>", "<TABLE><TR><TD>1</TD></TR></TABLE>"},
+        Case{"TableBodyWrittenStaysWritten", "<table><tbody><tr><td>1</table>", "<TABLE><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>"},
+        Case{"TemplateMarkersInTheTitleStay", "<title><!--!host_title!--> - Demo &amp; more</title>",
+             "<TITLE><!--!host_title!--> - Demo &amp; more</TITLE>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A long text is cleaned as a short one is: characters of every length across any point of the

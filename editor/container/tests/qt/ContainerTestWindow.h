@@ -131,6 +131,14 @@ struct OpenWindow {
         const auto parts = at.split(',');
         return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
     }
+    // The centre of the first element the selector names, in the view's coordinates.
+    QPoint elementAt(const std::string& selector) {
+        const QString at = QString::fromStdString(view->evaluate(
+            "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
+            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
+        const auto parts = at.split(',');
+        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
+    }
     QWidget* input() { return view->webView()->focusProxy(); }
     // The user clicks into the word and selects it with the keyboard: to its start, then to its end.
     void selectWord(const QPoint& at) {

@@ -57,13 +57,6 @@ struct KeysWindow : OpenWindow {
     KeysWindow(const std::string& name, const std::string& file) : OpenWindow(File{name, file}) {}
 
     QWidget* top() { return rt.Loop().ViewOf(*form).window(); }
-    QPoint elementAt(const std::string& selector) {
-        const QString at = QString::fromStdString(view->evaluate(
-            "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
-            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
-        const auto parts = at.split(',');
-        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
-    }
     // The user clicks into the word; a click the page has not taken yet is clicked again.
     bool clickInto(const std::string& word) {
         for (int i = 0; i < 3; ++i) {
@@ -199,9 +192,9 @@ TEST(EditingKeysWindow, EveryEverydayKeyInThePage) {
          "<p>AlphaXCharlie</p>", "AlphaX|Charlie"},
         {"Tab moves to the next cell and nothing typed is lost",
          "<table border=\"1\"><tr><td>one</td><td></td></tr></table>", "one", "{End}A{Tab}B",
-         "<table border=\"1\"><tbody><tr><td>oneA</td><td>B</td></tr></tbody></table>", "B|"},
+         "<table border=\"1\"><tr><td>oneA</td><td>B</td></tr></table>", "B|"},
         {"Shift+Tab moves to the cell before", "<table border=\"1\"><tr><td>one</td><td>two</td></tr></table>", "two",
-         "{S-Tab}Z", "<table border=\"1\"><tbody><tr><td>Z</td><td>two</td></tr></tbody></table>", "Z|"},
+         "{S-Tab}Z", "<table border=\"1\"><tr><td>Z</td><td>two</td></tr></table>", "Z|"},
         {"Enter in an empty list item ends the list", "<ul><li>one</li></ul>", "one", "{End}{Return}{Return}after",
          "<ul><li>one</li></ul><p>after</p>", "after|"},
         {"End in a link, then typing", "<p>Go to <a href=\"x.html\">the page</a> for more.</p>", "page", "{End}xyz",

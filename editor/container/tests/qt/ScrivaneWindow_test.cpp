@@ -1064,13 +1064,7 @@ TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFrom
 namespace {
 
 // The middle of the first element the selector finds in the page, in the view's coordinates.
-QPoint ElementAt(OpenWindow& w, const std::string& selector) {
-    const QString at = QString::fromStdString(w.view->evaluate(
-        "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
-        "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
-    const auto parts = at.split(',');
-    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
-}
+QPoint ElementAt(OpenWindow& w, const std::string& selector) { return w.elementAt(selector); }
 
 // Chooses the entry of that text in the next popup menu shown, within five seconds.
 void ChooseInNextPopup(OpenWindow& w, const QString& entry, bool& chosen) {

@@ -61,7 +61,7 @@ TEST(SurfaceView, RoundTripsThroughTheEditingView) {
     std::string html = "<i>Third</i>";
     s.edit.InsertFragmentHTML(html, true);
     ASSERT_TRUE(view.waitInSync(10000));
-    EXPECT_EQ(view.evaluate("document.body.lastChild.innerHTML"), "<i>Third</i>&nbsp;line");
+    EXPECT_EQ(view.evaluate("document.body.lastChild.innerHTML"), "<i>Third</i> line");
 
     // Text typed into the page comes back through the surface.
     view.evaluate("var p = document.body.firstChild; var r = document.createRange(); r.selectNodeContents(p);"
@@ -72,7 +72,7 @@ TEST(SurfaceView, RoundTripsThroughTheEditingView) {
     ASSERT_TRUE(WaitFor([&] { return s.component->DOM()->body()->innerText().find("!!") != std::string::npos; }));
     std::string typed;
     s.edit.RetrieveBodyText(typed);
-    EXPECT_EQ(typed, "Hello world!!\r\nThird\xC2\xA0line");  // the kept space is a no-break one
+    EXPECT_EQ(typed, "Hello world!!\r\nThird line");  // the kept space stays a space
     EXPECT_TRUE(s.edit.IsDirty());
 
     // The head replaced and appended to; the page keeps the body.
@@ -84,7 +84,7 @@ TEST(SurfaceView, RoundTripsThroughTheEditingView) {
     EXPECT_NE(head.find("<TITLE>Replaced</TITLE>"), std::string::npos) << head;
     EXPECT_NE(head.find("author"), std::string::npos) << head;
     ASSERT_TRUE(view.waitInSync(10000));
-    EXPECT_EQ(view.evaluate("document.body.innerText"), "Hello world!!\n\nThird\xC2\xA0line");
+    EXPECT_EQ(view.evaluate("document.body.innerText"), "Hello world!!\n\nThird line");
 
     // Meta attributes set and read.
     EXPECT_EQ(s.edit.GetMetaAttribute("content").asString(), "two");

@@ -94,7 +94,7 @@ TEST(CustomTagsView, TypedAroundPlaceholdersTheMarkupComesBack) {
     const PageCase cases[] = {
         {"a server block", false, " <%= total %> ", nullptr},
         {"a site tag", false, " <site:price currency=\"EUR\">12</site:price> ", nullptr},
-        {"an empty tag", false, " <site:nav depth=2/> ", nullptr},
+        {"an empty tag", false, " <site:nav depth=2/> ", " <site:nav depth=2 /> "},
         {"an attribute holding quotes and >", false, " <mytag a=\"it's\" b='>' c=\"x&amp;y\">z</mytag> ", nullptr},
         {"a script", false, " <script>if (a < b) go();</script> ",
          " <script>\r\n<!--if (a < b) go();\r\n//-->\r\n</script> "},

@@ -1,0 +1,98 @@
+// EdgeSpaces.cpp - whether a space at a point shows, by a walk over the text of its line.
+#include "platform/dom/EdgeSpaces.h"
+
+#include "platform/dom/CharacterData.h"
+#include "platform/dom/Element.h"
+#include "platform/dom/ElementInfo.h"
+
+namespace platform::dom {
+namespace {
+
+bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+// An element that a line of text does not run across: a block, a table's parts, the body, a
+// line break; also the page structure elements of newer pages, which browsers show as blocks.
+bool endsLine(const Element& e) {
+    static const char* const edges[] = {"br", "body", "html", "td", "th", "tr", "tbody", "thead", "tfoot",
+                                        "caption", "section", "article", "header", "footer", "nav", "aside",
+                                        "main", "figure", "figcaption"};
+    if (info::isBlock(e.localName())) return true;
+    for (const char* name : edges)
+        if (e.is(name)) return true;
+    return false;
+}
+
+// Something other than text that shows in the line: a picture, a form field, an object.
+bool showsInLine(const Element& e) { return e.isVoid() || e.is("object") || e.is("iframe") || e.is("select") || e.is("textarea"); }
+
+bool preformatted(const Node* n) {
+    for (; n; n = n->parentNode())
+        if (n->isElement()) {
+            auto& e = static_cast<const Element&>(*n);
+            if (e.is("pre") || e.is("xmp") || e.is("listing") || e.is("plaintext") || e.is("textarea")) return true;
+        }
+    return false;
+}
+
+// Walks from the point through the text of its line, backwards or forwards, entering inline
+// elements and leaving them, until a character, something else that shows, or the line's edge.
+bool whiteOrEdge(const BoundaryPoint& point, bool backwards) {
+    const Node* n = point.node.get();
+    if (!n) return true;
+    if (preformatted(n)) return false;
+    auto step = [&](const Node* x) { return backwards ? x->previousSibling() : x->nextSibling(); };
+    const Node* next = nullptr;
+    const Node* parent = nullptr;
+    if (n->isText()) {
+        const std::string& d = static_cast<const Text&>(*n).data();
+        if (backwards && point.offset > 0 && point.offset <= d.size()) return isWhite(d[point.offset - 1]);
+        if (!backwards && point.offset < d.size()) return isWhite(d[point.offset]);
+        next = step(n);
+        parent = n->parentNode();
+    } else {
+        parent = n;
+        const auto& kids = n->childNodes();
+        if (backwards) next = point.offset > 0 && point.offset <= kids.size() ? kids[point.offset - 1].get() : nullptr;
+        else next = point.offset < kids.size() ? kids[point.offset].get() : nullptr;
+    }
+    for (;;) {
+        if (!next) {
+            // Out of the element the walk is in: its edge ends the line when it is a block.
+            if (!parent || (parent->isElement() && endsLine(static_cast<const Element&>(*parent))) ||
+                !parent->isElement())
+                return true;
+            next = step(parent);
+            parent = parent->parentNode();
+            continue;
+        }
+        if (next->isText()) {
+            const std::string& d = static_cast<const Text&>(*next).data();
+            if (!d.empty()) return isWhite(backwards ? d.back() : d.front());
+            next = step(next);
+        } else if (next->isElement()) {
+            auto& e = static_cast<const Element&>(*next);
+            if (endsLine(e)) return true;
+            if (showsInLine(e)) return false;
+            if (next->hasChildNodes()) {
+                parent = next;
+                next = backwards ? next->lastChild() : next->firstChild();
+            } else {
+                next = step(next);
+            }
+        } else {
+            next = step(next);
+        }
+    }
+}
+
+}  // namespace
+
+bool whiteOrEdgeBefore(const BoundaryPoint& point) { return whiteOrEdge(point, true); }
+bool whiteOrEdgeAfter(const BoundaryPoint& point) { return whiteOrEdge(point, false); }
+
+void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const BoundaryPoint& after) {
+    if (!html.empty() && html.front() == ' ' && whiteOrEdgeBefore(before)) html.replace(0, 1, "&nbsp;");
+    if (!html.empty() && html.back() == ' ' && whiteOrEdgeAfter(after)) html.replace(html.size() - 1, 1, "&nbsp;");
+}
+
+}  // namespace platform::dom

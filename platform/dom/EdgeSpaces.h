@@ -1,0 +1,27 @@
+// EdgeSpaces.h - ordinary spaces at the edges of markup put into the document.
+//
+// A space stays a space where it shows. It is lost to the reader only where white space stands
+// beside it or where nothing shows on that side within its line: at the start or end of a block
+// (a paragraph, a cell, a list item, the body) or beside a line break. These questions look at the
+// document around a point; keepEdgeSpaces makes a leading or trailing space of markup about to be
+// put between two points a no-break space ("&nbsp;") only where it would be lost there. Inside
+// preformatted text no space is lost.
+#pragma once
+
+#include <string>
+
+#include "platform/dom/Range.h"
+
+namespace platform::dom {
+
+// True when a space put at `point` would be lost because of what comes before it: white space,
+// or nothing that shows before it in its line.
+bool whiteOrEdgeBefore(const BoundaryPoint& point);
+// The same for what comes after it.
+bool whiteOrEdgeAfter(const BoundaryPoint& point);
+// `html` is about to replace what lies between `before` and `after`: its first character, when a
+// space, becomes "&nbsp;" where whiteOrEdgeBefore(before) holds, and its last likewise with
+// whiteOrEdgeAfter(after).
+void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const BoundaryPoint& after);
+
+}  // namespace platform::dom
