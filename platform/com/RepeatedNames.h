@@ -37,22 +37,14 @@ public:
     // an earlier place too: the first of each name stays. nameAt(k) gives the name added k-th.
     template <typename NameAt, typename Repeated>
     void forEachAfterTheFirst(NameAt&& nameAt, Repeated&& repeated) const {
-        const Bits bits = markAll();
-        if (!bits.twice) return;
-        Index shared;
-        shared.reserve(bits.expectedShared(hashes_.size()));
-        for (std::size_t k = 0; k < hashes_.size(); ++k) visit(bits, shared, k, nameAt, repeated);
+        forEachRepeat(false, nameAt, repeated);
     }
 
     // Calls repeated(k), from the last place to the first, for each place k whose name stands at
     // a later place too: the last of each name stays.
     template <typename NameAt, typename Repeated>
     void forEachBeforeTheLast(NameAt&& nameAt, Repeated&& repeated) const {
-        const Bits bits = markAll();
-        if (!bits.twice) return;
-        Index shared;
-        shared.reserve(bits.expectedShared(hashes_.size()));
-        for (std::size_t k = hashes_.size(); k-- > 0;) visit(bits, shared, k, nameAt, repeated);
+        forEachRepeat(true, nameAt, repeated);
     }
 
 private:
@@ -103,6 +95,17 @@ private:
             }
         }
         return bits;
+    }
+    // The places in order (or from the end), each recorded in the shared index when it falls in a
+    // marked stretch: a place whose name the index holds already repeats one met before it.
+    template <typename NameAt, typename Repeated>
+    void forEachRepeat(bool fromTheEnd, NameAt& nameAt, Repeated& repeated) const {
+        const Bits bits = markAll();
+        if (!bits.twice) return;
+        Index shared;
+        shared.reserve(bits.expectedShared(hashes_.size()));
+        const std::size_t count = hashes_.size();
+        for (std::size_t i = 0; i < count; ++i) visit(bits, shared, fromTheEnd ? count - 1 - i : i, nameAt, repeated);
     }
     template <typename NameAt, typename Repeated>
     void visit(const Bits& bits, Index& shared, std::size_t k, NameAt& nameAt, Repeated& repeated) const {
