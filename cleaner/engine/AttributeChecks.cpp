@@ -9,7 +9,7 @@
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Messages.h"
 #include "cleaner/engine/TreeOps.h"
-#include "platform/com/NameIndex.h"
+#include "platform/com/RepeatedNames.h"
 
 namespace scrivane::cleaner {
 
@@ -22,25 +22,25 @@ bool repeatedLater(const NodeAttribute* a) {
 }
 
 // The attributes of the node, in list order, each with whether its name (in any case) stands
-// again later in the list: one pass from the end with the names seen, so a tag with many
-// attributes costs no more per attribute than one with few.
+// again later in the list: one walk of the list noting the names (RepeatedNames.h), so a tag with
+// many attributes costs no more per attribute than one with few and its list is walked once.
 struct ListedAttribute {
     NodeAttribute* attribute;
     bool repeatedLater;
 };
 std::vector<ListedAttribute> listAttributes(DocNode* node) {
     std::vector<ListedAttribute> list;
-    for (NodeAttribute* a = node->attributes; a; a = a->next) list.push_back({a, false});
-    // The named entries from the last to the first, recorded in that order: a name met again
-    // stands later in the list.
-    std::vector<std::size_t> fromTheEnd;
-    fromTheEnd.reserve(list.size());
-    for (std::size_t i = list.size(); i-- > 0;)
-        if (!list[i].attribute->isServerEntry()) fromTheEnd.push_back(i);
-    platform::com::NameIndex later;
-    later.insertAll(
-        fromTheEnd.size(), [&](std::size_t k) -> std::string_view { return list[fromTheEnd[k]].attribute->name; },
-        [&](std::size_t k) { list[fromTheEnd[k]].repeatedLater = true; });
+    std::vector<std::size_t> named;  // the places in list of the named entries
+    platform::com::RepeatedNames names;
+    for (NodeAttribute* a = node->attributes; a; a = a->next) {
+        if (!a->isServerEntry()) {
+            named.push_back(list.size());
+            names.add(a->name);
+        }
+        list.push_back({a, false});
+    }
+    names.forEachBeforeTheLast([&](std::size_t k) -> std::string_view { return list[named[k]].attribute->name; },
+                               [&](std::size_t k) { list[named[k]].repeatedLater = true; });
     return list;
 }
 

@@ -88,10 +88,7 @@ std::optional<std::string> parseAttributeName(LexerState& lexer, DocNode* tag, b
         if (IsWhiteChar(c)) break;
         int folded = xml ? c : ToLowerChar(c);
         // Names are kept as UTF-8 like every other text of the core.
-        std::uint32_t start = lexer.textLength();
-        AppendTextChar(lexer, static_cast<std::uint32_t>(folded));
-        name.append(lexer.text, start, std::string::npos);
-        SetTextLength(lexer, start);
+        AppendUtf8Char(name, static_cast<std::uint32_t>(folded));
         c = NextInputChar(in);
     }
     if (name.empty()) return std::nullopt;

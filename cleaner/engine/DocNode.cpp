@@ -1,6 +1,7 @@
 // DocNode.cpp - allocating, copying and releasing nodes and attributes.
 #include "cleaner/engine/DocNode.h"
 
+#include <algorithm>
 #include <new>
 
 #include "cleaner/engine/AttrDictionary.h"
@@ -20,7 +21,9 @@ void* NodeStore::Pool<T>::take() {
         return record;
     }
     if (used_ == kChunk) {
-        free_.reserve((chunks_.size() + 1) * kChunk);  // giving back never allocates
+        // Giving back never allocates: room for every record, grown by doubling like a vector's.
+        const std::size_t records = (chunks_.size() + 1) * kChunk;
+        if (free_.capacity() < records) free_.reserve(std::max(records, free_.capacity() * 2));
         chunks_.push_back(std::make_unique<Room[]>(kChunk));
         used_ = 0;
     }

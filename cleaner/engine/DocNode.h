@@ -105,7 +105,9 @@ private:
         void giveBack(T* record) { free_.push_back(record); }
 
     private:
-        struct alignas(T) Room {
+        // Each record starts a cache line: a walk of a long attribute list reads the links and
+        // names at the head of each record from one line instead of two.
+        struct alignas(alignof(T) > 64 ? alignof(T) : 64) Room {
             unsigned char bytes[sizeof(T)];
         };
         static constexpr std::size_t kChunk = 512;

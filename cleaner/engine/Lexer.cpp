@@ -85,28 +85,34 @@ void AppendTextByte(LexerState& lexer, unsigned char byte) {
     lexer.text.push_back(static_cast<char>(byte));
 }
 
-void AppendTextChar(LexerState& lexer, std::uint32_t code) {
+void AppendUtf8Char(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
-        AppendTextByte(lexer, static_cast<unsigned char>(code));
+        out.push_back(static_cast<char>(code));
     } else if (code < 0x800) {
-        AppendTextByte(lexer, 0xC0 | (code >> 6));
-        AppendTextByte(lexer, 0x80 | (code & 0x3F));
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     } else if (code <= 0xFFFF) {
-        AppendTextByte(lexer, 0xE0 | (code >> 12));
-        AppendTextByte(lexer, 0x80 | ((code >> 6) & 0x3F));
-        AppendTextByte(lexer, 0x80 | (code & 0x3F));
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     } else if (code <= 0x1FFFFF) {
-        AppendTextByte(lexer, 0xF0 | (code >> 18));
-        AppendTextByte(lexer, 0x80 | ((code >> 12) & 0x3F));
-        AppendTextByte(lexer, 0x80 | ((code >> 6) & 0x3F));
-        AppendTextByte(lexer, 0x80 | (code & 0x3F));
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     } else {
-        AppendTextByte(lexer, static_cast<unsigned char>(0xF8 | (code >> 24)));
-        AppendTextByte(lexer, 0x80 | ((code >> 18) & 0x3F));
-        AppendTextByte(lexer, 0x80 | ((code >> 12) & 0x3F));
-        AppendTextByte(lexer, 0x80 | ((code >> 6) & 0x3F));
-        AppendTextByte(lexer, 0x80 | (code & 0x3F));
+        out.push_back(static_cast<char>(0xF8 | (code >> 24)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 18) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
+}
+
+void AppendTextChar(LexerState& lexer, std::uint32_t code) {
+    const std::size_t bytes = code < 0x80 ? 1 : code < 0x800 ? 2 : code <= 0xFFFF ? 3 : code <= 0x1FFFFF ? 4 : 5;
+    if (lexer.text.size() + bytes > kMaxText) FailCoreRun("Out of memory!");
+    AppendUtf8Char(lexer.text, code);
 }
 
 void AppendTextString(LexerState& lexer, std::string_view s) {

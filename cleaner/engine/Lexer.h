@@ -117,6 +117,8 @@ public:
 // Text buffer.
 void AppendTextByte(LexerState& lexer, unsigned char byte);
 void AppendTextChar(LexerState& lexer, std::uint32_t code);
+// Appends the UTF-8 bytes of one character (as the text buffer holds it) to a string of its own.
+void AppendUtf8Char(std::string& out, std::uint32_t code);
 // Appends the bytes of a UTF-8 text as they are.
 void AppendTextString(LexerState& lexer, std::string_view s);
 void ReplaceLastChar(LexerState& lexer, unsigned char byte);

@@ -2,7 +2,6 @@
 #include "cleaner/engine/Printer.h"
 
 #include <algorithm>
-#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +14,7 @@
 #include "cleaner/engine/Slides.h"
 #include "cleaner/engine/TreeOps.h"
 #include "cleaner/engine/XmlSafety.h"
-#include "platform/com/NameIndex.h"
+#include "platform/com/RepeatedNames.h"
 
 namespace scrivane::cleaner {
 
@@ -56,9 +55,7 @@ int deeper(int indent, int spaces) {
 
 PrettyPrinter::PrettyPrinter(LexerState& lexer, OutputStream& out)
     : lexer_(lexer), tags_(lexer.core.tags), out_(out), wrap_(lexer.opts().wrap),
-      quoteMarks_(lexer.opts().quoteMarks), xmlOut_(lexer.opts().outputXml) {
-    line_.reserve(256);
-}
+      quoteMarks_(lexer.opts().quoteMarks), xmlOut_(lexer.opts().outputXml) {}
 
 DocNode* FindBodyElement(DocNode* root, const TagDictionary& tags) {
     DocNode* html = FindHtmlElement(root, tags);
@@ -129,7 +126,7 @@ void PrettyPrinter::dropBeforeWrapPoint() {
     if (wrapPoint_ < line_.size()) {
         std::size_t from = wrapPoint_;
         if (line_[from] == ' ') ++from;
-        line_.erase(line_.begin(), line_.begin() + static_cast<std::ptrdiff_t>(from));
+        line_.dropFront(from);
         stringStart_ = stringStart_ > from ? stringStart_ - from : 0;
     } else {
         line_.clear();
@@ -431,30 +428,37 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     const Options& o = lexer_.opts();
     // The list is held in reverse source order; printing it from its end restores that order.
     const std::size_t base = attributes_.size();
-    for (const NodeAttribute* a = node->attributes; a; a = a->next) attributes_.push_back(a);
     // XML allows a name once per tag: the first in source order stands, as browsers read it.
     // Names are compared as they are written (two may become one qualified name). A tag with many
-    // attributes finds its repeats at once through an index of the names as written (a walk back
-    // serves a few).
+    // attributes notes their written names as its list is walked (RepeatedNames.h), and the
+    // repeats are known once it is; a walk back serves a few.
     auto written = [](const std::string& n) { return n.find(':') == std::string::npos ? n : XmlQualifiedName(n); };
     auto checked = [&](const NodeAttribute* a) { return xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode; };
     constexpr std::size_t kSetFrom = 16;
+    platform::com::ExactRepeatedNames names;  // the checked names in list order, past kSetFrom
+    std::vector<std::size_t> places;          // their places past base
+    auto note = [&](std::size_t place) {
+        const NodeAttribute* a = attributes_[base + place];
+        if (!checked(a)) return;
+        places.push_back(place);
+        if (a->name.find(':') == std::string::npos) names.add(a->name);
+        else names.add(XmlQualifiedName(a->name));
+    };
+    for (const NodeAttribute* a = node->attributes; a; a = a->next) {
+        attributes_.push_back(a);
+        const std::size_t count = attributes_.size() - base;
+        if (!xmlOut_ || count < kSetFrom) continue;
+        if (count == kSetFrom)
+            for (std::size_t p = 0; p + 1 < kSetFrom; ++p) note(p);
+        note(count - 1);
+    }
     const bool useSet = attributes_.size() - base >= kSetFrom;
     std::vector<char> repeatedAt;  // by place past base
     if (useSet && xmlOut_) {
-        std::vector<std::string_view> names;  // in printing order: from the end of the list
-        std::vector<std::size_t> places;
-        std::deque<std::string> qualified;    // the written forms of prefixed names, which names views
-        for (std::size_t i = attributes_.size(); i > base; --i) {
-            const NodeAttribute* a = attributes_[i - 1];
-            if (!checked(a)) continue;
-            names.push_back(a->name.find(':') == std::string::npos ? std::string_view(a->name)
-                                                                   : std::string_view(qualified.emplace_back(XmlQualifiedName(a->name))));
-            places.push_back(i - 1 - base);
-        }
+        // A name that stands later in the list stood earlier in the source.
         repeatedAt.assign(attributes_.size() - base, 0);
-        platform::com::ExactNameIndex printed;
-        printed.insertAll(names.size(), [&](std::size_t k) { return names[k]; }, [&](std::size_t k) { repeatedAt[places[k]] = 1; });
+        names.forEachBeforeTheLast([&](std::size_t k) { return written(attributes_[base + places[k]]->name); },
+                                   [&](std::size_t k) { repeatedAt[places[k]] = 1; });
     }
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];

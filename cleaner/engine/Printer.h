@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cleaner/engine/CodeLine.h"
 #include "cleaner/engine/DocNode.h"
 #include "cleaner/engine/OutputStream.h"
 
@@ -118,7 +119,7 @@ private:
     const TagDictionary& tags_;
     OutputStream& out_;
     SlideShow* slides_ = nullptr;
-    std::vector<std::uint32_t> line_;  // the pending line, not yet indented
+    CodeLine line_;                    // the pending line, not yet indented
     std::size_t wrapPoint_ = 0;        // where the line may be broken; 0 means no break point
     bool inString_ = false;            // inside a quoted string of an attribute value
     std::size_t stringStart_ = 0;      // where in the line that string began

@@ -7,6 +7,7 @@
 // and its nodes scattered over memory make a long list slow to read). The index keeps no names:
 // lookups ask the caller for the name at a position (`nameAt(position)`), so the list may move
 // its strings as it grows. Positions are below 2^32 - 1.
+// (A list that is only checked for repeats needs no index of all its names: RepeatedNames.h.)
 #pragma once
 
 #include <cstddef>
@@ -55,7 +56,7 @@ public:
     // stays); answers whether it was recorded.
     template <typename NameAt>
     bool insert(std::string_view name, std::size_t position, NameAt&& nameAt) {
-        return insertHashed(name, hashOf(name), position, nameAt);
+        return insertHashed(hashOf(name), position, [&] { return name; }, nameAt);
     }
 
     // Records the names at positions 0 to count - 1 in their order, as insert does each, and
@@ -75,20 +76,26 @@ public:
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t hash = ahead[i % kAhead];
             if (i + kAhead < count) look(i + kAhead);
-            if (!insertHashed(nameAt(i), hash, i, nameAt)) repeated(i);
+            if (!insertHashed(hash, i, [&] { return nameAt(i); }, nameAt)) repeated(i);
         }
     }
 
-private:
+    // The hash under which a name is recorded.
     static std::uint32_t hashOf(std::string_view name) {
         const std::size_t h = Hash{}(name);
         return static_cast<std::uint32_t>(h ^ (h >> 32));
     }
+
+private:
+    template <typename, typename>
+    friend class BasicRepeatedNames;
+
     void prefetch(std::uint32_t hash) const {
         if (!slots_.empty()) __builtin_prefetch(&slots_[hash & mask()]);
     }
-    template <typename NameAt>
-    bool insertHashed(std::string_view name, std::uint32_t hash, std::size_t position, NameAt&& nameAt) {
+    // newName() gives the name to record; it is read only when a recorded name has its hash.
+    template <typename NewName, typename NameAt>
+    bool insertHashed(std::uint32_t hash, std::size_t position, NewName&& newName, NameAt&& nameAt) {
         if (position >= kFree) throw std::length_error("too many names for one index");
         if ((count_ + 1) * 2 > slots_.size()) grow(slots_.empty() ? 16 : slots_.size() * 2);
         for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
@@ -98,7 +105,7 @@ private:
                 ++count_;
                 return true;
             }
-            if (s.hash == hash && Equal{}(nameAt(std::size_t(s.position)), name)) return false;
+            if (s.hash == hash && Equal{}(nameAt(std::size_t(s.position)), newName())) return false;
         }
     }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "platform/com/NameIndex.h"
+#include "platform/com/RepeatedNames.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
 #include "platform/dom/ElementInfo.h"
@@ -37,23 +37,28 @@ struct Tag {
 
     // Of two attributes with one name (in any case) the first stays, as in browsers. While a tag
     // has few attributes, the last one read goes at once when its name is held already; past
-    // kIndexFrom the rest are checked when the tag is read (finish), all at once through an
-    // index of the names, so that a tag with many costs no more per attribute than one with few.
+    // kIndexFrom each name is noted as it is read (RepeatedNames.h) and the repeats go when the tag
+    // is read (finish), all at once, so that a tag with many costs no more per attribute than one
+    // with few and its list is not read again.
     static constexpr std::size_t kIndexFrom = 16;
     void keepIfFirstOfItsName() {
         const std::size_t last = attrs.size() - 1;
-        if (last >= kIndexFrom) return;
-        for (std::size_t k = 0; k < last; ++k)
-            if (info::sameName(attrs[k].name, attrs[last].name)) {
-                attrs.pop_back();
-                return;
-            }
+        if (last < kIndexFrom) {
+            for (std::size_t k = 0; k < last; ++k)
+                if (info::sameName(attrs[k].name, attrs[last].name)) {
+                    attrs.pop_back();
+                    return;
+                }
+            return;
+        }
+        if (last == kIndexFrom)
+            for (std::size_t k = 0; k < kIndexFrom; ++k) names.add(attrs[k].name);
+        names.add(attrs[last].name);
     }
     void finish() {
-        if (attrs.size() <= kIndexFrom) return;
         std::vector<std::size_t> repeats;  // in their order
-        names.insertAll(attrs.size(), [this](std::size_t i) -> std::string_view { return attrs[i].name; },
-                        [&](std::size_t i) { repeats.push_back(i); });
+        names.forEachAfterTheFirst([this](std::size_t i) -> std::string_view { return attrs[i].name; },
+                                   [&](std::size_t i) { repeats.push_back(i); });
         if (repeats.empty()) return;
         std::size_t kept = 0;
         for (std::size_t r = 0, i = 0; i < attrs.size(); ++i) {
@@ -66,14 +71,14 @@ struct Tag {
         }
         attrs.resize(kept);
     }
-    // Room for this many attributes in the list and the index, asked once.
+    // Room for this many attributes in the list and their hashes, asked once.
     void expect(std::size_t count) {
         if (expected) return;
         expected = true;
         attrs.reserve(count);
-        names.reserve(count);
+        names.expect(count);
     }
-    platform::com::NameIndex names;
+    platform::com::RepeatedNames names;  // the names in attrs, once there are more than kIndexFrom
     bool expected = false;
 };
 
@@ -611,8 +616,22 @@ void Builder::run(std::string_view text) {
 }  // namespace
 
 std::string HtmlReader::cleanInput(std::string_view html) {
-    bool clean = html.find('\0') == std::string_view::npos && platform::vb::utf8::isValid(html);
-    if (clean) return std::string(html);
+    // Clean text is checked and copied a block at a time, each block checked while it is in the
+    // cache, so that a long text is read from memory once. A block ends before a byte that
+    // starts a character, so each is whole UTF-8 when the text is.
+    constexpr std::size_t kBlock = 16384;
+    std::string copy;
+    copy.reserve(html.size());
+    for (std::size_t at = 0; at < html.size();) {
+        std::size_t end = std::min(html.size(), at + kBlock);
+        while (end > at && end < html.size() && (static_cast<unsigned char>(html[end]) & 0xC0) == 0x80) --end;
+        if (end == at) end = std::min(html.size(), at + kBlock);  // no character starts here: not UTF-8
+        const std::string_view block = html.substr(at, end - at);
+        if (block.find('\0') != std::string_view::npos || !platform::vb::utf8::isValid(block)) break;
+        copy.append(block);
+        at = end;
+    }
+    if (copy.size() == html.size()) return copy;
     std::string out = platform::vb::utf8::sanitize(html);
     std::string result;
     result.reserve(out.size());

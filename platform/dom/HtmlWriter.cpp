@@ -62,7 +62,19 @@ void appendTagName(std::string& out, const Element& e) {
 void appendStartTag(std::string& out, const Element& e) {
     out.push_back('<');
     appendTagName(out, e);
-    for (const auto& a : e.attributes()) writeAttr(out, a);
+    const auto& attrs = e.attributes();
+    // A long list gets room for its text at once, guessed from a few attributes spread over it,
+    // so that the text is not moved (read and written whole) each time it outgrows its room.
+    constexpr std::size_t kRoomFrom = 64, kSamples = 16;
+    if (attrs.size() >= kRoomFrom) {
+        std::size_t sampled = 0;
+        for (std::size_t k = 0; k < kSamples; ++k) {
+            const Attr& a = attrs[k * (attrs.size() - 1) / (kSamples - 1)];
+            sampled += a.name.size() + a.value.size() + 4;
+        }
+        out.reserve(out.size() + attrs.size() * sampled / kSamples * 5 / 4 + 16);
+    }
+    for (const auto& a : attrs) writeAttr(out, a);
     // A Boolean attribute whose name ends in "/" keeps a blank before ">", which would else read
     // as the empty-element mark "/>".
     if (out.back() == '/') out.push_back(' ');

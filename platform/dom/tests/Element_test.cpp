@@ -50,7 +50,8 @@ TEST(Element, ManyAttributesAnswerAsFewDo) {
 }
 
 // Read and written back, a tag with many attributes keeps the rules of one with few: the first
-// of two names (in any case) stays, and all are written in their order.
+// of two names (in any case) stays, and all are written in their order. A hundred others also
+// take the writer's room made at once for a long list.
 TEST(Element, ManyAttributesReadAndWriteAsFewDo) {
     auto fillers = [](int n) {
         std::string f;
@@ -67,7 +68,7 @@ TEST(Element, ManyAttributesReadAndWriteAsFewDo) {
         {"a server block keeps the places", "<p a=1 <%=x%> id=i FILL class=c>x</p>", "<P a=1 <%=x%> id=i FILL class=c>x</P>"},
         {"a server block once", "<p <%=x%> FILL <%=x%>>x</p>", "<P <%=x%> FILL>x</P>"},
     };
-    for (int count : {2, 40}) {
+    for (int count : {2, 40, 100}) {
         const std::string fill = fillers(count);
         for (const auto& c : cases) {
             auto expand = [&](std::string text) {

@@ -59,6 +59,35 @@ INSTANTIATE_TEST_SUITE_P(
              "<TITLE><!--!host_title!--> - Demo &amp; more</TITLE>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A long text is cleaned as a short one is: characters of every length across any point of the
+// text, and a bad byte, a NUL or a cut-off character far into it, each as the first rule has it
+// (every malformed byte and every NUL becomes U+FFFD).
+TEST(HtmlReader, ALongTextIsCleanedAsAWhole) {
+    auto plainly = [](const std::string& text) {
+        std::string out;
+        for (char c : platform::vb::utf8::sanitize(text)) out += c == '\0' ? std::string("\xEF\xBF\xBD") : std::string(1, c);
+        return out;
+    };
+    std::string mixed;
+    while (mixed.size() < 70000) mixed += "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"whole characters of one to four bytes", mixed},
+        {"a bad byte far in", mixed.substr(0, 50001) + "\xFF" + mixed.substr(50001)},
+        {"a NUL far in", mixed.substr(0, 50000) + std::string(1, '\0') + mixed.substr(50000)},
+        {"a character cut off at the end", mixed + "\xE2\x82"},
+        {"a long run of bytes that start no character", "a" + std::string(40000, '\x80') + "b"},
+    };
+    for (const auto& c : cases) {
+        const std::string cleaned = HtmlReader::cleanInput(c.text);
+        EXPECT_TRUE(cleaned == plainly(c.text)) << c.what;
+        EXPECT_TRUE(platform::vb::utf8::isValid(cleaned)) << c.what;
+    }
+    EXPECT_EQ(HtmlReader::cleanInput(mixed), mixed);
+}
+
 TEST(HtmlReader, DocumentAlwaysHasHeadAndBody) {
     auto doc = Document::create();
     doc->setDocumentHTML("<title>T</title>text");
