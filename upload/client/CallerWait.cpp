@@ -18,8 +18,10 @@ void waitForWorker(std::int32_t activity, WorkerThread& worker, WaitStyle style,
     auto elapsed = [&] { return static_cast<std::int32_t>(clock->nowMs() - start); };
     slot.post(TransferEvent::processStatus(activity, 1, 0), true);
 
+    // A worker that has no run may have done its job already (a quick one, on a busy machine):
+    // only a thread that could not be made is "could not start".
     auto run = worker.run();
-    if (!run) {
+    if (!run && worker.startFailed()) {
         slot.post(TransferEvent::processStatus(activity, 4, 0), true);
     } else {
         std::int64_t period = start;

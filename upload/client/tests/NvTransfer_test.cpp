@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "upload/client/NvTransfer.h"
+#include "upload/client/tests/FakeClock.h"
 #include "upload/common/tests/TestFiles.h"
 #include "upload/receiver/UploadReceiver.h"
 
@@ -19,8 +20,8 @@ using scrivane::upload::NvTransfer;
 using scrivane::upload::receivePosting;
 using scrivane::upload::ReceiveSettings;
 using scrivane::upload::TransferHost;
-using scrivane::upload::WaitClock;
 namespace fs = std::filesystem;
+using scrivane::upload::tests::FakeClock;
 using scrivane::upload::tests::readFile;
 
 namespace {
@@ -111,15 +112,6 @@ private:
 };
 
 // Time that moves only when the waits sleep, so the fixed pauses cost nothing.
-class FakeClock : public WaitClock {
-public:
-    std::int64_t nowMs() override { return now_; }
-    void sleepMs(int ms) override { now_ += ms; }
-
-private:
-    std::atomic<std::int64_t> now_{1000};
-};
-
 struct Recorder {
     std::vector<std::string> events;
     std::thread::id caller = std::this_thread::get_id();
