@@ -32,9 +32,16 @@ void SelectInPage(qt::EditingView& view, EditingComponent& component, const std:
         "r.setStart(n,at);r.setEnd(n,at+" + std::to_string(length) + ");getSelection().removeAllRanges();"
         "getSelection().addRange(r);return 'yes';}}return 'no';})()");
     ASSERT_EQ(placed, "yes") << text;
+    // The model has it once its selection starts where the page's does: its kind alone does not
+    // tell a new caret from the one before.
     const std::string want = length == 0 ? "None" : "Text";
-    waitUntil([&] { return component.DOM()->selection().type() == want; });
-    ASSERT_EQ(component.DOM()->selection().type(), want);
+    auto taken = [&] {
+        auto& selection = component.DOM()->selection();
+        const auto& start = selection.range().start;
+        return selection.type() == want && start.node && start.node->isText() &&
+               start.node->textContent().find(text) == start.offset;
+    };
+    ASSERT_TRUE(waitUntil(taken)) << text;
 }
 
 void Keys(qt::EditingView& view, Qt::Key key) {
