@@ -119,7 +119,7 @@ void PrettyPrinter::writeIndent(int indent) {
 }
 
 void PrettyPrinter::writeCodes(std::size_t from, std::size_t to) {
-    if (to > from) PutOutputCodes(line_.data() + from, to - from, out_);
+    line_.forRange(from, to, [this](const auto* codes, std::size_t count) { PutOutputCodes(codes, count, out_); });
 }
 
 void PrettyPrinter::dropBeforeWrapPoint() {
