@@ -263,9 +263,8 @@ NodeAttribute* ParseAttributes(LexerState& lexer, DocNode* tag, bool& isEmpty) {
             if (IsValidAttributeName(*name)) {
                 NodeAttribute* a = CreateAttribute(lexer.store);
                 a->quote = quote;
-                a->name = std::move(*name);
+                a->setName(std::move(*name));
                 a->value = std::move(value);
-                a->def = AttrDefByName(a->name);
                 a->next = list;
                 list = a;
             } else {

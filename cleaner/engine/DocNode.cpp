@@ -78,6 +78,24 @@ void NodeStore::release(NodeAttribute* attribute) {
     attributePool_.giveBack(attribute);
 }
 
+void NodeAttribute::setName(std::string text) {
+    name_ = std::move(text);
+    def = AttrDefByName(name_);
+    if (store) store->noteName(def);
+}
+
+void NodeStore::noteName(const AttrDef* def) {
+    if (!def) return;
+    if (namedDefs_.size() <= def->index / 64u) namedDefs_.resize(def->index / 64u + 1, 0);
+    namedDefs_[def->index / 64u] |= std::uint64_t{1} << (def->index % 64u);
+}
+
+bool NodeStore::mayHoldName(std::string_view name) const {
+    const AttrDef* def = AttrDefByName(name);
+    if (!def) return true;
+    return def->index / 64u < namedDefs_.size() && ((namedDefs_[def->index / 64u] >> (def->index % 64u)) & 1u);
+}
+
 DocNode* CreateNode(NodeStore& store) { return store.newNode(); }
 NodeAttribute* CreateAttribute(NodeStore& store) { return store.newAttribute(); }
 
@@ -86,17 +104,23 @@ bool TakesContent(const DocNode* node) {
 }
 
 NodeAttribute* AttributeByName(const DocNode* node, std::string_view name) {
-    for (NodeAttribute* a = node->attributes; a; a = a->next)
+    // Past the first few records of a long list, a name that no record of the store has ever
+    // carried ends the walk: one look-up instead of a walk of every record. (A list's records all
+    // come from one store, its lexer's.)
+    constexpr int kAskFrom = 16;
+    int walked = 0;
+    for (NodeAttribute* a = node->attributes; a; a = a->next) {
         if (!a->isServerEntry() && a->name == name) return a;
+        if (++walked == kAskFrom && a->next && !a->store->mayHoldName(name)) return nullptr;
+    }
     return nullptr;
 }
 
 NodeAttribute* AppendAttribute(DocNode* node, std::string_view name, std::optional<std::string_view> value) {
     NodeAttribute* a = node->store->newAttribute();
-    a->name = std::string(name);
+    a->setName(std::string(name));
     if (value) a->value = std::string(*value);
     a->quote = '"';
-    a->def = AttrDefByName(a->name);
     NodeAttribute** link = &node->attributes;
     while (*link) link = &(*link)->next;
     *link = a;
@@ -135,12 +159,11 @@ NodeAttribute* CopyAttributes(NodeStore& store, const NodeAttribute* list) {
     NodeAttribute** tail = &head;
     for (const NodeAttribute* a = list; a; a = a->next) {
         NodeAttribute* c = store.newAttribute();
-        c->name = a->name;
+        c->setName(a->name);
         c->value = a->value;
         c->quote = a->quote;
         c->aspNode = a->aspNode;
         c->phpNode = a->phpNode;
-        c->def = a->isServerEntry() ? nullptr : AttrDefByName(c->name);
         *tail = c;
         tail = &c->next;
     }

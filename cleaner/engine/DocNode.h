@@ -39,18 +39,30 @@ enum class NodeKind : std::uint8_t {
 struct DocNode;
 
 struct NodeAttribute {
+    NodeAttribute() = default;
+    NodeAttribute(const NodeAttribute&) = delete;  // `name` refers to the record's own text
+    NodeAttribute& operator=(const NodeAttribute&) = delete;
+
+    // The fields a walk of the list reads stand first, on the record's first cache line.
     NodeAttribute* next = nullptr;
-    const AttrDef* def = nullptr;   // null when the name is unknown
     DocNode* aspNode = nullptr;     // an ASP block that stood between attributes (entry has no name)
     DocNode* phpNode = nullptr;     // a PHP block likewise
+    // Read-only: a name is given by setName alone, which tells the store (NodeStore::mayHoldName).
+    const std::string& name = name_;
+
+private:
+    std::string name_;
+
+public:
+    const AttrDef* def = nullptr;   // null when the name is unknown
     int quote = '"';                // 34 or 39; 34 for unquoted and missing values
-    std::string name;
+    std::uint32_t storeSlot = 0;
+    NodeStore* store = nullptr;
     std::optional<std::string> value;  // none when the attribute had no value
 
     bool isServerEntry() const { return aspNode != nullptr || phpNode != nullptr; }
-
-    NodeStore* store = nullptr;
-    std::uint32_t storeSlot = 0;
+    // Names the attribute and looks its definition up again.
+    void setName(std::string text);
 };
 
 struct DocNode {
@@ -96,6 +108,11 @@ public:
     std::size_t liveNodes() const { return nodes_.size(); }
     std::size_t liveAttributes() const { return attributes_.size(); }
 
+    // False when no attribute record of this store has ever been given this name, which is
+    // certain only for the names of the built-in attribute table (true for any other name).
+    bool mayHoldName(std::string_view name) const;
+    void noteName(const AttrDef* def);  // by NodeAttribute::setName
+
 private:
     // Room for records of one type, taken a chunk at a time.
     template <typename T>
@@ -116,6 +133,7 @@ private:
         std::vector<T*> free_;
     };
 
+    std::vector<std::uint64_t> namedDefs_;  // a bit for each built-in attribute some record was named
     std::vector<DocNode*> nodes_;
     std::vector<NodeAttribute*> attributes_;
     Pool<DocNode> nodePool_;

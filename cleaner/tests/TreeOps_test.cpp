@@ -184,3 +184,69 @@ TEST(ParseSession, ParallelRunsDoNotShareState) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(parallel, serial);
 }
+
+// A name is found by name in a list of any length, however the record came to carry it: read,
+// appended, copied or renamed. A long list is walked to its end only for a name some record of
+// the store carries; these cases show that a name is not missed for that.
+TEST(Attributes, FoundByNameWhereverTheyStand) {
+    struct Case {
+        const char* what;
+        int place;            // of the sought record in list order, counted from the head; -1: none
+        const char* sought;   // the name looked up
+        bool renamed;         // the record got its name by a rename
+        bool copied;          // the lookup is on a copy of the list
+        bool appended;        // the record was appended to the end of the list
+    };
+    const Case cases[] = {
+        {"a built-in name that no record carries", -1, "align", false, false, false},
+        {"a name no table knows that no record carries", -1, "x-none", false, false, false},
+        {"at the head", 0, "align", false, false, false},
+        {"last before the store is asked", 15, "align", false, false, false},
+        {"first after", 16, "align", false, false, false},
+        {"at the end", 299, "align", false, false, false},
+        {"a name no table knows, far in", 250, "x-mine", false, false, false},
+        {"renamed far in", 200, "class", true, false, false},
+        {"renamed far in, on a copy", 200, "class", true, true, false},
+        {"far in, on a copy", 280, "style", false, true, false},
+        {"appended to a long list", 300, "title", false, false, true},
+    };
+    for (int others : {3, 300}) {
+        for (const Case& c : cases) {
+            Fixture f;
+            DocNode* p = f.element("p");
+            NodeAttribute** tail = &p->attributes;
+            NodeAttribute* sought = nullptr;
+            for (int i = 0; i < others; ++i) {
+                NodeAttribute* a = CreateAttribute(f.lexer->store);
+                const bool here = i == c.place && !c.appended;
+                a->setName(here && !c.renamed ? c.sought : "a" + std::to_string(i));
+                if (here) sought = a;
+                *tail = a;
+                tail = &a->next;
+            }
+            if (c.appended) sought = AppendAttribute(p, c.sought, std::string_view("v"));
+            if (sought && c.renamed) sought->setName(c.sought);
+            // An ASP entry among the first makes no difference.
+            NodeAttribute* asp = CreateAttribute(f.lexer->store);
+            asp->aspNode = CreateNode(f.lexer->store);
+            asp->next = p->attributes->next;
+            p->attributes->next = asp;
+            DocNode* on = p;
+            if (c.copied) {
+                on = f.element("p");
+                on->attributes = CopyAttributes(f.lexer->store, p->attributes);
+            }
+            const NodeAttribute* found = AttributeByName(on, c.sought);
+            if (!sought || (c.place >= others && !c.appended)) {
+                EXPECT_EQ(found, nullptr) << c.what << ", " << others;
+            } else {
+                ASSERT_NE(found, nullptr) << c.what << ", " << others;
+                EXPECT_EQ(found->name, c.sought);
+                if (!c.copied) {
+                    EXPECT_EQ(found, sought) << c.what << ", " << others;
+                }
+            }
+            EXPECT_EQ(AttributeByName(on, "href"), nullptr) << c.what << ", " << others;
+        }
+    }
+}
