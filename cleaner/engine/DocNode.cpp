@@ -1,82 +1,82 @@
 // DocNode.cpp - allocating, copying and releasing nodes and attributes.
 #include "cleaner/engine/DocNode.h"
 
-#include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "cleaner/engine/AttrDictionary.h"
 
 namespace scrivane::cleaner {
 
-NodeStore::~NodeStore() {
-    for (DocNode* n : nodes_) n->~DocNode();
-    for (NodeAttribute* a : attributes_) a->~NodeAttribute();
+NodeStore::~NodeStore() = default;
+
+template <typename T>
+NodeStore::Pool<T>::~Pool() {
+    for (std::size_t c = 0; c < chunks_.size(); ++c) {
+        for (std::uint32_t w = 0; w < kChunk / 64; ++w) {
+            for (std::uint64_t bits = chunks_[c].inUse[w]; bits; bits &= bits - 1) {
+                const auto i = static_cast<std::uint32_t>(__builtin_ctzll(bits));
+                std::launder(reinterpret_cast<T*>(chunks_[c].rooms[w * 64 + i].bytes))->~T();
+            }
+        }
+    }
 }
 
 template <typename T>
-void* NodeStore::Pool<T>::take() {
-    if (!free_.empty()) {
-        T* record = free_.back();
-        free_.pop_back();
-        return record;
-    }
-    if (used_ == kChunk) {
-        // Giving back never allocates: room for every record, grown by doubling like a vector's.
-        const std::size_t records = (chunks_.size() + 1) * kChunk;
-        if (free_.capacity() < records) free_.reserve(std::max(records, free_.capacity() * 2));
-        chunks_.push_back(std::make_unique<Room[]>(kChunk));
-        used_ = 0;
-    }
-    return &chunks_.back()[used_++];
+void NodeStore::Pool<T>::mark(std::uint32_t slot, bool inUse) {
+    std::uint64_t& word = chunks_[slot / kChunk].inUse[slot % kChunk / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+    word = inUse ? word | bit : word & ~bit;
 }
 
-namespace {
-
-// Room for one more entry before the record is made, so that a failed allocation leaks nothing.
 template <typename T>
-void roomForOne(std::vector<T>& v) {
-    if (v.size() == v.capacity()) v.reserve(v.capacity() * 2 + 64);
+T* NodeStore::Pool<T>::make() {
+    std::uint32_t slot;
+    if (firstFree_ != kNone) {
+        slot = firstFree_;
+        std::memcpy(&firstFree_, room(slot).bytes, sizeof firstFree_);
+    } else {
+        if (used_ == kChunk) {
+            if (chunks_.size() >= kNone / kChunk) throw std::bad_alloc();
+            // Rooms are left as they come: each record is made in full where it is put.
+            Chunk chunk;
+            chunk.rooms = std::make_unique_for_overwrite<Room[]>(kChunk);
+            chunks_.push_back(std::move(chunk));
+            used_ = 0;
+        }
+        slot = static_cast<std::uint32_t>((chunks_.size() - 1) * kChunk + used_++);
+    }
+    T* record = new (room(slot).bytes) T;
+    record->storeSlot = slot;
+    mark(slot, true);
+    ++live_;
+    return record;
 }
 
-}  // namespace
+template <typename T>
+void NodeStore::Pool<T>::release(T* record) {
+    const std::uint32_t slot = record->storeSlot;
+    record->~T();
+    std::memcpy(room(slot).bytes, &firstFree_, sizeof firstFree_);
+    firstFree_ = slot;
+    mark(slot, false);
+    --live_;
+}
 
 DocNode* NodeStore::newNode() {
-    roomForOne(nodes_);
-    auto* n = new (nodePool_.take()) DocNode;
+    DocNode* n = nodePool_.make();
     n->store = this;
-    n->storeSlot = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back(n);
     return n;
 }
 
 NodeAttribute* NodeStore::newAttribute() {
-    roomForOne(attributes_);
-    auto* a = new (attributePool_.take()) NodeAttribute;
+    NodeAttribute* a = attributePool_.make();
     a->store = this;
-    a->storeSlot = static_cast<std::uint32_t>(attributes_.size());
-    attributes_.push_back(a);
     return a;
 }
 
-void NodeStore::release(DocNode* node) {
-    std::uint32_t slot = node->storeSlot;
-    DocNode* last = nodes_.back();
-    nodes_[slot] = last;
-    last->storeSlot = slot;
-    nodes_.pop_back();
-    node->~DocNode();
-    nodePool_.giveBack(node);
-}
-
-void NodeStore::release(NodeAttribute* attribute) {
-    std::uint32_t slot = attribute->storeSlot;
-    NodeAttribute* last = attributes_.back();
-    attributes_[slot] = last;
-    last->storeSlot = slot;
-    attributes_.pop_back();
-    attribute->~NodeAttribute();
-    attributePool_.giveBack(attribute);
-}
+void NodeStore::release(DocNode* node) { nodePool_.release(node); }
+void NodeStore::release(NodeAttribute* attribute) { attributePool_.release(attribute); }
 
 void NodeAttribute::setName(std::string text) {
     name_ = std::move(text);

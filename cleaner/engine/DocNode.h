@@ -105,8 +105,8 @@ public:
     void release(DocNode* node);       // one node only: name and record, not its links
     void release(NodeAttribute* attribute);
 
-    std::size_t liveNodes() const { return nodes_.size(); }
-    std::size_t liveAttributes() const { return attributes_.size(); }
+    std::size_t liveNodes() const { return nodePool_.live(); }
+    std::size_t liveAttributes() const { return attributePool_.live(); }
 
     // False when no attribute record of this store has ever been given this name, which is
     // certain only for the names of the built-in attribute table (true for any other name).
@@ -114,12 +114,20 @@ public:
     void noteName(const AttrDef* def);  // by NodeAttribute::setName
 
 private:
-    // Room for records of one type, taken a chunk at a time.
+    // Records of one type, in chunks of rooms. A record's storeSlot is its room's number; a
+    // released room holds the number of the next free one, so giving back needs no list of its
+    // own, and a bit for each room in use tells the pool which records to destroy when it goes.
     template <typename T>
     class Pool {
     public:
-        void* take();
-        void giveBack(T* record) { free_.push_back(record); }
+        Pool() = default;
+        Pool(const Pool&) = delete;
+        Pool& operator=(const Pool&) = delete;
+        ~Pool();
+
+        T* make();  // a default record, its storeSlot set
+        void release(T* record);
+        std::size_t live() const { return live_; }
 
     private:
         // Each record starts a cache line: a walk of a long attribute list reads the links and
@@ -127,15 +135,22 @@ private:
         struct alignas(alignof(T) > 64 ? alignof(T) : 64) Room {
             unsigned char bytes[sizeof(T)];
         };
-        static constexpr std::size_t kChunk = 512;
-        std::vector<std::unique_ptr<Room[]>> chunks_;
-        std::size_t used_ = kChunk;
-        std::vector<T*> free_;
+        static constexpr std::uint32_t kChunk = 512;
+        static constexpr std::uint32_t kNone = UINT32_MAX;
+        struct Chunk {
+            std::unique_ptr<Room[]> rooms;
+            std::uint64_t inUse[kChunk / 64] = {};
+        };
+        Room& room(std::uint32_t slot) { return chunks_[slot / kChunk].rooms[slot % kChunk]; }
+        void mark(std::uint32_t slot, bool inUse);
+
+        std::vector<Chunk> chunks_;
+        std::uint32_t used_ = kChunk;    // rooms of the last chunk handed out so far
+        std::uint32_t firstFree_ = kNone;
+        std::size_t live_ = 0;
     };
 
     std::vector<std::uint64_t> namedDefs_;  // a bit for each built-in attribute some record was named
-    std::vector<DocNode*> nodes_;
-    std::vector<NodeAttribute*> attributes_;
     Pool<DocNode> nodePool_;
     Pool<NodeAttribute> attributePool_;
 };

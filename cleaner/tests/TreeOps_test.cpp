@@ -250,3 +250,51 @@ TEST(Attributes, FoundByNameWhereverTheyStand) {
         }
     }
 }
+
+// The store hands rooms out again once given back, and keeps every record it has not been given
+// back whole, across chunks: names longer than a string holds in place show a record overwritten.
+TEST(NodeStore, RecordsGivenBackAreMadeAgainAndTheOthersStayWhole) {
+    for (int count : {1, 511, 512, 513, 3000}) {
+        auto store = std::make_unique<NodeStore>();
+        std::vector<NodeAttribute*> attributes;
+        std::vector<DocNode*> nodes;
+        auto longName = [](int i) { return "attribute-with-a-long-name-" + std::to_string(i); };
+        for (int i = 0; i < count; ++i) {
+            attributes.push_back(store->newAttribute());
+            attributes.back()->setName(longName(i));
+            nodes.push_back(store->newNode());
+            nodes.back()->name = longName(i);
+        }
+        // Every third given back, then as many made again: they take the rooms given back.
+        std::size_t given = 0;
+        for (int i = 0; i < count; i += 3, ++given) {
+            store->release(attributes[i]);
+            store->release(nodes[i]);
+            attributes[i] = nullptr;
+            nodes[i] = nullptr;
+        }
+        EXPECT_EQ(store->liveAttributes(), count - given) << count;
+        EXPECT_EQ(store->liveNodes(), count - given) << count;
+        std::vector<NodeAttribute*> again;
+        for (std::size_t i = 0; i < given; ++i) {
+            again.push_back(store->newAttribute());
+            EXPECT_TRUE(again.back()->name.empty() && !again.back()->value && !again.back()->next);
+            again.back()->setName("again");
+            EXPECT_EQ(again.back()->store, store.get());
+        }
+        for (std::size_t i = 0; i < given; ++i) EXPECT_EQ(store->newNode()->kind, NodeKind::Text);
+        EXPECT_EQ(store->liveAttributes(), static_cast<std::size_t>(count)) << count;
+        EXPECT_EQ(store->liveNodes(), static_cast<std::size_t>(count)) << count;
+        for (int i = 0; i < count; ++i) {
+            if (attributes[i]) {
+                EXPECT_EQ(attributes[i]->name, longName(i)) << count;
+            }
+            if (nodes[i]) {
+                EXPECT_EQ(nodes[i]->name, longName(i)) << count;
+            }
+        }
+        for (const NodeAttribute* a : again) EXPECT_EQ(a->name, "again");
+        // The rest goes with the store (a leak checker sees what does not).
+        store.reset();
+    }
+}
