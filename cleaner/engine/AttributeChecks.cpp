@@ -21,27 +21,41 @@ bool repeatedLater(const NodeAttribute* a) {
     return false;
 }
 
-// The attributes of the node, in list order, each with whether its name (in any case) stands
+// The attributes of the node, in list order, and which of them have their name (in any case)
 // again later in the list: one walk of the list noting the names (RepeatedNames.h), so a tag with
-// many attributes costs no more per attribute than one with few and its list is walked once.
-struct ListedAttribute {
-    NodeAttribute* attribute;
-    bool repeatedLater;
+// many attributes costs no more per attribute than one with few and its list is walked once. The
+// places of the named entries are kept only once a server entry stands among them; before, the
+// k-th name is the k-th entry.
+struct ListedAttributes {
+    std::vector<NodeAttribute*> list;
+    std::vector<bool> repeatedLater;  // by place in list; empty when no name repeats
+    bool repeated(std::size_t i) const { return i < repeatedLater.size() && repeatedLater[i]; }
 };
-std::vector<ListedAttribute> listAttributes(DocNode* node) {
-    std::vector<ListedAttribute> list;
-    std::vector<std::size_t> named;  // the places in list of the named entries
+ListedAttributes listAttributes(DocNode* node) {
+    ListedAttributes listed;
+    std::vector<NodeAttribute*>& list = listed.list;
+    std::vector<std::size_t> named;  // the places in list of the named entries, once they differ
+    bool inPlace = true;             // no server entry so far: the k-th name stands at place k
     platform::com::RepeatedNames names;
     for (NodeAttribute* a = node->attributes; a; a = a->next) {
-        if (!a->isServerEntry()) {
-            named.push_back(list.size());
+        if (a->isServerEntry()) {
+            if (inPlace) {
+                inPlace = false;
+                for (std::size_t k = 0; k < names.size(); ++k) named.push_back(k);
+            }
+        } else {
+            if (!inPlace) named.push_back(list.size());
             names.add(a->name);
         }
-        list.push_back({a, false});
+        list.push_back(a);
     }
-    names.forEachBeforeTheLast([&](std::size_t k) -> std::string_view { return list[named[k]].attribute->name; },
-                               [&](std::size_t k) { list[named[k]].repeatedLater = true; });
-    return list;
+    auto placeOf = [&](std::size_t k) { return inPlace ? k : named[k]; };
+    names.forEachBeforeTheLast([&](std::size_t k) -> std::string_view { return list[placeOf(k)]->name; },
+                               [&](std::size_t k) {
+                                   if (listed.repeatedLater.empty()) listed.repeatedLater.assign(list.size(), false);
+                                   listed.repeatedLater[placeOf(k)] = true;
+                               });
+    return listed;
 }
 
 const AttrDef* validateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a, bool repeated);
@@ -72,14 +86,16 @@ void checkValign(LexerState& lexer, DocNode* node, NodeAttribute* a) {
 }
 
 void validateEach(LexerState& lexer, DocNode* node) {
-    for (const ListedAttribute& l : listAttributes(node)) validateAttribute(lexer, node, l.attribute, l.repeatedLater);
+    const ListedAttributes listed = listAttributes(node);
+    for (std::size_t i = 0; i < listed.list.size(); ++i) validateAttribute(lexer, node, listed.list[i], listed.repeated(i));
 }
 
 }  // namespace
 
 void CheckRepeatedAttributes(LexerState& lexer, DocNode* node) {
-    for (const ListedAttribute& l : listAttributes(node))
-        if (l.repeatedLater) ReportAttributeMessage(lexer, node, l.attribute->name, AttrMessage::AttributeRepeated);
+    const ListedAttributes listed = listAttributes(node);
+    for (std::size_t i = 0; i < listed.list.size(); ++i)
+        if (listed.repeated(i)) ReportAttributeMessage(lexer, node, listed.list[i]->name, AttrMessage::AttributeRepeated);
 }
 
 const AttrDef* ValidateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a) {

@@ -436,14 +436,22 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     auto checked = [&](const NodeAttribute* a) { return xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode; };
     constexpr std::size_t kSetFrom = 16;
     platform::com::ExactRepeatedNames names;  // the checked names in list order, past kSetFrom
-    std::vector<std::size_t> places;          // their places past base
+    std::vector<std::size_t> places;          // their places past base, once an entry is not checked
+    bool inPlace = true;                      // every entry so far checked: the k-th name is at place k
     auto note = [&](std::size_t place) {
         const NodeAttribute* a = attributes_[base + place];
-        if (!checked(a)) return;
-        places.push_back(place);
+        if (!checked(a)) {
+            if (inPlace) {
+                inPlace = false;
+                for (std::size_t k = 0; k < names.size(); ++k) places.push_back(k);
+            }
+            return;
+        }
+        if (!inPlace) places.push_back(place);
         if (a->name.find(':') == std::string::npos) names.add(a->name);
         else names.add(XmlQualifiedName(a->name));
     };
+    auto placeOf = [&](std::size_t k) { return inPlace ? k : places[k]; };
     for (const NodeAttribute* a = node->attributes; a; a = a->next) {
         attributes_.push_back(a);
         const std::size_t count = attributes_.size() - base;
@@ -456,16 +464,18 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     std::vector<char> repeatedAt;  // by place past base
     if (useSet && xmlOut_) {
         // A name that stands later in the list stood earlier in the source.
-        repeatedAt.assign(attributes_.size() - base, 0);
-        names.forEachBeforeTheLast([&](std::size_t k) { return written(attributes_[base + places[k]]->name); },
-                                   [&](std::size_t k) { repeatedAt[places[k]] = 1; });
+        names.forEachBeforeTheLast([&](std::size_t k) { return written(attributes_[base + placeOf(k)]->name); },
+                                   [&](std::size_t k) {
+                                       if (repeatedAt.empty()) repeatedAt.assign(attributes_.size() - base, 0);
+                                       repeatedAt[placeOf(k)] = 1;
+                                   });
     }
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];
         if (checked(a)) {
             bool repeated = false;
             if (useSet) {
-                repeated = repeatedAt[i - 1 - base];
+                repeated = !repeatedAt.empty() && repeatedAt[i - 1 - base];
             } else {
                 const std::string name = written(a->name);
                 for (std::size_t k = attributes_.size(); k > i; --k)

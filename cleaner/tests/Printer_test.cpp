@@ -47,6 +47,13 @@ const BodyCase kPrinting[] = {
      "<form><input type=\"checkbox\" checked></form>"},
     {"XML output writes the name as the value", "<form><input type=checkbox checked></form>", "output-xml: yes\n",
      "<form><input type=\"checkbox\" checked=\"checked\" /></form>"},
+    {"XHTML keeps the first of a repeated name on a long tag, server blocks among the names",
+     "<p id=i title=t lang=en dir=ltr <% x %> style=s align=left onclick=c ondblclick=c onmousedown=c onmouseup=c "
+     "onmouseover=c onmousemove=c onmouseout=c onkeypress=c class=a onkeydown=c <% y %> onkeyup=c class=b>x</p>",
+     "output-xhtml: yes\nwrap: 0\n",
+     "<p id=\"i\" title=\"t\" lang=\"en\" dir=\"ltr\" <% x %> style=\"s\" align=\"left\" onclick=\"c\" "
+     "ondblclick=\"c\" onmousedown=\"c\" onmouseup=\"c\" onmouseover=\"c\" onmousemove=\"c\" onmouseout=\"c\" "
+     "onkeypress=\"c\" class=\"a\" onkeydown=\"c\" <% y %> onkeyup=\"c\">x</p>"},
     {"a preserved < is written as it is", "<p>a &lt; b</p>", "", "<p>a &lt; b</p>"},
     {"ascii writes named entities", "<p>caf\xC3\xA9</p>", "", "<p>caf&eacute;</p>"},
     {"ascii with numeric entities", "<p>caf\xC3\xA9</p>", "numeric-entities: yes\n", "<p>caf&#233;</p>"},
