@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "cleaner/engine/AttrDictionary.h"
+#include "cleaner/engine/AttributeListing.h"
 #include "cleaner/engine/CoreText.h"
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Messages.h"
 #include "cleaner/engine/TreeOps.h"
-#include "platform/com/RepeatedNames.h"
 
 namespace scrivane::cleaner {
 
@@ -21,41 +21,12 @@ bool repeatedLater(const NodeAttribute* a) {
     return false;
 }
 
-// The attributes of the node, in list order, and which of them have their name (in any case)
-// again later in the list: one walk of the list noting the names (RepeatedNames.h), so a tag with
-// many attributes costs no more per attribute than one with few and its list is walked once. The
-// places of the named entries are kept only once a server entry stands among them; before, the
-// k-th name is the k-th entry.
-struct ListedAttributes {
-    std::vector<NodeAttribute*> list;
-    std::vector<bool> repeatedLater;  // by place in list; empty when no name repeats
-    bool repeated(std::size_t i) const { return i < repeatedLater.size() && repeatedLater[i]; }
-};
-ListedAttributes listAttributes(DocNode* node) {
-    ListedAttributes listed;
-    std::vector<NodeAttribute*>& list = listed.list;
-    std::vector<std::size_t> named;  // the places in list of the named entries, once they differ
-    bool inPlace = true;             // no server entry so far: the k-th name stands at place k
-    platform::com::RepeatedNames names;
-    for (NodeAttribute* a = node->attributes; a; a = a->next) {
-        if (a->isServerEntry()) {
-            if (inPlace) {
-                inPlace = false;
-                for (std::size_t k = 0; k < names.size(); ++k) named.push_back(k);
-            }
-        } else {
-            if (!inPlace) named.push_back(list.size());
-            names.add(a->name);
-        }
-        list.push_back(a);
-    }
-    auto placeOf = [&](std::size_t k) { return inPlace ? k : named[k]; };
-    names.forEachBeforeTheLast([&](std::size_t k) -> std::string_view { return list[placeOf(k)]->name; },
-                               [&](std::size_t k) {
-                                   if (listed.repeatedLater.empty()) listed.repeatedLater.assign(list.size(), false);
-                                   listed.repeatedLater[placeOf(k)] = true;
-                               });
-    return listed;
+// The listing of the node's attributes (AttributeListing.h): the lexer's, made as the tag was read,
+// while it is of this list; otherwise one made by walking the list into `walked`.
+const AttributeListing& listingOf(LexerState& lexer, const DocNode* node, AttributeListing& walked) {
+    if (lexer.tagAttributes.isOf(node)) return lexer.tagAttributes;
+    walked = AttributeListing::of(node);
+    return walked;
 }
 
 const AttrDef* validateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a, bool repeated);
@@ -86,16 +57,18 @@ void checkValign(LexerState& lexer, DocNode* node, NodeAttribute* a) {
 }
 
 void validateEach(LexerState& lexer, DocNode* node) {
-    const ListedAttributes listed = listAttributes(node);
-    for (std::size_t i = 0; i < listed.list.size(); ++i) validateAttribute(lexer, node, listed.list[i], listed.repeated(i));
+    AttributeListing walked;
+    const AttributeListing& listing = listingOf(lexer, node, walked);
+    for (std::size_t i = 0; i < listing.size(); ++i) validateAttribute(lexer, node, listing.at(i), listing.repeatedLater(i));
 }
 
 }  // namespace
 
 void CheckRepeatedAttributes(LexerState& lexer, DocNode* node) {
-    const ListedAttributes listed = listAttributes(node);
-    for (std::size_t i = 0; i < listed.list.size(); ++i)
-        if (listed.repeated(i)) ReportAttributeMessage(lexer, node, listed.list[i]->name, AttrMessage::AttributeRepeated);
+    AttributeListing walked;
+    const AttributeListing& listing = listingOf(lexer, node, walked);
+    for (std::size_t i = 0; i < listing.size(); ++i)
+        if (listing.repeatedLater(i)) ReportAttributeMessage(lexer, node, listing.at(i)->name, AttrMessage::AttributeRepeated);
 }
 
 const AttrDef* ValidateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a) {
