@@ -8,6 +8,72 @@
 
 namespace scrivane::cleaner {
 
+namespace {
+
+// The memory of the chunks that a thread's stores have given back, kept for its next store up to
+// a bound. A run of a long document takes room for hundreds of thousands of records; handed back
+// to the system at the run's end, all of it would come afresh in the next run, a page fault for
+// every 32 records. Kept, the next run finds it in place.
+class SpareRoom {
+public:
+    static constexpr std::size_t kBlockBytes = 64 * 1024;  // a chunk of 512 rooms of 128 bytes
+    static constexpr std::size_t kKeptBlocks = 256;        // 16 MiB a thread at most
+
+    SpareRoom() {
+        try {
+            blocks_.reserve(kKeptBlocks);
+        } catch (const std::bad_alloc&) {
+            // Nothing is kept then: every block goes back to the system.
+        }
+    }
+    ~SpareRoom() {
+        for (void* block : blocks_) release(block);
+        thread().room = nullptr;
+        thread().gone = true;
+    }
+
+    static void* take(std::size_t bytes) {
+        SpareRoom* spare = bytes == kBlockBytes ? of(true) : nullptr;
+        if (spare && !spare->blocks_.empty()) {
+            void* block = spare->blocks_.back();
+            spare->blocks_.pop_back();
+            return block;
+        }
+        return ::operator new(bytes, std::align_val_t{64});
+    }
+    static void giveBack(void* block, std::size_t bytes) noexcept {
+        SpareRoom* spare = bytes == kBlockBytes ? of(false) : nullptr;
+        // Room reserved beforehand: keeping a block never allocates.
+        if (spare && spare->blocks_.size() < spare->blocks_.capacity()) spare->blocks_.push_back(block);
+        else release(block);
+    }
+
+private:
+    static void release(void* block) noexcept { ::operator delete(block, std::align_val_t{64}); }
+    // The thread's spare room, once a store of the thread has taken a block; none once it has gone
+    // among the thread's last destructors (a store destroyed after it gives its blocks back).
+    struct OfThread {
+        SpareRoom* room = nullptr;
+        bool gone = false;
+    };
+    static OfThread& thread() noexcept {
+        thread_local OfThread of;
+        return of;
+    }
+    static SpareRoom* of(bool make) {
+        OfThread& t = thread();
+        if (!t.room && make && !t.gone) {
+            thread_local SpareRoom spare;
+            t.room = &spare;
+        }
+        return t.room;
+    }
+
+    std::vector<void*> blocks_;
+};
+
+}  // namespace
+
 NodeStore::~NodeStore() = default;
 
 template <typename T>
@@ -19,6 +85,7 @@ NodeStore::Pool<T>::~Pool() {
                 std::launder(reinterpret_cast<T*>(chunks_[c].rooms[w * 64 + i].bytes))->~T();
             }
         }
+        SpareRoom::giveBack(chunks_[c].rooms, sizeof(Room) * kChunk);
     }
 }
 
@@ -38,10 +105,11 @@ T* NodeStore::Pool<T>::make() {
     } else {
         if (used_ == kChunk) {
             if (chunks_.size() >= kNone / kChunk) throw std::bad_alloc();
+            if (chunks_.size() == chunks_.capacity()) chunks_.reserve(chunks_.capacity() * 2 + 8);
             // Rooms are left as they come: each record is made in full where it is put.
             Chunk chunk;
-            chunk.rooms = std::make_unique_for_overwrite<Room[]>(kChunk);
-            chunks_.push_back(std::move(chunk));
+            chunk.rooms = static_cast<Room*>(SpareRoom::take(sizeof(Room) * kChunk));
+            chunks_.push_back(chunk);
             used_ = 0;
         }
         slot = static_cast<std::uint32_t>((chunks_.size() - 1) * kChunk + used_++);

@@ -117,6 +117,7 @@ private:
     // Records of one type, in chunks of rooms. A record's storeSlot is its room's number; a
     // released room holds the number of the next free one, so giving back needs no list of its
     // own, and a bit for each room in use tells the pool which records to destroy when it goes.
+    // The chunks' memory is kept for the thread's next store, up to a bound (DocNode.cpp).
     template <typename T>
     class Pool {
     public:
@@ -138,7 +139,7 @@ private:
         static constexpr std::uint32_t kChunk = 512;
         static constexpr std::uint32_t kNone = UINT32_MAX;
         struct Chunk {
-            std::unique_ptr<Room[]> rooms;
+            Room* rooms = nullptr;  // kChunk of them, in a block of the thread's spare room
             std::uint64_t inUse[kChunk / 64] = {};
         };
         Room& room(std::uint32_t slot) { return chunks_[slot / kChunk].rooms[slot % kChunk]; }

@@ -1,6 +1,8 @@
 // TreeOps_test.cpp - linking nodes, the integrity check, the inline stack and parallel runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "TestSupport.h"
@@ -297,4 +299,44 @@ TEST(NodeStore, RecordsGivenBackAreMadeAgainAndTheOthersStayWhole) {
         // The rest goes with the store (a leak checker sees what does not).
         store.reset();
     }
+}
+
+// The room a store gives back is found by the thread's next store (a run of a long document then
+// finds its records' memory in place), a store may go in another thread than the one it was made
+// in, and the room of both comes back to the thread that ends them.
+TEST(NodeStore, RoomGivenBackIsUsedByTheThreadsNextStore) {
+    auto fill = [](NodeStore& store, std::vector<const void*>* rooms) {
+        for (int i = 0; i < 1500; ++i) {
+            NodeAttribute* a = store.newAttribute();
+            a->setName("a-name-longer-than-a-string-holds-" + std::to_string(i));
+            if (rooms) rooms->push_back(a);
+        }
+    };
+    std::vector<const void*> first, second;
+    {
+        NodeStore store;
+        fill(store, &first);
+    }
+    // Other allocations of the chunks' size between the two take what the system was given back.
+    std::vector<std::unique_ptr<char[]>> others;
+    for (int i = 0; i < 16; ++i) others.push_back(std::make_unique<char[]>(64 * 1024));
+    {
+        NodeStore store;
+        fill(store, &second);
+    }
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    std::vector<const void*> both;
+    std::set_intersection(first.begin(), first.end(), second.begin(), second.end(), std::back_inserter(both));
+    EXPECT_FALSE(both.empty());
+    auto made = std::make_unique<NodeStore>();
+    fill(*made, nullptr);
+    std::thread([&] {
+        made.reset();
+        NodeStore there;
+        fill(there, nullptr);
+    }).join();
+    NodeStore again;
+    fill(again, nullptr);
+    EXPECT_EQ(again.liveAttributes(), 1500u);
 }
