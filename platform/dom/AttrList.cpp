@@ -1,9 +1,6 @@
 // AttrList.cpp - the attributes of one element in one text and a record each.
 #include "platform/dom/AttrList.h"
 
-#include <limits>
-#include <stdexcept>
-
 namespace platform::dom {
 namespace {
 
@@ -12,19 +9,6 @@ bool within(std::string_view part, const std::string& text) {
 }
 
 }  // namespace
-
-AttrList::AttrList(std::initializer_list<AttrView> attributes) {
-    std::size_t bytes = 0;
-    for (const AttrView& a : attributes) bytes += a.name.size() + a.value.size();
-    reserve(attributes.size(), bytes);
-    for (const AttrView& a : attributes) push_back(a);
-}
-
-std::uint32_t AttrList::place(std::size_t at) {
-    if (at > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("the attributes of one element take more than 4 GiB");
-    return static_cast<std::uint32_t>(at);
-}
 
 void AttrList::reserve(std::size_t count, std::size_t textBytes) {
     entries_.reserve(count);
@@ -60,43 +44,42 @@ void AttrList::set(std::size_t i, AttrView attribute) {
         char* t = text_.data();
         attribute.name.copy(t + e.name, attribute.name.size());
         attribute.value.copy(t + e.name + attribute.name.size(), attribute.value.size());
-        const std::uint32_t end = e.name + static_cast<std::uint32_t>(attribute.name.size() + attribute.value.size());
+        const std::size_t end = e.name + attribute.name.size() + attribute.value.size();
         unused_ += e.end - end;
-        e.value = e.name + static_cast<std::uint32_t>(attribute.name.size());
+        e.value = e.name + attribute.name.size();
         e.end = end;
         e.quoting = attribute.quoting;
     } else {
         const Entry was = e;
-        const std::uint32_t at = place(text_.size());
+        const std::size_t at = text_.size();
         text_.append(attribute.name);
-        const std::uint32_t value = place(text_.size());
+        const std::size_t value = text_.size();
         text_.append(attribute.value);
-        entries_[i] = Entry{at, value, place(text_.size()), attribute.quoting};
+        entries_[i] = Entry{at, value, text_.size(), attribute.quoting};
         dropped(was);
     }
     tidy();
 }
 
 void AttrList::setValue(std::size_t i, std::string_view value, AttrQuoting quoting) {
-    const Entry& e = entries_[i];
     if (within(value, text_)) {
         const std::string copy(value);
         setValue(i, copy, quoting);
         return;
     }
-    // The name is copied only when the value does not fit where it stands.
-    if (value.size() <= e.end - e.value) {
-        Entry& f = entries_[i];
-        value.copy(text_.data() + f.value, value.size());
-        const std::uint32_t end = f.value + static_cast<std::uint32_t>(value.size());
-        unused_ += f.end - end;
-        f.end = end;
-        f.quoting = quoting;
-        tidy();
+    Entry& e = entries_[i];
+    if (value.size() > e.end - e.value) {
+        // The name goes with it to the end of the text, where the value has room.
+        const std::string name(text_, e.name, e.value - e.name);
+        set(i, AttrView(name, value, quoting));
         return;
     }
-    const std::string name(text_, e.name, e.value - e.name);
-    set(i, AttrView(name, value, quoting));
+    value.copy(text_.data() + e.value, value.size());
+    const std::size_t end = e.value + value.size();
+    unused_ += e.end - end;
+    e.end = end;
+    e.quoting = quoting;
+    tidy();
 }
 
 void AttrList::erase(std::size_t i) {
@@ -147,7 +130,7 @@ void AttrList::compact() {
     std::string text;
     text.reserve(text_.size() - unused_);
     for (Entry& e : entries_) {
-        const std::uint32_t at = static_cast<std::uint32_t>(text.size());
+        const std::size_t at = text.size();
         text.append(text_, e.name, e.end - e.name);
         e.value = at + (e.value - e.name);
         e.end = at + (e.end - e.name);

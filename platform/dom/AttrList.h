@@ -1,14 +1,12 @@
 // AttrList.h - the attributes of one element, in their order, in two buffers of the list's own.
 //
-// The names and values stand one after the other in one text, and each attribute has a record of
-// 16 bytes: where its name and value stand and how the value was quoted. A long list is so read,
+// The names and values stand one after the other in one text, and each attribute has a small
+// record: where its name and value stand and how the value was quoted. A long list is so read,
 // written and freed as two blocks of memory, not as two strings an attribute. Reading the list
 // gives AttrView: the name, value and quoting as views into the list, valid until it changes.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -31,9 +29,9 @@ struct AttrView {
 
 class AttrList {
     struct Entry {
-        std::uint32_t name;   // the name is text_[name, value)
-        std::uint32_t value;  // the value is text_[value, end)
-        std::uint32_t end;
+        std::size_t name;   // the name is text_[name, value)
+        std::size_t value;  // the value is text_[value, end)
+        std::size_t end;
         AttrQuoting quoting;
     };
 
@@ -66,9 +64,6 @@ public:
         const Entry* entry_ = nullptr;
     };
 
-    AttrList() = default;
-    AttrList(std::initializer_list<AttrView> attributes);
-
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
     // The bytes of all names and values (with those of values replaced, until they are dropped).
@@ -86,11 +81,11 @@ public:
     // a value decoded from markup is written once, in its place.
     template <typename WriteValue>
     void add(std::string_view name, AttrQuoting quoting, WriteValue&& writeValue) {
-        const std::uint32_t at = place(text_.size());
+        const std::size_t at = text_.size();
         text_.append(name);
-        const std::uint32_t value = place(text_.size());
+        const std::size_t value = text_.size();
         writeValue(text_);
-        entries_.push_back(Entry{at, value, place(text_.size()), quoting});
+        entries_.push_back(Entry{at, value, text_.size(), quoting});
     }
     void pop_back();
     // The attribute at `i` becomes `attribute` (name, value and quoting).
@@ -109,8 +104,6 @@ private:
         const char* t = text_.data();
         return {std::string_view(t + e.name, e.value - e.name), std::string_view(t + e.value, e.end - e.value), e.quoting};
     }
-    // A place in the text as a record holds it; a text past what a record can hold is refused.
-    static std::uint32_t place(std::size_t at);
     // The text holds the bytes of replaced or removed attributes until they outweigh the rest.
     void dropped(const Entry& e);
     void tidy();
