@@ -53,6 +53,7 @@ public:
     bool implied() const { return implied_; }
     void setImplied(bool value) { implied_ = value; }
 
+    // In their order; what they give (AttrView) holds until the element's attributes change.
     const AttrList& attributes() const { return attrs_; }
     std::optional<std::string> getAttribute(std::string_view name) const;
     // Empty when missing.
