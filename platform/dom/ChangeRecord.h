@@ -25,7 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dom/Attr.h"
+#include "platform/dom/AttrList.h"
 #include "platform/dom/Node.h"
 
 namespace platform::dom {
@@ -43,7 +43,7 @@ public:
         std::size_t index = 0;           // Insert, Remove
         std::size_t offset = 0;          // Text
         std::string removed, inserted;   // Text
-        std::vector<Attr> attributes;    // Attributes
+        AttrList attributes;             // Attributes
     };
     using Operations = std::vector<Operation>;
 

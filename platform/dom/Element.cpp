@@ -46,50 +46,49 @@ namespace {
 constexpr std::size_t kIndexFrom = 16;
 }  // namespace
 
-const Attr* Element::findAttr(std::string_view name) const {
+std::size_t Element::findAttr(std::string_view name) const {
     if (attrs_.size() < kIndexFrom) {
-        for (const auto& a : attrs_)
-            if (info::sameName(a.name, name)) return &a;
-        return nullptr;
+        for (std::size_t i = 0; i < attrs_.size(); ++i)
+            if (info::sameName(attrs_[i].name, name)) return i;
+        return npos;
     }
     auto nameAt = [this](std::size_t i) -> std::string_view { return attrs_[i].name; };
     if (attrIndex_.empty()) attrIndex_.insertAll(attrs_.size(), nameAt, [](std::size_t) {});  // the first wins
     const std::size_t at = attrIndex_.find(name, nameAt);
-    return at == platform::com::NameIndex::npos ? nullptr : &attrs_[at];
+    return at == platform::com::NameIndex::npos ? npos : at;
 }
 
-Attr* Element::findAttr(std::string_view name) {
-    return const_cast<Attr*>(static_cast<const Element*>(this)->findAttr(name));
-}
-
-void Element::addAttr(Attr attr) {
+void Element::addAttr(AttrView attr) {
     if (!attrIndex_.empty())
         attrIndex_.insert(attr.name, attrs_.size(), [this](std::size_t i) -> std::string_view { return attrs_[i].name; });
-    attrs_.push_back(std::move(attr));
+    attrs_.push_back(attr);
 }
 
 std::optional<std::string> Element::getAttribute(std::string_view name) const {
-    if (const Attr* a = findAttr(name)) return a->value;
-    return std::nullopt;
+    const std::size_t at = findAttr(name);
+    if (at == npos) return std::nullopt;
+    return std::string(attrs_[at].value);
 }
 
 void Element::setAttribute(std::string_view name, std::string_view value) {
     if (name.empty()) refuse();
     notifyChanging(*this);
-    if (Attr* a = findAttr(name)) {
-        a->value = std::string(value);
-        if (a->quoting == AttrQuoting::Bare) a->quoting = AttrQuoting::Set;
+    const std::size_t at = findAttr(name);
+    if (at != npos) {
+        const AttrQuoting quoting = attrs_[at].quoting;
+        attrs_.setValue(at, value, quoting == AttrQuoting::Bare ? AttrQuoting::Set : quoting);
     } else {
-        addAttr(Attr{std::string(name), std::string(value), AttrQuoting::Set});
+        addAttr(AttrView(name, value, AttrQuoting::Set));
     }
     notify(*this);
 }
 
-void Element::setAttribute(Attr attr) {
+void Element::setAttribute(AttrView attr) {
     if (attr.name.empty()) return;
     notifyChanging(*this);
-    if (Attr* a = findAttr(attr.name)) *a = std::move(attr);
-    else addAttr(std::move(attr));
+    const std::size_t at = findAttr(attr.name);
+    if (at != npos) attrs_.set(at, attr);
+    else addAttr(attr);
     notify(*this);
 }
 
@@ -99,26 +98,24 @@ void Element::setBooleanAttribute(std::string_view name, bool present) {
         return;
     }
     notifyChanging(*this);
-    if (Attr* a = findAttr(name)) {
-        a->value.clear();
-        a->quoting = AttrQuoting::Bare;
-    } else {
-        addAttr(Attr{std::string(name), {}, AttrQuoting::Bare});
-    }
+    const std::size_t at = findAttr(name);
+    if (at != npos) attrs_.setValue(at, {}, AttrQuoting::Bare);
+    else addAttr(AttrView(name, {}, AttrQuoting::Bare));
     notify(*this);
 }
 
 bool Element::removeAttribute(std::string_view name) {
-    auto it = std::find_if(attrs_.begin(), attrs_.end(), [&](const Attr& a) { return info::sameName(a.name, name); });
-    if (it == attrs_.end()) return false;
+    std::size_t at = 0;
+    while (at < attrs_.size() && !info::sameName(attrs_[at].name, name)) ++at;
+    if (at == attrs_.size()) return false;
     notifyChanging(*this);
-    attrs_.erase(it);
+    attrs_.erase(at);
     attrIndex_.clear();
     notify(*this);
     return true;
 }
 
-void Element::setAttributes(std::vector<Attr> attributes) {
+void Element::setAttributes(AttrList attributes) {
     notifyChanging(*this);
     attrs_ = std::move(attributes);
     attrIndex_.clear();

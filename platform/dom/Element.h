@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/com/NameIndex.h"
-#include "platform/dom/Attr.h"
+#include "platform/dom/AttrList.h"
 #include "platform/dom/Node.h"
 #include "platform/dom/StyleDeclaration.h"
 
@@ -53,19 +53,20 @@ public:
     bool implied() const { return implied_; }
     void setImplied(bool value) { implied_ = value; }
 
-    const std::vector<Attr>& attributes() const { return attrs_; }
+    // In their order; what they give (AttrView) holds until the element's attributes change.
+    const AttrList& attributes() const { return attrs_; }
     std::optional<std::string> getAttribute(std::string_view name) const;
     // Empty when missing.
     std::string attribute(std::string_view name) const { return getAttribute(name).value_or(std::string()); }
-    bool hasAttribute(std::string_view name) const { return findAttr(name) != nullptr; }
+    bool hasAttribute(std::string_view name) const { return findAttr(name) != npos; }
     // An existing attribute keeps its place and name and gets the value; a new one goes last.
     void setAttribute(std::string_view name, std::string_view value);
-    void setAttribute(Attr attr);
+    void setAttribute(AttrView attr);
     // A Boolean attribute: present without a value (true) or removed (false).
     void setBooleanAttribute(std::string_view name, bool present);
     bool removeAttribute(std::string_view name);
     // All attributes at once, in this order (an undo puts back what they were).
-    void setAttributes(std::vector<Attr> attributes);
+    void setAttributes(AttrList attributes);
 
     std::string id() const { return attribute("id"); }
     std::string className() const { return attribute("class"); }
@@ -97,9 +98,10 @@ protected:
     NodePtr cloneSelf() const override;
 
 private:
-    Attr* findAttr(std::string_view name);
-    const Attr* findAttr(std::string_view name) const;
-    void addAttr(Attr attr);
+    // The place of the attribute in attrs_, or npos.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t findAttr(std::string_view name) const;
+    void addAttr(AttrView attr);
     void insertNodes(std::string_view where, std::vector<NodePtr> nodes);
 
     std::string name_;
@@ -109,7 +111,7 @@ private:
     bool selfClosing_ = false;
     bool beyondNesting_ = false;
     bool implied_ = false;
-    std::vector<Attr> attrs_;
+    AttrList attrs_;
     // The places in attrs_ by name, made once an element has many attributes, so that a lookup
     // does not walk them all; emptied when a removal moves the places.
     mutable platform::com::NameIndex attrIndex_;

@@ -32,7 +32,7 @@ using Names = std::unordered_set<std::string_view>;
 
 struct Tag {
     std::string name;
-    std::vector<Attr> attrs;
+    AttrList attrs;
     bool selfClosing = false;
 
     // Of two attributes with one name (in any case) the first stays, as in browsers. While a tag
@@ -59,23 +59,13 @@ struct Tag {
         std::vector<std::size_t> repeats;  // in their order
         names.forEachAfterTheFirst([this](std::size_t i) -> std::string_view { return attrs[i].name; },
                                    [&](std::size_t i) { repeats.push_back(i); });
-        if (repeats.empty()) return;
-        std::size_t kept = 0;
-        for (std::size_t r = 0, i = 0; i < attrs.size(); ++i) {
-            if (r < repeats.size() && repeats[r] == i) {
-                ++r;
-                continue;
-            }
-            if (kept != i) attrs[kept] = std::move(attrs[i]);
-            ++kept;
-        }
-        attrs.resize(kept);
+        if (!repeats.empty()) attrs.erase(repeats);
     }
     // Room for this many attributes in the list and their hashes, asked once.
-    void expect(std::size_t count) {
+    void expect(std::size_t count, std::size_t textBytes) {
         if (expected) return;
         expected = true;
-        attrs.reserve(count);
+        attrs.reserve(count, textBytes);
         names.expect(count);
     }
     platform::com::RepeatedNames names;  // the names in attrs, once there are more than kIndexFrom
@@ -213,7 +203,7 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
         const std::size_t gt = text.find('>', i);
         if (gt == std::string_view::npos) return;
         const std::size_t each = std::max<std::size_t>((i - attrsStart) / Tag::kIndexFrom, 8);
-        tag.expect(tag.attrs.size() + (gt - i) / each + 1);
+        tag.expect(tag.attrs.size() + (gt - i) / each + 1, tag.attrs.textSize() + (gt - i));
     };
     auto skipServerBlock = [&](std::size_t at) -> std::size_t {  // at: "<%"; returns after "%>"
         std::size_t e = text.find("%>", at + 2);
@@ -232,13 +222,10 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
             ++i;
             continue;
         }
-        // Read in its place in the list (a long list is not copied for each attribute).
-        Attr& attr = tag.attrs.emplace_back();
         if (c == '<' && i + 1 < n && text[i + 1] == '%') {
             std::size_t e = skipServerBlock(i);
             if (e > n || text.compare(e - 2, 2, "%>") != 0) return 0;
-            attr.name.assign(text.substr(i, e - i));
-            attr.quoting = AttrQuoting::Bare;
+            tag.attrs.add(text.substr(i, e - i), AttrQuoting::Bare, [](std::string&) {});
             i = e;
             tag.keepIfFirstOfItsName();
             guessTheRest();
@@ -250,14 +237,15 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
                !(i > s && text[i] == '<' && i + 1 < n && text[i + 1] == '%'))
             ++i;
         if (i == s) ++i;  // a lone "=": skip it
-        attr.name.assign(text.substr(s, i - s));
+        const std::string_view name = text.substr(s, i - s);
+        AttrQuoting quoting = AttrQuoting::Bare;
+        std::string_view raw;
         std::size_t j = i;
         while (j < n && isSpace(text[j])) ++j;
         if (j < n && text[j] == '=') {
             j++;
             while (j < n && isSpace(text[j])) ++j;
             if (j >= n) return 0;
-            std::string_view raw;
             if (text[j] == '"' || text[j] == '\'') {
                 char q = text[j++];
                 std::size_t v = j;
@@ -268,7 +256,7 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
                 if (j >= n) return 0;
                 raw = text.substr(v, j - v);
                 ++j;
-                attr.quoting = AttrQuoting::Quoted;
+                quoting = AttrQuoting::Quoted;
             } else {
                 std::size_t v = j;
                 while (j < n && !isSpace(text[j]) && text[j] != '>') {
@@ -280,17 +268,13 @@ std::size_t Builder::parseTag(std::string_view text, std::size_t pos, Tag& tag) 
                     --j;
                 }
                 raw = text.substr(v, j - v);
-                attr.quoting = AttrQuoting::Unquoted;
+                quoting = AttrQuoting::Unquoted;
             }
-            entities::decodeInto(attr.value, raw, true);
             i = j;
-        } else {
-            attr.quoting = AttrQuoting::Bare;
         }
-        if (attr.name.empty() || attr.name == "=") {
-            tag.attrs.pop_back();
-            continue;
-        }
+        if (name.empty() || name == "=") continue;
+        // Written in its place in the list's text: a value is decoded once, where it stays.
+        tag.attrs.add(name, quoting, [&](std::string& out) { entities::decodeInto(out, raw, true); });
         tag.keepIfFirstOfItsName();
         guessTheRest();
     }
@@ -356,8 +340,8 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
     bool known = info::isKnown(name);
     if (whole_) {
         auto mergeInto = [&](Element* e) {
-            for (auto& a : tag.attrs)
-                if (!e->hasAttribute(a.name)) e->setAttribute(std::move(a));
+            for (const AttrView a : tag.attrs)
+                if (!e->hasAttribute(a.name)) e->setAttribute(a);
         };
         if (name == "html") {
             ensureHtml();
@@ -372,7 +356,7 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
             ensureHtml();
             if (!head_ && phase_ != Phase::InBody) {
                 auto head = doc_.createElement(tag.name);
-                for (auto& a : tag.attrs) head->setAttribute(std::move(a));
+                head->setAttributes(std::move(tag.attrs));
                 html_->appendChild(head);
                 head_ = head.get();
                 stack_.assign({html_, head_});
@@ -388,7 +372,7 @@ void Builder::startTag(Tag tag, std::string_view text, std::size_t& pos) {
                     head_ = head.get();
                 }
                 auto body = doc_.createElement(tag.name);
-                for (auto& a : tag.attrs) body->setAttribute(std::move(a));
+                body->setAttributes(std::move(tag.attrs));
                 html_->appendChild(body);
                 body_ = body.get();
                 stack_.assign({html_, body_});

@@ -34,7 +34,7 @@ void appendEscaped(std::string& out, std::string_view text, char quote) {
     }
 }
 
-void writeAttr(std::string& out, const Attr& a) {
+void writeAttr(std::string& out, const AttrView& a) {
     out.push_back(' ');
     out += a.name;
     if (a.quoting == AttrQuoting::Bare) return;
@@ -44,7 +44,7 @@ void writeAttr(std::string& out, const Attr& a) {
         out += a.value;
         return;
     }
-    char q = (a.value.find('"') != std::string::npos && a.value.find('\'') == std::string::npos) ? '\'' : '"';
+    char q = (a.value.find('"') != std::string_view::npos && a.value.find('\'') == std::string_view::npos) ? '\'' : '"';
     out.push_back(q);
     appendEscaped(out, a.value, q);
     out.push_back(q);
@@ -63,17 +63,11 @@ void appendStartTag(std::string& out, const Element& e) {
     out.push_back('<');
     appendTagName(out, e);
     const auto& attrs = e.attributes();
-    // A long list gets room for its text at once, guessed from a few attributes spread over it,
-    // so that the text is not moved (read and written whole) each time it outgrows its room.
-    constexpr std::size_t kRoomFrom = 64, kSamples = 16;
-    if (attrs.size() >= kRoomFrom) {
-        std::size_t sampled = 0;
-        for (std::size_t k = 0; k < kSamples; ++k) {
-            const Attr& a = attrs[k * (attrs.size() - 1) / (kSamples - 1)];
-            sampled += a.name.size() + a.value.size() + 4;
-        }
-        out.reserve(out.size() + attrs.size() * sampled / kSamples * 5 / 4 + 16);
-    }
+    // A long list gets room for its text at once (its names and values, and a blank, "=" and two
+    // quotes each), so that the text is not moved, read and written whole, each time it outgrows
+    // its room.
+    constexpr std::size_t kRoomFrom = 64;
+    if (attrs.size() >= kRoomFrom) out.reserve(out.size() + attrs.textSize() + attrs.size() * 4 + 16);
     for (const auto& a : attrs) writeAttr(out, a);
     // A Boolean attribute whose name ends in "/" keeps a blank before ">", which would else read
     // as the empty-element mark "/>".

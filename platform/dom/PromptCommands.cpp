@@ -168,8 +168,8 @@ bool runProperties(Document& d, EditingPrompts& prompts) {
         auto nameAt = [&](std::size_t i) -> std::string_view { return request.attributes[i].first; };
         com::ExactNameIndex named;
         for (std::size_t i = 0; i < request.attributes.size(); ++i) named.insert(request.attributes[i].first, i, nameAt);
-        std::vector<Attr> kept;
-        for (const auto& a : object->attributes())
+        AttrList kept;
+        for (const AttrView a : object->attributes())
             if (named.find(a.name, nameAt) != com::ExactNameIndex::npos) kept.push_back(a);
         if (kept.size() != object->attributes().size()) object->setAttributes(std::move(kept));
         for (const auto& [name, value] : request.attributes)

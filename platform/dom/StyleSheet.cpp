@@ -52,10 +52,10 @@ void StyleSheet::setDisabled(bool disabled) {
     }
     // Rebuilt with "disabled" first: the order the old browser wrote. All at once, since taking
     // the attributes off one by one costs each time as much as the whole list.
-    std::vector<Attr> attrs;
-    attrs.reserve(owner_->attributes().size() + 1);
-    attrs.push_back(Attr{"disabled", {}, AttrQuoting::Bare});
-    for (const auto& a : owner_->attributes()) attrs.push_back(a);
+    AttrList attrs;
+    attrs.reserve(owner_->attributes().size() + 1, owner_->attributes().textSize() + 8);
+    attrs.push_back(AttrView("disabled", {}, AttrQuoting::Bare));
+    for (const AttrView a : owner_->attributes()) attrs.push_back(a);
     owner_->setAttributes(std::move(attrs));
 }
 

@@ -76,8 +76,8 @@ inline bool sameDescendants(const Node& a, const Node& b) {
                 e.beyondNesting() != f.beyondNesting() || e.attributes().size() != f.attributes().size())
                 return false;
             for (std::size_t i = 0; i < e.attributes().size(); ++i) {
-                const Attr& p = e.attributes()[i];
-                const Attr& q = f.attributes()[i];
+                const AttrView p = e.attributes()[i];
+                const AttrView q = f.attributes()[i];
                 if (p.name != q.name || p.value != q.value || p.quoting != q.quoting) return false;
             }
         } else if (x->nodeType() != NodeType::Document && x->nodeType() != NodeType::DocumentFragment &&

@@ -201,9 +201,10 @@ std::string shape(const Node& parent) {
             auto& e = static_cast<const Element&>(*c);
             out += "<" + e.localName();
             for (const auto& a : e.attributes()) {
-                std::string name = a.name;
+                std::string name(a.name);
                 for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                out += " " + name + "=" + a.value;
+                out += " " + name + "=";
+                out += a.value;
             }
             out += ">" + shape(e) + "</>";
         } else if (c->nodeType() == NodeType::ProcessingInstruction &&
