@@ -78,6 +78,7 @@ NodeStore::~NodeStore() = default;
 
 template <typename T>
 NodeStore::Pool<T>::~Pool() {
+    static_assert(sizeof(Room) * kChunk == SpareRoom::kBlockBytes, "a chunk is one block of the spare room");
     for (std::size_t c = 0; c < chunks_.size(); ++c) {
         for (std::uint32_t w = 0; w < kChunk / 64; ++w) {
             for (std::uint64_t bits = chunks_[c].inUse[w]; bits; bits &= bits - 1) {
