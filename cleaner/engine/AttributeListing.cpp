@@ -12,31 +12,23 @@ void AttributeListing::start(const DocNode* node) {
     finished_ = false;
     reading_.clear();
     names_.clear();
-    named_.clear();
-    inPlace_ = true;
     repeated_.clear();
 }
 
 void AttributeListing::add(NodeAttribute* attribute) {
-    if (attribute->isServerEntry()) {
-        if (inPlace_) {
-            inPlace_ = false;
-            for (std::size_t k = 0; k < names_.size(); ++k) named_.push_back(k);
-        }
-    } else {
-        if (!inPlace_) named_.push_back(reading_.size());
-        names_.add(attribute->name);
-    }
+    if (attribute->isServerEntry()) names_.skip();
+    else names_.add(reading_.size(), attribute->name);
     reading_.push_back(attribute);
 }
 
 void AttributeListing::finish() {
     // A name added after the same name came earlier in the source, so it stands later in the list.
-    names_.forEachAfterTheFirst([&](std::size_t k) -> std::string_view { return reading_[placeOf(k)]->name; },
-                                [&](std::size_t k) {
-                                    if (repeated_.empty()) repeated_.assign(reading_.size(), false);
-                                    repeated_[placeOf(k)] = true;
-                                });
+    names_.names().forEachAfterTheFirst(
+        [&](std::size_t k) -> std::string_view { return reading_[names_.placeOf(k)]->name; },
+        [&](std::size_t k) {
+            if (repeated_.empty()) repeated_.assign(reading_.size(), false);
+            repeated_[names_.placeOf(k)] = true;
+        });
     finished_ = true;
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "cleaner/engine/PlacedNames.h"
 #include "platform/com/RepeatedNames.h"
 
 namespace scrivane::cleaner {
@@ -44,15 +45,11 @@ public:
     }
 
 private:
-    std::size_t placeOf(std::size_t k) const { return inPlace_ ? k : named_[k]; }
-
     const DocNode* node_ = nullptr;
     bool finished_ = false;
-    std::vector<NodeAttribute*> reading_;  // in the order added: the list's tail first
-    platform::com::RepeatedNames names_;   // of the named entries, in the order added
-    std::vector<std::size_t> named_;       // their places in reading_, once a server entry stood among them
-    bool inPlace_ = true;                  // no server entry so far: the k-th name is at place k
-    std::vector<bool> repeated_;           // by place in reading_; empty when no name repeats
+    std::vector<NodeAttribute*> reading_;                    // in the order added: the list's tail first
+    PlacedNames<platform::com::RepeatedNames> names_;        // of the named entries, places in reading_
+    std::vector<bool> repeated_;                             // by place in reading_; empty when no name repeats
 };
 
 }  // namespace scrivane::cleaner

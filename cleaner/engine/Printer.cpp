@@ -11,6 +11,7 @@
 #include "cleaner/engine/Entities.h"
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Parser.h"
+#include "cleaner/engine/PlacedNames.h"
 #include "cleaner/engine/Slides.h"
 #include "cleaner/engine/TreeOps.h"
 #include "cleaner/engine/XmlSafety.h"
@@ -435,23 +436,13 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     auto written = [](const std::string& n) { return n.find(':') == std::string::npos ? n : XmlQualifiedName(n); };
     auto checked = [&](const NodeAttribute* a) { return xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode; };
     constexpr std::size_t kSetFrom = 16;
-    platform::com::ExactRepeatedNames names;  // the checked names in list order, past kSetFrom
-    std::vector<std::size_t> places;          // their places past base, once an entry is not checked
-    bool inPlace = true;                      // every entry so far checked: the k-th name is at place k
+    PlacedNames<platform::com::ExactRepeatedNames> names;  // the checked names in list order, past kSetFrom
     auto note = [&](std::size_t place) {
         const NodeAttribute* a = attributes_[base + place];
-        if (!checked(a)) {
-            if (inPlace) {
-                inPlace = false;
-                for (std::size_t k = 0; k < names.size(); ++k) places.push_back(k);
-            }
-            return;
-        }
-        if (!inPlace) places.push_back(place);
-        if (a->name.find(':') == std::string::npos) names.add(a->name);
-        else names.add(XmlQualifiedName(a->name));
+        if (!checked(a)) names.skip();
+        else if (a->name.find(':') == std::string::npos) names.add(place, a->name);
+        else names.add(place, XmlQualifiedName(a->name));
     };
-    auto placeOf = [&](std::size_t k) { return inPlace ? k : places[k]; };
     for (const NodeAttribute* a = node->attributes; a; a = a->next) {
         attributes_.push_back(a);
         const std::size_t count = attributes_.size() - base;
@@ -464,11 +455,12 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     std::vector<char> repeatedAt;  // by place past base
     if (useSet && xmlOut_) {
         // A name that stands later in the list stood earlier in the source.
-        names.forEachBeforeTheLast([&](std::size_t k) { return written(attributes_[base + placeOf(k)]->name); },
-                                   [&](std::size_t k) {
-                                       if (repeatedAt.empty()) repeatedAt.assign(attributes_.size() - base, 0);
-                                       repeatedAt[placeOf(k)] = 1;
-                                   });
+        names.names().forEachBeforeTheLast(
+            [&](std::size_t k) { return written(attributes_[base + names.placeOf(k)]->name); },
+            [&](std::size_t k) {
+                if (repeatedAt.empty()) repeatedAt.assign(attributes_.size() - base, 0);
+                repeatedAt[names.placeOf(k)] = 1;
+            });
     }
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];
