@@ -315,9 +315,13 @@ CustomTagPtr CCustomTagsColl::ItemByTagName(const std::string& localName) const 
     return nullptr;
 }
 
-CustomTagPtr CCustomTagsColl::SureTag(const std::string& name) {
+CustomTagPtr CCustomTagsColl::SureTag(const std::string& name, bool* detached) {
+    if (detached) *detached = false;
     try {
-        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_)) return HiddenTag(name);
+        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_)) {
+            if (detached) *detached = true;
+            return HiddenTag(name);
+        }
         if (const CustomTagPtr* kind = kinds_.find(name)) return *kind;
         return AddDefaultTag(name, "");
     } catch (...) {
@@ -325,12 +329,15 @@ CustomTagPtr CCustomTagsColl::SureTag(const std::string& name) {
     }
 }
 
-CustomTagPtr CCustomTagsColl::StandardTag(const std::string& name) {
+CustomTagPtr CCustomTagsColl::StandardTag(const std::string& name, bool* detached) {
+    if (detached) *detached = false;
     try {
         const CustomTagPtr* kind = kinds_.find(name);
         if (!kind) return AddStandardTag(name);
-        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_) && (*kind)->TagType() != -1)
+        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_) && (*kind)->TagType() != -1) {
+            if (detached) *detached = true;
             return HiddenTag(name);
+        }
         return *kind;
     } catch (...) {
         return nullptr;
@@ -425,10 +432,15 @@ CustomTagPtr CCustomTagsColl::AddStandardTag(const std::string& name) {
 }
 
 CustomTagPtr CCustomTagsColl::NewOccurrence(const std::string& name, bool standard) {
-    CustomTagPtr kind = standard ? StandardTag(name) : SureTag(name);
+    bool detached = false;
+    CustomTagPtr kind = standard ? StandardTag(name, &detached) : SureTag(name, &detached);
     if (!kind) return nullptr;
-    auto occurrence = std::make_shared<CCustomTag>();
-    occurrence->CopyTag(*kind);
+    // A detached kind is made for this occurrence alone: a copy of it would be the same tag.
+    CustomTagPtr occurrence = kind;
+    if (!detached) {
+        occurrence = std::make_shared<CCustomTag>();
+        occurrence->CopyTag(*kind);
+    }
     occurrence->ElementId(NewElementId());
     return occurrence;
 }

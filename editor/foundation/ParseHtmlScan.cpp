@@ -313,9 +313,11 @@ Chars AttributeValueAt(long tagPosition, CharsView t, long namePosition, long na
     long s = 0, l = 0;
     bool q = false;
     if (!AttributeValueAfterName(tagPosition, t, namePosition, nameLength, s, l, q)) return Chars();
-    Chars v = text::mid(t, s, l);
-    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : Chars();
-    return v;
+    // The value is copied once, without its quotes.
+    if (s < 1 || static_cast<std::size_t>(s) > t.size()) return Chars();
+    CharsView v = t.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(std::max(l, 0L)));
+    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : CharsView();
+    return Chars(v);
 }
 
 void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) {
@@ -325,7 +327,8 @@ void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) 
     long end = 0;
     quoted = false;
     if (isQuote(c)) {
-        long close = text::find(t, Chars(1, c), start + 1);
+        const std::size_t at = t.find(c, static_cast<std::size_t>(start));
+        const long close = at == CharsView::npos ? 0 : static_cast<long>(at) + 1;
         if (close) {
             quoted = true;
             end = close;
