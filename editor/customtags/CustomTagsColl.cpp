@@ -155,7 +155,28 @@ long Markup::matchIn(const Places& places, long position) const {
 
 long Markup::matchingEnd(long position, CharsView name) const {
     if (position < 1 || name.empty()) return 0;
-    return matchIn(placesOf(name), position);
+    // A short text (a placeholder read back on its own) is asked once or twice: its tags are
+    // counted where they stand instead of being listed and kept by name.
+    if (c.size() > kShortText) return matchIn(placesOf(name), position);
+    const Chars key = text::lower(name);
+    if (places_.count(key)) return matchIn(placesOf(name), position);
+    const bool script = key == U"script";
+    const long after = std::max(position, tagEnd(position));
+    const auto& at = openers();
+    long depth = 1;
+    for (auto it = std::upper_bound(at.begin(), at.end(), after); it != at.end(); ++it) {
+        const long p = *it;
+        // As placesOf lists them; where one place is both, the end counts first, as matchIn
+        // meets it first.
+        const char32_t next = this->at(p + 1);
+        if (next != U'/' && !text::sameChar(next, name[0], CompareMode::Text)) continue;
+        const bool start = htmlscan::IsTagAt(p, c, name);
+        const bool end = next == U'/' && sameAt(p + 2, name) && this->at(p + 2 + static_cast<long>(name.size())) == U'>';
+        if ((!start && !end) || (!script && inScript(p))) continue;
+        if (end && --depth == 0) return p;
+        if (start) ++depth;
+    }
+    return 0;
 }
 
 Chars Markup::slice(long from, long to) const {

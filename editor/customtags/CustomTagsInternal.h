@@ -40,6 +40,7 @@ struct Markup {
     // The places of a name's tags are found once per text, so that a pass over many elements
     // stays linear.
     long matchingEnd(long position, CharsView name) const;
+    static constexpr std::size_t kShortText = 1024;
     // The "</script>" that ends the script whose start tag is at `position`, as matchingEnd reads
     // scripts (in order, a browser's way: "<script/x>" starts one too); 0 when none starts there.
     long scriptEndAt(long position) const;

@@ -172,6 +172,8 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     if (tag.TagName() == customtags::kServerBlockName)
         return U"<SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>" +
                Chars(customtags::kServerBlockOpener);
+    // A standard element stands as written: nothing of a placeholder is made for it.
+    if (tag.TagType() == -1) return m.slice(tag.TagStart, tag.StartTagEnd + 1);
     tag.Attributes(ExtractAttributesAt(m, "", tag.TagStart, ""));
     const std::string encoded = EncodeElementAttributes(tag.Attributes());
     const Chars enc = markupValue(encoded);
@@ -190,8 +192,6 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     const Chars attrs = enc.empty() ? Chars() : U" ctagattrs='" + enc + U"'";
     static constexpr CharsView nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
     switch (tag.TagType()) {
-    case -1:
-        return m.slice(tag.TagStart, tag.StartTagEnd + 1);
     case 0:
         if (tag.TagShowName())
             return U"<span class='Safe Tag' contenteditable='false' style='" + style + U"' ctagnomen='" + name + U"'>" +
