@@ -159,6 +159,16 @@ inline bool isBodyTagAt(CharsView c, long at) {
            after == U'\t';
 }
 
+// Whether a name, lowered as LCase lowers it, is "script"; an ASCII name without the copy.
+inline bool isScriptName(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) return platform::vb::LCase(name) == "script";
+    if (name.size() != 6) return false;
+    for (std::size_t k = 0; k < 6; ++k)
+        if ((name[k] >= 'A' && name[k] <= 'Z' ? name[k] + 32 : name[k]) != "script"[k]) return false;
+    return true;
+}
+
 inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }
 inline std::string utf8(CharsView c) { return text::toUtf8(c); }
 inline Chars lowerChars(CharsView c) { return text::lower(c); }

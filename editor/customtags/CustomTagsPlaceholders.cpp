@@ -123,7 +123,7 @@ bool CCustomTagsColl::SafeTagName(const std::string& name) {
 }
 
 Chars CCustomTagsColl::ScriptContentPrefix(const CCustomTag& tag, const Markup& m) const {
-    if (platform::vb::LCase(tag.TagName()) != "script") return {};
+    if (!customtags::isScriptName(tag.TagName())) return {};
     long p = SkipSpacesAt(m, tag.StartTagEnd + 1, false);
     Chars prefix;
     if (p > 0 && m.at(p) == U'&') {
@@ -138,7 +138,7 @@ Chars CCustomTagsColl::ScriptContentPrefix(const CCustomTag& tag, const Markup& 
 }
 
 Chars CCustomTagsColl::ScriptContentSuffix(const CCustomTag& tag, const Markup& m) const {
-    if (platform::vb::LCase(tag.TagName()) != "script") return {};
+    if (!customtags::isScriptName(tag.TagName())) return {};
     const long p = SkipSpacesAt(m, tag.EndTagStart - 1, true);
     if (p >= 3 && m.slice(p - 2, p + 1) == U"-->") return {};
     return kLineBreak + U"//-->" + kLineBreak;

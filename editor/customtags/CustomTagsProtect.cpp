@@ -59,7 +59,7 @@ bool onlyWhite(const Chars& text) {
     return std::all_of(text.begin(), text.end(), white);
 }
 
-bool isScript(const CCustomTag& tag) { return platform::vb::LCase(tag.TagName()) == "script"; }
+bool isScript(const CCustomTag& tag) { return customtags::isScriptName(tag.TagName()); }
 
 // A comment's text in the editing view ends at its first "-->": the text of a protected script
 // or server block may hold one only as the comment's own end.
@@ -231,7 +231,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         // A start tag that restoring reads as a script's although its name token is another
         // ("<script/x>", as a browser reads it too): its text is no markup, so it stays as written
         // up to the script's end tag.
-        if (text::lower(token) != U"script") {
+        if (!text::lowerIs(token, U"script")) {
             if (const long close = m.scriptEndAt(i)) {
                 const long end = close + 9;
                 out += m.slice(i, end);

@@ -30,12 +30,15 @@ bool onlyWhiteBefore(const Markup& m, long from, long to) {
 }
 
 Chars token(const Markup& m, long p) { return p > 0 ? htmlscan::GetTagToken(p, m.c) : Chars(); }
-Chars lowerToken(const Markup& m, long p) { return lowerChars(token(m, p)); }
+// Whether the token of the tag at `p`, lowered, is `name`.
+bool tokenIs(const Markup& m, long p, CharsView name) {
+    return p > 0 && text::lowerIs(htmlscan::TagTokenAt(p, m.c), name);
+}
 long matchingEnd(long p, const Markup& m, CharsView name) { return m.matchingEnd(p, name); }
 
 // Raw text whose placeholder holds it exactly as written, and that is copied back unread.
 bool keptVerbatim(const CCustomTag& tag) {
-    return tag.TagType() == 4 || platform::vb::LCase(tag.TagName()) == "script";
+    return tag.TagType() == 4 || customtags::isScriptName(tag.TagName());
 }
 
 bool equalsNoCase(const Chars& text, std::size_t at, CharsView what) {
@@ -139,7 +142,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         }
         // A start tag read as a script's although its name token is another ("<script/x>"):
         // protecting left it and the script's text as written, up to the script's end tag.
-        if (lowerChars(name) != U"script") {
+        if (!text::lowerIs(name, U"script")) {
             if (const long close = m.scriptEndAt(i)) {
                 out += m.slice(i, close + 9);
                 i = close + 9;
@@ -186,7 +189,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         out += UnprotectedTagStart(tag, m);
         if (tag.TagType() == 0) {
             // No content.
-        } else if (keptVerbatim(tag) || (tag.TagType() == -1 && lowerChars(name) == U"script")) {
+        } else if (keptVerbatim(tag) || (tag.TagType() == -1 && text::lowerIs(name, U"script"))) {
             out += m.slice(tag.ContentStart, contentEnd);
             reached(contentEnd);
         } else if (tag.TagType() == 1) {
@@ -300,7 +303,7 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
     if (tag.IsSpanForm && !tag.HoldsXmlIsland && tag.TagType() != 0) {
         long p = tag.ContentStart;
         while (p < tag.EndTagStart && (m.at(p) == U'\r' || m.at(p) == U'\n')) ++p;
-        if (lowerToken(m, p) == U"span" && !TagAttribute(m, U"ctagfields", p).empty()) {
+        if (tokenIs(m, p, U"span") && !TagAttribute(m, U"ctagfields", p).empty()) {
             const long close = matchingEnd(p, m, U"span");
             const long after = close > 0 ? TagEndAt(close, m) + 1 : 0;
             if (after > p && after <= tag.EndTagStart) {
@@ -316,10 +319,9 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
                                              long position) const {
     long p = SkipSpacesAt(m, position, false);
     if (p <= 0) return 0;
-    const Chars upper = customtags::upperChars(name);
     auto nextTag = [&](long after) { return after > 0 ? NextTagAt(m, after + 1) : 0; };
     auto endOf = [&](long at) { return at > 0 ? TagEndAt(at, m) : 0; };
-    if (upper == U"TABLE") {
+    if (text::upperIs(name, U"TABLE")) {
         tag.IsHorizontal = false;
         tag.TableParts = 2;
         if (TagAttribute(m, U"ctagnomen", p).empty()) return TagEndAt(p, m);
@@ -328,7 +330,7 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
         p = tableEnd;
         if (p > 0) {
             const long q = nextTag(p);
-            if (lowerToken(m, q) == U"tbody") {
+            if (tokenIs(m, q, U"tbody")) {
                 tag.HasTbody = true;
                 p = endOf(q);
             } else {
@@ -341,10 +343,10 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
             const long row = nextTag(p);
             const long cell = nextTag(endOf(row));
             const long cellClose = matchingEnd(cell, m, U"td");
-            if (lowerToken(m, nextTag(endOf(cellClose))) == U"td") tag.IsHorizontal = true;
+            if (tokenIs(m, nextTag(endOf(cellClose)), U"td")) tag.IsHorizontal = true;
             if (!tag.IsHorizontal) {
                 p = endOf(matchingEnd(row, m, U"tr"));
-                if (lowerToken(m, nextTag(p)) != U"tr") {
+                if (!tokenIs(m, nextTag(p), U"tr")) {
                     p = rowStart;
                     tag.TableParts = 1;
                 }
@@ -357,11 +359,11 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
         }
         return p > 0 ? p : tableEnd;
     }
-    if (upper == U"IMG") {
+    if (text::upperIs(name, U"IMG")) {
         if (!TagAttribute(m, U"ctagnomen", p).empty()) tag.IsPlaceholder = true;
         return TagEndAt(p, m);
     }
-    if (upper == U"SPAN") {
+    if (text::upperIs(name, U"SPAN")) {
         const Chars nomen = TagAttribute(m, U"ctagnomen", p);
         if (nomen.empty()) return TagEndAt(p, m);
         tag.IsPlaceholder = true;
@@ -407,14 +409,13 @@ long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m
         const long end = matchingEnd(p, m, name);
         return end == 0 ? tagStart : end;
     }
-    const Chars upper = customtags::upperChars(name);
-    if (upper == U"IMG") {
+    if (text::upperIs(name, U"IMG")) {
         tag.EndInPlaceholder = false;
         const Chars kind = TagAttribute(m, U"ctagend", p);
         tag.GlyphKind = kind == U"end" ? 2 : kind == U"start" ? 1 : 0;
         return p;
     }
-    if (upper == U"TABLE") {
+    if (text::upperIs(name, U"TABLE")) {
         p = TagEndAt(p, m);
         if (tag.HasTbody) p = endOf(nextTag(p));
         if (p <= 0) return 0;
@@ -430,7 +431,7 @@ long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m
         if (!tag.IsHorizontal) p = endOf(nextTag(p));
         return matchingEnd(nextTag(p), m, U"td");
     }
-    if (upper == U"SPAN") {
+    if (text::upperIs(name, U"SPAN")) {
         if (tag.HoldsXmlIsland) {
             const long island = SkipSpacesAt(m, TagEndAt(p, m) + 1, false);
             return matchingEnd(island, m, U"xml");
@@ -446,9 +447,8 @@ long CCustomTagsColl::FindPlaceholderCloseEnd(const CCustomTag& tag, const Marku
     if (i <= 0) return 0;
     auto nextTag = [&](long after) { return after > 0 ? NextTagAt(m, after + 1) : 0; };
     auto endOf = [&](long at) { return at > 0 ? TagEndAt(at, m) : 0; };
-    const Chars upper = customtags::upperChars(name);
-    if (!tag.IsPlaceholder || upper == U"IMG") return TagEndAt(i, m);
-    if (upper == U"TABLE") {
+    if (!tag.IsPlaceholder || text::upperIs(name, U"IMG")) return TagEndAt(i, m);
+    if (text::upperIs(name, U"TABLE")) {
         long p = endOf(i);                          // </td>
         p = endOf(nextTag(p));                      // </tr>
         if (tag.HasTbody) p = endOf(nextTag(p));    // </tbody>

@@ -25,6 +25,8 @@ long FindWhiteSpace(CharsView t, long start);
 bool IsTagAt(long position, CharsView t, CharsView name);
 Chars GetTagName(long position, CharsView t);
 Chars GetTagToken(long position, CharsView t);
+// The same token, as a view into `t`.
+CharsView TagTokenAt(long position, CharsView t);
 long FindStartTag(long start, CharsView t, CharsView name, long limit);
 long FindMatchingEndTag(long position, CharsView t, CharsView name);
 long FindTagEnd(long position, CharsView t);

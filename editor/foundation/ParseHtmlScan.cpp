@@ -104,9 +104,11 @@ Chars GetTagName(long position, CharsView t) {
     return text::mid(t, position + 1, s - position - 1);
 }
 
-Chars GetTagToken(long position, CharsView t) {
+Chars GetTagToken(long position, CharsView t) { return Chars(TagTokenAt(position, t)); }
+
+CharsView TagTokenAt(long position, CharsView t) {
     requirePosition(position);
-    if (text::at(t, position) != '<') return Chars();
+    if (text::at(t, position) != '<') return CharsView();
     long s = position + 1;
     while (s <= text::len(t)) {
         char32_t c = text::at(t, s);
@@ -118,7 +120,10 @@ Chars GetTagToken(long position, CharsView t) {
         if (isDelimiter(c)) break;
         ++s;
     }
-    return text::mid(t, position + 1, s - position - 1);
+    // As text::mid clips it.
+    const std::size_t from = static_cast<std::size_t>(position);
+    if (from >= t.size()) return CharsView();
+    return t.substr(from, std::min(static_cast<std::size_t>(s - position - 1), t.size() - from));
 }
 
 long FindStartTag(long start, CharsView t, CharsView name, long limit) {
