@@ -49,6 +49,12 @@ bool Markup::sameAt(long p, CharsView what) const {
 long Markup::tagEnd(long position) const {
     if (position < 1) return 0;
     if (position > len()) return scannerTagEnd(c, position);
+    if (c.size() <= kShortText) {
+        // A short text holds few tags: they are kept in the order asked.
+        for (const auto& [at, end] : fewTagEnds)
+            if (at == position) return end;
+        return fewTagEnds.emplace_back(position, scannerTagEnd(c, position)).second;
+    }
     if (tagEnds.empty()) tagEnds.assign(c.size(), -1);
     long& known = tagEnds[static_cast<std::size_t>(position - 1)];
     if (known < 0) known = scannerTagEnd(c, position);
@@ -106,8 +112,22 @@ void Markup::walkInOrder() const {
 const std::vector<std::pair<long, long>>& Markup::scripts() const {
     if (!scriptsFound_) {
         // A text without a script start holds no script: the walk in order waits for bodyTagFrom.
-        const auto& at = openers();
-        if (std::none_of(at.begin(), at.end(), [&](long p) { return sameAt(p, U"<script"); })) scriptsFound_ = true;
+        // The character after the "<" rules out most places at once (only "s" and "S" lower to
+        // "s" among ASCII characters).
+        auto scriptAt = [&](long p) {
+            const char32_t next = at(p + 1);
+            return (next >= 0x80 || next == U's' || next == U'S') && sameAt(p, U"<script");
+        };
+        bool any = false;
+        if (c.size() > kShortText) {
+            const auto& at = openers();
+            any = std::any_of(at.begin(), at.end(), scriptAt);
+        } else {
+            // A short text's "<"s are not listed for this alone.
+            for (std::size_t lt = c.find(U'<'); lt != Chars::npos && !any; lt = c.find(U'<', lt + 1))
+                any = scriptAt(static_cast<long>(lt) + 1);
+        }
+        if (!any) scriptsFound_ = true;
         else walkInOrder();
     }
     return scripts_;
@@ -162,10 +182,9 @@ long Markup::matchingEnd(long position, CharsView name) const {
     if (places_.count(key)) return matchIn(placesOf(name), position);
     const bool script = key == U"script";
     const long after = std::max(position, tagEnd(position));
-    const auto& at = openers();
     long depth = 1;
-    for (auto it = std::upper_bound(at.begin(), at.end(), after); it != at.end(); ++it) {
-        const long p = *it;
+    for (std::size_t lt = c.find(U'<', static_cast<std::size_t>(after)); lt != Chars::npos; lt = c.find(U'<', lt + 1)) {
+        const long p = static_cast<long>(lt) + 1;
         // As placesOf lists them; where one place is both, the end counts first, as matchIn
         // meets it first.
         const char32_t next = this->at(p + 1);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -60,6 +61,7 @@ struct Markup {
     // change): the tag scanner's end of the tag at a position, and a tag's reading for the names
     // of its attributes.
     mutable std::vector<long> tagEnds;  // by position, -1 where not found yet
+    mutable std::vector<std::pair<long, long>> fewTagEnds;  // a short text's, by position
     mutable std::unordered_map<long, htmlscan::AttributeNames> attributeNames;  // views into `c`
 
 private:
