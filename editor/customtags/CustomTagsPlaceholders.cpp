@@ -17,7 +17,7 @@ namespace {
 const Chars kLineBreak = U"\r\n";
 
 // EDIT: the data part can be edited, or the whole placeholder is locked.
-Chars editSwitch(const CCustomTag& tag) {
+CharsView editSwitch(const CCustomTag& tag) {
     return tag.TagAllowEdit() ? U" unselectable='off' contenteditable='true'" : U" unselectable='on' contenteditable='false'";
 }
 
@@ -198,9 +198,17 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
                    GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty") + caption() +
                    AttributeFieldsHtml(tag, "<br>\r\n", "&nbsp;&nbsp;", "", schema) + U"</span>";
         if (tag.TagShowIcon()) return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty");
-        return U"<span ID='" + id + U"' class='Safe Tag' contenteditable='false'" +
-               (style.empty() ? Chars() : U" style='" + style + U"'") + U" ctagnomen='" + name + U"' ctagend='empty'" +
-               (enc.empty() ? Chars() : U" ctagattrs='" + enc.substr(1) + U"'") + U" ctagtype='" + type + U"'>";
+        {
+            // Written piece by piece into one text: the most common forms of a page.
+            Chars t;
+            t.reserve(128 + name.size() + id.size() + style.size() + enc.size());
+            t.append(U"<span ID='").append(id).append(U"' class='Safe Tag' contenteditable='false'");
+            if (!style.empty()) t.append(U" style='").append(style).append(U"'");
+            t.append(U" ctagnomen='").append(name).append(U"' ctagend='empty'");
+            if (!enc.empty()) t.append(U" ctagattrs='").append(CharsView(enc).substr(1)).append(U"'");
+            t.append(U" ctagtype='").append(type).append(U"'>");
+            return t;
+        }
     case 2:
     case 3: {
         const bool vertical = tag.TagType() == 2;
@@ -229,16 +237,24 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
             }
         }
         const Chars cellStart = vertical || !header ? U"<tr><td" : U"<td";
-        t += cellStart + (dataStyle.empty() ? Chars() : U" style='" + dataStyle + U"'") + editSwitch(tag) + U">";
+        t += cellStart + (dataStyle.empty() ? Chars() : U" style='" + dataStyle + U"'") + Chars(editSwitch(tag)) + U">";
         return t + ScriptContentPrefix(tag, m);
     }
     default:
         if (tag.TagShowIcon())
             return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "start") + ScriptContentPrefix(tag, m);
-        return U"<SPAN ID='" + id + U"' class='Safe Tag'" + editSwitch(tag) +
-               (!dataStyle.empty() ? U" style='" + dataStyle + U"'" : !style.empty() ? U" style='" + style + U"'" : Chars()) +
-               U" ctagnomen='" + name + U"'" + attrs + U" ctagtype='" + type + U"'>" +
-               AttributeFieldsHtml(tag, "\r\n", "\r\n", "", schema) + ScriptContentPrefix(tag, m);
+        {
+            Chars t;
+            t.reserve(160 + name.size() + id.size() + style.size() + dataStyle.size() + attrs.size());
+            t.append(U"<SPAN ID='").append(id).append(U"' class='Safe Tag'").append(editSwitch(tag));
+            if (!dataStyle.empty()) t.append(U" style='").append(dataStyle).append(U"'");
+            else if (!style.empty()) t.append(U" style='").append(style).append(U"'");
+            t.append(U" ctagnomen='").append(name).append(U"'").append(attrs);
+            t.append(U" ctagtype='").append(type).append(U"'>");
+            t += AttributeFieldsHtml(tag, "\r\n", "\r\n", "", schema);
+            t += ScriptContentPrefix(tag, m);
+            return t;
+        }
     }
 }
 

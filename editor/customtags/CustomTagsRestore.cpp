@@ -476,9 +476,9 @@ void CCustomTagsColl::ExtendToTextEnd(CCustomTag& tag, const Markup& m) {
 }
 
 Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& m) const {
-    const Chars name = chars(tag.TagName());
     if (tag.TagType() == 4) return U"<%";
     if (tag.TagType() == -1) return m.slice(tag.TagStart, tag.StartTagEnd + 1);
+    const Chars name = chars(tag.TagName());
     if (tag.GlyphKind == 2) return U"</" + name + U">";
     const Chars attributes = chars(DecodeAttributesAt(m, tag.AttrSourcePos, true));
     Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);
