@@ -101,6 +101,8 @@ bool CCustomTagsColl::IsHeadOnlyElement(const std::string& upperName, const std:
         "|CAPTION|TITLE|HEAD|META|LINK|ISINDEX|BASEFONT|BASE|NEXTID|STYLE|BGSOUND|EMBED|SCRIPT|APPLET|OBJECT|PARAM|";
     static const std::string withoutObjects =
         "|CAPTION|TITLE|HEAD|META|LINK|ISINDEX|BASEFONT|BASE|NEXTID|STYLE|BGSOUND|EMBED|SCRIPT|APPLET|";
+    // The names listed are four to eight characters long; a name holding a "|" may span two.
+    if ((upperName.size() < 4 || upperName.size() > 8) && upperName.find('|') == std::string::npos) return false;
     if (upperName == "CAPTION" && platform::vb::LCase(parentName) == "table") return false;
     const std::string& list = hideObjects_ ? withObjects : withoutObjects;
     // The name between two "|" of the list.

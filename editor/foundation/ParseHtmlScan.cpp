@@ -234,7 +234,7 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
     // FindAttributeName's scan when it matches no name (valueScan's, written out: it runs once
     // per tag of a page). Of the places its test looks at, the ones after white space (where a
     // name is taken) and the "=" and ">" (where a passed-over name would change what follows).
-    marks_.reserve(16);
+    marks_.reserve(32);  // a placeholder's start tag has about twenty
     const long n = text::len(t), last = n - 1;
     auto at = [&](long p) { return t[static_cast<std::size_t>(p - 1)]; };
     for (long p = tagPosition; p <= last;) {
