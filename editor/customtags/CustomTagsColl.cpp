@@ -62,9 +62,17 @@ long Markup::tagEnd(long position) const {
 }
 
 const Markup::Places& Markup::placesOf(CharsView name) const {
+    // The names asked last, as written, before their lowered keys.
+    for (const auto& [asked, known] : recentPlaces_)
+        if (known && asked == name) return *known;
     const Chars key = text::lower(name);
     auto it = places_.find(key);
-    if (it != places_.end()) return it->second;
+    if (it == places_.end()) it = places_.emplace(key, findPlaces(key, name)).first;
+    recentPlaces_[nextRecent_++ % recentPlaces_.size()] = {Chars(name), &it->second};
+    return it->second;
+}
+
+Markup::Places Markup::findPlaces(const Chars& key, CharsView name) const {
     const bool script = key == U"script";
     Places places;
     // Every start and every end tag begins with a "<": the text's "<"s are all the places to try.
@@ -76,7 +84,7 @@ const Markup::Places& Markup::placesOf(CharsView name) const {
         if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
         if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
     }
-    return places_.emplace(key, std::move(places)).first->second;
+    return places;
 }
 
 // Reads the text in order, as a browser does: a comment, a server block or another tag hides a
@@ -198,11 +206,13 @@ long Markup::matchingEnd(long position, CharsView name) const {
     return 0;
 }
 
-Chars Markup::slice(long from, long to) const {
+Chars Markup::slice(long from, long to) const { return Chars(view(from, to)); }
+
+CharsView Markup::view(long from, long to) const {
     from = std::max(from, 1L);
     to = std::min(to, len() + 1);
     if (to <= from) return {};
-    return c.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
+    return CharsView(c).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
 }
 
 }  // namespace customtags

@@ -2,6 +2,7 @@
 // passes walk it, and the placeholder attribute names and literals.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@ struct Markup {
     char32_t at(long p) const { return text::at(c, p); }
     // The characters from `from` up to, not including, `to`, clipped to the text.
     Chars slice(long from, long to) const;
+    // The same characters as a view into the text.
+    CharsView view(long from, long to) const;
     Chars from(long start) const { return slice(start, len() + 1); }
     // The first `ch` at or after `from`; 0 when none.
     long find(char32_t ch, long from) const {
@@ -69,12 +72,15 @@ private:
         std::vector<long> starts, ends;
     };
     const Places& placesOf(CharsView name) const;
+    Places findPlaces(const Chars& key, CharsView name) const;
     const std::vector<long>& openers() const;  // every "<" of the text
     long matchIn(const Places& places, long position) const;
     bool inScript(long p) const;
     const std::vector<std::pair<long, long>>& scripts() const;
     void walkInOrder() const;
     mutable std::unordered_map<Chars, Places> places_;
+    mutable std::array<std::pair<Chars, const Places*>, 4> recentPlaces_{};
+    mutable std::size_t nextRecent_ = 0;
     mutable std::vector<std::pair<long, long>> scripts_;  // a script's start tag and its end tag
     mutable std::vector<long> tagsInOrder_;               // the tags met reading the text in order
     mutable bool scriptsFound_ = false;

@@ -135,14 +135,14 @@ Chars CCustomTagsColl::ScriptContentPrefix(const CCustomTag& tag, const Markup& 
         // protecting it again adds nothing.
         prefix = kLineBreak;
     }
-    if (p <= 0 || m.slice(p, p + 4) != U"<!--") prefix += U"<!--";
+    if (p <= 0 || m.view(p, p + 4) != U"<!--") prefix += U"<!--";
     return prefix;
 }
 
 Chars CCustomTagsColl::ScriptContentSuffix(const CCustomTag& tag, const Markup& m) const {
     if (!customtags::isScriptName(tag.TagName())) return {};
     const long p = SkipSpacesAt(m, tag.EndTagStart - 1, true);
-    if (p >= 3 && m.slice(p - 2, p + 1) == U"-->") return {};
+    if (p >= 3 && m.view(p - 2, p + 1) == U"-->") return {};
     return kLineBreak + U"//-->" + kLineBreak;
 }
 

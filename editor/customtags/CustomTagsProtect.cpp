@@ -221,7 +221,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         };
         if (token[0] == U'?' || token[0] == U'!') {
             // A comment without end runs to the end of the text, as the editing view reads it.
-            const bool openComment = m.slice(i, i + 4) == U"<!--" && text::find(m.c, U"-->", i + 4) == 0;
+            const bool openComment = m.view(i, i + 4) == U"<!--" && text::find(m.c, U"-->", i + 4) == 0;
             if (openComment || !copyTag()) {
                 copyRest();
                 break;

@@ -230,17 +230,19 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
         if (from > 0 && m.at(from) == 0xA0) {
             ++from;
         } else if (from > 0) {
-            const Chars entity = lowerChars(m.slice(from, from + 6));
-            from = entity == U"&nbsp;" || entity == U"&#160;" || entity == U"&#xa0;" ? from + 6 : 0;
+            const CharsView entity = m.view(from, from + 6);
+            from = text::lowerIs(entity, U"&nbsp;") || text::lowerIs(entity, U"&#160;") || text::lowerIs(entity, U"&#xa0;")
+                       ? from + 6
+                       : 0;
         }
-        if (from > 0 && m.slice(from, from + 4) == U"<!--") {
+        if (from > 0 && m.view(from, from + 4) == U"<!--") {
             from += 4;
             if (m.at(from) == U' ') ++from;
         } else {
             from = 0;
         }
         while (to > 0 && ascii(m.at(to))) --to;
-        if (to > 2 && m.slice(to - 2, to + 1) == U"-->") {
+        if (to > 2 && m.view(to - 2, to + 1) == U"-->") {
             to -= 2;
             if (m.at(to - 1) == U' ' && to - 1 >= from) --to;
         } else {
@@ -371,14 +373,14 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
         tag.IsSpanForm = true;
         const long e = TagEndAt(p, m);
         const long q = e > 0 ? SkipSpacesAt(m, e + 1, false) : 0;
-        const Chars four = q > 0 ? lowerChars(m.slice(q, q + 4)) : Chars();
-        if (four == U"<xml") {
+        const CharsView four = q > 0 ? m.view(q, q + 4) : CharsView();
+        if (text::lowerIs(four, U"<xml")) {
             tag.HoldsXmlIsland = true;
             tag.AttrSourcePos = p;
             const long end = TagEndAt(q, m);
             return end > 0 && m.at(end + 1) == U'.' ? end + 1 : end;
         }
-        if (four == U"<img") {
+        if (text::lowerIs(four, U"<img")) {
             const Chars glyphEnd = TagAttribute(m, U"ctagend", q);
             if (customtags::upperChars(TagAttribute(m, U"ctagnomen", q)) != customtags::upperChars(nomen) ||
                 glyphEnd.empty()) {
