@@ -3,6 +3,7 @@
 #include "editor/customtags/CustomTagsColl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <utility>
 
@@ -450,8 +451,16 @@ std::string CCustomTagsColl::NewElementId() {
     if (!editor_) return {};
     ++nextIdNumber_;
     if (passIds_) {
-        std::string id = "nvkct" + std::to_string(nextIdNumber_);
-        while (passIds_->count(id)) id = "nvkct" + std::to_string(++nextIdNumber_);
+        // Spelled in place: a pass hands out one for every element it meets.
+        auto spell = [](long number) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+            std::string id = "nvkct";
+            id.append(digits, end);
+            return id;
+        };
+        std::string id = spell(nextIdNumber_);
+        while (passIds_->count(id)) id = spell(++nextIdNumber_);
         return id;
     }
     try {

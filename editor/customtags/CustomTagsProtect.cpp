@@ -484,8 +484,8 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
     long end = 0;
     // An empty kind has no content even when an end tag of its name follows. A script's start
     // tag closed as empty ("<script/>") starts its text all the same, as a browser reads it.
-    if ((m.at(tag.StartTagEnd - 1) != U'/' || isScript(tag)) && tag.TagType() != 0)
-        end = m.matchingEnd(tag.TagStart, chars(tag.TagName()));
+    const Chars name = chars(tag.TagName());
+    if ((m.at(tag.StartTagEnd - 1) != U'/' || isScript(tag)) && tag.TagType() != 0) end = m.matchingEnd(tag.TagStart, name);
     if (end <= tag.StartTagEnd) {
         tag.EndTagStart = tag.TagStart;
         tag.ElementEnd = tag.StartTagEnd + 1;
@@ -497,7 +497,7 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
     tag.EndTagStart = end;
     // The end tag is the "</name>" found, whatever the scanner would read on after a name that
     // holds "=": it is written back as just that.
-    tag.ElementEnd = end + static_cast<long>(chars(tag.TagName()).size()) + 3;
+    tag.ElementEnd = end + static_cast<long>(name.size()) + 3;
     tag.InnerStart = tag.StartTagEnd + 1;
     tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
     const long next = NextTagAt(m, tag.InnerStart);
