@@ -79,11 +79,13 @@ Markup::Places Markup::findPlaces(const Chars& key, CharsView name) const {
     // Every start and every end tag begins with a "<": the text's "<"s are all the places to try.
     const Chars endTag = U"</" + Chars(name) + U">";
     for (long p : openers()) {
-        // The character after the "<" tells most places apart at once.
+        // The character after the "<" tells most places apart at once: a start tag of the name
+        // has the name's first character there, an end tag its "/".
         const char32_t next = at(p + 1);
-        if (!name.empty() && next != U'/' && !text::sameChar(next, name[0], CompareMode::Text)) continue;
-        if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
-        if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
+        const bool mayStart = name.empty() || text::sameChar(next, name[0], CompareMode::Text);
+        const bool mayEnd = name.empty() || next == U'/';
+        if (mayStart && htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
+        if (mayEnd && sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
     }
     return places;
 }
