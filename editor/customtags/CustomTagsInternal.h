@@ -65,7 +65,20 @@ struct Markup {
     // of its attributes.
     mutable std::vector<long> tagEnds;  // by position, -1 where not found yet
     mutable std::vector<std::pair<long, long>> fewTagEnds;  // a short text's, by position
+    // The reading of the tag at `p` (its text `tag`) for the names of its attributes, made once.
+    const htmlscan::AttributeNames& namesAt(long p, CharsView tag) const {
+        if (c.size() <= kShortText) {
+            // A short text holds few tags: they are kept in the order asked.
+            for (const auto& [at, names] : fewAttributeNames)
+                if (at == p) return names;
+            return fewAttributeNames.emplace_back(p, htmlscan::AttributeNames(tag, 1)).second;
+        }
+        auto names = attributeNames.find(p);
+        if (names == attributeNames.end()) names = attributeNames.emplace(p, htmlscan::AttributeNames(tag, 1)).first;
+        return names->second;
+    }
     mutable std::unordered_map<long, htmlscan::AttributeNames> attributeNames;  // views into `c`
+    mutable std::vector<std::pair<long, htmlscan::AttributeNames>> fewAttributeNames;
 
 private:
     struct Places {

@@ -66,9 +66,7 @@ Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) con
     if (end < p || end > m.len()) return htmlscan::GetAttribute(m.c, name, p);
     const CharsView tag = CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1));
     // The tag is read once for the names of all the attributes asked of it.
-    auto names = m.attributeNames.find(p);
-    if (names == m.attributeNames.end()) names = m.attributeNames.emplace(p, htmlscan::AttributeNames(tag, 1)).first;
-    return htmlscan::AttributeValueAt(1, tag, names->second.find(name), static_cast<long>(name.size()));
+    return htmlscan::AttributeValueAt(1, tag, m.namesAt(p, tag).find(name), static_cast<long>(name.size()));
 }
 
 std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
@@ -157,13 +155,14 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             // Markup without ctagnomen is no placeholder, whatever kind its name has.
             if (occurrence) occurrence->TagType(-1);
         } else {
-            occurrence = NewOccurrence(utf8(nomen), false);
+            std::string kindName = utf8(nomen);
+            occurrence = NewOccurrence(kindName, false);
             if (!occurrence) {
                 // The kinds cannot be asked: the placeholder is read as a plain one.
                 occurrence = std::make_shared<CCustomTag>();
                 ApplyDefaultTagSettings(occurrence.get(), true);
             }
-            if (utf8(nomen) != customtags::kServerBlockName) occurrence->TagName(utf8(nomen));
+            if (kindName != customtags::kServerBlockName) occurrence->TagName(std::move(kindName));
             const Chars type = TagAttribute(m, U"ctagtype", i);
             if (!type.empty()) occurrence->TagType(static_cast<int>(platform::vb::Val(utf8(type))));
         }
