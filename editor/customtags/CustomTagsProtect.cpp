@@ -165,7 +165,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     auto written = [&](long to) { maxReached_ = std::max(maxReached_, to); };
     // The rest of the text unchanged; every walk over it ends.
     auto copyRest = [&] {
-        out += m.from(i);
+        out += m.view(i, m.len() + 1);
         i = m.len() + 1;
         written(i);
     };
@@ -176,7 +176,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         if (token.empty() || !opensMarkup(token[0])) {
             const long lt = m.find(U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
-            out += m.slice(i, to);
+            out += m.view(i, to);
             i = to;
             written(i);
             continue;
@@ -214,7 +214,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         auto copyTag = [&] {
             const long end = TagEndAt(i, m);
             if (end <= 0 || end > m.len()) return false;
-            out += m.slice(i, end + 1);
+            out += m.view(i, end + 1);
             i = end + 1;
             written(i);
             return true;
@@ -234,7 +234,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         if (!text::lowerIs(token, U"script")) {
             if (const long close = m.scriptEndAt(i)) {
                 const long end = close + 9;
-                out += m.slice(i, end);
+                out += m.view(i, end);
                 i = end;
                 written(i);
                 continue;
@@ -327,7 +327,7 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             ReadsBack(tag, placeholder, static_cast<long>(opening.size()) + 1, static_cast<long>(code.size())))
             out += placeholder;
         else
-            out += m.slice(tag.TagStart, tag.ElementEnd);
+            out += m.view(tag.TagStart, tag.ElementEnd);
     } else if (tag.TagType() == 1 || tag.TagType() == 4) {
         // The content is a text of its own; a script's is kept exactly as it is.
         const long savedReach = maxReached_;
@@ -383,7 +383,9 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         const Chars opening = ProtectedTagStart(tag, m);
         const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
         if (tag.TagType() == -1) {
-            out += opening + inner + ProtectedTagEnd(tag, m, maxReached_);
+            out += opening;
+            out += inner;
+            out += ProtectedTagEnd(tag, m, maxReached_);
         } else {
             const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
             const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
@@ -393,10 +395,13 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             const bool contained = maxReached_ <= tag.EndTagStart;
             const bool fits = faithful() && contained &&
                               (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
-            if (fits && ReadsBack(tag, opening + inner + closing, at, length))
-                out += opening + inner + closing;
-            else
+            if (fits && ReadsBack(tag, opening + inner + closing, at, length)) {
+                out += opening;
+                out += inner;
+                out += closing;
+            } else {
                 asWritten(&inner);
+            }
         }
     }
     if (inApplet_) {

@@ -95,7 +95,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         if (name.empty() || !customtags::opensMarkup(name[0])) {
             const long lt = m.find(U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
-            out += m.slice(i, to);
+            out += m.view(i, to);
             i = to;
             reached(i);
             continue;
@@ -133,7 +133,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         if (name[0] == U'%') {
             const long close = text::find(m.c, U"%>", i + 2);
             const long to = close > 0 ? close + 2 : limit;
-            out += m.slice(i, to);
+            out += m.view(i, to);
             i = to;
             reached(i);
             continue;
@@ -142,7 +142,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         // protecting left it and the script's text as written, up to the script's end tag.
         if (!text::lowerIs(name, U"script")) {
             if (const long close = m.scriptEndAt(i)) {
-                out += m.slice(i, close + 9);
+                out += m.view(i, close + 9);
                 i = close + 9;
                 reached(i);
                 continue;
@@ -169,7 +169,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         if (!occurrence || !MeasurePlaceholder(*occurrence, m, i)) {
             const long end = htmlscan::FindTagEnd(i, m.c);
             const long to = end > 0 ? end + 1 : m.len() + 1;
-            out += m.slice(i, to);
+            out += m.view(i, to);
             i = to;
             reached(i);
             continue;
@@ -189,7 +189,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         if (tag.TagType() == 0) {
             // No content.
         } else if (keptVerbatim(tag) || (tag.TagType() == -1 && text::lowerIs(name, U"script"))) {
-            out += m.slice(tag.ContentStart, contentEnd);
+            out += m.view(tag.ContentStart, contentEnd);
             reached(contentEnd);
         } else if (tag.TagType() == 1) {
             const long saved = restoreReached_;
