@@ -30,7 +30,6 @@ struct Markup {
     Chars slice(long from, long to) const;
     // The same characters as a view into the text.
     CharsView view(long from, long to) const;
-    Chars from(long start) const { return slice(start, len() + 1); }
     // The first `ch` at or after `from`; 0 when none.
     long find(char32_t ch, long from) const {
         if (from < 1 || from > len()) return 0;
