@@ -30,18 +30,20 @@ namespace {
 // The attribute text the scanner lists holds every character of the start tag after its name
 // (blanks aside), so that rebuilding the tag from it loses nothing.
 bool coversStartTag(const Chars& startTag, const std::string& name, const std::string& attributes) {
-    auto strip = [](CharsView c) {
-        Chars out;
-        for (char32_t ch : c)
-            if (!customtags::scannerBlank(ch)) out += ch;
-        return out;
-    };
     const std::size_t skip = 1 + chars(name).size();
     if (startTag.size() < skip) return false;
-    Chars rest = startTag.substr(skip);
-    if (!rest.empty() && rest.back() == U'>') rest.pop_back();
-    if (!rest.empty() && rest.back() == U'/') rest.pop_back();
-    return strip(rest) == strip(chars(attributes));
+    CharsView rest = CharsView(startTag).substr(skip);
+    if (!rest.empty() && rest.back() == U'>') rest.remove_suffix(1);
+    if (!rest.empty() && rest.back() == U'/') rest.remove_suffix(1);
+    // The two alike once their blanks are left out, compared in place.
+    const Chars listed = chars(attributes);
+    std::size_t a = 0, b = 0;
+    for (;;) {
+        while (a < rest.size() && customtags::scannerBlank(rest[a])) ++a;
+        while (b < listed.size() && customtags::scannerBlank(listed[b])) ++b;
+        if (a == rest.size() || b == listed.size()) return a == rest.size() && b == listed.size();
+        if (rest[a++] != listed[b++]) return false;
+    }
 }
 
 // The start tag that restoring rebuilds from the listed attribute text ends where the scanner
@@ -50,7 +52,11 @@ bool coversStartTag(const Chars& startTag, const std::string& name, const std::s
 // open a value that takes the next attribute and the ">" with it, and the tag would end elsewhere.
 bool rebuildsAsOneTag(const std::string& name, const std::string& attributes) {
     const Chars listed = chars(platform::vb::Trim(attributes));
-    Chars rebuilt = U"<" + chars(name) + (listed.empty() ? Chars() : U" " + listed);
+    const Chars tagName = chars(name);
+    Chars rebuilt;
+    rebuilt.reserve(tagName.size() + listed.size() + 4);
+    rebuilt.append(U"<").append(tagName);
+    if (!listed.empty()) rebuilt.append(U" ").append(listed);
     rebuilt += customtags::attributesEnd(listed) == customtags::AttributesEnd::BareEquals ? U"/>" : U">";
     return customtags::scannerTagEnd(rebuilt, 1) == static_cast<long>(rebuilt.size());
 }
