@@ -53,7 +53,9 @@ void CCustomTag::CopyTag(const CCustomTag& o) {
     tagShowIcon_ = o.tagShowIcon_;
     tagShowName_ = o.tagShowName_;
     elementId_ = o.elementId_;
-    TagDescription(o.TagDescription());
+    // A description is kept trimmed: copied as it stands, it reads the same.
+    if (!o.tagDescription_.empty()) tagDescription_ = o.tagDescription_;
+    else TagDescription(o.TagDescription());
     hideAttributes_ = o.hideAttributes_;
     attributeStyle_ = o.attributeStyle_;
     if (tagIcon_.empty()) tagShowIcon_ = false;

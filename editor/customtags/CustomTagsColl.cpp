@@ -3,6 +3,7 @@
 #include "editor/customtags/CustomTagsColl.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <utility>
 
@@ -49,6 +50,12 @@ bool Markup::sameAt(long p, CharsView what) const {
 long Markup::tagEnd(long position) const {
     if (position < 1) return 0;
     if (position > len()) return scannerTagEnd(c, position);
+    if (c.size() <= kShortText) {
+        // A short text holds few tags: they are kept in the order asked.
+        for (const auto& [at, end] : fewTagEnds)
+            if (at == position) return end;
+        return fewTagEnds.emplace_back(position, scannerTagEnd(c, position)).second;
+    }
     if (tagEnds.empty()) tagEnds.assign(c.size(), -1);
     long& known = tagEnds[static_cast<std::size_t>(position - 1)];
     if (known < 0) known = scannerTagEnd(c, position);
@@ -56,21 +63,31 @@ long Markup::tagEnd(long position) const {
 }
 
 const Markup::Places& Markup::placesOf(CharsView name) const {
+    // The names asked last, as written, before their lowered keys.
+    for (const auto& [asked, known] : recentPlaces_)
+        if (known && asked == name) return *known;
     const Chars key = text::lower(name);
     auto it = places_.find(key);
-    if (it != places_.end()) return it->second;
+    if (it == places_.end()) it = places_.emplace(key, findPlaces(key, name)).first;
+    recentPlaces_[nextRecent_++ % recentPlaces_.size()] = {Chars(name), &it->second};
+    return it->second;
+}
+
+Markup::Places Markup::findPlaces(const Chars& key, CharsView name) const {
     const bool script = key == U"script";
     Places places;
     // Every start and every end tag begins with a "<": the text's "<"s are all the places to try.
     const Chars endTag = U"</" + Chars(name) + U">";
     for (long p : openers()) {
-        // The character after the "<" tells most places apart at once.
+        // The character after the "<" tells most places apart at once: a start tag of the name
+        // has the name's first character there, an end tag its "/".
         const char32_t next = at(p + 1);
-        if (!name.empty() && next != U'/' && !text::sameChar(next, name[0], CompareMode::Text)) continue;
-        if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
-        if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
+        const bool mayStart = name.empty() || text::sameChar(next, name[0], CompareMode::Text);
+        const bool mayEnd = name.empty() || next == U'/';
+        if (mayStart && htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
+        if (mayEnd && sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
     }
-    return places_.emplace(key, std::move(places)).first->second;
+    return places;
 }
 
 // Reads the text in order, as a browser does: a comment, a server block or another tag hides a
@@ -106,8 +123,22 @@ void Markup::walkInOrder() const {
 const std::vector<std::pair<long, long>>& Markup::scripts() const {
     if (!scriptsFound_) {
         // A text without a script start holds no script: the walk in order waits for bodyTagFrom.
-        const auto& at = openers();
-        if (std::none_of(at.begin(), at.end(), [&](long p) { return sameAt(p, U"<script"); })) scriptsFound_ = true;
+        // The character after the "<" rules out most places at once (only "s" and "S" lower to
+        // "s" among ASCII characters).
+        auto scriptAt = [&](long p) {
+            const char32_t next = at(p + 1);
+            return (next >= 0x80 || next == U's' || next == U'S') && sameAt(p, U"<script");
+        };
+        bool any = false;
+        if (c.size() > kShortText) {
+            const auto& at = openers();
+            any = std::any_of(at.begin(), at.end(), scriptAt);
+        } else {
+            // A short text's "<"s are not listed for this alone.
+            for (std::size_t lt = c.find(U'<'); lt != Chars::npos && !any; lt = c.find(U'<', lt + 1))
+                any = scriptAt(static_cast<long>(lt) + 1);
+        }
+        if (!any) scriptsFound_ = true;
         else walkInOrder();
     }
     return scripts_;
@@ -155,14 +186,36 @@ long Markup::matchIn(const Places& places, long position) const {
 
 long Markup::matchingEnd(long position, CharsView name) const {
     if (position < 1 || name.empty()) return 0;
-    return matchIn(placesOf(name), position);
+    // A short text (a placeholder read back on its own) is asked once or twice: its tags are
+    // counted where they stand instead of being listed and kept by name.
+    if (c.size() > kShortText) return matchIn(placesOf(name), position);
+    const Chars key = text::lower(name);
+    if (places_.count(key)) return matchIn(placesOf(name), position);
+    const bool script = key == U"script";
+    const long after = std::max(position, tagEnd(position));
+    long depth = 1;
+    for (std::size_t lt = c.find(U'<', static_cast<std::size_t>(after)); lt != Chars::npos; lt = c.find(U'<', lt + 1)) {
+        const long p = static_cast<long>(lt) + 1;
+        // As placesOf lists them; where one place is both, the end counts first, as matchIn
+        // meets it first.
+        const char32_t next = this->at(p + 1);
+        if (next != U'/' && !text::sameChar(next, name[0], CompareMode::Text)) continue;
+        const bool start = htmlscan::IsTagAt(p, c, name);
+        const bool end = next == U'/' && sameAt(p + 2, name) && this->at(p + 2 + static_cast<long>(name.size())) == U'>';
+        if ((!start && !end) || (!script && inScript(p))) continue;
+        if (end && --depth == 0) return p;
+        if (start) ++depth;
+    }
+    return 0;
 }
 
-Chars Markup::slice(long from, long to) const {
+Chars Markup::slice(long from, long to) const { return Chars(view(from, to)); }
+
+CharsView Markup::view(long from, long to) const {
     from = std::max(from, 1L);
     to = std::min(to, len() + 1);
     if (to <= from) return {};
-    return c.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
+    return CharsView(c).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
 }
 
 }  // namespace customtags
@@ -315,9 +368,13 @@ CustomTagPtr CCustomTagsColl::ItemByTagName(const std::string& localName) const 
     return nullptr;
 }
 
-CustomTagPtr CCustomTagsColl::SureTag(const std::string& name) {
+CustomTagPtr CCustomTagsColl::SureTag(const std::string& name, bool* detached) {
+    if (detached) *detached = false;
     try {
-        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_)) return HiddenTag(name);
+        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_)) {
+            if (detached) *detached = true;
+            return HiddenTag(name);
+        }
         if (const CustomTagPtr* kind = kinds_.find(name)) return *kind;
         return AddDefaultTag(name, "");
     } catch (...) {
@@ -325,12 +382,15 @@ CustomTagPtr CCustomTagsColl::SureTag(const std::string& name) {
     }
 }
 
-CustomTagPtr CCustomTagsColl::StandardTag(const std::string& name) {
+CustomTagPtr CCustomTagsColl::StandardTag(const std::string& name, bool* detached) {
+    if (detached) *detached = false;
     try {
         const CustomTagPtr* kind = kinds_.find(name);
         if (!kind) return AddStandardTag(name);
-        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_) && (*kind)->TagType() != -1)
+        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_) && (*kind)->TagType() != -1) {
+            if (detached) *detached = true;
             return HiddenTag(name);
+        }
         return *kind;
     } catch (...) {
         return nullptr;
@@ -393,8 +453,16 @@ std::string CCustomTagsColl::NewElementId() {
     if (!editor_) return {};
     ++nextIdNumber_;
     if (passIds_) {
-        std::string id = "nvkct" + std::to_string(nextIdNumber_);
-        while (passIds_->count(id)) id = "nvkct" + std::to_string(++nextIdNumber_);
+        // Spelled in place: a pass hands out one for every element it meets.
+        auto spell = [](long number) {
+            char digits[24];
+            const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+            std::string id = "nvkct";
+            id.append(digits, end);
+            return id;
+        };
+        std::string id = spell(nextIdNumber_);
+        while (passIds_->count(id)) id = spell(++nextIdNumber_);
         return id;
     }
     try {
@@ -425,10 +493,15 @@ CustomTagPtr CCustomTagsColl::AddStandardTag(const std::string& name) {
 }
 
 CustomTagPtr CCustomTagsColl::NewOccurrence(const std::string& name, bool standard) {
-    CustomTagPtr kind = standard ? StandardTag(name) : SureTag(name);
+    bool detached = false;
+    CustomTagPtr kind = standard ? StandardTag(name, &detached) : SureTag(name, &detached);
     if (!kind) return nullptr;
-    auto occurrence = std::make_shared<CCustomTag>();
-    occurrence->CopyTag(*kind);
+    // A detached kind is made for this occurrence alone: a copy of it would be the same tag.
+    CustomTagPtr occurrence = kind;
+    if (!detached) {
+        occurrence = std::make_shared<CCustomTag>();
+        occurrence->CopyTag(*kind);
+    }
     occurrence->ElementId(NewElementId());
     return occurrence;
 }

@@ -118,10 +118,11 @@ public:
     // The first kind whose name, less a namespace prefix, is `localName` (any case).
     CustomTagPtr ItemByTagName(const std::string& localName) const;
     // The stored kind of that name, made from the default tag when missing; a detached hidden
-    // kind outside XML mode or with tags hidden (except for server blocks).
-    CustomTagPtr SureTag(const std::string& name);
-    // The kind of a standard element, stored when missing.
-    CustomTagPtr StandardTag(const std::string& name);
+    // kind outside XML mode or with tags hidden (except for server blocks). `detached`, when
+    // given, tells whether the kind is such a detached one, which no one else holds.
+    CustomTagPtr SureTag(const std::string& name, bool* detached = nullptr);
+    // The kind of a standard element, stored when missing (a detached hidden kind as above).
+    CustomTagPtr StandardTag(const std::string& name, bool* detached = nullptr);
     CustomTagPtr AddDefaultTag(const std::string& name, const std::string& desc);
     // A detached copy of the stored kind of that name; null when there is none.
     CustomTagPtr DuplicateTag(const std::string& name) const;

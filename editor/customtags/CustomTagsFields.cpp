@@ -232,11 +232,11 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
     values->Clear();
     const long p = htmlscan::SkipWhiteSpace(m.c, std::max(position, 1L));
     if (p > m.len()) return 0;
-    const Chars kind = lowerChars(htmlscan::GetTagToken(p, m.c));
+    const CharsView kind = htmlscan::TagTokenAt(p, m.c);
     auto fieldsAt = [&](long at) {
-        return lowerChars(htmlscan::GetTagToken(at, m.c)) == U"span" && !htmlscan::GetAttribute(m.c, U"ctagfields", at).empty();
+        return text::lowerIs(htmlscan::TagTokenAt(at, m.c), U"span") && !htmlscan::GetAttribute(m.c, U"ctagfields", at).empty();
     };
-    if (kind == U"table") {
+    if (text::lowerIs(kind, U"table")) {
         const long tableEnd = m.matchingEnd(p, U"table");
         if (tableEnd == 0) return 0;
         long at = htmlscan::FindTagEnd(p, m.c) + 1;
@@ -263,7 +263,7 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
             const std::size_t lt = m.c.find(U'<', static_cast<std::size_t>(end));
             at = lt == Chars::npos ? 0 : static_cast<long>(lt) + 1;
         }
-    } else if (kind == U"img") {
+    } else if (text::lowerIs(kind, U"img")) {
         long at = htmlscan::FindTagEnd(p, m.c);
         at = at > 0 ? htmlscan::SkipWhiteSpace(m.c, at + 1) : 0;
         if (at > 0 && m.at(at) != U'<') at = htmlscan::NextTagStart(at, m.c);
@@ -276,7 +276,7 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
             }
             at = htmlscan::NextTagStart(at, m.c);
         }
-    } else if (kind == U"span") {
+    } else if (text::lowerIs(kind, U"span")) {
         // An inline SPAN holds its fields first in its content.
         long at = htmlscan::FindTagEnd(p, m.c);
         at = at > 0 ? htmlscan::SkipWhiteSpace(m.c, at + 1) : 0;

@@ -2,8 +2,10 @@
 // passes walk it, and the placeholder attribute names and literals.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,7 +28,8 @@ struct Markup {
     char32_t at(long p) const { return text::at(c, p); }
     // The characters from `from` up to, not including, `to`, clipped to the text.
     Chars slice(long from, long to) const;
-    Chars from(long start) const { return slice(start, len() + 1); }
+    // The same characters as a view into the text.
+    CharsView view(long from, long to) const;
     // The first `ch` at or after `from`; 0 when none.
     long find(char32_t ch, long from) const {
         if (from < 1 || from > len()) return 0;
@@ -40,6 +43,7 @@ struct Markup {
     // The places of a name's tags are found once per text, so that a pass over many elements
     // stays linear.
     long matchingEnd(long position, CharsView name) const;
+    static constexpr std::size_t kShortText = 1024;
     // The "</script>" that ends the script whose start tag is at `position`, as matchingEnd reads
     // scripts (in order, a browser's way: "<script/x>" starts one too); 0 when none starts there.
     long scriptEndAt(long position) const;
@@ -59,19 +63,36 @@ struct Markup {
     // change): the tag scanner's end of the tag at a position, and a tag's reading for the names
     // of its attributes.
     mutable std::vector<long> tagEnds;  // by position, -1 where not found yet
+    mutable std::vector<std::pair<long, long>> fewTagEnds;  // a short text's, by position
+    // The reading of the tag at `p` (its text `tag`) for the names of its attributes, made once.
+    const htmlscan::AttributeNames& namesAt(long p, CharsView tag) const {
+        if (c.size() <= kShortText) {
+            // A short text holds few tags: they are kept in the order asked.
+            for (const auto& [at, names] : fewAttributeNames)
+                if (at == p) return names;
+            return fewAttributeNames.emplace_back(p, htmlscan::AttributeNames(tag, 1)).second;
+        }
+        auto names = attributeNames.find(p);
+        if (names == attributeNames.end()) names = attributeNames.emplace(p, htmlscan::AttributeNames(tag, 1)).first;
+        return names->second;
+    }
     mutable std::unordered_map<long, htmlscan::AttributeNames> attributeNames;  // views into `c`
+    mutable std::vector<std::pair<long, htmlscan::AttributeNames>> fewAttributeNames;
 
 private:
     struct Places {
         std::vector<long> starts, ends;
     };
     const Places& placesOf(CharsView name) const;
+    Places findPlaces(const Chars& key, CharsView name) const;
     const std::vector<long>& openers() const;  // every "<" of the text
     long matchIn(const Places& places, long position) const;
     bool inScript(long p) const;
     const std::vector<std::pair<long, long>>& scripts() const;
     void walkInOrder() const;
     mutable std::unordered_map<Chars, Places> places_;
+    mutable std::array<std::pair<Chars, const Places*>, 4> recentPlaces_{};
+    mutable std::size_t nextRecent_ = 0;
     mutable std::vector<std::pair<long, long>> scripts_;  // a script's start tag and its end tag
     mutable std::vector<long> tagsInOrder_;               // the tags met reading the text in order
     mutable bool scriptsFound_ = false;
@@ -156,6 +177,16 @@ inline bool isBodyTagAt(CharsView c, long at) {
     const char32_t after = text::at(c, at + 5);
     return after == 0 || after == U'>' || after == U'/' || after == U' ' || after == U'\r' || after == U'\n' ||
            after == U'\t';
+}
+
+// Whether a name, lowered as LCase lowers it, is "script"; an ASCII name without the copy.
+inline bool isScriptName(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) return platform::vb::LCase(name) == "script";
+    if (name.size() != 6) return false;
+    for (std::size_t k = 0; k < 6; ++k)
+        if ((name[k] >= 'A' && name[k] <= 'Z' ? name[k] + 32 : name[k]) != "script"[k]) return false;
+    return true;
 }
 
 inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }

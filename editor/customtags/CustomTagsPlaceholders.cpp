@@ -17,7 +17,7 @@ namespace {
 const Chars kLineBreak = U"\r\n";
 
 // EDIT: the data part can be edited, or the whole placeholder is locked.
-Chars editSwitch(const CCustomTag& tag) {
+CharsView editSwitch(const CCustomTag& tag) {
     return tag.TagAllowEdit() ? U" unselectable='off' contenteditable='true'" : U" unselectable='on' contenteditable='false'";
 }
 
@@ -101,6 +101,8 @@ bool CCustomTagsColl::IsHeadOnlyElement(const std::string& upperName, const std:
         "|CAPTION|TITLE|HEAD|META|LINK|ISINDEX|BASEFONT|BASE|NEXTID|STYLE|BGSOUND|EMBED|SCRIPT|APPLET|OBJECT|PARAM|";
     static const std::string withoutObjects =
         "|CAPTION|TITLE|HEAD|META|LINK|ISINDEX|BASEFONT|BASE|NEXTID|STYLE|BGSOUND|EMBED|SCRIPT|APPLET|";
+    // The names listed are four to eight characters long; a name holding a "|" may span two.
+    if ((upperName.size() < 4 || upperName.size() > 8) && upperName.find('|') == std::string::npos) return false;
     if (upperName == "CAPTION" && platform::vb::LCase(parentName) == "table") return false;
     const std::string& list = hideObjects_ ? withObjects : withoutObjects;
     // The name between two "|" of the list.
@@ -123,7 +125,7 @@ bool CCustomTagsColl::SafeTagName(const std::string& name) {
 }
 
 Chars CCustomTagsColl::ScriptContentPrefix(const CCustomTag& tag, const Markup& m) const {
-    if (platform::vb::LCase(tag.TagName()) != "script") return {};
+    if (!customtags::isScriptName(tag.TagName())) return {};
     long p = SkipSpacesAt(m, tag.StartTagEnd + 1, false);
     Chars prefix;
     if (p > 0 && m.at(p) == U'&') {
@@ -133,14 +135,14 @@ Chars CCustomTagsColl::ScriptContentPrefix(const CCustomTag& tag, const Markup& 
         // protecting it again adds nothing.
         prefix = kLineBreak;
     }
-    if (p <= 0 || m.slice(p, p + 4) != U"<!--") prefix += U"<!--";
+    if (p <= 0 || m.view(p, p + 4) != U"<!--") prefix += U"<!--";
     return prefix;
 }
 
 Chars CCustomTagsColl::ScriptContentSuffix(const CCustomTag& tag, const Markup& m) const {
-    if (platform::vb::LCase(tag.TagName()) != "script") return {};
+    if (!customtags::isScriptName(tag.TagName())) return {};
     const long p = SkipSpacesAt(m, tag.EndTagStart - 1, true);
-    if (p >= 3 && m.slice(p - 2, p + 1) == U"-->") return {};
+    if (p >= 3 && m.view(p - 2, p + 1) == U"-->") return {};
     return kLineBreak + U"//-->" + kLineBreak;
 }
 
@@ -172,6 +174,8 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     if (tag.TagName() == customtags::kServerBlockName)
         return U"<SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>" +
                Chars(customtags::kServerBlockOpener);
+    // A standard element stands as written: nothing of a placeholder is made for it.
+    if (tag.TagType() == -1) return m.slice(tag.TagStart, tag.StartTagEnd + 1);
     tag.Attributes(ExtractAttributesAt(m, "", tag.TagStart, ""));
     const std::string encoded = EncodeElementAttributes(tag.Attributes());
     const Chars enc = markupValue(encoded);
@@ -190,17 +194,23 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     const Chars attrs = enc.empty() ? Chars() : U" ctagattrs='" + enc + U"'";
     static constexpr CharsView nbsp6 = U"&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;";
     switch (tag.TagType()) {
-    case -1:
-        return m.slice(tag.TagStart, tag.StartTagEnd + 1);
     case 0:
         if (tag.TagShowName())
             return U"<span class='Safe Tag' contenteditable='false' style='" + style + U"' ctagnomen='" + name + U"'>" +
                    GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty") + caption() +
                    AttributeFieldsHtml(tag, "<br>\r\n", "&nbsp;&nbsp;", "", schema) + U"</span>";
         if (tag.TagShowIcon()) return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty");
-        return U"<span ID='" + id + U"' class='Safe Tag' contenteditable='false'" +
-               (style.empty() ? Chars() : U" style='" + style + U"'") + U" ctagnomen='" + name + U"' ctagend='empty'" +
-               (enc.empty() ? Chars() : U" ctagattrs='" + enc.substr(1) + U"'") + U" ctagtype='" + type + U"'>";
+        {
+            // Written piece by piece into one text: the most common forms of a page.
+            Chars t;
+            t.reserve(128 + name.size() + id.size() + style.size() + enc.size());
+            t.append(U"<span ID='").append(id).append(U"' class='Safe Tag' contenteditable='false'");
+            if (!style.empty()) t.append(U" style='").append(style).append(U"'");
+            t.append(U" ctagnomen='").append(name).append(U"' ctagend='empty'");
+            if (!enc.empty()) t.append(U" ctagattrs='").append(CharsView(enc).substr(1)).append(U"'");
+            t.append(U" ctagtype='").append(type).append(U"'>");
+            return t;
+        }
     case 2:
     case 3: {
         const bool vertical = tag.TagType() == 2;
@@ -229,16 +239,24 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
             }
         }
         const Chars cellStart = vertical || !header ? U"<tr><td" : U"<td";
-        t += cellStart + (dataStyle.empty() ? Chars() : U" style='" + dataStyle + U"'") + editSwitch(tag) + U">";
+        t += cellStart + (dataStyle.empty() ? Chars() : U" style='" + dataStyle + U"'") + Chars(editSwitch(tag)) + U">";
         return t + ScriptContentPrefix(tag, m);
     }
     default:
         if (tag.TagShowIcon())
             return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "start") + ScriptContentPrefix(tag, m);
-        return U"<SPAN ID='" + id + U"' class='Safe Tag'" + editSwitch(tag) +
-               (!dataStyle.empty() ? U" style='" + dataStyle + U"'" : !style.empty() ? U" style='" + style + U"'" : Chars()) +
-               U" ctagnomen='" + name + U"'" + attrs + U" ctagtype='" + type + U"'>" +
-               AttributeFieldsHtml(tag, "\r\n", "\r\n", "", schema) + ScriptContentPrefix(tag, m);
+        {
+            Chars t;
+            t.reserve(160 + name.size() + id.size() + style.size() + dataStyle.size() + attrs.size());
+            t.append(U"<SPAN ID='").append(id).append(U"' class='Safe Tag'").append(editSwitch(tag));
+            if (!dataStyle.empty()) t.append(U" style='").append(dataStyle).append(U"'");
+            else if (!style.empty()) t.append(U" style='").append(style).append(U"'");
+            t.append(U" ctagnomen='").append(name).append(U"'").append(attrs);
+            t.append(U" ctagtype='").append(type).append(U"'>");
+            t += AttributeFieldsHtml(tag, "\r\n", "\r\n", "", schema);
+            t += ScriptContentPrefix(tag, m);
+            return t;
+        }
     }
 }
 

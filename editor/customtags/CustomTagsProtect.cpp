@@ -30,18 +30,20 @@ namespace {
 // The attribute text the scanner lists holds every character of the start tag after its name
 // (blanks aside), so that rebuilding the tag from it loses nothing.
 bool coversStartTag(const Chars& startTag, const std::string& name, const std::string& attributes) {
-    auto strip = [](CharsView c) {
-        Chars out;
-        for (char32_t ch : c)
-            if (!customtags::scannerBlank(ch)) out += ch;
-        return out;
-    };
     const std::size_t skip = 1 + chars(name).size();
     if (startTag.size() < skip) return false;
-    Chars rest = startTag.substr(skip);
-    if (!rest.empty() && rest.back() == U'>') rest.pop_back();
-    if (!rest.empty() && rest.back() == U'/') rest.pop_back();
-    return strip(rest) == strip(chars(attributes));
+    CharsView rest = CharsView(startTag).substr(skip);
+    if (!rest.empty() && rest.back() == U'>') rest.remove_suffix(1);
+    if (!rest.empty() && rest.back() == U'/') rest.remove_suffix(1);
+    // The two alike once their blanks are left out, compared in place.
+    const Chars listed = chars(attributes);
+    std::size_t a = 0, b = 0;
+    for (;;) {
+        while (a < rest.size() && customtags::scannerBlank(rest[a])) ++a;
+        while (b < listed.size() && customtags::scannerBlank(listed[b])) ++b;
+        if (a == rest.size() || b == listed.size()) return a == rest.size() && b == listed.size();
+        if (rest[a++] != listed[b++]) return false;
+    }
 }
 
 // The start tag that restoring rebuilds from the listed attribute text ends where the scanner
@@ -50,7 +52,11 @@ bool coversStartTag(const Chars& startTag, const std::string& name, const std::s
 // open a value that takes the next attribute and the ">" with it, and the tag would end elsewhere.
 bool rebuildsAsOneTag(const std::string& name, const std::string& attributes) {
     const Chars listed = chars(platform::vb::Trim(attributes));
-    Chars rebuilt = U"<" + chars(name) + (listed.empty() ? Chars() : U" " + listed);
+    const Chars tagName = chars(name);
+    Chars rebuilt;
+    rebuilt.reserve(tagName.size() + listed.size() + 4);
+    rebuilt.append(U"<").append(tagName);
+    if (!listed.empty()) rebuilt.append(U" ").append(listed);
     rebuilt += customtags::attributesEnd(listed) == customtags::AttributesEnd::BareEquals ? U"/>" : U">";
     return customtags::scannerTagEnd(rebuilt, 1) == static_cast<long>(rebuilt.size());
 }
@@ -59,7 +65,7 @@ bool onlyWhite(const Chars& text) {
     return std::all_of(text.begin(), text.end(), white);
 }
 
-bool isScript(const CCustomTag& tag) { return platform::vb::LCase(tag.TagName()) == "script"; }
+bool isScript(const CCustomTag& tag) { return customtags::isScriptName(tag.TagName()); }
 
 // A comment's text in the editing view ends at its first "-->": the text of a protected script
 // or server block may hold one only as the comment's own end.
@@ -165,7 +171,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     auto written = [&](long to) { maxReached_ = std::max(maxReached_, to); };
     // The rest of the text unchanged; every walk over it ends.
     auto copyRest = [&] {
-        out += m.from(i);
+        out += m.view(i, m.len() + 1);
         i = m.len() + 1;
         written(i);
     };
@@ -176,7 +182,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         if (token.empty() || !opensMarkup(token[0])) {
             const long lt = m.find(U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
-            out += m.slice(i, to);
+            out += m.view(i, to);
             i = to;
             written(i);
             continue;
@@ -214,14 +220,14 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         auto copyTag = [&] {
             const long end = TagEndAt(i, m);
             if (end <= 0 || end > m.len()) return false;
-            out += m.slice(i, end + 1);
+            out += m.view(i, end + 1);
             i = end + 1;
             written(i);
             return true;
         };
         if (token[0] == U'?' || token[0] == U'!') {
             // A comment without end runs to the end of the text, as the editing view reads it.
-            const bool openComment = m.slice(i, i + 4) == U"<!--" && text::find(m.c, U"-->", i + 4) == 0;
+            const bool openComment = m.view(i, i + 4) == U"<!--" && text::find(m.c, U"-->", i + 4) == 0;
             if (openComment || !copyTag()) {
                 copyRest();
                 break;
@@ -231,10 +237,10 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         // A start tag that restoring reads as a script's although its name token is another
         // ("<script/x>", as a browser reads it too): its text is no markup, so it stays as written
         // up to the script's end tag.
-        if (text::lower(token) != U"script") {
+        if (!text::lowerIs(token, U"script")) {
             if (const long close = m.scriptEndAt(i)) {
                 const long end = close + 9;
-                out += m.slice(i, end);
+                out += m.view(i, end);
                 i = end;
                 written(i);
                 continue;
@@ -327,7 +333,7 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             ReadsBack(tag, placeholder, static_cast<long>(opening.size()) + 1, static_cast<long>(code.size())))
             out += placeholder;
         else
-            out += m.slice(tag.TagStart, tag.ElementEnd);
+            out += m.view(tag.TagStart, tag.ElementEnd);
     } else if (tag.TagType() == 1 || tag.TagType() == 4) {
         // The content is a text of its own; a script's is kept exactly as it is.
         const long savedReach = maxReached_;
@@ -383,7 +389,9 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         const Chars opening = ProtectedTagStart(tag, m);
         const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
         if (tag.TagType() == -1) {
-            out += opening + inner + ProtectedTagEnd(tag, m, maxReached_);
+            out += opening;
+            out += inner;
+            out += ProtectedTagEnd(tag, m, maxReached_);
         } else {
             const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
             const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
@@ -393,10 +401,13 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             const bool contained = maxReached_ <= tag.EndTagStart;
             const bool fits = faithful() && contained &&
                               (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
-            if (fits && ReadsBack(tag, opening + inner + closing, at, length))
-                out += opening + inner + closing;
-            else
+            if (fits && ReadsBack(tag, opening + inner + closing, at, length)) {
+                out += opening;
+                out += inner;
+                out += closing;
+            } else {
                 asWritten(&inner);
+            }
         }
     }
     if (inApplet_) {
@@ -484,8 +495,8 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
     long end = 0;
     // An empty kind has no content even when an end tag of its name follows. A script's start
     // tag closed as empty ("<script/>") starts its text all the same, as a browser reads it.
-    if ((m.at(tag.StartTagEnd - 1) != U'/' || isScript(tag)) && tag.TagType() != 0)
-        end = m.matchingEnd(tag.TagStart, chars(tag.TagName()));
+    const Chars name = chars(tag.TagName());
+    if ((m.at(tag.StartTagEnd - 1) != U'/' || isScript(tag)) && tag.TagType() != 0) end = m.matchingEnd(tag.TagStart, name);
     if (end <= tag.StartTagEnd) {
         tag.EndTagStart = tag.TagStart;
         tag.ElementEnd = tag.StartTagEnd + 1;
@@ -497,7 +508,7 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
     tag.EndTagStart = end;
     // The end tag is the "</name>" found, whatever the scanner would read on after a name that
     // holds "=": it is written back as just that.
-    tag.ElementEnd = end + static_cast<long>(chars(tag.TagName()).size()) + 3;
+    tag.ElementEnd = end + static_cast<long>(name.size()) + 3;
     tag.InnerStart = tag.StartTagEnd + 1;
     tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
     const long next = NextTagAt(m, tag.InnerStart);

@@ -30,12 +30,15 @@ bool onlyWhiteBefore(const Markup& m, long from, long to) {
 }
 
 Chars token(const Markup& m, long p) { return p > 0 ? htmlscan::GetTagToken(p, m.c) : Chars(); }
-Chars lowerToken(const Markup& m, long p) { return lowerChars(token(m, p)); }
+// Whether the token of the tag at `p`, lowered, is `name`.
+bool tokenIs(const Markup& m, long p, CharsView name) {
+    return p > 0 && text::lowerIs(htmlscan::TagTokenAt(p, m.c), name);
+}
 long matchingEnd(long p, const Markup& m, CharsView name) { return m.matchingEnd(p, name); }
 
 // Raw text whose placeholder holds it exactly as written, and that is copied back unread.
 bool keptVerbatim(const CCustomTag& tag) {
-    return tag.TagType() == 4 || platform::vb::LCase(tag.TagName()) == "script";
+    return tag.TagType() == 4 || customtags::isScriptName(tag.TagName());
 }
 
 bool equalsNoCase(const Chars& text, std::size_t at, CharsView what) {
@@ -63,9 +66,7 @@ Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) con
     if (end < p || end > m.len()) return htmlscan::GetAttribute(m.c, name, p);
     const CharsView tag = CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1));
     // The tag is read once for the names of all the attributes asked of it.
-    auto names = m.attributeNames.find(p);
-    if (names == m.attributeNames.end()) names = m.attributeNames.emplace(p, htmlscan::AttributeNames(tag, 1)).first;
-    return htmlscan::AttributeValueAt(1, tag, names->second.find(name), static_cast<long>(name.size()));
+    return htmlscan::AttributeValueAt(1, tag, m.namesAt(p, tag).find(name), static_cast<long>(name.size()));
 }
 
 std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
@@ -94,7 +95,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         if (name.empty() || !customtags::opensMarkup(name[0])) {
             const long lt = m.find(U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
-            out += m.slice(i, to);
+            out += m.view(i, to);
             i = to;
             reached(i);
             continue;
@@ -132,16 +133,16 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         if (name[0] == U'%') {
             const long close = text::find(m.c, U"%>", i + 2);
             const long to = close > 0 ? close + 2 : limit;
-            out += m.slice(i, to);
+            out += m.view(i, to);
             i = to;
             reached(i);
             continue;
         }
         // A start tag read as a script's although its name token is another ("<script/x>"):
         // protecting left it and the script's text as written, up to the script's end tag.
-        if (lowerChars(name) != U"script") {
+        if (!text::lowerIs(name, U"script")) {
             if (const long close = m.scriptEndAt(i)) {
-                out += m.slice(i, close + 9);
+                out += m.view(i, close + 9);
                 i = close + 9;
                 reached(i);
                 continue;
@@ -154,20 +155,21 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             // Markup without ctagnomen is no placeholder, whatever kind its name has.
             if (occurrence) occurrence->TagType(-1);
         } else {
-            occurrence = NewOccurrence(utf8(nomen), false);
+            std::string kindName = utf8(nomen);
+            occurrence = NewOccurrence(kindName, false);
             if (!occurrence) {
                 // The kinds cannot be asked: the placeholder is read as a plain one.
                 occurrence = std::make_shared<CCustomTag>();
                 ApplyDefaultTagSettings(occurrence.get(), true);
             }
-            if (utf8(nomen) != customtags::kServerBlockName) occurrence->TagName(utf8(nomen));
+            if (kindName != customtags::kServerBlockName) occurrence->TagName(std::move(kindName));
             const Chars type = TagAttribute(m, U"ctagtype", i);
             if (!type.empty()) occurrence->TagType(static_cast<int>(platform::vb::Val(utf8(type))));
         }
         if (!occurrence || !MeasurePlaceholder(*occurrence, m, i)) {
             const long end = htmlscan::FindTagEnd(i, m.c);
             const long to = end > 0 ? end + 1 : m.len() + 1;
-            out += m.slice(i, to);
+            out += m.view(i, to);
             i = to;
             reached(i);
             continue;
@@ -186,8 +188,8 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         out += UnprotectedTagStart(tag, m);
         if (tag.TagType() == 0) {
             // No content.
-        } else if (keptVerbatim(tag) || (tag.TagType() == -1 && lowerChars(name) == U"script")) {
-            out += m.slice(tag.ContentStart, contentEnd);
+        } else if (keptVerbatim(tag) || (tag.TagType() == -1 && text::lowerIs(name, U"script"))) {
+            out += m.view(tag.ContentStart, contentEnd);
             reached(contentEnd);
         } else if (tag.TagType() == 1) {
             const long saved = restoreReached_;
@@ -227,17 +229,19 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
         if (from > 0 && m.at(from) == 0xA0) {
             ++from;
         } else if (from > 0) {
-            const Chars entity = lowerChars(m.slice(from, from + 6));
-            from = entity == U"&nbsp;" || entity == U"&#160;" || entity == U"&#xa0;" ? from + 6 : 0;
+            const CharsView entity = m.view(from, from + 6);
+            from = text::lowerIs(entity, U"&nbsp;") || text::lowerIs(entity, U"&#160;") || text::lowerIs(entity, U"&#xa0;")
+                       ? from + 6
+                       : 0;
         }
-        if (from > 0 && m.slice(from, from + 4) == U"<!--") {
+        if (from > 0 && m.view(from, from + 4) == U"<!--") {
             from += 4;
             if (m.at(from) == U' ') ++from;
         } else {
             from = 0;
         }
         while (to > 0 && ascii(m.at(to))) --to;
-        if (to > 2 && m.slice(to - 2, to + 1) == U"-->") {
+        if (to > 2 && m.view(to - 2, to + 1) == U"-->") {
             to -= 2;
             if (m.at(to - 1) == U' ' && to - 1 >= from) --to;
         } else {
@@ -300,7 +304,7 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
     if (tag.IsSpanForm && !tag.HoldsXmlIsland && tag.TagType() != 0) {
         long p = tag.ContentStart;
         while (p < tag.EndTagStart && (m.at(p) == U'\r' || m.at(p) == U'\n')) ++p;
-        if (lowerToken(m, p) == U"span" && !TagAttribute(m, U"ctagfields", p).empty()) {
+        if (tokenIs(m, p, U"span") && !TagAttribute(m, U"ctagfields", p).empty()) {
             const long close = matchingEnd(p, m, U"span");
             const long after = close > 0 ? TagEndAt(close, m) + 1 : 0;
             if (after > p && after <= tag.EndTagStart) {
@@ -316,10 +320,9 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
                                              long position) const {
     long p = SkipSpacesAt(m, position, false);
     if (p <= 0) return 0;
-    const Chars upper = customtags::upperChars(name);
     auto nextTag = [&](long after) { return after > 0 ? NextTagAt(m, after + 1) : 0; };
     auto endOf = [&](long at) { return at > 0 ? TagEndAt(at, m) : 0; };
-    if (upper == U"TABLE") {
+    if (text::upperIs(name, U"TABLE")) {
         tag.IsHorizontal = false;
         tag.TableParts = 2;
         if (TagAttribute(m, U"ctagnomen", p).empty()) return TagEndAt(p, m);
@@ -328,7 +331,7 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
         p = tableEnd;
         if (p > 0) {
             const long q = nextTag(p);
-            if (lowerToken(m, q) == U"tbody") {
+            if (tokenIs(m, q, U"tbody")) {
                 tag.HasTbody = true;
                 p = endOf(q);
             } else {
@@ -341,10 +344,10 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
             const long row = nextTag(p);
             const long cell = nextTag(endOf(row));
             const long cellClose = matchingEnd(cell, m, U"td");
-            if (lowerToken(m, nextTag(endOf(cellClose))) == U"td") tag.IsHorizontal = true;
+            if (tokenIs(m, nextTag(endOf(cellClose)), U"td")) tag.IsHorizontal = true;
             if (!tag.IsHorizontal) {
                 p = endOf(matchingEnd(row, m, U"tr"));
-                if (lowerToken(m, nextTag(p)) != U"tr") {
+                if (!tokenIs(m, nextTag(p), U"tr")) {
                     p = rowStart;
                     tag.TableParts = 1;
                 }
@@ -357,11 +360,11 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
         }
         return p > 0 ? p : tableEnd;
     }
-    if (upper == U"IMG") {
+    if (text::upperIs(name, U"IMG")) {
         if (!TagAttribute(m, U"ctagnomen", p).empty()) tag.IsPlaceholder = true;
         return TagEndAt(p, m);
     }
-    if (upper == U"SPAN") {
+    if (text::upperIs(name, U"SPAN")) {
         const Chars nomen = TagAttribute(m, U"ctagnomen", p);
         if (nomen.empty()) return TagEndAt(p, m);
         tag.IsPlaceholder = true;
@@ -369,14 +372,14 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
         tag.IsSpanForm = true;
         const long e = TagEndAt(p, m);
         const long q = e > 0 ? SkipSpacesAt(m, e + 1, false) : 0;
-        const Chars four = q > 0 ? lowerChars(m.slice(q, q + 4)) : Chars();
-        if (four == U"<xml") {
+        const CharsView four = q > 0 ? m.view(q, q + 4) : CharsView();
+        if (text::lowerIs(four, U"<xml")) {
             tag.HoldsXmlIsland = true;
             tag.AttrSourcePos = p;
             const long end = TagEndAt(q, m);
             return end > 0 && m.at(end + 1) == U'.' ? end + 1 : end;
         }
-        if (four == U"<img") {
+        if (text::lowerIs(four, U"<img")) {
             const Chars glyphEnd = TagAttribute(m, U"ctagend", q);
             if (customtags::upperChars(TagAttribute(m, U"ctagnomen", q)) != customtags::upperChars(nomen) ||
                 glyphEnd.empty()) {
@@ -407,14 +410,13 @@ long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m
         const long end = matchingEnd(p, m, name);
         return end == 0 ? tagStart : end;
     }
-    const Chars upper = customtags::upperChars(name);
-    if (upper == U"IMG") {
+    if (text::upperIs(name, U"IMG")) {
         tag.EndInPlaceholder = false;
         const Chars kind = TagAttribute(m, U"ctagend", p);
         tag.GlyphKind = kind == U"end" ? 2 : kind == U"start" ? 1 : 0;
         return p;
     }
-    if (upper == U"TABLE") {
+    if (text::upperIs(name, U"TABLE")) {
         p = TagEndAt(p, m);
         if (tag.HasTbody) p = endOf(nextTag(p));
         if (p <= 0) return 0;
@@ -430,7 +432,7 @@ long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m
         if (!tag.IsHorizontal) p = endOf(nextTag(p));
         return matchingEnd(nextTag(p), m, U"td");
     }
-    if (upper == U"SPAN") {
+    if (text::upperIs(name, U"SPAN")) {
         if (tag.HoldsXmlIsland) {
             const long island = SkipSpacesAt(m, TagEndAt(p, m) + 1, false);
             return matchingEnd(island, m, U"xml");
@@ -446,9 +448,8 @@ long CCustomTagsColl::FindPlaceholderCloseEnd(const CCustomTag& tag, const Marku
     if (i <= 0) return 0;
     auto nextTag = [&](long after) { return after > 0 ? NextTagAt(m, after + 1) : 0; };
     auto endOf = [&](long at) { return at > 0 ? TagEndAt(at, m) : 0; };
-    const Chars upper = customtags::upperChars(name);
-    if (!tag.IsPlaceholder || upper == U"IMG") return TagEndAt(i, m);
-    if (upper == U"TABLE") {
+    if (!tag.IsPlaceholder || text::upperIs(name, U"IMG")) return TagEndAt(i, m);
+    if (text::upperIs(name, U"TABLE")) {
         long p = endOf(i);                          // </td>
         p = endOf(nextTag(p));                      // </tr>
         if (tag.HasTbody) p = endOf(nextTag(p));    // </tbody>
@@ -476,9 +477,9 @@ void CCustomTagsColl::ExtendToTextEnd(CCustomTag& tag, const Markup& m) {
 }
 
 Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& m) const {
-    const Chars name = chars(tag.TagName());
     if (tag.TagType() == 4) return U"<%";
     if (tag.TagType() == -1) return m.slice(tag.TagStart, tag.StartTagEnd + 1);
+    const Chars name = chars(tag.TagName());
     if (tag.GlyphKind == 2) return U"</" + name + U">";
     const Chars attributes = chars(DecodeAttributesAt(m, tag.AttrSourcePos, true));
     Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);

@@ -25,6 +25,8 @@ long FindWhiteSpace(CharsView t, long start);
 bool IsTagAt(long position, CharsView t, CharsView name);
 Chars GetTagName(long position, CharsView t);
 Chars GetTagToken(long position, CharsView t);
+// The same token, as a view into `t`.
+CharsView TagTokenAt(long position, CharsView t);
 long FindStartTag(long start, CharsView t, CharsView name, long limit);
 long FindMatchingEndTag(long position, CharsView t, CharsView name);
 long FindTagEnd(long position, CharsView t);
@@ -52,9 +54,13 @@ private:
     long tagPosition_;
     // Where the search may take a name (after white space) or step over a value's start or the
     // tag's end ("=", ">").
+    // Each with the characters the search compares there, folded once: the one at the place (a
+    // name's first) and the one before it (a name's last, before an "=" or ">").
     struct Mark {
         long at;
         char32_t c;
+        char32_t here;
+        char32_t before;
         bool word;
     };
     std::vector<Mark> marks_;

@@ -71,7 +71,12 @@ long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
     return p;
 }
 
-inline bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
+// A character as sameChar compares it in Text mode: two are the same when these are equal.
+inline char32_t folded(char32_t c) {
+    return c < 0x80 ? (c >= U'A' && c <= U'Z' ? c + 32 : c) : platform::vb::foldCase(c);
+}
+
+[[gnu::always_inline]] inline bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
     if (p < 1 || static_cast<std::size_t>(p - 1) + name.size() > t.size()) return false;
     for (std::size_t k = 0; k < name.size(); ++k)
         if (!text::sameChar(t[static_cast<std::size_t>(p - 1) + k], name[k], mode)) return false;
@@ -104,9 +109,11 @@ Chars GetTagName(long position, CharsView t) {
     return text::mid(t, position + 1, s - position - 1);
 }
 
-Chars GetTagToken(long position, CharsView t) {
+Chars GetTagToken(long position, CharsView t) { return Chars(TagTokenAt(position, t)); }
+
+CharsView TagTokenAt(long position, CharsView t) {
     requirePosition(position);
-    if (text::at(t, position) != '<') return Chars();
+    if (text::at(t, position) != '<') return CharsView();
     long s = position + 1;
     while (s <= text::len(t)) {
         char32_t c = text::at(t, s);
@@ -118,7 +125,10 @@ Chars GetTagToken(long position, CharsView t) {
         if (isDelimiter(c)) break;
         ++s;
     }
-    return text::mid(t, position + 1, s - position - 1);
+    // As text::mid clips it.
+    const std::size_t from = static_cast<std::size_t>(position);
+    if (from >= t.size()) return CharsView();
+    return t.substr(from, std::min(static_cast<std::size_t>(s - position - 1), t.size() - from));
 }
 
 long FindStartTag(long start, CharsView t, CharsView name, long limit) {
@@ -229,15 +239,19 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
     // FindAttributeName's scan when it matches no name (valueScan's, written out: it runs once
     // per tag of a page). Of the places its test looks at, the ones after white space (where a
     // name is taken) and the "=" and ">" (where a passed-over name would change what follows).
-    marks_.reserve(16);
+    marks_.reserve(32);  // a placeholder's start tag has about twenty
     const long n = text::len(t), last = n - 1;
     auto at = [&](long p) { return t[static_cast<std::size_t>(p - 1)]; };
+    // Whether the character before p is white space, carried along the scan.
+    bool afterWhite = tagPosition > 1 && tagPosition - 1 <= n && isWhite(at(tagPosition - 1));
     for (long p = tagPosition; p <= last;) {
         const char32_t c = at(p);
-        const bool word = p > 1 && isWhite(at(p - 1));
-        if (c == '=' || c == '>' || word) marks_.push_back({p, c, word});
+        const bool word = afterWhite;
+        if (c == '=' || c == '>' || word)
+            marks_.push_back({p, c, word ? folded(c) : 0, c != '=' && c != '>' ? 0 : p > 1 ? folded(at(p - 1)) : 0, word});
         if (c == '>') break;
         if (c != '=') {
+            afterWhite = isWhite(c);
             ++p;
             continue;
         }
@@ -253,6 +267,7 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
         } else {
             while (p <= last && !(at(p) == '/' || at(p) == '>' || isWhite(at(p)))) ++p;
         }
+        afterWhite = p > 1 && p - 1 <= n && isWhite(at(p - 1));
     }
 }
 
@@ -263,24 +278,27 @@ long AttributeNames::find(CharsView name) const {
     });
     if (!plain) return FindAttributeName(tagPosition_, t_, name);
     const long n = static_cast<long>(name.size());
-    const char32_t first = name.front(), last = name.back();
+    const char32_t first = folded(name.front()), last = folded(name.back());
     // Every mark lies inside the text; a name is compared whole only where its first (or last)
     // character stands.
-    auto charAt = [&](long p) { return t_[static_cast<std::size_t>(p - 1)]; };
     for (const Mark& mark : marks_) {
         const long q = mark.at;
-        if (mark.word && text::sameChar(charAt(q), first, CompareMode::Text) && equalsAt(t_, q, name, CompareMode::Text)) {
+        if (mark.word && mark.here == first) {
+            // What follows decides before the whole name is compared: a name followed by
+            // anything else is passed over either way.
             const char32_t after = text::at(t_, q + n);
-            if (after == '=' || isWhite(after)) return q;
-            // A name taken for another's start and passed over: the search steps over the
-            // character after it too, which matters where that is a ">".
-            if (after == '>') return FindAttributeName(tagPosition_, t_, name);
+            const bool ends = after == '=' || isWhite(after);
+            if ((ends || after == '>') && equalsAt(t_, q, name, CompareMode::Text)) {
+                if (ends) return q;
+                // A name taken for another's start and passed over: the search steps over the
+                // character after it too, which matters where that is a ">".
+                return FindAttributeName(tagPosition_, t_, name);
+            }
         }
         if (mark.c == '=' || mark.c == '>') {
             // The name right before an "=" or ">" that the search passed over with it (no white
             // space before it) changes where the values are: the search itself answers there.
-            if (q - n >= tagPosition_ && text::sameChar(charAt(q - 1), last, CompareMode::Text) &&
-                equalsAt(t_, q - n, name, CompareMode::Text))
+            if (q - n >= tagPosition_ && mark.before == last && equalsAt(t_, q - n, name, CompareMode::Text))
                 return FindAttributeName(tagPosition_, t_, name);
             if (mark.c == '>') return 0;
         }
@@ -313,9 +331,11 @@ Chars AttributeValueAt(long tagPosition, CharsView t, long namePosition, long na
     long s = 0, l = 0;
     bool q = false;
     if (!AttributeValueAfterName(tagPosition, t, namePosition, nameLength, s, l, q)) return Chars();
-    Chars v = text::mid(t, s, l);
-    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : Chars();
-    return v;
+    // The value is copied once, without its quotes.
+    if (s < 1 || static_cast<std::size_t>(s) > t.size()) return Chars();
+    CharsView v = t.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(std::max(l, 0L)));
+    if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : CharsView();
+    return Chars(v);
 }
 
 void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) {
@@ -325,7 +345,8 @@ void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) 
     long end = 0;
     quoted = false;
     if (isQuote(c)) {
-        long close = text::find(t, Chars(1, c), start + 1);
+        const std::size_t at = t.find(c, static_cast<std::size_t>(start));
+        const long close = at == CharsView::npos ? 0 : static_cast<long>(at) + 1;
         if (close) {
             quoted = true;
             end = close;

@@ -28,6 +28,23 @@ std::string toUtf8(CharsView chars);
 
 Chars lower(CharsView s);
 Chars upper(CharsView s);
+// Whether lower(s) (upper(s)) is `mapped`, without making the copy.
+inline bool lowerIs(CharsView s, CharsView mapped) {
+    if (s.size() != mapped.size()) return false;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const char32_t c = s[k];
+        if ((c < 0x80 ? (c >= U'A' && c <= U'Z' ? c + 32 : c) : platform::vb::foldCase(c)) != mapped[k]) return false;
+    }
+    return true;
+}
+inline bool upperIs(CharsView s, CharsView mapped) {
+    if (s.size() != mapped.size()) return false;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const char32_t c = s[k];
+        if ((c < 0x80 ? (c >= U'a' && c <= U'z' ? c - 32 : c) : platform::vb::upperCase(c)) != mapped[k]) return false;
+    }
+    return true;
+}
 // Equal, or (Text mode) equal once folded; ASCII letters fold without the table.
 inline bool sameChar(char32_t a, char32_t b, CompareMode mode) {
     if (a == b) return true;

@@ -1,5 +1,6 @@
 // Restore_test.cpp - placeholders back into source markup: as protecting writes them, as the
 // document model writes them back, and when they or the collection are not what they should be.
+#include "editor/customtags/CustomTagsInternal.h"
 #include "editor/customtags/tests/CustomTagsRig.h"
 
 using namespace scrivane;
@@ -108,4 +109,47 @@ TEST(Restore, AttributeTextOfAPlaceholder) {
     EXPECT_EQ(CCustomTagsColl::EncodeElementAttributes(std::string(40000, 'a')), " " + std::string(40000, 'a'));
     EXPECT_EQ(rig.tags.DecodeElementAttributes(" b=@zzquote;" + std::string(40000, 'b') + "@zzquote;", 1),
               " b=\"" + std::string(40000, 'b') + "\"");
+}
+
+// A short text counts the tags that close an element where they stand; a long one lists them by
+// name once. Both answer alike: the same texts, padded past the short length, find the same ends.
+TEST(Restore, ClosingTagsFoundAlikeInShortAndLongTexts) {
+    using customtags::Markup;
+    struct Case {
+        const char* text;
+        long position;
+        const char32_t* name;
+    };
+    const Case cases[] = {
+        {"<b>x</b>", 1, U"b"},
+        {"<B>x</b>", 1, U"b"},
+        {"<b><b>x</b></B>y</b>", 1, U"b"},
+        {"<b><b>x</b></B>y</b>", 4, U"B"},
+        {"<span a='</span>'>x</span>", 1, U"span"},
+        {"<span>x</spanx></span>", 1, U"span"},
+        {"<span>x</span ></span>", 1, U"span"},
+        {"<p><script>'</p>'</script></p>", 1, U"p"},
+        {"<script><script></script></script>", 1, U"script"},
+        {"<script/x>a</script>", 1, U"script"},
+        {"<div>no end", 1, U"div"},
+        {"<x:y>a<x:y/>b</x:y></X:Y>", 1, U"x:y"},
+        {"<\xC5\xBFpan>a</span></\xC5\xBFpan>", 1, U"\u017Fpan"},
+    };
+    for (const Case& c : cases) {
+        const Markup shortText{std::string_view(c.text)};
+        const Markup longText{std::string(c.text) + std::string(Markup::kShortText + 1, ' ')};
+        ASSERT_LE(shortText.c.size(), Markup::kShortText);
+        EXPECT_EQ(shortText.matchingEnd(c.position, c.name), longText.matchingEnd(c.position, c.name)) << c.text;
+    }
+    // The ends found are where the texts close (positions from 1).
+    EXPECT_EQ(Markup{std::string_view("<b><b>x</b></B>y</b>")}.matchingEnd(1, U"b"), 12);
+    EXPECT_EQ(Markup{std::string_view("<span a='</span>'>x</span>")}.matchingEnd(1, U"span"), 20);
+}
+
+// A script is told by its name lowered as LCase lowers it; ASCII names are compared without the copy.
+TEST(Restore, ScriptNamesToldAsLoweredCopiesTellThem) {
+    const char* names[] = {"script", "SCRIPT", "Script", "scripts", "scrip", "", "scr\xC4\xB0pt", "\xC5\xBF" "cript",
+                           "s\xFF" "ript", "SCRIPt"};
+    for (const char* name : names)
+        EXPECT_EQ(customtags::isScriptName(name), platform::vb::LCase(name) == "script") << name;
 }

@@ -297,3 +297,18 @@ TEST(ParseHtml, AttributeNamesReadOnceAnswerAsEachSearch) {
         EXPECT_EQ(names.find(c.name), c.expected) << text::toUtf8(text) << " " << text::toUtf8(c.name);
     }
 }
+
+// Comparing a name with a lowered or upper-cased one makes no copy and answers as the copy would,
+// for the characters beyond ASCII that map to ASCII letters too.
+TEST(ParseHtml, NamesComparedAsLoweredOrUpperCasedCopies) {
+    const Chars names[] = {U"span", U"SPAN", U"SpAn", U"\u017Fpan", U"scr\u0130pt", U"SCRIPT", U"\u212Aey", U"key",
+                           U"tbody", U"", U"spa", U"spans", U"\u00C9t\u00E9"};
+    const Chars wanted[] = {U"span", U"SPAN", U"script", U"SCRIPT", U"key", U"KEY", U"tbody", U"", U"\u00E9t\u00E9",
+                            U"\u00C9T\u00C9"};
+    for (const Chars& name : names) {
+        for (const Chars& w : wanted) {
+            EXPECT_EQ(text::lowerIs(name, w), text::lower(name) == w) << text::toUtf8(name) << " / " << text::toUtf8(w);
+            EXPECT_EQ(text::upperIs(name, w), text::upper(name) == w) << text::toUtf8(name) << " / " << text::toUtf8(w);
+        }
+    }
+}
