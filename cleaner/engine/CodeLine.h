@@ -29,20 +29,17 @@ public:
     std::uint32_t operator[](std::size_t i) const { return wide_.active ? wide_.codes[i] : narrow_.codes[i]; }
 
     void push_back(std::uint32_t code) {
-        if (!wide_.active) {
-            if (code < 256) {
-                if (size_ == narrow_.room) narrow_.grow(size_ + 1);
-                narrow_.codes[size_++] = static_cast<unsigned char>(code);
-                return;
-            }
-            widen();
+        // The common case in one test: a byte into a narrow line with room.
+        if (code < 256 && size_ < narrowRoom_) {
+            narrow_.codes[size_++] = static_cast<char8_t>(code);
+            return;
         }
-        if (size_ == wide_.room) wide_.grow(size_ + 1);
-        wide_.codes[size_++] = code;
+        pushSlowly(code);
     }
     void clear() {
         size_ = 0;
         wide_.active = false;
+        narrowRoom_ = narrow_.room;
     }
     // Drops the first `count` codes.
     void dropFront(std::size_t count) {
@@ -51,7 +48,8 @@ public:
         size_ -= count;
     }
 
-    // Calls put(codes, count) with codes from..to-1 as one array, of bytes or of full codes.
+    // Calls put(codes, count) with codes from..to-1 as one array, of bytes (char8_t, which
+    // unlike unsigned char aliases nothing else) or of full codes.
     template <typename Put>
     void forRange(std::size_t from, std::size_t to, Put&& put) const {
         if (to <= from) return;
@@ -81,16 +79,28 @@ private:
         }
     };
 
-    // The line's codes so far, as full codes.
-    void widen() {
-        wide_.grow(size_ + 1);
-        for (std::size_t i = 0; i < size_; ++i) wide_.codes[i] = narrow_.codes[i];
-        wide_.active = true;
+    void pushSlowly(std::uint32_t code) {
+        if (!wide_.active) {
+            if (code < 256) {
+                narrow_.grow(size_ + 1);
+                narrowRoom_ = narrow_.room;
+                narrow_.codes[size_++] = static_cast<char8_t>(code);
+                return;
+            }
+            // The line's codes so far, as full codes.
+            wide_.grow(size_ + 1);
+            for (std::size_t i = 0; i < size_; ++i) wide_.codes[i] = narrow_.codes[i];
+            wide_.active = true;
+            narrowRoom_ = 0;
+        }
+        if (size_ == wide_.room) wide_.grow(size_ + 1);
+        wide_.codes[size_++] = code;
     }
 
-    Room<unsigned char> narrow_;
+    Room<char8_t> narrow_;
     Room<std::uint32_t> wide_;
     std::size_t size_ = 0;
+    std::size_t narrowRoom_ = 0;  // the narrow room while the line is narrow, else 0
 };
 
 }  // namespace scrivane::cleaner

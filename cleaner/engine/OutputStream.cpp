@@ -127,7 +127,7 @@ void putCodes(const Code* codes, std::size_t count, OutputStream& out) {
 }  // namespace
 
 void PutOutputCodes(const std::uint32_t* codes, std::size_t count, OutputStream& out) { putCodes(codes, count, out); }
-void PutOutputCodes(const unsigned char* codes, std::size_t count, OutputStream& out) { putCodes(codes, count, out); }
+void PutOutputCodes(const char8_t* codes, std::size_t count, OutputStream& out) { putCodes(codes, count, out); }
 
 void PutOutputSpaces(std::size_t count, OutputStream& out) {
     if (std::string* text = out.target.documentText) {
