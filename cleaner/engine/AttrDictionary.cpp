@@ -88,6 +88,7 @@ struct Table {
             }
         }
         for (AttrDef& d : defs) {
+            d.index = static_cast<std::uint16_t>(&d - defs.data());
             if (d.name == "alt" || d.name == "value" || d.name == "content") d.noWrap = true;
             byName.emplace(d.name, &d);
         }

@@ -21,6 +21,7 @@ struct AttrDef {
     bool noWrap = false;  // the printer keeps the value on one line (alt, value, content)
     std::uint32_t versions = 0;
     AttrChecker checker = AttrChecker::None;
+    std::uint16_t index = 0;  // its place in the built-in table, below AttributeTableSize()
 };
 
 // Direct references to the attributes the checks and the printer look for.

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "cleaner/engine/AttrDictionary.h"
+#include "cleaner/engine/AttributeListing.h"
 #include "cleaner/engine/CoreText.h"
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Messages.h"
 #include "cleaner/engine/TreeOps.h"
-#include "platform/com/RepeatedNames.h"
 
 namespace scrivane::cleaner {
 
@@ -21,27 +21,12 @@ bool repeatedLater(const NodeAttribute* a) {
     return false;
 }
 
-// The attributes of the node, in list order, each with whether its name (in any case) stands
-// again later in the list: one walk of the list noting the names (RepeatedNames.h), so a tag with
-// many attributes costs no more per attribute than one with few and its list is walked once.
-struct ListedAttribute {
-    NodeAttribute* attribute;
-    bool repeatedLater;
-};
-std::vector<ListedAttribute> listAttributes(DocNode* node) {
-    std::vector<ListedAttribute> list;
-    std::vector<std::size_t> named;  // the places in list of the named entries
-    platform::com::RepeatedNames names;
-    for (NodeAttribute* a = node->attributes; a; a = a->next) {
-        if (!a->isServerEntry()) {
-            named.push_back(list.size());
-            names.add(a->name);
-        }
-        list.push_back({a, false});
-    }
-    names.forEachBeforeTheLast([&](std::size_t k) -> std::string_view { return list[named[k]].attribute->name; },
-                               [&](std::size_t k) { list[named[k]].repeatedLater = true; });
-    return list;
+// The listing of the node's attributes (AttributeListing.h): the lexer's, made as the tag was read,
+// while it is of this list; otherwise one made by walking the list into `walked`.
+const AttributeListing& listingOf(LexerState& lexer, const DocNode* node, AttributeListing& walked) {
+    if (lexer.tagAttributes.isOf(node)) return lexer.tagAttributes;
+    walked = AttributeListing::of(node);
+    return walked;
 }
 
 const AttrDef* validateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a, bool repeated);
@@ -72,14 +57,18 @@ void checkValign(LexerState& lexer, DocNode* node, NodeAttribute* a) {
 }
 
 void validateEach(LexerState& lexer, DocNode* node) {
-    for (const ListedAttribute& l : listAttributes(node)) validateAttribute(lexer, node, l.attribute, l.repeatedLater);
+    AttributeListing walked;
+    const AttributeListing& listing = listingOf(lexer, node, walked);
+    for (std::size_t i = 0; i < listing.size(); ++i) validateAttribute(lexer, node, listing.at(i), listing.repeatedLater(i));
 }
 
 }  // namespace
 
 void CheckRepeatedAttributes(LexerState& lexer, DocNode* node) {
-    for (const ListedAttribute& l : listAttributes(node))
-        if (l.repeatedLater) ReportAttributeMessage(lexer, node, l.attribute->name, AttrMessage::AttributeRepeated);
+    AttributeListing walked;
+    const AttributeListing& listing = listingOf(lexer, node, walked);
+    for (std::size_t i = 0; i < listing.size(); ++i)
+        if (listing.repeatedLater(i)) ReportAttributeMessage(lexer, node, listing.at(i)->name, AttrMessage::AttributeRepeated);
 }
 
 const AttrDef* ValidateAttribute(LexerState& lexer, DocNode* node, NodeAttribute* a) {

@@ -253,6 +253,9 @@ bool IsValidAttributeName(std::string_view name) {
 
 NodeAttribute* ParseAttributes(LexerState& lexer, DocNode* tag, bool& isEmpty) {
     NodeAttribute* list = nullptr;
+    // Each entry is listed for the tag's checks as it is made (AttributeListing.h).
+    AttributeListing& listing = lexer.tagAttributes;
+    listing.start(tag);
     while (!lexer.input->atEnd) {
         DocNode* asp = nullptr;
         DocNode* php = nullptr;
@@ -263,11 +266,11 @@ NodeAttribute* ParseAttributes(LexerState& lexer, DocNode* tag, bool& isEmpty) {
             if (IsValidAttributeName(*name)) {
                 NodeAttribute* a = CreateAttribute(lexer.store);
                 a->quote = quote;
-                a->name = std::move(*name);
+                a->setName(std::move(*name));
                 a->value = std::move(value);
-                a->def = AttrDefByName(a->name);
                 a->next = list;
                 list = a;
+                listing.add(a);
             } else {
                 ReportAttributeMessage(lexer, tag, value ? *value : std::string(), AttrMessage::AttributeValueBad);
             }
@@ -277,10 +280,12 @@ NodeAttribute* ParseAttributes(LexerState& lexer, DocNode* tag, bool& isEmpty) {
             a->phpNode = php;
             a->next = list;
             list = a;
+            listing.add(a);
         } else {
             break;
         }
     }
+    listing.finish();
     return list;
 }
 

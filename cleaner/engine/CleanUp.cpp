@@ -58,10 +58,9 @@ namespace {
 
 NodeAttribute* insertAtHead(DocNode* node, std::string_view name, std::string value) {
     NodeAttribute* a = node->store->newAttribute();
-    a->name = std::string(name);
+    a->setName(std::string(name));
     a->value = std::move(value);
     a->quote = '"';
-    a->def = AttrDefByName(a->name);
     a->next = node->attributes;
     node->attributes = a;
     return a;

@@ -39,18 +39,30 @@ enum class NodeKind : std::uint8_t {
 struct DocNode;
 
 struct NodeAttribute {
+    NodeAttribute() = default;
+    NodeAttribute(const NodeAttribute&) = delete;  // `name` refers to the record's own text
+    NodeAttribute& operator=(const NodeAttribute&) = delete;
+
+    // The fields a walk of the list reads stand first, on the record's first cache line.
     NodeAttribute* next = nullptr;
-    const AttrDef* def = nullptr;   // null when the name is unknown
     DocNode* aspNode = nullptr;     // an ASP block that stood between attributes (entry has no name)
     DocNode* phpNode = nullptr;     // a PHP block likewise
+    // Read-only: a name is given by setName alone, which tells the store (NodeStore::mayHoldName).
+    const std::string& name = name_;
+
+private:
+    std::string name_;
+
+public:
+    const AttrDef* def = nullptr;   // null when the name is unknown
     int quote = '"';                // 34 or 39; 34 for unquoted and missing values
-    std::string name;
+    std::uint32_t storeSlot = 0;
+    NodeStore* store = nullptr;
     std::optional<std::string> value;  // none when the attribute had no value
 
     bool isServerEntry() const { return aspNode != nullptr || phpNode != nullptr; }
-
-    NodeStore* store = nullptr;
-    std::uint32_t storeSlot = 0;
+    // Names the attribute and looks its definition up again.
+    void setName(std::string text);
 };
 
 struct DocNode {
@@ -93,16 +105,30 @@ public:
     void release(DocNode* node);       // one node only: name and record, not its links
     void release(NodeAttribute* attribute);
 
-    std::size_t liveNodes() const { return nodes_.size(); }
-    std::size_t liveAttributes() const { return attributes_.size(); }
+    std::size_t liveNodes() const { return nodePool_.live(); }
+    std::size_t liveAttributes() const { return attributePool_.live(); }
+
+    // False when no attribute record of this store has ever been given this name, which is
+    // certain only for the names of the built-in attribute table (true for any other name).
+    bool mayHoldName(std::string_view name) const;
+    void noteName(const AttrDef* def);  // by NodeAttribute::setName
 
 private:
-    // Room for records of one type, taken a chunk at a time.
+    // Records of one type, in chunks of rooms. A record's storeSlot is its room's number; a
+    // released room holds the number of the next free one, so giving back needs no list of its
+    // own, and a bit for each room in use tells the pool which records to destroy when it goes.
+    // The chunks' memory is kept for the thread's next store, up to a bound (DocNode.cpp).
     template <typename T>
     class Pool {
     public:
-        void* take();
-        void giveBack(T* record) { free_.push_back(record); }
+        Pool() = default;
+        Pool(const Pool&) = delete;
+        Pool& operator=(const Pool&) = delete;
+        ~Pool();
+
+        T* make();  // a default record, its storeSlot set
+        void release(T* record);
+        std::size_t live() const { return live_; }
 
     private:
         // Each record starts a cache line: a walk of a long attribute list reads the links and
@@ -110,14 +136,22 @@ private:
         struct alignas(alignof(T) > 64 ? alignof(T) : 64) Room {
             unsigned char bytes[sizeof(T)];
         };
-        static constexpr std::size_t kChunk = 512;
-        std::vector<std::unique_ptr<Room[]>> chunks_;
-        std::size_t used_ = kChunk;
-        std::vector<T*> free_;
+        static constexpr std::uint32_t kChunk = 512;
+        static constexpr std::uint32_t kNone = UINT32_MAX;
+        struct Chunk {
+            Room* rooms = nullptr;  // kChunk of them, in a block of the thread's spare room
+            std::uint64_t inUse[kChunk / 64] = {};
+        };
+        Room& room(std::uint32_t slot) { return chunks_[slot / kChunk].rooms[slot % kChunk]; }
+        void mark(std::uint32_t slot, bool inUse);
+
+        std::vector<Chunk> chunks_;
+        std::uint32_t used_ = kChunk;    // rooms of the last chunk handed out so far
+        std::uint32_t firstFree_ = kNone;
+        std::size_t live_ = 0;
     };
 
-    std::vector<DocNode*> nodes_;
-    std::vector<NodeAttribute*> attributes_;
+    std::vector<std::uint64_t> namedDefs_;  // a bit for each built-in attribute some record was named
     Pool<DocNode> nodePool_;
     Pool<NodeAttribute> attributePool_;
 };

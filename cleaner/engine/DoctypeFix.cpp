@@ -154,10 +154,9 @@ void SetXhtmlNamespace(LexerState& lexer, DocNode* root, std::string_view value)
         return;
     }
     NodeAttribute* a = html->store->newAttribute();
-    a->name = "xmlns";
+    a->setName("xmlns");
     a->value = std::string(value);
     a->quote = '"';
-    a->def = AttrDefByName("xmlns");
     a->next = html->attributes;
     html->attributes = a;
 }

@@ -537,6 +537,7 @@ read:
             lexer.tokenStart = lexer.textLength() - 1;
             c = ReadTagName(lexer);
             DocNode* node = MakeTagNode(lexer, NodeKind::StartTag);
+            lexer.tagAttributes.clear();
             if (c != '>') {
                 if (c == '/') UnreadInputChar(c, in);
                 bool isEmpty = false;
@@ -560,6 +561,7 @@ read:
                     ReportTagWarning(lexer, nullptr, node, TagMessage::NotApproved);
                 CheckTagAttributes(lexer, node);
             }
+            lexer.tagAttributes.clear();
             return returnToken(lexer, node);
         }
 

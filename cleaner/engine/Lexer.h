@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/engine/AttributeListing.h"
 #include "cleaner/engine/CleanerCore.h"
 #include "cleaner/engine/DocNode.h"
 #include "cleaner/engine/InputStream.h"
@@ -97,6 +98,8 @@ public:
 
     std::vector<StyleRule> styles;
     NodeStore store;
+    // The attributes of the start tag just read, for its checks (AttributeListing.h).
+    AttributeListing tagAttributes;
 
     int badComment = 0;  // misplaced "--" in the comment being read
     // A token handed back and re-read at an equal or deeper parse level again and again is going

@@ -95,7 +95,10 @@ void appendEncoded(std::string& text, std::uint32_t code, CharEncoding encoding)
 
 }  // namespace
 
-void PutOutputCodes(const std::uint32_t* codes, std::size_t count, OutputStream& out) {
+namespace {
+
+template <typename Code>
+void putCodes(const Code* codes, std::size_t count, OutputStream& out) {
     std::string* text = out.target.documentText;
     if (!text || out.encoding == CharEncoding::Iso2022) {
         for (std::size_t i = 0; i < count; ++i) PutOutputChar(codes[i], out);
@@ -120,6 +123,11 @@ void PutOutputCodes(const std::uint32_t* codes, std::size_t count, OutputStream&
     }
     text->append(piece, n);
 }
+
+}  // namespace
+
+void PutOutputCodes(const std::uint32_t* codes, std::size_t count, OutputStream& out) { putCodes(codes, count, out); }
+void PutOutputCodes(const char8_t* codes, std::size_t count, OutputStream& out) { putCodes(codes, count, out); }
 
 void PutOutputSpaces(std::size_t count, OutputStream& out) {
     if (std::string* text = out.target.documentText) {

@@ -30,6 +30,7 @@ void PutOutputChar(std::uint32_t code, OutputStream& out);
 // The same for a run of codes, and for `count` spaces; the bytes are exactly those that
 // PutOutputChar would write one by one.
 void PutOutputCodes(const std::uint32_t* codes, std::size_t count, OutputStream& out);
+void PutOutputCodes(const char8_t* codes, std::size_t count, OutputStream& out);  // codes below 256
 void PutOutputSpaces(std::size_t count, OutputStream& out);
 
 }  // namespace scrivane::cleaner

@@ -11,6 +11,7 @@
 #include "cleaner/engine/Entities.h"
 #include "cleaner/engine/Lexer.h"
 #include "cleaner/engine/Parser.h"
+#include "cleaner/engine/PlacedNames.h"
 #include "cleaner/engine/Slides.h"
 #include "cleaner/engine/TreeOps.h"
 #include "cleaner/engine/XmlSafety.h"
@@ -119,7 +120,7 @@ void PrettyPrinter::writeIndent(int indent) {
 }
 
 void PrettyPrinter::writeCodes(std::size_t from, std::size_t to) {
-    if (to > from) PutOutputCodes(line_.data() + from, to - from, out_);
+    line_.forRange(from, to, [this](const auto* codes, std::size_t count) { PutOutputCodes(codes, count, out_); });
 }
 
 void PrettyPrinter::dropBeforeWrapPoint() {
@@ -435,14 +436,12 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     auto written = [](const std::string& n) { return n.find(':') == std::string::npos ? n : XmlQualifiedName(n); };
     auto checked = [&](const NodeAttribute* a) { return xmlOut_ && !a->name.empty() && !a->aspNode && !a->phpNode; };
     constexpr std::size_t kSetFrom = 16;
-    platform::com::ExactRepeatedNames names;  // the checked names in list order, past kSetFrom
-    std::vector<std::size_t> places;          // their places past base
+    PlacedNames<platform::com::ExactRepeatedNames> names;  // the checked names in list order, past kSetFrom
     auto note = [&](std::size_t place) {
         const NodeAttribute* a = attributes_[base + place];
-        if (!checked(a)) return;
-        places.push_back(place);
-        if (a->name.find(':') == std::string::npos) names.add(a->name);
-        else names.add(XmlQualifiedName(a->name));
+        if (!checked(a)) names.skip();
+        else if (a->name.find(':') == std::string::npos) names.add(place, a->name);
+        else names.add(place, XmlQualifiedName(a->name));
     };
     for (const NodeAttribute* a = node->attributes; a; a = a->next) {
         attributes_.push_back(a);
@@ -456,16 +455,19 @@ void PrettyPrinter::emitAttributes(int indent, const DocNode* node) {
     std::vector<char> repeatedAt;  // by place past base
     if (useSet && xmlOut_) {
         // A name that stands later in the list stood earlier in the source.
-        repeatedAt.assign(attributes_.size() - base, 0);
-        names.forEachBeforeTheLast([&](std::size_t k) { return written(attributes_[base + places[k]]->name); },
-                                   [&](std::size_t k) { repeatedAt[places[k]] = 1; });
+        names.names().forEachBeforeTheLast(
+            [&](std::size_t k) { return written(attributes_[base + names.placeOf(k)]->name); },
+            [&](std::size_t k) {
+                if (repeatedAt.empty()) repeatedAt.assign(attributes_.size() - base, 0);
+                repeatedAt[names.placeOf(k)] = 1;
+            });
     }
     for (std::size_t i = attributes_.size(); i > base; --i) {
         const NodeAttribute* a = attributes_[i - 1];
         if (checked(a)) {
             bool repeated = false;
             if (useSet) {
-                repeated = repeatedAt[i - 1 - base];
+                repeated = !repeatedAt.empty() && repeatedAt[i - 1 - base];
             } else {
                 const std::string name = written(a->name);
                 for (std::size_t k = attributes_.size(); k > i; --k)

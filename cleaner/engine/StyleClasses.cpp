@@ -65,9 +65,8 @@ void StylesToClasses(LexerState& lexer, DocNode* root) {
                 else cls->value = className;
                 DetachAttribute(n, style);
             } else {
-                style->name = "class";
+                style->setName("class");
                 style->value = className;
-                style->def = AttrDefByName("class");
             }
         }
         n = next;

@@ -62,6 +62,46 @@ const CleanCase kPresentational[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Presentational, CleanedBody, ::testing::ValuesIn(kPresentational));
 
+// A tag with many attributes: the attributes the clean-up looks for (align, style, class) are found
+// wherever they stand among the others, and what is not there is not found. "@" in a case stands
+// for the others: a0=v0 ... in the input, a0="v0" ... in the body.
+TEST(Presentational, TheAttributesLookedForAreFoundAmongMany) {
+    struct Case {
+        const char* what;
+        const char* input;
+        const char* config;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"align first of many", "<p align=center @>x</p>", "drop-font-tags: yes\n",
+         "<p @ style=\"text-align: center\">x</p>"},
+        {"align last of many", "<p @ align=center>x</p>", "drop-font-tags: yes\n",
+         "<p @ style=\"text-align: center\">x</p>"},
+        {"align first, style last", "<p align=center @ style=\"color: red\">x</p>", "drop-font-tags: yes\n",
+         "<p @ style=\"color: red; text-align: center\">x</p>"},
+        {"style first becomes a class where it stands", "<p style=\"color: red\" @>x</p>", "clean: yes\n",
+         "<p class=\"c1\" @>x</p>"},
+        {"style and a class far apart", "<p class=intro @ style=\"color: red\">x</p>", "clean: yes\n",
+         "<p class=\"intro c1\" @>x</p>"},
+        {"a server block among them", "<p align=left <% x %> @>x</p>", "drop-font-tags: yes\n",
+         "<p <% x %> @ style=\"text-align: left\">x</p>"},
+        {"none of them", "<p @>x</p>", "clean: yes\n", "<p @>x</p>"},
+    };
+    for (int others : {3, 15, 16, 17, 300}) {
+        std::string in, out;
+        for (int i = 0; i < others; ++i) {
+            in += (i ? " a" : "a") + std::to_string(i) + "=v" + std::to_string(i);
+            out += (i ? " a" : "a") + std::to_string(i) + "=\"v" + std::to_string(i) + "\"";
+        }
+        for (const Case& c : cases) {
+            auto expand = [](std::string text, const std::string& by) { return text.replace(text.find('@'), 1, by); };
+            GeneratedClassCounter() = 1;
+            EXPECT_EQ(bodyOf(clean(expand(c.input, in), std::string(c.config) + "wrap: 0\n").output), expand(c.body, out))
+                << c.what << ", " << others << " others";
+        }
+    }
+}
+
 std::string styleOf(const std::string& output) {
     std::size_t open = output.find("<style type=\"text/css\">\n");
     if (open == std::string::npos) return "";

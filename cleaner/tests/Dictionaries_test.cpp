@@ -110,6 +110,12 @@ TEST(AttributeChecks, MessagesAndRepairs) {
          {"line 1 column 1 - Warning: <p> repeated attribute \"class\"",
           "line 1 column 1 - Warning: <p> repeated attribute \"title\""},
          nullptr},
+        // Server blocks between the attributes are no names: the repeats around them are found.
+        {"<p class=a <% x %> CLASS=b>", {"line 1 column 1 - Warning: <p> repeated attribute \"class\""}, nullptr},
+        {"<p title=t <% x %> class=a TITLE=u <?php y ?> CLASS=b lang=en>",
+         {"line 1 column 1 - Warning: <p> repeated attribute \"class\"",
+          "line 1 column 1 - Warning: <p> repeated attribute \"title\""},
+         nullptr},
         {"<img alt=a src=\"x\\y.gif\">", {}, "<img alt=\"a\" src=\"x/y.gif\">"},
         // The attributes of a, map, td, th, caption, hr, script, style and link are not validated one by one.
         {"<a href=\"x\\y.html\">", {}, "<a href=\"x\\\\y.html\">"},

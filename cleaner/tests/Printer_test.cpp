@@ -47,6 +47,13 @@ const BodyCase kPrinting[] = {
      "<form><input type=\"checkbox\" checked></form>"},
     {"XML output writes the name as the value", "<form><input type=checkbox checked></form>", "output-xml: yes\n",
      "<form><input type=\"checkbox\" checked=\"checked\" /></form>"},
+    {"XHTML keeps the first of a repeated name on a long tag, server blocks among the names",
+     "<p id=i title=t lang=en dir=ltr <% x %> style=s align=left onclick=c ondblclick=c onmousedown=c onmouseup=c "
+     "onmouseover=c onmousemove=c onmouseout=c onkeypress=c class=a onkeydown=c <% y %> onkeyup=c class=b>x</p>",
+     "output-xhtml: yes\nwrap: 0\n",
+     "<p id=\"i\" title=\"t\" lang=\"en\" dir=\"ltr\" <% x %> style=\"s\" align=\"left\" onclick=\"c\" "
+     "ondblclick=\"c\" onmousedown=\"c\" onmouseup=\"c\" onmouseover=\"c\" onmousemove=\"c\" onmouseout=\"c\" "
+     "onkeypress=\"c\" class=\"a\" onkeydown=\"c\" <% y %> onkeyup=\"c\">x</p>"},
     {"a preserved < is written as it is", "<p>a &lt; b</p>", "", "<p>a &lt; b</p>"},
     {"ascii writes named entities", "<p>caf\xC3\xA9</p>", "", "<p>caf&eacute;</p>"},
     {"ascii with numeric entities", "<p>caf\xC3\xA9</p>", "numeric-entities: yes\n", "<p>caf&#233;</p>"},
@@ -54,6 +61,9 @@ const BodyCase kPrinting[] = {
     {"latin1 writes 128 to 159 as references", "<p>&#150;</p>", "char-encoding: latin1\n", "<p>&#150;</p>"},
     {"utf8 writes the character", "<p>caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D</p>", "char-encoding: utf8\n",
      "<p>caf\xC3\xA9 \xE2\x80\x9Cq\xE2\x80\x9D</p>"},
+    {"a line that widens for a character past 255 wraps as a narrow one does, and so does the next",
+     "<p>aaaa bbbb \xE2\x80\x9Cq\xE2\x80\x9D cccc dddd \xC4\x80 eeee</p>", "char-encoding: utf8\nwrap: 13\n",
+     "<p>aaaa bbbb\n\xE2\x80\x9Cq\xE2\x80\x9D cccc\ndddd \xC4\x80\neeee</p>"},
     {"clean makes typographic quotes plain even under quote-marks", "<p>\xE2\x80\x9Cq\xE2\x80\x9D \xE2\x80\x93</p>",
      "clean: yes\nquote-marks: yes\n", "<p>\"q\" -</p>"},
     {"inside nobr under clean spaces are no-break", "<p><nobr>a b</nobr></p>", "clean: yes\n", "<p>a&nbsp;b</p>"},
