@@ -536,8 +536,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Reading before = read(html, whole), after = read(restored, whole);
     const std::u32string textBefore = foldTagLike(before.text), textAfter = foldTagLike(after.text);
     // Compared as bytes: malformed bytes that a removal brings together may read as one character
-    // ("\xE5<p></p>\x82\x82"), every byte kept.
-    const bool textKept = utf8Of(textBefore) == utf8Of(textAfter);
+    // ("\xE5<p></p>\x82\x82"), every byte kept; read again, a character so made may be a blank
+    // ("\xC2<p></p>\xA0"), which the reading leaves out, so blanks are left out once more.
+    auto asRead = [](const std::u32string& text) {
+        std::u32string out;
+        for (char32_t c : platform::vb::utf8::decode(utf8Of(text)))
+            if (!blank(c)) out += c;
+        return utf8Of(out);
+    };
+    const bool textKept = asRead(textBefore) == asRead(textAfter);
     if (!textKept) {
         // Where the two readings part, for the one who reads the report.
         std::size_t at = 0;

@@ -28,8 +28,11 @@ using customtags::white;
 namespace {
 
 // The attribute text the scanner lists holds every character of the start tag after its name
-// (blanks aside), so that rebuilding the tag from it loses nothing.
+// (blanks aside), so that rebuilding the tag from it loses nothing. Only the blanks of the ASCII
+// range may go: the editing view reads them as separators or drops them, while a no-break or
+// other wide space is part of a name or value there, and leaving it out would change the tag.
 bool coversStartTag(const Chars& startTag, const std::string& name, const std::string& attributes) {
+    auto separator = [](char32_t c) { return c < 0x80 && customtags::scannerBlank(c); };
     const std::size_t skip = 1 + chars(name).size();
     if (startTag.size() < skip) return false;
     CharsView rest = CharsView(startTag).substr(skip);
@@ -39,8 +42,8 @@ bool coversStartTag(const Chars& startTag, const std::string& name, const std::s
     const Chars listed = chars(attributes);
     std::size_t a = 0, b = 0;
     for (;;) {
-        while (a < rest.size() && customtags::scannerBlank(rest[a])) ++a;
-        while (b < listed.size() && customtags::scannerBlank(listed[b])) ++b;
+        while (a < rest.size() && separator(rest[a])) ++a;
+        while (b < listed.size() && separator(listed[b])) ++b;
         if (a == rest.size() || b == listed.size()) return a == rest.size() && b == listed.size();
         if (rest[a++] != listed[b++]) return false;
     }

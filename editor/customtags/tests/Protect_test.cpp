@@ -291,6 +291,11 @@ TEST(Protect, FoundByFuzzing) {
         {1, std::string("<x a=\"1\0\">y</x>", 14), std::string("<x a=\"1\0\">y</x>", 14)},
         {3, "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>", "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>"},
         {0, "</i=>><//i=>>", "</i=>><//i=>>"},
+        // A no-break or other wide space at either end of a tag's attributes belongs to a name
+        // where the editing view reads it: the tag stays as written, every character kept.
+        {3, "<ea valD\xC2\xA0><x>y</x>", "<ea valD\xC2\xA0><x>y</x>"},
+        {0, "<ea\xE2\x80\x83valD>y</ea>", "<ea\xE2\x80\x83valD>y</ea>"},
+        {0, "<ea valD\xE3\x80\x80/>y", "<ea valD\xE3\x80\x80/>y"},
         // The listed attribute text closes up the blanks before an "=" ("a=x/= y =>z" lists as
         // "a=x/= y=>z"): rebuilt from it, the tag ends elsewhere to the scanner, so it stays.
         {0, "<mytag a=x/= y =>z>w", "<mytag a=x/= y =>z>w"},
