@@ -15,14 +15,26 @@ void AttrList::reserve(std::size_t count, std::size_t textBytes) {
     text_.reserve(textBytes);
 }
 
+bool AttrList::aliases(AttrView attribute) const {
+    return within(attribute.name, text_) || within(attribute.value, text_);
+}
+
+AttrList::Entry AttrList::append(AttrView attribute) {
+    const std::size_t at = text_.size();
+    text_.append(attribute.name);
+    const std::size_t value = text_.size();
+    text_.append(attribute.value);
+    return Entry{at, value, text_.size(), attribute.quoting};
+}
+
 void AttrList::push_back(AttrView attribute) {
     // A view into this list's own text would move with it as the text grows.
-    if (within(attribute.name, text_) || within(attribute.value, text_)) {
+    if (aliases(attribute)) {
         const Attr copy = attribute.toAttr();
         push_back(AttrView(copy));
         return;
     }
-    add(attribute.name, attribute.quoting, [&](std::string& text) { text.append(attribute.value); });
+    entries_.push_back(append(attribute));
 }
 
 void AttrList::pop_back() {
@@ -33,7 +45,7 @@ void AttrList::pop_back() {
 }
 
 void AttrList::set(std::size_t i, AttrView attribute) {
-    if (within(attribute.name, text_) || within(attribute.value, text_)) {
+    if (aliases(attribute)) {
         const Attr copy = attribute.toAttr();
         set(i, AttrView(copy));
         return;
@@ -51,11 +63,7 @@ void AttrList::set(std::size_t i, AttrView attribute) {
         e.quoting = attribute.quoting;
     } else {
         const Entry was = e;
-        const std::size_t at = text_.size();
-        text_.append(attribute.name);
-        const std::size_t value = text_.size();
-        text_.append(attribute.value);
-        entries_[i] = Entry{at, value, text_.size(), attribute.quoting};
+        entries_[i] = append(attribute);
         dropped(was);
     }
     tidy();

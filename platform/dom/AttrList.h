@@ -104,6 +104,10 @@ private:
         const char* t = text_.data();
         return {std::string_view(t + e.name, e.value - e.name), std::string_view(t + e.value, e.end - e.value), e.quoting};
     }
+    // Whether the name or value is a view into this list's own text.
+    bool aliases(AttrView attribute) const;
+    // The name and value written at the end of the text, and the record of them.
+    Entry append(AttrView attribute);
     // The text holds the bytes of replaced or removed attributes until they outweigh the rest.
     void dropped(const Entry& e);
     void tidy();
