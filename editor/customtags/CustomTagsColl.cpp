@@ -39,6 +39,19 @@ const std::vector<long>& Markup::openers() const {
     return openers_;
 }
 
+bool Markup::mayHoldFields() const {
+    if (fieldsMarker_ < 0) {
+        static constexpr CharsView kName = U"ctagfields";
+        fieldsMarker_ = 0;
+        // Only a "c", a "C" or a character beyond ASCII can fold to the name's first character.
+        for (std::size_t at = 0; at + kName.size() <= c.size() && !fieldsMarker_; ++at) {
+            const char32_t first = c[at];
+            if ((first | 0x20) == U'c' || first >= 0x80) fieldsMarker_ = sameAt(static_cast<long>(at) + 1, kName);
+        }
+    }
+    return fieldsMarker_ > 0;
+}
+
 bool Markup::sameAt(long p, CharsView what) const {
     if (p < 1 || static_cast<std::size_t>(p - 1) + what.size() > c.size()) return false;
     const std::size_t from = static_cast<std::size_t>(p - 1);
@@ -47,19 +60,48 @@ bool Markup::sameAt(long p, CharsView what) const {
     return true;
 }
 
+long Markup::openerIndex(long position) const {
+    if (position < 1 || position > len() || c[static_cast<std::size_t>(position - 1)] != U'<') return -1;
+    const auto& at = openers();
+    // The passes ask mostly of the tag they are at or of the next one.
+    for (std::size_t k = lastOpener_; k < at.size() && k <= lastOpener_ + 1; ++k)
+        if (at[k] == position) return static_cast<long>(lastOpener_ = k);
+    lastOpener_ = static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), position) - at.begin());
+    return static_cast<long>(lastOpener_);
+}
+
 long Markup::tagEnd(long position) const {
     if (position < 1) return 0;
     if (position > len()) return scannerTagEnd(c, position);
+    // The scanner ends a tag only where a "<" stands.
+    if (c[static_cast<std::size_t>(position - 1)] != U'<') return 0;
     if (c.size() <= kShortText) {
-        // A short text holds few tags: they are kept in the order asked.
-        for (const auto& [at, end] : fewTagEnds)
+        for (const auto& [at, end] : fewTagEnds_)
             if (at == position) return end;
-        return fewTagEnds.emplace_back(position, scannerTagEnd(c, position)).second;
+        return fewTagEnds_.emplace_back(position, scannerTagEnd(c, position)).second;
     }
-    if (tagEnds.empty()) tagEnds.assign(c.size(), -1);
-    long& known = tagEnds[static_cast<std::size_t>(position - 1)];
+    const long index = openerIndex(position);
+    if (tagEnds_.empty()) tagEnds_.assign(openers().size(), -1);
+    long& known = tagEnds_[static_cast<std::size_t>(index)];
     if (known < 0) known = scannerTagEnd(c, position);
     return known;
+}
+
+const htmlscan::AttributeNames& Markup::namesAt(long p, CharsView tag) const {
+    const long index = c.size() > kShortText ? openerIndex(p) : -1;
+    if (index < 0) {
+        for (const auto& [at, kept] : fewNames_)
+            if (at == p) return names_[kept];
+        fewNames_.emplace_back(p, names_.size());
+        return names_.emplace_back(tag, 1);
+    }
+    if (namesIndex_.empty()) namesIndex_.assign(openers().size(), -1);
+    std::int32_t& kept = namesIndex_[static_cast<std::size_t>(index)];
+    if (kept < 0) {
+        kept = static_cast<std::int32_t>(names_.size());
+        names_.emplace_back(tag, 1);
+    }
+    return names_[static_cast<std::size_t>(kept)];
 }
 
 const Markup::Places& Markup::placesOf(CharsView name) const {

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "editor/customtags/CustomTag.h"
+#include "editor/customtags/ReadBackMemo.h"
 #include "editor/customtags/XmlSchemaFace.h"
 #include "editor/foundation/CustomTagsFace.h"
 #include "editor/foundation/KeyedStore.h"
@@ -255,8 +256,9 @@ private:
     void WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& upperName, const std::string& current,
                          bool seenFirstTag, Chars& out);
     // The restore pass measures the placeholder as a whole, with the content where it was put
-    // and the occurrence's attribute text.
-    bool ReadsBack(const CCustomTag& tag, const Chars& placeholder, long contentStart, long contentLength) const;
+    // and the occurrence's attribute text; asked once per shape of placeholder in a pass.
+    bool ReadsBack(const CCustomTag& tag, const Chars& placeholder, long contentStart, long contentLength);
+    bool MeasuresBack(const CCustomTag& tag, const Chars& placeholder, long contentStart, long contentLength) const;
     Chars ProtectedTagStart(CCustomTag& tag, const Markup& m);
     Chars ProtectedTagEnd(const CCustomTag& tag, const Markup& m, long realTravel) const;
     Chars GlyphMarkup(const CCustomTag& tag, const std::string& id, const std::string& attributes, long position,
@@ -335,6 +337,8 @@ private:
     // stands in the whole text and the element's name: the same whatever walk meets the element,
     // so it is made once a pass. Where the text walked now starts in the whole text, less one.
     std::map<std::tuple<long, long, std::string>, Chars> ownWalks_;
+    // The read-back check's answers of this pass, by the placeholder's shape.
+    customtags::ReadBackMemo readBacks_;
     // Whether the editor knows a tag's upper-case name, asked once per name.
     std::unordered_map<std::string, bool> knownNames_;
     long walkBase_ = 0;

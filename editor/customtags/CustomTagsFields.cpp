@@ -230,6 +230,8 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
     if (!names || !values) return 0;
     names->Clear();
     values->Clear();
+    // Fields are read only from a SPAN that names them: a text without the name has none.
+    if (!m.mayHoldFields()) return 0;
     const long p = htmlscan::SkipWhiteSpace(m.c, std::max(position, 1L));
     if (p > m.len()) return 0;
     const CharsView kind = htmlscan::TagTokenAt(p, m.c);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -56,29 +58,16 @@ struct Markup {
     long tagEnd(long position) const;
     // Whether `what` stands at `p`, any case.
     bool sameAt(long p, CharsView what) const;
+    // Whether the text holds "ctagfields" in any case, as attribute names are compared: without
+    // it no placeholder of the text has attribute fields.
+    bool mayHoldFields() const;
 
     Chars c;
 
-    // What the passes ask of the same tag again and again, kept once found (the text does not
-    // change): the tag scanner's end of the tag at a position, and a tag's reading for the names
-    // of its attributes.
-    mutable std::vector<long> tagEnds;  // by position, -1 where not found yet
-    mutable std::vector<std::pair<long, long>> fewTagEnds;  // a short text's, by position
     // The reading of the tag at `p` (its text `tag`) for the names of its attributes, made once.
-    const htmlscan::AttributeNames& namesAt(long p, CharsView tag) const {
-        if (c.size() <= kShortText) {
-            // A short text holds few tags: they are kept in the order asked.
-            for (const auto& [at, names] : fewAttributeNames)
-                if (at == p) return names;
-            return fewAttributeNames.emplace_back(p, htmlscan::AttributeNames(tag, 1)).second;
-        }
-        auto names = attributeNames.find(p);
-        if (names == attributeNames.end()) names = attributeNames.emplace(p, htmlscan::AttributeNames(tag, 1)).first;
-        return names->second;
-    }
-    mutable std::unordered_map<long, htmlscan::AttributeNames> attributeNames;  // views into `c`
-    mutable std::vector<std::pair<long, htmlscan::AttributeNames>> fewAttributeNames;
+    const htmlscan::AttributeNames& namesAt(long p, CharsView tag) const;
 
+private:
 private:
     struct Places {
         std::vector<long> starts, ends;
@@ -99,6 +88,20 @@ private:
     mutable bool orderWalked_ = false;
     mutable std::vector<long> openers_;
     mutable bool openersFound_ = false;
+    mutable int fieldsMarker_ = -1;
+
+    // What the passes ask of the same tag again and again, kept once found (the text does not
+    // change): the tag scanner's end of the tag at a "<", and the tag's reading for the names of
+    // its attributes. A long text keeps them by its "<"s, in the order they stand; a short one
+    // (a placeholder read back, a content on its own) holds few tags and keeps them in the order
+    // asked.
+    long openerIndex(long position) const;  // -1 where no "<" stands
+    mutable std::size_t lastOpener_ = 0;
+    mutable std::vector<long> tagEnds_;     // by "<", -1 where not found yet
+    mutable std::vector<std::pair<long, long>> fewTagEnds_;
+    mutable std::vector<std::int32_t> namesIndex_;  // by "<": the place in names_, -1 where not made yet
+    mutable std::deque<htmlscan::AttributeNames> names_;  // views into `c`
+    mutable std::vector<std::pair<long, std::size_t>> fewNames_;
 };
 
 inline constexpr std::string_view kSafeClass = "Safe Tag";

@@ -13,9 +13,14 @@
 
 #include "cleaner/com/NvCleanCustomTags.h"
 #include "editor/customtags/CustomTagsInternal.h"
+#include "editor/customtags/ReadBackMemo.h"
 #include "editor/foundation/FilterHtml.h"
 #include "editor/foundation/ParseHtmlInternal.h"
 #include "platform/vb/Conversions.h"
+
+#ifdef SCRIVANE_CUSTOMTAGS_CHECK_MEMO
+#include "platform/com/Verify.h"
+#endif
 
 namespace scrivane {
 
@@ -143,6 +148,7 @@ bool endsInside(const Chars& c) {
 std::string CCustomTagsColl::ProtectHtml(const std::string& html) {
     const Markup m(html);
     ownWalks_.clear();
+    readBacks_.clear();
     walkBase_ = 0;
     return utf8(WholePass([&] { return ProtectMarkup(m, 1, 0, false, ""); }));
 }
@@ -420,7 +426,20 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
 }
 
 bool CCustomTagsColl::ReadsBack(const CCustomTag& tag, const Chars& placeholder, long contentStart,
-                                long contentLength) const {
+                                long contentLength) {
+    if (auto known = readBacks_.find(tag, IsEmpty(tag), placeholder, contentStart, contentLength)) {
+#ifdef SCRIVANE_CUSTOMTAGS_CHECK_MEMO
+        VERIFY(*known == MeasuresBack(tag, placeholder, contentStart, contentLength));
+#endif
+        return *known;
+    }
+    const bool answer = MeasuresBack(tag, placeholder, contentStart, contentLength);
+    readBacks_.keep(answer);
+    return answer;
+}
+
+bool CCustomTagsColl::MeasuresBack(const CCustomTag& tag, const Chars& placeholder, long contentStart,
+                                   long contentLength) const {
     try {
         const Markup p(placeholder);
         // The restore pass takes the kind and the type from the placeholder's own attributes.

@@ -65,6 +65,8 @@ Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) con
     const long end = TagEndAt(p, m);
     if (end < p || end > m.len()) return htmlscan::GetAttribute(m.c, name, p);
     const CharsView tag = CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1));
+    // A value follows an "=": a tag without one (most of a page's) has no attribute to give.
+    if (tag.find(U'=') == CharsView::npos) return Chars();
     // The tag is read once for the names of all the attributes asked of it.
     return htmlscan::AttributeValueAt(1, tag, m.namesAt(p, tag).find(name), static_cast<long>(name.size()));
 }
