@@ -129,6 +129,21 @@ Markup::Places Markup::findPlaces(const Chars& key, CharsView name) const {
         if (mayStart && htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
         if (mayEnd && sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
     }
+    // The end each start closes with when every place after it counts, read in order with the
+    // starts still open (where one place is both, the end first, as matchIn meets it).
+    places.closes.assign(places.starts.size(), 0);
+    std::vector<std::size_t> unclosed;
+    for (std::size_t s = 0, e = 0; e < places.ends.size();) {
+        if (s < places.starts.size() && places.starts[s] < places.ends[e]) {
+            unclosed.push_back(s++);
+            continue;
+        }
+        if (!unclosed.empty()) {
+            places.closes[unclosed.back()] = places.ends[e];
+            unclosed.pop_back();
+        }
+        ++e;
+    }
     return places;
 }
 
@@ -207,14 +222,41 @@ long Markup::bodyTagFrom(long from) const {
     return 0;
 }
 
+long Markup::closeOf(const Places& places, std::size_t k) const {
+    const long p = places.starts[k];
+    const long own = std::max(p, tagEnd(p));
+    if (k + 1 < places.starts.size() && places.starts[k + 1] <= own) return -1;
+    auto e = std::upper_bound(places.ends.begin(), places.ends.end(), p);
+    if (e != places.ends.end() && *e <= own) return -1;
+    return places.closes[k];
+}
+
 long Markup::matchIn(const Places& places, long position) const {
+    const auto& starts = places.starts;
+    const auto& ends = places.ends;
+    // A start of the list whose own tag holds no other place closes where the list's order
+    // closes it: from after its tag, as below, every place after it counts.
+    auto k = std::lower_bound(starts.begin(), starts.end(), position);
+    if (k != starts.end() && *k == position) {
+        const long close = closeOf(places, static_cast<std::size_t>(k - starts.begin()));
+        if (close >= 0) return close;
+    }
     // A start or an end inside the element's own start tag ("<script\r<script>", an attribute
     // to the scanner and to a browser alike) opens or closes nothing.
     const long after = std::max(position, tagEnd(position));
-    auto s = std::upper_bound(places.starts.begin(), places.starts.end(), after);
-    auto e = std::upper_bound(places.ends.begin(), places.ends.end(), after);
-    for (long depth = 1; e != places.ends.end();) {
-        if (s != places.starts.end() && *s < *e) {
+    auto s = std::upper_bound(starts.begin(), starts.end(), after);
+    auto e = std::upper_bound(ends.begin(), ends.end(), after);
+    for (long depth = 1; e != ends.end();) {
+        if (s != starts.end() && *s < *e) {
+            // An element inside, with all it holds, leaves the depth as it found it: passed over
+            // whole, so that deep nesting is not counted again at every level.
+            const long close = closeOf(places, static_cast<std::size_t>(s - starts.begin()));
+            if (close == 0) return 0;  // it never closes, so neither does this one
+            if (close > 0) {
+                s = std::lower_bound(s, starts.end(), close);
+                e = std::upper_bound(e, ends.end(), close);
+                continue;
+            }
             ++depth;
             ++s;
         } else if (--depth == 0) {
@@ -534,18 +576,15 @@ CustomTagPtr CCustomTagsColl::AddStandardTag(const std::string& name) {
     }
 }
 
-CustomTagPtr CCustomTagsColl::NewOccurrence(const std::string& name, bool standard) {
+bool CCustomTagsColl::NewOccurrence(CCustomTag& occurrence, const std::string& name, bool standard) {
     bool detached = false;
     CustomTagPtr kind = standard ? StandardTag(name, &detached) : SureTag(name, &detached);
-    if (!kind) return nullptr;
-    // A detached kind is made for this occurrence alone: a copy of it would be the same tag.
-    CustomTagPtr occurrence = kind;
-    if (!detached) {
-        occurrence = std::make_shared<CCustomTag>();
-        occurrence->CopyTag(*kind);
-    }
-    occurrence->ElementId(NewElementId());
-    return occurrence;
+    if (!kind) return false;
+    // A detached kind is made for this occurrence alone: the occurrence is that kind.
+    if (detached) occurrence = std::move(*kind);
+    else occurrence.CopyTag(*kind);
+    occurrence.ElementId(NewElementId());
+    return true;
 }
 
 void CCustomTagsColl::RemoveQuietly(const std::string& key) {

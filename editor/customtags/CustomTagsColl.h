@@ -220,7 +220,9 @@ private:
     std::string NewElementId();
     CustomTagPtr HiddenTag(const std::string& name);
     CustomTagPtr AddStandardTag(const std::string& name);
-    CustomTagPtr NewOccurrence(const std::string& name, bool standard);
+    // Makes `occurrence` an occurrence of the kind for `name` (a copy, with an id of its own);
+    // false where there is no such kind.
+    bool NewOccurrence(CCustomTag& occurrence, const std::string& name, bool standard);
     void RemoveQuietly(const std::string& key);
     static std::string LocalName(const std::string& name);
     void ReleaseAll();
@@ -252,9 +254,14 @@ private:
     bool NothingToProtect(const Chars& c) const;
     bool MeasureSourceElement(CCustomTag& tag, const Markup& m, long position);
     // Writes a measured occurrence: its placeholder around its protected content, or the element
-    // as written when the placeholder would not give it back.
-    void WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& upperName, const std::string& current,
+    // as written when the placeholder would not give it back. For a standard element with content
+    // only its start tag is written, and true answered: the caller walks the content where it
+    // stands and then ends the element with CloseStandardElement.
+    bool WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& upperName, const std::string& current,
                          bool seenFirstTag, Chars& out);
+    void CloseStandardElement(const CCustomTag& tag, const Markup& m, Chars& out);
+    // The kinds made for an applet's parameters go with the applet.
+    void DropParamKinds();
     // The restore pass measures the placeholder as a whole, with the content where it was put
     // and the occurrence's attribute text; asked once per shape of placeholder in a pass.
     bool ReadsBack(const CCustomTag& tag, const Chars& placeholder, long contentStart, long contentLength);
@@ -333,6 +340,18 @@ private:
     long maxReached_ = 0;
     bool inApplet_ = false;
     long restoreReached_ = 0;
+    // How many walks of each pass enclose the one under way: nesting past kDeepestNesting is
+    // left as written, so that no page can exhaust the stack.
+    static constexpr int kDeepestNesting = 32;
+    int protectDepth_ = 0;
+    int restoreDepth_ = 0;
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(++d) {}
+        ~DepthGuard() { --depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    };
     // The protected text of an element's content read as a text of its own, by where the content
     // stands in the whole text and the element's name: the same whatever walk meets the element,
     // so it is made once a pass. Where the text walked now starts in the whole text, less one.

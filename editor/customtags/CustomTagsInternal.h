@@ -71,7 +71,10 @@ private:
 private:
     struct Places {
         std::vector<long> starts, ends;
+        std::vector<long> closes;  // by start: the end that closes it in the list's order, 0 for none
     };
+    // The end that closes the start `k` of `places`; -1 where a place stands inside its own tag.
+    long closeOf(const Places& places, std::size_t k) const;
     const Places& placesOf(CharsView name) const;
     Places findPlaces(const Chars& key, CharsView name) const;
     const std::vector<long>& openers() const;  // every "<" of the text

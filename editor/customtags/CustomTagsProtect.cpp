@@ -156,6 +156,14 @@ std::string CCustomTagsColl::ProtectHtml(const std::string& html) {
 Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, bool seenFirstTag,
                                      const std::string& parentName) {
     if (skipXml_) return m.c;
+    // Elements nested past all measure (each level of custom tags walks its content as a text
+    // of its own) stay as written from there on: no placeholder is made inside them.
+    if (protectDepth_ >= kDeepestNesting) {
+        const long to = stop == 0 ? m.len() + 1 : stop;
+        maxReached_ = std::max(maxReached_, to);
+        return stop == 0 ? m.c : m.slice(start > 0 ? start : 1, to);
+    }
+    const DepthGuard deeper(protectDepth_);
     fieldsEnabled_ = false;
     if (xmlService_) {
         try {
@@ -164,6 +172,8 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         }
     }
     std::string current = parentName;
+    // The enclosing element of the stretch walked now.
+    std::string parent = parentName;
     long i = start > 0 ? start : 1;
     long limit = stop;
     if (stop == 0) {
@@ -176,6 +186,14 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     // Placeholders take more room than what they stand for.
     out.reserve(static_cast<std::size_t>(std::max(limit - i, 0L)) * 2);
     bool droppedBody = false;
+    // The standard elements whose content the walk is in, innermost last: their content is
+    // walked in this loop, stretch by stretch, so that their nesting takes no room on the stack.
+    struct Open {
+        CCustomTag tag;
+        long limit;
+        std::string parent;
+    };
+    std::vector<Open> open;
     // The furthest position written never moves back.
     auto written = [&](long to) { maxReached_ = std::max(maxReached_, to); };
     // The rest of the text unchanged; every walk over it ends.
@@ -184,6 +202,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         i = m.len() + 1;
         written(i);
     };
+    for (;;) {
     while (i < limit) {
         while (i < limit && white(m.at(i))) out += m.at(i++);
         if (i >= limit) break;
@@ -256,24 +275,24 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
             }
         }
         // A CAPTION is at home in the TABLE that encloses it.
-        const bool head = IsHeadOnlyElement(uname, parentName);
+        const bool head = IsHeadOnlyElement(uname, parent);
         auto knownName = knownNames_.find(uname);
         if (knownName == knownNames_.end())
             knownName = knownNames_.emplace(uname, !modFilterHtml::IsUnknownTag("<" + uname + ">") || uname == "XML").first;
         const bool known = knownName->second;
         const bool standard = known && !head && !inApplet_;
-        CustomTagPtr occurrence;
-        if (standard || current == customtags::kServerBlockName || SafeTagName(current))
-            occurrence = NewOccurrence(current, standard);
+        CCustomTag occurrence;
+        const bool made = (standard || current == customtags::kServerBlockName || SafeTagName(current)) &&
+                          NewOccurrence(occurrence, current, standard);
         // An element the view must not see stays protected even where a standard element of its
         // name (a CAPTION inside a TABLE) was met before.
-        if (occurrence && head && occurrence->TagType() == -1) {
+        if (made && head && occurrence.TagType() == -1) {
             if (CustomTagPtr hidden = HiddenTag(current)) {
-                occurrence->CopyTag(*hidden);
-                occurrence->ElementId(hidden->ElementId());
+                occurrence.CopyTag(*hidden);
+                occurrence.ElementId(hidden->ElementId());
             }
         }
-        if (!occurrence) {
+        if (!made) {
             // No placeholder can stand for it: the tag stays as written and the walk goes on
             // after it.
             if (!copyTag()) {
@@ -282,16 +301,34 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
             }
             continue;
         }
-        CCustomTag& tag = *occurrence;
+        CCustomTag& tag = occurrence;
         if (!MeasureSourceElement(tag, m, i)) {
             copyRest();
             break;
         }
-        WriteOccurrence(tag, m, uname, current, seenFirstTag, out);
+        if (WriteOccurrence(tag, m, uname, current, seenFirstTag, out)) {
+            // A standard element's start tag is written: its content is walked next.
+            i = tag.StartTagEnd + 1;
+            open.push_back({std::move(occurrence), limit, std::move(parent)});
+            limit = open.back().tag.EndTagStart;
+            parent = current;
+            continue;
+        }
         // The walk goes on after the element, or after what its content already wrote.
         i = std::max(tag.ElementEnd, maxReached_);
         if (i <= tag.TagStart) i = tag.TagStart + 1;
         written(i);
+    }
+    if (open.empty()) break;
+    // The content of the innermost element is walked: its end tag, and the walk goes on after it.
+    Open& done = open.back();
+    CloseStandardElement(done.tag, m, out);
+    i = std::max(done.tag.ElementEnd, maxReached_);
+    if (i <= done.tag.TagStart) i = done.tag.TagStart + 1;
+    written(i);
+    limit = done.limit;
+    parent = std::move(done.parent);
+    open.pop_back();
     }
     return out;
 }
@@ -300,7 +337,13 @@ bool CCustomTagsColl::NothingToProtect(const Chars& c) const {
     return scanner_ && !definesKnownTags_ && !scanner_->HasUnprotectedTags(c);
 }
 
-void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
+void CCustomTagsColl::DropParamKinds() {
+    RemoveQuietly("PARAM");
+    RemoveQuietly("param");
+    RemoveQuietly("Param");
+}
+
+bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
                                       const std::string& current, bool seenFirstTag, Chars& out) {
     const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
     // Only what the scanner lists whole, and reads as one tag again once rebuilt, becomes a
@@ -313,14 +356,10 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
     if (IsEmpty(tag)) {
         const Chars placeholder = ProtectedTagStart(tag, m) + ProtectedTagEnd(tag, m, maxReached_);
         out += tag.TagType() == -1 || (faithful() && ReadsBack(tag, placeholder, 0, 0)) ? placeholder : startTag;
-        return;
+        return false;
     }
     if (!hideObjects_ && !inApplet_) inApplet_ = uname == "APPLET";
-    auto dropParams = [&] {
-        RemoveQuietly("PARAM");
-        RemoveQuietly("param");
-        RemoveQuietly("Param");
-    };
+    auto dropParams = [&] { DropParamKinds(); };
     if (inApplet_) dropParams();
     const long contentFrom = tag.StartTagEnd + 1, contentTo = tag.EndTagStart;
     // As written: the start tag, the content walked on the same text, and the end tag unless the
@@ -396,12 +435,13 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         }
     } else {
         const Chars opening = ProtectedTagStart(tag, m);
-        const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
         if (tag.TagType() == -1) {
+            // Its content is walked where it stands, by the caller, and CloseStandardElement ends it.
             out += opening;
-            out += inner;
-            out += ProtectedTagEnd(tag, m, maxReached_);
-        } else {
+            return true;
+        }
+        {
+            const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
             const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
             const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
             const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
@@ -421,6 +461,15 @@ void CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
     }
     if (inApplet_) {
         dropParams();
+        inApplet_ = false;
+    }
+    return false;
+}
+
+void CCustomTagsColl::CloseStandardElement(const CCustomTag& tag, const Markup& m, Chars& out) {
+    out += ProtectedTagEnd(tag, m, maxReached_);
+    if (inApplet_) {
+        DropParamKinds();
         inApplet_ = false;
     }
 }

@@ -78,6 +78,13 @@ std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
 
 Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, bool seenFirstTag) {
     if (!scanner_ || skipXml_) return m.c;
+    // Placeholders nested past all measure stay as they are (protecting makes none so deep).
+    if (restoreDepth_ >= 2 * kDeepestNesting) {
+        const long to = stop == 0 ? m.len() + 1 : stop;
+        restoreReached_ = std::max(restoreReached_, to);
+        return stop == 0 ? m.c : m.slice(start > 0 ? start : 1, to);
+    }
+    const DepthGuard deeper(restoreDepth_);
     long i = start > 0 ? start : 1;
     const long from = i;
     long limit = stop;
@@ -89,6 +96,24 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
     Chars out;
     out.reserve(static_cast<std::size_t>(std::max(limit - i, 0L)));
     auto reached = [&](long to) { restoreReached_ = std::max(restoreReached_, to); };
+    // The elements whose content the walk is in where it stands, innermost last: walked in this
+    // loop, stretch by stretch, so that their nesting takes no room on the stack.
+    struct Open {
+        CCustomTag tag;
+        long limit;
+    };
+    std::vector<Open> open;
+    // After an element's content: its end tag, and the walk goes on after it.
+    auto closeElement = [&](const CCustomTag& tag) {
+        // A plain element's end tag that its content already wrote (misnested markup) is not
+        // written twice.
+        if (tag.TagType() != -1 || tag.EndTagStart == tag.TagStart || restoreReached_ <= tag.EndTagStart)
+            out += UnprotectedTagEnd(tag, m);
+        i = std::max(tag.ElementEnd, restoreReached_);
+        if (i <= tag.TagStart) i = tag.TagStart + 1;
+        reached(i);
+    };
+    for (;;) {
     while (i < limit) {
         while (i < limit && white(m.at(i))) out += m.at(i++);
         if (i >= limit) break;
@@ -151,24 +176,21 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             }
         }
         const Chars nomen = TagAttribute(m, U"ctagnomen", i);
-        CustomTagPtr occurrence;
+        CCustomTag occurrence;
+        bool made = true;
         if (nomen.empty()) {
-            occurrence = NewOccurrence(utf8(name), true);
+            made = NewOccurrence(occurrence, utf8(name), true);
             // Markup without ctagnomen is no placeholder, whatever kind its name has.
-            if (occurrence) occurrence->TagType(-1);
+            if (made) occurrence.TagType(-1);
         } else {
             std::string kindName = utf8(nomen);
-            occurrence = NewOccurrence(kindName, false);
-            if (!occurrence) {
-                // The kinds cannot be asked: the placeholder is read as a plain one.
-                occurrence = std::make_shared<CCustomTag>();
-                ApplyDefaultTagSettings(occurrence.get(), true);
-            }
-            if (kindName != customtags::kServerBlockName) occurrence->TagName(std::move(kindName));
+            // The kinds cannot be asked: the placeholder is read as a plain one.
+            if (!NewOccurrence(occurrence, kindName, false)) ApplyDefaultTagSettings(&occurrence, true);
+            if (kindName != customtags::kServerBlockName) occurrence.TagName(std::move(kindName));
             const Chars type = TagAttribute(m, U"ctagtype", i);
-            if (!type.empty()) occurrence->TagType(static_cast<int>(platform::vb::Val(utf8(type))));
+            if (!type.empty()) occurrence.TagType(static_cast<int>(platform::vb::Val(utf8(type))));
         }
-        if (!occurrence || !MeasurePlaceholder(*occurrence, m, i)) {
+        if (!made || !MeasurePlaceholder(occurrence, m, i)) {
             const long end = htmlscan::FindTagEnd(i, m.c);
             const long to = end > 0 ? end + 1 : m.len() + 1;
             out += m.view(i, to);
@@ -176,8 +198,8 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             reached(i);
             continue;
         }
-        CCustomTag& tag = *occurrence;
-        if (tag.TagType() == -1 && stop != 0 && tag.EndTagStart != tag.TagStart && tag.ElementEnd > limit) {
+        CCustomTag& tag = occurrence;
+        if (tag.TagType() == -1 && (stop != 0 || !open.empty()) && tag.EndTagStart != tag.TagStart && tag.ElementEnd > limit) {
             // A plain element whose end tag lies past the stretch (an element left open in a
             // placeholder's content) ends with the stretch: the walk goes on inside it, so that
             // nothing of the placeholder around it is read as its content.
@@ -198,15 +220,18 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             out += UnprotectMarkup(Markup(m.slice(tag.ContentStart, contentEnd)), 1, 0, seenFirstTag);
             restoreReached_ = saved;
         } else {
-            out += UnprotectMarkup(m, tag.ContentStart, contentEnd, seenFirstTag);
+            // The content where it stands is walked next.
+            i = tag.ContentStart;
+            open.push_back({std::move(occurrence), limit});
+            limit = contentEnd;
+            continue;
         }
-        // A plain element's end tag that its content already wrote (misnested markup) is not
-        // written twice.
-        if (tag.TagType() != -1 || tag.EndTagStart == tag.TagStart || restoreReached_ <= tag.EndTagStart)
-            out += UnprotectedTagEnd(tag, m);
-        i = std::max(tag.ElementEnd, restoreReached_);
-        if (i <= tag.TagStart) i = tag.TagStart + 1;
-        reached(i);
+        closeElement(tag);
+    }
+    if (open.empty()) break;
+    limit = open.back().limit;
+    closeElement(open.back().tag);
+    open.pop_back();
     }
     if (from <= 1) RemoveEmptyParagraphs(out, from);
     return out;

@@ -389,3 +389,33 @@ TEST(Protect, ProtectingAgainAddsNothing) {
         EXPECT_EQ(rig.restore(rig.protect(once)), once) << source;
     }
 }
+
+// Nesting takes no room on the stack for standard elements, and custom tags nested past all
+// measure stay as written: a page of any depth is protected and restored whole.
+TEST(Protect, DeepNestingIsProtectedAndRestoredWhole) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int k = 0; k < n; ++k) out += s;
+        return out;
+    };
+    struct Row {
+        const char* what;
+        std::string source;
+        std::size_t placeholders;  // "ctagnomen" in the protected text
+    };
+    const Row rows[] = {
+        {"a custom tag inside 20,000 standard elements", repeat("<b>", 20000) + "<x:y>z</x:y>" + repeat("</b>", 20000), 1},
+        {"custom tags nested 20 deep", repeat("<x:y>", 20) + "z" + repeat("</x:y>", 20), 20},
+        {"custom tags nested 2,000 deep", repeat("<x:y>", 2000) + "z" + repeat("</x:y>", 2000), 32},
+        {"server blocks in custom tags nested 2,000 deep", repeat("<x:y><%a%>", 2000) + repeat("</x:y>", 2000), 63},
+    };
+    for (const Row& row : rows) {
+        TagsRig rig;
+        const std::string placeholder = rig.protect(row.source);
+        std::size_t count = 0;
+        for (auto at = placeholder.find("ctagnomen"); at != std::string::npos; at = placeholder.find("ctagnomen", at + 1))
+            ++count;
+        EXPECT_EQ(count, row.placeholders) << row.what;
+        EXPECT_EQ(rig.restore(placeholder), row.source) << row.what;
+    }
+}
