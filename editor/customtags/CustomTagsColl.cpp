@@ -42,12 +42,14 @@ const std::vector<long>& Markup::openers() const {
 bool Markup::mayHoldFields() const {
     if (fieldsMarker_ < 0) {
         static constexpr CharsView kName = U"ctagfields";
-        fieldsMarker_ = 0;
-        // Only a "c", a "C" or a character beyond ASCII can fold to the name's first character.
-        for (std::size_t at = 0; at + kName.size() <= c.size() && !fieldsMarker_; ++at) {
-            const char32_t first = c[at];
-            if ((first | 0x20) == U'c' || first >= 0x80) fieldsMarker_ = sameAt(static_cast<long>(at) + 1, kName);
+        bool found = false;
+        // Only an "f", an "F" or a character beyond ASCII can fold to the name's fifth character.
+        const char32_t* text = c.data();
+        for (std::size_t at = 0; at + kName.size() <= c.size() && !found; ++at) {
+            const char32_t fifth = text[at + 4];
+            if ((fifth | 0x20) == U'f' || fifth >= 0x80) found = sameAt(static_cast<long>(at) + 1, kName);
         }
+        fieldsMarker_ = found;
     }
     return fieldsMarker_ > 0;
 }
@@ -546,7 +548,8 @@ std::string CCustomTagsColl::NewElementId() {
             return id;
         };
         std::string id = spell(nextIdNumber_);
-        while (passIds_->count(id)) id = spell(++nextIdNumber_);
+        if (!passIds_->empty())
+            while (passIds_->count(id)) id = spell(++nextIdNumber_);
         return id;
     }
     try {

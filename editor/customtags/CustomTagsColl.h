@@ -279,7 +279,8 @@ private:
 
     // restoring
     // An attribute of the tag at `p`, read only inside that tag.
-    Chars TagAttribute(const Markup& m, CharsView name, long p) const;
+    // A view into the text, valid as long as the text.
+    CharsView TagAttribute(const Markup& m, CharsView name, long p) const;
     Chars UnprotectMarkup(const Markup& m, long start, long stop, bool seenFirstTag);
     bool MeasurePlaceholder(CCustomTag& tag, const Markup& m, long position) const;
     long FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, const Chars& name, long position) const;

@@ -57,18 +57,20 @@ bool holdsPlaceholder(const Markup& m, long from, long to) {
 
 }  // namespace
 
-Chars CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) const {
-    if (p <= 0) return Chars();
+CharsView CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) const {
+    if (p <= 0) return CharsView();
     // Read inside the tag as the scanner ends it: the attribute reader's own idea of where a value
     // ends (control characters are no blanks to it) would otherwise find a placeholder's
     // attributes in the markup after a tag left as written.
     const long end = TagEndAt(p, m);
-    if (end < p || end > m.len()) return htmlscan::GetAttribute(m.c, name, p);
+    if (end < p || end > m.len())
+        return htmlscan::AttributeValueViewAt(p, m.c, htmlscan::FindAttributeName(p, m.c, name),
+                                              static_cast<long>(name.size()));
     const CharsView tag = CharsView(m.c).substr(static_cast<std::size_t>(p - 1), static_cast<std::size_t>(end - p + 1));
     // A value follows an "=": a tag without one (most of a page's) has no attribute to give.
-    if (tag.find(U'=') == CharsView::npos) return Chars();
+    if (tag.find(U'=') == CharsView::npos) return CharsView();
     // The tag is read once for the names of all the attributes asked of it.
-    return htmlscan::AttributeValueAt(1, tag, m.namesAt(p, tag).find(name), static_cast<long>(name.size()));
+    return htmlscan::AttributeValueViewAt(1, tag, m.namesAt(p, tag).find(name), static_cast<long>(name.size()));
 }
 
 std::string CCustomTagsColl::UnprotectHtml(const std::string& html) {
@@ -175,7 +177,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
                 continue;
             }
         }
-        const Chars nomen = TagAttribute(m, U"ctagnomen", i);
+        const CharsView nomen = TagAttribute(m, U"ctagnomen", i);
         CCustomTag occurrence;
         bool made = true;
         if (nomen.empty()) {
@@ -187,7 +189,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             // The kinds cannot be asked: the placeholder is read as a plain one.
             if (!NewOccurrence(occurrence, kindName, false)) ApplyDefaultTagSettings(&occurrence, true);
             if (kindName != customtags::kServerBlockName) occurrence.TagName(std::move(kindName));
-            const Chars type = TagAttribute(m, U"ctagtype", i);
+            const CharsView type = TagAttribute(m, U"ctagtype", i);
             if (!type.empty()) occurrence.TagType(static_cast<int>(platform::vb::Val(utf8(type))));
         }
         if (!made || !MeasurePlaceholder(occurrence, m, i)) {
@@ -392,7 +394,7 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
         return TagEndAt(p, m);
     }
     if (text::upperIs(name, U"SPAN")) {
-        const Chars nomen = TagAttribute(m, U"ctagnomen", p);
+        const CharsView nomen = TagAttribute(m, U"ctagnomen", p);
         if (nomen.empty()) return TagEndAt(p, m);
         tag.IsPlaceholder = true;
         tag.HoldsXmlIsland = false;
@@ -407,7 +409,7 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
             return end > 0 && m.at(end + 1) == U'.' ? end + 1 : end;
         }
         if (text::lowerIs(four, U"<img")) {
-            const Chars glyphEnd = TagAttribute(m, U"ctagend", q);
+            const CharsView glyphEnd = TagAttribute(m, U"ctagend", q);
             if (customtags::upperChars(TagAttribute(m, U"ctagnomen", q)) != customtags::upperChars(nomen) ||
                 glyphEnd.empty()) {
                 tag.AttrSourcePos = p;
@@ -439,7 +441,7 @@ long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m
     }
     if (text::upperIs(name, U"IMG")) {
         tag.EndInPlaceholder = false;
-        const Chars kind = TagAttribute(m, U"ctagend", p);
+        const CharsView kind = TagAttribute(m, U"ctagend", p);
         tag.GlyphKind = kind == U"end" ? 2 : kind == U"start" ? 1 : 0;
         return p;
     }
@@ -554,7 +556,7 @@ std::string CCustomTagsColl::DecodeAttributesAt(const Markup& m, long position, 
         if (s > 0 && m.at(s) == U'<') {
             // Read from markup: its character references stand for the text.
             platform::dom::entities::decodeInto(encoded, utf8(TagAttribute(m, U"ctagattrs", s)), true);
-            if (withFields) {
+            if (withFields && m.mayHoldFields()) {
                 FieldValues names, values;
                 if (ReadFieldsAt(m, s, &names, &values) > 0) encoded = MergeAttributeSelections(encoded, &names, &values);
             }
@@ -572,6 +574,13 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
     // text of a script or style.
     const std::size_t n = text.size();
     std::size_t i = static_cast<std::size_t>(std::max(start, 1L) - 1);
+    // A text without an empty paragraph in any case (most pages) is left as it is.
+    auto mayBeP = [](char32_t c) { return (c | 0x20) == U'p' || c >= 0x80; };
+    bool any = false;
+    for (std::size_t lt = text.find(U"></", i); lt != Chars::npos && !any; lt = text.find(U"></", lt + 1))
+        any = lt >= 2 && lt + 4 < n && text[lt - 2] == U'<' && mayBeP(text[lt - 1]) && mayBeP(text[lt + 3]) &&
+              text[lt + 4] == U'>';
+    if (!any) return;
     Chars out = text.substr(0, i);
     std::optional<Markup> whole;  // the text read once, for the ends of scripts
     auto copyTo = [&](std::size_t end) {

@@ -41,6 +41,8 @@ void AttributeValueExtent(long& valueStart, CharsView t, long& length, bool& quo
 bool AttributeValueAfterName(long tagPosition, CharsView t, long namePosition, long nameLength, long& valueStart,
                              long& valueLength, bool& quoted);
 Chars AttributeValueAt(long tagPosition, CharsView t, long namePosition, long nameLength);
+// The same value as a view into `t`.
+CharsView AttributeValueViewAt(long tagPosition, CharsView t, long namePosition, long nameLength);
 
 // One reading of a tag that answers the name search of any attribute, as FindAttributeName
 // answers it, without scanning the tag again for each name. The text must outlive it.

@@ -327,15 +327,19 @@ bool AttributeValueAfterName(long tagPosition, CharsView t, long namePosition, l
     return true;
 }
 
-Chars AttributeValueAt(long tagPosition, CharsView t, long namePosition, long nameLength) {
+CharsView AttributeValueViewAt(long tagPosition, CharsView t, long namePosition, long nameLength) {
     long s = 0, l = 0;
     bool q = false;
-    if (!AttributeValueAfterName(tagPosition, t, namePosition, nameLength, s, l, q)) return Chars();
-    // The value is copied once, without its quotes.
-    if (s < 1 || static_cast<std::size_t>(s) > t.size()) return Chars();
+    if (!AttributeValueAfterName(tagPosition, t, namePosition, nameLength, s, l, q)) return CharsView();
+    if (s < 1 || static_cast<std::size_t>(s) > t.size()) return CharsView();
     CharsView v = t.substr(static_cast<std::size_t>(s - 1), static_cast<std::size_t>(std::max(l, 0L)));
     if (q) v = v.size() >= 2 ? v.substr(1, v.size() - 2) : CharsView();
-    return Chars(v);
+    return v;
+}
+
+Chars AttributeValueAt(long tagPosition, CharsView t, long namePosition, long nameLength) {
+    // The value is copied once, without its quotes.
+    return Chars(AttributeValueViewAt(tagPosition, t, namePosition, nameLength));
 }
 
 void AttributeValueExtent(long& start, CharsView t, long& length, bool& quoted) {

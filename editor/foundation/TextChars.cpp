@@ -2,6 +2,8 @@
 #include "editor/foundation/TextChars.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/vb/Utf8.h"
 
@@ -9,13 +11,24 @@ namespace scrivane::text {
 
 namespace utf8 = platform::vb::utf8;
 
-// Runs of ASCII, most of any page, are copied a character a byte without the decoder.
+// Runs of ASCII, most of any page, are copied eight characters at a time without the decoder.
 Chars toChars(std::string_view s) {
     Chars out(s.size(), U'\0');
+    char32_t* o = out.data();
+    const auto* b = reinterpret_cast<const unsigned char*>(s.data());
     std::size_t n = 0;
     for (std::size_t pos = 0; pos < s.size();) {
-        const auto b = static_cast<unsigned char>(s[pos]);
-        out[n++] = b < 0x80 ? (++pos, b) : utf8::next(s, pos);
+        if (pos + 8 <= s.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, b + pos, sizeof word);
+            if ((word & 0x8080808080808080ull) == 0) {
+                for (std::size_t k = 0; k < 8; ++k) o[n + k] = b[pos + k];
+                n += 8;
+                pos += 8;
+                continue;
+            }
+        }
+        o[n++] = b[pos] < 0x80 ? b[pos++] : utf8::next(s, pos);
     }
     out.resize(n);
     return out;
@@ -23,11 +36,18 @@ Chars toChars(std::string_view s) {
 
 std::string toUtf8(CharsView chars) {
     std::string out(chars.size(), '\0');
+    const std::size_t n = chars.size();
     std::size_t i = 0;
-    for (; i < chars.size() && chars[i] < 0x80; ++i) out[i] = static_cast<char>(chars[i]);
-    if (i == chars.size()) return out;
+    for (; i + 8 <= n; i += 8) {
+        char32_t any = 0;
+        for (std::size_t k = 0; k < 8; ++k) any |= chars[i + k];
+        if (any >= 0x80) break;
+        for (std::size_t k = 0; k < 8; ++k) out[i + k] = static_cast<char>(chars[i + k]);
+    }
+    for (; i < n && chars[i] < 0x80; ++i) out[i] = static_cast<char>(chars[i]);
+    if (i == n) return out;
     out.resize(i);
-    for (; i < chars.size(); ++i) {
+    for (; i < n; ++i) {
         if (chars[i] < 0x80) out.push_back(static_cast<char>(chars[i]));
         else utf8::append(out, chars[i]);
     }
