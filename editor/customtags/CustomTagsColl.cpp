@@ -32,7 +32,7 @@ Markup::Markup(Chars characters) : c(std::move(characters)) {}
 
 const std::vector<long>& Markup::openers() const {
     if (!openersFound_) {
-        for (std::size_t at = c.find(U'<'); at != Chars::npos; at = c.find(U'<', at + 1))
+        for (std::size_t at = text::findChar(c, U'<'); at != Chars::npos; at = text::findChar(c, U'<', at + 1))
             openers_.push_back(static_cast<long>(at) + 1);
         openersFound_ = true;
     }
@@ -41,14 +41,12 @@ const std::vector<long>& Markup::openers() const {
 
 bool Markup::mayHoldFields() const {
     if (fieldsMarker_ < 0) {
+        // Tried only where the name's fifth character may stand: "f" is rarer in markup than "c".
         static constexpr CharsView kName = U"ctagfields";
         bool found = false;
-        // Only an "f", an "F" or a character beyond ASCII can fold to the name's fifth character.
-        const char32_t* text = c.data();
-        for (std::size_t at = 0; at + kName.size() <= c.size() && !found; ++at) {
-            const char32_t fifth = text[at + 4];
-            if ((fifth | 0x20) == U'f' || fifth >= 0x80) found = sameAt(static_cast<long>(at) + 1, kName);
-        }
+        for (std::size_t at = text::findFoldable(c, U'f', 4); at != Chars::npos && !found;
+             at = text::findFoldable(c, U'f', at + 1))
+            found = sameAt(static_cast<long>(at) - 3, kName);
         fieldsMarker_ = found;
     }
     return fieldsMarker_ > 0;
@@ -65,11 +63,19 @@ bool Markup::sameAt(long p, CharsView what) const {
 long Markup::openerIndex(long position) const {
     if (position < 1 || position > len() || c[static_cast<std::size_t>(position - 1)] != U'<') return -1;
     const auto& at = openers();
-    // The passes ask mostly of the tag they are at or of the next one.
-    for (std::size_t k = lastOpener_; k < at.size() && k <= lastOpener_ + 1; ++k)
-        if (at[k] == position) return static_cast<long>(lastOpener_ = k);
-    lastOpener_ = static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), position) - at.begin());
-    return static_cast<long>(lastOpener_);
+    // Found from the first "<" of its stretch of the text: the passes ask all over the text, and
+    // a stretch holds a few "<"s at most.
+    if (openerStretches_.empty()) {
+        openerStretches_.resize(c.size() / kOpenerStretch + 1);
+        std::size_t k = 0;
+        for (std::size_t stretch = 0; stretch < openerStretches_.size(); ++stretch) {
+            while (k < at.size() && static_cast<std::size_t>(at[k] - 1) < stretch * kOpenerStretch) ++k;
+            openerStretches_[stretch] = static_cast<std::uint32_t>(k);
+        }
+    }
+    std::size_t k = openerStretches_[static_cast<std::size_t>(position - 1) / kOpenerStretch];
+    while (at[k] < position) ++k;  // a "<" stands at `position`: it is listed
+    return static_cast<long>(k);
 }
 
 long Markup::tagEnd(long position) const {
@@ -127,7 +133,7 @@ Markup::Places Markup::findPlaces(const Chars& key, CharsView name) const {
         // has the name's first character there, an end tag its "/".
         const char32_t next = at(p + 1);
         const bool mayStart = name.empty() || text::sameChar(next, name[0], CompareMode::Text);
-        const bool mayEnd = name.empty() || next == U'/';
+        const bool mayEnd = name.empty() || (next == U'/' && text::sameChar(at(p + 2), name[0], CompareMode::Text));
         if (mayStart && htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
         if (mayEnd && sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
     }
@@ -194,7 +200,7 @@ const std::vector<std::pair<long, long>>& Markup::scripts() const {
             any = std::any_of(at.begin(), at.end(), scriptAt);
         } else {
             // A short text's "<"s are not listed for this alone.
-            for (std::size_t lt = c.find(U'<'); lt != Chars::npos && !any; lt = c.find(U'<', lt + 1))
+            for (std::size_t lt = text::findChar(c, U'<'); lt != Chars::npos && !any; lt = text::findChar(c, U'<', lt + 1))
                 any = scriptAt(static_cast<long>(lt) + 1);
         }
         if (!any) scriptsFound_ = true;
@@ -280,7 +286,8 @@ long Markup::matchingEnd(long position, CharsView name) const {
     const bool script = key == U"script";
     const long after = std::max(position, tagEnd(position));
     long depth = 1;
-    for (std::size_t lt = c.find(U'<', static_cast<std::size_t>(after)); lt != Chars::npos; lt = c.find(U'<', lt + 1)) {
+    for (std::size_t lt = text::findChar(c, U'<', static_cast<std::size_t>(after)); lt != Chars::npos;
+         lt = text::findChar(c, U'<', lt + 1)) {
         const long p = static_cast<long>(lt) + 1;
         // As placesOf lists them; where one place is both, the end counts first, as matchIn
         // meets it first.
@@ -454,30 +461,39 @@ CustomTagPtr CCustomTagsColl::ItemByTagName(const std::string& localName) const 
     return nullptr;
 }
 
-CustomTagPtr CCustomTagsColl::SureTag(const std::string& name, bool* detached) {
-    if (detached) *detached = false;
-    try {
-        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_)) {
-            if (detached) *detached = true;
-            return HiddenTag(name);
-        }
-        if (const CustomTagPtr* kind = kinds_.find(name)) return *kind;
-        return AddDefaultTag(name, "");
-    } catch (...) {
-        return nullptr;
+bool CCustomTagsColl::HidesKinds(const std::string& name) const {
+    return name != customtags::kServerBlockName && (!xmlMode_ || !showTags_);
+}
+
+CustomTagPtr CCustomTagsColl::KindOf(const std::string& name, bool standard, bool& hidden) {
+    hidden = false;
+    if (standard) {
+        const CustomTagPtr* kind = kinds_.find(name);
+        if (!kind) return AddStandardTag(name);
+        hidden = HidesKinds(name) && (*kind)->TagType() != -1;
+        return hidden ? nullptr : *kind;
     }
+    hidden = HidesKinds(name);
+    if (hidden) return nullptr;
+    if (const CustomTagPtr* kind = kinds_.find(name)) return *kind;
+    return AddDefaultTag(name, "");
+}
+
+CustomTagPtr CCustomTagsColl::SureTag(const std::string& name, bool* detached) {
+    return KindOrHidden(name, false, detached);
 }
 
 CustomTagPtr CCustomTagsColl::StandardTag(const std::string& name, bool* detached) {
+    return KindOrHidden(name, true, detached);
+}
+
+CustomTagPtr CCustomTagsColl::KindOrHidden(const std::string& name, bool standard, bool* detached) {
     if (detached) *detached = false;
     try {
-        const CustomTagPtr* kind = kinds_.find(name);
-        if (!kind) return AddStandardTag(name);
-        if (name != customtags::kServerBlockName && (!xmlMode_ || !showTags_) && (*kind)->TagType() != -1) {
-            if (detached) *detached = true;
-            return HiddenTag(name);
-        }
-        return *kind;
+        bool hidden = false;
+        CustomTagPtr kind = KindOf(name, standard, hidden);
+        if (detached) *detached = hidden;
+        return hidden ? HiddenTag(name) : kind;
     } catch (...) {
         return nullptr;
     }
@@ -561,14 +577,18 @@ std::string CCustomTagsColl::NewElementId() {
     return "nvkct" + std::to_string(nextIdNumber_);
 }
 
+bool CCustomTagsColl::MakeHiddenKind(CCustomTag& kind, const std::string& name) {
+    if (!defaultTag_) return false;
+    kind.CopyTag(*defaultTag_);
+    kind.TagName(name);
+    kind.TagDescription("Hidden - " + name);
+    kind.ElementId(NewElementId());
+    return true;
+}
+
 CustomTagPtr CCustomTagsColl::HiddenTag(const std::string& name) {
-    if (!defaultTag_) return nullptr;
     auto kind = std::make_shared<CCustomTag>();
-    kind->CopyTag(*defaultTag_);
-    kind->TagName(name);
-    kind->TagDescription("Hidden - " + name);
-    kind->ElementId(NewElementId());
-    return kind;
+    return MakeHiddenKind(*kind, name) ? kind : nullptr;
 }
 
 CustomTagPtr CCustomTagsColl::AddStandardTag(const std::string& name) {
@@ -580,12 +600,21 @@ CustomTagPtr CCustomTagsColl::AddStandardTag(const std::string& name) {
 }
 
 bool CCustomTagsColl::NewOccurrence(CCustomTag& occurrence, const std::string& name, bool standard) {
-    bool detached = false;
-    CustomTagPtr kind = standard ? StandardTag(name, &detached) : SureTag(name, &detached);
-    if (!kind) return false;
-    // A detached kind is made for this occurrence alone: the occurrence is that kind.
-    if (detached) occurrence = std::move(*kind);
-    else occurrence.CopyTag(*kind);
+    bool hidden = false;
+    CustomTagPtr kind;
+    try {
+        kind = KindOf(name, standard, hidden);
+    } catch (...) {
+        return false;
+    }
+    if (hidden) {
+        // A kind made for this occurrence alone is made as the occurrence itself.
+        occurrence = CCustomTag();
+        if (!MakeHiddenKind(occurrence, name)) return false;
+    } else {
+        if (!kind) return false;
+        occurrence.CopyTag(*kind);
+    }
     occurrence.ElementId(NewElementId());
     return true;
 }

@@ -218,6 +218,13 @@ private:
 
     // kinds
     std::string NewElementId();
+    // Whether the kind of `name` is hidden in this view: each occurrence then has a kind of its own.
+    bool HidesKinds(const std::string& name) const;
+    // The stored kind of `name` (made where missing), or none with `hidden` set where the view
+    // hides it.
+    CustomTagPtr KindOf(const std::string& name, bool standard, bool& hidden);
+    CustomTagPtr KindOrHidden(const std::string& name, bool standard, bool* detached);
+    bool MakeHiddenKind(CCustomTag& kind, const std::string& name);
     CustomTagPtr HiddenTag(const std::string& name);
     CustomTagPtr AddStandardTag(const std::string& name);
     // Makes `occurrence` an occurrence of the kind for `name` (a copy, with an id of its own);

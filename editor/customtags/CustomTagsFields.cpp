@@ -248,7 +248,7 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
         for (int k = 0; k < 2 && at > 0 && at < tableEnd; ++k) at = nextStart(htmlscan::FindTagEnd(at, m.c) + 1);
         while (at > 0 && at < tableEnd) {
             if (m.at(at) != U'<') {
-                at = static_cast<long>(m.c.find(U'<', static_cast<std::size_t>(at - 1)));
+                at = static_cast<long>(text::findChar(m.c, U'<', static_cast<std::size_t>(at - 1)));
                 at = at < 0 ? 0 : at + 1;
                 continue;
             }
@@ -262,7 +262,7 @@ long CCustomTagsColl::ReadFieldsAt(const Markup& m, long position, FieldValues* 
             }
             const long end = htmlscan::FindTagEnd(at, m.c);
             if (end <= 0) break;
-            const std::size_t lt = m.c.find(U'<', static_cast<std::size_t>(end));
+            const std::size_t lt = text::findChar(m.c, U'<', static_cast<std::size_t>(end));
             at = lt == Chars::npos ? 0 : static_cast<long>(lt) + 1;
         }
     } else if (text::lowerIs(kind, U"img")) {
@@ -295,7 +295,7 @@ void CCustomTagsColl::ReadFieldInputs(const Markup& m, long position, FieldValue
     if (open <= 0 || open + 1 >= blockEnd) return;
     long at = open + 1;
     while (at > 0 && at < blockEnd) {
-        const std::size_t lt = m.c.find(U'<', static_cast<std::size_t>(at - 1));
+        const std::size_t lt = text::findChar(m.c, U'<', static_cast<std::size_t>(at - 1));
         if (lt == Chars::npos || static_cast<long>(lt) + 1 >= blockEnd) break;
         at = static_cast<long>(lt) + 1;
         const Chars t = lowerChars(htmlscan::GetTagToken(at, m.c));

@@ -35,7 +35,7 @@ struct Markup {
     // The first `ch` at or after `from`; 0 when none.
     long find(char32_t ch, long from) const {
         if (from < 1 || from > len()) return 0;
-        const std::size_t at = c.find(ch, static_cast<std::size_t>(from - 1));
+        const std::size_t at = text::findChar(c, ch, static_cast<std::size_t>(from - 1));
         return at == Chars::npos ? 0 : static_cast<long>(at) + 1;
     }
 
@@ -68,7 +68,6 @@ struct Markup {
     const htmlscan::AttributeNames& namesAt(long p, CharsView tag) const;
 
 private:
-private:
     struct Places {
         std::vector<long> starts, ends;
         std::vector<long> closes;  // by start: the end that closes it in the list's order, 0 for none
@@ -99,7 +98,9 @@ private:
     // (a placeholder read back, a content on its own) holds few tags and keeps them in the order
     // asked.
     long openerIndex(long position) const;  // -1 where no "<" stands
-    mutable std::size_t lastOpener_ = 0;
+    // By stretch of kOpenerStretch characters: the index of the first "<" at or after its start.
+    static constexpr std::size_t kOpenerStretch = 64;
+    mutable std::vector<std::uint32_t> openerStretches_;
     mutable std::vector<long> tagEnds_;     // by "<", -1 where not found yet
     mutable std::vector<std::pair<long, long>> fewTagEnds_;
     mutable std::vector<std::int32_t> namesIndex_;  // by "<": the place in names_, -1 where not made yet

@@ -184,7 +184,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     }
     Chars out;
     // Placeholders take more room than what they stand for.
-    out.reserve(static_cast<std::size_t>(std::max(limit - i, 0L)) * 2);
+    out.reserve(static_cast<std::size_t>(std::max(limit - i, 0L)) * 4);
     bool droppedBody = false;
     // The standard elements whose content the walk is in, innermost last: their content is
     // walked in this loop, stretch by stretch, so that their nesting takes no room on the stack.

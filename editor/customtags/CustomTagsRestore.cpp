@@ -610,7 +610,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
     };
     while (i < n) {
         if (text[i] != U'<') {
-            const std::size_t lt = text.find(U'<', i);
+            const std::size_t lt = text::findChar(text, U'<', i);
             copyTo(lt == Chars::npos ? n : lt);
             continue;
         }
@@ -672,7 +672,7 @@ void CCustomTagsColl::RemoveEmptyParagraphs(Chars& text, long start) {
             const Chars close = U"</style>";
             std::size_t at = i;
             while (at < n && !equalsNoCase(text, at, close)) {
-                at = text.find(U'<', at + 1);
+                at = text::findChar(text, U'<', at + 1);
                 if (at == Chars::npos) at = n;
             }
             copyKept(at);

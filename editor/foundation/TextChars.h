@@ -25,6 +25,11 @@ namespace text {
 
 Chars toChars(std::string_view utf8);
 std::string toUtf8(CharsView chars);
+// The 0-based index of the first `c` at or after `from`; npos when there is none.
+std::size_t findChar(CharsView hay, char32_t c, std::size_t from = 0);
+// The same for the first character that may fold to the lower-case ASCII letter `letter`: the
+// letter in either case, or any character beyond ASCII.
+std::size_t findFoldable(CharsView hay, char32_t letter, std::size_t from = 0);
 
 Chars lower(CharsView s);
 Chars upper(CharsView s);
