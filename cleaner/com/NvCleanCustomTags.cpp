@@ -111,8 +111,16 @@ public:
         char32_t quote = ' ';
         for (int i = p + 1; i <= L; ++i) {
             char32_t c = at(i);
+            if (open && quoted) {
+                // Nothing but the closing quote counts inside a quoted value.
+                const std::size_t close = chars_.find(quote, static_cast<std::size_t>(i - 1));
+                if (close == std::u32string_view::npos) break;
+                i = static_cast<int>(close) + 1;
+                open = false;
+                continue;
+            }
             if (open) {
-                if (!(quoted ? c == quote : (isBlank(c) || c == '>' || c == '/'))) continue;
+                if (!(isBlank(c) || c == '>' || c == '/')) continue;
                 open = false;
             } else if (c == '=') {
                 for (++i; i <= L && isBlank(at(i)); ++i) {}

@@ -577,18 +577,24 @@ std::string CCustomTagsColl::NewElementId() {
     return "nvkct" + std::to_string(nextIdNumber_);
 }
 
-bool CCustomTagsColl::MakeHiddenKind(CCustomTag& kind, const std::string& name) {
+bool CCustomTagsColl::MakeHiddenKind(CCustomTag& kind, const std::string& name, bool withId) {
     if (!defaultTag_) return false;
     kind.CopyTag(*defaultTag_);
     kind.TagName(name);
     kind.TagDescription("Hidden - " + name);
-    kind.ElementId(NewElementId());
+    if (withId) {
+        kind.ElementId(NewElementId());
+    } else if (editor_ && passIds_ && passIds_->empty()) {
+        ++nextIdNumber_;  // the number is taken all the same, as the next id is
+    } else {
+        NewElementId();
+    }
     return true;
 }
 
 CustomTagPtr CCustomTagsColl::HiddenTag(const std::string& name) {
     auto kind = std::make_shared<CCustomTag>();
-    return MakeHiddenKind(*kind, name) ? kind : nullptr;
+    return MakeHiddenKind(*kind, name, true) ? kind : nullptr;
 }
 
 CustomTagPtr CCustomTagsColl::AddStandardTag(const std::string& name) {
@@ -610,7 +616,8 @@ bool CCustomTagsColl::NewOccurrence(CCustomTag& occurrence, const std::string& n
     if (hidden) {
         // A kind made for this occurrence alone is made as the occurrence itself.
         occurrence = CCustomTag();
-        if (!MakeHiddenKind(occurrence, name)) return false;
+        // Its own id is the occurrence's, given below.
+        if (!MakeHiddenKind(occurrence, name, false)) return false;
     } else {
         if (!kind) return false;
         occurrence.CopyTag(*kind);

@@ -224,7 +224,8 @@ private:
     // hides it.
     CustomTagPtr KindOf(const std::string& name, bool standard, bool& hidden);
     CustomTagPtr KindOrHidden(const std::string& name, bool standard, bool* detached);
-    bool MakeHiddenKind(CCustomTag& kind, const std::string& name);
+    // `withId`: the kind gets an id of its own (its number is taken either way).
+    bool MakeHiddenKind(CCustomTag& kind, const std::string& name, bool withId);
     CustomTagPtr HiddenTag(const std::string& name);
     CustomTagPtr AddStandardTag(const std::string& name);
     // Makes `occurrence` an occurrence of the kind for `name` (a copy, with an id of its own);
@@ -290,9 +291,9 @@ private:
     CharsView TagAttribute(const Markup& m, CharsView name, long p) const;
     Chars UnprotectMarkup(const Markup& m, long start, long stop, bool seenFirstTag);
     bool MeasurePlaceholder(CCustomTag& tag, const Markup& m, long position) const;
-    long FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, const Chars& name, long position) const;
-    long FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m, const Chars& name, long tagStart) const;
-    long FindPlaceholderCloseEnd(const CCustomTag& tag, const Markup& m, const Chars& name, long closeStart) const;
+    long FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, CharsView name, long position) const;
+    long FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m, CharsView name, long tagStart) const;
+    long FindPlaceholderCloseEnd(const CCustomTag& tag, const Markup& m, CharsView name, long closeStart) const;
     static void SetContentBounds(CCustomTag& tag);
     static void ClearContentBounds(CCustomTag& tag);
     static void ExtendToTextEnd(CCustomTag& tag, const Markup& m);

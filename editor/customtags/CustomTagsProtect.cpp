@@ -36,15 +36,14 @@ namespace {
 // (blanks aside), so that rebuilding the tag from it loses nothing. Only the blanks of the ASCII
 // range may go: the editing view reads them as separators or drops them, while a no-break or
 // other wide space is part of a name or value there, and leaving it out would change the tag.
-bool coversStartTag(const Chars& startTag, const std::string& name, const std::string& attributes) {
+bool coversStartTag(const Chars& startTag, CharsView name, CharsView listed) {
     auto separator = [](char32_t c) { return c < 0x80 && customtags::scannerBlank(c); };
-    const std::size_t skip = 1 + chars(name).size();
+    const std::size_t skip = 1 + name.size();
     if (startTag.size() < skip) return false;
     CharsView rest = CharsView(startTag).substr(skip);
     if (!rest.empty() && rest.back() == U'>') rest.remove_suffix(1);
     if (!rest.empty() && rest.back() == U'/') rest.remove_suffix(1);
     // The two alike once their blanks are left out, compared in place.
-    const Chars listed = chars(attributes);
     std::size_t a = 0, b = 0;
     for (;;) {
         while (a < rest.size() && separator(rest[a])) ++a;
@@ -58,9 +57,11 @@ bool coversStartTag(const Chars& startTag, const std::string& name, const std::s
 // ends it, at its own ">". The list closes up the blanks before an "=" ("a=x/= y =>z" lists as
 // "a=x/= y=>z") and the scanner ends an unquoted value at a "/": rebuilt, an "=" after one may
 // open a value that takes the next attribute and the ">" with it, and the tag would end elsewhere.
-bool rebuildsAsOneTag(const std::string& name, const std::string& attributes) {
-    const Chars listed = chars(platform::vb::Trim(attributes));
-    const Chars tagName = chars(name);
+bool rebuildsAsOneTag(CharsView tagName, CharsView attributes) {
+    // Trimmed of spaces at both ends, as the runtime's Trim does.
+    const std::size_t first = attributes.find_first_not_of(U' ');
+    const CharsView listed = first == CharsView::npos ? CharsView()
+                                                      : attributes.substr(first, attributes.find_last_not_of(U' ') - first + 1);
     Chars rebuilt;
     rebuilt.reserve(tagName.size() + listed.size() + 4);
     rebuilt.append(U"<").append(tagName);
@@ -119,7 +120,7 @@ bool endsInside(const Chars& c) {
             const long close = customtags::scannerTagEnd(c, i + 1);
             if (close <= 0 || close > n || c[static_cast<std::size_t>(close - 1)] != U'>') return false;
             end = close - 1;
-            const Chars name = text::lower(htmlscan::GetTagToken(i + 1, c));
+            const Chars name = text::lower(htmlscan::TagTokenAt(i + 1, c));
             if (!name.empty() && name[0] == U'/') {
                 const Chars closed = name.substr(1);
                 auto it = std::find(open.rbegin(), open.rend(), closed);
@@ -206,7 +207,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
     while (i < limit) {
         while (i < limit && white(m.at(i))) out += m.at(i++);
         if (i >= limit) break;
-        const Chars token = htmlscan::GetTagToken(i, m.c);
+        const CharsView token = htmlscan::TagTokenAt(i, m.c);
         if (token.empty() || !opensMarkup(token[0])) {
             const long lt = m.find(U'<', i + 1);
             const long to = lt > 0 && lt < limit ? lt : limit;
@@ -350,8 +351,9 @@ bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
     // placeholder; a tag holding a zero character, which the editing view would read as another
     // character, stays as written too.
     auto faithful = [&] {
-        return startTag.find(U'\0') == Chars::npos && coversStartTag(startTag, tag.TagName(), tag.Attributes()) &&
-               rebuildsAsOneTag(tag.TagName(), tag.Attributes());
+        if (startTag.find(U'\0') != Chars::npos) return false;
+        const Chars name = chars(tag.TagName()), attributes = chars(tag.Attributes());
+        return coversStartTag(startTag, name, attributes) && rebuildsAsOneTag(name, attributes);
     };
     if (IsEmpty(tag)) {
         const Chars placeholder = ProtectedTagStart(tag, m) + ProtectedTagEnd(tag, m, maxReached_);
@@ -539,7 +541,7 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
     if (tag.TagStart == 0) return false;
     const bool serverBlock = tag.TagName() == customtags::kServerBlockName;
     // The occurrence keeps its name as written, whatever the case of the kind's name.
-    if (!serverBlock) tag.TagName(utf8(htmlscan::GetTagToken(tag.TagStart, m.c)));
+    if (!serverBlock) tag.TagName(utf8(htmlscan::TagTokenAt(tag.TagStart, m.c)));
     if (serverBlock) {
         tag.StartTagEnd = tag.TagStart + 1;
         const long close = text::find(m.c, U"%>", tag.TagStart + 2);

@@ -29,7 +29,7 @@ bool onlyWhiteBefore(const Markup& m, long from, long to) {
     return true;
 }
 
-Chars token(const Markup& m, long p) { return p > 0 ? htmlscan::GetTagToken(p, m.c) : Chars(); }
+CharsView token(const Markup& m, long p) { return p > 0 ? htmlscan::TagTokenAt(p, m.c) : CharsView(); }
 // Whether the token of the tag at `p`, lowered, is `name`.
 bool tokenIs(const Markup& m, long p, CharsView name) {
     return p > 0 && text::lowerIs(htmlscan::TagTokenAt(p, m.c), name);
@@ -119,7 +119,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
     while (i < limit) {
         while (i < limit && white(m.at(i))) out += m.at(i++);
         if (i >= limit) break;
-        const Chars name = token(m, i);
+        const CharsView name = token(m, i);
         // "a <= b" and the like are text.
         if (name.empty() || !customtags::opensMarkup(name[0])) {
             const long lt = m.find(U'<', i + 1);
@@ -245,7 +245,7 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
     tag.AttrSourcePos = tag.TagStart;
     tag.EndInPlaceholder = true;
     if (tag.TagStart <= 0 || m.at(tag.TagStart) != U'<') return false;
-    const Chars name = token(m, tag.TagStart);
+    const CharsView name = token(m, tag.TagStart);
     tag.OccurrenceType = static_cast<std::int16_t>(tag.TagType());
     if (tag.TagType() == 4) {
         // The block's text stands in a comment after a no-break space, which writers of the
@@ -345,7 +345,7 @@ bool CCustomTagsColl::MeasurePlaceholder(CCustomTag& tag, const Markup& m, long 
     return true;
 }
 
-long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, const Chars& name,
+long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, CharsView name,
                                              long position) const {
     long p = SkipSpacesAt(m, position, false);
     if (p <= 0) return 0;
@@ -429,7 +429,7 @@ long CCustomTagsColl::FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, c
     return TagEndAt(p, m);
 }
 
-long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m, const Chars& name,
+long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m, CharsView name,
                                                 long tagStart) const {
     long p = SkipSpacesAt(m, tagStart, false);
     if (p <= 0) return 0;
@@ -471,7 +471,7 @@ long CCustomTagsColl::FindPlaceholderCloseStart(CCustomTag& tag, const Markup& m
     return matchingEnd(p, m, name);
 }
 
-long CCustomTagsColl::FindPlaceholderCloseEnd(const CCustomTag& tag, const Markup& m, const Chars& name,
+long CCustomTagsColl::FindPlaceholderCloseEnd(const CCustomTag& tag, const Markup& m, CharsView name,
                                               long closeStart) const {
     const long i = SkipSpacesAt(m, closeStart, false);
     if (i <= 0) return 0;

@@ -262,8 +262,10 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
         // closing quote, another before the "/", ">" or white space that ends it.
         p = v + 1;
         if (isQuote(opening)) {
-            while (p <= last && at(p) != opening) ++p;
-            ++p;
+            // Past the closing quote, or past the end where none stands before the last character.
+            const std::size_t close = t.find(opening, static_cast<std::size_t>(p - 1));
+            p = close != CharsView::npos && static_cast<long>(close) + 1 <= last ? static_cast<long>(close) + 2
+                                                                                 : std::max(p, last + 1) + 1;
         } else {
             while (p <= last && !(at(p) == '/' || at(p) == '>' || isWhite(at(p)))) ++p;
         }
