@@ -116,26 +116,63 @@ const Markup::Places& Markup::placesOf(CharsView name) const {
     // The names asked last, as written, before their lowered keys.
     for (const auto& [asked, known] : recentPlaces_)
         if (known && asked == name) return *known;
-    const Chars key = text::lower(name);
-    auto it = places_.find(key);
-    if (it == places_.end()) it = places_.emplace(key, findPlaces(key, name)).first;
-    recentPlaces_[nextRecent_++ % recentPlaces_.size()] = {Chars(name), &it->second};
+    // Lowered into a text kept for it: the names asked are few, and asked again and again.
+    placesKey_.assign(name);
+    for (char32_t& ch : placesKey_) ch = platform::vb::foldCase(ch);
+    auto it = places_.find(placesKey_);
+    if (it == places_.end()) {
+        // Its own key: finding the places may ask for a script's places, and lower that name here.
+        Chars key = placesKey_;
+        Places found = findPlaces(key, name);
+        it = places_.emplace(std::move(key), std::move(found)).first;
+    }
+    auto& recent = recentPlaces_[nextRecent_++ % recentPlaces_.size()];
+    recent.first.assign(name);
+    recent.second = &it->second;
     return it->second;
+}
+
+const std::vector<long>& Markup::Initials::Index::of(char32_t folded) const {
+    static const std::vector<long> none;
+    if (folded < ascii.size()) return ascii[folded];
+    auto it = other.find(folded);
+    return it == other.end() ? none : it->second;
+}
+
+std::vector<long>& Markup::Initials::Index::at(char32_t folded) {
+    return folded < ascii.size() ? ascii[folded] : other[folded];
+}
+
+void Markup::readInitials() const {
+    // Folded as the tag helpers compare characters: a name's first character matches where the
+    // folded characters are the same.
+    initials_ = std::make_unique<Initials>();
+    for (long p : openers()) {
+        const char32_t next = at(p + 1);
+        initials_->starts.at(platform::vb::foldCase(next)).push_back(p);
+        if (next == U'/') initials_->ends.at(platform::vb::foldCase(at(p + 2))).push_back(p);
+    }
 }
 
 Markup::Places Markup::findPlaces(const Chars& key, CharsView name) const {
     const bool script = key == U"script";
     Places places;
-    // Every start and every end tag begins with a "<": the text's "<"s are all the places to try.
+    // Every start and every end tag begins with a "<": the text's "<"s are all the places to try,
+    // and those followed by the name's first character (after a "/" for an end tag) the only
+    // ones that may hold it.
     const Chars endTag = U"</" + Chars(name) + U">";
-    for (long p : openers()) {
-        // The character after the "<" tells most places apart at once: a start tag of the name
-        // has the name's first character there, an end tag its "/".
-        const char32_t next = at(p + 1);
-        const bool mayStart = name.empty() || text::sameChar(next, name[0], CompareMode::Text);
-        const bool mayEnd = name.empty() || (next == U'/' && text::sameChar(at(p + 2), name[0], CompareMode::Text));
-        if (mayStart && htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
-        if (mayEnd && sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
+    if (name.empty()) {
+        for (long p : openers()) {
+            if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
+            if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
+        }
+    } else {
+        if (!initials_) readInitials();
+        const char32_t first = platform::vb::foldCase(name[0]);
+        for (long p : initials_->starts.of(first))
+            if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
+        for (long p : initials_->ends.of(first))
+            if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
     }
     // The end each start closes with when every place after it counts, read in order with the
     // starts still open (where one place is both, the end first, as matchIn meets it).

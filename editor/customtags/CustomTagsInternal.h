@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -82,7 +83,21 @@ private:
     const std::vector<std::pair<long, long>>& scripts() const;
     void walkInOrder() const;
     mutable std::unordered_map<Chars, Places> places_;
-    mutable std::array<std::pair<Chars, const Places*>, 4> recentPlaces_{};
+    // The "<"s by the folded character after them, and the "</"s by the folded one after those:
+    // where a start or an end tag of a name may stand.
+    struct Initials {
+        struct Index {
+            std::array<std::vector<long>, 128> ascii;
+            std::unordered_map<char32_t, std::vector<long>> other;
+            const std::vector<long>& of(char32_t folded) const;
+            std::vector<long>& at(char32_t folded);
+        };
+        Index starts, ends;
+    };
+    void readInitials() const;
+    mutable std::unique_ptr<Initials> initials_;
+    mutable std::array<std::pair<Chars, const Places*>, 8> recentPlaces_{};
+    mutable Chars placesKey_;
     mutable std::size_t nextRecent_ = 0;
     mutable std::vector<std::pair<long, long>> scripts_;  // a script's start tag and its end tag
     mutable std::vector<long> tagsInOrder_;               // the tags met reading the text in order
