@@ -107,30 +107,28 @@ public:
         if (L >= p + 5 && startsWith(p, "<!["))
             if (int f = find("]>", p)) return f + 1;
         if (at(p) != '<') return 0;
-        bool open = false, quoted = false;
-        char32_t quote = ' ';
-        for (int i = p + 1; i <= L; ++i) {
-            char32_t c = at(i);
-            if (open && quoted) {
+        const char32_t* c = chars_.data() - 1 + p;  // c[k] is at(p + k)
+        const int n = L - p;                         // the characters after the "<"
+        for (int k = 1; k <= n;) {
+            // Outside a value: up to an "=" that opens one or the ">" that ends the tag.
+            while (k <= n && c[k] != '=' && c[k] != '>') ++k;
+            if (k > n) break;
+            if (c[k] == '>') return p + k;
+            // The blanks after "=" are passed; the character reached opens the value and is not
+            // read again.
+            for (++k; k <= n && isBlank(c[k]); ++k) {}
+            if (k > n) break;
+            const char32_t quote = c[k++];
+            if (quote == '"' || quote == '\'') {
                 // Nothing but the closing quote counts inside a quoted value.
-                const std::size_t close = chars_.find(quote, static_cast<std::size_t>(i - 1));
-                if (close == std::u32string_view::npos) break;
-                i = static_cast<int>(close) + 1;
-                open = false;
-                continue;
+                while (k <= n && c[k] != quote) ++k;
+                ++k;
+            } else {
+                // An unquoted value ends at a blank, "/" or ">"; a ">" ends the tag there too.
+                while (k <= n && !(isBlank(c[k]) || c[k] == '>' || c[k] == '/')) ++k;
+                if (k <= n && c[k] == '>') return p + k;
+                ++k;
             }
-            if (open) {
-                if (!(isBlank(c) || c == '>' || c == '/')) continue;
-                open = false;
-            } else if (c == '=') {
-                for (++i; i <= L && isBlank(at(i)); ++i) {}
-                if (i > L) break;
-                quote = at(i);
-                quoted = quote == '"' || quote == '\'';
-                open = true;
-                continue;
-            }
-            if (c == '>') return i;
         }
         return L + 1;
     }

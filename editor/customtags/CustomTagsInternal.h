@@ -213,6 +213,13 @@ inline bool isScriptName(std::string_view name) {
 
 inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }
 inline std::string utf8(CharsView c) { return text::toUtf8(c); }
+// "</name>".
+inline Chars endTag(std::string_view name) {
+    Chars t = U"</";
+    t.reserve(name.size() + 3);
+    text::appendChars(t, name);
+    return t += U'>';
+}
 inline Chars lowerChars(CharsView c) { return text::lower(c); }
 inline Chars upperChars(CharsView c) { return text::upper(c); }
 

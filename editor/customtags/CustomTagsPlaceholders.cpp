@@ -26,7 +26,9 @@ CharsView editSwitch(const CCustomTag& tag) {
 // text back.
 Chars markupValue(const std::string& value) {
     Chars out;
-    for (char32_t c : chars(value)) {
+    out.reserve(value.size());
+    for (std::size_t at = 0; at < value.size();) {
+        const char32_t c = platform::vb::utf8::next(value, at);
         if (c == U'&')
             out += U"&amp;";
         else
@@ -116,7 +118,8 @@ bool CCustomTagsColl::SafeTagName(const std::string& name) {
     // The name is written into attribute values between apostrophes and read back as the tag's
     // name, so it may hold neither quotes nor markup nor what the scanner takes for a blank.
     if (name.empty()) return false;
-    for (char32_t c : chars(name)) {
+    for (std::size_t at = 0; at < name.size();) {
+        const char32_t c = platform::vb::utf8::next(name, at);
         if (c == U'\'' || c == U'"' || c == U'&' || c == U'<' || c == U'>' || c == U'`' || c == U'/' || c == U'=' || c == 0x7F ||
             customtags::scannerBlank(c) || platform::vb::utf8::isRawByte(c))
             return false;
@@ -179,9 +182,41 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
     tag.Attributes(ExtractAttributesAt(m, "", tag.TagStart, ""));
     const std::string encoded = EncodeElementAttributes(tag.Attributes());
     const Chars enc = markupValue(encoded);
+    const std::string type = std::to_string(tag.TagType());
+    // The common forms write the names and values straight into the placeholder; the others
+    // take them as texts of their own.
+    auto append = [](Chars& t, CharsView before, std::string_view value, CharsView after) {
+        t.append(before);
+        text::appendChars(t, value);
+        t.append(after);
+    };
+    const bool common = (tag.TagType() == 0 && !tag.TagShowName() && !tag.TagShowIcon()) ||
+                        (tag.TagType() != 0 && tag.TagType() != 2 && tag.TagType() != 3 && !tag.TagShowIcon());
+    if (common) {
+        Chars t;
+        t.reserve(192 + 2 * enc.size() + tag.TagName().size() + tag.TagStyle().size() + tag.DataStyle().size());
+        if (tag.TagType() == 0) {
+            // Written piece by piece into one text: the most common forms of a page.
+            append(t, U"<span ID='", tag.ElementId(), U"' class='Safe Tag' contenteditable='false'");
+            if (!tag.TagStyle().empty()) append(t, U" style='", tag.TagStyle(), U"'");
+            append(t, U" ctagnomen='", tag.TagName(), U"' ctagend='empty'");
+            if (!enc.empty()) t.append(U" ctagattrs='").append(CharsView(enc).substr(1)).append(U"'");
+            append(t, U" ctagtype='", type, U"'>");
+            return t;
+        }
+        append(t, U"<SPAN ID='", tag.ElementId(), U"' class='Safe Tag'");
+        t.append(editSwitch(tag));
+        if (!tag.DataStyle().empty()) append(t, U" style='", tag.DataStyle(), U"'");
+        else if (!tag.TagStyle().empty()) append(t, U" style='", tag.TagStyle(), U"'");
+        append(t, U" ctagnomen='", tag.TagName(), U"'");
+        if (!enc.empty()) t.append(U" ctagattrs='").append(enc).append(U"'");
+        append(t, U" ctagtype='", type, U"'>");
+        t += AttributeFieldsHtml(tag, "\r\n", "\r\n", "", xmlService_.get());
+        t += ScriptContentPrefix(tag, m);
+        return t;
+    }
     const Chars name = chars(tag.TagName());
     const Chars id = chars(tag.ElementId());
-    const Chars type = chars(std::to_string(tag.TagType()));
     const Chars style = chars(tag.TagStyle());
     const Chars dataStyle = chars(tag.DataStyle());
     // A caption nobody gave, the one made from the name ("site: price"), stands as the name is
@@ -199,18 +234,7 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
             return U"<span class='Safe Tag' contenteditable='false' style='" + style + U"' ctagnomen='" + name + U"'>" +
                    GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty") + caption() +
                    AttributeFieldsHtml(tag, "<br>\r\n", "&nbsp;&nbsp;", "", schema) + U"</span>";
-        if (tag.TagShowIcon()) return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty");
-        {
-            // Written piece by piece into one text: the most common forms of a page.
-            Chars t;
-            t.reserve(128 + name.size() + id.size() + style.size() + enc.size());
-            t.append(U"<span ID='").append(id).append(U"' class='Safe Tag' contenteditable='false'");
-            if (!style.empty()) t.append(U" style='").append(style).append(U"'");
-            t.append(U" ctagnomen='").append(name).append(U"' ctagend='empty'");
-            if (!enc.empty()) t.append(U" ctagattrs='").append(CharsView(enc).substr(1)).append(U"'");
-            t.append(U" ctagtype='").append(type).append(U"'>");
-            return t;
-        }
+        return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "empty");
     case 2:
     case 3: {
         const bool vertical = tag.TagType() == 2;
@@ -218,7 +242,7 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
         Chars t = U"<table ID='" + id + U"' class='Safe Tag'  cellspacing='0'" +
                   (style.empty() ? Chars() : U" style='" + style + U"'");
         if (!vertical && !tag.TagAllowEdit()) t += U" unselectable='on' contenteditable='false'";
-        t += U" ctagnomen='" + name + U"'" + attrs + U" ctagtype='" + type + U"'>";
+        t += U" ctagnomen='" + name + U"'" + attrs + U" ctagtype='" + chars(type) + U"'>";
         if (header) {
             t += U"<tr><td ctagnomen='" + name + U"'>";
             if (vertical) {
@@ -243,20 +267,7 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
         return t + ScriptContentPrefix(tag, m);
     }
     default:
-        if (tag.TagShowIcon())
-            return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "start") + ScriptContentPrefix(tag, m);
-        {
-            Chars t;
-            t.reserve(160 + name.size() + id.size() + style.size() + dataStyle.size() + attrs.size());
-            t.append(U"<SPAN ID='").append(id).append(U"' class='Safe Tag'").append(editSwitch(tag));
-            if (!dataStyle.empty()) t.append(U" style='").append(dataStyle).append(U"'");
-            else if (!style.empty()) t.append(U" style='").append(style).append(U"'");
-            t.append(U" ctagnomen='").append(name).append(U"'").append(attrs);
-            t.append(U" ctagtype='").append(type).append(U"'>");
-            t += AttributeFieldsHtml(tag, "\r\n", "\r\n", "", schema);
-            t += ScriptContentPrefix(tag, m);
-            return t;
-        }
+        return GlyphMarkup(tag, tag.ElementId(), encoded, tag.TagStart, "start") + ScriptContentPrefix(tag, m);
     }
 }
 
@@ -267,7 +278,7 @@ Chars CCustomTagsColl::ProtectedTagEnd(const CCustomTag& tag, const Markup& m, l
         // Not when the element had no end tag, or when what was written of its content already
         // reached into its end tag (misnested markup).
         if (tag.EndTagStart == tag.TagStart || realTravel > tag.EndTagStart) return {};
-        return U"</" + chars(tag.TagName()) + U">";
+        return customtags::endTag(tag.TagName());
     case 0:
         return tag.TagShowName() || tag.TagShowIcon() ? Chars() : Chars(U"</SPAN>");
     case 2:

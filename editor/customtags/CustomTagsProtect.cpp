@@ -373,7 +373,7 @@ bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         } else {
             out += ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
         }
-        if (maxReached_ <= tag.EndTagStart) out += U"</" + chars(tag.TagName()) + U">";
+        if (maxReached_ <= tag.EndTagStart) out += customtags::endTag(tag.TagName());
     };
     if (tag.TagName() == customtags::kServerBlockName) {
         const Chars code = m.slice(contentFrom, contentTo);
@@ -541,7 +541,8 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
     if (tag.TagStart == 0) return false;
     const bool serverBlock = tag.TagName() == customtags::kServerBlockName;
     // The occurrence keeps its name as written, whatever the case of the kind's name.
-    if (!serverBlock) tag.TagName(utf8(htmlscan::TagTokenAt(tag.TagStart, m.c)));
+    const CharsView name = htmlscan::TagTokenAt(tag.TagStart, m.c);
+    if (!serverBlock) tag.TagName(utf8(name));
     if (serverBlock) {
         tag.StartTagEnd = tag.TagStart + 1;
         const long close = text::find(m.c, U"%>", tag.TagStart + 2);
@@ -568,7 +569,6 @@ bool CCustomTagsColl::MeasureSourceElement(CCustomTag& tag, const Markup& m, lon
     long end = 0;
     // An empty kind has no content even when an end tag of its name follows. A script's start
     // tag closed as empty ("<script/>") starts its text all the same, as a browser reads it.
-    const Chars name = chars(tag.TagName());
     if ((m.at(tag.StartTagEnd - 1) != U'/' || isScript(tag)) && tag.TagType() != 0) end = m.matchingEnd(tag.TagStart, name);
     if (end <= tag.StartTagEnd) {
         tag.EndTagStart = tag.TagStart;

@@ -508,17 +508,19 @@ void CCustomTagsColl::ExtendToTextEnd(CCustomTag& tag, const Markup& m) {
 Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& m) const {
     if (tag.TagType() == 4) return U"<%";
     if (tag.TagType() == -1) return m.slice(tag.TagStart, tag.StartTagEnd + 1);
-    const Chars name = chars(tag.TagName());
-    if (tag.GlyphKind == 2) return U"</" + name + U">";
-    const Chars attributes = chars(DecodeAttributesAt(m, tag.AttrSourcePos, true));
+    if (tag.GlyphKind == 2) return customtags::endTag(tag.TagName());
+    Chars t = U"<";
+    text::appendChars(t, tag.TagName());
+    const std::size_t attributesFrom = t.size();
+    text::appendChars(t, DecodeAttributesAt(m, tag.AttrSourcePos, true));
     Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);
     // An attribute left without a value keeps the "/>" it stood before. After anything but a
     // quoted value a blank comes before "/>": a "/" right after an unquoted value is part of that
     // value to every HTML reader ("value=a.swf/>" reads as "a.swf/").
-    const customtags::AttributesEnd end = customtags::attributesEnd(attributes);
+    const customtags::AttributesEnd end = customtags::attributesEnd(CharsView(t).substr(attributesFrom));
     if (end == customtags::AttributesEnd::BareEquals) close = U"/>";
     else if (close == U"/>" && end == customtags::AttributesEnd::Other) close = U" />";
-    return U"<" + name + attributes + close;
+    return t += close;
 }
 
 Chars CCustomTagsColl::UnprotectedTagEnd(const CCustomTag& tag, const Markup& m) const {
@@ -529,7 +531,7 @@ Chars CCustomTagsColl::UnprotectedTagEnd(const CCustomTag& tag, const Markup& m)
         return tag.EndTagStart == tag.TagStart || tag.EndTagStart <= tag.StartTagEnd ? Chars()
                                                                                       : m.slice(tag.EndTagStart, tag.ElementEnd);
     if (tag.OccurrenceType == 0 || tag.EmptyForm || !tag.EndInPlaceholder) return {};
-    return U"</" + chars(tag.TagName()) + U">";
+    return customtags::endTag(tag.TagName());
 }
 
 long CCustomTagsColl::FindMatchingEndCustomTag(long start, const std::string& html, const std::string& name) {

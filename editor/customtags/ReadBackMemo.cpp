@@ -21,8 +21,9 @@ void writeIdDigitsAsZero(Chars& text, std::size_t from, const std::string& id) {
         if (!isAsciiLetterOrDigit(c)) return;  // ids are "nvkct" and a number; any other is kept whole
     const std::size_t n = id.size();
     const char32_t first = static_cast<unsigned char>(id[0]);
-    for (std::size_t at = from + 2; at + n < text.size(); ++at) {
-        if (text[at] != first || text[at - 1] != U'\'' || text[at - 2] != U'=' || text[at + n] != U'\'') continue;
+    for (std::size_t at = text::findChar(text, first, from + 2); at != Chars::npos && at + n < text.size();
+         at = text::findChar(text, first, at + 1)) {
+        if (text[at - 1] != U'\'' || text[at - 2] != U'=' || text[at + n] != U'\'') continue;
         std::size_t k = 1;
         while (k < n && text[at + k] == static_cast<unsigned char>(id[k])) ++k;
         if (k < n) continue;

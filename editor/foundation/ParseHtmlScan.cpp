@@ -2,6 +2,7 @@
 #include "editor/foundation/ParseHtmlInternal.h"
 
 #include <algorithm>
+#include <array>
 
 #include "editor/foundation/StringFunctions.h"
 #include "platform/com/ComError.h"
@@ -234,6 +235,20 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
     return found;
 }
 
+namespace {
+
+// White space, "=" or ">": what ends a run of a name's characters for AttributeNames.
+bool isNameStop(char32_t c) {
+    static const auto kStops = [] {
+        std::array<bool, 128> stops{};
+        for (char32_t w = 0; w < 128; ++w) stops[w] = isWhite(w) || w == '=' || w == '>';
+        return stops;
+    }();
+    return c < kStops.size() ? kStops[c] : isWhite(c);
+}
+
+}  // namespace
+
 AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPosition_(tagPosition) {
     requirePosition(tagPosition);
     // FindAttributeName's scan when it matches no name (valueScan's, written out: it runs once
@@ -253,6 +268,9 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
         if (c != '=') {
             afterWhite = isWhite(c);
             ++p;
+            // The rest of a name: no place of the search's among its characters.
+            if (!afterWhite)
+                while (p <= last && !isNameStop(at(p))) ++p;
             continue;
         }
         long v = p + 1;

@@ -75,6 +75,14 @@ Chars toChars(std::string_view s) {
     return out;
 }
 
+void appendChars(Chars& out, std::string_view s) {
+    std::size_t pos = 0;
+    // The ASCII that starts most names and values, a character at a time without the decoder.
+    while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
+    out.append(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(pos));
+    while (pos < s.size()) out.push_back(utf8::next(s, pos));
+}
+
 std::string toUtf8(CharsView chars) {
     std::string out(chars.size(), '\0');
     const std::size_t n = chars.size();

@@ -25,6 +25,8 @@ namespace text {
 
 Chars toChars(std::string_view utf8);
 std::string toUtf8(CharsView chars);
+// The characters of `utf8` at the end of `out`.
+void appendChars(Chars& out, std::string_view utf8);
 // The 0-based index of the first `c` at or after `from`; npos when there is none.
 std::size_t findChar(CharsView hay, char32_t c, std::size_t from = 0);
 // The same for the first character that may fold to the lower-case ASCII letter `letter`: the
