@@ -28,7 +28,7 @@ public:
     void TagAllowEdit(bool value) { tagAllowEdit_ = value; }
     int TagType() const override { return tagType_; }
     void TagType(int value) { tagType_ = static_cast<std::int16_t>(value); }
-    std::string TagName() const override { return tagName_; }
+    const std::string& TagName() const override { return tagName_; }
     // Also gives a kind without caption the caption made from the name.
     void TagName(std::string value);
     // The caption; the name when none is stored.

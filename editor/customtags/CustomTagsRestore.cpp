@@ -224,7 +224,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         } else {
             // The content where it stands is walked next.
             i = tag.ContentStart;
-            open.push_back({std::move(occurrence), limit});
+            open.emplace_back(std::move(occurrence), limit);
             limit = contentEnd;
             continue;
         }

@@ -39,7 +39,10 @@ public:
     virtual ~ICustomTag() = default;
     virtual int TagType() const = 0;
     virtual std::string Attributes() const = 0;
-    virtual std::string TagName() const { return {}; }
+    virtual const std::string& TagName() const {
+        static const std::string none;
+        return none;
+    }
 };
 
 class ICustomTagsColl {

@@ -12,7 +12,7 @@ namespace scrivane::htmlscan {
 
 inline bool isDelimiter(char32_t c) { return c == '>' || c == '/' || c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
 inline bool isQuote(char32_t c) { return c == '"' || c == '\''; }
-inline bool isWhite(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
+constexpr bool isWhite(char32_t c) { return modStringFunctions::IsWhiteSpaceChar(c); }
 
 inline long SkipWhiteSpace(CharsView t, long start) {
     if (start < 1) return 0;

@@ -238,14 +238,12 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
 namespace {
 
 // White space, "=" or ">": what ends a run of a name's characters for AttributeNames.
-bool isNameStop(char32_t c) {
-    static const auto kStops = [] {
-        std::array<bool, 128> stops{};
-        for (char32_t w = 0; w < 128; ++w) stops[w] = isWhite(w) || w == '=' || w == '>';
-        return stops;
-    }();
-    return c < kStops.size() ? kStops[c] : isWhite(c);
-}
+constexpr auto kNameStops = [] {
+    std::array<bool, 128> stops{};
+    for (char32_t c = 0; c < stops.size(); ++c) stops[c] = isWhite(c) || c == '=' || c == '>';
+    return stops;
+}();
+bool isNameStop(char32_t c) { return c < kNameStops.size() ? kNameStops[c] : isWhite(c); }
 
 }  // namespace
 

@@ -49,7 +49,7 @@ bool IsQuoteChar(std::string_view text);
 // True when the text is a non-empty contiguous part of space, CR, LF, TAB, form feed, U+200B.
 bool IsWhiteSpace(std::string_view text);
 // One character of that set.
-inline bool IsWhiteSpaceChar(char32_t c) {
+constexpr bool IsWhiteSpaceChar(char32_t c) {
     return c == U' ' || c == U'\r' || c == U'\n' || c == U'\t' || c == U'\f' || c == 0x200B;
 }
 // The first position at or after `start` holding one of the characters of `set`; 0 when none.

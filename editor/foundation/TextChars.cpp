@@ -76,10 +76,12 @@ Chars toChars(std::string_view s) {
 }
 
 void appendChars(Chars& out, std::string_view s) {
+    // The ASCII that starts most names and values is copied without the decoder.
     std::size_t pos = 0;
-    // The ASCII that starts most names and values, a character at a time without the decoder.
     while (pos < s.size() && static_cast<unsigned char>(s[pos]) < 0x80) ++pos;
-    out.append(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(pos));
+    const std::size_t at = out.size();
+    out.resize(at + pos);
+    for (std::size_t k = 0; k < pos; ++k) out[at + k] = static_cast<unsigned char>(s[k]);
     while (pos < s.size()) out.push_back(utf8::next(s, pos));
 }
 
