@@ -30,13 +30,24 @@ void CCustomTag::TagName(std::string value) {
     if (tagDescription_.empty()) tagDescription_ = NameToCaption(tagName_);
 }
 
+namespace {
+
+// `value` without the spaces at its ends, as the runtime's Trim gives it, into `stored`'s room.
+void assignTrimmed(std::string& stored, std::string_view value) {
+    const std::size_t first = value.find_first_not_of(' ');
+    if (first == std::string_view::npos) stored.clear();
+    else stored.assign(value.substr(first, value.find_last_not_of(' ') - first + 1));
+}
+
+}  // namespace
+
 void CCustomTag::TagDescription(const std::string& value) {
-    tagDescription_ = platform::vb::Trim(value);
+    assignTrimmed(tagDescription_, value);
     if (tagDescription_.empty()) tagDescription_ = NameToCaption(tagName_);
 }
 
-void CCustomTag::TagStyle(const std::string& value) { tagStyle_ = platform::vb::Trim(value); }
-void CCustomTag::DataStyle(const std::string& value) { dataStyle_ = platform::vb::Trim(value); }
+void CCustomTag::TagStyle(const std::string& value) { assignTrimmed(tagStyle_, value); }
+void CCustomTag::DataStyle(const std::string& value) { assignTrimmed(dataStyle_, value); }
 
 void CCustomTag::CopyTag(const CCustomTag& o) {
     // The description is set below, from the name where it has none.

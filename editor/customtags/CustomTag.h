@@ -61,7 +61,7 @@ public:
     void CopyTag(const CCustomTag& other);
 
     // ---- occurrence
-    std::string Attributes() const override { return attributes_; }
+    const std::string& Attributes() const override { return attributes_; }
     void Attributes(std::string value) { attributes_ = std::move(value); }
     // The value of one attribute in Attributes: name=value, name="value" or name='value', the
     // name matched without regard to case and only as a whole attribute name; "" when the name is

@@ -618,7 +618,8 @@ bool CCustomTagsColl::MakeHiddenKind(CCustomTag& kind, const std::string& name, 
     if (!defaultTag_) return false;
     kind.CopyTag(*defaultTag_);
     kind.TagName(name);
-    kind.TagDescription("Hidden - " + name);
+    hiddenCaption_.assign("Hidden - ").append(name);
+    kind.TagDescription(hiddenCaption_);
     if (withId) {
         kind.ElementId(NewElementId());
     } else if (editor_ && passIds_ && passIds_->empty()) {

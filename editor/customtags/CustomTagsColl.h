@@ -370,6 +370,7 @@ private:
     // Whether the editor knows a tag's upper-case name, asked once per name.
     std::unordered_map<std::string, bool> knownNames_;
     long walkBase_ = 0;
+    std::string hiddenCaption_;  // a hidden kind's caption, made in the same room each time
 };
 
 }  // namespace scrivane

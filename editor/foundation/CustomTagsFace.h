@@ -38,7 +38,7 @@ class ICustomTag {
 public:
     virtual ~ICustomTag() = default;
     virtual int TagType() const = 0;
-    virtual std::string Attributes() const = 0;
+    virtual const std::string& Attributes() const = 0;
     virtual const std::string& TagName() const {
         static const std::string none;
         return none;

@@ -125,12 +125,13 @@ std::size_t findFoldable(CharsView hay, char32_t letter, std::size_t from) {
     const std::size_t n = hay.size();
     const char32_t* h = hay.data();
 #if defined(__SSE2__)
+    // A character beyond ASCII is one above 0x7F as a signed number: one of 2^31 or above is
+    // none a text holds, and would fold to no ASCII letter either.
     const __m128i want = _mm_set1_epi32(static_cast<int>(letter)), caseBit = _mm_set1_epi32(0x20),
-                  high = _mm_set1_epi32(~0x7F), zero = _mm_setzero_si128();
+                  ascii = _mm_set1_epi32(0x7F);
     auto test = [&](const __m128i* v) {
         const __m128i x = _mm_loadu_si128(v);
-        const __m128i beyond = _mm_xor_si128(_mm_cmpeq_epi32(_mm_and_si128(x, high), zero), _mm_set1_epi32(-1));
-        return _mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(x, caseBit), want), beyond);
+        return _mm_or_si128(_mm_cmpeq_epi32(_mm_or_si128(x, caseBit), want), _mm_cmpgt_epi32(x, ascii));
     };
     for (; from + 16 <= n; from += 16) {
         const auto* v = reinterpret_cast<const __m128i*>(h + from);

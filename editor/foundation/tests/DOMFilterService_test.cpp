@@ -18,7 +18,10 @@ public:
     struct Kind : ICustomTag {
         int type = 0;
         int TagType() const override { return type; }
-        std::string Attributes() const override { return "a=@zzquote;1@zzquote;"; }
+        const std::string& Attributes() const override {
+            static const std::string attributes = "a=@zzquote;1@zzquote;";
+            return attributes;
+        }
     };
     bool fail = false;
     bool xml = false;

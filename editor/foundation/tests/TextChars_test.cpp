@@ -56,7 +56,8 @@ TEST(TextChars, ConversionsAnswerAsOneCharacterAtATime) {
 
 TEST(TextChars, SearchesFindTheFirstPlace) {
     std::mt19937 random(7);
-    const char32_t alphabet[] = {U'a', U'C', U'c', U'<', U'>', U'\u00e9', U'\u212a', U'k', U'K', U' '};
+    const char32_t alphabet[] = {U'a', U'C', U'c', U'<', U'>', U'\u00e9', U'\u212a', U'k', U'K', U' ',
+                                 static_cast<char32_t>(0x80000063u)};
     for (int round = 0; round < 3000; ++round) {
         Chars hay(random() % 60, U'a');
         for (auto& c : hay) c = alphabet[random() % std::size(alphabet)];
