@@ -61,6 +61,7 @@ bool Markup::sameAt(long p, CharsView what) const {
 }
 
 long Markup::openerIndex(long position) const {
+    if (position == lastOpener_) return lastOpenerIndex_;
     if (position < 1 || position > len() || c[static_cast<std::size_t>(position - 1)] != U'<') return -1;
     const auto& at = openers();
     // Found from the first "<" of its stretch of the text: the passes ask all over the text, and
@@ -75,7 +76,9 @@ long Markup::openerIndex(long position) const {
     }
     std::size_t k = openerStretches_[static_cast<std::size_t>(position - 1) / kOpenerStretch];
     while (at[k] < position) ++k;  // a "<" stands at `position`: it is listed
-    return static_cast<long>(k);
+    lastOpener_ = position;
+    lastOpenerIndex_ = static_cast<long>(k);
+    return lastOpenerIndex_;
 }
 
 long Markup::tagEnd(long position) const {
@@ -97,19 +100,37 @@ long Markup::tagEnd(long position) const {
 
 const htmlscan::AttributeNames& Markup::namesAt(long p, CharsView tag) const {
     const long index = c.size() > kShortText ? openerIndex(p) : -1;
+    if (!names_) names_.emplace();
+    auto& names = *names_;
     if (index < 0) {
         for (const auto& [at, kept] : fewNames_)
-            if (at == p) return names_[kept];
-        fewNames_.emplace_back(p, names_.size());
-        return names_.emplace_back(tag, 1);
+            if (at == p) return names[kept];
+        fewNames_.emplace_back(p, names.size());
+        return names.emplace_back(tag, 1);
     }
     if (namesIndex_.empty()) namesIndex_.assign(openers().size(), -1);
     std::int32_t& kept = namesIndex_[static_cast<std::size_t>(index)];
     if (kept < 0) {
-        kept = static_cast<std::int32_t>(names_.size());
-        names_.emplace_back(tag, 1);
+        kept = static_cast<std::int32_t>(names.size());
+        names.emplace_back(tag, 1);
     }
-    return names_[static_cast<std::size_t>(kept)];
+    return names[static_cast<std::size_t>(kept)];
+}
+
+const CharsView* Markup::keptAttribute(long p, CharsView name) const {
+    for (const KeptAttribute& kept : keptAttributes_)
+        if (kept.p == p && kept.size == name.size() && std::equal(name.begin(), name.end(), kept.name.begin()))
+            return &kept.value;
+    return nullptr;
+}
+
+void Markup::keepAttribute(long p, CharsView name, CharsView value) const {
+    if (p <= 0 || name.size() > KeptAttribute{}.name.size()) return;
+    KeptAttribute& kept = keptAttributes_[nextKept_++ % keptAttributes_.size()];
+    kept.p = p;
+    std::copy(name.begin(), name.end(), kept.name.begin());
+    kept.size = name.size();
+    kept.value = value;
 }
 
 const Markup::Places& Markup::placesOf(CharsView name) const {
@@ -177,9 +198,11 @@ Markup::Places Markup::findPlaces(const Chars& key, CharsView name) const {
     // The end each start closes with when every place after it counts, read in order with the
     // starts still open (where one place is both, the end first, as matchIn meets it).
     places.closes.assign(places.starts.size(), 0);
+    places.nextEnds.assign(places.starts.size(), static_cast<std::uint32_t>(places.ends.size()));
     std::vector<std::size_t> unclosed;
     for (std::size_t s = 0, e = 0; e < places.ends.size();) {
         if (s < places.starts.size() && places.starts[s] < places.ends[e]) {
+            places.nextEnds[s] = static_cast<std::uint32_t>(e);
             unclosed.push_back(s++);
             continue;
         }
@@ -271,8 +294,8 @@ long Markup::closeOf(const Places& places, std::size_t k) const {
     const long p = places.starts[k];
     const long own = std::max(p, tagEnd(p));
     if (k + 1 < places.starts.size() && places.starts[k + 1] <= own) return -1;
-    auto e = std::upper_bound(places.ends.begin(), places.ends.end(), p);
-    if (e != places.ends.end() && *e <= own) return -1;
+    const std::size_t e = places.nextEnds[k];
+    if (e < places.ends.size() && places.ends[e] <= own) return -1;
     return places.closes[k];
 }
 
@@ -620,14 +643,14 @@ bool CCustomTagsColl::MakeHiddenKind(CCustomTag& kind, const std::string& name, 
     kind.TagName(name);
     hiddenCaption_.assign("Hidden - ").append(name);
     kind.TagDescription(hiddenCaption_);
-    if (withId) {
-        kind.ElementId(NewElementId());
-    } else if (editor_ && passIds_ && passIds_->empty()) {
-        ++nextIdNumber_;  // the number is taken all the same, as the next id is
-    } else {
-        NewElementId();
-    }
+    if (withId) kind.ElementId(NewElementId());
+    else TakeElementId();
     return true;
+}
+
+void CCustomTagsColl::TakeElementId() {
+    if (editor_ && passIds_ && passIds_->empty()) ++nextIdNumber_;
+    else NewElementId();
 }
 
 CustomTagPtr CCustomTagsColl::HiddenTag(const std::string& name) {
@@ -643,7 +666,7 @@ CustomTagPtr CCustomTagsColl::AddStandardTag(const std::string& name) {
     }
 }
 
-bool CCustomTagsColl::NewOccurrence(CCustomTag& occurrence, const std::string& name, bool standard) {
+bool CCustomTagsColl::NewOccurrence(CCustomTag& occurrence, const std::string& name, bool standard, bool withId) {
     bool hidden = false;
     CustomTagPtr kind;
     try {
@@ -660,7 +683,8 @@ bool CCustomTagsColl::NewOccurrence(CCustomTag& occurrence, const std::string& n
         if (!kind) return false;
         occurrence.CopyTag(*kind);
     }
-    occurrence.ElementId(NewElementId());
+    if (withId) occurrence.ElementId(NewElementId());
+    else TakeElementId();
     return true;
 }
 

@@ -218,6 +218,9 @@ private:
 
     // kinds
     std::string NewElementId();
+    // Takes the number of the next id without spelling it where no element of the page can
+    // hold that id, as NewElementId takes it.
+    void TakeElementId();
     // Whether the kind of `name` is hidden in this view: each occurrence then has a kind of its own.
     bool HidesKinds(const std::string& name) const;
     // The stored kind of `name` (made where missing), or none with `hidden` set where the view
@@ -229,8 +232,9 @@ private:
     CustomTagPtr HiddenTag(const std::string& name);
     CustomTagPtr AddStandardTag(const std::string& name);
     // Makes `occurrence` an occurrence of the kind for `name` (a copy, with an id of its own);
-    // false where there is no such kind.
-    bool NewOccurrence(CCustomTag& occurrence, const std::string& name, bool standard);
+    // false where there is no such kind. Where `withId` is false (restoring writes no id) the
+    // id's number is only taken, and the occurrence's id is not its own.
+    bool NewOccurrence(CCustomTag& occurrence, const std::string& name, bool standard, bool withId = true);
     void RemoveQuietly(const std::string& key);
     static std::string LocalName(const std::string& name);
     void ReleaseAll();
@@ -276,6 +280,8 @@ private:
     bool MeasuresBack(const CCustomTag& tag, const Chars& placeholder, long contentStart, long contentLength) const;
     Chars ProtectedTagStart(CCustomTag& tag, const Markup& m);
     Chars ProtectedTagEnd(const CCustomTag& tag, const Markup& m, long realTravel) const;
+    // ProtectedTagEnd appended to `out`.
+    void AppendProtectedTagEnd(const CCustomTag& tag, const Markup& m, long realTravel, Chars& out) const;
     Chars GlyphMarkup(const CCustomTag& tag, const std::string& id, const std::string& attributes, long position,
                       const std::string& kind) const;
     Chars AttributeFieldsHtml(const CCustomTag& tag, const std::string& prefix, const std::string& separator,
@@ -289,6 +295,7 @@ private:
     // An attribute of the tag at `p`, read only inside that tag.
     // A view into the text, valid as long as the text.
     CharsView TagAttribute(const Markup& m, CharsView name, long p) const;
+    CharsView ReadTagAttribute(const Markup& m, CharsView name, long p) const;  // TagAttribute, unkept
     Chars UnprotectMarkup(const Markup& m, long start, long stop, bool seenFirstTag);
     bool MeasurePlaceholder(CCustomTag& tag, const Markup& m, long position) const;
     long FindPlaceholderOpenEnd(CCustomTag& tag, const Markup& m, CharsView name, long position) const;
@@ -297,8 +304,9 @@ private:
     static void SetContentBounds(CCustomTag& tag);
     static void ClearContentBounds(CCustomTag& tag);
     static void ExtendToTextEnd(CCustomTag& tag, const Markup& m);
-    Chars UnprotectedTagStart(const CCustomTag& tag, const Markup& m) const;
-    Chars UnprotectedTagEnd(const CCustomTag& tag, const Markup& m) const;
+    // The start and the end tag restored for an occurrence, appended to `out`.
+    void WriteUnprotectedTagStart(const CCustomTag& tag, const Markup& m, Chars& out) const;
+    void WriteUnprotectedTagEnd(const CCustomTag& tag, const Markup& m, Chars& out) const;
     std::string DecodeAttributesAt(const Markup& m, long position, bool withFields) const;
     static void RemoveEmptyParagraphs(Chars& text, long start);
 

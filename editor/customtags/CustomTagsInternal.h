@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -67,11 +68,17 @@ struct Markup {
 
     // The reading of the tag at `p` (its text `tag`) for the names of its attributes, made once.
     const htmlscan::AttributeNames& namesAt(long p, CharsView tag) const;
+    // The value of the attribute `name` of the tag at `p` as last read and kept (a view into
+    // `c`), if it is among the few kept: the restore pass asks the same names of one
+    // placeholder again and again.
+    const CharsView* keptAttribute(long p, CharsView name) const;
+    void keepAttribute(long p, CharsView name, CharsView value) const;
 
 private:
     struct Places {
         std::vector<long> starts, ends;
         std::vector<long> closes;  // by start: the end that closes it in the list's order, 0 for none
+        std::vector<std::uint32_t> nextEnds;  // by start: the index of the first end after it
     };
     // The end that closes the start `k` of `places`; -1 where a place stands inside its own tag.
     long closeOf(const Places& places, std::size_t k) const;
@@ -116,11 +123,22 @@ private:
     // By stretch of kOpenerStretch characters: the index of the first "<" at or after its start.
     static constexpr std::size_t kOpenerStretch = 64;
     mutable std::vector<std::uint32_t> openerStretches_;
+    // The "<" asked last, and its index: the passes ask one tag's questions one after another.
+    mutable long lastOpener_ = 0, lastOpenerIndex_ = -1;
     mutable std::vector<long> tagEnds_;     // by "<", -1 where not found yet
     mutable std::vector<std::pair<long, long>> fewTagEnds_;
     mutable std::vector<std::int32_t> namesIndex_;  // by "<": the place in names_, -1 where not made yet
-    mutable std::deque<htmlscan::AttributeNames> names_;  // views into `c`
+    // Views into `c`; made on first use, as a deque allocates even empty.
+    mutable std::optional<std::deque<htmlscan::AttributeNames>> names_;
     mutable std::vector<std::pair<long, std::size_t>> fewNames_;
+    struct KeptAttribute {
+        long p = 0;
+        std::array<char32_t, 16> name{};
+        std::size_t size = 0;
+        CharsView value;
+    };
+    mutable std::array<KeptAttribute, 8> keptAttributes_{};
+    mutable std::size_t nextKept_ = 0;
 };
 
 inline constexpr std::string_view kSafeClass = "Safe Tag";
@@ -213,12 +231,17 @@ inline bool isScriptName(std::string_view name) {
 
 inline Chars chars(std::string_view utf8) { return text::toChars(utf8); }
 inline std::string utf8(CharsView c) { return text::toUtf8(c); }
-// "</name>".
-inline Chars endTag(std::string_view name) {
-    Chars t = U"</";
-    t.reserve(name.size() + 3);
+// "</name>", appended to `t`.
+inline void appendEndTag(Chars& t, std::string_view name) {
+    t += U"</";
     text::appendChars(t, name);
-    return t += U'>';
+    t += U'>';
+}
+inline Chars endTag(std::string_view name) {
+    Chars t;
+    t.reserve(name.size() + 3);
+    appendEndTag(t, name);
+    return t;
 }
 inline Chars lowerChars(CharsView c) { return text::lower(c); }
 inline Chars upperChars(CharsView c) { return text::upper(c); }

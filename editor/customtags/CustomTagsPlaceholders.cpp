@@ -274,11 +274,11 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
 Chars CCustomTagsColl::ProtectedTagEnd(const CCustomTag& tag, const Markup& m, long realTravel) const {
     if (tag.TagName() == customtags::kServerBlockName) return Chars(customtags::kServerBlockCloser) + U"</SPAN>";
     switch (tag.TagType()) {
-    case -1:
-        // Not when the element had no end tag, or when what was written of its content already
-        // reached into its end tag (misnested markup).
-        if (tag.EndTagStart == tag.TagStart || realTravel > tag.EndTagStart) return {};
-        return customtags::endTag(tag.TagName());
+    case -1: {
+        Chars t;
+        AppendProtectedTagEnd(tag, m, realTravel, t);
+        return t;
+    }
     case 0:
         return tag.TagShowName() || tag.TagShowIcon() ? Chars() : Chars(U"</SPAN>");
     case 2:
@@ -288,6 +288,17 @@ Chars CCustomTagsColl::ProtectedTagEnd(const CCustomTag& tag, const Markup& m, l
         if (tag.TagShowIcon()) return ScriptContentSuffix(tag, m) + GlyphMarkup(tag, tag.ElementId(), "", 0, "end");
         return ScriptContentSuffix(tag, m) + U"</SPAN>";
     }
+}
+
+void CCustomTagsColl::AppendProtectedTagEnd(const CCustomTag& tag, const Markup& m, long realTravel, Chars& out) const {
+    if (tag.TagType() != -1 || tag.TagName() == customtags::kServerBlockName) {
+        out += ProtectedTagEnd(tag, m, realTravel);
+        return;
+    }
+    // A standard element's end tag, as written: not when the element had no end tag, or when
+    // what was written of its content already reached into its end tag (misnested markup).
+    if (tag.EndTagStart == tag.TagStart || realTravel > tag.EndTagStart) return;
+    customtags::appendEndTag(out, tag.TagName());
 }
 
 }  // namespace scrivane

@@ -36,11 +36,11 @@ namespace {
 // (blanks aside), so that rebuilding the tag from it loses nothing. Only the blanks of the ASCII
 // range may go: the editing view reads them as separators or drops them, while a no-break or
 // other wide space is part of a name or value there, and leaving it out would change the tag.
-bool coversStartTag(const Chars& startTag, CharsView name, CharsView listed) {
+bool coversStartTag(CharsView startTag, CharsView name, CharsView listed) {
     auto separator = [](char32_t c) { return c < 0x80 && customtags::scannerBlank(c); };
     const std::size_t skip = 1 + name.size();
     if (startTag.size() < skip) return false;
-    CharsView rest = CharsView(startTag).substr(skip);
+    CharsView rest = startTag.substr(skip);
     if (!rest.empty() && rest.back() == U'>') rest.remove_suffix(1);
     if (!rest.empty() && rest.back() == U'/') rest.remove_suffix(1);
     // The two alike once their blanks are left out, compared in place.
@@ -346,18 +346,26 @@ void CCustomTagsColl::DropParamKinds() {
 
 bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const std::string& uname,
                                       const std::string& current, bool seenFirstTag, Chars& out) {
-    const Chars startTag = m.slice(tag.TagStart, tag.StartTagEnd + 1);
+    const CharsView startTag = m.view(tag.TagStart, tag.StartTagEnd + 1);
     // Only what the scanner lists whole, and reads as one tag again once rebuilt, becomes a
     // placeholder; a tag holding a zero character, which the editing view would read as another
     // character, stays as written too.
     auto faithful = [&] {
-        if (startTag.find(U'\0') != Chars::npos) return false;
+        if (startTag.find(U'\0') != CharsView::npos) return false;
         const Chars name = chars(tag.TagName()), attributes = chars(tag.Attributes());
         return coversStartTag(startTag, name, attributes) && rebuildsAsOneTag(name, attributes);
     };
+    // A standard element (no server block) stands as written.
+    const bool standard = tag.TagType() == -1 && tag.TagName() != customtags::kServerBlockName;
     if (IsEmpty(tag)) {
+        if (standard) {
+            out += startTag;
+            AppendProtectedTagEnd(tag, m, maxReached_, out);
+            return false;
+        }
         const Chars placeholder = ProtectedTagStart(tag, m) + ProtectedTagEnd(tag, m, maxReached_);
-        out += tag.TagType() == -1 || (faithful() && ReadsBack(tag, placeholder, 0, 0)) ? placeholder : startTag;
+        if (tag.TagType() == -1 || (faithful() && ReadsBack(tag, placeholder, 0, 0))) out += placeholder;
+        else out += startTag;
         return false;
     }
     if (!hideObjects_ && !inApplet_) inApplet_ = uname == "APPLET";
@@ -435,30 +443,27 @@ bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         } else {
             asWritten(nullptr);
         }
+    } else if (standard) {
+        // Its content is walked where it stands, by the caller, and CloseStandardElement ends it.
+        out += startTag;
+        return true;
     } else {
         const Chars opening = ProtectedTagStart(tag, m);
-        if (tag.TagType() == -1) {
-            // Its content is walked where it stands, by the caller, and CloseStandardElement ends it.
+        const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
+        const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
+        const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
+        const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
+        const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
+        // The content reached past the element's end tag: the end is inside it already.
+        const bool contained = maxReached_ <= tag.EndTagStart;
+        const bool fits = faithful() && contained &&
+                          (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
+        if (fits && ReadsBack(tag, opening + inner + closing, at, length)) {
             out += opening;
-            return true;
-        }
-        {
-            const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
-            const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
-            const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
-            const long at = static_cast<long>(opening.size() - prefix.size()) + 1;
-            const long length = static_cast<long>(prefix.size() + inner.size() + suffix.size());
-            // The content reached past the element's end tag: the end is inside it already.
-            const bool contained = maxReached_ <= tag.EndTagStart;
-            const bool fits = faithful() && contained &&
-                              (isScript(tag) ? keepsAsComment(prefix + inner + suffix, true) : endsInside(inner));
-            if (fits && ReadsBack(tag, opening + inner + closing, at, length)) {
-                out += opening;
-                out += inner;
-                out += closing;
-            } else {
-                asWritten(&inner);
-            }
+            out += inner;
+            out += closing;
+        } else {
+            asWritten(&inner);
         }
     }
     if (inApplet_) {
@@ -469,7 +474,7 @@ bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
 }
 
 void CCustomTagsColl::CloseStandardElement(const CCustomTag& tag, const Markup& m, Chars& out) {
-    out += ProtectedTagEnd(tag, m, maxReached_);
+    AppendProtectedTagEnd(tag, m, maxReached_, out);
     if (inApplet_) {
         DropParamKinds();
         inApplet_ = false;

@@ -59,6 +59,13 @@ bool holdsPlaceholder(const Markup& m, long from, long to) {
 
 CharsView CCustomTagsColl::TagAttribute(const Markup& m, CharsView name, long p) const {
     if (p <= 0) return CharsView();
+    if (const CharsView* kept = m.keptAttribute(p, name)) return *kept;
+    const CharsView value = ReadTagAttribute(m, name, p);
+    m.keepAttribute(p, name, value);
+    return value;
+}
+
+CharsView CCustomTagsColl::ReadTagAttribute(const Markup& m, CharsView name, long p) const {
     // Read inside the tag as the scanner ends it: the attribute reader's own idea of where a value
     // ends (control characters are no blanks to it) would otherwise find a placeholder's
     // attributes in the markup after a tag left as written.
@@ -110,7 +117,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         // A plain element's end tag that its content already wrote (misnested markup) is not
         // written twice.
         if (tag.TagType() != -1 || tag.EndTagStart == tag.TagStart || restoreReached_ <= tag.EndTagStart)
-            out += UnprotectedTagEnd(tag, m);
+            WriteUnprotectedTagEnd(tag, m, out);
         i = std::max(tag.ElementEnd, restoreReached_);
         if (i <= tag.TagStart) i = tag.TagStart + 1;
         reached(i);
@@ -181,13 +188,13 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         CCustomTag occurrence;
         bool made = true;
         if (nomen.empty()) {
-            made = NewOccurrence(occurrence, utf8(name), true);
+            made = NewOccurrence(occurrence, utf8(name), true, false);
             // Markup without ctagnomen is no placeholder, whatever kind its name has.
             if (made) occurrence.TagType(-1);
         } else {
             std::string kindName = utf8(nomen);
             // The kinds cannot be asked: the placeholder is read as a plain one.
-            if (!NewOccurrence(occurrence, kindName, false)) ApplyDefaultTagSettings(&occurrence, true);
+            if (!NewOccurrence(occurrence, kindName, false, false)) ApplyDefaultTagSettings(&occurrence, true);
             if (kindName != customtags::kServerBlockName) occurrence.TagName(std::move(kindName));
             const CharsView type = TagAttribute(m, U"ctagtype", i);
             if (!type.empty()) occurrence.TagType(static_cast<int>(platform::vb::Val(utf8(type))));
@@ -205,13 +212,13 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
             // A plain element whose end tag lies past the stretch (an element left open in a
             // placeholder's content) ends with the stretch: the walk goes on inside it, so that
             // nothing of the placeholder around it is read as its content.
-            out += UnprotectedTagStart(tag, m);
+            WriteUnprotectedTagStart(tag, m, out);
             i = tag.StartTagEnd + 1;
             reached(i);
             continue;
         }
         const long contentEnd = tag.ContentStart + tag.ContentLength;
-        out += UnprotectedTagStart(tag, m);
+        WriteUnprotectedTagStart(tag, m, out);
         if (tag.TagType() == 0) {
             // No content.
         } else if (keptVerbatim(tag) || (tag.TagType() == -1 && text::lowerIs(name, U"script"))) {
@@ -505,33 +512,44 @@ void CCustomTagsColl::ExtendToTextEnd(CCustomTag& tag, const Markup& m) {
     tag.InnerLength = tag.ContentLength = 0;
 }
 
-Chars CCustomTagsColl::UnprotectedTagStart(const CCustomTag& tag, const Markup& m) const {
-    if (tag.TagType() == 4) return U"<%";
-    if (tag.TagType() == -1) return m.slice(tag.TagStart, tag.StartTagEnd + 1);
-    if (tag.GlyphKind == 2) return customtags::endTag(tag.TagName());
-    Chars t = U"<";
-    text::appendChars(t, tag.TagName());
-    const std::size_t attributesFrom = t.size();
-    text::appendChars(t, DecodeAttributesAt(m, tag.AttrSourcePos, true));
-    Chars close = tag.GlyphKind == 1 || tag.TagType() != 0 ? Chars(U">") : chars(emptyTagClose_);
-    // An attribute left without a value keeps the "/>" it stood before. After anything but a
-    // quoted value a blank comes before "/>": a "/" right after an unquoted value is part of that
-    // value to every HTML reader ("value=a.swf/>" reads as "a.swf/").
-    const customtags::AttributesEnd end = customtags::attributesEnd(CharsView(t).substr(attributesFrom));
-    if (end == customtags::AttributesEnd::BareEquals) close = U"/>";
-    else if (close == U"/>" && end == customtags::AttributesEnd::Other) close = U" />";
-    return t += close;
+void CCustomTagsColl::WriteUnprotectedTagStart(const CCustomTag& tag, const Markup& m, Chars& out) const {
+    if (tag.TagType() == 4) {
+        out += U"<%";
+    } else if (tag.TagType() == -1) {
+        out += m.view(tag.TagStart, tag.StartTagEnd + 1);
+    } else if (tag.GlyphKind == 2) {
+        customtags::appendEndTag(out, tag.TagName());
+    } else {
+        out += U'<';
+        text::appendChars(out, tag.TagName());
+        const std::size_t attributesFrom = out.size();
+        text::appendChars(out, DecodeAttributesAt(m, tag.AttrSourcePos, true));
+        // An attribute left without a value keeps the "/>" it stood before. After anything but
+        // a quoted value a blank comes before "/>": a "/" right after an unquoted value is part
+        // of that value to every HTML reader ("value=a.swf/>" reads as "a.swf/").
+        const customtags::AttributesEnd end = customtags::attributesEnd(CharsView(out).substr(attributesFrom));
+        if (end == customtags::AttributesEnd::BareEquals) {
+            out += U"/>";
+        } else if (tag.GlyphKind == 1 || tag.TagType() != 0) {
+            out += U'>';
+        } else {
+            const Chars close = chars(emptyTagClose_);
+            out += close == U"/>" && end == customtags::AttributesEnd::Other ? CharsView(U" />") : CharsView(close);
+        }
+    }
 }
 
-Chars CCustomTagsColl::UnprotectedTagEnd(const CCustomTag& tag, const Markup& m) const {
-    if (tag.TagType() == 4) return U"%>";
-    // A plain element's end is written only where it follows the start tag (an element cut off
-    // by the end of the text has none).
-    if (tag.TagType() == -1)
-        return tag.EndTagStart == tag.TagStart || tag.EndTagStart <= tag.StartTagEnd ? Chars()
-                                                                                      : m.slice(tag.EndTagStart, tag.ElementEnd);
-    if (tag.OccurrenceType == 0 || tag.EmptyForm || !tag.EndInPlaceholder) return {};
-    return customtags::endTag(tag.TagName());
+void CCustomTagsColl::WriteUnprotectedTagEnd(const CCustomTag& tag, const Markup& m, Chars& out) const {
+    if (tag.TagType() == 4) {
+        out += U"%>";
+    } else if (tag.TagType() == -1) {
+        // A plain element's end is written only where it follows the start tag (an element cut
+        // off by the end of the text has none).
+        if (tag.EndTagStart != tag.TagStart && tag.EndTagStart > tag.StartTagEnd)
+            out += m.view(tag.EndTagStart, tag.ElementEnd);
+    } else if (tag.OccurrenceType != 0 && !tag.EmptyForm && tag.EndInPlaceholder) {
+        customtags::appendEndTag(out, tag.TagName());
+    }
 }
 
 long CCustomTagsColl::FindMatchingEndCustomTag(long start, const std::string& html, const std::string& name) {

@@ -33,9 +33,11 @@ void writeIdDigitsAsZero(Chars& text, std::size_t from, const std::string& id) {
     }
 }
 
+// Each byte a character, and a zero after them.
 void appendBytes(Chars& key, const std::string& s) {
-    for (unsigned char c : s) key += c;
-    key += U'\0';
+    const std::size_t at = key.size();
+    key.resize(at + s.size() + 1);
+    for (std::size_t k = 0; k < s.size(); ++k) key[at + k] = static_cast<unsigned char>(s[k]);
 }
 
 }  // namespace
