@@ -20,16 +20,20 @@ void writeIdDigitsAsZero(Chars& text, std::size_t from, const std::string& id) {
     for (unsigned char c : id)
         if (!isAsciiLetterOrDigit(c)) return;  // ids are "nvkct" and a number; any other is kept whole
     const std::size_t n = id.size();
-    const char32_t first = static_cast<unsigned char>(id[0]);
-    for (std::size_t at = text::findChar(text, first, from + 2); at != Chars::npos && at + n < text.size();
-         at = text::findChar(text, first, at + 1)) {
+    // Looked for by its second character where it has one: "v" is rarer in a placeholder than "n".
+    const std::size_t probe = n > 1 ? 1 : 0;
+    const char32_t probed = static_cast<unsigned char>(id[probe]);
+    for (std::size_t hit = text::findChar(text, probed, from + 2 + probe); hit != Chars::npos;
+         hit = text::findChar(text, probed, hit + 1)) {
+        const std::size_t at = hit - probe;
+        if (at + n >= text.size()) break;
         if (text[at - 1] != U'\'' || text[at - 2] != U'=' || text[at + n] != U'\'') continue;
-        std::size_t k = 1;
+        std::size_t k = 0;
         while (k < n && text[at + k] == static_cast<unsigned char>(id[k])) ++k;
         if (k < n) continue;
         for (k = 0; k < n; ++k)
             if (text[at + k] >= U'0' && text[at + k] <= U'9') text[at + k] = U'0';
-        at += n;
+        hit = at + n + probe;  // on after the closing quote
     }
 }
 
