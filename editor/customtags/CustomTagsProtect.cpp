@@ -310,7 +310,7 @@ Chars CCustomTagsColl::ProtectMarkup(const Markup& m, long start, long stop, boo
         if (WriteOccurrence(tag, m, uname, current, seenFirstTag, out)) {
             // A standard element's start tag is written: its content is walked next.
             i = tag.StartTagEnd + 1;
-            open.emplace_back(std::move(occurrence), limit, std::move(parent));
+            open.push_back(Open{std::move(occurrence), limit, std::move(parent)});
             limit = open.back().tag.EndTagStart;
             parent = current;
             continue;

@@ -231,7 +231,7 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         } else {
             // The content where it stands is walked next.
             i = tag.ContentStart;
-            open.emplace_back(std::move(occurrence), limit);
+            open.push_back(Open{std::move(occurrence), limit});
             limit = contentEnd;
             continue;
         }
