@@ -10,6 +10,7 @@
 
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include "platform/dom/qt/EditingPageScript.h"
 
@@ -31,10 +32,12 @@ std::string pageAddress(std::string base) {
 void EditingView::loadShell() {
     // A local page may read files of this disk and addresses of the web alike; the document's
     // own scripts never run in it (the shell's script policy), so neither reaches anything.
-    QWebEngineSettings* settings = page_->settings();
+    // The page as the view holds it: its own class is the view's source's alone.
+    QWebEnginePage* page = view_->page();
+    QWebEngineSettings* settings = page->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    page_->setHtml(QString::fromUtf8(editingPageShell()), QUrl(QStringLiteral("file:///")));
+    page->setHtml(QString::fromUtf8(editingPageShell()), QUrl(QStringLiteral("file:///")));
 }
 
 std::string EditingView::followBase() {
