@@ -53,6 +53,23 @@ bool coversStartTag(CharsView startTag, CharsView name, CharsView listed) {
     }
 }
 
+// Whether the listed attribute text ends in a tag name: "<x" or "</x" right before the tag's
+// ">" is a start or an end tag of x to the passes where the tag stands, and none in a
+// placeholder, where a quote follows it. The ends the passes match around the tag (the script it
+// stands in, among them) would move, and restoring would read the placeholder as another's text.
+bool endsInTagName(CharsView listed) {
+    std::size_t n = listed.size();
+    while (n > 0 && listed[n - 1] < 0x80 && customtags::scannerBlank(listed[n - 1])) --n;
+    const std::size_t lt = listed.substr(0, n).rfind(U'<');
+    if (lt == CharsView::npos) return false;
+    std::size_t k = lt + 1;
+    if (k < n && listed[k] == U'/') ++k;
+    if (k == n) return false;  // no name: "<>" and "</>" are tags of none
+    for (; k < n; ++k)
+        if (htmlscan::isDelimiter(listed[k])) return false;
+    return true;
+}
+
 // The start tag that restoring rebuilds from the listed attribute text ends where the scanner
 // ends it, at its own ">". The list closes up the blanks before an "=" ("a=x/= y =>z" lists as
 // "a=x/= y=>z") and the scanner ends an unquoted value at a "/": rebuilt, an "=" after one may
@@ -353,7 +370,8 @@ bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
     auto faithful = [&] {
         if (startTag.find(U'\0') != CharsView::npos) return false;
         const Chars name = chars(tag.TagName()), attributes = chars(tag.Attributes());
-        return coversStartTag(startTag, name, attributes) && rebuildsAsOneTag(name, attributes);
+        return coversStartTag(startTag, name, attributes) && rebuildsAsOneTag(name, attributes) &&
+               !endsInTagName(attributes);
     };
     // A standard element (no server block) stands as written.
     const bool standard = tag.TagType() == -1 && tag.TagName() != customtags::kServerBlockName;

@@ -287,7 +287,12 @@ TEST(Protect, FoundByFuzzing) {
         {1, "<script>/ti>tle><script>go();</script>x</script><x>y</x>",
          "<script>\r\n<!--/ti>tle><script>go();</script>x\r\n//-->\r\n</script><x>y</x>"},
         {5, "<bgsound src=\xff\xff/\xffL='>'><z//ytag>", "<bgsound src=\xff\xff/\xffL='>'><z//ytag>"},
-        {1, "<k><mytag b</k>", "<k><mytag b</k />"},
+        // A tag whose attributes end in a tag name ("b</k" before its ">") stays as written: the
+        // "</k>" it ends with closes the K around it, and would close nothing in a placeholder.
+        {1, "<k><mytag b</k>", "<k><mytag b</k>"},
+        // So the script started before it keeps its end: restoring read the placeholder as
+        // the script's text and left it in the page.
+        {1, "<script/-><b; <script></script>", "<script/-><b; <script></script>"},
         {1, std::string("<x a=\"1\0\">y</x>", 14), std::string("<x a=\"1\0\">y</x>", 14)},
         {3, "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>", "<<! \x01</\"\x01<BODY:>  <object s\"><x>y</x>"},
         {0, "</i=>><//i=>>", "</i=>><//i=>>"},
@@ -316,9 +321,10 @@ TEST(Protect, FoundByFuzzing) {
         // that a removal brought next to it.
         {0, "<r><\xFF<p><p></p></p>", "<r/><\xFF<p></p>"},
         // A start or an end tag inside a script's own start tag opens or closes nothing: the text
-        // after it up to the next end tag is the script's.
-        {4, "<script\r<script><O </script>", "<script <script>\r\n<!--<O \r\n//-->\r\n</script>"},
-        {0, "<script\r</script><ip\r</script>", "<script </script>\r\n<!--<ip\r\r\n//-->\r\n</script>"},
+        // after it up to the next end tag is the script's (as written where the attributes end in it).
+        {4, "<script\r<script x><O </script>", "<script <script x>\r\n<!--<O \r\n//-->\r\n</script>"},
+        {4, "<script\r<script><O </script>", "<script\r<script><O </script>"},
+        {0, "<script\r</script><ip\r</script>", "<script\r</script><ip\r</script>"},
         // A script start tag whose name token is another stays as written up to the script's end
         // in both passes, also where the restoring scanner would read a placeholder into it.
         {7, "<script/s><B='</script><s|>", "<script/s><B='</script><s|>"},
