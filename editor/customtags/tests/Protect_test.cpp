@@ -45,6 +45,13 @@ void run(TagsRig& rig, const Case& c) {
         << c.what << " (model)";
 }
 
+std::string repeat(const std::string& text, int count) {
+    std::string out;
+    out.reserve(text.size() * static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) out += text;
+    return out;
+}
+
 }  // namespace
 
 TEST(Protect, PlaceholdersOutsideXmlMode) {
@@ -258,11 +265,6 @@ TEST(Protect, NothingWhileTheMachineSkipsIt) {
 
 // Inputs the fuzz target found: each comes back whole, with only the normalisations.
 TEST(Protect, FoundByFuzzing) {
-    auto times = [](const std::string& text, int count) {
-        std::string out;
-        for (int k = 0; k < count; ++k) out += text;
-        return out;
-    };
     const struct {
         int mode;  // as the fuzz target's first byte: 1 XML mode, 2 "cleanhtml", 4 objects shown
         std::string source;
@@ -374,10 +376,10 @@ TEST(Protect, FoundByFuzzing) {
         {0, std::string("<BODY\r=t\0=>><d>", 15), "<d/>"},
         // Contents that no placeholder can take, nested: each was walked twice, as a text of its own
         // and where it stands, so the time doubled with each level (this one would not end).
-        {0, times("<x>", 40) + "</i>" + times("</x>", 40), times("<x>", 40) + "</i>" + times("</x>", 40)},
+        {0, repeat("<x>", 40) + "</i>" + repeat("</x>", 40), repeat("<x>", 40) + "</i>" + repeat("</x>", 40)},
         // The same where the walk of each content reaches past its end, so that it is walked on its
         // own too: that walk is made once for each element.
-        {0, times("<x><i>", 30) + times("</x></i>", 30), times("<x><i>", 30) + times("</x></i>", 30)},
+        {0, repeat("<x><i>", 30) + repeat("</x></i>", 30), repeat("<x><i>", 30) + repeat("</x></i>", 30)},
     };
     for (const auto& c : cases) {
         const std::string config = std::string("<config><features><standard publish=\"") +
@@ -399,11 +401,6 @@ TEST(Protect, ProtectingAgainAddsNothing) {
 // Nesting takes no room on the stack for standard elements, and custom tags nested past all
 // measure stay as written: a page of any depth is protected and restored whole.
 TEST(Protect, DeepNestingIsProtectedAndRestoredWhole) {
-    auto repeat = [](const std::string& s, int n) {
-        std::string out;
-        for (int k = 0; k < n; ++k) out += s;
-        return out;
-    };
     struct Row {
         const char* what;
         std::string source;
