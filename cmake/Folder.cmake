@@ -45,14 +45,21 @@ function(vorpix_folder_tests)
   vorpix_register_tests(${T_NAME}_test)
 endfunction()
 
-# vorpix_register_tests(<test program> [ENVIRONMENT VAR=VALUE...])
+# vorpix_register_tests(<test program> [WINDOW_MANAGER] [ENVIRONMENT VAR=VALUE...])
 # Registers a GoogleTest program with CTest: by default as one test that runs all its cases in one
 # process and writes their results to test-results/<program>.xml (scripts/test adds them up), since
 # starting a process per case cost more than twice what the cases themselves do;
 # -DVORPIX_TEST_EACH_CASE=ON registers every case as a test of its own (`ctest -R Suite.Case`).
+# WINDOW_MANAGER runs the program on a display of its own under a window manager
+# (cmake/run-with-window-manager), where focus and activation behave as on a person's desktop.
 option(VORPIX_TEST_EACH_CASE "Register every test case with CTest as a test of its own, run in a process of its own" OFF)
 function(vorpix_register_tests target)
-  cmake_parse_arguments(R "" "" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(R "WINDOW_MANAGER" "" "ENVIRONMENT" ${ARGN})
+  if(R_WINDOW_MANAGER)
+    # CTest and test discovery both start the program through its emulator.
+    set_target_properties(${target} PROPERTIES
+      CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/cmake/run-with-window-manager)
+  endif()
   if(VORPIX_TEST_EACH_CASE)
     set(properties "")
     if(R_ENVIRONMENT)
