@@ -312,7 +312,7 @@ bool CStandard::SaveDocumentAs(std::string& path) {
     }
     if (name.empty()) return false;
     std::string error;
-    if (!modDocumentFile::WriteDocumentFile(name, doc + "\r\n", error)) {
+    if (!modDocumentFile::SaveDocumentFile(name, doc + "\r\n", error)) {
         ShowFileError("stdSaveErr", "The document could not be saved as " + name + ": " + error + ".");
         return false;
     }

@@ -335,7 +335,7 @@ bool frmScrivane::Save() {
         return false;
     }
     std::string error;
-    if (!modDocumentFile::WriteDocumentFile(target, text, error)) {
+    if (!modDocumentFile::SaveDocumentFile(target, text, error)) {
         // The read marked the document saved: it is not, and Close must still offer to save it.
         if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();
         fail("The document could not be written to " + target + ": " + error + ".");

@@ -329,7 +329,7 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
     ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();
     const std::string saved = Read(page);
     const std::string tag =
-        "<body><img src=\"/images/01/001/lighthouse.png\" border=\"0\" alt=\"\" width=\"40\" height=\"64\"> \r\n\r\n<p>The coast.</p>";
+        "<body><img src=\"/images/01/001/lighthouse.png\" border=\"0\" alt=\"\" width=\"40\" height=\"64\"> \n\n<p>The coast.</p>";
     EXPECT_NE(saved.find(tag), std::string::npos) << saved;
     EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown()[0].prompt;
     EXPECT_EQ(NamesIn(site.webRoot() / "images" / "01"), (std::vector<std::string>{"001", "dot.gif", "harbour.png"}));
