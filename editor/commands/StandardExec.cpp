@@ -265,6 +265,8 @@ void CStandard::ShowFileError(const std::string& key, const std::string& text) {
 }
 
 bool CStandard::OpenDocumentFile(std::string& path) {
+    // The writer's unsaved work is offered for saving first; kept, nothing else happens.
+    if (m_fw && m_fw->ConfirmReplace && !m_fw->ConfirmReplace()) return false;
     std::string name;
     try {
         const std::string start = path.empty() ? m_strLastFile : path;
