@@ -1,6 +1,8 @@
 // StandardExec.cpp - running a command of the standard feature: its own steps, the general path
 // through its table row, the "xcmd" and "cmdchr" prefixes, and the file and colour dialogs.
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "editor/commands/ColorLib.h"
 #include "editor/commands/DhtmlSel.h"
@@ -244,7 +246,7 @@ std::string CStandard::PickColor() {
 bool CStandard::RunFileDialog(platform::ui::CommonDialog& dialog, bool save, const std::string& start) {
     dialog.Chooser(m_fw ? m_fw->Files() : nullptr);
     dialog.CancelError = true;
-    dialog.InitDir = start;
+    dialog.InitDir = start.empty() ? DocumentFolder() : start;
     dialog.FileName = start;
     dialog.Flags = save ? kSaveFlags : kOpenFlags;
     dialog.DefaultExt = "htm";
@@ -252,6 +254,15 @@ bool CStandard::RunFileDialog(platform::ui::CommonDialog& dialog, bool save, con
     dialog.FilterIndex = 2;
     // A cancel raises and ends the step.
     return save ? dialog.ShowSave() : dialog.ShowOpen();
+}
+
+std::string CStandard::DocumentFolder() const {
+    if (!m_fw) return {};
+    const std::string location = m_fw->Location();
+    if (platform::vb::LCase(platform::vb::Left(location, 7)) != "file://") return {};
+    const std::string folder = location.substr(7);
+    std::error_code ec;
+    return !folder.empty() && folder.front() == '/' && std::filesystem::is_directory(folder, ec) ? folder : std::string();
 }
 
 void CStandard::ShowFileError(const std::string& key, const std::string& text) {
