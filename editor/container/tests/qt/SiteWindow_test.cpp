@@ -231,7 +231,6 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     std::ofstream(page) << "<html><head><title>Visit</title></head><body><p>Our harbour.</p></body></html>";
 
     SiteWindowUnderTest w(site, SitePage(site, page));
-    w.prompt->answer(platform::ui::button::OK);  // "About to upload files to the server..."
     w.files->answer(photo.string());
     ASSERT_TRUE(w.Open()) << w.form.LastError();
     auto& form = w.form;
@@ -271,7 +270,8 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     EXPECT_EQ(picture->body, Read(photo));
     window.WaitEditingInSync(10000);
     EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-upload-saved")));
-    EXPECT_EQ(w.prompt->shown().size(), 1u) << "only the upload's own question";
+    // Upload Now was the one question: the upload asks nothing more.
+    EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown().front().prompt;
     form.Unload();
 }
 
