@@ -2,10 +2,10 @@
 // activation are a person's, with the desktop's own message boxes and file dialogs answered by
 // clicks and keys: nothing a writer did is lost. Open with unsaved work asks first (Yes saves, No
 // discards, Cancel and a failed save keep it); after any toolbar click the keys and Ctrl+S reach
-// the page; a save keeps the file's line breaks; a new page is saved with a document type that
-// browsers show in standards mode; a site page's pictures go up after one question; Save As
-// starts in the document's folder. Each saved file is compared whole; the windows and dialogs
-// are rendered into build/snapshots/scrivane/.
+// the page, and Ctrl+S saves with the focus on the toolbar too; a save keeps the file's line
+// breaks; a new page is saved with a document type that browsers show in standards mode; a site
+// page's pictures go up after one question; Save As starts in the document's folder. Each saved
+// file is compared whole; the windows and dialogs are rendered into build/snapshots/scrivane/.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -233,6 +233,25 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
         EXPECT_EQ(dialogs.boxes.size(), c.toTheEnd ? static_cast<std::size_t>(c.rounds) : 0u);
         ASSERT_TRUE(w.window->RenderToPng(Snapshot(std::string("unsaved-keys-") + c.name)));
     }
+}
+
+// The window's shortcuts work wherever the focus is: a list of the toolbar opened and closed with
+// Escape, nothing chosen, keeps the focus, and Ctrl+S there saves the page.
+TEST(UnsavedWorkWindow, CtrlSSavesWithTheFocusOnTheToolbar) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, true);
+    ToTheEndOf(w, "Start");
+    QTest::keyClicks(w.input(), " one");
+    w.settle();
+    auto* list = qobject_cast<QComboBox*>(w.tool("formatbar", "cmdfontsize"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list, Qt::LeftButton);
+    ASSERT_TRUE(w.until([&] { return list->view()->isVisible(); }, 5000));
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    ASSERT_TRUE(w.until([&] { return !list->view()->isVisible(); }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    TypeAndSave("");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 10000));
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", "<p>Start one</p>"));
 }
 
 // A save keeps the line breaks the file has, CR LF or LF, those of the text the writer typed
