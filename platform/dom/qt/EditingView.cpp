@@ -56,7 +56,7 @@ public:
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
-        if (message.startsWith(QStringLiteral("scrv:"))) view_.fromPage(message.mid(5).toStdString());
+        if (message.startsWith(QStringLiteral("scrv:"))) view_.postFromPage(message.mid(5).toStdString());
     }
 
 private:
@@ -162,6 +162,31 @@ void EditingView::applied(long n, bool kept) {
     }
     // The changes made while this push was on its way.
     refresh();
+}
+
+void EditingView::postFromPage(std::string message) {
+    posted_.push_back(std::move(message));
+    queueTake();
+}
+
+void EditingView::queueTake() {
+    if (takeQueued_) return;
+    takeQueued_ = true;
+    // Gone with the view when it goes first.
+    QTimer::singleShot(0, this, [this] { takePosted(); });
+}
+
+void EditingView::takePosted() {
+    takeQueued_ = false;
+    while (!posted_.empty() && !closing_) {
+        std::string message = std::move(posted_.front());
+        posted_.pop_front();
+        // Where this message's command opens a modal dialog, the ones after it are taken in that
+        // dialog's loop, still in their order: the page's selection and focus reach the model
+        // while the dialog shows what the model does.
+        if (!posted_.empty()) queueTake();
+        fromPage(message);
+    }
 }
 
 void EditingView::fromPage(const std::string& message) {
@@ -311,7 +336,7 @@ bool EditingView::waitInSync(int ms) {
     return processEventsUntil(
         [this] {
             if (loaded_ && !pushQueued_ && pushed_ > 0 && applied_ == pushed_ && log_->empty() &&
-                inputPushed_ == inputSeen_) {
+                inputPushed_ == inputSeen_ && posted_.empty()) {
                 Element* body = component_.DOM()->body();
                 if (!body || selectionJson(*body, component_.DOM()->selection().range()) == selectionShown_) return true;
             }
