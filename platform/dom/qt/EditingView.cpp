@@ -76,7 +76,11 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     // the selection where the pointer is.
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     keyFilter_ = new ShortcutKeys(this);
-    stateToken_ = component_.StateChanged.connect([this] { refresh(); });
+    stateToken_ = component_.StateChanged.connect([this] {
+        // The user's action: the next push brings the caret into the window.
+        caretNote_ = true;
+        refresh();
+    });
     scrollToken_ = component_.DOM()->scrollRequested.connect([this](const Range& range, bool top) {
         if (Element* body = component_.DOM()->body()) reveal_ = revealJson(*body, range, top);
         refresh();
@@ -130,6 +134,8 @@ void EditingView::push() {
     notes.top = documentShown_ != component_.DocumentsSet();
     notes.reveal = std::move(reveal_);
     reveal_.clear();
+    notes.caret = caretNote_;
+    caretNote_ = false;
     // Every message of the page is answered: the page waits for that before it moves the caret.
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
         display == displayShown_ && inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty())
