@@ -151,6 +151,7 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
     document_->setDocumentHTML(html);
     record_ = document_->createChangeRecord();
     outside_.clear();
+    outsideJoinsBefore_ = false;
     markOps_ = 0;
     undo_.clear();
     redo_.clear();
@@ -166,7 +167,7 @@ void EditingComponent::changeUnmodified(const std::function<void()>& change) {
     // Between commands the marks, and what came before them, are taken as they come. Inside a
     // command they stay in its step in the order they were made (undoing it puts the document
     // back as the command found it, marks and all), unless the command changed nothing else.
-    if (unmodifiedDepth_ == 0 && commandDepth_ == 0) takeOutside();
+    if (unmodifiedDepth_ == 0 && commandDepth_ == 0) takeOutside(Outside::Other);
     struct Keep {
         EditingComponent& c;
         bool was;
@@ -175,7 +176,7 @@ void EditingComponent::changeUnmodified(const std::function<void()>& change) {
             c.dirty_ = was;
             if (--c.unmodifiedDepth_ > 0) return;
             if (c.commandDepth_ > 0) c.markOps_ += c.record_->size() - from;
-            else c.takeOutside();
+            else c.takeOutside(Outside::Other);
         }
     } keep{*this, dirty_, record_->size()};
     ++unmodifiedDepth_;
@@ -215,7 +216,8 @@ void EditingComponent::beginCommand() {
     if (commandDepth_++ > 0) return;
     // What changed before is no part of the command's step.
     typing_ = false;
-    takeOutside();
+    commandKept_ = false;
+    takeOutside(Outside::Other);
 }
 
 void EditingComponent::endCommand() {
@@ -331,27 +333,33 @@ ChangeRecord::Operations EditingComponent::takeRecord() {
     return record_->take();
 }
 
-void EditingComponent::takeOutside() {
-    if (!record_->empty()) appendOperations(outside_, takeRecord());
+void EditingComponent::takeOutside(Outside kind) {
+    if (record_->empty()) return;
+    if (kind == Outside::Other) outsideJoinsBefore_ = true;
+    appendOperations(outside_, takeRecord());
 }
 
 void EditingComponent::joinOutside() {
     if (!undo_.empty()) appendOperations(undo_.back().operations, std::move(outside_));
     outside_.clear();
+    outsideJoinsBefore_ = false;
 }
 
 void EditingComponent::takeChanges() {
     if (commandDepth_ > 0) keepEdits(false);
-    else takeOutside();
+    else takeOutside(Outside::Other);
 }
 
 bool EditingComponent::keepEdits(bool ending) {
     // Marks being made are no edit; they are taken when they are done.
     if (unmodifiedDepth_ > 0 || record_->empty()) return false;
     if (record_->size() <= markOps_) {
-        // Marks alone: at the command's end (a command that read the document, a save) no step to
-        // undo; else they go into the step the command makes next, in their order.
-        if (ending) takeOutside();
+        // Marks alone go into the step the command makes next, in their order; at its end they
+        // close the step it made, or, where it made none (a command that read the document, a
+        // save), wait for the next.
+        if (!ending) return false;
+        if (commandKept_ && !undo_.empty() && outside_.empty()) appendOperations(undo_.back().operations, takeRecord());
+        else takeOutside(Outside::CommandMarks);
         return false;
     }
     typing_ = false;
@@ -362,8 +370,20 @@ bool EditingComponent::keepEdits(bool ending) {
 bool EditingComponent::keepStep(SelectionPlace before) {
     ChangeRecord::Operations ops = takeRecord();
     if (ops.empty()) return false;
-    joinOutside();
+    // Marks a command of the host's made alone since the step before (taken out of the document
+    // on entering the source view, say, and put back with the text that comes from there) open
+    // this one: undoing it puts the document back as that step left it, marks and all. Marks
+    // made between commands, and changes of a script's, join the step before (with none before,
+    // they are nothing to undo).
+    if (outsideJoinsBefore_) {
+        joinOutside();
+    } else if (!outside_.empty()) {
+        appendOperations(outside_, std::move(ops));
+        ops = std::move(outside_);
+        outside_.clear();
+    }
     undo_.push_back({std::move(ops), std::move(before)});
+    commandKept_ = commandDepth_ > 0;
     redo_.clear();
     // A long session keeps the last 100 steps.
     if (undo_.size() > 100) undo_.erase(undo_.begin());
@@ -375,7 +395,7 @@ void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to
     // A command's change not ended as a step yet is the latest: it is what an undo takes back
     // (and a redo has nothing left to redo after it). Marks are undone first.
     takeChanges();
-    takeOutside();
+    takeOutside(Outside::CommandMarks);
     if (from.empty()) return;
     Step step = std::move(from.back());
     from.pop_back();
@@ -392,12 +412,14 @@ void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to
         // as they were without it.
         ChangeRecord::revert(outside_);
         outside_.clear();
+        outsideJoinsBefore_ = false;
         ChangeRecord::revert(step.operations);
     } catch (const com::ComError&) {
         // The nodes are no longer as the step left them (changed where the record could not
         // see): no step of either stack fits the document any more.
         takeRecord();
         outside_.clear();
+        outsideJoinsBefore_ = false;
         undo_.clear();
         redo_.clear();
         dirty_ = true;
@@ -405,6 +427,7 @@ void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to
     }
     // What the record kept while undoing is what redoes it (and the other way round).
     to.push_back({takeRecord(), std::move(now)});
+    commandKept_ = false;
     dirty_ = true;
     restoreSelection(step.selection);
     editsFrom_ = selectionPlace();

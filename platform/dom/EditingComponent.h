@@ -15,9 +15,12 @@
 // endCommand) changes outside the component's own steps is a step of its own, ended by the next
 // action of the component (a command, typing, a key, an undo), by closeStep or by the command's
 // end. The host's own marks (changeUnmodified), and a change made between the host's commands (by
-// a script), are no step: they are undone with the next undo or redo, or join the step before the
-// next one, so that neither stack stops fitting the document (a redo stays after the host's marks
-// came back in); marks a command makes that also changes the document are part of its step. A run of typing ends at any command, a key that edits, or when the
+// a script), are no step: they are undone with the next undo or redo, or else the marks of a
+// command that changed nothing else open the next step (the source view's way in takes the marks
+// out, its way back puts them in: undoing that step puts the document back as the step before
+// left it) and the rest joins the step before, so that neither stack stops fitting the document
+// (a redo stays after the host's marks came back in); marks a command makes that also changes the
+// document are part of its step. A run of typing ends at any command, a key that edits, or when the
 // caret is put elsewhere. A whole document read anew as an edit (replaceDocumentHTML) is one step
 // like any other; setting DocumentHTML or loading a file is a new document and empties both
 // stacks. Undo and Redo are the commands 5049 and 5033.
@@ -214,10 +217,12 @@ private:
     // The document's markup, written anew only when the document changed since it was last
     // written.
     const std::string& currentHTML() const;
-    // The host's marks, taken from the record as they are made, wait in outside_: an undo or redo
-    // undoes them first, a new step makes them part of the step before (with no step before, they
-    // are nothing to undo).
-    void takeOutside();
+    // The host's marks, and changes made between the host's commands, taken from the record as
+    // they are made, wait in outside_: an undo or redo undoes them first; a new step begins with
+    // the marks of commands that changed nothing else, where anything else among them joins them
+    // to the step before (joinOutside, which a run of typing that goes on does too).
+    enum class Outside { CommandMarks, Other };
+    void takeOutside(Outside kind);
     void joinOutside();
     // What changed since the record was last taken, outside the component's own steps, becomes a
     // step of its own (its selection before: where the selection was when the first of it came);
@@ -252,6 +257,7 @@ private:
     std::shared_ptr<ChangeRecord> record_ = document_->createChangeRecord();
     std::vector<Step> undo_, redo_;
     ChangeRecord::Operations outside_;
+    bool outsideJoinsBefore_ = false;  // outside_ holds more than a command's marks
     mutable std::string html_;
     mutable bool htmlKept_ = false;
     mutable std::uint64_t htmlAt_ = 0;
@@ -262,6 +268,7 @@ private:
     int commandDepth_ = 0;              // host commands running (beginCommand)
     int unmodifiedDepth_ = 0;           // host marks being made (changeUnmodified)
     std::size_t markOps_ = 0;           // of the record's operations, those of marks a command made
+    bool commandKept_ = false;          // the last step was kept by the host's command that runs
     bool restoring_ = false;
     std::vector<std::string> menuStrings_;
     std::vector<std::int32_t> menuStates_;

@@ -257,6 +257,16 @@ TEST(EditingComponentUndo, EachOfTheHostsCommandsIsOneStep) {
     for (int i = 0; i < 4; ++i) c.ExecCommand(decmd::Redo);
     EXPECT_EQ(d.body()->innerHTML(), all);
     EXPECT_FALSE(c.canRedo());
+    // Marks a command made alone (the source view's way in) open the step after: undoing it gives
+    // back the document as the step before left it.
+    {
+        EditingCommand viewSource(held(c));
+        mark();
+    }
+    caret(d, "two", 3);
+    c.typeText("!");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), all);
 }
 
 // A whole document read anew as an edit is one step with the history kept: undone and redone,
@@ -279,15 +289,21 @@ TEST(EditingComponentUndo, AWholeDocumentReadAsAnEditIsOneStep) {
         c.changeUnmodified([&] { static_cast<Element*>(d.body()->firstChild())->setAttribute("id", "mark"); });
         // (A doctype now before the document's element: the selection still finds the body.)
         c.replaceDocumentHTML("<!DOCTYPE html><HTML><BODY><P>one</P><P>two Xthree</P><P>cleaned</P></BODY></HTML>");
+        // ... and put back into the new one.
+        c.changeUnmodified([&] { static_cast<Element*>(d.body()->firstChild())->setAttribute("id", "mark"); });
     }
     const std::string cleaned = c.DocumentHTML();
-    EXPECT_EQ(d.body()->innerHTML(), "<P>one</P><P>two Xthree</P><P>cleaned</P>");
-    EXPECT_EQ(state(c), "<P>one</P><P>two Xthree</P><P>cleaned</P> [/1/0:5 /1/0:5]");
+    EXPECT_EQ(d.body()->innerHTML(), "<P id=mark>one</P><P>two Xthree</P><P>cleaned</P>");
+    EXPECT_EQ(state(c), "<P id=mark>one</P><P>two Xthree</P><P>cleaned</P> [/1/0:5 /1/0:5]");
     EXPECT_EQ(d.selection().range().start.node->parentNode()->parentNode(), d.body());
     EXPECT_TRUE(log->take().whole);
     EXPECT_EQ(c.DocumentsSet(), documents);
     EXPECT_TRUE(c.IsDirty());
-    // The document as the command found it, the mark's change undone too.
+    // The mark the clean put back stays when what follows it is undone.
+    c.typeText("Y");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(c.DocumentHTML(), cleaned);
+    // The document as the command found it, the marks' changes undone too.
     c.ExecCommand(decmd::Undo);
     EXPECT_EQ(c.DocumentHTML(), typed);
     EXPECT_EQ(d.body()->lastChild(), typedP);
