@@ -15,8 +15,8 @@ SetupSources defaultSources() {
     return {VORPIX_SETUP_FILES, VORPIX_SETUP_DEMO_FILES, VORPIX_SETUP_COMPONENTS, platform::win32::defaultSettingsRoot()};
 }
 
-InstallRun::InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources)
-    : state_(state), choice_(choice), sources_(std::move(sources)) {
+InstallRun::InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources, FolderMaker maker)
+    : state_(state), choice_(choice), sources_(std::move(sources)), maker_(maker) {
     if (!state_.installDir.empty()) state_.journal.begin(install());
 }
 
@@ -132,7 +132,7 @@ void InstallRun::createInstallDir() {
     if (ours) {
         std::string error = FileSystem::removePath(state_, dir / kInstallMarker);
         std::ofstream marker(dir / kInstallMarker);
-        marker << "made by the Vorpix Setup wizard; a new installation here replaces everything\n";
+        marker << markerText(maker_);
         if (!error.empty() || !marker) state_.fail("could not create the Vorpix install directory", (dir / kInstallMarker).string());
     }
 }

@@ -33,10 +33,15 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
         throw std::runtime_error(folder.string() + (use.refusedBy == vorpix::FolderUse::Served
                                                         ? " is being served by vorpix-web: stop it before the demo is made anew"
                                                         : " is being written by another program: wait until it has ended"));
-    // Only a demo is ever refreshed: a folder holding anything else keeps its database.
+    // Only a demo is ever refreshed: a folder holding anything else keeps its database. The
+    // wizard's installations carry a marker too, but one that says the wizard made them.
     if (fs::exists(install / oldDemoMarker)) fs::remove_all(install);
     if (!tools::setup::FileSystem::safeToReplace(install))
         throw std::runtime_error(folder.string() + " holds something other than a demo installation; it is left alone");
+    if (tools::setup::madeBy(install) == tools::setup::FolderMaker::Wizard)
+        throw std::runtime_error(folder.string() +
+                                 " holds an installation that the installation wizard made (or a demo made before the"
+                                 " demo builder marked its own); it is left alone: remove the folder to have a demo made there");
 
     // The wizard's run with the demo site, as a user without a window would choose it.
     tools::setup::WizardRunState state;
@@ -47,7 +52,8 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
     state.adminPassword = "demo";
     tools::setup::SetupSources sources = tools::setup::defaultSources();
     sources.demoFolder = files;
-    tools::setup::InstallRun run(state, {.demoSite = true, .frameless = true, .installComponents = false}, sources);
+    tools::setup::InstallRun run(state, {.demoSite = true, .frameless = true, .installComponents = false}, sources,
+                                 tools::setup::FolderMaker::DemoBuilder);
     if (!run.runAll())
         throw std::runtime_error("the demo installation failed: " + state.failMessage +
                                  (state.failDetail.empty() ? "" : " (" + state.failDetail + ")"));

@@ -6,9 +6,10 @@
 // pages, modules, visitor and search mirror of tools/setup/DemoSite.h, and the administrator "sa"
 // with the password "demo"): the same site the wizard installs as its demo.
 //
-// An earlier demo is replaced whole; a folder that is neither empty nor an installation the
-// wizard or an earlier demo made is refused, so a real site is never overwritten, and so is a
-// demo that a host is serving. A failure raises (ComError from the data layer,
+// An earlier demo is replaced whole; any other folder that is not empty is refused, so a real
+// site is never overwritten: an installation the wizard made (its marker says so, where the
+// demo's says the demo builder made it), a folder of another program, and a demo that a host is
+// serving. A failure raises (ComError from the data layer,
 // std::runtime_error otherwise) and leaves no database.
 #pragma once
 

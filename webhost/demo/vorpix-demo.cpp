@@ -13,7 +13,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: vorpix-demo <folder>\n"
     "Makes the demo installation in <folder> (a new or empty folder, or an earlier demo, which is\n"
-    "replaced whole), on SQLite. Serve it with: vorpix-web --install <folder>\n"
+    "replaced whole), on SQLite. Any other folder is left alone, an installation the installation\n"
+    "wizard made among them. Serve it with: vorpix-web --install <folder>\n"
     "A folder whose name begins with \"-\" is written as ./-name.\n";
 
 }  // namespace
