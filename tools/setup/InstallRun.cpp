@@ -6,6 +6,7 @@
 
 #include "platform/win32/Registry.h"
 #include "tools/setup/FileSystem.h"
+#include "tools/setup/General.h"
 
 namespace tools::setup {
 
@@ -42,7 +43,7 @@ void InstallRun::takeBack() {
 
 fs::path InstallRun::variant() const { return sources_.setupFolder / (choice_.frameless ? "noFrames" : "frames"); }
 
-fs::path InstallRun::binFolder() const { return install().parent_path() / "bin"; }
+fs::path InstallRun::binFolder() const { return General::componentsFolder(state_.installDir); }
 
 std::string InstallRun::connectionText() const {
     if (state_.engine == platform::ado::Engine::SQLite) return "sqlite:" + (install() / "vorpix.db").string();
