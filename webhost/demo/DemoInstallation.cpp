@@ -25,8 +25,10 @@ constexpr const char* oldDemoMarker = ".vorpix-demo";
 
 }  // namespace
 
-void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
+void prepareDemoInstallation(const fs::path& folder, const fs::path& files, const std::string& database) {
     if (!fs::is_directory(files)) throw std::runtime_error("the demo's files are missing: " + files.string());
+    if (!database.empty() && ado::parseConnectionText(database).engine != ado::Engine::PostgreSQL)
+        throw std::runtime_error("the database of a demo is a PostgreSQL connection (postgresql://... or host=... dbname=...)");
     const fs::path install = fs::absolute(folder).lexically_normal();
     // A demo that a host serves is not made anew under it (the run holds the folder itself).
     if (const auto use = vorpix::writeInstallation(install); use.refused())
@@ -50,13 +52,18 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
     state.installDir = dir;
     state.adminUser = "sa";
     state.adminPassword = "demo";
+    if (!database.empty()) {
+        state.engine = ado::Engine::PostgreSQL;
+        state.dbConnection = database;
+    }
     tools::setup::SetupSources sources = tools::setup::defaultSources();
     sources.demoFolder = files;
     tools::setup::InstallRun run(state, {.demoSite = true, .frameless = true, .installComponents = false}, sources,
                                  tools::setup::FolderMaker::DemoBuilder);
     if (!run.runAll())
         throw std::runtime_error("the demo installation failed: " + state.failMessage +
-                                 (state.failDetail.empty() ? "" : " (" + state.failDetail + ")"));
+                                 (state.failDetail.empty() ? "" : " (" + state.failDetail + ")") +
+                                 (database.empty() ? "" : "; the demo's tables go only into a database that holds none"));
 }
 
 long copyDatabase(const fs::path& sqliteFile, const std::shared_ptr<ado::Connection>& to) {

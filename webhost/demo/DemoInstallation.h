@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace platform::ado {
 class Connection;
@@ -25,7 +26,11 @@ namespace webhost::demo {
 // Where the demo's files lie in the source tree.
 std::filesystem::path demoFiles();
 
-void prepareDemoInstallation(const std::filesystem::path& folder, const std::filesystem::path& files = demoFiles());
+// `database` empty: the demo's database is the SQLite file vorpix.db of the folder. Otherwise a
+// PostgreSQL connection text (as the wizard takes one): the demo's tables are made in that
+// database, which must hold none yet (a database with them is refused, and keeps them).
+void prepareDemoInstallation(const std::filesystem::path& folder, const std::filesystem::path& files = demoFiles(),
+                             const std::string& database = {});
 
 // Every row of an installation's SQLite database copied into the empty database `to` (another
 // engine's), its schema made first, in one transaction, then the server's planner figures

@@ -92,14 +92,18 @@ TEST(DemoProgram, NoOptionIsTakenForAFolder) {
         const char* out;  // what standard output holds
         const char* err;  // what standard error holds
     } cases[] = {
-        {{"--help"}, 0, "usage: vorpix-demo <folder>", ""},
-        {{"-h"}, 0, "usage: vorpix-demo <folder>", ""},
-        {{"--bogus"}, 2, "", "vorpix-demo: unknown option --bogus\nusage: vorpix-demo <folder>"},
+        {{"--help"}, 0, "usage: vorpix-demo [--database CONNECTION] <folder>", ""},
+        {{"-h"}, 0, "usage: vorpix-demo [--database CONNECTION] <folder>", ""},
+        {{"--bogus"}, 2, "", "vorpix-demo: unknown option --bogus\nusage: vorpix-demo [--database CONNECTION] <folder>"},
         {{"-"}, 2, "", "unknown option -\n"},
-        {{"--help", "demo"}, 2, "", "usage: vorpix-demo <folder>"},
-        {{}, 2, "", "usage: vorpix-demo <folder>"},
-        {{"one", "two"}, 2, "", "usage: vorpix-demo <folder>"},
-        {{""}, 2, "", "usage: vorpix-demo <folder>"},
+        {{"--help", "demo"}, 2, "", "usage: vorpix-demo [--database CONNECTION] <folder>"},
+        {{}, 2, "", "usage: vorpix-demo [--database CONNECTION] <folder>"},
+        {{"one", "two"}, 2, "", "usage: vorpix-demo [--database CONNECTION] <folder>"},
+        {{""}, 2, "", "usage: vorpix-demo [--database CONNECTION] <folder>"},
+        {{"--database"}, 2, "", "vorpix-demo: --database needs a connection\n"},
+        {{"--database", "", "demo"}, 2, "", "vorpix-demo: --database needs a connection\n"},
+        {{"--database", "host=db dbname=site"}, 2, "", "usage: vorpix-demo"},
+        {{"--database", "sqlite:demo.db", "demo"}, 1, "", "the database of a demo is a PostgreSQL connection"},
     };
     for (const auto& c : cases) {
         Folder cwd;
