@@ -164,12 +164,14 @@ xsltSecurityPrefsPtr securityPrefs() {
 
 void ensureInit() {
     std::call_once(initOnce, [] {
+        installCountingAllocator();
         xmlInitParser();
         defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(entityLoader);
         xsltSetLoaderFunc(styleLoader);
         xsltSetGenericErrorFunc(nullptr, xsltGeneric);
         xsltSetDefaultSecurityPrefs(securityPrefs());
+        installTransformCheckpoint();
     });
     // libxml2's generic channel is per thread; keep it off stderr on every thread we serve.
     static thread_local bool threadReady = false;
