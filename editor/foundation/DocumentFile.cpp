@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/fso/WholeFile.h"
+
 namespace scrivane::modDocumentFile {
 
 namespace fs = std::filesystem;
@@ -136,28 +138,7 @@ bool RewriteInPlace(const fs::path& target, const std::string& text, std::string
 }  // namespace
 
 bool ReadDocumentFile(const std::string& path, std::string& bytes, std::string& error) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        error = Reason(errno);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        error = "it is a folder";
-        return false;
-    }
-    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) {
-        error = Reason(errno);
-        return false;
-    }
-    std::string read;
-    int failure = 0;
-    if (!ReadAll(in.fd, read, failure)) {
-        error = Reason(failure);
-        return false;
-    }
-    bytes = std::move(read);
-    return true;
+    return platform::fso::ReadWholeFile(path, bytes, error, platform::fso::kLargestEditable);
 }
 
 bool WriteDocumentFile(const std::string& path, const std::string& text, std::string& error) {

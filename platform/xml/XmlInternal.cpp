@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <mutex>
 #include <sstream>
 
+#include "platform/fso/WholeFile.h"
 
 namespace platform::xml::detail {
 
@@ -259,15 +261,12 @@ std::optional<std::string> ResourceScope::fetch(const std::string& key, std::int
         read_[key] = *body;
         return body;
     }
-    std::ifstream in(key, std::ios::binary);
-    if (!in) {
+    std::string bytes, why;
+    if (!readLocalFile(key, bytes, why)) {
         number = err::NotFound;
-        error = "The system cannot locate the object specified: '" + key + "'.";
+        error = why.empty() ? "The system cannot locate the object specified: '" + key + "'." : why;
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string bytes = ss.str();
     read_[key] = bytes;
     return bytes;
 }
@@ -373,6 +372,18 @@ std::string ErrorSink::messages() const {
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers
+
+bool readLocalFile(const std::string& path, std::string& bytes, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        why.clear();
+        return false;
+    }
+    std::string reason;
+    if (platform::fso::ReadWholeFile(path, bytes, reason, platform::fso::kAnySize)) return true;
+    why = "The file '" + path + "' cannot be read: " + reason + ".";
+    return false;
+}
 
 std::string fromXml(const xmlChar* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : std::string(); }
 

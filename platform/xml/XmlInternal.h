@@ -256,6 +256,10 @@ void installCountingAllocator();
 // The processor's debugger hook that reaches TransformBound::checkpoint; installed once.
 void installTransformCheckpoint();
 
+// A file of the machine read whole; anything that is no regular file (a pipe, a device) is never
+// read. False with `why` empty when there is nothing to read at that path, else a sentence.
+bool readLocalFile(const std::string& path, std::string& bytes, std::string& why);
+
 // Text helpers.
 std::string fromXml(const xmlChar* s);
 inline const xmlChar* toXml(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
