@@ -385,6 +385,15 @@ bool readLocalFile(const std::string& path, std::string& bytes, std::string& why
     return false;
 }
 
+xmlNodePtr nextInDocument(xmlNodePtr n, xmlDocPtr doc, bool intoChildren) {
+    if (intoChildren && n->children) return n->children;
+    while (n && !n->next) {
+        n = n->parent;
+        if (n == reinterpret_cast<xmlNodePtr>(doc)) n = nullptr;
+    }
+    return n ? n->next : nullptr;
+}
+
 std::string fromXml(const xmlChar* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : std::string(); }
 
 bool isUtf8(std::string_view s) {

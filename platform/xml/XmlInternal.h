@@ -260,6 +260,11 @@ void installTransformCheckpoint();
 // read. False with `why` empty when there is nothing to read at that path, else a sentence.
 bool readLocalFile(const std::string& path, std::string& bytes, std::string& why);
 
+// The node after `n` in document order, without recursion (trees can be deep): its first child
+// when `intoChildren` and it has one, else its next sibling or the next sibling of the nearest
+// parent that has one; nullptr past the document's last node.
+xmlNodePtr nextInDocument(xmlNodePtr n, xmlDocPtr doc, bool intoChildren);
+
 // Text helpers.
 std::string fromXml(const xmlChar* s);
 inline const xmlChar* toXml(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }

@@ -52,15 +52,7 @@ std::uint64_t documentBytes(xmlDocPtr doc) {
         case XML_PI_NODE: bytes += length(n->content); break;
         default: break;  // declarations and entity references: not the document's content
         }
-        if (n->type == XML_ELEMENT_NODE && n->children) {
-            n = n->children;
-            continue;
-        }
-        while (n && !n->next) {
-            n = n->parent;
-            if (n == reinterpret_cast<xmlNodePtr>(doc)) n = nullptr;
-        }
-        if (n) n = n->next;
+        n = detail::nextInDocument(n, doc, n->type == XML_ELEMENT_NODE);
     }
     return bytes;
 }
