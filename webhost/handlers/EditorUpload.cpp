@@ -7,19 +7,17 @@
 #include "platform/asp/Session.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
-#include "platform/vb/Strings.h"
 #include "upload/receiver/UploadReceiver.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/Exchange.h"
 #include "webhost/LibraryManager.h"
+#include "webhost/ReplicatedUpload.h"
 #include "webhost/SiteStanding.h"
 #include "webhost/SessionId.h"
 
 namespace webhost {
 
 namespace {
-
-using platform::com::Variant;
 
 constexpr const char* defaultExtensions = "gif,jpg,png,jpeg,jif,bmp";
 
@@ -42,19 +40,6 @@ int siteFolder(Exchange& ex, scrivane::upload::ReceiveSettings& settings) {
     return 0;
 }
 
-// A load-balanced installation (a share name set) has the stored picture repeated on its other
-// servers, as the site's receive page has the library do it, so a page that shows it shows it
-// from any server. The picture is stored here whatever becomes of that.
-void replicate(Exchange& ex, const std::string& file) {
-    if (platform::vb::Trim(ex.applicationText("vorpix_loadBalancing_shareName")).empty()) return;
-    try {
-        LibraryManager manager(ex);
-        manager.call("replicateFile", {Variant(file)});
-    } catch (const std::exception& e) {
-        ex.app.log.note("the upload " + file + " was not repeated on the other servers: " + e.what());
-    }
-}
-
 class EditorUpload : public Handler {
 public:
     std::string_view name() const override { return "editor upload"; }
@@ -71,7 +56,7 @@ public:
         if (int refused = siteFolder(ex, settings)) return Answer::status(refused);
         auto result = scrivane::upload::receivePosting(ex.http.body, ex.http.header("Content-Type"), settings);
         if (result.httpStatus != 200) return Answer::status(result.httpStatus);
-        if (!result.storedName.empty()) replicate(ex, settings.destinationDir + result.storedName);
+        if (!result.storedName.empty()) repeatOnOtherServers(ex, settings.destinationDir + result.storedName);
         ex.out.setHeader("X-Content-Type-Options", "nosniff");
         ex.send(std::move(result.body), result.contentType);
         return Answer::handled();

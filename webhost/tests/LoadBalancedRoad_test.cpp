@@ -115,7 +115,7 @@ TEST_F(LoadBalancedRoad, ADocumentSavedOnOneHostIsServedByTheOtherAndItsFolderLe
     EXPECT_EQ(Visitor(hosts_[0]->port()).get("/myDocuments/01/001/report.pdf").status, 404);
 }
 
-TEST(LoadBalancedRecipe, APictureUploadedThroughOneHostIsServedByTheOther) {
+TEST(LoadBalancedRecipe, PicturesUploadedThroughOneHostAreServedByTheOther) {
     if (!vorpix::testsupport::engineAvailable(ado::Engine::PostgreSQL)) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
     vorpix::testsupport::TestDatabase db(ado::Engine::PostgreSQL, /*withSchema=*/false);
     const fs::path lb = fs::temp_directory_path() / ("vorpix-lb-recipe-" + std::to_string(::getpid()));
@@ -162,6 +162,15 @@ TEST(LoadBalancedRecipe, APictureUploadedThroughOneHostIsServedByTheOther) {
         EXPECT_EQ(served.status, 200) << web2.log();
         EXPECT_EQ(served.contentType, "image/png");
         EXPECT_EQ(served.body, picture);
+
+        // A single media file, posted raw, and posted again over itself: the other host serves the last.
+        httplib::Client one("127.0.0.1", web1.port());
+        for (const std::string bytes : {"GIF89a first", "GIF89a second"}) {
+            auto posted = one.Post("/scrivane3/upload/01/coast/buoy.gif", cookie, bytes, "application/octet-stream");
+            ASSERT_TRUE(posted);
+            EXPECT_EQ(posted->status, 200) << posted->body << web1.log();
+            EXPECT_EQ(Visitor(web2.port()).get("/images/01/coast/buoy.gif").body, bytes);
+        }
 
         // The session lives in the host that started it: the other host does not know it.
         auto elsewhere = httplib::Client("127.0.0.1", web2.port()).Post(receive, cookie, form);
