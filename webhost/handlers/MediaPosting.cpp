@@ -11,6 +11,7 @@
 #include "upload/receiver/UploadReceiver.h"
 #include "webhost/Exchange.h"
 #include "webhost/LibraryManager.h"
+#include "webhost/ReplicatedUpload.h"
 #include "webhost/SiteStanding.h"
 
 namespace webhost {
@@ -106,6 +107,7 @@ public:
         if (auto error = scrivane::upload::replaceFile(folder.string(), fileName, ex.http.body, 65536))
             return Answer::status(statusOf(*error));
         made.stored = true;
+        repeatOnOtherServers(ex, (folder / fileName).string());
         address = scrivane::upload::joinPath(address, scrivane::upload::encodeUrlPathSegment(fileName));
         ex.out.setHeader("X-Content-Type-Options", "nosniff");
         ex.send(address, "text/plain; charset=utf-8");

@@ -15,7 +15,8 @@
 // "vorpix_upload_extensions", by default "gif,jpg,png,jpeg,jif,bmp"), compared as a whole word.
 // The file is written whole beside its place and then takes the place of a file of that name
 // (the editor writes the address it posted to into the page), so a failure leaves the old file
-// and no partial one. Answers: 200 with the file's address (Application "vorpix_image_url", the
+// and no partial one; a load-balanced installation has it repeated on its other servers
+// (ReplicatedUpload.h). Answers: 200 with the file's address (Application "vorpix_image_url", the
 // site's code and the path) as plain text; 400 for a name that is not plain or a path without a
 // file in the site's folder; 403 without an administrator or for a site not the session's; 404
 // for no such site or no folder of it; 415 for an extension not allowed; 503 without an image
