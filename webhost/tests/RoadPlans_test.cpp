@@ -213,19 +213,22 @@ TEST_P(RoadPlans, NoStatementOfARequestReadsAPageGroupOrBodyTableWhole) {
         struct Case {
             std::string target;
             std::string shows;
+            bool page = true;  // a page of the site's templates, with the menu and the newsflash
         } cases[] = {
             {vrx(page::home), "Welcome to the Vorpix demo"},
             {vrx(tree_.deepPageId), "Page " + std::to_string(tree_.deepPageId) + " of the archive."},
             {vrx(tree_.sectionId), "Page " + std::to_string(tree_.sectionId) + " of the archive."},
             {vrx(page::members), "name=\"vorpix_username\""},
-            {"/vorpix_search/search.asp?pageId=" + std::to_string(page::search) + "&search_string=assembled", "href=\"/vrx.asp?pageId=1\""},
+            {"/vorpix_search/search.asp?pageId=" + std::to_string(page::search) + "&search_string=assembled",
+             "href=\"/vrx.asp?pageId=1\"", false},
         };
         for (const auto& c : cases) {
             auto visit = ann.get(c.target);
             EXPECT_EQ(visit.status, 200) << c.target;
             EXPECT_TRUE(has(visit.body, c.shows)) << c.target << "\n" << visit.body;
-            EXPECT_TRUE(has(visit.body, "Menus &amp; newsflash") || c.target.find("search") != std::string::npos)
-                << c.target << " shows the newsflash";
+            if (c.page) {
+                EXPECT_TRUE(has(visit.body, "Menus &amp; newsflash")) << c.target << "\n" << visit.body;
+            }
         }
         auto in = ann.post("/vrxLogin.asp",
                            {{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"},
