@@ -309,6 +309,8 @@ void CSpellCheck::FindNextMisspelling() {
             }
         }
         if (accepted) continue;
+        // The word asked about is brought into sight in the page, beside the dialog that asks.
+        Try([&] { cursor.Range->scrollIntoView(false); });
         m_frmSC->txtText.Text(word);
         FillSuggestions();
         RefreshDialogButtons();

@@ -460,7 +460,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       setHost(hostFor(m.s, m.e));
       if (!hostEl) typing = false;
       select(m.s, m.e);
-      if (m.o.length && !m.t) reveal();
+      if (m.c && !m.t) reveal();
     }
     // A new document opens at its top.
     if (m.t) scrollTo(0, 0);
@@ -682,6 +682,7 @@ std::string pushScript(long n, const Element& body, const MutationLog::Changes& 
     }
     json += "],\"q\":" + std::to_string(notes.input);
     if (notes.top) json += ",\"t\":1";
+    if (notes.caret) json += ",\"c\":1";
     if (!notes.reveal.empty()) json += ",\"r\":" + notes.reveal;
     // The selection's object without its braces: {"o":[...],"q":...,"s":...,"e":...}.
     json += "," + selection.substr(1);
