@@ -87,6 +87,19 @@ void Document::setDocumentHTML(std::string_view html) {
     // limit), which is no change of its own.
     ++changeCount_;
     selection_->reset();
+    // A new document is shown from its top.
+    windowTopLeft_.reset();
+}
+
+BoundaryPoint Document::windowTopLeft() const {
+    if (windowTopLeft_ && windowTopLeft_->start.node && holds(*windowTopLeft_->start.node)) return windowTopLeft_->start;
+    Node* root = body();
+    return {(root ? *root : const_cast<Document&>(*this)).shared_from_this(), 0};
+}
+
+void Document::setWindowTopLeft(const BoundaryPoint& point) {
+    if (!windowTopLeft_) windowTopLeft_ = createLiveRange();
+    windowTopLeft_->start = windowTopLeft_->end = point;
 }
 
 std::vector<ElementPtr> Document::all() const { return getElementsByTagName("*"); }

@@ -586,6 +586,30 @@ TEST(SpellCheckAsYouType, MarksTheWholePageAndGoesOnAfterClean) {
     EXPECT_EQ(s.marks(), 4) << s.body();
 }
 
+// The walk begins where the view's window shows the page from (its top-left corner), so that the
+// words in view are marked first: those above wait for a walk that starts above them. A new
+// document is walked from its top again.
+TEST(SpellCheckAsYouType, TheWalkBeginsAtTheWindowsTopLeftCorner) {
+    Spelling s("<html lang=\"en\"><body><p>Above zorblat</p><p>Shown wrongg</p><p>Below qwzx</p></body></html>");
+    s.caretAtEnd();
+    s.dom->setWindowTopLeft({s.dom->body()->firstChild()->nextSibling()->shared_from_this(), 0});
+    s.run("cmdspellayt", 1);
+    s.walk();
+    EXPECT_EQ(s.body(), "<P>Above zorblat</P><P>Shown <SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">wrongg</SPAN></P>"
+                        "<P>Below <SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">qwzx</SPAN></P>");
+    // The window's corner follows the changes above it.
+    s.dom->body()->removeChild(s.dom->body()->firstChild());
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2) << s.body();
+    std::string next = "<html lang=\"en\"><body><p>Teh top</p><p>wrongg</p></body></html>";
+    s.editor().InsertWholeHTML(next);
+    s.caretAtEnd();
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2) << s.body();
+}
+
 TEST(SpellCheckAsYouType, TheWordUnderTheCaretWaitsAndACorrectedWordLosesItsMark) {
     Spelling s("<html lang=\"en\"><body><p>one zorblat</p></body></html>");
     // The caret right after the word, as it stands while the word is typed.

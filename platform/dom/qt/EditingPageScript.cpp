@@ -135,6 +135,26 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     } catch (x) {}
   }
 
+  // The first place the window shows at its top-left corner, reported once the page has come to
+  // rest after a scroll, a resize or a new body (the model has no window; the spelling walk
+  // begins there). Not counted among the user's input: it answers nothing and waits for nothing.
+  var topLeftTimer = 0;
+  function reportTopLeft() {
+    topLeftTimer = 0;
+    var at = null;
+    for (var y = 1; !at && y < innerHeight; y += 8) {
+      var r = document.caretRangeFromPoint(1, y) || document.caretRangeFromPoint(Math.min(16, innerWidth - 1), y);
+      if (r) at = path(r.startContainer, r.startOffset);
+    }
+    if (at) console.log('scrv:view ' + JSON.stringify({s: at, e: at}).slice(0, -1) + ',"v":' + shown + '}');
+  }
+  function topLeftMoved() {
+    clearTimeout(topLeftTimer);
+    topLeftTimer = setTimeout(reportTopLeft, 150);
+  }
+  window.addEventListener('scroll', topLeftMoved);
+  window.addEventListener('resize', topLeftMoved);
+
   // While the user types, the editing host is the body's element that holds the caret, not the
   // whole body: after every change the engine reads the focused host's whole text (for input
   // methods), which on a long page costs far more than the change. Any other key, a click, or a
@@ -463,7 +483,10 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       if (m.o.length && !m.t) reveal();
     }
     // A new document opens at its top.
-    if (m.t) scrollTo(0, 0);
+    if (m.t) {
+      scrollTo(0, 0);
+      topLeftMoved();
+    }
     if (m.r) revealRange(m.r);
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:drawn ' + n); }); });
     pump();

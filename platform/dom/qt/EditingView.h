@@ -38,7 +38,8 @@
 //   rather than the whole body (the engine reads its focused host's whole text after every
 //   change, which on a long page costs more than the change); any other key or a click makes
 //   the body the host again, so selecting and moving across blocks are the engine's as before.
-//   After an edit the page scrolls the caret into the window.
+//   After an edit the page scrolls the caret into the window. The place the window shows at its
+//   top-left corner goes to the model once the page comes to rest (Document::windowTopLeft).
 // The page talks to the view through console messages beginning "scrv:" (ordered and
 // synchronous for the page); the view answers through its pushes.
 #pragma once
@@ -87,6 +88,8 @@ private:
     void applied(long n, bool kept);
     void fromPage(const std::string& message);
     void fromPageSelection(const std::string& rest);
+    // The place the page shows at its window's top-left corner goes to the model.
+    void fromPageTopLeft(const std::string& rest);
     // What the page reports of the user besides typing, selecting and pasting: focus, released
     // keys, the editing keys that stand for commands.
     void fromPageInput(const std::string& word, const std::string& rest);
