@@ -18,8 +18,11 @@ const char* kShell = R"(<!DOCTYPE html><html><head>
 <meta http-equiv="Content-Security-Policy" content="script-src 'nonce-scrv'"><style>
 body { font-family: serif; font-size: 16px; margin: 8px; }
 /* The editing host while the user types (see setHost); no focus ring the body did not show
-   either, and the document's own outline, if any, wins. */
+   either, and the document's own outline, if any, wins. Each of the body's elements is editable
+   of its own, as it is inside the editable body, unless the document says otherwise: so the body
+   turning read-only restyles the body's elements alone, not everything in them. */
 body[data-scrv-host] { -webkit-user-modify: read-only !important; }
+:where(body > :not([contenteditable="false" i])) { -webkit-user-modify: read-write; }
 body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
 :where(body > [data-scrv-host]) { outline: none; }
 </style><script nonce="scrv">

@@ -3,7 +3,8 @@
 // the document read back from the model, and a picture of the view under the build folder; the
 // page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
 // fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
-// keys that move and extend the caret across paragraphs; the caret kept in sight while typing; a
+// keys that move and extend the caret across paragraphs; the caret's paragraph the host while
+// typing, a locked block kept locked; the caret kept in sight while typing; a
 // selection set by code shown at once.
 #include <gtest/gtest.h>
 
@@ -391,6 +392,23 @@ TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
     EXPECT_EQ(selected().back(), 'T') << selected();
     QTest::keyClicks(page.input, "z");
     EXPECT_TRUE(typedIn("OzwoThree"));
+}
+
+// While the user types, the caret's paragraph is the page's editing host and a block the document
+// locks stays locked; a caret move makes the body the host again.
+TEST(EditingView, WhileTypingTheCaretsParagraphIsTheHostAndALockedBlockStaysLocked) {
+    TypingPage page;
+    ASSERT_TRUE(page.open("<P>One</P><DIV contenteditable=false>Locked</DIV><P>Two</P>", "One"));
+    const std::string state =
+        "var c = document.body.children; (document.activeElement === document.body ? 'body' : "
+        "document.activeElement.textContent) + ' ' + [document.body, c[0], c[1]].map(function (e) {"
+        " return getComputedStyle(e).webkitUserModify; }).join(' ')";
+    QTest::keyClicks(page.input, "x");
+    waitUntil([&] { return page.view->waitInSync(kPatienceMs) && page.view->evaluate(state).rfind("Onex", 0) == 0; });
+    EXPECT_EQ(page.view->evaluate(state), "Onex read-only read-write read-only");
+    QTest::keyClick(page.input, Qt::Key_Left);
+    waitUntil([&] { return page.view->waitInSync(kPatienceMs) && page.view->evaluate(state).rfind("body", 0) == 0; });
+    EXPECT_EQ(page.view->evaluate(state), "body read-write read-write read-only");
 }
 
 // Enter and typing past the foot of the window: the page scrolls so the caret stays in sight.
