@@ -99,7 +99,12 @@ BoundaryPoint Document::windowTopLeft() const {
 
 void Document::setWindowTopLeft(const BoundaryPoint& point) {
     if (!windowTopLeft_) windowTopLeft_ = createLiveRange();
-    windowTopLeft_->start = windowTopLeft_->end = point;
+    // A point at a text's start is kept as the place before the text: what is put in at that place
+    // (a mark around the text's first word) then comes after it, as it does in the window.
+    BoundaryPoint at = point;
+    if (at.node && at.offset == 0 && !at.node->isElement() && at.node->parentNode())
+        at = {at.node->parentNode()->shared_from_this(), at.node->indexInParent()};
+    windowTopLeft_->start = windowTopLeft_->end = at;
 }
 
 std::vector<ElementPtr> Document::all() const { return getElementsByTagName("*"); }

@@ -587,17 +587,24 @@ TEST(SpellCheckAsYouType, MarksTheWholePageAndGoesOnAfterClean) {
 }
 
 // The walk begins where the view's window shows the page from (its top-left corner), so that the
-// words in view are marked first: those above wait for a walk that starts above them. A new
-// document is walked from its top again.
+// words in view are marked first: those above wait for a walk that starts above them. The corner
+// stays before the word it stood at while the walk marks it and a read takes the marks out and
+// puts them back, and it follows changes above it; a new document is walked from its top again.
 TEST(SpellCheckAsYouType, TheWalkBeginsAtTheWindowsTopLeftCorner) {
-    Spelling s("<html lang=\"en\"><body><p>Above zorblat</p><p>Shown wrongg</p><p>Below qwzx</p></body></html>");
+    Spelling s("<html lang=\"en\"><body><p>Above zorblat</p><p>Wrongg shown</p><p>Below qwzx</p></body></html>");
     s.caretAtEnd();
-    s.dom->setWindowTopLeft({s.dom->body()->firstChild()->nextSibling()->shared_from_this(), 0});
+    s.dom->setWindowTopLeft({s.dom->body()->firstChild()->nextSibling()->firstChild()->shared_from_this(), 0});
     s.run("cmdspellayt", 1);
     s.walk();
-    EXPECT_EQ(s.body(), "<P>Above zorblat</P><P>Shown <SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">wrongg</SPAN></P>"
-                        "<P>Below <SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">qwzx</SPAN></P>");
-    // The window's corner follows the changes above it.
+    const std::string marked = "<P>Above zorblat</P><P><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">Wrongg</SPAN> shown</P>"
+                               "<P>Below <SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">qwzx</SPAN></P>";
+    EXPECT_EQ(s.body(), marked);
+    for (int read = 0; read < 2; ++read) {
+        std::string html;
+        s.editor().RetrieveWholePub(html);
+        s.walk();
+        EXPECT_EQ(s.body(), marked) << read;
+    }
     s.dom->body()->removeChild(s.dom->body()->firstChild());
     s.spell->RestoreHighlight();
     s.walk();
