@@ -219,6 +219,19 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     }
     reveal();
   }
+  // The caret moved within the host: true when it moved and is still inside the host, where the
+  // body's own move would have put it too. At the host's edge it does not move (the body's move
+  // would leave the host): the caret is put back, for the body to move it.
+  function moveInHost(code) {
+    var s = getSelection();
+    if (!hostEl || !s.rangeCount || !s.isCollapsed || !hostEl.contains(s.anchorNode)) return false;
+    var n = s.anchorNode, off = s.anchorOffset;
+    move(code, false, false);
+    if (s.rangeCount && s.isCollapsed && hostEl.contains(s.anchorNode) && (s.anchorNode !== n || s.anchorOffset !== off))
+      return true;
+    s.collapse(n, off);
+    return false;
+  }
   function movePage(down, shift) {
     var s = getSelection(), box = caretBox();
     if (!box) return;
@@ -317,11 +330,16 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     if (MOVES[code] || code === 33 || code === 34) {
       e.preventDefault();
       if (e.altKey) return;
-      stopTyping();
+      // A move by character or to the line's ends while the user types keeps the host where it
+      // can (moveInHost): changing the host restyles every block of the body.
+      var inHost = typing && !e.shiftKey && !ctrl && (code === 37 || code === 39 || code === 36 || code === 35);
+      if (!inHost) stopTyping();
       var shift = e.shiftKey;
       post(true, function () {
-        stopTyping();
-        move(code, shift, ctrl);
+        if (!inHost || !moveInHost(code)) {
+          stopTyping();
+          move(code, shift, ctrl);
+        }
         report();
         say(key);
       });

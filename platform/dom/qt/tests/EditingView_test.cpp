@@ -4,7 +4,7 @@
 // page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
 // fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
 // keys that move and extend the caret across paragraphs; the caret's paragraph the host while
-// typing, a locked block kept locked; the caret kept in sight while typing; a
+// typing and moving inside it, a locked block kept locked; the caret kept in sight while typing; a
 // selection set by code shown at once.
 #include <gtest/gtest.h>
 
@@ -395,20 +395,32 @@ TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
 }
 
 // While the user types, the caret's paragraph is the page's editing host and a block the document
-// locks stays locked; a caret move makes the body the host again.
+// locks stays locked. A caret move inside the paragraph keeps it the host; one that leaves it
+// makes the body the host again, and typing goes on where the caret went.
 TEST(EditingView, WhileTypingTheCaretsParagraphIsTheHostAndALockedBlockStaysLocked) {
     TypingPage page;
-    ASSERT_TRUE(page.open("<P>One</P><DIV contenteditable=false>Locked</DIV><P>Two</P>", "One"));
+    ASSERT_TRUE(page.open("<P>Zero</P><P>One</P><DIV contenteditable=false>Locked</DIV><P>Two</P>", "One"));
     const std::string state =
         "var c = document.body.children; (document.activeElement === document.body ? 'body' : "
-        "document.activeElement.textContent) + ' ' + [document.body, c[0], c[1]].map(function (e) {"
+        "document.activeElement.textContent) + ' ' + [document.body, c[1], c[2]].map(function (e) {"
         " return getComputedStyle(e).webkitUserModify; }).join(' ')";
+    auto shows = [&](const std::string& text, const std::string& host) {
+        waitUntil([&] { return page.component.DOM()->body()->textContent() == text; });
+        waitUntil([&] { return page.view->waitInSync(kPatienceMs) && page.view->evaluate(state).rfind(host, 0) == 0; });
+        return page.component.DOM()->body()->textContent() + " " + page.view->evaluate(state);
+    };
     QTest::keyClicks(page.input, "x");
-    waitUntil([&] { return page.view->waitInSync(kPatienceMs) && page.view->evaluate(state).rfind("Onex", 0) == 0; });
-    EXPECT_EQ(page.view->evaluate(state), "Onex read-only read-write read-only");
+    EXPECT_EQ(shows("ZeroOnexLockedTwo", "Onex"), "ZeroOnexLockedTwo Onex read-only read-write read-only");
     QTest::keyClick(page.input, Qt::Key_Left);
-    waitUntil([&] { return page.view->waitInSync(kPatienceMs) && page.view->evaluate(state).rfind("body", 0) == 0; });
-    EXPECT_EQ(page.view->evaluate(state), "body read-write read-write read-only");
+    waitUntil([&] { return page.component.DOM()->selection().range().start.offset == 3; });
+    EXPECT_EQ(shows("ZeroOnexLockedTwo", "Onex"), "ZeroOnexLockedTwo Onex read-only read-write read-only");
+    QTest::keyClicks(page.input, "y");
+    EXPECT_EQ(shows("ZeroOneyxLockedTwo", "Oneyx"), "ZeroOneyxLockedTwo Oneyx read-only read-write read-only");
+    QTest::keyClick(page.input, Qt::Key_Home);
+    QTest::keyClick(page.input, Qt::Key_Left);
+    EXPECT_EQ(shows("ZeroOneyxLockedTwo", "body"), "ZeroOneyxLockedTwo body read-write read-write read-only");
+    QTest::keyClicks(page.input, "z");
+    EXPECT_EQ(shows("ZerozOneyxLockedTwo", "Zeroz"), "ZerozOneyxLockedTwo Zeroz read-only read-write read-only");
 }
 
 // Enter and typing past the foot of the window: the page scrolls so the caret stays in sight.
