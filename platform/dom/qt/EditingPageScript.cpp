@@ -160,8 +160,9 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
 
   // While the user types, the editing host is the body's element that holds the caret, not the
   // whole body: after every change the engine reads the focused host's whole text (for input
-  // methods), which on a long page costs far more than the change. Any other key, a click, or a
-  // selection that is not a caret in one of the body's elements makes the body the host again.
+  // methods), which on a long page costs far more than the change. A move by character or to the
+  // line's ends inside it keeps it (moveInHost); any other key, a click, or a selection that is
+  // not a caret in one of the body's elements makes the body the host again.
   // The host is marked by an attribute of the page's own that a fixed rule reads (see kShell): a
   // rule naming the host by its place would restyle the whole page each time the host moves, and
   // the page's every block after a node inserted in the body.

@@ -36,8 +36,10 @@
 //   the focus, before any shortcut of the window: the page sends them in their order.
 // - While the user types, the page's editing host is the body's element that holds the caret
 //   rather than the whole body (the engine reads its focused host's whole text after every
-//   change, which on a long page costs more than the change); any other key or a click makes
-//   the body the host again, so selecting and moving across blocks are the engine's as before.
+//   change, which on a long page costs more than the change); a caret move that stays inside
+//   that element keeps it, any other key or a click makes the body the host again, so selecting
+//   and moving across blocks are the engine's as before. Each change of host restyles the body's
+//   blocks (not their content): on a page of 5 MB about 0.3 s.
 //   After an edit the page scrolls the caret into the window. The place the window shows at its
 //   top-left corner goes to the model once the page comes to rest (Document::windowTopLeft).
 // The page talks to the view through console messages beginning "scrv:" (ordered and
