@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/com/ComError.h"
 #include "platform/dom/EditingKeys.h"
@@ -14,6 +13,7 @@
 #include "platform/dom/Selection.h"
 #include "platform/dom/TableEditing.h"
 #include "platform/dom/TextRange.h"
+#include "platform/fso/WholeFile.h"
 #include "platform/vb/Utf8.h"
 
 namespace platform::dom {
@@ -170,11 +170,10 @@ void EditingComponent::setBrowseMode(bool value) {
 }
 
 void EditingComponent::LoadDocument(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw com::ComError(com::err::FileNotFound, "EditingComponent", "File not found");
-    std::ostringstream s;
-    s << f.rdbuf();
-    setDocumentHTML(s.str());
+    std::string html, error;
+    if (!platform::fso::ReadWholeFile(path, html, error, platform::fso::kLargestEditable))
+        throw com::ComError(com::err::FileNotFound, "EditingComponent", "File not found: " + error);
+    setDocumentHTML(html);
 }
 
 void EditingComponent::SaveDocument(const std::string& path) {
