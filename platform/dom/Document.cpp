@@ -99,10 +99,12 @@ BoundaryPoint Document::windowTopLeft() const {
 
 void Document::setWindowTopLeft(const BoundaryPoint& point) {
     if (!windowTopLeft_) windowTopLeft_ = createLiveRange();
-    // A point at a text's start is kept as the place before the text: what is put in at that place
-    // (a mark around the text's first word) then comes after it, as it does in the window.
+    // A point at a node's start is kept as the place before the node, up to the body's child that
+    // holds it: what is put in at that place or taken out around it (a mark around the first word,
+    // the marks taken out for a read) then leaves the same text after it, as the window shows it.
     BoundaryPoint at = point;
-    if (at.node && at.offset == 0 && !at.node->isElement() && at.node->parentNode())
+    const Node* root = body();
+    while (at.node && at.offset == 0 && at.node.get() != root && at.node->parentNode() && at.node->parentNode() != this)
         at = {at.node->parentNode()->shared_from_this(), at.node->indexInParent()};
     windowTopLeft_->start = windowTopLeft_->end = at;
 }

@@ -599,6 +599,8 @@ TEST(SpellCheckAsYouType, TheWalkBeginsAtTheWindowsTopLeftCorner) {
     const std::string marked = "<P>Above zorblat</P><P><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">Wrongg</SPAN> shown</P>"
                                "<P>Below <SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">qwzx</SPAN></P>";
     EXPECT_EQ(s.body(), marked);
+    // The view reports the corner while the word is marked: at the start of the mark's text.
+    s.dom->setWindowTopLeft({s.dom->getElementById("nvMisspelled")->firstChild()->shared_from_this(), 0});
     for (int read = 0; read < 2; ++read) {
         std::string html;
         s.editor().RetrieveWholePub(html);
