@@ -280,6 +280,8 @@ TEST(FilesAndChecksWindow, CheckAsYouTypeOnALargePageMarksTheWordsInViewFirst) {
                    shown.substr(0, slash) == shown.substr(slash + 1, shown.find(' ') - slash - 1);
         }, 120000);
         ASSERT_TRUE(marked) << shown;
+        w.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/large-page-marks-" +
+                              (c.toEnd ? "end" : "top") + ".png");
         // ... while the walk has not been through the page: the end's words are not marked yet, or
         // (the window at the end) those at the top.
         EXPECT_NE(shown.find(c.toEnd ? "first false" : "last false"), std::string::npos) << shown;
