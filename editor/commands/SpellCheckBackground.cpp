@@ -124,7 +124,7 @@ void CSpellCheck::OnTimer() {
         // Each walk checks in the language of the page it walks (another page may have come in):
         // without a dictionary for it the walk waits for the next restart.
         if (!ApplyLanguage(m_LanguageID)) return;
-        StartCursor(m_BackgroundCursor, true);
+        StartCursor(m_BackgroundCursor, true, true);
     }
     std::int32_t interval = 0;
     std::string word;

@@ -219,6 +219,10 @@ void EditingView::fromPage(const std::string& message) {
         drawn_ = std::max(drawn_, std::atol(rest.c_str()));
         return;
     }
+    if (word == "view") {
+        fromPageTopLeft(rest);
+        return;
+    }
     // Every other message is one of the page's counted input (see the page's script).
     ++inputSeen_;
     refresh();
@@ -274,6 +278,17 @@ void EditingView::fromPageSelection(const std::string& rest) {
         refresh();
     }
 }
+void EditingView::fromPageTopLeft(const std::string& rest) {
+    Document& doc = *component_.DOM();
+    ViewPoint at, same;
+    long shown = 0;
+    Element* body = doc.body();
+    // A path of a tree the model has changed the shape of since may name another node: the place
+    // the model holds already follows its changes.
+    if (!body || !parseSelection(rest, at, same, shown) || shown < shapedAt_ || log_->changesShape()) return;
+    doc.setWindowTopLeft(fromViewPoint(*body, at));
+}
+
 void EditingView::fromPageInput(const std::string& word, const std::string& rest) {
     if (word == "focus") {
         keepShortcutKeys();

@@ -36,10 +36,14 @@
 //   the focus, before any shortcut of the window: the page sends them in their order.
 // - While the user types, the page's editing host is the body's element that holds the caret
 //   rather than the whole body (the engine reads its focused host's whole text after every
-//   change, which on a long page costs more than the change); any other key or a click makes
-//   the body the host again, so selecting and moving across blocks are the engine's as before.
+//   change, which on a long page costs more than the change); a caret move that stays inside
+//   that element keeps it, any other key or a click makes the body the host again, so selecting
+//   and moving across blocks are the engine's as before. Each change of host restyles the body's
+//   blocks (not their content): on a page of 5 MB about 0.3 s.
 //   After the user's edit or command the page scrolls the caret into the window; a change the
-//   editor makes for itself (a spelling mark) leaves the view where it is.
+//   editor makes for itself (a spelling mark) leaves the view where it is. The place the window
+//   shows at its top-left corner goes to the model once the page comes to rest
+//   (Document::windowTopLeft).
 // The page talks to the view through console messages beginning "scrv:" (ordered and
 // synchronous for the page); the view answers through its pushes. The view takes each message at
 // a turn of its own event loop, in the order they came, never inside the engine's delivery of it:
@@ -96,6 +100,8 @@ private:
     void takePosted();
     void fromPage(const std::string& message);
     void fromPageSelection(const std::string& rest);
+    // The place the page shows at its window's top-left corner goes to the model.
+    void fromPageTopLeft(const std::string& rest);
     // What the page reports of the user besides typing, selecting and pasting: focus, released
     // keys, the editing keys that stand for commands.
     void fromPageInput(const std::string& word, const std::string& rest);
