@@ -90,7 +90,7 @@ private:
     // A modal showing: the window it took the activation from, whether it has had the
     // activation, and a hiding that waits for it.
     void finishHide();
-    static constexpr int kActivationWait = 500;  // ms
+    static constexpr int kActivationWait = 1000;  // ms
     QPointer<QWidget> owner_;
     bool shownModal_ = false;
     bool activatedSinceShown_ = false;

@@ -221,9 +221,13 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
             }
             w.settle();
             QTest::qWait(300);  // a short task's dialog has come and gone
-            // The command gave the focus back to the page.
+            // The command gave the focus back to the page (the desktop may take a moment).
+            const bool back = w.until([&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && w.view->isAncestorOf(focus) && !QApplication::activeModalWidget();
+            }, 3000);
             QWidget* focus = QApplication::focusWidget();
-            EXPECT_TRUE(focus && w.view->isAncestorOf(focus)) << (focus ? focus->metaObject()->className() : "no focus");
+            EXPECT_TRUE(back) << (focus ? focus->metaObject()->className() : "no focus");
             const int saves = w.form->Saves();
             if (c.toTheEnd) QTest::keyClick(KeyTarget(), Qt::Key_End);
             TypeAndSave(" two");
