@@ -153,12 +153,15 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown.view.widgetOf(form.txtOther)->hasFocus());
 
-    // Choosing in the drop-down list reaches the model as a click on the entry.
+    // Choosing in the drop-down list reaches the model as a click on the entry, once the box's
+    // signal has returned.
     int clicks = 0;
     form.cmbList.OnClick.connect([&] { ++clicks; });
     QWidget* combo = shown.view.widgetOf(form.cmbList);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(clicks, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(form.cmbList.ListIndex(), 0);
     EXPECT_EQ(clicks, 1);
     // Opening the list tells the model first, so a handler can fill it before it shows.
