@@ -11,11 +11,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "editor/container/tests/ReadmeXml.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
@@ -28,6 +27,7 @@ using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Read;
+using scrivane::container::testing::ReadmeFiles;
 using scrivane::container::testing::WhenShown;
 
 namespace {
@@ -35,52 +35,6 @@ namespace {
 std::string Shot(const std::string& name) {
     return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png";
 }
-
-// The README's section on XML: its indented blocks, in order (the bar, the custom-tag settings,
-// the shell lines).
-std::vector<std::string> ReadmeXmlBlocks() {
-    const std::string readme = Read(fs::path(VORPIX_SOURCE_DIR) / "README.md");
-    const std::size_t from = readme.find("### Editing XML against its schema");
-    const std::size_t to = readme.find("\n### ", from + 1);
-    std::istringstream section(readme.substr(from, to - from));
-    std::vector<std::string> blocks;
-    std::string line, block;
-    bool in = false;
-    while (std::getline(section, line)) {
-        if (line.rfind("    ", 0) == 0) {
-            block += line.substr(4) + "\n";
-            in = true;
-        } else if (in && !line.empty()) {
-            blocks.push_back(block);
-            block.clear();
-            in = false;
-        }
-    }
-    if (in) blocks.push_back(block);
-    return blocks;
-}
-
-// The README's files in a folder: its configuration (the program's own with the XML bar and the
-// custom-tag settings added as it says), the article schema, and the article its printf writes.
-struct ReadmeFiles {
-    fs::path config;
-    std::string article;
-    explicit ReadmeFiles(const fs::path& folder) {
-        const auto blocks = ReadmeXmlBlocks();
-        EXPECT_EQ(blocks.size(), 3u);
-        if (blocks.size() < 3) return;
-        std::string xml = Read(fs::path(VORPIX_CONTAINER_DIR) / "scrivane.xml");
-        xml.insert(xml.find("</interface>"), blocks[0]);
-        xml.insert(xml.find("</features>"), blocks[1]);
-        config = folder / "scrivane-xml.xml";
-        std::ofstream(config) << xml;
-        fs::copy_file(fs::path(VORPIX_SOURCE_DIR) / "editor/customtags/xml/tests/data/article.xsd", folder / "article.xsd",
-                      fs::copy_options::overwrite_existing);
-        std::smatch m;
-        EXPECT_TRUE(std::regex_search(blocks[2], m, std::regex("printf '([^']*)' > article.xml")));
-        article = std::regex_replace(m[1].str(), std::regex("\\\\n"), "\n");
-    }
-};
 
 }  // namespace
 
