@@ -130,7 +130,6 @@ private:
     void RefreshDialogButtons();
     void OnIgnore();
     void OnIgnoreAll();
-    void OnAdd();
     void OnChange();
     void OnChangeAll();
 
