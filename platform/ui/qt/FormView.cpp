@@ -720,7 +720,13 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
         case ControlKind::ListBox: {
             auto& lb = static_cast<ListBox&>(c);
             auto* l = new QListWidget(parent);
-            QObject::connect(l, &QListWidget::currentRowChanged, l, guarded([this, &lb, l](int row) {
+            // The pick is the entry the user selected, by a click or a key. (A list given the focus
+            // without a current entry makes its first one current without selecting it: that is
+            // no pick.)
+            QObject::connect(l, &QListWidget::itemSelectionChanged, l, guarded([this, &lb, l] {
+                const QList<QListWidgetItem*> selected = l->selectedItems();
+                if (selected.isEmpty()) return;
+                const int row = l->row(selected.front());
                 afterSignal(l, lb, [this, &lb, row] {
                     lb.UserSelect(row);
                     sync(lb);
