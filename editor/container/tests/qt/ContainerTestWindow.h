@@ -36,6 +36,20 @@ namespace scrivane::container::testing {
 
 namespace fs = std::filesystem;
 
+// The user opens the combo box's list by its arrow and clicks the entry of that text in it.
+inline void PickByMouse(QComboBox& box, const QString& entry) {
+    const int i = box.findText(entry);
+    ASSERT_GE(i, 0) << entry.toStdString();
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 6, box.height() / 2));
+    QAbstractItemView* popup = box.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000));
+    // The open list takes a click only once a double click's time has passed since it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
+    QTest::mouseMove(popup->viewport(), at);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+}
+
 // The window of a page opened as the user opens it, with the helpers a user's hands need.
 struct OpenWindow {
     platform::ui::qt::QtRuntime& rt = Runtime();
@@ -129,18 +143,7 @@ struct OpenWindow {
         return box || !w ? box : w->findChild<QComboBox*>();
     }
     // The user opens the list by its arrow and clicks the entry of that text in it.
-    void pickByMouse(QComboBox& box, const QString& entry) {
-        const int i = box.findText(entry);
-        ASSERT_GE(i, 0) << entry.toStdString();
-        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 6, box.height() / 2));
-        QAbstractItemView* popup = box.view();
-        ASSERT_TRUE(until([&] { return popup->isVisible(); }, 10000));
-        // The open list takes a click only once a double click's time has passed since it opened.
-        QTest::qWait(QApplication::doubleClickInterval() + 100);
-        const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
-        QTest::mouseMove(popup->viewport(), at);
-        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
-    }
+    void pickByMouse(QComboBox& box, const QString& entry) { PickByMouse(box, entry); }
     // A point inside the first element the selector names, near its bottom right corner, in the
     // view's coordinates.
     QPoint cornerOf(const std::string& selector) {
