@@ -19,6 +19,7 @@
 #include "editor/foundation/MsgBox.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/Dispatch.h"
+#include "platform/fso/WholeFile.h"
 #include "platform/net/HttpClient.h"
 
 namespace scrivane::container {
@@ -132,6 +133,8 @@ bool frmScrivane::readDocument(std::string& text) {
         platform::net::HttpRequest request;
         request.url = options_.document;
         request.followRedirects = true;
+        // A document from an address is held to what a file may hold to be edited.
+        request.maxBodyBytes = static_cast<std::int64_t>(platform::fso::kLargestEditable);
         auto response = client.send(request);
         if (!response.ok()) {
             fail("The document could not be fetched: " + response.errorText);

@@ -576,6 +576,39 @@ TEST(SpellCheckAsYouType, MarksTheWholePageAndGoesOnAfterClean) {
     EXPECT_EQ(s.marks(), 4) << s.body();
 }
 
+// The walk begins where the view's window shows the page from (its top-left corner), so that the
+// words in view are marked first: those above wait for a walk that starts above them. The corner
+// stays before the word it stood at while the walk marks it and a read takes the marks out and
+// puts them back, and it follows changes above it; a new document is walked from its top again.
+TEST(SpellCheckAsYouType, TheWalkBeginsAtTheWindowsTopLeftCorner) {
+    Spelling s("<html lang=\"en\"><body><p>Above zorblat</p><p>Wrongg shown</p><p>Below qwzx</p></body></html>");
+    s.caretAtEnd();
+    s.dom->setWindowTopLeft({s.dom->body()->firstChild()->nextSibling()->firstChild()->shared_from_this(), 0});
+    s.run("cmdspellayt", 1);
+    s.walk();
+    const std::string marked = "<P>Above zorblat</P><P><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">Wrongg</SPAN> shown</P>"
+                               "<P>Below <SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">qwzx</SPAN></P>";
+    EXPECT_EQ(s.body(), marked);
+    // The view reports the corner while the word is marked: at the start of the mark's text.
+    s.dom->setWindowTopLeft({s.dom->getElementById("nvMisspelled")->firstChild()->shared_from_this(), 0});
+    for (int read = 0; read < 2; ++read) {
+        std::string html;
+        s.editor().RetrieveWholePub(html);
+        s.walk();
+        EXPECT_EQ(s.body(), marked) << read;
+    }
+    s.dom->body()->removeChild(s.dom->body()->firstChild());
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2) << s.body();
+    std::string next = "<html lang=\"en\"><body><p>Teh top</p><p>wrongg</p></body></html>";
+    s.editor().InsertWholeHTML(next);
+    s.caretAtEnd();
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2) << s.body();
+}
+
 TEST(SpellCheckAsYouType, TheWordUnderTheCaretWaitsAndACorrectedWordLosesItsMark) {
     Spelling s("<html lang=\"en\"><body><p>one zorblat</p></body></html>");
     // The caret right after the word, as it stands while the word is typed.

@@ -18,8 +18,11 @@ const char* kShell = R"(<!DOCTYPE html><html><head>
 <meta http-equiv="Content-Security-Policy" content="script-src 'nonce-scrv'"><style>
 body { font-family: serif; font-size: 16px; margin: 8px; }
 /* The editing host while the user types (see setHost); no focus ring the body did not show
-   either, and the document's own outline, if any, wins. */
+   either, and the document's own outline, if any, wins. Each of the body's elements is editable
+   of its own, as it is inside the editable body, unless the document says otherwise: so the body
+   turning read-only restyles the body's elements alone, not everything in them. */
 body[data-scrv-host] { -webkit-user-modify: read-only !important; }
+:where(body > :not([contenteditable="false" i])) { -webkit-user-modify: read-write; }
 body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
 :where(body > [data-scrv-host]) { outline: none; }
 </style><script nonce="scrv">
@@ -149,10 +152,31 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     } catch (x) {}
   }
 
+  // The first place the window shows at its top-left corner, reported once the page has come to
+  // rest after a scroll, a resize or a new body (the model has no window; the spelling walk
+  // begins there). Not counted among the user's input: it answers nothing and waits for nothing.
+  var topLeftTimer = 0;
+  function reportTopLeft() {
+    topLeftTimer = 0;
+    var at = null;
+    for (var y = 1; !at && y < innerHeight; y += 8) {
+      var r = document.caretRangeFromPoint(1, y) || document.caretRangeFromPoint(Math.min(16, innerWidth - 1), y);
+      if (r) at = path(r.startContainer, r.startOffset);
+    }
+    if (at) console.log('scrv:view ' + JSON.stringify({s: at, e: at}).slice(0, -1) + ',"v":' + shown + '}');
+  }
+  function topLeftMoved() {
+    clearTimeout(topLeftTimer);
+    topLeftTimer = setTimeout(reportTopLeft, 150);
+  }
+  window.addEventListener('scroll', topLeftMoved);
+  window.addEventListener('resize', topLeftMoved);
+
   // While the user types, the editing host is the body's element that holds the caret, not the
   // whole body: after every change the engine reads the focused host's whole text (for input
-  // methods), which on a long page costs far more than the change. Any other key, a click, or a
-  // selection that is not a caret in one of the body's elements makes the body the host again.
+  // methods), which on a long page costs far more than the change. A move by character or to the
+  // line's ends inside it keeps it (moveInHost); any other key, a click, or a selection that is
+  // not a caret in one of the body's elements makes the body the host again.
   // The host is marked by an attribute of the page's own that a fixed rule reads (see kShell): a
   // rule naming the host by its place would restyle the whole page each time the host moves, and
   // the page's every block after a node inserted in the body.
@@ -209,6 +233,19 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       s.modify(shift ? 'extend' : 'move', MOVES[code], unit);
     }
     reveal();
+  }
+  // The caret moved within the host: true when it moved and is still inside the host, where the
+  // body's own move would have put it too. At the host's edge it does not move (the body's move
+  // would leave the host): the caret is put back, for the body to move it.
+  function moveInHost(code) {
+    var s = getSelection();
+    if (!hostEl || !s.rangeCount || !s.isCollapsed || !hostEl.contains(s.anchorNode)) return false;
+    var n = s.anchorNode, off = s.anchorOffset;
+    move(code, false, false);
+    if (s.rangeCount && s.isCollapsed && hostEl.contains(s.anchorNode) && (s.anchorNode !== n || s.anchorOffset !== off))
+      return true;
+    s.collapse(n, off);
+    return false;
   }
   function movePage(down, shift) {
     var s = getSelection(), box = caretBox();
@@ -312,11 +349,16 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     if (MOVES[code] || code === 33 || code === 34) {
       e.preventDefault();
       if (e.altKey) return;
-      stopTyping();
+      // A move by character or to the line's ends while the user types keeps the host where it
+      // can (moveInHost): changing the host restyles every block of the body.
+      var inHost = typing && !e.shiftKey && !ctrl && (code === 37 || code === 39 || code === 36 || code === 35);
+      if (!inHost) stopTyping();
       var shift = e.shiftKey;
       post(true, function () {
-        stopTyping();
-        move(code, shift, ctrl);
+        if (!inHost || !moveInHost(code)) {
+          stopTyping();
+          move(code, shift, ctrl);
+        }
         report();
         say(key);
       });
@@ -486,10 +528,13 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       setHost(hostFor(m.s, m.e));
       if (!hostEl) typing = false;
       select(m.s, m.e);
-      if (m.o.length && !m.t) reveal();
+      if (m.c && !m.t) reveal();
     }
     // A new document opens at its top.
-    if (m.t) scrollTo(0, 0);
+    if (m.t) {
+      scrollTo(0, 0);
+      topLeftMoved();
+    }
     if (m.r) revealRange(m.r);
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:drawn ' + n); }); });
     pump();
@@ -718,6 +763,7 @@ std::string pushScript(long n, const Element& body, const MutationLog::Changes& 
     }
     json += "],\"q\":" + std::to_string(notes.input);
     if (notes.top) json += ",\"t\":1";
+    if (notes.caret) json += ",\"c\":1";
     if (!notes.reveal.empty()) json += ",\"r\":" + notes.reveal;
     // The selection's object without its braces: {"o":[...],"q":...,"s":...,"e":...}.
     json += "," + selection.substr(1);
