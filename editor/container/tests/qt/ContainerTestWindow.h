@@ -146,13 +146,7 @@ struct OpenWindow {
     void pickByMouse(QComboBox& box, const QString& entry) { PickByMouse(box, entry); }
     // A point inside the first element the selector names, near its bottom right corner, in the
     // view's coordinates.
-    QPoint cornerOf(const std::string& selector) {
-        const QString at = QString::fromStdString(view->evaluate(
-            "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
-            "return Math.round(b.right-4)+','+Math.round(b.bottom-4);})()"));
-        const auto parts = at.split(',');
-        return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
-    }
+    QPoint cornerOf(const std::string& selector) { return pointIn(selector, "b.right-4", "b.bottom-4"); }
     // The centre of the first occurrence of the word in the page, in the view's coordinates.
     QPoint wordAt(const std::string& word) {
         const std::string script =
@@ -165,10 +159,13 @@ struct OpenWindow {
         return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
     }
     // The centre of the first element the selector names, in the view's coordinates.
-    QPoint elementAt(const std::string& selector) {
+    QPoint elementAt(const std::string& selector) { return pointIn(selector, "b.left+b.width/2", "b.top+b.height/2"); }
+    // A point of the first element the selector names, x and y given over its bounding box b;
+    // a null point when there is none.
+    QPoint pointIn(const std::string& selector, const std::string& x, const std::string& y) {
         const QString at = QString::fromStdString(view->evaluate(
             "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
-            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
+            "return Math.round(" + x + ")+','+Math.round(" + y + ");})()"));
         const auto parts = at.split(',');
         return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
     }
