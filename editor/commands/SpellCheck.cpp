@@ -251,7 +251,6 @@ void CSpellCheck::EnsureDialog() {
     f.cmdChangeAllClick.connect(asStep(&CSpellCheck::OnChangeAll));
     f.cmdIgnoreClick.connect([this] { OnIgnore(); });
     f.cmdIgnoreAllClick.connect([this] { OnIgnoreAll(); });
-    f.cmdAddClick.connect([this] { OnAdd(); });
     f.UpdateButtons.connect([this] { RefreshDialogButtons(); });
     f.tmrBackgroundTimer.connect([this] { OnTimer(); });
     // Its timer runs only while the form is loaded.

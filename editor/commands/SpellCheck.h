@@ -131,7 +131,6 @@ private:
     void RefreshDialogButtons();
     void OnIgnore();
     void OnIgnoreAll();
-    void OnAdd();
     void OnChange();
     void OnChangeAll();
 

@@ -347,7 +347,6 @@ void CSpellCheck::RefreshDialogButtons() {
     const bool line = f.lstSuggestions.ListIndex() != -1;
     f.cmdIgnore.Caption(edited ? Localize("splUE", "&Undo Edit") : Localize("splIgn", "&Ignore"));
     f.cmdIgnoreAll.Enabled(!edited);
-    f.cmdAdd.Enabled(!edited && dynamic_cast<IUserWordList*>(m_Dictionary.get()) != nullptr);
     f.lblSuggestions.Enabled(line && !edited);
     f.lstSuggestions.Enabled(line && !edited);
     f.cmdChange.Enabled(edited || line);
@@ -368,17 +367,6 @@ void CSpellCheck::OnIgnoreAll() {
     if (!m_DialogRunning) return;
     if (!m_IgnoreAllWords) m_IgnoreAllWords.emplace();
     m_IgnoreAllWords->emplace(vb::LCase(m_frmSC->txtText.Text()), true);
-    FindNextMisspelling();
-}
-
-// The word goes into the user's own list, which the next session reads again.
-void CSpellCheck::OnAdd() {
-    if (!m_DialogRunning) return;
-    auto* list = dynamic_cast<IUserWordList*>(m_Dictionary.get());
-    if (!list) return;
-    if (!list->AddWord(m_DialogCursor.Word))
-        Message("splAddErr", "The word could not be saved in your own word list; it is accepted until the editor closes.",
-                48);
     FindNextMisspelling();
 }
 

@@ -218,6 +218,8 @@ public:
     // Keys of the component, the Word HTML check, display properties and command status.
     void ComponentKeyDown(platform::dom::KeyEvent& key);
     void ComponentKeyUp(platform::dom::KeyEvent& key);
+    // A form control of the page the user changed: the custom tags hear of it.
+    void FieldEdited(const platform::dom::ElementPtr& field);
     void CheckHtml();
     // The display properties raise ComError 91 without a component.
     bool AbsoluteDropMode() const;
@@ -307,6 +309,7 @@ private:
     std::unique_ptr<frmDocumentNotReadyWait> notReadyDialog_;
     std::unique_ptr<CDhtmlSel> selection_;
     platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
+    platform::com::EventSource<const platform::dom::ElementPtr&>::Token fieldToken_ = 0;
 };
 
 }  // namespace scrivane

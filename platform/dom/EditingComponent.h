@@ -73,6 +73,13 @@ struct KeyEvent {
     bool returnValue = true;
 };
 
+// What a form control of the page holds after the user changed it.
+struct FieldState {
+    std::string value;         // a text field's text
+    bool checked = false;      // a check box or an option button
+    long selectedIndex = -1;   // a list's chosen option (among all its options), -1 for none
+};
+
 class EditingComponent {
 public:
     EditingComponent();
@@ -155,6 +162,10 @@ public:
     void typeKey(KeyEvent key, std::string_view text);
     void click(const ElementPtr& element, bool doubleClick = false);
     void contextMenu(std::int32_t x, std::int32_t y);
+    // The user changed a form control in the view (typed into a text field, ticked a box, chose
+    // an option): its markup takes what it holds now, as its outerHTML then shows it, and
+    // onfieldinput tells the owner. The selection stays; the document counts as changed.
+    void fieldInput(const ElementPtr& field, const FieldState& state);
     // The editing view gained or lost the input focus.
     void focus() { onfocus.raise(); }
     void blur() { onblur.raise(); }
@@ -197,6 +208,7 @@ public:
     platform::com::EventSource<KeyEvent&> onkeypress;
     platform::com::EventSource<const ElementPtr&> onclick;
     platform::com::EventSource<const ElementPtr&> ondblclick;
+    platform::com::EventSource<const ElementPtr&> onfieldinput;
     platform::com::EventSource<> onfocus;
     platform::com::EventSource<> onblur;
 

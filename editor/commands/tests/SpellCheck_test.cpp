@@ -42,7 +42,6 @@ namespace fs = std::filesystem;
 using Answer = std::function<void(frmSpellCheck&)>;
 Answer ignore() { return [](frmSpellCheck& f) { f.cmdIgnore.UserClick(); }; }
 Answer ignoreAll() { return [](frmSpellCheck& f) { f.cmdIgnoreAll.UserClick(); }; }
-Answer add() { return [](frmSpellCheck& f) { f.cmdAdd.UserClick(); }; }
 Answer cancel() { return [](frmSpellCheck& f) { f.cmdCancel.UserClick(); }; }
 Answer closeBox() { return [](frmSpellCheck& f) { f.UserClose(); }; }
 // Types the replacement into the text box, or picks a suggestion, then Change or Change All.
@@ -219,20 +218,11 @@ TEST(SpellCheckDialog, IgnoreAllLastsForLaterChecksWhateverTheCase) {
     EXPECT_EQ(s.boxes(), (std::vector<std::string>{kCheckComplete, kCheckComplete}));
 }
 
-TEST(SpellCheckDialog, AddKeepsTheWordInTheUsersOwnListForLaterSessions) {
+TEST(SpellCheckDialog, TheWordsOfTheUsersOwnListAreAccepted) {
     fs::path file = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "spellcheck-words" / "words.dic";
     fs::remove_all(file.parent_path());
-    {
-        Spelling s("<html lang=\"en\"><body><p>Quixotrix is my Quixotrix</p></body></html>");
-        s.spell->UserWordFile(file);
-        s.answers = {add()};
-        s.run("cmdspellcheck");
-        EXPECT_EQ(s.offered, std::vector<std::string>{"Quixotrix"});
-    }
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "Quixotrix");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "Quixotrix\n";
     Spelling again("<html lang=\"en\"><body><p>Quixotrix again, and qwzx</p></body></html>");
     again.spell->UserWordFile(file);
     again.answers = {ignore()};

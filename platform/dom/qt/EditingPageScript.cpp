@@ -53,6 +53,18 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     while (queue.length && (!queue[0].waits || current())) queue.shift().run();
   }
   function idle() { return current() && !queue.length; }
+  // A form control in a part of the document kept from editing (an element's attribute fields)
+  // is the user's to type into, tick or choose in, as the engine's own editing leaves it: its keys,
+  // clicks and clipboard are its own, and what it then holds goes to the model.
+  var FIELDS = /^(INPUT|SELECT|TEXTAREA)$/, NOT_TYPED = /^(button|submit|reset|image|file|hidden)$/i;
+  function fieldOf(n) {
+    var e = n && (n.nodeType === 1 ? n : n.parentNode);
+    if (!e || !FIELDS.test(e.nodeName) || !document.body.contains(e)) return null;
+    if (e.nodeName === 'INPUT' && NOT_TYPED.test(e.type)) return null;
+    var island = e.parentNode && e.parentNode.closest('[contenteditable]');
+    return island && /^false$/i.test(island.getAttribute('contenteditable')) ? e : null;
+  }
+  function inField() { return fieldOf(document.activeElement); }
   function path(node, off) {
     if (!document.body.contains(node)) return null;
     var p = [], n = node;
@@ -88,6 +100,8 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     say('sel ' + j.slice(0, -1) + ',"v":' + shown + '}');
   }
   function select(s, e) {
+    // The field the user works in keeps the focus; the model's selection shows once they leave it.
+    if (inField()) return;
     try {
       // Compared with what the page was last known to hold: reading the selection after a change
       // of the tree would lay the whole page out at once.
@@ -107,7 +121,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   // A selection the user makes with the mouse. One that changes while the page lags behind the
   // model is the page's tree catching up, not the user's, and is not sent; nor is one a
   // composition's text moves.
-  document.addEventListener('selectionchange', function () { if (idle() && !composing) report(); });
+  document.addEventListener('selectionchange', function () { if (idle() && !composing && !inField()) report(); });
   // The caret's box; a caret in an empty block has none of its own, and its block's stands for it.
   function caretBox() {
     var s = getSelection();
@@ -291,6 +305,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   var heldClick = false;
   window.addEventListener('mousedown', function (e) {
     stopTyping();
+    if (fieldOf(e.target)) return;
     // The context menu places the selection itself (menuAt).
     if (e.button === 2) {
       e.preventDefault();
@@ -303,7 +318,9 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     post(true, function () { clickAt(x - scrollX, y - scrollY, shift); });
   }, true);
   // The end of a drag: its selection, whatever the page sent of it while it went on.
-  window.addEventListener('mouseup', function (e) { if (e.button === 0 && !heldClick) post(false, report); }, true);
+  window.addEventListener('mouseup', function (e) {
+    if (e.button === 0 && !heldClick && !fieldOf(e.target)) post(false, report);
+  }, true);
   document.addEventListener('contextmenu', function (e) {
     e.preventDefault();
     var x = e.clientX + scrollX, y = e.clientY + scrollY;
@@ -318,6 +335,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   var pasteKey = false;
   window.addEventListener('keydown', function (e) {
     var k = e.key, code = e.keyCode, ctrl = e.ctrlKey || e.metaKey, key = 'key ' + code + mods(e);
+    if (fieldOf(e.target)) return;
     // A composition (dead keys, an input method) is the engine's until it ends (compositionend).
     if (e.isComposing || composing || k === 'Process' || k === 'Dead' || k === 'Unidentified') return;
     if (/^(Shift|Control|Alt|AltGraph|Meta|CapsLock|NumLock|ScrollLock)$/.test(k)) return;
@@ -370,6 +388,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     if (code !== 93) post(false, function () { say(key); });
   }, true);
   window.addEventListener('keyup', function (e) {
+    if (fieldOf(e.target)) return;
     // Ctrl+V is reported once its key is up, after its paste, also where Ctrl went up first.
     if (e.keyCode === 86 && pasteKey) {
       pasteKey = false;
@@ -476,8 +495,15 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       break;
     case 3:
       if (n.nodeType !== 1) throw 'lost';
-      while (n.attributes.length) n.removeAttribute(n.attributes[0].name);
-      setAttributes(n, op[2]);
+      // Only what differs changes: a field the user is in keeps its value and its focus.
+      var keep = {};
+      for (var i = 0; i + 1 < op[2].length; i += 2) keep[op[2][i].toLowerCase()] = true;
+      for (var j = n.attributes.length - 1; j >= 0; j--)
+        if (!keep[n.attributes[j].name.toLowerCase()]) n.removeAttribute(n.attributes[j].name);
+      var changed = [];
+      for (var k = 0; k + 1 < op[2].length; k += 2)
+        if (n.getAttribute(op[2][k]) !== op[2][k + 1]) changed.push(op[2][k], op[2][k + 1]);
+      setAttributes(n, changed);
       if (n === hostEl) n.setAttribute(HOST, '');
       break;
     default:
@@ -524,6 +550,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
               deleteContentForward: 'key 46'};
   document.addEventListener('beforeinput', function (e) {
     var t = e.inputType, m = null;
+    if (fieldOf(e.target)) return;
     // A composition's text is shown as the engine makes it, and sent when it ends.
     if (composing || t === 'insertCompositionText' || t === 'deleteCompositionText') return;
     if (t === 'insertText' || t === 'insertReplacementText') m = 'type ' + JSON.stringify(e.data || '');
@@ -535,6 +562,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   });
   // A paste goes into the model as its Paste command with what the desktop's clipboard holds.
   document.addEventListener('paste', function (e) {
+    if (fieldOf(e.target)) return;
     e.preventDefault();
     var d = e.clipboardData, plain = d.getData('text/plain') || '', html = d.getData('text/html') || '';
     post(false, function () {
@@ -546,6 +574,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   // style it computed for the selection on the clipboard.
   function clipboardCommand(id) {
     return function (e) {
+      if (fieldOf(e.target)) return;
       e.preventDefault();
       post(false, function () {
         report();
@@ -557,6 +586,13 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   document.addEventListener('cut', clipboardCommand(5003));
   // An edit the page made anyway, one that cannot be refused: the model reads the body back.
   document.addEventListener('input', function (e) {
+    var f = fieldOf(e.target);
+    if (f) {
+      // What the field holds now: ticked or not, the option chosen, the text.
+      var checked = f.checked ? 1 : 0, index = f.nodeName === 'SELECT' ? f.selectedIndex : -1, value = f.value;
+      post(false, function () { say('field ' + checked + ' ' + index + ' ' + target(f) + ' ' + JSON.stringify(value)); });
+      return;
+    }
     if (composing || e.isComposing) return;
     post(false, function () {
       say('html ' + bodyMarkup());
@@ -569,7 +605,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   window.addEventListener('blur', function () { post(false, function () { say('blur'); }); });
   function clicked(word) {
     return function (e) {
-      if (e.button !== 0) return;
+      if (e.button !== 0 || fieldOf(e.target)) return;
       // The click of a press the queue held is sent by the queue.
       if (heldClick) {
         if (word === 'click') heldClick = false;

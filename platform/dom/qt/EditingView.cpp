@@ -1,6 +1,8 @@
 // EditingView.cpp - the view and the two directions of keeping its page in step.
 #include "platform/dom/qt/EditingView.h"
 
+#include <sstream>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -302,6 +304,17 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
         }
     } else if (word == "click" || word == "dblclick") {
         component_.click(clickedElement(rest), word == "dblclick");
+    } else if (word == "field") {
+        // "field <checked> <option> <element> <value>": what a form control holds after the user.
+        std::istringstream in(rest);
+        int checked = 0;
+        long option = -1;
+        std::string element;
+        in >> checked >> option >> element;
+        std::string value;
+        std::getline(in >> std::ws, value);
+        if (ElementPtr field = clickedElement(element))
+            component_.fieldInput(field, {parseJsonString(value), checked != 0, option});
     } else if (word == "control") {
         // A right click on a picture (or another element without text) selects it for the menu.
         if (ElementPtr element = clickedElement(rest)) component_.DOM()->selection().selectControls({element});

@@ -270,7 +270,9 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
         const QPoint at = popup->visualRect(popup->model()->index(lighthouse, 0)).center();
         QTest::mouseMove(popup->viewport(), at);
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(rt.Loop().RunUntil([&] { return !popup->isVisible(); }, rt.Loop().Now() + platform::ui::Millis(10000)));
+        // The pick reaches the dialog once the list's signal has returned.
+        ASSERT_TRUE(rt.Loop().RunUntil([&] { return !popup->isVisible() && !dialog.SelectedFilePath.Text().empty(); },
+                                       rt.Loop().Now() + platform::ui::Millis(10000)));
         location = dialog.SelectedFilePath.Text();
         // The preview shows the site's picture, fetched from the site.
         QTest::mouseClick(view.widgetOf(dialog.ClickForPreviewLabel), Qt::LeftButton);

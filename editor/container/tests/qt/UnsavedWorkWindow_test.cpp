@@ -141,7 +141,7 @@ TEST(UnsavedWorkWindow, OpenWithUnsavedWorkAsksFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        OpenWindow w(OpenWindow::File{"page.html", first}, true);
+        OpenWindow w(OpenWindow::File{"page.html", first}, "", true);
         const fs::path second = w.folder / "second.html";
         std::ofstream(second) << "<html><head><title>Two</title></head><body><p>Second page</p></body></html>";
         ToTheEndOf(w, "page");
@@ -202,7 +202,7 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tool);
-        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, true);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, "", true);
         // Clean's message of its end, answered each time.
         DesktopDialogs dialogs(std::vector<QString>(c.toTheEnd ? c.rounds : 0, "OK"), {}, std::string("unsaved-keys-") + c.name);
         ToTheEndOf(w, "Start");
@@ -242,7 +242,7 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
 // The window's shortcuts work wherever the focus is: a list of the toolbar opened and closed with
 // Escape, nothing chosen, keeps the focus, and Ctrl+S there saves the page.
 TEST(UnsavedWorkWindow, CtrlSSavesWithTheFocusOnTheToolbar) {
-    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, true);
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, "", true);
     ToTheEndOf(w, "Start");
     QTest::keyClicks(w.input(), " one");
     w.settle();
@@ -265,7 +265,7 @@ TEST(UnsavedWorkWindow, ASaveKeepsTheFilesLineBreaks) {
                            "<pre>kept\nas typed</pre>\n</body>\n</html>\n";
     for (const std::string_view lineBreak : {modLineBreaks::kLF, modLineBreaks::kCRLF}) {
         SCOPED_TRACE(lineBreak == modLineBreaks::kLF ? "LF" : "CR LF");
-        OpenWindow w(OpenWindow::File{"lines.html", modLineBreaks::Apply(lf, lineBreak)}, true);
+        OpenWindow w(OpenWindow::File{"lines.html", modLineBreaks::Apply(lf, lineBreak)}, "", true);
         ToTheEndOf(w, "line");
         TypeAndSave(" more");
         ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 10000));
@@ -279,7 +279,7 @@ TEST(UnsavedWorkWindow, ASaveKeepsTheFilesLineBreaks) {
 // the browser's engine shows in standards mode (the same type without the address would be shown
 // in quirks mode).
 TEST(UnsavedWorkWindow, ANewPageIsSavedAsAStandardsModePage) {
-    OpenWindow w(OpenWindow::File{"new.html", ""}, true);
+    OpenWindow w(OpenWindow::File{"new.html", ""}, "", true);
     QTest::mouseClick(w.input(), Qt::LeftButton, {}, QPoint(40, 20));
     w.settle();
     TypeAndSave("Fresh words");
@@ -307,7 +307,7 @@ TEST(UnsavedWorkWindow, ANewPageIsSavedAsAStandardsModePage) {
 
 // Save As starts in the folder of the document, and the name typed there makes a file beside it.
 TEST(UnsavedWorkWindow, SaveAsStartsInTheDocumentsFolder) {
-    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Copy</title></head><body><p>Original</p></body></html>"}, true);
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Copy</title></head><body><p>Original</p></body></html>"}, "", true);
     ToTheEndOf(w, "Original");
     QTest::keyClicks(w.input(), " copy");
     w.settle();
