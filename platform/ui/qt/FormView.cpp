@@ -1172,11 +1172,16 @@ void FormView::show(bool modal) {
     owner_ = nullptr;
     if (modal) {
         QWidget* owner = QApplication::activeWindow();
-        if (owner && owner != window_.get()) {
+        if (owner && owner != window_.get() && owner->isVisible()) {
             owner_ = owner;
             window_->winId();  // the native window, to name its owner
-            if (window_->windowHandle() && owner->windowHandle())
-                window_->windowHandle()->setTransientParent(owner->windowHandle());
+            QWindow* self = window_->windowHandle();
+            QWindow* parent = owner->windowHandle();
+            // Never an owner that this window already owns (a dialog shown again from the one it
+            // opened): Qt walks a window's owners to the top, and a ring of them never ends.
+            bool ring = false;
+            for (QWindow* w = parent; w && !ring; w = w->transientParent()) ring = w == self;
+            if (self && parent && !ring) self->setTransientParent(parent);
         }
     }
     window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
@@ -1206,6 +1211,8 @@ void FormView::finishHide() {
     hidePending_ = false;
     const bool wasActive = window_->isActiveWindow();
     window_->hide();
+    // A hidden window belongs to nobody: the next showing names its owner anew.
+    if (QWindow* self = window_->windowHandle()) self->setTransientParent(nullptr);
     // The window it belonged to is active again.
     if (wasActive && owner_ && owner_->isVisible()) owner_->activateWindow();
     owner_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <QListWidget>
 #include <QTreeWidget>
 
@@ -192,6 +193,46 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     shown.view.window()->close();
     EXPECT_TRUE(form.Loaded());
     EXPECT_TRUE(shown.view.window()->isVisible());
+}
+
+// A dialog belongs to the window it came up from only while it shows: Qt walks a window's owners
+// to the top, and an owner kept from an earlier showing could close a ring of them (two dialogs
+// that once opened each other), a walk that never ended.
+TEST(QtViews, ADialogBelongsToItsOwnerOnlyWhileItShows) {
+    app();
+    QtMessageLoop loop;
+    behaviour::SampleForm main(loop);
+    Shown shown(main, loop);
+    struct Modal : Form {
+        using Form::Form;
+        CommandButton& cmdOK = Add<CommandButton>("cmdOK");
+    } first(loop), second(loop);
+    auto ownerOf = [&](Form& f) { return loop.ViewOf(f).window()->windowHandle()->transientParent(); };
+    // `inner` comes up over `outer`, then both go; answers who owned `inner` while it showed.
+    auto nest = [&](Modal& outer, Modal& inner) {
+        QWindow* innerOwner = nullptr;
+        loop.Post([&] {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(loop.ViewOf(outer).window()));
+            loop.Post([&] {
+                ASSERT_TRUE(QTest::qWaitForWindowActive(loop.ViewOf(inner).window()));
+                innerOwner = ownerOf(inner);
+                inner.Hide();
+                outer.Hide();
+            });
+            inner.Show(Modality::Modal);
+        });
+        outer.Show(Modality::Modal);
+        return innerOwner;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_NE(nest(second, first), nullptr);
+        EXPECT_EQ(ownerOf(first), nullptr);
+        EXPECT_EQ(ownerOf(second), nullptr);
+        EXPECT_NE(nest(first, second), nullptr);
+        EXPECT_EQ(ownerOf(first), nullptr);
+        EXPECT_EQ(ownerOf(second), nullptr);
+    }
 }
 
 // The standard editing keys of a line edit, each followed by typing: what the model ends with.
