@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 
@@ -333,7 +334,8 @@ BENCHMARK(BM_PageAlone)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::dom::testing::webEngineTestApp("editing_view_bench");
+    // The application goes before the program's static objects, the engine's threads with it.
+    std::unique_ptr<QApplication> app(platform::dom::testing::newWebEngineApp(argc, argv));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

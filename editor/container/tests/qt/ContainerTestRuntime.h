@@ -16,6 +16,7 @@
 #include "editor/container/frmScrivane.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "platform/ui/qt/QtRuntime.h"
+#include "platform/ui/qt/testing/AfterTheTests.h"
 
 namespace scrivane::container::testing {
 
@@ -42,7 +43,9 @@ inline platform::ui::qt::QtRuntime& Runtime() {
         };
         static const RunFolder folder;
         ::setenv("TEMP", folder.path.c_str(), 1);
-        return new platform::ui::qt::QtRuntime(argc, argv);
+        auto* rt = new platform::ui::qt::QtRuntime(argc, argv);
+        platform::ui::qt::testing::deleteAfterTheTests(rt);
+        return rt;
     }();
     return *runtime;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/dom/qt/BrowserView.h"
 #include "platform/ui/qt/QtRuntime.h"
+#include "platform/ui/qt/testing/AfterTheTests.h"
 
 namespace scrivane::testing {
 
@@ -20,6 +21,7 @@ inline platform::ui::qt::QtRuntime& MediaRuntime() {
         ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
         auto* rt = new platform::ui::qt::QtRuntime(argc, argv);
         platform::dom::qt::RegisterBrowserViews();
+        platform::ui::qt::testing::deleteAfterTheTests(rt);
         return rt;
     }();
     return *runtime;
