@@ -36,6 +36,11 @@ bool stepBackward(BoundaryPoint& point, const Node& root);
 char32_t charAfter(const BoundaryPoint& point, const Node& root);
 char32_t charBefore(const BoundaryPoint& point, const Node& root);
 
+// A character of a word (letters, digits, "_"; every character beyond ASCII but the no-break
+// space), and a space between words (the no-break space too).
+bool isWordChar(char32_t c);
+bool isSpaceChar(char32_t c);
+
 // The nearest element that holds the node (the node itself when it is one).
 Element* elementOf(Node* node);
 // Every shown Text node that the range touches, split so that each lies wholly inside it; the
@@ -52,6 +57,8 @@ namespace platform::dom {
 ElementPtr splitAt(Element& ancestor, BoundaryPoint point);
 // Replaces the element by its children (which keep their identity).
 void unwrap(Element& element);
+// The element's name is one of `names`.
+bool isNamed(const Element& e, std::initializer_list<std::string_view> names);
 // The nearest ancestor of the node (below the body) whose name is one of `names`.
 Element* ancestorNamed(Node* node, std::initializer_list<std::string_view> names);
 

@@ -21,14 +21,6 @@ namespace com = platform::com;
 namespace utf8 = platform::vb::utf8;
 namespace {
 
-bool isWordChar(char32_t c) {
-    if (c == 0) return false;
-    if (c < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    return c != 0xA0;
-}
-
-bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
-
 Node& bodyOf(Document& d) {
     if (Element* b = d.body()) return *b;
     return d;
