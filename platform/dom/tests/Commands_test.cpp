@@ -171,6 +171,24 @@ TEST(EditingComponent, TypingBoldAtACaretAndUndoRedo) {
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
 }
 
+// Bold switched off at a caret inside bold text: what is typed stands outside the bold, which is
+// split around it; switched on and off again before typing, nothing waits.
+TEST(EditingComponent, BoldSwitchedOffAtACaret) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P><STRONG>abcd</STRONG></P></BODY>");
+    auto t = textOf(*c.DOM(), "abcd");
+    c.DOM()->selection().setRange({t, 2}, {t, 2});
+    EXPECT_EQ(c.QueryStatus(decmd::Bold), decmdf::Latched);
+    c.ExecCommand(decmd::Bold);
+    EXPECT_NE(c.QueryStatus(decmd::Bold), decmdf::Latched);
+    c.typeText("xy");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P><STRONG>ab</STRONG>xy<STRONG>cd</STRONG></P>");
+    c.ExecCommand(decmd::Bold);
+    c.ExecCommand(decmd::Bold);
+    c.typeText("z");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P><STRONG>ab</STRONG>xyz<STRONG>cd</STRONG></P>");
+}
+
 // The properties of a selected object come back from the dialog as a list: what it no longer
 // names goes, what it names is set (in place when the element had it), as one undo step, for
 // an object of few attributes as of many.
