@@ -10,7 +10,9 @@
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/Paragraphs.h"
+#include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 
@@ -55,6 +57,35 @@ Element* liftListItems(Document& d, Element* first, Element* last) {
     Node* next = parentLi->nextSibling();
     for (auto& item : items) parentLi->parentNode()->insertBefore(item, next);
     return static_cast<Element*>(items.front().get());
+}
+
+bool splitParagraph(Document& d, Range& r, const char* separator) {
+    deleteContents(r);
+    auto paragraphs = paragraphsOf(d, r);
+    if (paragraphs.empty()) return false;
+    Element* first = paragraphs.front();
+    NodePtr keep = first->self();
+    const std::string& name = first->localName();
+    const bool heading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+    ElementPtr second = splitAt(*first, r.start);
+    if (!second) return false;
+    if (heading && showsEmptyLine(*second)) {
+        // After a heading's end comes body text: a new element of its own, without the heading's
+        // attributes.
+        auto plain = d.createElement(separator);
+        second->moveChildrenTo(0, *plain);
+        second->parentNode()->replaceChild(plain, second.get());
+        second = plain;
+    }
+    keepLineShown(*first);
+    keepLineShown(*second);
+    // The caret goes into the inline elements the part begins with, so that what is typed there
+    // keeps their format.
+    Node* at = second.get();
+    while (at->firstChild() && at->firstChild()->isElement() && !info::isVoid(static_cast<Element*>(at->firstChild())->localName()))
+        at = at->firstChild();
+    r.start = r.end = {at->self(), 0};
+    return true;
 }
 
 namespace {
@@ -327,14 +358,7 @@ void registerBlockCommands(CommandTable& table) {
         };
     }
     table["insertparagraph"].enabled = notControl;
-    table["insertparagraph"].run = [](Document& d, Range& r, const com::Variant&) {
-        deleteContents(r);
-        auto paragraphs = paragraphsOf(d, r);
-        if (paragraphs.empty()) return false;
-        ElementPtr second = splitAt(*paragraphs.front(), r.start);
-        if (second) r.start = r.end = {second, 0};
-        return true;
-    };
+    table["insertparagraph"].run = [](Document& d, Range& r, const com::Variant&) { return splitParagraph(d, r, "p"); };
 }
 
 }  // namespace platform::dom

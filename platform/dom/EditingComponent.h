@@ -95,6 +95,10 @@ public:
     // Runs a change the host makes for its own sake (marks and sheets of its own that no read of
     // the document returns): the modified flag stays as it was.
     void changeUnmodified(const std::function<void()>& change);
+    // Enter starts a DIV rather than a P where it starts a block of a kind of its own (after a
+    // heading's end).
+    bool DivOnEnter() const { return divOnEnter_; }
+    void setDivOnEnter(bool on) { divOnEnter_ = on; }
     // Read-only view: only copying, selecting and finding run.
     bool BrowseMode() const { return browseMode_; }
     void setBrowseMode(bool value);
@@ -129,9 +133,10 @@ public:
 
     // The user's actions, from the editing view or a test: typed text at the selection (one undo
     // step per run of typing), a key (raises onkeydown, then, unless returnValue was cleared,
-    // runs the editing keys of EditingKeys.h - Enter, Backspace, Delete, Tab - each one undo step,
-    // or the command keys Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y (undo, redo), Ctrl+A, Ctrl+B,
-    // Ctrl+I, Ctrl+U; then raises onkeyup), a click on an element and a context menu.
+    // runs the editing keys of EditingKeys.h - Enter, Backspace, Delete (with Ctrl a word), Tab -
+    // each one undo step, or the command keys Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y (undo, redo),
+    // Ctrl+A, Ctrl+B, Ctrl+I, Ctrl+U; then raises onkeyup), a click on an element and a context
+    // menu.
     void typeText(std::string_view text);
     void pressKey(KeyEvent key);
     // A key that types the text: onkeydown, then the typing unless returnValue was cleared, then
@@ -212,6 +217,7 @@ private:
     bool dirty_ = false;
     bool busy_ = false;
     bool browseMode_ = false;
+    bool divOnEnter_ = false;
     bool absoluteDropMode_ = false, showBorders_ = false, showDetails_ = false, snapToGrid_ = false;
     std::int32_t gridX_ = 50, gridY_ = 50;
     std::shared_ptr<ChangeRecord> record_ = document_->createChangeRecord();
