@@ -197,13 +197,29 @@ void makeList(Document& d, Range& r, const std::string& tag) {
     }
 }
 
+// The element before the node, past empty texts.
+Node* elementBefore(Node* n) {
+    Node* prev = n->previousSibling();
+    while (prev && prev->isText() && prev->nodeLength() == 0) prev = prev->previousSibling();
+    return prev;
+}
+
 void indent(Document& d, Range& r) {
     auto paragraphs = paragraphsOf(d, r);
     Element* quote = nullptr;
     for (Element* p : paragraphs) {
         if (Element* list = listOf(p); list && p->is("li")) {
-            auto nested = d.createElement(list->localName());
-            p->parentNode()->insertBefore(nested, p);
+            // Neighbouring items go into one nested list, and join a nested list of the same
+            // kind right before them.
+            Node* prev = elementBefore(p);
+            Element* nested = prev && isList(prev) && static_cast<Element*>(prev)->is(list->localName())
+                                  ? static_cast<Element*>(prev)
+                                  : nullptr;
+            if (!nested) {
+                auto made = d.createElement(list->localName());
+                p->parentNode()->insertBefore(made, p);
+                nested = made.get();
+            }
             nested->appendChild(p->shared_from_this());
             continue;
         }

@@ -189,6 +189,31 @@ TEST(EditingComponent, BoldSwitchedOffAtACaret) {
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P><STRONG>ab</STRONG>xyz<STRONG>cd</STRONG></P>");
 }
 
+// Indent of neighbouring list items makes one nested list of them, which a nested list of the
+// same kind right before takes in.
+TEST(EditingComponent, IndentOfSeveralItemsMakesOneNestedList) {
+    struct Row {
+        const char* body;
+        const char* from;
+        const char* to;
+        const char* after;
+    } rows[] = {
+        {"<OL><LI>zero</LI><LI>one</LI><LI>two</LI></OL>", "one", "two",
+         "<OL><LI>zero</LI><OL><LI>one</LI><LI>two</LI></OL></OL>"},
+        {"<OL><LI>zero</LI><OL><LI>one</LI></OL><LI>two</LI></OL>", "two", "two",
+         "<OL><LI>zero</LI><OL><LI>one</LI><LI>two</LI></OL></OL>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        EditingComponent c;
+        c.setDocumentHTML(std::string("<BODY>") + row.body + "</BODY>");
+        auto from = textOf(*c.DOM(), row.from), to = textOf(*c.DOM(), row.to);
+        c.DOM()->selection().setRange({from, 0}, {to, to->length()});
+        c.ExecCommand(decmd::Indent);
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), row.after);
+    }
+}
+
 // The properties of a selected object come back from the dialog as a list: what it no longer
 // names goes, what it names is set (in place when the element had it), as one undo step, for
 // an object of few attributes as of many.
