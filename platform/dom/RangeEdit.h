@@ -24,6 +24,13 @@ std::vector<NodePtr> cloneContents(const Range& range);
 void deleteContents(Range& range, bool mergeBlocks = true);
 // Inserts the nodes at the point (splitting a Text node there); answers the point after them.
 BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePtr>& nodes);
+// Puts a pasted or inserted fragment in at the range, its content deleted first and a placeholder
+// there taken (Placeholders.h): where the nodes hold blocks and the range stands in a paragraph,
+// the paragraph is split around them, what precedes the first block (or a first plain paragraph's
+// content) joining its first part and what follows the last (or a last plain paragraph's
+// content) its second part, and a part left with nothing to show goes. The range ends after
+// what went in.
+void insertFragment(Range& range, const std::vector<NodePtr>& nodes);
 
 bool isShownText(const Node& node);
 // The next / previous shown Text node in document order inside `root`.

@@ -340,7 +340,7 @@ TEST(EditingComponent, PasteOfAWholeDocumentPutsInItsFragment) {
         std::string body;
     } cases[] = {
         {"its body's content", "<html><head><title>t</title></head><body lang=en><p>in</p></body></html>",
-         "<P>a<P>in</P></P><P>b</P>"},
+         "<P>ain</P><P>b</P>"},
         {"the part between its fragment markers",
          "<html><body><!--StartFragment--><b>bold</b><!--EndFragment--></body></html>", "<P>a<B>bold</B></P><P>b</P>"},
         {"a plain fragment as it is", "<i>it</i>", "<P>a<I>it</I></P><P>b</P>"},
