@@ -166,6 +166,13 @@ void keepBreakShown(Node& br) {
 
 void takePlaceholder(Range& r) {
     if (!r.collapsed() || !r.start.node) return;
+    // Typing inside a text of its line (the common case): no placeholder stands next to it.
+    if (r.start.node->isText()) {
+        const std::string_view data = static_cast<const Text&>(*r.start.node).data();
+        if (r.start.offset > 0 && r.start.offset < data.size() &&
+            data.find_first_not_of(" \t\n\r\xC2\xA0") != std::string_view::npos)
+            return;
+    }
     Element* block = lineBlockOf(r.start.node.get());
     if (!block) return;
     // The lone no-break space that holds an empty paragraph or cell open.
