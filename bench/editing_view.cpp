@@ -13,7 +13,8 @@
 // The peer, BM_PageAlone: the same page in a bare focused editable page with no model and no view
 // in between, the same key typed into its first paragraph by the browser engine's own editing,
 // until a frame is drawn after it. It is what the engine costs for one typed letter on a page of
-// that size, the floor under BM_KeyToPage.
+// that size, the floor under BM_KeyToPage; BM_PageAloneEnter, the same with Enter (a new line
+// shown above the rest of the page), the floor under BM_EnterToPage.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -112,7 +113,8 @@ bool waitDrawn(FramePage& page, long before, int ms) {
     return qt::processEventsUntil([&] { return page.drawn > before; }, ms);
 }
 
-void BM_PageAlone(benchmark::State& state) {
+// Presses `key` once an iteration in the first paragraph of the bare editable page.
+void pageAlone(benchmark::State& state, Qt::Key key) {
     QWebEngineView view;
     auto* framePage = new FramePage(&view);
     view.setPage(framePage);
@@ -142,22 +144,26 @@ void BM_PageAlone(benchmark::State& state) {
     }
     for (auto _ : state) {
         const long before = framePage->drawn;
-        QElapsedTimer key;
-        key.start();
-        QTest::keyClick(input, Qt::Key_A);
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(input, key);
         if (!waitDrawn(*framePage, before, kKeyMs)) {
             state.SkipWithError("the page drew no frame after the key");
             return;
         }
-        state.SetIterationTime(static_cast<double>(key.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
 }
+
+void BM_PageAlone(benchmark::State& state) { pageAlone(state, Qt::Key_A); }
+void BM_PageAloneEnter(benchmark::State& state) { pageAlone(state, Qt::Key_Return); }
 
 BENCHMARK(BM_KeyToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EnterToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackspaceToPage)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoToPage)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageAlone)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageAloneEnter)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
