@@ -11,10 +11,15 @@
 //   BM_Links/<engine>/<n>/<m>    a page whose body holds n links (pages by path and by id, page
 //                                addresses, a document, an outside address, in turn)
 //   BM_Menu/<engine>/<n>/<m>     a page whose dynamic menu has n entries (each checked for access)
-// Those two run first with the C library's own memory settings (memory:0), and again at the end
-// with the memory kept for reuse as vorpix-web keeps it (memory:1), as every other run does.
-// After the runs it prints the processor time each link and each menu entry adds to a request;
-// with --benchmark_repetitions=N it takes the lowest time of each run's repetitions.
+//   BM_Site/<engine>/<pages>/<p> the home page (p 0) and a page four levels deep (p 1) of the demo
+//                                grown by a generated tree of 100, 10,000 and 100,000 pages
+//                                (webhost/demo/GeneratedPages.h), each size an installation of its own
+// BM_Links and BM_Menu run first with the C library's own memory settings (memory:0), and again at
+// the end with the memory kept for reuse as vorpix-web keeps it (memory:1), as every other run does.
+// After the runs it prints the processor time each link and each menu entry adds to a request, and
+// each site size's time of a request (real time: on PostgreSQL most of it is the server's) beside
+// the 100-page site's; with --benchmark_repetitions=N it takes the lowest processor time and the
+// median real time of each run's repetitions.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cms/core/GlobalAsa.h"
 #include "cms/core/Setup.h"
@@ -38,6 +44,7 @@
 #include "platform/vb/Conversions.h"
 #include "webhost/MemoryReuse.h"
 #include "webhost/demo/DemoInstallation.h"
+#include "webhost/demo/GeneratedPages.h"
 #ifdef VORPIX_BENCH_POSTGRESQL
 #include "cms/testsupport/TestDatabase.h"
 #endif
@@ -73,43 +80,28 @@ std::string linkBody(int links) {
     return body;
 }
 
-// One page of both copies with its group row (0, inherited) and, when it has one, its body.
-void addPage(ado::Connection& c, int id, const std::string& nodeId, const std::string& parent, int order,
-             int inMenu, const std::string& body) {
-    const std::string values = std::to_string(id) + ", '01', 'en', '" + nodeId + "', '" + parent + "', " +
-                               std::to_string(order) + ", 'P', N'Page " + std::to_string(id) + "', 0, 0, 0, -1, '', '', " +
-                               "-1, '', -1, -1, -1, ";
-    c.Execute("insert into VORPIX_PAGES_DESIGN (pageId, site, lang, nodeId, Parent, orderId, Type, Title, baseTemplate, "
-              "template, stylesheet, application, app_param_public, app_param_admin, app_system_folder, navigation, "
-              "previous, Next, up, onlineFrom, onlineTo, editStatus, lockStatus, deleteStatus, approveStatus, editor, "
-              "breadcrumb, dynMenu, loginPage, Heraldon) values (" + values + "'', '', 'P', 0, 0, 0, 1, 0, " +
-              std::to_string(inMenu) + ", -1, 0)");
-    c.Execute("insert into VORPIX_PAGES_LIVE (pageId, site, lang, nodeId, Parent, orderId, Type, Title, baseTemplate, "
-              "template, stylesheet, application, app_param_public, app_param_admin, app_system_folder, navigation, "
-              "previous, Next, up, online, onlineFrom, onlineTo, author, publisher, breadcrumb, dynMenu, loginPage) "
-              "values (" + values + "1, '', '', 1, 1, 0, " + std::to_string(inMenu) + ", -1)");
-    c.Execute("insert into VORPIX_PAGES_GROUPS_LIVE (pageId, groupId) values (" + std::to_string(id) + ", 0)");
-    if (!body.empty())
-        c.Execute("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values (" +
-                  std::to_string(id) + ", 1, 1, 0, N'" + body + "')");
-}
-
 void addGeneratedPages(ado::Connection& c) {
     c.BeginTrans();
+    webhost::demo::PageBatch pages(c);
+    // The bench's pages show no breadcrumb; those of a menu are its entries.
+    auto add = [&](int id, const std::string& nodeId, int order, bool inMenu, const std::string& body) {
+        pages.add({.id = id, .nodeId = nodeId, .orderId = order, .title = "Page " + std::to_string(id),
+                   .inMenu = inMenu, .breadcrumb = false, .body = body});
+    };
     for (auto [root, entries] : {std::pair{kMenuOf10, 10}, std::pair{kMenuOf90, 90}}) {
         char path[16];
         std::snprintf(path, sizeof path, "01.en.%02d", root == kMenuOf10 ? 10 : 11);
-        addPage(c, root, path, "01.en", root / 10, 0, "<p>A page with a menu.</p>");
+        add(root, path, root / 10, false, "<p>A page with a menu.</p>");
         for (int n = 1; n <= entries; ++n) {
             char child[40];
             std::snprintf(child, sizeof child, "%s.%02d", path, n);
-            addPage(c, root + n, child, path, n, 1, "");
+            add(root + n, child, n, true, "");
         }
         c.Execute("insert into VORPIX_DYNMENU_LIVE (site, lang, pageId, minLevels, maxLevels, templateId, display, "
                   "deleted, modified, extranet) values ('01', 'en', " + std::to_string(root) + ", 1, 1, 3, 1, 0, 0, 0)");
     }
-    for (int k = 0; k < 3; ++k)
-        addPage(c, kLinks10 + k, "01.en." + std::to_string(12 + k), "01.en", 30 + k, 0, linkBody(kLinkCounts[k]));
+    for (int k = 0; k < 3; ++k) add(kLinks10 + k, "01.en." + std::to_string(12 + k), 30 + k, false, linkBody(kLinkCounts[k]));
+    pages.flush();
     c.CommitTrans();
 }
 
@@ -119,13 +111,16 @@ struct Installation {
     std::shared_ptr<ado::Connection> conn;
     std::shared_ptr<asp::MemoryApplication> app = std::make_shared<asp::MemoryApplication>();
     std::shared_ptr<asp::MemoryServer> server;
+    webhost::demo::GeneratedTree tree;
 #ifdef VORPIX_BENCH_POSTGRESQL
     std::unique_ptr<vorpix::testsupport::TestDatabase> pg;
 #endif
 
-    explicit Installation(ado::Engine engine) {
-        folder = fs::temp_directory_path() /
-                 ("vorpix-road-bench-" + std::to_string(getpid()) + "-" + std::string(ado::engineName(engine)));
+    // The demo with the bench's own pages, or (`sitePages` above 0) with a generated tree of that
+    // many pages instead.
+    Installation(ado::Engine engine, int sitePages) {
+        folder = fs::temp_directory_path() / ("vorpix-road-bench-" + std::to_string(getpid()) + "-" +
+                                              std::string(ado::engineName(engine)) + "-" + std::to_string(sitePages));
         fs::remove_all(folder);
         webhost::demo::prepareDemoInstallation(folder);
         connectionText = "sqlite:" + (folder / "vorpix.db").string();
@@ -138,7 +133,10 @@ struct Installation {
 #endif
         conn = std::make_shared<ado::Connection>();
         conn->Open(connectionText);
-        addGeneratedPages(*conn);
+        if (sitePages > 0)
+            tree = webhost::demo::addGeneratedTree(*conn, sitePages);
+        else
+            addGeneratedPages(*conn);
         for (const auto& s : vorpix::readGlobalAsa((folder / "global.asa").string())) app->SetValue(s.key, s.value);
         app->SetValue("vorpix_odbc", Variant(connectionText));
         app->SetValue("vorpix_install_path", Variant(folder.string() + "/"));
@@ -170,10 +168,10 @@ bool engineAvailable(ado::Engine engine) {
 #endif
 }
 
-Installation& installation(ado::Engine engine) {
-    static std::map<ado::Engine, std::unique_ptr<Installation>> made;
-    auto& one = made[engine];
-    if (!one) one = std::make_unique<Installation>(engine);
+Installation& installation(ado::Engine engine, int sitePages = 0) {
+    static std::map<std::pair<ado::Engine, int>, std::unique_ptr<Installation>> made;
+    auto& one = made[{engine, sitePages}];
+    if (!one) one = std::make_unique<Installation>(engine, sitePages);
     return *one;
 }
 
@@ -206,11 +204,12 @@ void asTheHost() {
 
 // The requests of one page, one after another, each in a session of its own that has seen it
 // before (its hits count, its unique hit not).
-void serve(benchmark::State& state, int page, bool hostMemory = true) {
+void serve(benchmark::State& state, int page, bool hostMemory = true, int sitePages = 0) {
     if (hostMemory) asTheHost();
     const ado::Engine engine = engineOf(state);
     if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
-    auto& inst = installation(engine);
+    auto& inst = installation(engine, sitePages);
+    if (page < 0) page = inst.tree.deepPageId;
     auto session = std::make_shared<asp::MemorySession>("visitor");
     std::size_t bytes = 0;
     for (auto _ : state) bytes += request(inst, page, session, inst.conn, state).size();
@@ -258,6 +257,11 @@ void BM_Links(benchmark::State& state) {
 }
 void BM_Menu(benchmark::State& state) {
     serve(state, state.range(1) == 10 ? kMenuOf10 : kMenuOf90, state.range(2) != 0);
+}
+// The site's size: the home page, or (-1) the generated tree's page four levels deep.
+constexpr int kSiteSizes[] = {100, 10000, 100000};
+void BM_Site(benchmark::State& state) {
+    serve(state, state.range(2) == 0 ? webhost::demo::page::home : -1, true, static_cast<int>(state.range(1)));
 }
 
 // A reading step runs in a read snapshot of its own each time, as within a request; the hit count
@@ -319,6 +323,10 @@ BENCHMARK(BM_BuildLinks)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogPage)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 1); });
 BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 1); });
+BENCHMARK(BM_Site)
+    ->ArgNames({"engine", "pages", "page"})
+    ->ArgsProduct({{0, 1}, {kSiteSizes[0], kSiteSizes[1], kSiteSizes[2]}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Keeps the processor time of every run, to print what one link and one menu entry add.
 class Reporter : public benchmark::ConsoleReporter {
@@ -329,12 +337,40 @@ public:
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 auto [it, first] = cpu.emplace(run.run_name.str(), run.GetAdjustedCPUTime());
                 if (!first) it->second = std::min(it->second, run.GetAdjustedCPUTime());
+                real[run.run_name.str()].push_back(run.GetAdjustedRealTime());
             }
     }
     // By name, in the runs' time unit (microseconds): the lowest of the repetitions, the one that
     // others' work on a loaded machine disturbed least.
     std::map<std::string, double> cpu;
+    // By name, the real time of every repetition.
+    std::map<std::string, std::vector<double>> real;
 };
+
+std::optional<double> median(std::vector<double> times) {
+    if (times.empty()) return std::nullopt;
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+// Each size's real time of a request beside the smallest site's, engine by engine.
+void printSizes(const Reporter& r) {
+    for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL})
+        for (int page : {0, 1}) {
+            auto at = [&](int pages) -> std::optional<double> {
+                auto it = r.real.find("BM_Site/engine:" + std::to_string(static_cast<int>(e)) + "/pages:" +
+                                      std::to_string(pages) + "/page:" + std::to_string(page));
+                return it == r.real.end() ? std::nullopt : median(it->second);
+            };
+            const auto base = at(kSiteSizes[0]);
+            if (!base) continue;
+            std::printf("%s, %s:", std::string(ado::engineName(e)).c_str(), page ? "page four levels deep" : "home page");
+            for (int pages : kSiteSizes)
+                if (auto t = at(pages)) std::printf("  %d pages %.0f us (%.2fx)", pages, *t, *t / *base);
+            std::printf("\n");
+        }
+}
 
 void printAdded(const Reporter& r) {
     auto at = [&](const std::string& name) -> std::optional<double> {
@@ -370,6 +406,7 @@ int main(int argc, char** argv) {
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printAdded(reporter);
+    printSizes(reporter);
     benchmark::Shutdown();
     return 0;
 }

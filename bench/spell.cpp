@@ -1,6 +1,8 @@
 // spell.cpp - check as you type over generated pages: the background walk over a 1 MB page in
-// words per second beside the same words checked straight through the Hunspell layer, and the
-// time of one timer tick on a page of 10,000 words (the work typing may have to wait for).
+// words per second beside the same words checked straight through the Hunspell layer, the time
+// of one timer tick on a page of 10,000 words (the work typing may have to wait for), and on a
+// page of 2 MB the time until the misspelt words of the window the view shows are marked, with
+// the window at the page's top and in its middle.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -50,7 +52,8 @@ struct Rig {
     std::shared_ptr<platform::dom::EditingComponent> component = std::make_shared<platform::dom::EditingComponent>();
     CSpellCheck spell;
 
-    explicit Rig(const std::string& html) {
+    // `shown` is the paragraph the view's window shows at its top-left corner.
+    explicit Rig(const std::string& html, std::size_t shown = 0) {
         fw.Loop(&loop);
         fw.Prompt(std::make_shared<platform::ui::ScriptedPrompt>());
         fw.Config()->OpenConfiguration("<editor><features><spellcheck/></features></editor>");
@@ -58,6 +61,10 @@ struct Rig {
         fw.Editor()->Init(&fw.SurfaceFace(), component, nullptr, nullptr);
         spell.UserWordFile(std::filesystem::temp_directory_path() / "vorpix-bench-spell-words.dic");
         spell.AttachFramework(&fw);
+        if (shown) {
+            auto doc = component->DOM();
+            doc->setWindowTopLeft({doc->body()->children()[shown], 0});
+        }
         std::string name = "cmdspellayt", text;
         std::int32_t on = 1;
         spell.ExecCommand(name, text, on);
@@ -119,6 +126,42 @@ void BM_OneTickOnATenThousandWordPage(benchmark::State& state) {
     state.counters["words"] = static_cast<double>(words.size());
 }
 BENCHMARK(BM_OneTickOnATenThousandWordPage)->Unit(benchmark::kMicrosecond);
+
+// The window shows 30 paragraphs from the one at state.range(0) percent of a 2 MB page; each
+// iteration switches the function on and lets the walk go until every misspelt word in them is
+// marked. The time is the work; paced_ms is the time the walk takes at its pace (the timer's
+// intervals), which is what the user waits.
+void BM_MarksInViewOnA2MBPage(benchmark::State& state) {
+    std::vector<std::string> words;
+    const std::string html = Page(2 << 20, &words);
+    const std::size_t paragraphs = words.size() / 10, first = paragraphs * static_cast<std::size_t>(state.range(0)) / 100;
+    constexpr std::size_t kShown = 30;
+    long misspelt = 0;
+    for (std::size_t i = first * 10; i < (first + kShown) * 10; ++i) misspelt += words[i] == "teh" || words[i] == "documnet";
+    double paced = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rig = std::make_unique<Rig>(html, first);
+        const auto body = rig->component->DOM()->body()->children();
+        auto marked = [&] {
+            long n = 0;
+            for (std::size_t p = first; p < first + kShown; ++p)
+                for (auto& e : body[p]->getElementsByTagName("span")) n += e->id() == "nvMisspelled";
+            return n;
+        };
+        const auto start = rig->loop.Now();
+        state.ResumeTiming();
+        while (marked() < misspelt && !rig->idle()) rig->loop.Advance(platform::ui::Millis(10));
+        state.PauseTiming();
+        if (marked() < misspelt) state.SkipWithError("the walk did not mark the words in view");
+        paced += static_cast<double>((rig->loop.Now() - start).count());
+        rig.reset();
+        state.ResumeTiming();
+    }
+    state.counters["paced_ms"] = paced / static_cast<double>(state.iterations());
+    state.counters["misspelt_in_view"] = static_cast<double>(misspelt);
+}
+BENCHMARK(BM_MarksInViewOnA2MBPage)->Arg(0)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

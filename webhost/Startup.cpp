@@ -68,7 +68,11 @@ std::string startWebApplication(WebApplication& app) {
     // Settings are read once, here: never while a program is replacing them.
     app.inUse = vorpix::serveInstallation(install);
     switch (app.inUse.refusedBy) {
-    case vorpix::FolderUse::Free: break;
+    case vorpix::FolderUse::Free:
+        // Allowed, and said first: each host keeps the settings it read at its start.
+        if (app.inUse.servedElsewhere)
+            app.log.note(install.string() + " is served by another vorpix-web too; this one serves it as well");
+        break;
     case vorpix::FolderUse::Unfinished:
         return "the installation " + install.string() + " is not fit to be served: " + app.inUse.note;
     default:

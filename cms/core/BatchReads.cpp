@@ -63,4 +63,10 @@ std::string sqlIdList(const std::vector<double>& ids) {
     return sqlInList(finite, [](double id) { return tree::idText(id); });
 }
 
+std::string anyOf(const std::string& select, const std::vector<std::string>& conditions) {
+    std::string out;
+    for (const auto& c : conditions) out.append(out.empty() ? "" : " union ").append(select).append(c);
+    return out;
+}
+
 }  // namespace vorpix

@@ -13,6 +13,9 @@ using platform::win32::LockKind;
 InstallationUse serveInstallation(const fs::path& folder) {
     InstallationUse use;
     std::error_code ec;
+    // Alone when nobody holds the folder: a lock that admits no other is to be had for a moment.
+    bool alone = FileLock::tryTake(folder, LockKind::Exclusive, ec).has_value();
+    if (ec) return use;
     auto lock = FileLock::tryTake(folder, LockKind::Shared, ec);
     if (ec) return use;
     if (!lock) {
@@ -28,6 +31,7 @@ InstallationUse serveInstallation(const fs::path& folder) {
         return use;
     }
     use.lock = std::move(*lock);
+    use.servedElsewhere = !alone;
     return use;
 }
 

@@ -37,11 +37,13 @@ struct InstallationUse {
     platform::win32::FileLock lock;         // what this user holds; nothing when refused
     FolderUse refusedBy = FolderUse::Free;  // why it was refused
     std::string note;                       // the writer's note, for Unfinished
+    bool servedElsewhere = false;           // a host's hold: other hosts served the folder already
     bool refused() const { return refusedBy != FolderUse::Free; }
 };
 
 // A host's hold on the folder it serves: refused while a program writes into it or a writer's
-// note stands. A folder that cannot be locked at all is served without a hold.
+// note stands. A folder that cannot be locked at all is served without a hold. Says whether other
+// hosts held the folder already (two hosts starting at the same moment may each miss the other).
 InstallationUse serveInstallation(const std::filesystem::path& folder);
 
 // A writer's hold: refused while hosts serve the folder or another program writes into it. A

@@ -22,7 +22,8 @@
 //
 // Texts have no length limit in the database: the code cuts where a column's meaning says so.
 // No table has keys or constraints beyond the checks above; a few indexes serve the lookups
-// by tree path, parent, page and day.
+// by tree path, parent, page, visitor group and day, so that the public road finds its rows
+// through an index however many pages a site has.
 #pragma once
 
 #include <optional>

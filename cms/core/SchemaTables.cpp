@@ -80,9 +80,13 @@ std::vector<SchemaTable> describe() {
                          {col("pageId", K::Id), col("bodyId", K::Short), col("bodyType", K::Short),
                           col("feedId", K::Short), col("bodyText", K::Text)},
                          {{{"pageId"}}}));
-    for (const char* copy : {"DESIGN", "LIVE"})
+    // The live copy's groups are also counted by visitor group (is any page secured?).
+    for (const char* copy : {"DESIGN", "LIVE"}) {
+        std::vector<SchemaIndex> indexes{{{"pageId", "groupId"}, Engine::SQLite}, {{"pageId"}, Engine::PostgreSQL}};
+        if (std::string_view(copy) == "LIVE") indexes.push_back({{"groupId"}});
         t.push_back(make(std::string("VORPIX_PAGES_GROUPS_") + copy, {col("pageId", K::Id), col("groupId", K::Short)},
-                         {{{"pageId", "groupId"}, Engine::SQLite}, {{"pageId"}, Engine::PostgreSQL}}));
+                         std::move(indexes)));
+    }
     for (const char* copy : {"DESIGN", "LIVE"})
         t.push_back(make(std::string("VORPIX_PAGES_METADATA_") + copy,
                          {col("metaData_pageId", K::Id), col("metaData_id", K::Short), col("metaData_inherited", K::Flag),

@@ -1,6 +1,7 @@
 // cManager_dispatch.cpp - the members a host calls by name on a manager it created by ProgID:
-// the login and logout of the login page, and what the editor's picture list asks (whether a
-// site exists, its websites, the administrator's edit scope there, the site's registered images).
+// the login and logout of the login page, what the editor's picture list asks (whether a site
+// exists, its websites, the administrator's edit scope there, the site's registered images), and
+// the repetition of a file the editor's receive page stored on the other servers.
 #include "cms/core/cManager.h"
 
 #include "platform/com/ComError.h"
@@ -31,6 +32,10 @@ Variant cManager::call(std::string_view name, std::vector<Variant>& args) {
     if (iequals(name, "getWebsites") && args.size() <= 1) return getWebsites(text(0));
     if (iequals(name, "getLoginScope") && args.size() == 3) return Variant(getLoginScope(text(0), text(1), text(2)));
     if (iequals(name, "getImageList") && args.size() >= 1 && args.size() <= 2) return getImageList(text(0), text(1));
+    if (iequals(name, "replicateFile") && args.size() >= 1 && args.size() <= 3) {
+        auto flag = [&](std::size_t i) { return i < args.size() && platform::vb::CBool(args[i]); };
+        return Variant(replicateFile(text(0), flag(1), flag(2)));
+    }
     platform::com::raise(platform::com::err::NotSupported);
 }
 

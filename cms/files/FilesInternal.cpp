@@ -56,6 +56,8 @@ std::string shareRoot(const platform::asp::Application& application, std::string
     if (!plainName(server) || !plainName(share)) return "";
     std::string pattern = vb::Trim(vb::TextOf(application.Value("vorpix_loadBalancing_shareRoot")));
     if (pattern.empty()) pattern = "/net/{server}/{share}/";
+    pattern = normalized(pattern);
+    if (pattern.front() != '/') pattern = installFolder(application) + pattern;
     std::string root = lexical(vb::Replace(vb::Replace(pattern, "{server}", server), "{share}", share), true);
     // A mount reached through a link is worked on under its real path, which is what the confined
     // file system objects compare with.

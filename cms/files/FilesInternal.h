@@ -8,7 +8,9 @@
 //
 // Another server's share "//S/H/" is a mounted folder here: the installation setting
 // vorpix_loadBalancing_shareRoot is a pattern in which "{server}" and "{share}" are replaced by
-// the server's and the share's names; without it the automounter's "/net/{server}/{share}/".
+// the server's and the share's names; without it the automounter's "/net/{server}/{share}/". A
+// pattern that is no absolute path is read from the installation folder, as the start-up file's
+// other relative paths are ("../{server}/" names folders beside it, as on one machine).
 // Server and share names must be plain names (see plainName), or they name no folder at all.
 #pragma once
 

@@ -251,12 +251,16 @@ void DynMenu::addItems(const std::string& parent) {
 }
 
 namespace {
-// Sent ahead with the entries' read, so written without its answer: the pages of a level's
-// folders among every page below the level's entries; the groups of the entries, of the pages
-// below them (a folder's first page among them) and of the level's own page.
+// Sent ahead with the entries' read, so written without its answer: the pages of the level's
+// folders; the groups of the entries, of the pages of the folders among them (a folder's first
+// page among them) and of the level's own page. Each part is a read of its own (anyOf), so that
+// each uses an index: a condition "or" a subquery reads the whole table on PostgreSQL.
+std::string foldersOfLevel(const std::string& parent) {
+    return "select nodeId from VORPIX_PAGES_LIVE where parent = '" + sqlQuote(parent) + "' and type = 'F'";
+}
 std::string folderPagesQuery(const std::string& parent) {
-    return "select " + std::string(kEntryColumns) + ", parent from VORPIX_PAGES_LIVE where parent in " +
-           "(select nodeId from VORPIX_PAGES_LIVE where parent = '" + sqlQuote(parent) + "') order by orderId";
+    return "select " + std::string(kEntryColumns) + ", parent from VORPIX_PAGES_LIVE where parent in (" +
+           foldersOfLevel(parent) + ") order by orderId";
 }
 std::string designIdsQuery(const std::string& parent) {
     return "select pageId, nodeId from VORPIX_PAGES_DESIGN where parent = '" + sqlQuote(parent) + "' or nodeId = '" +
@@ -264,10 +268,10 @@ std::string designIdsQuery(const std::string& parent) {
 }
 std::string entryGroupsQuery(const std::string& parent) {
     const std::string p = sqlQuote(parent);
-    return "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in (select pageId from "
-           "VORPIX_PAGES_LIVE where parent = '" + p + "' or parent in (select nodeId from VORPIX_PAGES_LIVE where "
-           "parent = '" + p + "')) or pageId in (select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + p +
-           "') order by groupId";
+    return "select groupId, pageId from VORPIX_PAGES_GROUPS_LIVE where pageId in (" +
+           anyOf("select pageId from VORPIX_PAGES_LIVE where ",
+                 {"parent = '" + p + "'", "parent in (" + foldersOfLevel(parent) + ")"}) +
+           " union select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + p + "') order by groupId";
 }
 }  // namespace
 

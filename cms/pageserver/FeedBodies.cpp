@@ -26,6 +26,9 @@ using pageserver::trimmedOf;
 namespace {
 
 constexpr std::chrono::milliseconds kStepTimeout{30000};
+// The most a feed takes of a reply: far more than any page shows, far less than a host holds for
+// every request that shows the feed.
+constexpr std::int64_t kFeedReplyBytes = std::int64_t(16) << 20;
 constexpr const char* kFrameClose = "</font></div>";
 
 // Each time-out of a fetch: the setting vorpix_feed_timeout in seconds, 30 when it is not a
@@ -39,7 +42,7 @@ std::chrono::milliseconds stepTimeout(const FeedContext& context) {
 
 // The name lookup with the connection, and the wait for the answer's next bytes, each within the
 // step time-out; the whole exchange, which a server trickling its answer could draw out, within
-// four of them.
+// four of them; a reply of at most kFeedReplyBytes.
 platform::net::HttpRequest feedRequest(const FeedContext& context, const std::string& url) {
     const auto step = stepTimeout(context);
     platform::net::HttpRequest request;
@@ -47,6 +50,7 @@ platform::net::HttpRequest feedRequest(const FeedContext& context, const std::st
     request.connectTimeout = step;
     request.receiveTimeout = step;
     request.totalTimeout = 4 * step;
+    request.maxBodyBytes = kFeedReplyBytes;
     request.followRedirects = true;
     return request;
 }

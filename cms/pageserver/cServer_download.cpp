@@ -4,9 +4,11 @@
 // The path a caller gives is confined to the configured image and document folders: ".." and
 // symbolic links are resolved first (FileSystemObject with a root), anything that ends up
 // elsewhere is refused as not servable, and a start-up file (global.asa, which holds the database
-// password) is never served from anywhere.
+// password) is never served from anywhere. A file's type is the one lookup of cms/core/MediaTypes.h,
+// with the site's VORPIX_MIMETYPES rows after the built-in types.
 #include <filesystem>
 
+#include "cms/core/MediaTypes.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
@@ -117,18 +119,12 @@ platform::com::Bytes cServer::readBinaryFile(const std::string& path) {
     }
 }
 
-std::string cServer::getMimeType(std::string_view extensionArg) {
-    std::string extension = vb::LCase(vb::Trim(extensionArg));
-    static const std::pair<const char*, const char*> builtIn[] = {
-        {"gif", "image/gif"},           {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"},
-        {"bmp", "image/bmp"},           {"doc", "application/msword"},
-        {"xls", "application/vnd.ms-excel"}, {"pdf", "application/pdf"},
-    };
-    for (const auto& [ext, type] : builtIn)
-        if (extension == ext) return type;
-    auto rs = read(conn_, "select mimetype from VORPIX_MIMETYPES where filetype = '" + sqlQuote(extension) + "'");
-    if (rs.Eof()) return "application/octet-stream";
-    return trimmedOf(rs, "mimetype");
+std::string cServer::getMimeType(std::string_view extension) {
+    return mediaTypeOf(extension, [&](const std::string& ext) -> std::optional<std::string> {
+        auto rs = read(conn_, "select mimetype from VORPIX_MIMETYPES where filetype = '" + sqlQuote(ext) + "'");
+        if (rs.Eof()) return std::nullopt;
+        return trimmedOf(rs, "mimetype");
+    });
 }
 
 std::string cServer::getDocFile(std::string_view site, std::string_view title) {

@@ -330,20 +330,23 @@ void cServer::keepLinkReads(std::string_view html) {
     const bool check = appBool("vorpix_hyperlink_check");
     const bool ahead = check && readsAhead(conn_);
     // The design rows of both kinds in one read: those of the paths named and of the ids (and,
-    // going ahead, of the paths those ids have, as the live rows are found by them).
+    // going ahead, of the paths those ids have, as the live rows are found by them). A condition
+    // over a subquery is a read of its own (anyOf), so that every one uses an index.
     const std::string pathList = paths.empty() ? std::string() : sqlTextList(paths);
-    std::string design = "select pageId, nodeId from VORPIX_PAGES_DESIGN where ";
-    if (!paths.empty()) design += "nodeId in " + pathList;
     const std::string idList = sqlIdList(ids);
     const std::string pathsOfIds = "nodeId in (select nodeId from VORPIX_PAGES_DESIGN where pageId in " + idList + ")";
-    if (!ids.empty())
-        design += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList + (ahead ? " or " + pathsOfIds : "");
-    std::string named = paths.empty() ? std::string() : "nodeId in " + pathList;
-    if (!ids.empty()) named += std::string(paths.empty() ? "" : " or ") + pathsOfIds;
-    std::string live = std::string(pageserver::kLivePageColumns) + named;
+    std::string listed = paths.empty() ? std::string() : "nodeId in " + pathList;
+    if (!ids.empty()) listed += std::string(paths.empty() ? "" : " or ") + "pageId in " + idList;
+    std::vector<std::string> designBy{listed};
+    if (ahead && !ids.empty()) designBy.push_back(pathsOfIds);
+    const std::string design = anyOf("select pageId, nodeId from VORPIX_PAGES_DESIGN where ", designBy);
+    std::vector<std::string> named;
+    if (!paths.empty()) named.push_back("nodeId in " + pathList);
+    if (!ids.empty()) named.push_back(pathsOfIds);
+    std::string live = anyOf(pageserver::kLivePageColumns, named);
     const std::string firstPages = "select nodeId, Type, online, onlineFrom, onlineTo, Parent from VORPIX_PAGES_LIVE "
-                                   "where Parent in (select nodeId from VORPIX_PAGES_LIVE where (" + named +
-                                   ") and Type = 'F') order by orderId";
+                                   "where Parent in (" + anyOf("select nodeId from VORPIX_PAGES_LIVE where Type = 'F' and ", named) +
+                                   ") order by orderId";
     if (ahead) readAhead(conn_, {design, live, firstPages});
     // getNodeId looks in the request's memo first, where the paths of the ids go below; its reads
     // need keeping only for a request without one.

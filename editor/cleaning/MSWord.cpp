@@ -324,7 +324,7 @@ void CMSWord::ReturnDocument(CDhtmlEdit& editor, std::string text) {
         }
         baseAdded_ = false;
     }
-    Try([&] { editor.InsertWholeHTML(text); });
+    Try([&] { editor.InsertWholeHTML(text, WholeDocument::Edit); });
     Try([&] { editor.CheckHtml(); });
 }
 

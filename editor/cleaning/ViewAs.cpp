@@ -327,7 +327,7 @@ void CViewAs::ShowWysiwyg(const std::string& command) {
             Try([&] { cleaned = clean_->ExecCleanCommand(text, cleanCommand); });
             if (!cleaned) return;
         }
-        if (whole) Try([&] { editor->LoadWholeDocument(text, true); });
+        if (whole) Try([&] { editor->LoadWholeDocument(text, true, WholeDocument::Edit); });
         else Try([&] { editor->InsertBodyHTML(text); });
         if (editor->domError) return;
     }

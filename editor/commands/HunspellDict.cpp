@@ -54,13 +54,4 @@ std::string CHunspellDict::DictionaryName() {
     return d ? d->name() : std::string();
 }
 
-bool CHunspellDict::AddWord(const std::string& word) {
-    if (word.empty()) return false;
-    const bool kept = userWords_->add(word);
-    if (userWords_->contains(word))
-        for (auto& [tag, d] : opened_)
-            if (d) d->accept(word);
-    return kept;
-}
-
 }  // namespace scrivane

@@ -5,8 +5,8 @@
 // else one of the same language. Until an id is given the default id of construction (the user's
 // locale) is used. IsValid is false while no dictionary of that language is installed; then no
 // word is accepted and nothing suggested. Each language's dictionary is opened once and kept.
-// Words added to the user's list are accepted in every language and written at once to the list
-// file, which the next session reads again.
+// The words of the user's own list file, kept from earlier sessions, are accepted in every
+// language.
 #pragma once
 
 #include <filesystem>
@@ -23,7 +23,7 @@ class UserWordList;
 
 namespace scrivane {
 
-class CHunspellDict : public ISpellCheckDict, public IUserWordList {
+class CHunspellDict : public ISpellCheckDict {
 public:
     CHunspellDict(std::filesystem::path userWordFile, std::int32_t defaultLanguageID);
     ~CHunspellDict() override;
@@ -33,7 +33,6 @@ public:
     bool CheckSpelling(std::string& strWord) override;
     SpellingSuggestions GetSpellingSuggestions(std::string& strWord) override;
     bool IsValid() override;
-    bool AddWord(const std::string& word) override;
 
     // The name of the dictionary in use ("en_US"); "" when none is installed for the language.
     std::string DictionaryName();

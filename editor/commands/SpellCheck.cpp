@@ -239,11 +239,18 @@ void CSpellCheck::EnsureDialog() {
     if (m_frmSC || !m_fw || !m_fw->Loop()) return;
     m_frmSC = std::make_unique<frmSpellCheck>(*m_fw->Loop());
     frmSpellCheck& f = *m_frmSC;
-    f.cmdChangeClick.connect([this] { OnChange(); });
-    f.cmdChangeAllClick.connect([this] { OnChangeAll(); });
+    // Each change the dialog makes is an undo step of its own, though its command runs on while it
+    // shows.
+    auto asStep = [this](void (CSpellCheck::*change)()) {
+        return [this, change] {
+            if (HasEditor()) m_fw->Editor()->AsUndoStep([&] { (this->*change)(); });
+            else (this->*change)();
+        };
+    };
+    f.cmdChangeClick.connect(asStep(&CSpellCheck::OnChange));
+    f.cmdChangeAllClick.connect(asStep(&CSpellCheck::OnChangeAll));
     f.cmdIgnoreClick.connect([this] { OnIgnore(); });
     f.cmdIgnoreAllClick.connect([this] { OnIgnoreAll(); });
-    f.cmdAddClick.connect([this] { OnAdd(); });
     f.UpdateButtons.connect([this] { RefreshDialogButtons(); });
     f.tmrBackgroundTimer.connect([this] { OnTimer(); });
     // Its timer runs only while the form is loaded.

@@ -117,11 +117,12 @@ private:
     bool ReadOnly() const;
 
     // The word walk.
-    void StartCursor(SpellCursor& cursor, bool fromTop);
+    // From the top: at TopLeftRange(fromWindow); otherwise at the selection's word.
+    void StartCursor(SpellCursor& cursor, bool fromTop, bool fromWindow = false);
     std::string NextWord(SpellCursor& cursor);
     bool IsWordAccepted(SpellCursor& cursor, const std::string& word);
     void ReplaceWord(SpellCursor& cursor, const std::string& text);
-    std::shared_ptr<platform::dom::TextRange> TopLeftRange();
+    std::shared_ptr<platform::dom::TextRange> TopLeftRange(bool window);
 
     // The dialog.
     void FindNextMisspelling();
@@ -130,7 +131,6 @@ private:
     void RefreshDialogButtons();
     void OnIgnore();
     void OnIgnoreAll();
-    void OnAdd();
     void OnChange();
     void OnChangeAll();
 

@@ -21,6 +21,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
+#include "platform/fso/WholeFile.h"
 #include "platform/mail/MimeText.h"
 #include "platform/vb/Strings.h"
 
@@ -45,14 +46,10 @@ std::string CSpellCheck::MarkPictureUrl(const std::string& url) {
     static const std::map<std::string, std::string> kTypes = {
         {".gif", "image/gif"}, {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".svg", "image/svg+xml"}};
     const auto type = kTypes.find(vb::LCase(std::filesystem::path(path).extension().string()));
-    std::error_code ec;
     // A mark's picture is a few bytes; anything large is not embedded in every page's rule.
-    constexpr std::uintmax_t kLargest = 64 * 1024;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (type == kTypes.end() || ec || size > kLargest) return url;
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) return url;
+    constexpr std::uint64_t kLargest = 64 * 1024;
+    std::string bytes, error;
+    if (type == kTypes.end() || !platform::fso::ReadWholeFile(path, bytes, error, kLargest)) return url;
     return "data:" + type->second + ";base64," + platform::mail::base64(bytes);
 }
 
@@ -127,7 +124,7 @@ void CSpellCheck::OnTimer() {
         // Each walk checks in the language of the page it walks (another page may have come in):
         // without a dictionary for it the walk waits for the next restart.
         if (!ApplyLanguage(m_LanguageID)) return;
-        StartCursor(m_BackgroundCursor, true);
+        StartCursor(m_BackgroundCursor, true, true);
     }
     std::int32_t interval = 0;
     std::string word;

@@ -1,5 +1,5 @@
 // SpellCheckDict.h - ISpellCheckDict, the face of every spelling dictionary the spell check feature
-// uses, and IUserWordList, the optional face of a dictionary that keeps the user's own words.
+// uses.
 //
 // The feature gives the dictionary a language id (a Windows LCID; values below 2 leave the
 // language as it is), asks it about single words and for suggestions. The base class does
@@ -28,15 +28,6 @@ public:
     virtual SpellingSuggestions GetSpellingSuggestions(std::string& /*strWord*/) { return nullptr; }
     // The dictionary is ready to answer.
     virtual bool IsValid() { return false; }
-};
-
-// A dictionary that can take a word into the user's own list, kept for the user's later sessions.
-class IUserWordList {
-public:
-    virtual ~IUserWordList() = default;
-    // True when the word is accepted from now on; false when it could not be added (it may then
-    // still be accepted for this session).
-    virtual bool AddWord(const std::string& word) = 0;
 };
 
 }  // namespace scrivane

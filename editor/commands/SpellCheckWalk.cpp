@@ -64,21 +64,23 @@ bool CSpellCheck::StartsWithSymbol(const std::string& text) {
            (code >= 91 && code <= 96) || (code >= 123 && code <= 254);
 }
 
-// The editing window's top-left text position. The model has no scrolled window, so it is the
-// first position of the body.
-std::shared_ptr<dom::TextRange> CSpellCheck::TopLeftRange() {
+// The first text position at the editing window's top-left corner (as the view last reported it)
+// for the background walk, so that the words in view are marked first; for the dialog check the
+// start of the body, so that a check that says it is complete has seen the text above the window.
+std::shared_ptr<dom::TextRange> CSpellCheck::TopLeftRange(bool window) {
     auto doc = m_fw->Editor()->HtmlDocument();
     if (!doc) return nullptr;
     dom::Node* root = doc->body();
     if (!root) root = doc.get();
     auto range = doc->createLiveRange();
     range->start = range->end = {root->shared_from_this(), 0};
+    if (window) range->start = range->end = doc->windowTopLeft();
     return std::make_shared<dom::TextRange>(doc, range);
 }
 
-void CSpellCheck::StartCursor(SpellCursor& cursor, bool fromTop) {
+void CSpellCheck::StartCursor(SpellCursor& cursor, bool fromTop, bool fromWindow) {
     if (!HasEditor()) return;
-    auto point = TopLeftRange();
+    auto point = TopLeftRange(fromWindow);
     if (!point) return;
     if (fromTop) {
         cursor.Range = point->duplicate();
@@ -309,6 +311,8 @@ void CSpellCheck::FindNextMisspelling() {
             }
         }
         if (accepted) continue;
+        // The word asked about is brought into sight in the page, beside the dialog that asks.
+        Try([&] { cursor.Range->scrollIntoView(false); });
         m_frmSC->txtText.Text(word);
         FillSuggestions();
         RefreshDialogButtons();
@@ -343,7 +347,6 @@ void CSpellCheck::RefreshDialogButtons() {
     const bool line = f.lstSuggestions.ListIndex() != -1;
     f.cmdIgnore.Caption(edited ? Localize("splUE", "&Undo Edit") : Localize("splIgn", "&Ignore"));
     f.cmdIgnoreAll.Enabled(!edited);
-    f.cmdAdd.Enabled(!edited && dynamic_cast<IUserWordList*>(m_Dictionary.get()) != nullptr);
     f.lblSuggestions.Enabled(line && !edited);
     f.lstSuggestions.Enabled(line && !edited);
     f.cmdChange.Enabled(edited || line);
@@ -364,17 +367,6 @@ void CSpellCheck::OnIgnoreAll() {
     if (!m_DialogRunning) return;
     if (!m_IgnoreAllWords) m_IgnoreAllWords.emplace();
     m_IgnoreAllWords->emplace(vb::LCase(m_frmSC->txtText.Text()), true);
-    FindNextMisspelling();
-}
-
-// The word goes into the user's own list, which the next session reads again.
-void CSpellCheck::OnAdd() {
-    if (!m_DialogRunning) return;
-    auto* list = dynamic_cast<IUserWordList*>(m_Dictionary.get());
-    if (!list) return;
-    if (!list->AddWord(m_DialogCursor.Word))
-        Message("splAddErr", "The word could not be saved in your own word list; it is accepted until the editor closes.",
-                48);
     FindNextMisspelling();
 }
 

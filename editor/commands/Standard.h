@@ -184,6 +184,8 @@ private:
     bool WYSIWYG() const;
 
     void SelectOccurrence();
+    // A dialog's replacing button, as one undo step of its own.
+    void ReplaceAsStep(const std::function<void()>& replace);
     void WidenScope();
     std::shared_ptr<platform::dom::TextRange> SelectionRange() const;
     std::shared_ptr<platform::dom::TextRange> BodyRange() const;
@@ -193,6 +195,7 @@ private:
     std::shared_ptr<IStylesheet> m_objStylesheet;
     std::vector<StandardCommandInfo> m_aCommands;
     bool m_bCommandsBuilt = false;
+    bool m_bReplacingAll = false;  // a Replace All series runs
     std::string m_strLastFile;
     std::array<BlockFormatInfo, 16> m_aBlockFormats{};
     std::array<std::int32_t, 9> m_aFontSizePos{};

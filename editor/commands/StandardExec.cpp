@@ -148,7 +148,7 @@ bool CStandard::RunOwnStep(const std::string& name, std::string& text, std::int3
     } else if (name == "cmdclean") {
         if (edit) edit->ShowCleanDoneMessage(data == 0);
     } else if (name == "cmdrefreshdoc") {
-        if (edit) edit->RawDocument(edit->ReadDocumentHtml());
+        if (edit) edit->RawDocument(edit->ReadDocumentHtml(), WholeDocument::Edit);
     } else if (StartsWith(name, "cmdheading") && (name.size() == 11 || name == "cmdheadingstd")) {
         if (name == "cmdheadingstd" || (name[10] >= '1' && name[10] <= '6')) ApplyHeading(name);
         else return false;

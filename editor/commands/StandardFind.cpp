@@ -54,8 +54,10 @@ std::int32_t CStandard::FindReplaceCommand(const std::string& textData, std::int
             if (m_fw) m_fw->LoadForm(*dialog);
             else dialog->Load();
             dialog->FindNext.connect([this] { FindNext({}, 0); });
-            dialog->Replace.connect([this] { ReplaceAndFindNext(); });
-            dialog->ReplaceAll.connect([this] { ReplaceAll(); });
+            // Each replacing button is an undo step of its own, though the dialog's command
+            // runs on while it shows.
+            dialog->Replace.connect([this] { ReplaceAsStep([this] { ReplaceAndFindNext(); }); });
+            dialog->ReplaceAll.connect([this] { ReplaceAsStep([this] { ReplaceAll(); }); });
             m_frmFR = std::move(dialog);
         });
         if (!m_frmFR) return 0;
@@ -88,6 +90,11 @@ std::int32_t CStandard::FindReplaceCommand(const std::string& textData, std::int
     return FindNext({}, 0) ? 1 : 0;
 }
 
+void CStandard::ReplaceAsStep(const std::function<void()>& replace) {
+    if (m_objEdit) m_objEdit->AsUndoStep(replace);
+    else replace();
+}
+
 bool CStandard::SelectionMoved() {
     if (!m_frmFR || !m_rngFound) return true;
     bool moved = true;
@@ -102,8 +109,11 @@ bool CStandard::SelectionMoved() {
 
 void CStandard::SelectOccurrence() {
     Try([&] { m_rngFound->select(); });
-    Try([&] { m_rngFound->scrollIntoView(true); });
-    Try([&] { m_objEdit->Selection()->ShowInViews(); });
+    // A series of replacements brings none of its occurrences into sight: the view stays.
+    if (!m_bReplacingAll) {
+        Try([&] { m_rngFound->scrollIntoView(true); });
+        Try([&] { m_objEdit->Selection()->ShowInViews(); });
+    }
     // The next search starts beyond it.
     Try([&] { m_rngFound->collapse(SearchUp()); });
 }
@@ -251,7 +261,19 @@ std::int32_t CStandard::ReplaceAll() {
     // Each occurrence is replaced once: a series never runs past the number the document held when
     // it began (and the selection, which may be one), whatever the replacements make of the text.
     const std::int32_t most = OccurrencesInDocument() + 1;
+    // The page stays where the user reads it: the selection comes back where it was (on the new
+    // text where it was an occurrence), not on the last occurrence replaced.
+    std::shared_ptr<TextRange> kept;
+    Try([&] {
+        if (auto sel = SelectionRange()) kept = sel->duplicate();
+    });
+    struct Series {
+        bool& flag;
+        explicit Series(bool& f) : flag(f) { flag = true; }
+        ~Series() { flag = false; }
+    } series(m_bReplacingAll);
     while (count < most && ReplaceOne()) ++count;
+    if (kept) Try([&] { kept->select(); });
     if (count > 0 && m_frmFR) m_frmFR->ShowReplacedMsg(count);
     return count;
 }

@@ -16,7 +16,7 @@ frmSpellCheck::frmSpellCheck(ui::MessageLoop& loop) : Form(loop) {
     MaxButton(false);
     ShowInTaskbar(false);
     StartUp(ui::StartUpPosition::WindowsDefault);
-    Move(0, 0, 6300, 3870);
+    Move(0, 0, 6300, 3390);
 
     auto place = [](ui::Control& c, const char* caption, const char* tag, int left, int top, int width, int height) {
         if (*caption) c.Caption(caption);
@@ -26,13 +26,12 @@ frmSpellCheck::frmSpellCheck(ui::MessageLoop& loop) : Form(loop) {
     place(Label1, "Not in Dictionary&:", "splND", 240, 240, 3855, 255);
     place(txtText, "", "x", 240, 480, 4215, 375);
     place(lblSuggestions, "Sugg&estions:", "splSug", 240, 1080, 3975, 255);
-    place(lstSuggestions, "", "x", 240, 1320, 4215, 1905);
+    place(lstSuggestions, "", "x", 240, 1320, 4215, 1425);
     place(cmdIgnore, "&Ignore", "splIgn", 4680, 360, 1575, 375);
     place(cmdIgnoreAll, "I&gnore All", "splIgnA", 4680, 840, 1575, 375);
-    place(cmdAdd, "&Add", "splAdd", 4680, 1320, 1575, 375);
-    place(cmdChange, "&Change", "splChg", 4680, 1920, 1575, 375);
-    place(cmdChangeAll, "Change A&ll", "splChgA", 4680, 2400, 1575, 375);
-    place(cmdCancel, "Cancel", "stdCancel", 4680, 3000, 1575, 375);
+    place(cmdChange, "&Change", "splChg", 4680, 1440, 1575, 375);
+    place(cmdChangeAll, "Change A&ll", "splChgA", 4680, 1920, 1575, 375);
+    place(cmdCancel, "Cancel", "stdCancel", 4680, 2520, 1575, 375);
     cmdIgnore.Default(true);
     cmdCancel.Cancel(true);
     tmrBackground.Enabled(false);
@@ -41,7 +40,6 @@ frmSpellCheck::frmSpellCheck(ui::MessageLoop& loop) : Form(loop) {
     cmdChangeAll.OnClick.connect([this] { cmdChangeAllClick.raise(); });
     cmdIgnore.OnClick.connect([this] { cmdIgnoreClick.raise(); });
     cmdIgnoreAll.OnClick.connect([this] { cmdIgnoreAllClick.raise(); });
-    cmdAdd.OnClick.connect([this] { cmdAddClick.raise(); });
     tmrBackground.OnTimer.connect([this] { tmrBackgroundTimer.raise(); });
     txtText.OnChange.connect([this] { UpdateButtons.raise(); });
     cmdCancel.OnClick.connect([this] {

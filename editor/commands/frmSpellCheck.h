@@ -1,6 +1,6 @@
 // frmSpellCheck.h - frmSpellCheck, the modal dialog "Spelling" of the dialog check: the word the
 // dictionary rejected (which the user may edit), its suggestions and the buttons Ignore, Ignore
-// All, Add, Change, Change All and Cancel.
+// All, Change, Change All and Cancel.
 //
 // The form holds no spelling logic: each button except Cancel, every change of the text box and
 // the timer only raise an event that the owning CSpellCheck handles. Cancel, Esc and the close
@@ -30,7 +30,6 @@ public:
     platform::com::EventSource<> cmdIgnoreAllClick;
     platform::com::EventSource<> tmrBackgroundTimer;
     platform::com::EventSource<> UpdateButtons;
-    platform::com::EventSource<> cmdAddClick;
 
     void Init() { notCancelled_ = true; }
     bool Cancelled() const { return !notCancelled_; }
@@ -42,7 +41,6 @@ public:
     platform::ui::ListBox& lstSuggestions = Add<platform::ui::ListBox>("lstSuggestions");
     platform::ui::CommandButton& cmdIgnore = Add<platform::ui::CommandButton>("cmdIgnore");
     platform::ui::CommandButton& cmdIgnoreAll = Add<platform::ui::CommandButton>("cmdIgnoreAll");
-    platform::ui::CommandButton& cmdAdd = Add<platform::ui::CommandButton>("cmdAdd");
     platform::ui::CommandButton& cmdChange = Add<platform::ui::CommandButton>("cmdChange");
     platform::ui::CommandButton& cmdChangeAll = Add<platform::ui::CommandButton>("cmdChangeAll");
     platform::ui::CommandButton& cmdCancel = Add<platform::ui::CommandButton>("cmdCancel");

@@ -8,7 +8,7 @@
 
 namespace scrivane::container {
 
-std::string SchemaBreak(Scrivane& editor, const std::string& saved) {
+std::string SchemaBreak(Scrivane& editor, const std::string& saved, const std::string& before) {
     try {
         CFramework* framework = editor.Framework();
         auto service = framework ? framework->ServiceClass("CXMLService") : nullptr;
@@ -19,7 +19,11 @@ std::string SchemaBreak(Scrivane& editor, const std::string& saved) {
         const std::string ns = modParseHtml::GetAttribute(xml->RootTag(), "xmlns", 1);
         if (ns.empty() || !xml->SchemaExists(ns)) return {};
         if (xml->Validate(saved, "", ns)) return {};
-        return "The document was saved, but it no longer follows its schema (" + ns + "):\r\n" + xml->BuildErrorDescEng();
+        const std::string errors = xml->BuildErrorDescEng();
+        // A document that never followed its schema has not been broken by this edit.
+        const bool followed = !before.empty() && xml->Validate(before, "", ns);
+        return "The document was saved, but it " + std::string(followed ? "no longer follows" : "does not follow") +
+               " its schema (" + ns + "):\r\n" + errors;
     } catch (...) {
         return {};
     }

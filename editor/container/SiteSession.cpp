@@ -9,6 +9,8 @@ namespace scrivane::container {
 namespace {
 
 constexpr const char* kSessionCookie = "vorpix_session";
+// The most the picture list may take: the packet of some hundred thousand pictures.
+constexpr std::int64_t kPicturesReplyBytes = std::int64_t(32) << 20;
 
 std::string headerValue(const platform::net::HttpResponse& response, const std::string& name) {
     for (const auto& [key, value] : response.headers) {
@@ -36,7 +38,9 @@ std::pair<std::string, std::string> cookiePair(const std::string& cookie) {
 
 bool reachable(const platform::net::HttpResponse& response, const std::string& site, std::string& error) {
     if (response.ok()) return true;
-    error = "The site " + site + " could not be reached: " + response.errorText;
+    error = response.error == platform::net::NetError::TooLarge
+                ? "The site " + site + " answered more than the editor takes: " + response.errorText
+                : "The site " + site + " could not be reached: " + response.errorText;
     return false;
 }
 
@@ -120,6 +124,7 @@ bool FetchSitePictures(const std::string& site, const std::string& siteCode, con
     platform::net::HttpRequest request;
     request.url = SitePicturesPage(site, siteCode);
     request.cookies = {cookiePair(cookie)};
+    request.maxBodyBytes = kPicturesReplyBytes;
     const auto response = client.send(request);
     if (!reachable(response, site, error)) return false;
     switch (response.status) {

@@ -34,7 +34,8 @@ bool SiteSessionAlive(const std::string& site, const std::string& cookie, std::s
 
 // The packet of the site's pictures in `packet` (the site's registered pictures that the
 // session's administrator may use); false with the reason in `error`: no site of that code, a
-// site the administrator may not work in, or the site's own failure.
+// site the administrator may not work in, a packet larger than the editor takes (32 MB), or the
+// site's own failure.
 bool FetchSitePictures(const std::string& site, const std::string& siteCode, const std::string& cookie,
                        std::string& packet, std::string& error);
 

@@ -19,6 +19,7 @@
 #include "editor/foundation/MsgBox.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/Dispatch.h"
+#include "platform/fso/WholeFile.h"
 #include "platform/net/HttpClient.h"
 
 namespace scrivane::container {
@@ -132,6 +133,8 @@ bool frmScrivane::readDocument(std::string& text) {
         platform::net::HttpRequest request;
         request.url = options_.document;
         request.followRedirects = true;
+        // A document from an address is held to what a file may hold to be edited.
+        request.maxBodyBytes = static_cast<std::int64_t>(platform::fso::kLargestEditable);
         auto response = client.send(request);
         if (!response.ok()) {
             fail("The document could not be fetched: " + response.errorText);
@@ -161,6 +164,7 @@ void frmScrivane::holdFile(const std::string& file) {
 bool frmScrivane::Open() {
     std::string text;
     if (!readDocument(text)) return false;
+    lastKnown_ = text;
     std::string pictures;
     if (!OpenSite(pictures)) return false;
     // The page's object tag: the control's parameters.
@@ -283,6 +287,8 @@ void frmScrivane::PageCommand(const std::string& cmd, const std::string& text, s
     } else if ((cmd == "cmdopen" || cmd == "cmdsaveas") && data == 1 && !text.empty()) {
         // The editor opened or wrote that file (the standard feature tells it so).
         holdFile(text);
+        std::string error;
+        if (!modDocumentFile::ReadDocumentFile(text, lastKnown_, error)) lastKnown_.clear();
     } else if (cmd == "cmdsave") {
         Save();
     } else if (cmd == "cmdclose") {
@@ -345,8 +351,9 @@ bool frmScrivane::Save() {
     if (!notice.empty())
         modMsgBox::ShowMessageBox(*env_.prompt, notice, platform::ui::mb::OK | platform::ui::mb::IconExclamation, "Scrivane");
     // Saved all the same: the user learns what the document breaks of its schema.
-    if (const std::string why = SchemaBreak(*editor_, text); !why.empty())
+    if (const std::string why = SchemaBreak(*editor_, text, lastKnown_); !why.empty())
         modMsgBox::ShowMessageBox(*env_.prompt, why, platform::ui::mb::OK | platform::ui::mb::IconExclamation, "Scrivane");
+    lastKnown_ = text;
     return true;
 }
 

@@ -106,6 +106,9 @@ private:
     std::string lastError_;
     std::string saveTarget_;
     std::string siteCookie_;
+    // The document's text when it was opened or last saved: what a save's schema report
+    // compares with.
+    std::string lastKnown_;
     bool answered_ = false;
     int saves_ = 0;
 };

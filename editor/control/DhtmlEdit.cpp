@@ -29,13 +29,15 @@ void CDhtmlEdit::ConnectComponent() {
     if (!component_) return;
     keyDownToken_ = component_->onkeydown.connect([this](platform::dom::KeyEvent& key) { ComponentKeyDown(key); });
     keyUpToken_ = component_->onkeyup.connect([this](platform::dom::KeyEvent& key) { ComponentKeyUp(key); });
+    fieldToken_ = component_->onfieldinput.connect([this](const platform::dom::ElementPtr& field) { FieldEdited(field); });
 }
 
 void CDhtmlEdit::DisconnectComponent() {
     if (!component_) return;
     component_->onkeydown.disconnect(keyDownToken_);
     component_->onkeyup.disconnect(keyUpToken_);
-    keyDownToken_ = keyUpToken_ = 0;
+    component_->onfieldinput.disconnect(fieldToken_);
+    keyDownToken_ = keyUpToken_ = fieldToken_ = 0;
 }
 
 void CDhtmlEdit::Init(IDhtmlEditFramework* framework, std::shared_ptr<platform::dom::EditingComponent> component,

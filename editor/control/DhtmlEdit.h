@@ -40,6 +40,10 @@ namespace scrivane {
 class CDhtmlSel;
 class frmDocumentNotReadyWait;
 
+// What a whole document written into the editing surface is to the user: a new document (its
+// history of edits starts anew) or an edit of the one shown, which Undo takes back.
+enum class WholeDocument { New, Edit };
+
 class CDhtmlEdit : public IEditorDocument, public IMsgDlgTask {
 public:
     CDhtmlEdit();
@@ -105,8 +109,10 @@ public:
     std::string BodyHTML();
 
     // Writing the document. HTML passes the DOMFilter service's preparation first; fragments also
-    // pass the framework event DocWashInsert, whose listeners may rewrite them.
-    void InsertWholeHTML(std::string& strdoc);
+    // pass the framework event DocWashInsert, whose listeners may rewrite them. A whole document
+    // is a new one (its edits' history starts anew) or, as an edit of the one shown (cleaned, back
+    // from the source view or the word processor), one undo step of it.
+    void InsertWholeHTML(std::string& strdoc, WholeDocument kind = WholeDocument::New);
     void InsertBodyHTML(std::string& strdoc);
     void InsertBodyText(std::string& strdoc);
     // At the selection: replacing it, or before it (a caret or selected object stays after).
@@ -115,9 +121,9 @@ public:
     // One list entry per bookmark (prependText + its name); answers their number.
     std::int32_t AddAnchors(platform::ui::ListControl& lstBookmark, const std::string& prependText = {});
     // The whole-document write; skipXml leaves out the onload transform and the XML detection.
-    void LoadWholeDocument(std::string& strdoc, bool skipXml);
+    void LoadWholeDocument(std::string& strdoc, bool skipXml, WholeDocument kind);
     // Writes the component's whole-document text and applies the base URL again.
-    void RawDocument(const std::string& text);
+    void RawDocument(const std::string& text, WholeDocument kind);
     void ReadyHtmlForDOM(std::string& html);
     // Takes the white space beside the range ("left" or "right") into it and puts as many
     // no-break spaces on that side of the HTML; answers their number.
@@ -167,6 +173,10 @@ public:
     void ChangeOwnMarkup(const std::function<void()>& change);
     bool CanRestoreUndoSnapshot();
     void RestoreUndoSnapshot();
+    // Runs what a dialog's button changes as one undo step of its own: a dialog that changes the
+    // document by several of its buttons while its command runs (find and replace, spelling)
+    // runs each so.
+    void AsUndoStep(const std::function<void()>& action);
     const std::string& UndoFilePath() const { return undoFile_; }
 
     // The head and the first META element.
@@ -208,6 +218,8 @@ public:
     // Keys of the component, the Word HTML check, display properties and command status.
     void ComponentKeyDown(platform::dom::KeyEvent& key);
     void ComponentKeyUp(platform::dom::KeyEvent& key);
+    // A form control of the page the user changed: the custom tags hear of it.
+    void FieldEdited(const platform::dom::ElementPtr& field);
     void CheckHtml();
     // The display properties raise ComError 91 without a component.
     bool AbsoluteDropMode() const;
@@ -297,6 +309,7 @@ private:
     std::unique_ptr<frmDocumentNotReadyWait> notReadyDialog_;
     std::unique_ptr<CDhtmlSel> selection_;
     platform::com::EventSource<platform::dom::KeyEvent&>::Token keyDownToken_ = 0, keyUpToken_ = 0;
+    platform::com::EventSource<const platform::dom::ElementPtr&>::Token fieldToken_ = 0;
 };
 
 }  // namespace scrivane

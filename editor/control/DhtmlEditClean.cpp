@@ -52,7 +52,7 @@ bool CDhtmlEdit::CleanDocument() {
                     transforms = xml->TransformsEnabled();
                     xml->TransformsEnabled(false);
                 });
-            Try([&] { LoadWholeDocument(text, true); });
+            Try([&] { LoadWholeDocument(text, true, WholeDocument::Edit); });
             if (xml) Try([&] { xml->TransformsEnabled(transforms); });
         }
     }

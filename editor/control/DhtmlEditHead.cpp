@@ -53,7 +53,7 @@ std::string CDhtmlEdit::ReplaceHead(std::string& strdoc, const std::string& strN
     strdoc = RawDocument();
     std::string result = ReplaceHeadInText(strdoc, strNewHead);
     if (result == strNewHead) {
-        InsertWholeHTML(strdoc);
+        InsertWholeHTML(strdoc, WholeDocument::Edit);
         StyleSheetsChanged(true);
     }
     return result;

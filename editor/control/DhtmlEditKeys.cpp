@@ -1,4 +1,4 @@
-// DhtmlEditKeys.cpp - the editing surface's handlers of the component's keys, the check for
+// DhtmlEditKeys.cpp - the editing surface's handlers of the component's keys and of the page's form fields the user changed, the check for
 // pasted or loaded Word 2000 HTML, the component's display properties, the status of the
 // document's commands and the read-only mode.
 #include "editor/control/DhtmlEdit.h"
@@ -41,6 +41,14 @@ void CDhtmlEdit::ComponentKeyUp(platform::dom::KeyEvent& key) {
     if (!component_ || !HtmlDocument() || !ctrlAtKeyDown_) return;
     // Ctrl counts as held at the key-down, so V released after Ctrl still checks the paste.
     if (key.keyCode == kKeyV) CheckHtml();
+}
+
+void CDhtmlEdit::FieldEdited(const platform::dom::ElementPtr& field) {
+    if (!field || !framework_) return;
+    Try([&] {
+        if (CDOMFilterService* filter = framework_->DOMFilter())
+            if (auto tags = filter->CustomTags()) tags->FieldEdited(*field);
+    });
 }
 
 void CDhtmlEdit::CheckHtml() {

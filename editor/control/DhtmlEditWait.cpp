@@ -329,8 +329,19 @@ void CDhtmlEdit::ChangeOwnMarkup(const std::function<void()>& change) {
 }
 
 bool CDhtmlEdit::CanRestoreUndoSnapshot() {
-    if (Component().IsDirty()) return false;
+    // A whole-document edit (a clean, the source view's text taken back) is a step of the
+    // component's own history, which takes it back with a redo to follow, also after a save has
+    // cleared the modified flag: the snapshot stands in only where that history holds nothing,
+    // a new document read since.
+    if (Component().IsDirty() || Component().canUndo()) return false;
     return undoPresent_;
+}
+
+void CDhtmlEdit::AsUndoStep(const std::function<void()>& action) {
+    auto component = component_;
+    if (component) Try([&] { component->closeStep(); });
+    action();
+    if (component) Try([&] { component->closeStep(); });
 }
 
 void CDhtmlEdit::RestoreUndoSnapshot() {

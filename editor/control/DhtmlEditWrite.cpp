@@ -40,12 +40,12 @@ bool CoversWholeElement(platform::dom::TextRange& range, platform::dom::Element&
 }
 }  // namespace
 
-void CDhtmlEdit::InsertWholeHTML(std::string& strdoc) {
-    LoadWholeDocument(strdoc, false);
+void CDhtmlEdit::InsertWholeHTML(std::string& strdoc, WholeDocument kind) {
+    LoadWholeDocument(strdoc, false, kind);
     styleBlockWritten_ = false;
 }
 
-void CDhtmlEdit::LoadWholeDocument(std::string& strdoc, bool skipXml) {
+void CDhtmlEdit::LoadWholeDocument(std::string& strdoc, bool skipXml, WholeDocument kind) {
     if (!component_) return;
     IXmlService* xml = nullptr;
     Try([&] { xml = framework_ ? framework_->XMLService() : nullptr; });
@@ -68,12 +68,15 @@ void CDhtmlEdit::LoadWholeDocument(std::string& strdoc, bool skipXml) {
     }
     ReadyHtmlForDOM(strdoc);
     if (!WaitDocumentReady()) return;
-    RawDocument(strdoc);
+    RawDocument(strdoc, kind);
 }
 
-void CDhtmlEdit::RawDocument(const std::string& text) {
+void CDhtmlEdit::RawDocument(const std::string& text, WholeDocument kind) {
     if (!component_ || !WaitDocumentReady()) return;
-    Try([&] { component_->setDocumentHTML(text); });
+    Try([&] {
+        if (kind == WholeDocument::Edit) component_->replaceDocumentHTML(text);
+        else component_->setDocumentHTML(text);
+    });
     // A new document takes the component's base URL with it: put the stored one back.
     Try([&] { BaseURL(baseURL_); });
 }

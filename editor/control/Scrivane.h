@@ -218,6 +218,9 @@ private:
     void LoadCustomTagFeature();
     void FinishEditorSetup();
     void AttachEditor();
+    // The XML service resolves against the editing surface's base URL, and an XmlInfo stored
+    // while the custom-tag feature could not take it is handed over now.
+    void PrepareXmlService();
 
     // hosted controls, switches, progress
     platform::ui::UserControl* AddHostedControl(const std::string& name, const std::string& progId);

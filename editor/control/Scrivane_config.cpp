@@ -57,6 +57,7 @@ void Scrivane::ApplyConfig(const std::string& config) {
                 FinishEditorSetup();
             }
             AdvanceProgress(true);
+            PrepareXmlService();
             AdvanceProgress(true);
             Visible(true);
         }

@@ -7,6 +7,7 @@
 #include "editor/foundation/ParseHtml.h"
 #include "editor/foundation/frmAbout.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
 #include "platform/vb/Strings.h"
 
@@ -29,6 +30,8 @@ std::int32_t Scrivane::ExecCommand(const std::string& strCommand, const std::str
 std::int32_t Scrivane::RouteCommand(std::string& strCmdName, std::string& strTextData, std::int32_t& lData) {
     if (!m_Features) return 0;
     CFeatureCollection::CleanCommandName(strCmdName);
+    // Each command the user gives is one undo step, whatever it changes in the document itself.
+    platform::dom::EditingCommand step(DHTMLEdit1 ? DHTMLEdit1->Component() : nullptr);
     ++m_lCommandDepth;
     std::int32_t result = 0;
     bool consumed = false;

@@ -58,6 +58,20 @@ void Scrivane::XmlInfo(const std::string& v) {
     LowerDepth();
 }
 
+void Scrivane::PrepareXmlService() {
+    if (!m_fw) return;
+    // A failing step ends it; the caller goes on.
+    Try([&] {
+        IXmlService* xml = m_fw->SurfaceFace().XMLService();
+        if (!xml) return;
+        if (CDhtmlEdit* editor = m_fw->Editor()) xml->BaseLocation(editor->BaseURL());
+        if (!xmlInfo_.empty()) {
+            const std::string stored = xmlInfo_;
+            XmlInfo(stored);
+        }
+    });
+}
+
 std::string Scrivane::version() const { return "3,1,0,13"; }
 
 std::string Scrivane::BaseURL() {

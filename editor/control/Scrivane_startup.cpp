@@ -220,6 +220,7 @@ void Scrivane::InitializationTick() {
         if (m_bConfigApplied && m_bEditorReady && m_bDocumentLoaded) {
             tmrInitialization->Enabled(false);
             m_bRaiseEvents = true;
+            PrepareXmlService();
             RaisePage("ready", "Content Ready", 0);
             m_bEditorReady = false;
             m_bReadySignalled = true;

@@ -3,6 +3,10 @@
 // definitions, and the list of elements the schema allows at the cursor.
 #include "editor/customtags/CCustomTagFeature.h"
 
+#include <optional>
+#include <vector>
+
+
 #include "editor/commands/DhtmlSel.h"
 #include "editor/control/DhtmlEdit.h"
 #include "editor/control/StepRunner.h"
@@ -130,7 +134,23 @@ void CCustomTagFeature::InsertTagDialog() {
     Try([&] { fw_->LoadForm(AttributesDialog()); });
     Try([&] { fw_->LoadForm(dialog); });
     CDhtmlEdit* editor = fw_->Editor();
-    if (!dialog.Init(editor, config_, domFilter_.get(), fw_->Path(), fw_->Locale(), XmlService(), fw_)) return;
+    // In a document edited against a schema, the elements it allows at the caret are offered,
+    // as the Elements list offers them.
+    std::optional<std::vector<frmCustomTagInsert::OfferedTag>> offered;
+    Try([&] {
+        CCustomTagsColl* tags = Tags();
+        if (!tags || !tags->XmlDocument() || !SchemaLoaded()) return;
+        const std::string selected = SelectedTagName();
+        BuildValidElements(selected.empty() ? "/" : selected);
+        offered.emplace();
+        for (const ValidElement& e : elements_) {
+            CustomTagPtr kind = tags->ItemByTagName(e.TagName);
+            offered->push_back({e.TagName, kind ? kind->ShortDescription(45) : e.Caption});
+        }
+    });
+    if (!dialog.Init(editor, config_, domFilter_.get(), fw_->Path(), fw_->Locale(), XmlService(), fw_,
+                     offered ? &*offered : nullptr))
+        return;
     Show(dialog);
     if (!dialog.OkClicked()) return;
     const std::string name = dialog.SelectedTag();
@@ -140,6 +160,8 @@ void CCustomTagFeature::InsertTagDialog() {
     const bool emptyBody = BodyIsEmpty();
     CCustomTagsColl* tags = Tags();
     if (!editor || !tags) return;
+    // An element the schema offered may not stand in the document yet: it gets its kind.
+    Try([&] { tags->SureTag(name); });
     std::string markup;
     Try([&] {
         CDhtmlSel* sel = editor->Selection();

@@ -100,6 +100,9 @@ public:
     bool IsPlainSafeElement(const platform::dom::Element* element) override;
     bool IsProtectedElement(const platform::dom::Element* element) override;
     bool HasProtectedTags(const std::string& html) override;
+    // An attribute field the user changed no longer shows the schema's default of an attribute
+    // the tag lacks: reading it back gives the attribute that value.
+    void FieldEdited(platform::dom::Element& field) override;
     void LoadDefinitions(CConfigStore* config, CPath* path, CLocale* locale, const std::string& source,
                          bool keepKinds) override;
 
@@ -278,7 +281,10 @@ private:
     // and the occurrence's attribute text; asked once per shape of placeholder in a pass.
     bool ReadsBack(const CCustomTag& tag, const Chars& placeholder, long contentStart, long contentLength);
     bool MeasuresBack(const CCustomTag& tag, const Chars& placeholder, long contentStart, long contentLength) const;
-    Chars ProtectedTagStart(CCustomTag& tag, const Markup& m);
+    // `filler`: the element has no content, and its box in the view holds a no-break space so
+    // that the caret can go there; the placeholder says so (ctagfill), and restoring writes the
+    // element empty again while that space is all it holds.
+    Chars ProtectedTagStart(CCustomTag& tag, const Markup& m, bool filler = false);
     Chars ProtectedTagEnd(const CCustomTag& tag, const Markup& m, long realTravel) const;
     // ProtectedTagEnd appended to `out`.
     void AppendProtectedTagEnd(const CCustomTag& tag, const Markup& m, long realTravel, Chars& out) const;

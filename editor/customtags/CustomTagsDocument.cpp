@@ -170,7 +170,8 @@ std::string CCustomTagsColl::GenerateHtmlFromTag(const std::string& tagName, con
             } catch (...) {
             }
         }
-        if (content.empty() && defaults.empty()) return "<" + tagName + attributes + ">&nbsp;</" + tagName + ">";
+        // Empty: protecting gives its box the space the caret needs, and takes it out again.
+        if (content.empty() && defaults.empty()) return "<" + tagName + attributes + "></" + tagName + ">";
         const Chars c = chars(content);
         Chars head, inner = c, tail;
         if ((*kind)->TagType() == 1) {

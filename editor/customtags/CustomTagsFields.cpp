@@ -186,6 +186,10 @@ platform::dom::Element* fieldsBlockOf(platform::dom::Element* placeholder) {
 
 }  // namespace
 
+void CCustomTagsColl::FieldEdited(platform::dom::Element& field) {
+    if (!field.attribute("ctagattr").empty()) field.setBooleanAttribute("ctagunset", false);
+}
+
 void CCustomTagsColl::RefreshAttributeFields(platform::dom::Element* placeholder, const CCustomTag& tag) const {
     try {
         platform::dom::Element* block = fieldsBlockOf(placeholder);

@@ -145,6 +145,8 @@ inline constexpr std::string_view kSafeClass = "Safe Tag";
 inline constexpr std::string_view kServerBlockName = "NVLANGSRVR";
 inline constexpr std::u32string_view kServerBlockOpener = U"&nbsp;<!-- ";
 inline constexpr std::u32string_view kServerBlockCloser = U" -->";
+// What the box of an element without content holds in the editing view (see ctagfill).
+inline constexpr std::u32string_view kFiller = U"&nbsp;";
 
 // What follows a "<" that makes it markup: a name (letters, "_", ":" or any character beyond
 // ASCII), an end tag, a declaration, a processing instruction or a server block. "a <= b" or

@@ -173,7 +173,7 @@ Chars CCustomTagsColl::GlyphMarkup(const CCustomTag& tag, const std::string& id,
     return g + chars(emptyTagClose_);
 }
 
-Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
+Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m, bool filler) {
     if (tag.TagName() == customtags::kServerBlockName)
         return U"<SPAN class='Safe Tag' unselectable='on' contenteditable='false'  ctagnomen='NVLANGSRVR'>" +
                Chars(customtags::kServerBlockOpener);
@@ -210,6 +210,7 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
         else if (!tag.TagStyle().empty()) append(t, U" style='", tag.TagStyle(), U"'");
         append(t, U" ctagnomen='", tag.TagName(), U"'");
         if (!enc.empty()) t.append(U" ctagattrs='").append(enc).append(U"'");
+        if (filler) t.append(U" ctagfill='1'");
         append(t, U" ctagtype='", type, U"'>");
         t += AttributeFieldsHtml(tag, "\r\n", "\r\n", "", xmlService_.get());
         t += ScriptContentPrefix(tag, m);
@@ -242,7 +243,7 @@ Chars CCustomTagsColl::ProtectedTagStart(CCustomTag& tag, const Markup& m) {
         Chars t = U"<table ID='" + id + U"' class='Safe Tag'  cellspacing='0'" +
                   (style.empty() ? Chars() : U" style='" + style + U"'");
         if (!vertical && !tag.TagAllowEdit()) t += U" unselectable='on' contenteditable='false'";
-        t += U" ctagnomen='" + name + U"'" + attrs + U" ctagtype='" + chars(type) + U"'>";
+        t += U" ctagnomen='" + name + U"'" + attrs + (filler ? U" ctagfill='1'" : U"") + U" ctagtype='" + chars(type) + U"'>";
         if (header) {
             t += U"<tr><td ctagnomen='" + name + U"'>";
             if (vertical) {

@@ -440,9 +440,11 @@ bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             ownWalks_.emplace(key, own);
             return own;
         };
-        const Chars inner = isScript(tag) ? content.c : walked && walkedReach <= contentTo ? *walked : ownWalk();
+        // An element without content gets the space its box needs to take the caret.
+        const bool filler = contentFrom == contentTo && !isScript(tag) && tag.TagType() == 1 && !tag.TagShowIcon();
+        const Chars inner = filler ? Chars(customtags::kFiller) : isScript(tag) ? content.c : walked && walkedReach <= contentTo ? *walked : ownWalk();
         maxReached_ = savedReach;
-        const Chars opening = ProtectedTagStart(tag, m);
+        const Chars opening = ProtectedTagStart(tag, m, filler);
         const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
         const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
         const Chars placeholder = opening + inner + closing;
@@ -466,8 +468,10 @@ bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
         out += startTag;
         return true;
     } else {
-        const Chars opening = ProtectedTagStart(tag, m);
-        const Chars inner = ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
+        // An element without content gets the space its box needs to take the caret.
+        const bool filler = contentFrom == contentTo && !isScript(tag) && (tag.TagType() == 2 || tag.TagType() == 3);
+        const Chars opening = ProtectedTagStart(tag, m, filler);
+        const Chars inner = filler ? Chars(customtags::kFiller) : ProtectMarkup(m, contentFrom, contentTo, seenFirstTag, current);
         const Chars closing = ProtectedTagEnd(tag, m, maxReached_);
         const Chars prefix = ScriptContentPrefix(tag, m), suffix = ScriptContentSuffix(tag, m);
         const long at = static_cast<long>(opening.size() - prefix.size()) + 1;

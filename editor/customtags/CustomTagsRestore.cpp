@@ -48,6 +48,17 @@ bool equalsNoCase(const Chars& text, std::size_t at, CharsView what) {
     return true;
 }
 
+// Whether markup from `from` up to `to` (positions from 1) is one no-break space, with blanks
+// around it at most: the filler protecting gave an empty element's box, however the view wrote it.
+bool onlyFiller(const Markup& m, long from, long to) {
+    auto blank = [](char32_t c) { return c == U' ' || c == U'\r' || c == U'\n' || c == U'\t'; };
+    while (from < to && blank(m.at(from))) ++from;
+    while (to > from && blank(m.at(to - 1))) --to;
+    if (to - from == 1) return m.at(from) == 0xA0;
+    const CharsView entity = m.view(from, to);
+    return text::lowerIs(entity, U"&nbsp;") || text::lowerIs(entity, U"&#160;") || text::lowerIs(entity, U"&#xa0;");
+}
+
 // Whether markup from `from` up to `to` (positions from 1) holds a placeholder.
 bool holdsPlaceholder(const Markup& m, long from, long to) {
     for (long p = from; p < to; ++p)
@@ -221,6 +232,9 @@ Chars CCustomTagsColl::UnprotectMarkup(const Markup& m, long start, long stop, b
         WriteUnprotectedTagStart(tag, m, out);
         if (tag.TagType() == 0) {
             // No content.
+        } else if (!nomen.empty() && !TagAttribute(m, U"ctagfill", i).empty() && onlyFiller(m, tag.ContentStart, contentEnd)) {
+            // The box of an element without content, as protecting filled it: still empty.
+            reached(contentEnd);
         } else if (keptVerbatim(tag) || (tag.TagType() == -1 && text::lowerIs(name, U"script"))) {
             out += m.view(tag.ContentStart, contentEnd);
             reached(contentEnd);

@@ -93,7 +93,8 @@ CCustomTagsColl* frmCustomTagInsert::Kinds() const {
 }
 
 bool frmCustomTagInsert::Init(CDhtmlEdit* editor, CConfigStore* config, CDOMFilterService* domFilter, CPath* path,
-                              CLocale* locale, CXMLService* xmlService, CFramework* framework) {
+                              CLocale* locale, CXMLService* xmlService, CFramework* framework,
+                              const std::vector<OfferedTag>* offered) {
     okClicked_ = false;
     selectedTag_.clear();
     attributes_text_.clear();
@@ -119,24 +120,31 @@ bool frmCustomTagInsert::Init(CDhtmlEdit* editor, CConfigStore* config, CDOMFilt
     path_ = path;
     locale_ = locale;
     xml_ = xmlService;
-    Try([&] { FillList(); });
+    Try([&] { FillList(offered); });
     ResetSelection();
     textNewTag.Text("");
     textNewTag.Visible(false);
     return true;
 }
 
-void frmCustomTagInsert::FillList() {
+void frmCustomTagInsert::FillList(const std::vector<OfferedTag>* offered) {
     listCustomTags.Clear();
     listRealTagNames.Clear();
+    auto add = [this](const std::string& name, const std::string& shown) {
+        listRealTagNames.AddItem(name);
+        listCustomTags.AddItem(shown);
+        listCustomTags.ItemData(listCustomTags.NewIndex(), listRealTagNames.NewIndex());
+    };
+    if (offered) {
+        for (const OfferedTag& tag : *offered) add(tag.tagName, tag.shown);
+        return;
+    }
     CCustomTagsColl* kinds = Kinds();
     if (!kinds) return;
     for (long i = 1; i <= kinds->Count(); ++i) {
         CustomTagPtr kind = kinds->Item(i);
         if (!kind || kinds->IsHiddenKind(*kind)) continue;
-        listRealTagNames.AddItem(kind->TagName());
-        listCustomTags.AddItem(kind->ShortDescription(45));
-        listCustomTags.ItemData(listCustomTags.NewIndex(), listRealTagNames.NewIndex());
+        add(kind->TagName(), kind->ShortDescription(45));
     }
 }
 

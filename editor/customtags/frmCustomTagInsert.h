@@ -2,6 +2,9 @@
 // custom tag to insert: the listed kinds by their descriptions, a new kind typed by name, kinds
 // deleted, a kind's properties edited; Insert then asks for the new tag's attributes.
 //
+// In a document edited against a schema the caller offers instead the elements the schema allows
+// where the caret stands; New, Delete and Properties work on them as on kinds.
+//
 // It hands back the chosen tag name and the encoded attribute text; the caller builds and inserts
 // the markup. Deletions reach the collection only on Insert, so Cancel leaves every kind. The
 // attributes and properties dialogs it opens are the caller's, handed to Init. One form object
@@ -10,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/foundation/FrameworkForm.h"
 #include "platform/ui/Buttons.h"
@@ -41,9 +45,15 @@ public:
         properties_ = properties;
         showModal_ = std::move(showModal);
     }
-    // False when the configuration has no custom-tag element or switches the dialog off.
+    // An entry offered in place of the collection's kinds: the tag name and the text shown for it.
+    struct OfferedTag {
+        std::string tagName;
+        std::string shown;
+    };
+    // False when the configuration has no custom-tag element or switches the dialog off. The
+    // list shows `offered` when given, else every kind of the collection the user may insert.
     bool Init(CDhtmlEdit* editor, CConfigStore* config, CDOMFilterService* domFilter, CPath* path, CLocale* locale,
-              CXMLService* xmlService, CFramework* framework);
+              CXMLService* xmlService, CFramework* framework, const std::vector<OfferedTag>* offered = nullptr);
     bool OkClicked() const { return okClicked_; }
     void OkClicked(bool v) { okClicked_ = v; }
     const std::string& SelectedTag() const { return selectedTag_; }
@@ -72,7 +82,7 @@ public:
 private:
     static constexpr std::int32_t kDeleted = -1;
     void build();
-    void FillList();
+    void FillList(const std::vector<OfferedTag>* offered);
     void ResetSelection();
     bool OpenProperties(const std::string& name);
     std::string NameOf(int index) const;

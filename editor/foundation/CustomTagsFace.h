@@ -73,6 +73,9 @@ public:
     // The element carries the class "Safe Tag" and no ctagnomen / carries either.
     virtual bool IsPlainSafeElement(const platform::dom::Element* /*element*/) { return false; }
     virtual bool IsProtectedElement(const platform::dom::Element* /*element*/) { return false; }
+    // The user changed a form control of the editing page (one of a placeholder's attribute
+    // fields, say): what it now holds is the user's.
+    virtual void FieldEdited(platform::dom::Element& /*field*/) {}
     // The text holds placeholders (and protection is not switched off on this machine).
     virtual bool HasProtectedTags(const std::string& /*html*/) { return false; }
     // Reads the tag definitions again from a source (a URL or inline XML; empty for the

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <random>
 
+#include "platform/fso/WholeFile.h"
+#include "platform/win32/TempFiles.h"
+
 namespace scrivane::modDocumentFile {
 
 namespace fs = std::filesystem;
@@ -92,13 +95,18 @@ bool FollowLinks(fs::path& path, std::string& error) {
 }
 
 // A new file beside the target, made for this write alone; -1 with errno when the folder admits
-// none.
+// none. Its name is the target's, shortened where needed so that it fits whatever the target's
+// length (a name of 238 bytes and more once made it too long to be made at all).
 int NewFileBeside(const fs::path& target, mode_t mode, fs::path& made) {
+    constexpr std::string_view kEnd = ".saving";
+    constexpr std::size_t kDigits = 9;
+    const std::string prefix = platform::win32::workFilePrefix(target.filename().string(), kDigits + kEnd.size());
     std::random_device seed;
     std::mt19937_64 random(seed());
     for (int attempt = 0; attempt < 16; ++attempt) {
-        made = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(random() % 1000000000) +
-                                       ".saving");
+        std::string digits = std::to_string(random() % 1000000000);
+        digits.insert(0, kDigits - digits.size(), '0');
+        made = target.parent_path() / (prefix + digits + std::string(kEnd));
         const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
@@ -136,28 +144,7 @@ bool RewriteInPlace(const fs::path& target, const std::string& text, std::string
 }  // namespace
 
 bool ReadDocumentFile(const std::string& path, std::string& bytes, std::string& error) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        error = Reason(errno);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        error = "it is a folder";
-        return false;
-    }
-    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.fd < 0) {
-        error = Reason(errno);
-        return false;
-    }
-    std::string read;
-    int failure = 0;
-    if (!ReadAll(in.fd, read, failure)) {
-        error = Reason(failure);
-        return false;
-    }
-    bytes = std::move(read);
-    return true;
+    return platform::fso::ReadWholeFile(path, bytes, error, platform::fso::kLargestEditable);
 }
 
 bool WriteDocumentFile(const std::string& path, const std::string& text, std::string& error) {

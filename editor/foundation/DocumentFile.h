@@ -1,8 +1,10 @@
 // DocumentFile.h - modDocumentFile: a document file read whole and written whole, for the editor's
 // Open and Save As and the container's Save.
 //
-// A read answers the file's bytes or nothing: a folder, a file that cannot be opened or one whose
-// reading fails part way is an error with its reason, and the caller's text stays as it was.
+// A read answers the file's bytes or nothing: a folder, a named pipe, a device or anything else
+// that is no regular file, a file larger than the editor takes (platform/fso WholeFile.h), a file
+// that cannot be opened or one whose reading fails part way is an error with its reason, and the
+// caller's text stays as it was.
 //
 // A write puts the text into the file named, or leaves the file as it was and says why. A link is
 // written through: the file it leads to gets the text and the link stays a link. The text goes to

@@ -195,7 +195,7 @@ void CMediaUpload::UploadAll() {
     std::int16_t showWhenNone = -1, allowCancel = -1, select = -1;
     Try([&] { fw_->CaptureLocalFiles(text, showWhenNone, allowCancel, select); });
     Try([&] {
-        if (from == From::Surface) fw_->Editor()->RawDocument(text);
+        if (from == From::Surface) fw_->Editor()->RawDocument(text, WholeDocument::Edit);
         else if (from == From::Source) fw_->SetSourceViewText(text);
     });
 }

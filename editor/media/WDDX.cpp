@@ -1,9 +1,9 @@
 // WDDX.cpp - the WDDX packet scanner and the thread's three lists.
 #include "editor/media/WDDX.h"
 
-#include "editor/foundation/FilterHtml.h"
 #include "platform/com/ComError.h"
 #include "platform/com/Variant.h"
+#include "platform/dom/Entities.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -66,6 +66,13 @@ std::int32_t numberOf(const std::string& field, const std::string& text) {
     }
 }
 
+// A string item's text: the packet is XML, so its character references stand for characters.
+std::string textOf(std::string_view item) {
+    std::string out;
+    platform::dom::entities::decodeInto(out, item, true);
+    return out;
+}
+
 void store(RecordField field, const std::string& name, std::int32_t i, const std::string& value) {
     Lists& l = lists();
     switch (field) {
@@ -95,29 +102,39 @@ void GrowFontFaceList(std::int32_t index) { grow(lists().fonts, lists().fontCoun
 
 void ParseWDDX(const std::string& packet) {
     lists() = Lists{};
-    long pos = 1;
+    // Byte offsets throughout: every search starts where the last one ended, so the packet is
+    // read once from end to end. Only an error message counts characters.
+    const std::string_view text(packet);
+    auto at = [&](std::size_t offset) { return vb::Len(text.substr(0, offset)) + 1; };
+    constexpr std::string_view kFieldStart = "<field name='";
+    std::size_t pos = 0;
     for (;;) {
-        const long start = modFilterHtml::InStrAfter(pos, packet, "<field name='");
-        if (start == 0) return;
-        const long q = vb::InStr(start, packet, "'>");
-        if (q == 0) cutOff("no \"'>\" closes the field name", start);
-        const std::string name = vb::Mid(packet, start, q - start);
+        const std::size_t found = text.find(kFieldStart, pos);
+        if (found == std::string_view::npos) return;
+        const std::size_t start = found + kFieldStart.size();
+        const std::size_t q = text.find("'>", start);
+        if (q == std::string_view::npos) cutOff("no \"'>\" closes the field name", at(start));
+        const std::string name(text.substr(start, q - start));
         const RecordField field = fieldOf(name);
         pos = q;
         if (field == RecordField::None) continue;
         const bool number = field == RecordField::ImageWidth || field == RecordField::ImageHeight;
-        const char* open = number ? "<number>" : "<string>";
-        const char* close = number ? "</number>" : "</string>";
-        const long end = vb::InStr(pos, packet, "</field>");
-        if (end == 0) cutOff("no \"</field>\" ends the field " + name, pos);
+        const std::string_view open = number ? "<number>" : "<string>";
+        const std::string_view close = number ? "</number>" : "</string>";
+        const std::size_t end = text.find("</field>", pos);
+        if (end == std::string_view::npos) cutOff("no \"</field>\" ends the field " + name, at(pos));
+        // An item tag cannot straddle the field's end, so its items are looked for before it only.
+        const std::string_view items = text.substr(0, end);
         for (std::int32_t i = 1;; ++i) {
-            const long s = modFilterHtml::InStrAfter(pos, packet, open);
-            if (s == 0 || s > end) break;
-            const long e = vb::InStr(s, packet, close);
-            if (e == 0) cutOff(std::string("no \"") + close + "\" closes an item of the field " + name, s);
-            const std::string value = vb::Mid(packet, s, e - s);
+            const std::size_t opened = items.find(open, pos);
+            if (opened == std::string_view::npos) break;
+            const std::size_t s = opened + open.size();
+            const std::size_t e = text.find(close, s);
+            if (e == std::string_view::npos)
+                cutOff("no \"" + std::string(close) + "\" closes an item of the field " + name, at(s));
+            const std::string_view value = text.substr(s, e - s);
             pos = e;
-            store(field, name, i, value);
+            store(field, name, i, number ? std::string(value) : textOf(value));
         }
     }
 }

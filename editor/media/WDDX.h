@@ -2,9 +2,12 @@
 // through the control's WDDX property, read from a WDDX packet.
 //
 // The reader is a plain text scanner for the few elements it needs ("<field name='...'>" with
-// "<string>" or "<number>" items); it neither validates the packet nor decodes XML, so values are
-// kept as written. The lists belong to the user-interface thread: every editor on the thread
-// shares them and the last packet read wins. Lists are 1-based; entries 1 to the count are valid.
+// "<string>" or "<number>" items); it does not validate the packet. A packet is XML, and its
+// writers write a title's "&", "<" and ">" as character references ("Tom &amp; Jerry"), so a
+// string item's references are read back as the characters they stand for; numbers are read as
+// written. One pass reads the packet, whatever its size. The lists belong to the user-interface
+// thread: every editor on the thread shares them and the last packet read wins. Lists are
+// 1-based; entries 1 to the count are valid.
 //
 // Failures: a packet cut off (a missing "'>", "</field>" or closing item tag) ends the reading
 // with ComError 5 and a number beyond the 32-bit range with ComError 6 (Overflow), each saying

@@ -25,8 +25,31 @@ ChangeRecord::Operations ChangeRecord::take() {
     return out;
 }
 
-void ChangeRecord::inserted(Node& parent, std::size_t index) {
+void ChangeRecord::replacedChildren(Node& parent, const std::vector<NodePtr>& before) {
     if (!kept(parent)) return;
+    // Each old child taken out as the first one, so that undoing puts them back in their order.
+    for (const NodePtr& child : before) {
+        takenOut_[child.get()] = child;
+        Operation op;
+        op.kind = Kind::Remove;
+        op.parent = parent.self();
+        op.node = child;
+        op.index = 0;
+        operations_.push_back(std::move(op));
+    }
+    const auto& children = parent.childNodes();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Operation op;
+        op.kind = Kind::Insert;
+        op.parent = parent.self();
+        op.node = children[i];
+        op.index = i;
+        operations_.push_back(std::move(op));
+    }
+}
+
+void ChangeRecord::inserted(Node& parent, std::size_t index) {
+    if (paused_ || !kept(parent)) return;
     Operation op;
     op.kind = Kind::Insert;
     op.parent = parent.self();
@@ -36,7 +59,7 @@ void ChangeRecord::inserted(Node& parent, std::size_t index) {
 }
 
 void ChangeRecord::removing(Node& parent, std::size_t index, Node& child) {
-    if (!kept(parent)) return;
+    if (paused_ || !kept(parent)) return;
     if (takenOut_.size() >= pruneAt_) {
         // Forgets the trees let go of, now and then: each time the kept ones have doubled.
         for (auto it = takenOut_.begin(); it != takenOut_.end();)
@@ -53,7 +76,7 @@ void ChangeRecord::removing(Node& parent, std::size_t index, Node& child) {
 }
 
 void ChangeRecord::textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text) {
-    if ((count == 0 && text.empty()) || !kept(node)) return;
+    if (paused_ || (count == 0 && text.empty()) || !kept(node)) return;
     // A run of typing is one operation: text put in where the one before ended.
     if (!operations_.empty()) {
         Operation& last = operations_.back();
@@ -73,7 +96,7 @@ void ChangeRecord::textReplacing(CharacterData& node, std::size_t offset, std::s
 }
 
 void ChangeRecord::attributesChanging(Element& element) {
-    if (!kept(element)) return;
+    if (paused_ || !kept(element)) return;
     // Of a run of changes of one element's attributes the first keeps what they were.
     if (!operations_.empty() && operations_.back().kind == Kind::Attributes &&
         operations_.back().node.get() == &element)

@@ -50,9 +50,27 @@ public:
     // The operations since the last take, and a new start.
     Operations take();
     bool empty() const { return operations_.empty(); }
+    std::size_t size() const { return operations_.size(); }
     // Undoes `operations`, last first. A run that no longer fits the nodes (a change made
     // without the record) raises ComError 5 and leaves the document partly undone.
     static void revert(const Operations& operations);
+
+    // While one lives the record keeps nothing: the changes are to be kept as replacedChildren
+    // tells them.
+    class Pause {
+    public:
+        explicit Pause(ChangeRecord& record) : record_(record) { ++record_.paused_; }
+        ~Pause() { --record_.paused_; }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        ChangeRecord& record_;
+    };
+    // Keeps the change of `parent`'s children from `before` to those it has now as the removal of
+    // the old ones and the insertion of the new, as they stand (what was done inside them while
+    // paused is no part of it).
+    void replacedChildren(Node& parent, const std::vector<NodePtr>& before);
 
     // Called by the document's mutation code only.
     void inserted(Node& parent, std::size_t index);
@@ -69,6 +87,7 @@ private:
     // of is gone for good).
     std::unordered_map<const Node*, std::weak_ptr<Node>> takenOut_;
     std::size_t pruneAt_ = 64;
+    int paused_ = 0;
 };
 
 }  // namespace platform::dom

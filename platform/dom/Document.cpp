@@ -87,6 +87,26 @@ void Document::setDocumentHTML(std::string_view html) {
     // limit), which is no change of its own.
     ++changeCount_;
     selection_->reset();
+    // A new document is shown from its top.
+    windowTopLeft_.reset();
+}
+
+BoundaryPoint Document::windowTopLeft() const {
+    if (windowTopLeft_ && windowTopLeft_->start.node && holds(*windowTopLeft_->start.node)) return windowTopLeft_->start;
+    Node* root = body();
+    return {(root ? *root : const_cast<Document&>(*this)).shared_from_this(), 0};
+}
+
+void Document::setWindowTopLeft(const BoundaryPoint& point) {
+    if (!windowTopLeft_) windowTopLeft_ = createLiveRange();
+    // A point at a node's start is kept as the place before the node, up to the body's child that
+    // holds it: what is put in at that place or taken out around it (a mark around the first word,
+    // the marks taken out for a read) then leaves the same text after it, as the window shows it.
+    BoundaryPoint at = point;
+    const Node* root = body();
+    while (at.node && at.offset == 0 && at.node.get() != root && at.node->parentNode() && at.node->parentNode() != this)
+        at = {at.node->parentNode()->shared_from_this(), at.node->indexInParent()};
+    windowTopLeft_->start = windowTopLeft_->end = at;
 }
 
 std::vector<ElementPtr> Document::all() const { return getElementsByTagName("*"); }

@@ -99,6 +99,11 @@ public:
     // top of the window when the flag is set; a view of the document does it, the model has no
     // window of its own.
     platform::com::EventSource<const Range&, bool> scrollRequested;
+    // The place a view of the document shows first at its window's top-left corner, as the view
+    // last reported it (the model has no window of its own); the tree keeps it valid. The body's
+    // start where no view has reported one since the document was read.
+    BoundaryPoint windowTopLeft() const;
+    void setWindowTopLeft(const BoundaryPoint& point);
     // Grows with every such change (batched ones too) and every reading of the document: markup
     // written at one count is still the document's while the count stays.
     std::uint64_t changeCount() const { return changeCount_; }
@@ -144,6 +149,7 @@ private:
     std::vector<std::weak_ptr<MutationLog>> logs_;
     std::vector<std::weak_ptr<ChangeRecord>> records_;
     std::unique_ptr<Selection> selection_;
+    std::shared_ptr<Range> windowTopLeft_;
     std::vector<std::shared_ptr<StyleSheet>> sheets_;
     int batchDepth_ = 0;
     bool pendingChange_ = false;

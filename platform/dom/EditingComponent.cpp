@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/com/ComError.h"
 #include "platform/dom/EditingKeys.h"
@@ -14,6 +13,8 @@
 #include "platform/dom/Selection.h"
 #include "platform/dom/TableEditing.h"
 #include "platform/dom/TextRange.h"
+#include "platform/dom/ViewPath.h"
+#include "platform/fso/WholeFile.h"
 #include "platform/vb/Utf8.h"
 
 namespace platform::dom {
@@ -137,6 +138,11 @@ EditingComponent::EditingComponent() {
     document_->changed.connect([this] {
         if (!restoring_) dirty_ = true;
     });
+    // The selection before a change the host makes itself is where it was set last before that
+    // change began.
+    document_->selection().set.connect([this] {
+        if (record_ && record_->empty()) editsFrom_ = selectionPlace();
+    });
 }
 
 void EditingComponent::setDocumentHTML(std::string_view html) {
@@ -145,9 +151,12 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
     document_->setDocumentHTML(html);
     record_ = document_->createChangeRecord();
     outside_.clear();
+    outsideJoinsBefore_ = false;
+    markOps_ = 0;
     undo_.clear();
     redo_.clear();
     typing_ = false;
+    editsFrom_ = selectionPlace();
     dirty_ = false;
     ++documentsSet_;
     DocumentComplete.raise();
@@ -155,12 +164,71 @@ void EditingComponent::setDocumentHTML(std::string_view html) {
 }
 
 void EditingComponent::changeUnmodified(const std::function<void()>& change) {
+    // Between commands the marks, and what came before them, are taken as they come. Inside a
+    // command they stay in its step in the order they were made (undoing it puts the document
+    // back as the command found it, marks and all), unless the command changed nothing else.
+    if (unmodifiedDepth_ == 0 && commandDepth_ == 0) takeOutside(Outside::Other);
     struct Keep {
-        bool& flag;
+        EditingComponent& c;
         bool was;
-        ~Keep() { flag = was; }
-    } keep{dirty_, dirty_};
+        std::size_t from;
+        ~Keep() {
+            c.dirty_ = was;
+            if (--c.unmodifiedDepth_ > 0) return;
+            if (c.commandDepth_ > 0) c.markOps_ += c.record_->size() - from;
+            else c.takeOutside(Outside::Other);
+        }
+    } keep{*this, dirty_, record_->size()};
+    ++unmodifiedDepth_;
     change();
+}
+
+void EditingComponent::replaceDocumentHTML(std::string_view html) {
+    takeChanges();
+    typing_ = false;
+    if (html == currentHTML()) return;
+    SelectionPlace before = selectionPlace();
+    // Where the selection is, from the body down: the new document's top may hold other nodes (a
+    // doctype now), where a path from the document would lead out of the body.
+    ViewPoint start, end;
+    if (Element* body = document_->body()) {
+        start = toViewPoint(*body, document_->selection().range().start);
+        end = toViewPoint(*body, document_->selection().range().end);
+    }
+    {
+        // The record keeps the reading as the document's old children taken out and its new ones
+        // put in: a step that costs what the document's top holds, not every node read.
+        Document::Batch batch(*document_);
+        const std::vector<NodePtr> old(document_->childNodes().begin(), document_->childNodes().end());
+        {
+            ChangeRecord::Pause pause(*record_);
+            document_->setDocumentHTML(html);
+        }
+        record_->replacedChildren(*document_, old);
+    }
+    if (Element* body = document_->body())
+        document_->selection().setRange(fromViewPoint(*body, start), fromViewPoint(*body, end));
+    keepStep(std::move(before));
+    StateChanged.raise();
+}
+
+void EditingComponent::beginCommand() {
+    if (commandDepth_++ > 0) return;
+    // What changed before is no part of the command's step.
+    typing_ = false;
+    commandKept_ = false;
+    takeOutside(Outside::Other);
+}
+
+void EditingComponent::endCommand() {
+    if (commandDepth_ == 0) return;
+    if (commandDepth_ == 1) closeStep();
+    if (--commandDepth_ == 0) StateChanged.raise();
+}
+
+void EditingComponent::closeStep() {
+    typing_ = false;
+    keepEdits(true);
 }
 
 void EditingComponent::setBrowseMode(bool value) {
@@ -170,11 +238,10 @@ void EditingComponent::setBrowseMode(bool value) {
 }
 
 void EditingComponent::LoadDocument(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) throw com::ComError(com::err::FileNotFound, "EditingComponent", "File not found");
-    std::ostringstream s;
-    s << f.rdbuf();
-    setDocumentHTML(s.str());
+    std::string html, error;
+    if (!platform::fso::ReadWholeFile(path, html, error, platform::fso::kLargestEditable))
+        throw com::ComError(com::err::FileNotFound, "EditingComponent", "File not found: " + error);
+    setDocumentHTML(html);
 }
 
 void EditingComponent::SaveDocument(const std::string& path) {
@@ -260,28 +327,74 @@ void appendOperations(ChangeRecord::Operations& to, ChangeRecord::Operations fro
 
 }  // namespace
 
-void EditingComponent::takeOutside() {
-    if (!record_->empty()) appendOperations(outside_, record_->take());
+ChangeRecord::Operations EditingComponent::takeRecord() {
+    markOps_ = 0;
+    return record_->take();
+}
+
+void EditingComponent::takeOutside(Outside kind) {
+    if (record_->empty()) return;
+    if (kind == Outside::Other) outsideJoinsBefore_ = true;
+    appendOperations(outside_, takeRecord());
 }
 
 void EditingComponent::joinOutside() {
     if (!undo_.empty()) appendOperations(undo_.back().operations, std::move(outside_));
     outside_.clear();
+    outsideJoinsBefore_ = false;
+}
+
+void EditingComponent::takeChanges() {
+    if (commandDepth_ > 0) keepEdits(false);
+    else takeOutside(Outside::Other);
+}
+
+bool EditingComponent::keepEdits(bool ending) {
+    // Marks being made are no edit; they are taken when they are done.
+    if (unmodifiedDepth_ > 0 || record_->empty()) return false;
+    if (record_->size() <= markOps_) {
+        // Marks alone go into the step the command makes next, in their order; at its end they
+        // close the step it made, or, where it made none (a command that read the document, a
+        // save), wait for the next.
+        if (!ending) return false;
+        if (commandKept_ && !undo_.empty() && outside_.empty()) appendOperations(undo_.back().operations, takeRecord());
+        else takeOutside(Outside::CommandMarks);
+        return false;
+    }
+    typing_ = false;
+    keepStep(editsFrom_);
+    return true;
 }
 
 bool EditingComponent::keepStep(SelectionPlace before) {
-    ChangeRecord::Operations ops = record_->take();
+    ChangeRecord::Operations ops = takeRecord();
     if (ops.empty()) return false;
-    joinOutside();
+    // Marks a command of the host's made alone since the step before (taken out of the document
+    // on entering the source view, say, and put back with the text that comes from there) open
+    // this one: undoing it puts the document back as that step left it, marks and all. Marks
+    // made between commands, and changes of a script's, join the step before (with none before,
+    // they are nothing to undo).
+    if (outsideJoinsBefore_) {
+        joinOutside();
+    } else if (!outside_.empty()) {
+        appendOperations(outside_, std::move(ops));
+        ops = std::move(outside_);
+        outside_.clear();
+    }
     undo_.push_back({std::move(ops), std::move(before)});
+    commandKept_ = commandDepth_ > 0;
     redo_.clear();
     // A long session keeps the last 100 steps.
     if (undo_.size() > 100) undo_.erase(undo_.begin());
+    editsFrom_ = selectionPlace();
     return true;
 }
 
 void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to) {
-    takeOutside();
+    // A command's change not ended as a step yet is the latest: it is what an undo takes back
+    // (and a redo has nothing left to redo after it). Marks are undone first.
+    takeChanges();
+    takeOutside(Outside::CommandMarks);
     if (from.empty()) return;
     Step step = std::move(from.back());
     from.pop_back();
@@ -298,21 +411,25 @@ void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to
         // as they were without it.
         ChangeRecord::revert(outside_);
         outside_.clear();
+        outsideJoinsBefore_ = false;
         ChangeRecord::revert(step.operations);
     } catch (const com::ComError&) {
         // The nodes are no longer as the step left them (changed where the record could not
         // see): no step of either stack fits the document any more.
-        record_->take();
+        takeRecord();
         outside_.clear();
+        outsideJoinsBefore_ = false;
         undo_.clear();
         redo_.clear();
         dirty_ = true;
         return;
     }
     // What the record kept while undoing is what redoes it (and the other way round).
-    to.push_back({record_->take(), std::move(now)});
+    to.push_back({takeRecord(), std::move(now)});
+    commandKept_ = false;
     dirty_ = true;
     restoreSelection(step.selection);
+    editsFrom_ = selectionPlace();
 }
 
 bool EditingComponent::allowedReadOnly(std::int32_t id) const {
@@ -459,10 +576,12 @@ com::Variant EditingComponent::ExecCommand(std::int32_t id, std::int32_t option,
         runEditing(id, argument);
         return com::Variant();
     }
-    takeOutside();
+    takeChanges();
     SelectionPlace before = selectionPlace();
-    if (runEditing(id, argument)) keepStep(std::move(before));
-    else takeOutside();
+    // A command that answers it changed nothing may still have changed something: kept all the
+    // same, nothing it did is lost to the history.
+    runEditing(id, argument);
+    keepStep(std::move(before));
     return com::Variant();
 }
 
@@ -472,17 +591,15 @@ bool EditingComponent::runPrompt(std::int32_t id, const com::Variant& argument) 
     if (!asks) return false;
     if (!prompts_) return true;
     Document& d = *document_;
-    takeOutside();
+    takeChanges();
     SelectionPlace before = selectionPlace();
-    bool changed = false;
     switch (id) {
-    case decmd::Font: changed = prompts::runFont(d, *prompts_); break;
-    case decmd::Properties: changed = prompts::runProperties(d, *prompts_); break;
-    case decmd::Image: changed = prompts::runImage(d, *prompts_); break;
-    default: changed = prompts::runLink(d, *prompts_); break;
+    case decmd::Font: prompts::runFont(d, *prompts_); break;
+    case decmd::Properties: prompts::runProperties(d, *prompts_); break;
+    case decmd::Image: prompts::runImage(d, *prompts_); break;
+    default: prompts::runLink(d, *prompts_); break;
     }
-    if (changed) keepStep(std::move(before));
-    else takeOutside();
+    keepStep(std::move(before));
     return true;
 }
 
@@ -492,12 +609,12 @@ void EditingComponent::typeText(std::string_view text) {
     // a selection, begins a step of its own.
     Range& r = document_->selection().range();
     if (typing_ && (!r.collapsed() || pathOf(r.start) != typedAt_)) typing_ = false;
-    takeOutside();
+    takeChanges();
     if (typing_ && !undo_.empty()) {
         document_->selection().typeText(text);
         // The run's step is the last one.
         joinOutside();
-        appendOperations(undo_.back().operations, record_->take());
+        appendOperations(undo_.back().operations, takeRecord());
     } else {
         SelectionPlace before = selectionPlace();
         document_->selection().typeText(text);
@@ -556,9 +673,10 @@ void EditingComponent::editingKey(const KeyEvent& key) {
     }
     if (!run) return;
     typing_ = false;
-    takeOutside();
+    takeChanges();
     SelectionPlace before = selectionPlace();
-    if (!run() || !keepStep(std::move(before))) takeOutside();
+    run();
+    keepStep(std::move(before));
 }
 
 void EditingComponent::click(const ElementPtr& element, bool doubleClick) {

@@ -10,12 +10,20 @@
 // Undo: every command that changes the document, and every run of typing, is one step; a step
 // holds what the change did, operation by operation with what each replaced (ChangeRecord), and
 // the selection before it, so that a step costs what its change did whatever the document holds,
-// and an undo reaches a view as the nodes it changed. A change made between steps (by the host,
-// by a script) is undone with the next undo or redo, or joins the step before the next one, so
-// that neither stack stops fitting the document (a redo stays after the host's marks came back
-// in). A run of typing ends at a command, a key that edits, or when the caret is put elsewhere.
-// Setting DocumentHTML or loading a file empties both stacks. Undo and Redo are the commands 5049
-// and 5033.
+// and an undo reaches a view as the nodes it changed. The host's commands change the tree
+// themselves as often as through a command here: what one of its commands (beginCommand,
+// endCommand) changes outside the component's own steps is a step of its own, ended by the next
+// action of the component (a command, typing, a key, an undo), by closeStep or by the command's
+// end. The host's own marks (changeUnmodified), and a change made between the host's commands (by
+// a script), are no step: they are undone with the next undo or redo, or else the marks of a
+// command that changed nothing else open the next step (the source view's way in takes the marks
+// out, its way back puts them in: undoing that step puts the document back as the step before
+// left it) and the rest joins the step before, so that neither stack stops fitting the document
+// (a redo stays after the host's marks came back in); marks a command makes that also changes the
+// document are part of its step. A run of typing ends at any command, a key that edits, or when the
+// caret is put elsewhere. A whole document read anew as an edit (replaceDocumentHTML) is one step
+// like any other; setting DocumentHTML or loading a file is a new document and empties both
+// stacks. Undo and Redo are the commands 5049 and 5033.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +73,13 @@ struct KeyEvent {
     bool returnValue = true;
 };
 
+// What a form control of the page holds after the user changed it.
+struct FieldState {
+    std::string value;         // a text field's text
+    bool checked = false;      // a check box or an option button
+    long selectedIndex = -1;   // a list's chosen option (among all its options), -1 for none
+};
+
 class EditingComponent {
 public:
     EditingComponent();
@@ -93,12 +108,20 @@ public:
     // Modified since the document was set, loaded or saved.
     bool IsDirty() const { return dirty_; }
     // Runs a change the host makes for its own sake (marks and sheets of its own that no read of
-    // the document returns): the modified flag stays as it was.
+    // the document returns): the modified flag stays as it was, and the change is no undo step of
+    // its own (see above); inside a command that changes the document too it is part of that
+    // command's step, in its order.
     void changeUnmodified(const std::function<void()>& change);
     // Enter starts a DIV rather than a P where it starts a block of a kind of its own (after a
     // heading's end).
     bool DivOnEnter() const { return divOnEnter_; }
     void setDivOnEnter(bool on) { divOnEnter_ = on; }
+    // The whole document read anew as an edit of the user's (the document cleaned, the source
+    // view's text taken back): one undo step with the history kept, so Undo brings the document
+    // back as it was and Redo this one again. The selection stays where it was, as near as the new
+    // document allows, and a view shows it where it stands (not from its top). Nothing changes
+    // when the text is the document's markup as it is.
+    void replaceDocumentHTML(std::string_view html);
     // Read-only view: only copying, selecting and finding run.
     bool BrowseMode() const { return browseMode_; }
     void setBrowseMode(bool value);
@@ -144,6 +167,10 @@ public:
     void typeKey(KeyEvent key, std::string_view text);
     void click(const ElementPtr& element, bool doubleClick = false);
     void contextMenu(std::int32_t x, std::int32_t y);
+    // The user changed a form control in the view (typed into a text field, ticked a box, chose
+    // an option): its markup takes what it holds now, as its outerHTML then shows it, and
+    // onfieldinput tells the owner. The selection stays; the document counts as changed.
+    void fieldInput(const ElementPtr& field, const FieldState& state);
     // The editing view gained or lost the input focus.
     void focus() { onfocus.raise(); }
     void blur() { onblur.raise(); }
@@ -160,8 +187,19 @@ public:
     // Counts the documents set or loaded: a view shows a new one from its top.
     std::uint64_t DocumentsSet() const { return documentsSet_; }
 
-    bool canUndo() const { return !undo_.empty(); }
-    bool canRedo() const { return !redo_.empty(); }
+    // A command's change not ended as a step yet counts: the next undo ends it and takes it back.
+    bool canUndo() const { return !undo_.empty() || commandChanged(); }
+    bool canRedo() const { return !redo_.empty() && !commandChanged(); }
+
+    // The host's commands (an editor's command, which may change the tree itself): what one
+    // changes is one undo step, and a run of typing ends where one begins. Nested commands are
+    // part of the outermost, which raises StateChanged when it ends.
+    void beginCommand();
+    void endCommand();
+    // Ends the step in the making: what changed since the last step (the host's marks aside)
+    // becomes a step of its own, and a run of typing ends; a dialog's action within a command
+    // that shows it calls it before and after, so that each action is a step.
+    void closeStep();
 
     // Raised after every command, run of typing, key and new document: whatever the model now
     // holds (document and selection) is what a view shows.
@@ -175,6 +213,7 @@ public:
     platform::com::EventSource<KeyEvent&> onkeypress;
     platform::com::EventSource<const ElementPtr&> onclick;
     platform::com::EventSource<const ElementPtr&> ondblclick;
+    platform::com::EventSource<const ElementPtr&> onfieldinput;
     platform::com::EventSource<> onfocus;
     platform::com::EventSource<> onblur;
 
@@ -195,11 +234,24 @@ private:
     // The document's markup, written anew only when the document changed since it was last
     // written.
     const std::string& currentHTML() const;
-    // What changed since the record was last taken, outside any step, waits in outside_: an undo
-    // or redo undoes it first, a new step makes it part of the step before (with no step before,
-    // it is nothing to undo).
-    void takeOutside();
+    // The host's marks, and changes made between the host's commands, taken from the record as
+    // they are made, wait in outside_: an undo or redo undoes them first; a new step begins with
+    // the marks of commands that changed nothing else, where anything else among them joins them
+    // to the step before (joinOutside, which a run of typing that goes on does too).
+    enum class Outside { CommandMarks, Other };
+    void takeOutside(Outside kind);
     void joinOutside();
+    // What changed since the record was last taken, outside the component's own steps, becomes a
+    // step of its own (its selection before: where the selection was when the first of it came);
+    // true when there was any. Ends a run of typing then. Marks alone stay for the step to come,
+    // or, `ending` the step in the making, are taken as marks.
+    bool keepEdits(bool ending);
+    // What changed since the record was last taken: a step while a host's command runs (its
+    // change), else as the host's marks are taken (a change the host made between commands).
+    void takeChanges();
+    bool commandChanged() const { return commandDepth_ > 0 && record_->size() > markOps_; }
+    // The record's operations, a new start (and no marks among what it holds).
+    ChangeRecord::Operations takeRecord();
     // What changed since `before` was taken becomes an undo step when anything did; true then.
     bool keepStep(SelectionPlace before);
     // Undoes the last step of `from` and puts what undoes that on `to`.
@@ -223,16 +275,39 @@ private:
     std::shared_ptr<ChangeRecord> record_ = document_->createChangeRecord();
     std::vector<Step> undo_, redo_;
     ChangeRecord::Operations outside_;
+    bool outsideJoinsBefore_ = false;  // outside_ holds more than a command's marks
     mutable std::string html_;
     mutable bool htmlKept_ = false;
     mutable std::uint64_t htmlAt_ = 0;
     std::uint64_t documentsSet_ = 0;
     bool typing_ = false;   // the last undo step is a run of typing still going on
     std::vector<std::size_t> typedAt_;  // where that run left the caret
+    SelectionPlace editsFrom_;          // the selection before the changes keepEdits will keep
+    int commandDepth_ = 0;              // host commands running (beginCommand)
+    int unmodifiedDepth_ = 0;           // host marks being made (changeUnmodified)
+    std::size_t markOps_ = 0;           // of the record's operations, those of marks a command made
+    bool commandKept_ = false;          // the last step was kept by the host's command that runs
     bool restoring_ = false;
     std::vector<std::string> menuStrings_;
     std::vector<std::int32_t> menuStates_;
     EditingPrompts* prompts_ = nullptr;
+};
+
+// One of the host's commands while it lives (EditingComponent::beginCommand and endCommand); it
+// holds the component for the command's end, also where the command lets go of it.
+class EditingCommand {
+public:
+    explicit EditingCommand(std::shared_ptr<EditingComponent> component) : component_(std::move(component)) {
+        if (component_) component_->beginCommand();
+    }
+    ~EditingCommand() {
+        if (component_) component_->endCommand();
+    }
+    EditingCommand(const EditingCommand&) = delete;
+    EditingCommand& operator=(const EditingCommand&) = delete;
+
+private:
+    std::shared_ptr<EditingComponent> component_;
 };
 
 }  // namespace platform::dom

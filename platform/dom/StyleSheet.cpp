@@ -1,13 +1,12 @@
 // StyleSheet.cpp - rules of STYLE text and of script, titles, disabling.
 #include "platform/dom/StyleSheet.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/StyleDeclaration.h"
+#include "platform/fso/WholeFile.h"
 #include "platform/xml/Access.h"
 
 namespace platform::dom {
@@ -32,12 +31,11 @@ bool usableBase(const std::string& base) {
     return base.size() >= 5 && platform::com::asciiLowerCopy(base.substr(0, 5)) == "file:";
 }
 
+// A sheet that cannot be read (no regular file, too large to edit) has no rules.
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
+    std::string bytes, error;
+    if (!platform::fso::ReadWholeFile(path, bytes, error, platform::fso::kLargestEditable)) return {};
+    return bytes;
 }
 
 }  // namespace

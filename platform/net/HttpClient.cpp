@@ -69,6 +69,7 @@ struct Exchange {
     detail::FileSource* source = nullptr;
     bool writeFailed = false;
     int writeErrno = 0;
+    bool tooLarge = false;
     bool cancelled = false;
 };
 
@@ -82,6 +83,11 @@ size_t onRequestBody(char* buffer, size_t size, size_t count, void* user) {
 size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* x = static_cast<Exchange*>(user);
     size_t n = size * count;
+    const std::int64_t most = x->request->maxBodyBytes;
+    if (most > 0 && x->response->bodyBytes + static_cast<std::int64_t>(n) > most) {
+        x->tooLarge = true;
+        return 0;
+    }
     if (x->file) {
         if (!x->file->write(data, n)) {
             x->writeFailed = true;
@@ -140,6 +146,14 @@ void fail(HttpResponse& r, NetError e, std::string text) {
 }
 
 std::string ms(std::chrono::milliseconds d) { return std::to_string(d.count()) + " ms"; }
+
+// Nothing of a reply refused for its length is kept.
+void failTooLarge(HttpResponse& r, const std::string& where, std::int64_t most) {
+    fail(r, NetError::TooLarge,
+         "The reply from " + where + " is larger than the " + std::to_string(most) + " bytes this request takes; it was not read.");
+    r.body.clear();
+    r.bodyBytes = 0;
+}
 
 }  // namespace
 
@@ -276,6 +290,9 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             curl_easy_setopt(h, CURLOPT_PASSWORD, request.credentials->password.c_str());
         }
 
+        // A reply that says it is longer than the request takes is refused before its body comes.
+        if (request.maxBodyBytes > 0)
+            curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &x);
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
@@ -303,8 +320,13 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
                 else
                     fail(response, NetError::Cancelled, "The transfer with " + where + " was cancelled.");
                 break;
+            case CURLE_FILESIZE_EXCEEDED:
+                failTooLarge(response, where, request.maxBodyBytes);
+                break;
             case CURLE_WRITE_ERROR:
-                if (x.writeFailed)
+                if (x.tooLarge)
+                    failTooLarge(response, where, request.maxBodyBytes);
+                else if (x.writeFailed)
                     fail(response, NetError::FileWrite,
                          "Could not write the reply into '" + request.bodyFile + "': " + std::strerror(x.writeErrno) + ".");
                 else

@@ -37,6 +37,7 @@ enum class NetError : std::int32_t {
     Tls = 12157,             // the secure channel could not be set up or verified
     FileWrite = 12158,       // the reply body could not be written to the requested file
     FileRead = 12159,        // the local file to send could not be opened or read to its end
+    TooLarge = 12160,        // the reply body is larger than the request takes (maxBodyBytes)
     Other = 12999,           // any other failure of the transfer
 };
 
@@ -78,6 +79,11 @@ struct HttpRequest {
     // are dropped as soon as a hop leaves the original origin.
     bool followRedirects = false;
     int maxRedirects = 10;
+
+    // The longest reply body the request takes, wherever it goes; a longer one (by its
+    // Content-Length or by what arrives) ends the exchange with NetError::TooLarge, and nothing of
+    // it is kept. Zero or negative: no bound.
+    std::int64_t maxBodyBytes = std::int64_t(64) << 20;
 
     // When not empty the reply body goes to this file instead of HttpResponse::body. The file is
     // written whole or not at all: the body is streamed to a temporary file beside it, which

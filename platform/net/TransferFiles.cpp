@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/com/NoCase.h"
+#include "platform/fso/WholeFile.h"
 #include "platform/win32/TempFiles.h"
 
 namespace platform::net::detail {
@@ -85,15 +86,20 @@ FileSource::~FileSource() {
 }
 
 bool FileSource::open(const std::string& path, std::string& why) {
-    struct stat st{};
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_ || fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "Could not open the file '" + path + "' for reading" + (errno ? std::string(": ") + std::strerror(errno) : "") + ".";
-        if (file_) std::fclose(file_);
-        file_ = nullptr;
+    // Only a regular file, opened without waiting: a pipe nobody writes to would hold the open.
+    std::uint64_t size = 0;
+    std::string reason;
+    const int fd = platform::fso::OpenRegularFile(path, size, reason);
+    file_ = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file_) {
+        if (fd >= 0) {
+            reason = std::strerror(errno);
+            ::close(fd);
+        }
+        why = "Could not open the file '" + path + "' for reading: " + reason + ".";
         return false;
     }
-    size_ = st.st_size;
+    size_ = static_cast<std::int64_t>(size);
     return true;
 }
 

@@ -3,8 +3,9 @@
 #include "platform/ui/PictureSize.h"
 
 #include <cstdint>
-#include <fstream>
 #include <vector>
+
+#include "platform/fso/WholeFile.h"
 
 namespace platform::ui {
 
@@ -12,6 +13,7 @@ namespace {
 
 // The first bytes of a picture file, where its format keeps the size.
 using FileHead = std::vector<unsigned char>;
+constexpr std::size_t kHeadBytes = std::size_t(1) << 20;
 
 std::uint32_t be16(const FileHead& b, std::size_t at) { return (std::uint32_t(b[at]) << 8) | b[at + 1]; }
 std::uint32_t le16(const FileHead& b, std::size_t at) { return (std::uint32_t(b[at + 1]) << 8) | b[at]; }
@@ -20,43 +22,39 @@ std::int32_t le32(const FileHead& b, std::size_t at) {
     return static_cast<std::int32_t>((std::uint32_t(le16(b, at + 2)) << 16) | le16(b, at));
 }
 
-std::optional<PictureSize> jpeg(std::ifstream& in) {
+std::optional<PictureSize> jpeg(const FileHead& b) {
     // Walk the markers after SOI to the first start of frame (SOF0-SOF15 without DHT, JPG, DAC).
-    in.seekg(2);
+    std::size_t at = 2;
+    auto next = [&]() -> int { return at < b.size() ? b[at++] : -1; };
     for (;;) {
-        int c = in.get();
-        if (c != 0xFF) return std::nullopt;
+        if (next() != 0xFF) return std::nullopt;
         int marker;
-        do marker = in.get();
+        do marker = next();
         while (marker == 0xFF);
-        if (marker == EOF) return std::nullopt;
+        if (marker < 0) return std::nullopt;
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;
-        unsigned char len[2];
-        if (!in.read(reinterpret_cast<char*>(len), 2)) return std::nullopt;
-        std::uint32_t length = (std::uint32_t(len[0]) << 8) | len[1];
+        if (at + 2 > b.size()) return std::nullopt;
+        const std::uint32_t length = be16(b, at);
+        at += 2;
         if (length < 2) return std::nullopt;
         if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            unsigned char f[5];
-            if (!in.read(reinterpret_cast<char*>(f), 5)) return std::nullopt;
-            PictureSize s{static_cast<std::int32_t>((std::uint32_t(f[3]) << 8) | f[4]),
-                          static_cast<std::int32_t>((std::uint32_t(f[1]) << 8) | f[2])};
+            if (at + 5 > b.size()) return std::nullopt;
+            PictureSize s{static_cast<std::int32_t>(be16(b, at + 3)), static_cast<std::int32_t>(be16(b, at + 1))};
             if (s.width == 0 || s.height == 0) return std::nullopt;
             return s;
         }
-        in.seekg(length - 2, std::ios::cur);
-        if (!in) return std::nullopt;
+        at += length - 2;
     }
 }
 
 }  // namespace
 
 std::optional<PictureSize> ReadPictureSize(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    FileHead b(30);
-    in.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(b.size()));
-    b.resize(static_cast<std::size_t>(in.gcount()));
-    in.clear();
+    // The formats keep the size at the start; a JPEG's frame follows its other segments (Exif,
+    // colour profiles), which the first megabyte holds. Only a regular file is read.
+    std::string head, error;
+    if (!platform::fso::ReadFileStart(path, kHeadBytes, head, error)) return std::nullopt;
+    const FileHead b(head.begin(), head.end());
     auto has = [&](std::size_t n) { return b.size() >= n; };
     if (has(10) && b[0] == 'G' && b[1] == 'I' && b[2] == 'F' && b[3] == '8')
         return PictureSize{static_cast<std::int32_t>(le16(b, 6)), static_cast<std::int32_t>(le16(b, 8))};
@@ -71,7 +69,7 @@ std::optional<PictureSize> ReadPictureSize(const std::string& path) {
         if (w <= 0 || h == 0 || h == INT32_MIN) return std::nullopt;
         return PictureSize{w, h < 0 ? -h : h};  // a negative height is a top-down bitmap
     }
-    if (has(3) && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return jpeg(in);
+    if (has(3) && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return jpeg(b);
     return std::nullopt;
 }
 

@@ -3,7 +3,8 @@
 //
 // GIF, PNG, JPEG and BMP are recognised by their content (never by the name). The size is the
 // picture's own pixel size, which is its size on the screen at the display's 96 pixels per
-// logical inch. A file that cannot be read, is too short or is of another kind gives nothing.
+// logical inch. A file that cannot be read, is too short or is of another kind gives nothing, and
+// so does anything that is no regular file (platform/fso WholeFile.h), which is never read.
 #pragma once
 
 #include <cstdint>

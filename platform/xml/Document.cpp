@@ -119,16 +119,14 @@ bool Document::loadBytes(std::string_view bytes, const ParseOptions& options) {
 
 bool Document::loadFile(const std::string& path, const ParseOptions& options) {
     std::string url = options.url.empty() ? location::normalize(path) : options.url;
-    std::ifstream in(location::normalize(path), std::ios::binary);
-    if (!in) {
-        NodeAccess::reset(*this, failedTree(err::NotFound, "The system cannot locate the object specified.", url));
+    std::string bytes, why;
+    if (!detail::readLocalFile(location::normalize(path), bytes, why)) {
+        NodeAccess::reset(*this, failedTree(err::NotFound, why.empty() ? "The system cannot locate the object specified." : why, url));
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
     ParseOptions o = options;
     o.url = url;
-    return loadBytes(ss.str(), o);
+    return loadBytes(bytes, o);
 }
 
 bool Document::load(const std::string& loc, const ParseOptions& options, const Access& access) {

@@ -150,16 +150,8 @@ std::optional<ExpansionRefusal> ExpansionBound::check(xmlDocPtr doc) {
             for (xmlAttrPtr a = n->properties; a; a = a->next)
                 for (xmlNodePtr v = a->children; v; v = v->next)
                     if (v->type == XML_ENTITY_REF_NODE && pastBound(v, n)) return refusal_;
-            if (n->children) {
-                n = n->children;
-                continue;
-            }
         }
-        while (n && !n->next) {
-            n = n->parent;
-            if (n == reinterpret_cast<xmlNodePtr>(doc)) n = nullptr;
-        }
-        if (n) n = n->next;
+        n = nextInDocument(n, doc, n->type == XML_ELEMENT_NODE);
     }
     return std::nullopt;
 }

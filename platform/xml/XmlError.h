@@ -35,6 +35,10 @@ inline constexpr std::int32_t Fail = static_cast<std::int32_t>(0x80004005u);
 // A document whose entity references expand past the layer's bound (Document.h): ParseBase + the
 // library's number for an entity reference loop, as the library itself refuses one.
 inline constexpr std::int32_t Expansion = ParseBase + 89;
+// A transformation stopped because it built more than its bound, or ran longer than its time
+// (XslTemplate.h): the system's out-of-memory and time-out errors.
+inline constexpr std::int32_t TooLarge = static_cast<std::int32_t>(0x8007000Eu);
+inline constexpr std::int32_t TooLong = static_cast<std::int32_t>(0x800705B4u);
 // A resource that is not there or cannot be read.
 inline constexpr std::int32_t NotFound = static_cast<std::int32_t>(0x800C0006u);
 // A resource that the caller did not allow to be read (outside the allowed folder, a network

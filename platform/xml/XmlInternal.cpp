@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <mutex>
 #include <sstream>
 
+#include "platform/fso/WholeFile.h"
 
 namespace platform::xml::detail {
 
@@ -164,12 +166,14 @@ xsltSecurityPrefsPtr securityPrefs() {
 
 void ensureInit() {
     std::call_once(initOnce, [] {
+        installCountingAllocator();
         xmlInitParser();
         defaultLoader = xmlGetExternalEntityLoader();
         xmlSetExternalEntityLoader(entityLoader);
         xsltSetLoaderFunc(styleLoader);
         xsltSetGenericErrorFunc(nullptr, xsltGeneric);
         xsltSetDefaultSecurityPrefs(securityPrefs());
+        installTransformCheckpoint();
     });
     // libxml2's generic channel is per thread; keep it off stderr on every thread we serve.
     static thread_local bool threadReady = false;
@@ -257,15 +261,12 @@ std::optional<std::string> ResourceScope::fetch(const std::string& key, std::int
         read_[key] = *body;
         return body;
     }
-    std::ifstream in(key, std::ios::binary);
-    if (!in) {
+    std::string bytes, why;
+    if (!readLocalFile(key, bytes, why)) {
         number = err::NotFound;
-        error = "The system cannot locate the object specified: '" + key + "'.";
+        error = why.empty() ? "The system cannot locate the object specified: '" + key + "'." : why;
         return std::nullopt;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string bytes = ss.str();
     read_[key] = bytes;
     return bytes;
 }
@@ -371,6 +372,27 @@ std::string ErrorSink::messages() const {
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers
+
+bool readLocalFile(const std::string& path, std::string& bytes, std::string& why) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        why.clear();
+        return false;
+    }
+    std::string reason;
+    if (platform::fso::ReadWholeFile(path, bytes, reason, platform::fso::kAnySize)) return true;
+    why = "The file '" + path + "' cannot be read: " + reason + ".";
+    return false;
+}
+
+xmlNodePtr nextInDocument(xmlNodePtr n, xmlDocPtr doc, bool intoChildren) {
+    if (intoChildren && n->children) return n->children;
+    while (n && !n->next) {
+        n = n->parent;
+        if (n == reinterpret_cast<xmlNodePtr>(doc)) n = nullptr;
+    }
+    return n ? n->next : nullptr;
+}
 
 std::string fromXml(const xmlChar* s) { return s ? std::string(reinterpret_cast<const char*>(s)) : std::string(); }
 

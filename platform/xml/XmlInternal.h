@@ -8,7 +8,9 @@
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxslt/security.h>
+#include <libxslt/xsltInternals.h>
 
+#include <chrono>
 #include <list>
 #include <map>
 #include <memory>
@@ -203,6 +205,65 @@ private:
     getParameterEntitySAXFunc original_ = nullptr;
     ExpansionBound* previous_;
 };
+
+// The bound of XslTemplate.h on one transformation running on this thread, while it lives. Every
+// allocation libxml2 and libxslt make on the thread is counted (the layer's allocator hooks,
+// installed by ensureInit), and every instruction the processor runs passes a checkpoint (its
+// debugger hook, asked for on this transformation's context only). Once the bytes held since the
+// bound began pass `bytes`, or the time passes `time`, the transformation is stopped: its context
+// is marked stopped and its XPath evaluations fail at their next step, so it ends within the
+// instruction it was running.
+class TransformBound {
+public:
+    TransformBound(xsltTransformContextPtr ctxt, std::uint64_t bytes, std::chrono::milliseconds time);
+    ~TransformBound();
+    TransformBound(const TransformBound&) = delete;
+    TransformBound& operator=(const TransformBound&) = delete;
+
+    // Why the transformation was stopped (err::TooLarge or err::TooLong and a sentence), or
+    // nothing while it kept within the bound.
+    struct Exceeded {
+        std::int32_t number = 0;
+        std::string reason;
+    };
+    std::optional<Exceeded> exceeded() const;
+    // The transformation's context is no longer this bound's business (it is freed; what is
+    // counted afterwards, the output's serialisation, is held to the bound all the same).
+    void release() { ctxt_ = nullptr; }
+
+    // The bound in force on this thread, if any (for the hooks).
+    static TransformBound*& active();
+    void allocated(std::int64_t bytes);
+    void checkpoint(xsltTransformContextPtr ctxt);
+
+private:
+    enum class Stop { None, Size, Time };
+    void stop(Stop why);
+
+    xsltTransformContextPtr ctxt_;
+    std::int64_t limit_;
+    std::int64_t held_ = 0;
+    std::chrono::milliseconds time_;
+    std::chrono::steady_clock::time_point deadline_;
+    unsigned sinceClock_ = 0;
+    Stop stopped_ = Stop::None;
+    TransformBound* previous_;
+};
+
+// The layer's allocator for libxml2 (plain malloc underneath, counted for the thread's
+// TransformBound); installed once, before the library allocates.
+void installCountingAllocator();
+// The processor's debugger hook that reaches TransformBound::checkpoint; installed once.
+void installTransformCheckpoint();
+
+// A file of the machine read whole; anything that is no regular file (a pipe, a device) is never
+// read. False with `why` empty when there is nothing to read at that path, else a sentence.
+bool readLocalFile(const std::string& path, std::string& bytes, std::string& why);
+
+// The node after `n` in document order, without recursion (trees can be deep): its first child
+// when `intoChildren` and it has one, else its next sibling or the next sibling of the nearest
+// parent that has one; nullptr past the document's last node.
+xmlNodePtr nextInDocument(xmlNodePtr n, xmlDocPtr doc, bool intoChildren);
 
 // Text helpers.
 std::string fromXml(const xmlChar* s);

@@ -7,6 +7,8 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "platform/com/ComError.h"
@@ -27,6 +29,37 @@ namespace {
 }
 
 bool isDeclaration(xmlNodePtr c) { return c->type == XML_PI_NODE && fromXml(c->name) == "xml"; }
+
+std::uint64_t length(const xmlChar* s) { return s ? static_cast<std::uint64_t>(xmlStrlen(s)) : 0; }
+
+// About what the document's markup takes written out: its names, texts and attribute values.
+std::uint64_t documentBytes(xmlDocPtr doc) {
+    std::uint64_t bytes = 0;
+    xmlNodePtr n = doc->children;
+    while (n) {
+        switch (n->type) {
+        case XML_ELEMENT_NODE:
+            bytes += length(n->name);
+            for (xmlAttrPtr a = n->properties; a; a = a->next) {
+                bytes += length(a->name);
+                for (xmlNodePtr v = a->children; v; v = v->next)
+                    if (v->type == XML_TEXT_NODE) bytes += length(v->content);
+            }
+            break;
+        case XML_TEXT_NODE:
+        case XML_CDATA_SECTION_NODE:
+        case XML_COMMENT_NODE:
+        case XML_PI_NODE: bytes += length(n->content); break;
+        default: break;  // declarations and entity references: not the document's content
+        }
+        n = detail::nextInDocument(n, doc, n->type == XML_ELEMENT_NODE);
+    }
+    return bytes;
+}
+
+[[noreturn]] void failBound(const detail::TransformBound::Exceeded& why) {
+    throw ComError(why.number, "platform.xml", why.reason);
+}
 
 // Takes the node that stands for the XML declaration out of a document for as long as the
 // processor looks at it (it is not part of the document's content).
@@ -70,6 +103,7 @@ private:
 struct XslTemplate::Impl {
     xsltStylesheetPtr style = nullptr;
     Access access;
+    TransformBounds bounds;
     ~Impl() {
         if (style) xsltFreeStylesheet(style);
     }
@@ -81,6 +115,11 @@ XslTemplate::XslTemplate(XslTemplate&&) noexcept = default;
 XslTemplate& XslTemplate::operator=(XslTemplate&&) noexcept = default;
 
 bool XslTemplate::isCompiled() const { return impl_ && impl_->style; }
+
+void XslTemplate::setBounds(const TransformBounds& bounds) {
+    if (!impl_) impl_ = std::make_unique<Impl>();
+    impl_->bounds = bounds;
+}
 
 void XslTemplate::compile(const Document& stylesheet) {
     Access access;
@@ -148,9 +187,18 @@ std::string XslTemplate::transform(const Document& input,
     }
     for (auto& name : order) xsltQuoteOneUserParam(ctxt, toXml(name), toXml(values[name]));
 
+    const TransformBounds& b = impl_->bounds;
+    const std::uint64_t inputBytes = documentBytes(doc);
+    const std::uint64_t scaled = b.factor != 0 && inputBytes > UINT64_MAX / b.factor ? UINT64_MAX : inputBytes * b.factor;
+    detail::TransformBound bound(ctxt, std::max(b.allowance, scaled), b.time);
     xmlDocPtr result = xsltApplyStylesheetUser(impl_->style, doc, nullptr, nullptr, nullptr, ctxt);
     bool failed = !result || ctxt->state != XSLT_STATE_OK;
+    bound.release();
     xsltFreeTransformContext(ctxt);
+    if (auto why = bound.exceeded()) {
+        if (result) xmlFreeDoc(result);
+        failBound(*why);
+    }
     if (failed) {
         if (result) xmlFreeDoc(result);
         fail("The transformation failed.", sink);
@@ -160,10 +208,11 @@ std::string XslTemplate::transform(const Document& input,
     if (buf) {
         xsltSaveResultTo(buf, result, impl_->style);
         const xmlChar* content = xmlOutputBufferGetContent(buf);
-        if (content) out.assign(reinterpret_cast<const char*>(content), xmlOutputBufferGetSize(buf));
+        if (content && !bound.exceeded()) out.assign(reinterpret_cast<const char*>(content), xmlOutputBufferGetSize(buf));
         xmlOutputBufferClose(buf);
     }
     xmlFreeDoc(result);
+    if (auto why = bound.exceeded()) failBound(*why);
     return out;
 }
 

@@ -9,8 +9,18 @@
 // Reads (xsl:include, xsl:import, document()) are allowed as the Access given at compile time
 // says; by default only files in the style sheet's own folder may be read, and no network
 // address. The input document is never changed.
+//
+// Bounds: a style sheet of a few hundred bytes can build gigabytes over a tiny document, or run
+// for hours, so every transformation is held to TransformBounds. What it holds at once for what
+// it builds (the result tree, variables and their strings, the documents it reads, the output
+// text) may not pass the larger of `allowance` and `factor` times the input document's size, and
+// it may not run longer than `time`. Past either it is stopped at once: transform raises
+// err::TooLarge or err::TooLong, whose description says which bound and how large it was, and
+// nothing of the output is answered.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +30,17 @@
 #include "platform/xml/Document.h"
 
 namespace platform::xml {
+
+// The bounds on one transformation (see above).
+inline constexpr std::uint64_t kTransformAllowance = 64ull << 20;
+inline constexpr std::uint64_t kTransformFactor = 64;
+inline constexpr std::chrono::milliseconds kTransformTime{10000};
+
+struct TransformBounds {
+    std::uint64_t allowance = kTransformAllowance;
+    std::uint64_t factor = kTransformFactor;
+    std::chrono::milliseconds time = kTransformTime;
+};
 
 class XslTemplate {
 public:
@@ -41,6 +62,9 @@ public:
     // declaration in it names the style sheet's output encoding.
     std::string transform(const Document& input,
                           const std::vector<std::pair<std::string, std::string>>& parameters = {}) const;
+
+    // The bounds of the transformations to come (kTransform* until set).
+    void setBounds(const TransformBounds& bounds);
 
 private:
     struct Impl;

@@ -77,9 +77,13 @@ struct Body {
 };
 
 const Body bodies[] = {
-    {1, 2, "<p>Pages of this demo: home, about, news, members, log in, guest book.</p>"},
+    // The second bodies fill the pages' side column.
+    {1, 2, "<p>Pages of this demo: home, about, news, members, log in, guest book, search.</p>"},
+    {2, 2, "<p>Every page here is made of bodies: this column is the about page's second one.</p>"},
     {4, 1, "<h1>First news</h1>\n<p>The news folder shows its first page.</p>"},
+    {4, 2, "<p>Newer pages of the folder would follow this one.</p>"},
     {5, 1, "<h1>Members</h1>\n<p>Only members of the group Members see this page.</p>"},
+    {5, 2, "<p>You are logged in: the members' document opens for you too.</p>"},
     {6, 1, "<h1>Log in</h1>\n<p>Members log in here.</p>"},
     {7, 1, "<h1>Coming soon</h1>"},
     {9, 1, "<h1>Switched off</h1>"},

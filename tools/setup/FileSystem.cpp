@@ -5,7 +5,29 @@
 
 #include <cerrno>
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <system_error>
+
+namespace tools::setup {
+
+namespace fs = std::filesystem;
+
+std::string_view markerText(FolderMaker maker) {
+    return maker == FolderMaker::DemoBuilder
+               ? "made by vorpix-demo, the demo builder; it or the Vorpix Setup wizard may replace everything here\n"
+               : "made by the Vorpix Setup wizard; a new installation here replaces everything\n";
+}
+
+std::optional<FolderMaker> madeBy(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::exists(folder / kInstallMarker, ec)) return std::nullopt;
+    std::ifstream in(folder / kInstallMarker, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text == markerText(FolderMaker::DemoBuilder) ? FolderMaker::DemoBuilder : FolderMaker::Wizard;
+}
+
+}  // namespace tools::setup
 
 namespace tools::setup::FileSystem {
 

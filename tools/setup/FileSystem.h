@@ -5,19 +5,31 @@
 // A folder is removed only when this program made it: the installation folder carries the marker
 // file kInstallMarker from the moment the run creates it, and deleteFolder refuses a folder that
 // has content but no marker (an unmarked empty folder is left in place, which is the wanted state
-// for a fresh installation anyway). What the run removes or replaces is moved aside by the
+// for a fresh installation anyway). The marker's text says who ran the run: the wizard, or the
+// demo builder (which runs it without a window and remakes only what it made itself). What the run removes or replaces is moved aside by the
 // journal until the run completes. Nothing here raises, and nothing ever follows a path through a
 // shell.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "tools/setup/WizardRunState.h"
 
 namespace tools::setup {
 
 inline constexpr const char* kInstallMarker = ".vorpix-install";
+
+// Who ran the run that made an installation folder.
+enum class FolderMaker { Wizard, DemoBuilder };
+
+// The text of the marker that `maker` writes.
+std::string_view markerText(FolderMaker maker);
+// Who made `folder`, by its marker; nullopt when it has none. A marker whose text is not the demo
+// builder's counts as the wizard's, so that nothing else is ever taken for a demo.
+std::optional<FolderMaker> madeBy(const std::filesystem::path& folder);
 
 namespace FileSystem {
 

@@ -1,6 +1,8 @@
 // General.cpp - page states, buttons, the summary and the exit confirmation of the wizard.
 #include "tools/setup/General.h"
 
+#include <filesystem>
+
 #include "platform/vb/Strings.h"
 #include "tools/setup/frmSetup.h"
 
@@ -142,6 +144,11 @@ std::string mailPickupFolder(std::string installDir) {
     return installDir + "/mail/pickup";
 }
 
+std::string componentsFolder(std::string installDir) {
+    while (installDir.size() > 1 && installDir.back() == '/') installDir.pop_back();
+    return (std::filesystem::path(installDir).parent_path() / "bin").generic_string();
+}
+
 void fillSummary(frmSetup& form) {
     const std::string crlf = "\r\n";
     auto stars = [](const std::string& text) { return std::string(static_cast<std::size_t>(Len(Trim(text))), '*'); };
@@ -156,6 +163,7 @@ void fillSummary(frmSetup& form) {
     s += "Admin password: " + stars(form.txtSApassword->Text()) + crlf;
     s += crlf;
     s += std::string("Install Vorpix components: ") + (form.optComponents1->Value() ? "yes" : "no") + crlf;
+    if (form.optComponents1->Value()) s += "Components folder: " + componentsFolder(Trim(form.txtInstallDir->Text())) + crlf;
     s += crlf;
     s += "SQL database: " + form.ComboDB->Text() + crlf;
     if (form.postgresChosen()) {

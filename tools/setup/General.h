@@ -27,6 +27,9 @@ void fillSummary(frmSetup& form);
 // The folder a new installation's mailing job saves its mails in: its start-up file names no
 // SMTP server, so each mail becomes a file in "mail/pickup" inside the installation folder.
 std::string mailPickupFolder(std::string installDir);
+// The folder the server components go into: "bin" in the folder above the installation folder
+// (/srv/vorpix/site puts them into /srv/vorpix/bin).
+std::string componentsFolder(std::string installDir);
 
 }  // namespace General
 

@@ -6,6 +6,7 @@
 
 #include "platform/win32/Registry.h"
 #include "tools/setup/FileSystem.h"
+#include "tools/setup/General.h"
 
 namespace tools::setup {
 
@@ -15,8 +16,8 @@ SetupSources defaultSources() {
     return {VORPIX_SETUP_FILES, VORPIX_SETUP_DEMO_FILES, VORPIX_SETUP_COMPONENTS, platform::win32::defaultSettingsRoot()};
 }
 
-InstallRun::InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources)
-    : state_(state), choice_(choice), sources_(std::move(sources)) {
+InstallRun::InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources, FolderMaker maker)
+    : state_(state), choice_(choice), sources_(std::move(sources)), maker_(maker) {
     if (!state_.installDir.empty()) state_.journal.begin(install());
 }
 
@@ -42,7 +43,7 @@ void InstallRun::takeBack() {
 
 fs::path InstallRun::variant() const { return sources_.setupFolder / (choice_.frameless ? "noFrames" : "frames"); }
 
-fs::path InstallRun::binFolder() const { return install().parent_path() / "bin"; }
+fs::path InstallRun::binFolder() const { return General::componentsFolder(state_.installDir); }
 
 std::string InstallRun::connectionText() const {
     if (state_.engine == platform::ado::Engine::SQLite) return "sqlite:" + (install() / "vorpix.db").string();
@@ -132,7 +133,7 @@ void InstallRun::createInstallDir() {
     if (ours) {
         std::string error = FileSystem::removePath(state_, dir / kInstallMarker);
         std::ofstream marker(dir / kInstallMarker);
-        marker << "made by the Vorpix Setup wizard; a new installation here replaces everything\n";
+        marker << markerText(maker_);
         if (!error.empty() || !marker) state_.fail("could not create the Vorpix install directory", (dir / kInstallMarker).string());
     }
 }

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "cms/core/InstallationUse.h"
+#include "tools/setup/FileSystem.h"
 #include "tools/setup/WizardRunState.h"
 
 namespace tools::setup {
@@ -43,7 +44,8 @@ SetupSources defaultSources();
 
 class InstallRun {
 public:
-    InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources);
+    // `maker` is who runs it, written into the folder's marker (FileSystem.h).
+    InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources, FolderMaker maker = FolderMaker::Wizard);
 
     // Steps 0 to 5 of the wizard's run; other numbers do nothing. A failed step takes the run
     // back; step 5 done commits it.
@@ -79,6 +81,7 @@ private:
     WizardRunState& state_;
     SiteChoice choice_;
     SetupSources sources_;
+    FolderMaker maker_;
     vorpix::InstallationUse hold_;  // the folder, from createInstallDir on
 };
 

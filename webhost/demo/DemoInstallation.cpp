@@ -25,18 +25,25 @@ constexpr const char* oldDemoMarker = ".vorpix-demo";
 
 }  // namespace
 
-void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
+void prepareDemoInstallation(const fs::path& folder, const fs::path& files, const std::string& database) {
     if (!fs::is_directory(files)) throw std::runtime_error("the demo's files are missing: " + files.string());
+    if (!database.empty() && ado::parseConnectionText(database).engine != ado::Engine::PostgreSQL)
+        throw std::runtime_error("the database of a demo is a PostgreSQL connection (postgresql://... or host=... dbname=...)");
     const fs::path install = fs::absolute(folder).lexically_normal();
     // A demo that a host serves is not made anew under it (the run holds the folder itself).
     if (const auto use = vorpix::writeInstallation(install); use.refused())
         throw std::runtime_error(folder.string() + (use.refusedBy == vorpix::FolderUse::Served
                                                         ? " is being served by vorpix-web: stop it before the demo is made anew"
                                                         : " is being written by another program: wait until it has ended"));
-    // Only a demo is ever refreshed: a folder holding anything else keeps its database.
+    // Only a demo is ever refreshed: a folder holding anything else keeps its database. The
+    // wizard's installations carry a marker too, but one that says the wizard made them.
     if (fs::exists(install / oldDemoMarker)) fs::remove_all(install);
     if (!tools::setup::FileSystem::safeToReplace(install))
         throw std::runtime_error(folder.string() + " holds something other than a demo installation; it is left alone");
+    if (tools::setup::madeBy(install) == tools::setup::FolderMaker::Wizard)
+        throw std::runtime_error(folder.string() +
+                                 " holds an installation that the installation wizard made (or a demo made before the"
+                                 " demo builder marked its own); it is left alone: remove the folder to have a demo made there");
 
     // The wizard's run with the demo site, as a user without a window would choose it.
     tools::setup::WizardRunState state;
@@ -45,12 +52,18 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files) {
     state.installDir = dir;
     state.adminUser = "sa";
     state.adminPassword = "demo";
+    if (!database.empty()) {
+        state.engine = ado::Engine::PostgreSQL;
+        state.dbConnection = database;
+    }
     tools::setup::SetupSources sources = tools::setup::defaultSources();
     sources.demoFolder = files;
-    tools::setup::InstallRun run(state, {.demoSite = true, .frameless = true, .installComponents = false}, sources);
+    tools::setup::InstallRun run(state, {.demoSite = true, .frameless = true, .installComponents = false}, sources,
+                                 tools::setup::FolderMaker::DemoBuilder);
     if (!run.runAll())
         throw std::runtime_error("the demo installation failed: " + state.failMessage +
-                                 (state.failDetail.empty() ? "" : " (" + state.failDetail + ")"));
+                                 (state.failDetail.empty() ? "" : " (" + state.failDetail + ")") +
+                                 (database.empty() ? "" : "; the demo's tables go only into a database that holds none"));
 }
 
 long copyDatabase(const fs::path& sqliteFile, const std::shared_ptr<ado::Connection>& to) {

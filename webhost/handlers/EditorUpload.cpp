@@ -11,6 +11,7 @@
 #include "webhost/CookieHeader.h"
 #include "webhost/Exchange.h"
 #include "webhost/LibraryManager.h"
+#include "webhost/ReplicatedUpload.h"
 #include "webhost/SiteStanding.h"
 #include "webhost/SessionId.h"
 
@@ -55,6 +56,7 @@ public:
         if (int refused = siteFolder(ex, settings)) return Answer::status(refused);
         auto result = scrivane::upload::receivePosting(ex.http.body, ex.http.header("Content-Type"), settings);
         if (result.httpStatus != 200) return Answer::status(result.httpStatus);
+        if (!result.storedName.empty()) repeatOnOtherServers(ex, settings.destinationDir + result.storedName);
         ex.out.setHeader("X-Content-Type-Options", "nosniff");
         ex.send(std::move(result.body), result.contentType);
         return Answer::handled();

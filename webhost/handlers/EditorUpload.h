@@ -9,7 +9,8 @@
 // stores into that site's picture folder instead, for a site the session's administrator may work
 // in (else 403; no such site 404). The extensions accepted are the installation's (Application
 // "vorpix_upload_extensions", by default "gif,jpg,png,jpeg,jif,bmp"), which a posting can only
-// narrow. The reply is served as plain text and never sniffed as a page. POST only.
+// narrow. A stored file is repeated on the other servers of a load-balanced installation
+// (ReplicatedUpload.h). The reply is served as plain text and never sniffed as a page. POST only.
 #pragma once
 
 #include "webhost/HandlerTable.h"

@@ -1,4 +1,4 @@
-// MediaPosting.cpp - one media file posted raw, stored whole in the image folder.
+// MediaPosting.cpp - one media file posted raw, stored whole in a site's picture folder.
 #include "webhost/handlers/MediaPosting.h"
 
 #include <filesystem>
@@ -10,6 +10,9 @@
 #include "upload/common/PlainFileName.h"
 #include "upload/receiver/UploadReceiver.h"
 #include "webhost/Exchange.h"
+#include "webhost/LibraryManager.h"
+#include "webhost/ReplicatedUpload.h"
+#include "webhost/SiteStanding.h"
 
 namespace webhost {
 
@@ -66,6 +69,13 @@ public:
         std::string_view below = std::string_view(ex.target.path).substr(kFolder.size());
         std::vector<std::string> parts = pathSegments(below);
         if (parts.empty()) return Answer::status(400);
+        // The site whose files these are, asked as every route that writes a site's files asks.
+        const std::string& site = parts.front();
+        {
+            LibraryManager manager(ex);
+            if (int refused = refusalStatus(siteStanding(manager, site))) return Answer::status(refused);
+        }
+        if (parts.size() < 2) return Answer::status(400);
         for (const auto& part : parts)
             if (scrivane::upload::plainFileName(part) != part) return Answer::status(400);
         const std::string fileName = parts.back();
@@ -73,11 +83,16 @@ public:
         if (extensions.empty()) extensions = kDefaultExtensions;
         if (!allowedExtension(fileName, extensions)) return Answer::status(415);
 
-        // The sub-folders, made where missing; a level that is a link or no folder is refused.
-        fs::path folder(root);
-        std::string address = ex.applicationText("vorpix_image_url");
+        // The site's own folder must be there (a link or no folder is none); the sub-folders
+        // below it are made where missing, and a level that is a link or no folder is refused.
+        fs::path folder = fs::path(root) / site;
+        std::string address = scrivane::upload::joinPath(ex.applicationText("vorpix_image_url"), site);
+        {
+            std::error_code ec;
+            if (!fs::is_directory(fs::symlink_status(folder, ec))) return Answer::status(404);
+        }
         MadeFolders made;
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
             folder /= parts[i];
             std::error_code ec;
             auto status = fs::symlink_status(folder, ec);
@@ -92,6 +107,7 @@ public:
         if (auto error = scrivane::upload::replaceFile(folder.string(), fileName, ex.http.body, 65536))
             return Answer::status(statusOf(*error));
         made.stored = true;
+        repeatOnOtherServers(ex, (folder / fileName).string());
         address = scrivane::upload::joinPath(address, scrivane::upload::encodeUrlPathSegment(fileName));
         ex.out.setHeader("X-Content-Type-Options", "nosniff");
         ex.send(address, "text/plain; charset=utf-8");

@@ -1,10 +1,9 @@
 // StaticFiles.cpp - public files served from the web root.
 #include "webhost/handlers/StaticFiles.h"
 
-#include <array>
 #include <memory>
 
-#include "platform/com/NoCase.h"
+#include "cms/core/MediaTypes.h"
 #include "webhost/Exchange.h"
 #include "webhost/PublicFiles.h"
 
@@ -12,30 +11,12 @@ namespace webhost {
 
 namespace fs = std::filesystem;
 
-std::string_view contentTypeOf(std::string_view fileName) {
-    struct Type {
-        std::string_view ext, type;
-    };
-    static constexpr std::array<Type, 22> types{{
-        {"html", "text/html; charset=utf-8"}, {"htm", "text/html; charset=utf-8"},
-        {"css", "text/css; charset=utf-8"},   {"js", "text/javascript; charset=utf-8"},
-        {"txt", "text/plain; charset=utf-8"}, {"xml", "text/xml; charset=utf-8"},
-        {"xsl", "text/xml; charset=utf-8"},   {"json", "application/json"},
-        {"gif", "image/gif"},                 {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},               {"png", "image/png"},
-        {"bmp", "image/bmp"},                 {"svg", "image/svg+xml"},
-        {"ico", "image/x-icon"},              {"webp", "image/webp"},
-        {"pdf", "application/pdf"},           {"doc", "application/msword"},
-        {"xls", "application/vnd.ms-excel"},  {"zip", "application/zip"},
-        {"woff", "font/woff"},                {"woff2", "font/woff2"},
-    }};
+std::string contentTypeOf(std::string_view fileName) {
     std::size_t dot = fileName.rfind('.');
-    if (dot != std::string_view::npos) {
-        std::string_view ext = fileName.substr(dot + 1);
-        for (const auto& t : types)
-            if (platform::com::iequals(t.ext, ext)) return t.type;
-    }
-    return "application/octet-stream";
+    std::string type = vorpix::mediaTypeOf(dot == std::string_view::npos ? std::string_view() : fileName.substr(dot + 1));
+    // The site's own text files are written in UTF-8, as every text of the system is.
+    if (type.rfind("text/", 0) == 0) type += "; charset=utf-8";
+    return type;
 }
 
 void sendPublicFile(Exchange& ex, const fs::path& file) {

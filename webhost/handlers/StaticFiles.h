@@ -8,6 +8,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "webhost/Handler.h"
@@ -21,7 +22,9 @@ void registerStaticFiles(HandlerTable& table);
 // of its extension; shared by the handlers that end in a plain file.
 void sendPublicFile(Exchange& exchange, const std::filesystem::path& file);
 
-// The content type of a file name's extension; "application/octet-stream" when unknown.
-std::string_view contentTypeOf(std::string_view fileName);
+// The content type of a file name's extension, by the one lookup of media types
+// (cms/core/MediaTypes.h; the site's table is the secured download's alone); a text type is
+// sent as UTF-8. "application/octet-stream" when nothing names the extension.
+std::string contentTypeOf(std::string_view fileName);
 
 }  // namespace webhost

@@ -15,6 +15,7 @@
 
 #include "ServerProcess.h"
 #include "platform/win32/TempFiles.h"
+#include "tools/setup/InstallRun.h"
 #include "webhost/demo/DemoInstallation.h"
 
 using namespace webhost::testing;
@@ -91,14 +92,18 @@ TEST(DemoProgram, NoOptionIsTakenForAFolder) {
         const char* out;  // what standard output holds
         const char* err;  // what standard error holds
     } cases[] = {
-        {{"--help"}, 0, "usage: vorpix-demo <folder>", ""},
-        {{"-h"}, 0, "usage: vorpix-demo <folder>", ""},
-        {{"--bogus"}, 2, "", "vorpix-demo: unknown option --bogus\nusage: vorpix-demo <folder>"},
+        {{"--help"}, 0, "usage: vorpix-demo [--database CONNECTION] <folder>", ""},
+        {{"-h"}, 0, "usage: vorpix-demo [--database CONNECTION] <folder>", ""},
+        {{"--bogus"}, 2, "", "vorpix-demo: unknown option --bogus\nusage: vorpix-demo [--database CONNECTION] <folder>"},
         {{"-"}, 2, "", "unknown option -\n"},
-        {{"--help", "demo"}, 2, "", "usage: vorpix-demo <folder>"},
-        {{}, 2, "", "usage: vorpix-demo <folder>"},
-        {{"one", "two"}, 2, "", "usage: vorpix-demo <folder>"},
-        {{""}, 2, "", "usage: vorpix-demo <folder>"},
+        {{"--help", "demo"}, 2, "", "usage: vorpix-demo [--database CONNECTION] <folder>"},
+        {{}, 2, "", "usage: vorpix-demo [--database CONNECTION] <folder>"},
+        {{"one", "two"}, 2, "", "usage: vorpix-demo [--database CONNECTION] <folder>"},
+        {{""}, 2, "", "usage: vorpix-demo [--database CONNECTION] <folder>"},
+        {{"--database"}, 2, "", "vorpix-demo: --database needs a connection\n"},
+        {{"--database", "", "demo"}, 2, "", "vorpix-demo: --database needs a connection\n"},
+        {{"--database", "host=db dbname=site"}, 2, "", "usage: vorpix-demo"},
+        {{"--database", "sqlite:demo.db", "demo"}, 1, "", "the database of a demo is a PostgreSQL connection"},
     };
     for (const auto& c : cases) {
         Folder cwd;
@@ -147,4 +152,39 @@ TEST(DemoProgram, AServedDemoIsNotMadeAnewUnderItsHost) {
     auto home = client.Get("/vrx.asp?pageId=1");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->status, 200);
+}
+
+// A real site is never taken for a demo: an installation the wizard made (the wizard's marker in
+// it) is refused and stays byte for byte, while a demo the program made is made anew.
+TEST(DemoProgram, AWizardsInstallationIsRefusedAndItsOwnDemoRemade) {
+    Folder work;
+    const fs::path site = work.path / "site";
+    tools::setup::WizardRunState state;
+    state.installDir = site.generic_string();
+    state.adminUser = "sa";
+    state.adminPassword = "secret";
+    {
+        tools::setup::InstallRun wizard(state, {.demoSite = true, .frameless = true, .installComponents = false},
+                                        tools::setup::defaultSources());
+        ASSERT_TRUE(wizard.runAll()) << state.failMessage << " " << state.failDetail;
+    }  // the run lets go of the folder
+    const std::string database = readFile(site / "vorpix.db"), startup = readFile(site / "global.asa");
+    ASSERT_FALSE(database.empty());
+
+    const Ran refused = run(work.path, {kDemoProgram.string(), site.string()});
+    EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    EXPECT_TRUE(has(refused.err, "holds an installation that the installation wizard made")) << refused.err;
+    EXPECT_FALSE(has(refused.out, "ready")) << refused.out;
+    EXPECT_EQ(readFile(site / "vorpix.db"), database);
+    EXPECT_EQ(readFile(site / "global.asa"), startup);
+
+    const fs::path demo = work.path / "demo";
+    const Ran made = run(work.path, {kDemoProgram.string(), demo.string()});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::ofstream(demo / "wwwroot" / "left-over.html") << "from before";
+    const Ran remade = run(work.path, {kDemoProgram.string(), demo.string()});
+    EXPECT_EQ(remade.exitCode, 0) << remade.err;
+    EXPECT_TRUE(has(remade.out, "demo installation ready")) << remade.out;
+    EXPECT_FALSE(fs::exists(demo / "wwwroot" / "left-over.html"));
+    EXPECT_TRUE(fs::is_regular_file(demo / "vorpix.db"));
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <vector>
 
@@ -350,4 +351,39 @@ TEST(DemoWithRelativePaths, ACopyWhoseStartUpFileSaysDotServesItsOwnFilesWithThe
         EXPECT_NE(home.body.find("javascript:top.popup('01','welcome.txt')"), std::string::npos) << home.body;
     }
     fs::remove_all(copy);
+}
+
+// Every file of the demo's web root, whether through the secured download (its images and
+// documents) or as a plain file, is sent with the media type of its kind, so a browser shows a
+// picture instead of offering to save it. A new kind of file in the demo needs its row here.
+TEST_F(DemoRoad, EveryFileOfTheDemoIsSentWithTheMediaTypeOfItsKind) {
+    const std::map<std::string, std::string> kinds = {
+        {".png", "image/png"},
+        {".gif", "image/gif"},
+        {".ico", "image/vnd.microsoft.icon"},
+        {".css", "text/css; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+    };
+    Visitor ann(server->port());  // a member, who may fetch the members' document too
+    const std::string self = "http://127.0.0.1:" + std::to_string(server->port());
+    ann.get(vrx(page::login));
+    ann.post("/vrxLogin.asp", {{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"},
+                               {"vorpix_loginTarget", "current"}},
+             self + vrx(page::login));
+    const fs::path root = *folder / "wwwroot";
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string target = "/" + entry.path().lexically_relative(root).generic_string();
+        SCOPED_TRACE(target);
+        const auto kind = kinds.find(entry.path().extension().string());
+        ASSERT_NE(kind, kinds.end()) << "a kind of file the table does not name";
+        const auto answer = ann.get(target);
+        EXPECT_EQ(answer.status, 200);
+        EXPECT_EQ(answer.contentType, kind->second);
+        ++files;
+    }
+    EXPECT_GE(files, 10);
 }

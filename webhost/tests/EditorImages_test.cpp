@@ -1,19 +1,14 @@
 // EditorImages_test.cpp - the site's picture list for the editor, from the real vorpix-web over
 // the demo: the session's administrator gets the site's registered pictures as a WDDX packet,
-// only those whose files lie in the site's picture folder; everyone else is refused, and the
-// upload route refuses the same sites.
+// only those whose files lie in the site's picture folder; everyone else is refused, and every
+// route that writes a site's files (the receive page, the raw media posting) refuses the same.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "Administration.h"
-#include "ServerProcess.h"
-#include "cms/rights/AdminPassword.h"
-#include "platform/ado/Connection.h"
-#include "webhost/demo/DemoInstallation.h"
+#include "SitePictures.h"
 
 using namespace webhost::testing;
 namespace fs = std::filesystem;
@@ -22,67 +17,8 @@ namespace {
 
 const std::string kList = "/scrivane3/scrvimages.asp";
 
-// The demo, with a second site 02 that the editor eve (login 50, rights on website 01 only) may
-// not work in, and rows that name files outside site 01's picture folder or none at all.
-class EditorImages : public ::testing::Test {
+class EditorImages : public SitePictures {
 protected:
-    static void SetUpTestSuite() {
-        folder = new fs::path(fs::temp_directory_path() / ("vorpix-editor-images-" + std::to_string(::getpid())));
-        fs::remove_all(*folder);
-        webhost::demo::prepareDemoInstallation(*folder);
-        const fs::path images = *folder / "wwwroot/images";
-        fs::create_directories(images / "02");
-        std::ofstream(images / "02/quay.png") << "PNG";
-        std::ofstream(*folder / "outside.png") << "PNG";
-        fs::create_symlink(*folder / "outside.png", images / "01/linked.png");
-        platform::ado::Connection db;
-        db.Open("sqlite:" + (*folder / "vorpix.db").string());
-        addEditor(db);
-        db.Execute("update VORPIX_LOGINS set password = N'" + vorpix::rights::adminPasswordHash("eve-pass") +
-                   "' where loginId = 50");
-        db.Execute("insert into VORPIX_SITES (site, name, description, lock) values ('02', N'Second', N'', '')");
-        const char* rows[][3] = {
-            {"01", "The start-up file", "../../global.asa"},
-            {"01", "The database", "../../vorpix.db"},
-            {"01", "From the root", "/etc/hostname"},
-            {"01", "A link out", "linked.png"},
-            {"01", "Gone", "gone.png"},
-            {"01", "A folder", "001"},
-            {"02", "Quay & <pier>\tat night", "quay.png"},
-        };
-        for (const auto& r : rows)
-            db.Execute(std::string("insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, "
-                                   "img_height, img_fldId) values ('") +
-                       r[0] + "', N'" + r[1] + "', N'" + r[2] + "', 3, 0, 0, '')");
-        db.Close();
-        server = new ServerProcess(*folder);
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-        fs::remove_all(*folder);
-        delete folder;
-        folder = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
-
-    static httplib::Client client() {
-        httplib::Client c("127.0.0.1", server->port());
-        c.set_read_timeout(10, 0);
-        return c;
-    }
-    static httplib::Headers with(const std::string& cookie) {
-        httplib::Headers h;
-        if (!cookie.empty()) h.emplace("Cookie", cookie);
-        return h;
-    }
-    // The session cookie of a login through the site's login page.
-    static std::string login(const std::string& user, const std::string& password) {
-        auto res = client().Post("/vorpix/login.asp", httplib::Params{{"username", user}, {"password", password}});
-        if (!res || res->status != 303) return "";
-        const std::string set = res->get_header_value("Set-Cookie");
-        return set.substr(0, set.find(';'));
-    }
     static httplib::Result list(const std::string& query, const std::string& cookie) {
         return client().Get((kList + query).c_str(), with(cookie));
     }
@@ -93,9 +29,6 @@ protected:
                "</field><field name='IMAGE_LOCATION'>" + locations + "</field><field name='IMAGE_WIDTH'>" + widths +
                "</field><field name='IMAGE_HEIGHT'>" + heights + "</field></recordset></data></wddxPacket>";
     }
-
-    static inline fs::path* folder = nullptr;
-    static inline ServerProcess* server = nullptr;
 };
 
 }  // namespace
@@ -132,9 +65,10 @@ TEST_F(EditorImages, TheSessionsAdministratorGetsTheSitesOwnPicturesAsAPacket) {
 }
 
 TEST_F(EditorImages, OnlyTheSessionsOwnSitesAreListedOrFilled) {
-    const std::string sa = login("sa", "demo"), eve = login("eve", "eve-pass");
+    const std::string sa = login("sa", "demo"), eve = login("eve", "eve-pass"), nobody = login("nobody", "nobody-pass");
     ASSERT_FALSE(sa.empty());
     ASSERT_FALSE(eve.empty());
+    ASSERT_FALSE(nobody.empty());
     // A session that was an administrator's and ended, as one that expired or outlived a restart.
     const std::string ended = login("sa", "demo");
     auto out = client().Post("/vorpix/login.asp", with(ended), httplib::Params{{"logout", "1"}});
@@ -155,6 +89,9 @@ TEST_F(EditorImages, OnlyTheSessionsOwnSitesAreListedOrFilled) {
         {"a session the site never gave", "vorpix_session=0123456789abcdef0123456789abcdef", "01", 403},
         {"a visitor's session", visitor, "01", 403},
         {"a site that is not the session's", eve, "02", 403},
+        {"a login without any role in the demo's site", nobody, "01", 403},
+        {"a login without any role in another site", nobody, "02", 403},
+        {"a login without any role and no such site", nobody, "07", 404},
         {"a site that does not exist", sa, "07", 404},
         {"no site code", sa, "", 404},
         {"a code that is no site code", sa, "..", 404},
@@ -164,12 +101,24 @@ TEST_F(EditorImages, OnlyTheSessionsOwnSitesAreListedOrFilled) {
         ASSERT_TRUE(res) << c.what;
         EXPECT_EQ(res->status, c.status) << c.what;
         EXPECT_EQ(res->body.find("wddxPacket"), std::string::npos) << c.what;
-        // The upload route refuses the same sessions and sites, before it reads the posting.
+        // The routes that write a site's files refuse the same sessions and sites, before they
+        // read the posting.
         if (c.site.empty()) continue;
         auto post = client().Post(("/scrivane3/scrvreceive.asp?site=" + c.site).c_str(), with(c.cookie), "",
                                   "multipart/form-data; boundary=x");
         ASSERT_TRUE(post) << c.what;
         EXPECT_EQ(post->status, c.status) << c.what;
+        // A step up in a path is refused before any route sees it.
+        const int rawStatus = c.site == ".." ? 400 : c.status;
+        for (const char* name : {"harbour.png", "quay.png", "new.gif"}) {
+            auto raw = client().Post(("/scrivane3/upload/" + c.site + "/" + name).c_str(), with(c.cookie), "GIF89a", "");
+            ASSERT_TRUE(raw) << c.what;
+            EXPECT_EQ(raw->status, rawStatus) << c.what << " " << name;
+        }
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(*folder / "wwwroot/images/02"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(images() / "02"), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists(images() / "07"));
+    EXPECT_FALSE(fs::exists(images() / "01/new.gif"));
+    std::ifstream harbour(images() / "01/harbour.png", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(harbour), {}).substr(1, 3), "PNG");
 }

@@ -1,6 +1,6 @@
-// EditorUpload_test.cpp - the editor's transfer client against the web host's receive page, and
-// single media files posted raw: an administrator's session stores the file and gets its address
-// back, anything else is refused, and the real vorpix-web mounts both pages.
+// EditorUpload_test.cpp - the editor's transfer client against the web host's receive page: an
+// administrator's session stores the file and gets its address back, anything else is refused,
+// and the real vorpix-web mounts the receive page and the raw media posting.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -15,7 +15,6 @@
 #include "upload/client/NvTransfer.h"
 #include "webhost/WebHost.h"
 #include "webhost/handlers/EditorUpload.h"
-#include "webhost/handlers/MediaPosting.h"
 
 namespace fs = std::filesystem;
 using platform::com::Variant;
@@ -63,7 +62,6 @@ protected:
         application->SetValue("vorpix_image_url", Variant("/images/"));
         app->application = application;
         webhost::registerEditorUpload(app->handlers);
-        webhost::registerMediaPosting(app->handlers);
         host = std::make_unique<webhost::WebHost>(*app);
         port = host->bind();
         ASSERT_GT(port, 0);
@@ -82,13 +80,6 @@ protected:
         return s->id;
     }
     std::string server() const { return "http://127.0.0.1:" + std::to_string(port); }
-    // A raw posting of `body` to `path` with the session's cookie (none when empty).
-    httplib::Result postRaw(const std::string& path, const std::string& cookie, const std::string& body) {
-        httplib::Client c("127.0.0.1", port);
-        httplib::Headers h;
-        if (!cookie.empty()) h.emplace("Cookie", "vorpix_session=" + cookie);
-        return c.Post(path, h, body, "");
-    }
     std::vector<std::string> stored() const {
         std::vector<std::string> names;
         for (auto& e : fs::directory_iterator(root / "wwwroot/images")) names.push_back(e.path().filename().string());
@@ -158,64 +149,6 @@ TEST_F(UploadHost, TheInstallationDecidesTheExtensions) {
     EXPECT_EQ(t.SendFile(kPhoto.string(), ""), 0);
     EXPECT_EQ(t.ErrorDescription(), "Error: Invalid extension for '" + kPhoto.string() + "'");
     EXPECT_TRUE(stored().empty());
-}
-
-TEST_F(UploadHost, AnAdministratorsRawMediaPostingIsStoredWholeWhereItsPathSays) {
-    const std::string admin = session(Variant(std::int16_t(2)));
-    for (std::size_t size : {0u, 1024u, 1025u, 5000000u}) {
-        std::string content(size, '\0');
-        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 7 + size) & 0xFF);
-        auto res = postRaw("/scrivane3/upload/news/2024/a%20b.gif", admin, content);
-        ASSERT_TRUE(res) << size;
-        EXPECT_EQ(res->status, 200) << size;
-        EXPECT_EQ(res->body, "/images/news/2024/a%20b.gif");
-        std::ifstream stored(root / "wwwroot/images/news/2024/a b.gif", std::ios::binary);
-        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(stored), {}) == content) << size;
-    }
-    EXPECT_EQ(stored(), std::vector<std::string>{"news"});
-    // The longest name a file may have.
-    const std::string longest = std::string(251, 'x') + ".gif";
-    auto res = postRaw("/scrivane3/upload/" + longest, admin, "GIF89a");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 200);
-    EXPECT_EQ(res->body, "/images/" + longest);
-}
-
-TEST_F(UploadHost, RawMediaPostingsOutsideTheRulesAreRefusedAndStoreNothing) {
-    const std::string admin = session(Variant(std::int16_t(2)));
-    fs::create_directories(root / "elsewhere");
-    fs::create_symlink(root / "elsewhere", root / "wwwroot/images/link");
-    struct Case {
-        const char* what;
-        std::string path;
-        std::string cookie;
-        int status;
-    } cases[] = {
-        {"no session", "/scrivane3/upload/a.gif", "", 403},
-        {"a visitor's session", "/scrivane3/upload/a.gif", session(Variant()), 403},
-        {"no file name", "/scrivane3/upload/", admin, 400},
-        {"a hidden name", "/scrivane3/upload/.a.gif", admin, 400},
-        {"a step up", "/scrivane3/upload/%2e%2e/a.gif", admin, 400},
-        {"a folder that is a link", "/scrivane3/upload/link/a.gif", admin, 400},
-        {"an extension not allowed", "/scrivane3/upload/a.exe", admin, 415},
-        {"an extension that only begins like one", "/scrivane3/upload/a.gifs", admin, 415},
-        {"no extension", "/scrivane3/upload/gif", admin, 415},
-        // Longer than the file system takes a name (255 bytes): refused, and no folder is left.
-        {"a file name too long", "/scrivane3/upload/" + std::string(296, 'n') + ".gif", admin, 400},
-        {"a folder name too long", "/scrivane3/upload/new/" + std::string(300, 'n') + "/a.gif", admin, 400},
-        {"a path too long", "/scrivane3/upload/new" + [] {
-             std::string deep;
-             for (int i = 0; i < 20; ++i) deep += "/" + std::string(250, 'd');
-             return deep;
-         }() + "/a.gif", admin, 400},
-    };
-    for (auto& c : cases) {
-        auto res = postRaw(c.path, c.cookie, "GIF89a");
-        ASSERT_TRUE(res) << c.what;
-        EXPECT_EQ(res->status, c.status) << c.what;
-    }
-    EXPECT_EQ(stored(), std::vector<std::string>{"link"});
-    EXPECT_TRUE(fs::is_empty(root / "elsewhere"));
 }
 
 TEST(EditorUploadProgram, TheRealServerMountsTheReceivePage) {

@@ -1,7 +1,9 @@
 // LoadBalancedRoad_test.cpp - two web servers of one load-balanced installation end to end: two
 // vorpix-web processes, each over its own installation folder, share one PostgreSQL database whose
 // server list names both. A document saved through one host's library is served by the other
-// host's secured download, and deleting its folder removes it from both.
+// host's secured download, and deleting its folder removes it from both. And the README's recipe
+// as it is written: two hosts on one machine over the demo in one database, a picture uploaded
+// through one host and served by the other, the uploader's session known to its own host only.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/vb/Conversions.h"
+#include "platform/win32/Process.h"
 #include "webhost/demo/DemoInstallation.h"
 
 using namespace webhost::testing;
@@ -110,4 +113,69 @@ TEST_F(LoadBalancedRoad, ADocumentSavedOnOneHostIsServedByTheOtherAndItsFolderLe
     EXPECT_EQ(rows("select count(*) from VORPIX_DOCUMENTS_FOLDERS"), 0);
     EXPECT_EQ(other.get("/myDocuments/01/001/report.pdf").status, 404);
     EXPECT_EQ(Visitor(hosts_[0]->port()).get("/myDocuments/01/001/report.pdf").status, 404);
+}
+
+TEST(LoadBalancedRecipe, PicturesUploadedThroughOneHostAreServedByTheOther) {
+    if (!vorpix::testsupport::engineAvailable(ado::Engine::PostgreSQL)) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+    vorpix::testsupport::TestDatabase db(ado::Engine::PostgreSQL, /*withSchema=*/false);
+    const fs::path lb = fs::temp_directory_path() / ("vorpix-lb-recipe-" + std::to_string(::getpid()));
+    fs::remove_all(lb);
+    fs::create_directories(lb);
+    {
+        // The demo over the one database, and a copy of its folder for the second host.
+        const auto made = platform::win32::runAndWait(
+            {(fs::path(VORPIX_BINARY_DIR) / "bin" / "vorpix-demo").string(), "--database", db.connectionText(), (lb / "web1").string()},
+            std::chrono::minutes(2));
+        ASSERT_EQ(made.exitCode, 0);
+        fs::copy(lb / "web1", lb / "web2", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        setStartupValues(lb / "web2", {{"vorpix_install_path", (lb / "web2").string() + "/"}});
+        // Each host reaches the other's folder as the share of its server: beside its own.
+        for (const char* server : {"web1", "web2"})
+            setStartupValues(lb / server, {{"vorpix_loadBalancing_shareRoot", "../{server}/"}});
+        auto connection = db.connect();
+        connection->Execute("insert into VORPIX_SERVERS (serverName, serverDescription, serverIP, lock) values "
+                            "('web1', '', '127.0.0.1', ''), ('web2', '', '127.0.0.1', '')");
+        connection->Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
+                            "('vorpix_loadBalancing_shareName', 'site', 'C', 0)");
+        connection->Close();
+
+        ServerProcess web1(lb / "web1"), web2(lb / "web2");
+        ASSERT_TRUE(web1.started()) << web1.log();
+        ASSERT_TRUE(web2.started()) << web2.log();
+
+        Visitor sa(web1.port());
+        auto login = sa.post("/vorpix/login.asp", {{"username", "sa"}, {"password", "demo"}});
+        ASSERT_EQ(login.status, 200) << login.body;
+        ASSERT_FALSE(sa.cookie().empty());
+        std::ifstream in(fs::path(VORPIX_SOURCE_DIR) / "webhost/demo/site/wwwroot/images/01/001/lighthouse.png", std::ios::binary);
+        const std::string picture((std::istreambuf_iterator<char>(in)), {});
+        const httplib::MultipartFormDataItems form = {{"actiontyp", "uploadfile", "", ""},
+                                                      {"uploadfilephoto", picture, "lighthouse.png", "image/png"}};
+        const httplib::Headers cookie = {{"Cookie", "vorpix_session=" + sa.cookie()}};
+        const std::string receive = "/scrivane3/scrvreceive.asp?site=01";
+        auto stored = httplib::Client("127.0.0.1", web1.port()).Post(receive, cookie, form);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->status, 200) << stored->body << web1.log();
+        EXPECT_TRUE(has(stored->body, "lighthouse.png")) << stored->body;
+
+        auto served = Visitor(web2.port()).get("/images/01/lighthouse.png");
+        EXPECT_EQ(served.status, 200) << web2.log();
+        EXPECT_EQ(served.contentType, "image/png");
+        EXPECT_EQ(served.body, picture);
+
+        // A single media file, posted raw, and posted again over itself: the other host serves the last.
+        httplib::Client one("127.0.0.1", web1.port());
+        for (const std::string bytes : {"GIF89a first", "GIF89a second"}) {
+            auto posted = one.Post("/scrivane3/upload/01/coast/buoy.gif", cookie, bytes, "application/octet-stream");
+            ASSERT_TRUE(posted);
+            EXPECT_EQ(posted->status, 200) << posted->body << web1.log();
+            EXPECT_EQ(Visitor(web2.port()).get("/images/01/coast/buoy.gif").body, bytes);
+        }
+
+        // The session lives in the host that started it: the other host does not know it.
+        auto elsewhere = httplib::Client("127.0.0.1", web2.port()).Post(receive, cookie, form);
+        ASSERT_TRUE(elsewhere);
+        EXPECT_EQ(elsewhere->status, 403);
+    }
+    fs::remove_all(lb);
 }

@@ -151,6 +151,27 @@ TEST(StopAndStart, SignalsStopCleanly) {
     }
 }
 
+// Several hosts may serve one folder; the second says so in its first line, the first did not.
+TEST(StopAndStart, ASecondHostOverOneFolderSaysItIsServedElsewhereToo) {
+    TempInstall install(fixture);
+    ServerProcess first(install.path());
+    ASSERT_TRUE(first.started()) << first.log();
+    ServerProcess second(install.path());
+    ASSERT_TRUE(second.started()) << second.log();
+    const std::string log = second.log();
+    EXPECT_EQ(log.substr(0, log.find('\n')),
+              "vorpix-web: " + fs::canonical(install.path()).string() +
+                  " is served by another vorpix-web too; this one serves it as well")
+        << log;
+    EXPECT_EQ(first.log().find("served by another"), std::string::npos) << first.log();
+    for (int port : {first.port(), second.port()}) {
+        httplib::Client c("127.0.0.1", port);
+        auto res = c.Get("/index.html");
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+    }
+}
+
 TEST(StopAndStart, CommandLineAndInstallationFaultsExitWithAMessage) {
     auto [usage, usageLog] = ServerProcess::run({"--listen", "127.0.0.1:0"});
     EXPECT_EQ(usage, 2);

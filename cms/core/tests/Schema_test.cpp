@@ -182,7 +182,11 @@ TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
     const auto now = indexes();
     Schema::bringIndexesUpToDate(conn());  // a database made now has them all
     EXPECT_EQ(indexes(), now);
-    if (!lite) return;  // PostgreSQL keeps the indexes it always had
+    // Made before the pages' groups were counted by group: the index comes with the next start.
+    conn().Execute("drop index ix_VORPIX_PAGES_GROUPS_LIVE_groupId");
+    Schema::bringIndexesUpToDate(conn());
+    EXPECT_EQ(indexes(), now);
+    if (!lite) return;  // PostgreSQL keeps the other indexes it always had
     // The indexes of before: a parent's and a page's groups on one column, none on the categories
     // and character sets.
     for (const char* name : {"ix_VORPIX_PAGES_LIVE_Parent_orderId", "ix_VORPIX_PAGES_GROUPS_LIVE_pageId_groupId",

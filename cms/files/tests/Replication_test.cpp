@@ -95,6 +95,16 @@ TEST_P(Replication, ReplicatingAFileMakesItsLevelsAndKeepsWhatIsThereWithoutOver
     EXPECT_TRUE(fs::is_directory(share("web3", "wwwroot/docs/01")));
 }
 
+// A share pattern that is no absolute path is read from the installation folder.
+TEST_P(Replication, ARelativeSharePatternIsReadFromTheInstallationFolder) {
+    application().SetValue("vorpix_loadBalancing_shareRoot", Variant("../shares/{server}/"));
+    cManager m(context());
+    write(local("wwwroot/images/01/b.gif"), "beside");
+    EXPECT_TRUE(m.replicateFile(install() + "wwwroot/images/01/b.gif"));
+    EXPECT_EQ(read(share("web2", "wwwroot/images/01/b.gif")), "beside");
+    EXPECT_EQ(read(share("web3", "wwwroot/images/01/b.gif")), "beside");
+}
+
 TEST_P(Replication, RefusedPathsAndCallersChangeNothingAnywhere) {
     write(root_ / "outside/victim.txt");
     write(local("wwwroot/keep.txt"));

@@ -30,6 +30,8 @@ protected:
         write("wwwroot/docs/01/empty.txt", "");
         write("wwwroot/docs/01/noextension", "x");
         write("wwwroot/images/01/photo.JPG", "JPEG");
+        for (const char* name : {"site.gif", "picture.png", "drawing.svg", "house.PNG", "odd.zzqx", "blank.nul"})
+            write(std::string("wwwroot/images/01/") + name, "bytes");
         write("wwwroot/vorpix/images/spacer.gif", "GIF89a");
         write("private.txt", "private");
         fs::create_symlink(root_ / "private.txt", root_ / "wwwroot/docs/01/link.txt");
@@ -73,6 +75,29 @@ TEST_P(Download, AFileIsStreamedWithItsHeaders) {
     EXPECT_EQ(lastResponse().ContentType(), "image/jpeg");
     EXPECT_EQ(send(docs() + "001/members.pdf", false), "0");  // no folder check asked
     EXPECT_EQ(lastResponse().ContentType(), "application/pdf");
+}
+
+// The built-in types first, then the site's rows, then the system's table of media types.
+TEST_P(Download, TheTypeOfAFileByItsExtension) {
+    exec("insert into VORPIX_MIMETYPES (filetype, mimetype) values ('gif', 'image/x-site-gif'), "
+         "('png', 'image/x-site-png'), ('nul', NULL)");
+    const struct {
+        const char* name;
+        const char* type;
+    } cases[] = {
+        {"site.gif", "image/gif"},                     // built in, whatever the site's row says
+        {"picture.png", "image/x-site-png"},           // the site's row before the system's table
+        {"blank.nul", ""},                             // a row without a type names none
+        {"drawing.svg", "image/svg+xml"},              // the system's table
+        {"odd.zzqx", "application/octet-stream"},      // nobody names it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/" + c.name), "0") << c.name;
+        EXPECT_EQ(lastResponse().ContentType(), c.type) << c.name;
+    }
+    exec("delete from VORPIX_MIMETYPES where filetype = 'png'");
+    EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/house.PNG"), "0");
+    EXPECT_EQ(lastResponse().ContentType(), "image/png");
 }
 
 TEST_P(Download, NothingOutsideTheFoldersAndNoStartUpFile) {

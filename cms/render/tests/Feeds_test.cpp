@@ -181,6 +181,33 @@ TEST_P(Feeds, XmlFeedBodies) {
     EXPECT_FALSE(has(refused.substr(kFrame.size(), refused.size() - kFrame.size() - 13), "<")) << refused;
 }
 
+// What a feed takes is bounded: a reply larger than a feed takes, and a style sheet that would
+// build without end, end in the error frame, saying why.
+TEST_P(Feeds, FeedsTakeAndBuildNoMoreThanAPageCanShow) {
+    htmlFeed(1, "huge page", "", feed_->url("/huge.html"));
+    xmlFeed(2, "huge data", "", "params.xsl", feed_->url("/huge.html"), "");
+    xmlFeed(3, "doubling sheet", "items.xml", "", "", feed_->url("/feeds/doubling.xsl"));
+    xmlFeed(4, "doubling sheet of the site", "items.xml", "doubling.xsl", "", "");
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string frame;
+        const char* says;
+    } cases[] = {
+        {"an HTML feed's reply", manager()->getBodyHTML(1), kFrame + "HTTP error - ", "bytes this request takes"},
+        {"an XML feed's data", manager()->getBodyXML(2), kFrame + "HTTP/XML error ", "bytes this request takes"},
+        {"a style sheet from an address", manager()->getBodyXML(3), kFrame + "HTTP/XML error - ",
+         "The transformation builds more than 64 MB"},
+        {"a style sheet of the site", manager()->getBodyXML(4), kFrame + "HTTP/XML error - ",
+         "The transformation builds more than 64 MB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.body.rfind(c.frame, 0), 0u) << c.what << ": " << c.body.substr(0, 300);
+        EXPECT_TRUE(has(c.body, c.says)) << c.what << ": " << c.body.substr(0, 300);
+        EXPECT_LT(c.body.size(), 1000u) << c.what;
+    }
+}
+
 TEST_P(Feeds, BodiesOfTheFeedTypes) {
     htmlFeed(7, "file", "local.html", "");
     exec("insert into VORPIX_BODIES_DESIGN (pageId, bodyId, bodyType, feedId, bodyText) values (2, 1, 2, 7, N'kept'), "

@@ -65,6 +65,10 @@ public:
             ++missing;
             res.status = 404;
         });
+        // A reply larger than any feed takes.
+        http.Get("/huge.html", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string((std::size_t(16) << 20) + 1, 'h'), "text/html");
+        });
         http.Get(R"(/feeds/([A-Za-z.]+))", [](const httplib::Request& req, httplib::Response& res) {
             std::string name = req.matches[1];
             for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

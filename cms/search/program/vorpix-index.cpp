@@ -1,8 +1,9 @@
 // vorpix-index - rebuilds the search catalog of an installation from its page mirror and its
 // documents folder, so that a fresh or restored installation can be searched.
 //   vorpix-index --install <folder>
-// Exit codes: 0 done, 2 command line, 3 the installation cannot be read, 4 the catalog cannot be
-// written.
+//   vorpix-index --help
+// Exit codes: 0 done (or the usage asked for), 2 command line, 3 the installation cannot be read,
+// 4 the catalog cannot be written.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -26,20 +27,29 @@ fs::path folderOf(const std::string& value, const fs::path& base) {
     return p.is_absolute() ? p : base / p;
 }
 
+constexpr const char* kUsage =
+    "usage: vorpix-index --install <folder>\n"
+    "Rebuilds the search catalog of the installation in <folder> (the folder holding global.asa)\n"
+    "from its published pages' mirror and its documents folder.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     std::string install;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--install" && i + 1 < argc) install = argv[++i];
         else {
-            std::cerr << "usage: vorpix-index --install <folder>\n";
+            std::cerr << kUsage;
             return 2;
         }
     }
     if (install.empty()) {
-        std::cerr << "usage: vorpix-index --install <folder>\n";
+        std::cerr << kUsage;
         return 2;
     }
     const fs::path folder = fs::absolute(install);

@@ -42,7 +42,6 @@ namespace fs = std::filesystem;
 using Answer = std::function<void(frmSpellCheck&)>;
 Answer ignore() { return [](frmSpellCheck& f) { f.cmdIgnore.UserClick(); }; }
 Answer ignoreAll() { return [](frmSpellCheck& f) { f.cmdIgnoreAll.UserClick(); }; }
-Answer add() { return [](frmSpellCheck& f) { f.cmdAdd.UserClick(); }; }
 Answer cancel() { return [](frmSpellCheck& f) { f.cmdCancel.UserClick(); }; }
 Answer closeBox() { return [](frmSpellCheck& f) { f.UserClose(); }; }
 // Types the replacement into the text box, or picks a suggestion, then Change or Change All.
@@ -219,20 +218,11 @@ TEST(SpellCheckDialog, IgnoreAllLastsForLaterChecksWhateverTheCase) {
     EXPECT_EQ(s.boxes(), (std::vector<std::string>{kCheckComplete, kCheckComplete}));
 }
 
-TEST(SpellCheckDialog, AddKeepsTheWordInTheUsersOwnListForLaterSessions) {
+TEST(SpellCheckDialog, TheWordsOfTheUsersOwnListAreAccepted) {
     fs::path file = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "spellcheck-words" / "words.dic";
     fs::remove_all(file.parent_path());
-    {
-        Spelling s("<html lang=\"en\"><body><p>Quixotrix is my Quixotrix</p></body></html>");
-        s.spell->UserWordFile(file);
-        s.answers = {add()};
-        s.run("cmdspellcheck");
-        EXPECT_EQ(s.offered, std::vector<std::string>{"Quixotrix"});
-    }
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    EXPECT_EQ(line, "Quixotrix");
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << "Quixotrix\n";
     Spelling again("<html lang=\"en\"><body><p>Quixotrix again, and qwzx</p></body></html>");
     again.spell->UserWordFile(file);
     again.answers = {ignore()};
@@ -584,6 +574,39 @@ TEST(SpellCheckAsYouType, MarksTheWholePageAndGoesOnAfterClean) {
     s.fw().RefreshCommandStatus();
     s.walk(6000);
     EXPECT_EQ(s.marks(), 4) << s.body();
+}
+
+// The walk begins where the view's window shows the page from (its top-left corner), so that the
+// words in view are marked first: those above wait for a walk that starts above them. The corner
+// stays before the word it stood at while the walk marks it and a read takes the marks out and
+// puts them back, and it follows changes above it; a new document is walked from its top again.
+TEST(SpellCheckAsYouType, TheWalkBeginsAtTheWindowsTopLeftCorner) {
+    Spelling s("<html lang=\"en\"><body><p>Above zorblat</p><p>Wrongg shown</p><p>Below qwzx</p></body></html>");
+    s.caretAtEnd();
+    s.dom->setWindowTopLeft({s.dom->body()->firstChild()->nextSibling()->firstChild()->shared_from_this(), 0});
+    s.run("cmdspellayt", 1);
+    s.walk();
+    const std::string marked = "<P>Above zorblat</P><P><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">Wrongg</SPAN> shown</P>"
+                               "<P>Below <SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">qwzx</SPAN></P>";
+    EXPECT_EQ(s.body(), marked);
+    // The view reports the corner while the word is marked: at the start of the mark's text.
+    s.dom->setWindowTopLeft({s.dom->getElementById("nvMisspelled")->firstChild()->shared_from_this(), 0});
+    for (int read = 0; read < 2; ++read) {
+        std::string html;
+        s.editor().RetrieveWholePub(html);
+        s.walk();
+        EXPECT_EQ(s.body(), marked) << read;
+    }
+    s.dom->body()->removeChild(s.dom->body()->firstChild());
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2) << s.body();
+    std::string next = "<html lang=\"en\"><body><p>Teh top</p><p>wrongg</p></body></html>";
+    s.editor().InsertWholeHTML(next);
+    s.caretAtEnd();
+    s.spell->RestoreHighlight();
+    s.walk();
+    EXPECT_EQ(s.marks(), 2) << s.body();
 }
 
 TEST(SpellCheckAsYouType, TheWordUnderTheCaretWaitsAndACorrectedWordLosesItsMark) {

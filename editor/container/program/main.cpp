@@ -1,26 +1,21 @@
 // main.cpp - scrivane: the editor control in a window of its own, over a file or an address.
 //   scrivane [--config FILE] [--locale SOURCE] [--base-url URL] [--stylesheet URL] [--save-as FILE]
-//            [--site URL [--site-code NN] (--user NAME | --session ID)] DOCUMENT
+//            [--site URL [--site-code NN] [--user NAME]] DOCUMENT       (CommandLine.h)
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "editor/container/CommandLine.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "platform/ui/qt/QtRuntime.h"
 
 namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: scrivane [--config FILE] [--locale SOURCE] [--base-url URL] [--stylesheet URL] "
-                 "[--save-as FILE]\n                [--site URL [--site-code NN] (--user NAME | --session ID)] DOCUMENT\n"
-                 "       --user takes the password from the environment variable SCRIVANE_PASSWORD\n");
-    return 2;
-}
 
 std::string programFolder() {
     std::error_code ec;
@@ -31,43 +26,22 @@ std::string programFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    scrivane::container::ContainerOptions options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        bool ok = true;
-        if (arg == "--config") ok = value(options.config);
-        else if (arg == "--locale") ok = value(options.locale);
-        else if (arg == "--base-url") ok = value(options.baseURL);
-        else if (arg == "--stylesheet") ok = value(options.styleSheet);
-        else if (arg == "--save-as") ok = value(options.saveAs);
-        else if (arg == "--site") ok = value(options.site);
-        else if (arg == "--site-code") ok = value(options.siteCode);
-        else if (arg == "--user") ok = value(options.user);
-        else if (arg == "--session") ok = value(options.session);
-        else if (arg == "--help" || arg == "-h") return usage();
-        else if (!arg.empty() && arg[0] == '-') ok = false;
-        else if (options.document.empty()) options.document = arg;
-        else ok = false;
-        if (!ok) return usage();
+    const auto line = scrivane::container::ReadCommandLine(
+        std::vector<std::string>(argv + 1, argv + argc), [](const std::string& name) -> std::optional<std::string> {
+            const char* value = std::getenv(name.c_str());
+            if (!value) return std::nullopt;
+            return std::string(value);
+        });
+    switch (line.outcome) {
+    case scrivane::container::CommandLine::Outcome::Usage:
+        std::fputs(scrivane::container::CommandLineUsage().c_str(), stderr);
+        return 2;
+    case scrivane::container::CommandLine::Outcome::Error:
+        std::fprintf(stderr, "scrivane: %s\n", line.error.c_str());
+        return 2;
+    case scrivane::container::CommandLine::Outcome::Run: break;
     }
-    if (options.document.empty()) return usage();
-    // A site needs one way in; a password is never taken from the command line, where other
-    // users of the machine could read it.
-    if (!options.site.empty() && options.user.empty() == options.session.empty()) return usage();
-    if ((!options.user.empty() || !options.session.empty()) && options.site.empty()) return usage();
-    if (!options.user.empty()) {
-        const char* password = std::getenv("SCRIVANE_PASSWORD");
-        if (!password) {
-            std::fprintf(stderr, "scrivane: --user needs the password in the environment variable SCRIVANE_PASSWORD\n");
-            return 2;
-        }
-        options.password = password;
-    }
+    scrivane::container::ContainerOptions options = line.options;
     // The toolbar layout the user arranged is kept in the temporary folder TEMP names. Without
     // one, the user's own private cache folder stands in for it (not the shared /tmp, where
     // another user could lay files of those names first).

@@ -204,12 +204,21 @@ TEST(frmScrivane, OpenAndSaveAsMoveTheTitleAndTheTargetOfSave) {
 TEST(frmScrivane, AFileThatCannotBeReadIsReportedAndChangesNothing) {
     Folder f;
     fs::create_directories(f.path / "folder.html");
+    // A pipe no program writes to, and a file larger than the editor takes (sparse: no room used).
+    ASSERT_EQ(::mkfifo((f.path / "pipe.html").c_str(), 0600), 0);
+    const std::string huge = f.write("huge.html", "");
+    fs::resize_file(huge, (std::uintmax_t(64) << 20) + 1);
+    // A device without end, under a name the file dialog gives as it stands.
+    fs::create_symlink("/dev/zero", f.path / "zero.html");
     const struct {
         std::string file;
         const char* reason;
     } cases[] = {
         {(f.path / "folder.html").string(), "it is a folder"},
         {(f.path / "missing.html").string(), "No such file"},
+        {(f.path / "pipe.html").string(), "it is a named pipe, not a file"},
+        {(f.path / "zero.html").string(), "it is a device, not a file"},
+        {huge, "it is larger than the 67108864 bytes that are read of a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

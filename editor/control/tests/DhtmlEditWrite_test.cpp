@@ -144,7 +144,7 @@ TEST(DhtmlEditWrite, XmlDocumentWithAnOnloadTransform) {
     // skipXml: no transform, the flag stays.
     xml.isXml = false;
     std::string same = "<?xml version=\"1.0\"?><item>y</item>";
-    s.edit.LoadWholeDocument(same, true);
+    s.edit.LoadWholeDocument(same, true, WholeDocument::Edit);
     EXPECT_EQ(s.fw.notified.size(), 1u);
     EXPECT_TRUE(s.edit.IsXmlDocument());
 }

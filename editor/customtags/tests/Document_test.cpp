@@ -142,12 +142,12 @@ TEST(Document, MarkupOfNewOccurrences) {
         const char* markup;
         const char* contentAfter;
     } cases[] = {
-        {"note", "a='1'", "", "<note a='1'>&nbsp;</note>", ""},
+        {"note", "a='1'", "", "<note a='1'></note>", ""},
         {"note", " a='1'", "<p class=x>Hi</p>", "<p class=x><note a='1'>Hi</note></p>", "<p class=x>Hi</p>"},
         {"note", "", "<table><tr><td>c</td></tr></table>", "<table><tr><td><note>c</note></td></tr></table>",
          "<table><tr><td>c</td></tr></table>"},
         {"note", "", "plain", "<note>plain</note>", "plain"},
-        {"note", "", "<p>&nbsp;</p>", "<note>&nbsp;</note>", ""},
+        {"note", "", "<p>&nbsp;</p>", "<note></note>", ""},
         {"mark", "a='1'", "abc", "<mark a='1'/>abc", "abc"},
         {"box", "", "<p>x</p>", "<box><p>x</p></box>", "<p>x</p>"},
         {"unknown", "", "x", "", "x"},
@@ -164,7 +164,7 @@ TEST(Document, TagsInsertedAtTheSelection) {
     rig.editor.doc->body()->setInnerHTML("<p>one word</p>");
     rig.tags.InsertTag("  note", &rig.editor);
     ASSERT_EQ(rig.editor.inserted.size(), 1u);
-    EXPECT_EQ(rig.editor.inserted[0], "<note>&nbsp;</note>");
+    EXPECT_EQ(rig.editor.inserted[0], "<note></note>");
 
     auto* text = rig.editor.doc->body()->firstChild()->firstChild();
     rig.editor.doc->selection().setRange({text->self(), 4}, {text->self(), 8});

@@ -52,6 +52,37 @@ TEST(Restore, Placeholders) {
     for (const auto& c : cases) EXPECT_EQ(rig.restore(c.placeholder), c.restored) << c.placeholder;
 }
 
+// An element without content shows a box with a no-break space for the caret, and goes back
+// empty while that space is all it holds; a space of the document's own stays.
+TEST(Restore, TheBoxOfAnEmptyElementHoldsASpaceThatIsNotWrittenBack) {
+    const char* config = R"(<config><features><standard/><customtag><tagdefinitions>
+  <tagspec name="box" type="vert"><caption>Box</caption></tagspec>
+  <tagspec name="side" type="horz"><caption>Side</caption></tagspec>
+  <tagspec name="note" type="inline"/>
+</tagdefinitions></customtag></features></config>)";
+    TagsRig rig(config, true);
+    for (const char* empty : {"<box></box>", "<side a=\"1\"></side>", "<note></note>"}) {
+        const std::string shown = rig.protect(empty);
+        EXPECT_NE(shown.find("ctagfill='1'"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(">&nbsp;</"), std::string::npos) << shown;
+        EXPECT_EQ(rig.restore(shown), empty) << shown;
+        // As the document model writes the space back: the character itself.
+        std::string written = shown;
+        written.replace(written.find(">&nbsp;</") + 1, 6, "\xC2\xA0");
+        EXPECT_EQ(rig.restore(written), empty) << written;
+        // Typed into, the box holds the user's text.
+        std::string typed = shown;
+        typed.replace(typed.find(">&nbsp;</") + 1, 6, "Hello");
+        const std::string back = rig.restore(typed);
+        EXPECT_NE(back.find(">Hello</"), std::string::npos) << back;
+    }
+    for (const char* own : {"<box>&nbsp;</box>", "<note>&#160;</note>"}) {
+        const std::string shown = rig.protect(own);
+        EXPECT_EQ(shown.find("ctagfill"), std::string::npos) << shown;
+        EXPECT_EQ(rig.restore(shown), own) << shown;
+    }
+}
+
 TEST(Restore, NoPlaceholderIsLeftAndNoTextLost) {
     const struct {
         const char* text;

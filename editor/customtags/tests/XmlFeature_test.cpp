@@ -98,6 +98,55 @@ TEST(XmlFeature, InsertingFromTheInsertDialogWithTheRequiredAttributePrefilled) 
     EXPECT_NE(back.find("<para kind=\"note\">"), std::string::npos) << back;
 }
 
+// The insert dialog offers what the Elements list offers: the elements the schema allows where
+// the caret stands, not the kinds the document happens to hold.
+TEST(XmlFeature, TheInsertDialogOffersTheElementsTheSchemaAllowsAtTheCaret) {
+    struct Case {
+        const char* where;
+        std::vector<std::string> offered;
+    } cases[] = {
+        {"in the article, after its title", {"para", "title"}},
+        {"in the title's text", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        XmlEditor e(kArticle);
+        if (c.offered.empty()) {
+            ASSERT_TRUE(e.caretIn("Spring", 3));
+        } else {
+            platform::dom::ElementPtr title;
+            for (const auto& table : e.dom()->getElementsByTagName("table"))
+                if (table->attribute("ctagnomen") == "title") title = table;
+            ASSERT_TRUE(title && title->parentNode());
+            const platform::dom::BoundaryPoint after{title->parentNode()->self(), title->indexInParent() + 1};
+            e.dom()->selection().setRange(after, after);
+        }
+        std::vector<std::string> offered;
+        e.user = [&](platform::ui::Form& form) {
+            auto* insert = dynamic_cast<frmCustomTagInsert*>(&form);
+            if (!insert) {
+                if (auto* attrs = dynamic_cast<frmCustomTagAttributes*>(&form)) {
+                    attrs->editAttributeValueText.Text("note");
+                    attrs->OkPressed();
+                }
+                return;
+            }
+            for (int i = 0; i < insert->listCustomTags.ListCount(); ++i) offered.push_back(insert->listCustomTags.List(i));
+            const int para = insert->listCustomTags.FindItem("para");
+            if (para < 0) {
+                insert->CancelButton.UserClick();
+                return;
+            }
+            ASSERT_TRUE(insert->listCustomTags.UserSelect(para));
+            insert->InsertPressed();
+        };
+        e.exec("cmdcusttaginsert");
+        EXPECT_EQ(offered, c.offered);
+        const std::string back = e.control->getDocument();
+        EXPECT_EQ(back.find("<para kind=\"note\">") != std::string::npos, !c.offered.empty()) << back;
+    }
+}
+
 // With attribute fields shown too: on the way out a field wins over the placeholder's attribute
 // text, so the field must show the value the dialog set.
 TEST(XmlFeature, EditingAttributesThenCancelChangesNothing) {

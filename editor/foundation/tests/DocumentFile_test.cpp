@@ -1,6 +1,7 @@
 // DocumentFile_test.cpp - document files read and written whole: the file's permissions kept, a
 // link written through, a folder or a missing folder refused with the file as it was, a folder
-// that admits no new file with a file that may be written, and reads of what is no file.
+// that admits no new file with a file that may be written, a document of the longest name saved,
+// and reads of what is no file (a pipe, a device) or too large refused at once.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -151,10 +152,38 @@ TEST(DocumentFile, AFolderThatAdmitsNoNewFile) {
     EXPECT_EQ(f.entries(), 2u);
 }
 
+// Whatever the document's name, up to the longest a file may have, the work file beside it has a
+// name the folder takes, and nothing is left of it.
+TEST(DocumentFile, ADocumentOfTheLongestNameIsSaved) {
+    for (std::size_t length : {10u, 237u, 238u, 240u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        Folder f;
+        const std::string name = std::string(length - 5, 'n') + ".html";
+        const fs::path file = f.put(name, "<p>old</p>");
+        std::string error;
+        ASSERT_TRUE(WriteDocumentFile(file.string(), "<p>new</p>", error)) << error;
+        EXPECT_EQ(Read(file), "<p>new</p>");
+        EXPECT_EQ(f.entries(), 1u);
+    }
+    // A name of characters of several bytes is shortened between characters, never inside one.
+    Folder f;
+    std::string name;
+    while (name.size() + 2 <= 250) name += "\xC3\xA9";
+    const fs::path file = f.put(name + ".html", "<p>old</p>");
+    std::string error;
+    ASSERT_TRUE(WriteDocumentFile(file.string(), "<p>neu</p>", error)) << error;
+    EXPECT_EQ(Read(file), "<p>neu</p>");
+    EXPECT_EQ(f.entries(), 1u);
+}
+
 TEST(DocumentFile, ReadWholeOrNotAtAll) {
     Folder f;
     const fs::path file = f.put("page.html", std::string("<p>\0bytes</p>", 13));
     fs::create_directories(f.path / "folder.html");
+    ASSERT_EQ(::mkfifo((f.path / "pipe.html").c_str(), 0600), 0);
+    // Larger than the editor takes; sparse, so it costs no room on the disk.
+    const fs::path huge = f.put("huge.html", "");
+    fs::resize_file(huge, (std::uintmax_t(64) << 20) + 1);
     const struct {
         fs::path path;
         bool read;
@@ -163,6 +192,9 @@ TEST(DocumentFile, ReadWholeOrNotAtAll) {
         {file, true, ""},
         {f.path / "folder.html", false, "folder"},
         {f.path / "missing.html", false, "No such file"},
+        {f.path / "pipe.html", false, "it is a named pipe, not a file"},
+        {"/dev/zero", false, "it is a device, not a file"},
+        {huge, false, "it is larger than the 67108864 bytes that are read of a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -282,7 +282,7 @@ protected:
         r->TransferMethod("HTTP");
         r->Domain("127.0.0.1");
         r->Port(CConnection::PortValue(server->port()));
-        r->TransferRoot("/scrivane3/upload/news/");
+        r->TransferRoot("/scrivane3/upload/01/news/");
         r->IsLocal(true);
         r->SrcFileLocationName(file.string());
         if (!cookie.empty()) r->PageCookies("127.0.0.1", {cookie});

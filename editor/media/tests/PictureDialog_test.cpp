@@ -253,7 +253,7 @@ TEST(PictureDialog, ARemotePictureIsMeasuredFromAFetchedCopy) {
 
 TEST(PictureDialog, ThePagesPicturesAreListedAndChosenByTheirOwnEntry) {
     modWDDX::ParseWDDX(
-        "<field name='IMAGE_TITLE'><string>Zebra</string><string></string><string>Apple</string></field>"
+        "<field name='IMAGE_TITLE'><string>Zebra &amp; &lt;Co&gt;</string><string></string><string>Apple</string></field>"
         "<field name='IMAGE_LOCATION'><string>/i/zebra.gif</string><string>/i/untitled.gif</string>"
         "<string>/i/apple.gif</string></field><field name='IMAGE_WIDTH'><number>10</number><number>20</number>"
         "<number>30</number></field>");
@@ -264,6 +264,7 @@ TEST(PictureDialog, ThePagesPicturesAreListedAndChosenByTheirOwnEntry) {
     EXPECT_TRUE(dialog.LabelImages.Visible()) << "a list shown is labelled";
     EXPECT_EQ(dialog.ImageList.List(0), "/i/untitled.gif");  // sorted; no title: the location
     EXPECT_EQ(dialog.ImageList.List(1), "Apple");
+    EXPECT_EQ(dialog.ImageList.List(2), "Zebra & <Co>");  // the title, not its markup
     dialog.ImageList.UserSelect(1);
     EXPECT_EQ(d.record->StoredLocation(), "/i/apple.gif");
     EXPECT_EQ(dialog.txtWidth.Text(), "30");

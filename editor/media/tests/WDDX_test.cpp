@@ -53,7 +53,7 @@ TEST(WDDX, EachFieldFillsItsEntriesInOrderAndUnknownFieldsAreSkipped) {
     EXPECT_EQ(images[1].location, "/i/sea.jpg");
     EXPECT_EQ(images[1].height, 80);  // the field in double quotes and the empty one added nothing
     EXPECT_EQ(images[2].location, "/i/hills.jpg");
-    EXPECT_EQ(images[3].title, "a &amp; b");  // kept as written
+    EXPECT_EQ(images[3].title, "a & b");
     EXPECT_EQ(images[3].location, "");
     EXPECT_EQ(images[3].width, 0);
     EXPECT_EQ(images[3].height, 0);
@@ -101,6 +101,30 @@ TEST(WDDX, AMalformedPacketSaysWhatIsWrongAndKeepsWhatWasRead) {
         if (c.images > 0) {
             EXPECT_EQ(modWDDX::ImageList()[1].title, "A") << c.what;
         }
+    }
+}
+
+// A packet is XML: its writer writes "&", "<" and ">" as references, and its strings read back as
+// the text that was written.
+TEST(WDDX, StringItemsReadBackAsTheTextTheWriterWasGiven) {
+    struct Case {
+        const char* written;
+        const char* read;
+    } cases[] = {
+        {"Tom &amp; Jerry &lt;at&gt; sea", "Tom & Jerry <at> sea"},
+        {"&quot;Quay&quot; &apos;n&apos; pier", "\"Quay\" 'n' pier"},
+        {"Caf&#233; &#x2014; bar", "Caf\xC3\xA9 \xE2\x80\x94 bar"},
+        {"&amp;lt; stays one step", "&lt; stays one step"},
+        {"a lone & and &unknown; stay", "a lone & and &unknown; stay"},
+        {"/images/01/a%20b.png?x=1&amp;y=2", "/images/01/a%20b.png?x=1&y=2"},
+    };
+    for (const auto& c : cases) {
+        modWDDX::ParseWDDX(packet(field("IMAGE_TITLE", strings({c.written})) + field("HYPERLINK_LOCATION", strings({c.written})) +
+                                  field("IMAGE_WIDTH", "<number>1&amp;2</number>")));
+        ASSERT_EQ(modWDDX::ImageCount(), 1) << c.written;
+        EXPECT_EQ(modWDDX::ImageList()[1].title, c.read);
+        EXPECT_EQ(modWDDX::HyperlinkList()[1].location, c.read);
+        EXPECT_EQ(modWDDX::ImageList()[1].width, 1);
     }
 }
 

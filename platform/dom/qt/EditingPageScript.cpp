@@ -18,8 +18,11 @@ const char* kShell = R"(<!DOCTYPE html><html><head>
 <meta http-equiv="Content-Security-Policy" content="script-src 'nonce-scrv'"><style>
 body { font-family: serif; font-size: 16px; margin: 8px; }
 /* The editing host while the user types (see setHost); no focus ring the body did not show
-   either, and the document's own outline, if any, wins. */
+   either, and the document's own outline, if any, wins. Each of the body's elements is editable
+   of its own, as it is inside the editable body, unless the document says otherwise: so the body
+   turning read-only restyles the body's elements alone, not everything in them. */
 body[data-scrv-host] { -webkit-user-modify: read-only !important; }
+:where(body > :not([contenteditable="false" i])) { -webkit-user-modify: read-write; }
 body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
 :where(body > [data-scrv-host]) { outline: none; }
 </style><script nonce="scrv">
@@ -50,6 +53,18 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     while (queue.length && (!queue[0].waits || current())) queue.shift().run();
   }
   function idle() { return current() && !queue.length; }
+  // A form control in a part of the document kept from editing (an element's attribute fields)
+  // is the user's to type into, tick or choose in, as the engine's own editing leaves it: its keys,
+  // clicks and clipboard are its own, and what it then holds goes to the model.
+  var FIELDS = /^(INPUT|SELECT|TEXTAREA)$/, NOT_TYPED = /^(button|submit|reset|image|file|hidden)$/i;
+  function fieldOf(n) {
+    var e = n && (n.nodeType === 1 ? n : n.parentNode);
+    if (!e || !FIELDS.test(e.nodeName) || !document.body.contains(e)) return null;
+    if (e.nodeName === 'INPUT' && NOT_TYPED.test(e.type)) return null;
+    var island = e.parentNode && e.parentNode.closest('[contenteditable]');
+    return island && /^false$/i.test(island.getAttribute('contenteditable')) ? e : null;
+  }
+  function inField() { return fieldOf(document.activeElement); }
   function path(node, off) {
     if (!document.body.contains(node)) return null;
     var p = [], n = node;
@@ -85,6 +100,8 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     say('sel ' + j.slice(0, -1) + ',"v":' + shown + '}');
   }
   function select(s, e) {
+    // The field the user works in keeps the focus; the model's selection shows once they leave it.
+    if (inField()) return;
     try {
       // Compared with what the page was last known to hold: reading the selection after a change
       // of the tree would lay the whole page out at once.
@@ -104,7 +121,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   // A selection the user makes with the mouse. One that changes while the page lags behind the
   // model is the page's tree catching up, not the user's, and is not sent; nor is one a
   // composition's text moves.
-  document.addEventListener('selectionchange', function () { if (idle() && !composing) report(); });
+  document.addEventListener('selectionchange', function () { if (idle() && !composing && !inField()) report(); });
   // The caret's box; a caret in an empty block has none of its own, and its block's stands for it.
   function caretBox() {
     var s = getSelection();
@@ -135,10 +152,31 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     } catch (x) {}
   }
 
+  // The first place the window shows at its top-left corner, reported once the page has come to
+  // rest after a scroll, a resize or a new body (the model has no window; the spelling walk
+  // begins there). Not counted among the user's input: it answers nothing and waits for nothing.
+  var topLeftTimer = 0;
+  function reportTopLeft() {
+    topLeftTimer = 0;
+    var at = null;
+    for (var y = 1; !at && y < innerHeight; y += 8) {
+      var r = document.caretRangeFromPoint(1, y) || document.caretRangeFromPoint(Math.min(16, innerWidth - 1), y);
+      if (r) at = path(r.startContainer, r.startOffset);
+    }
+    if (at) console.log('scrv:view ' + JSON.stringify({s: at, e: at}).slice(0, -1) + ',"v":' + shown + '}');
+  }
+  function topLeftMoved() {
+    clearTimeout(topLeftTimer);
+    topLeftTimer = setTimeout(reportTopLeft, 150);
+  }
+  window.addEventListener('scroll', topLeftMoved);
+  window.addEventListener('resize', topLeftMoved);
+
   // While the user types, the editing host is the body's element that holds the caret, not the
   // whole body: after every change the engine reads the focused host's whole text (for input
-  // methods), which on a long page costs far more than the change. Any other key, a click, or a
-  // selection that is not a caret in one of the body's elements makes the body the host again.
+  // methods), which on a long page costs far more than the change. A move by character or to the
+  // line's ends inside it keeps it (moveInHost); any other key, a click, or a selection that is
+  // not a caret in one of the body's elements makes the body the host again.
   // The host is marked by an attribute of the page's own that a fixed rule reads (see kShell): a
   // rule naming the host by its place would restyle the whole page each time the host moves, and
   // the page's every block after a node inserted in the body.
@@ -195,6 +233,19 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       s.modify(shift ? 'extend' : 'move', MOVES[code], unit);
     }
     reveal();
+  }
+  // The caret moved within the host: true when it moved and is still inside the host, where the
+  // body's own move would have put it too. At the host's edge it does not move (the body's move
+  // would leave the host): the caret is put back, for the body to move it.
+  function moveInHost(code) {
+    var s = getSelection();
+    if (!hostEl || !s.rangeCount || !s.isCollapsed || !hostEl.contains(s.anchorNode)) return false;
+    var n = s.anchorNode, off = s.anchorOffset;
+    move(code, false, false);
+    if (s.rangeCount && s.isCollapsed && hostEl.contains(s.anchorNode) && (s.anchorNode !== n || s.anchorOffset !== off))
+      return true;
+    s.collapse(n, off);
+    return false;
   }
   function movePage(down, shift) {
     var s = getSelection(), box = caretBox();
@@ -254,6 +305,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   var heldClick = false;
   window.addEventListener('mousedown', function (e) {
     stopTyping();
+    if (fieldOf(e.target)) return;
     // The context menu places the selection itself (menuAt).
     if (e.button === 2) {
       e.preventDefault();
@@ -266,7 +318,9 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     post(true, function () { clickAt(x - scrollX, y - scrollY, shift); });
   }, true);
   // The end of a drag: its selection, whatever the page sent of it while it went on.
-  window.addEventListener('mouseup', function (e) { if (e.button === 0 && !heldClick) post(false, report); }, true);
+  window.addEventListener('mouseup', function (e) {
+    if (e.button === 0 && !heldClick && !fieldOf(e.target)) post(false, report);
+  }, true);
   document.addEventListener('contextmenu', function (e) {
     e.preventDefault();
     var x = e.clientX + scrollX, y = e.clientY + scrollY;
@@ -281,6 +335,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   var pasteKey = false;
   window.addEventListener('keydown', function (e) {
     var k = e.key, code = e.keyCode, ctrl = e.ctrlKey || e.metaKey, key = 'key ' + code + mods(e);
+    if (fieldOf(e.target)) return;
     // A composition (dead keys, an input method) is the engine's until it ends (compositionend).
     if (e.isComposing || composing || k === 'Process' || k === 'Dead' || k === 'Unidentified') return;
     if (/^(Shift|Control|Alt|AltGraph|Meta|CapsLock|NumLock|ScrollLock)$/.test(k)) return;
@@ -294,11 +349,16 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     if (MOVES[code] || code === 33 || code === 34) {
       e.preventDefault();
       if (e.altKey) return;
-      stopTyping();
+      // A move by character or to the line's ends while the user types keeps the host where it
+      // can (moveInHost): changing the host restyles every block of the body.
+      var inHost = typing && !e.shiftKey && !ctrl && (code === 37 || code === 39 || code === 36 || code === 35);
+      if (!inHost) stopTyping();
       var shift = e.shiftKey;
       post(true, function () {
-        stopTyping();
-        move(code, shift, ctrl);
+        if (!inHost || !moveInHost(code)) {
+          stopTyping();
+          move(code, shift, ctrl);
+        }
         report();
         say(key);
       });
@@ -328,6 +388,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     if (code !== 93) post(false, function () { say(key); });
   }, true);
   window.addEventListener('keyup', function (e) {
+    if (fieldOf(e.target)) return;
     // Ctrl+V is reported once its key is up, after its paste, also where Ctrl went up first.
     if (e.keyCode === 86 && pasteKey) {
       pasteKey = false;
@@ -434,8 +495,15 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       break;
     case 3:
       if (n.nodeType !== 1) throw 'lost';
-      while (n.attributes.length) n.removeAttribute(n.attributes[0].name);
-      setAttributes(n, op[2]);
+      // Only what differs changes: a field the user is in keeps its value and its focus.
+      var keep = {};
+      for (var i = 0; i + 1 < op[2].length; i += 2) keep[op[2][i].toLowerCase()] = true;
+      for (var j = n.attributes.length - 1; j >= 0; j--)
+        if (!keep[n.attributes[j].name.toLowerCase()]) n.removeAttribute(n.attributes[j].name);
+      var changed = [];
+      for (var k = 0; k + 1 < op[2].length; k += 2)
+        if (n.getAttribute(op[2][k]) !== op[2][k + 1]) changed.push(op[2][k], op[2][k + 1]);
+      setAttributes(n, changed);
       if (n === hostEl) n.setAttribute(HOST, '');
       break;
     default:
@@ -460,10 +528,13 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       setHost(hostFor(m.s, m.e));
       if (!hostEl) typing = false;
       select(m.s, m.e);
-      if (m.o.length && !m.t) reveal();
+      if (m.c && !m.t) reveal();
     }
     // A new document opens at its top.
-    if (m.t) scrollTo(0, 0);
+    if (m.t) {
+      scrollTo(0, 0);
+      topLeftMoved();
+    }
     if (m.r) revealRange(m.r);
     requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:drawn ' + n); }); });
     pump();
@@ -479,6 +550,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
               deleteContentForward: 'key 46'};
   document.addEventListener('beforeinput', function (e) {
     var t = e.inputType, m = null;
+    if (fieldOf(e.target)) return;
     // A composition's text is shown as the engine makes it, and sent when it ends.
     if (composing || t === 'insertCompositionText' || t === 'deleteCompositionText') return;
     if (t === 'insertText' || t === 'insertReplacementText') m = 'type ' + JSON.stringify(e.data || '');
@@ -490,6 +562,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   });
   // A paste goes into the model as its Paste command with what the desktop's clipboard holds.
   document.addEventListener('paste', function (e) {
+    if (fieldOf(e.target)) return;
     e.preventDefault();
     var d = e.clipboardData, plain = d.getData('text/plain') || '', html = d.getData('text/html') || '';
     post(false, function () {
@@ -501,6 +574,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   // style it computed for the selection on the clipboard.
   function clipboardCommand(id) {
     return function (e) {
+      if (fieldOf(e.target)) return;
       e.preventDefault();
       post(false, function () {
         report();
@@ -512,6 +586,13 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   document.addEventListener('cut', clipboardCommand(5003));
   // An edit the page made anyway, one that cannot be refused: the model reads the body back.
   document.addEventListener('input', function (e) {
+    var f = fieldOf(e.target);
+    if (f) {
+      // What the field holds now: ticked or not, the option chosen, the text.
+      var checked = f.checked ? 1 : 0, index = f.nodeName === 'SELECT' ? f.selectedIndex : -1, value = f.value;
+      post(false, function () { say('field ' + checked + ' ' + index + ' ' + target(f) + ' ' + JSON.stringify(value)); });
+      return;
+    }
     if (composing || e.isComposing) return;
     post(false, function () {
       say('html ' + bodyMarkup());
@@ -524,7 +605,7 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   window.addEventListener('blur', function () { post(false, function () { say('blur'); }); });
   function clicked(word) {
     return function (e) {
-      if (e.button !== 0) return;
+      if (e.button !== 0 || fieldOf(e.target)) return;
       // The click of a press the queue held is sent by the queue.
       if (heldClick) {
         if (word === 'click') heldClick = false;
@@ -682,6 +763,7 @@ std::string pushScript(long n, const Element& body, const MutationLog::Changes& 
     }
     json += "],\"q\":" + std::to_string(notes.input);
     if (notes.top) json += ",\"t\":1";
+    if (notes.caret) json += ",\"c\":1";
     if (!notes.reveal.empty()) json += ",\"r\":" + notes.reveal;
     // The selection's object without its braces: {"o":[...],"q":...,"s":...,"e":...}.
     json += "," + selection.substr(1);

@@ -36,11 +36,15 @@ namespace platform::dom::qt {
 const char* editingPageShell();
 
 // What a push tells the page besides the changes and the selection: how many of the page's
-// messages the model has taken in, that a new document is shown (the page goes to its top), and
-// a range to bring into sight as revealJson gives it (none when empty).
+// messages the model has taken in, that a new document is shown (the page goes to its top), that
+// the selection follows the user's own action (typing, a key, a command: the caret is brought
+// into the window, as after the engine's own editing; a change the editor makes for itself, such
+// as a spelling mark, leaves the view where it is), and a range to bring into sight as
+// revealJson gives it (none when empty).
 struct PushNotes {
     long input = 0;
     bool top = false;
+    bool caret = false;
     std::string reveal;
 };
 // The script of push `n`: the changes (or, for whole changes, the body's children), the selection

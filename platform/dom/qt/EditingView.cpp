@@ -1,6 +1,8 @@
 // EditingView.cpp - the view and the two directions of keeping its page in step.
 #include "platform/dom/qt/EditingView.h"
 
+#include <sstream>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -56,7 +58,7 @@ public:
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
-        if (message.startsWith(QStringLiteral("scrv:"))) view_.fromPage(message.mid(5).toStdString());
+        if (message.startsWith(QStringLiteral("scrv:"))) view_.postFromPage(message.mid(5).toStdString());
     }
 
 private:
@@ -76,7 +78,11 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     // the selection where the pointer is.
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     keyFilter_ = new ShortcutKeys(this);
-    stateToken_ = component_.StateChanged.connect([this] { refresh(); });
+    stateToken_ = component_.StateChanged.connect([this] {
+        // The user's action: the next push brings the caret into the window.
+        caretNote_ = true;
+        refresh();
+    });
     scrollToken_ = component_.DOM()->scrollRequested.connect([this](const Range& range, bool top) {
         if (Element* body = component_.DOM()->body()) reveal_ = revealJson(*body, range, top);
         refresh();
@@ -130,6 +136,8 @@ void EditingView::push() {
     notes.top = documentShown_ != component_.DocumentsSet();
     notes.reveal = std::move(reveal_);
     reveal_.clear();
+    notes.caret = caretNote_;
+    caretNote_ = false;
     // Every message of the page is answered: the page waits for that before it moves the caret.
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
         display == displayShown_ && inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty())
@@ -164,6 +172,31 @@ void EditingView::applied(long n, bool kept) {
     refresh();
 }
 
+void EditingView::postFromPage(std::string message) {
+    posted_.push_back(std::move(message));
+    queueTake();
+}
+
+void EditingView::queueTake() {
+    if (takeQueued_) return;
+    takeQueued_ = true;
+    // Gone with the view when it goes first.
+    QTimer::singleShot(0, this, [this] { takePosted(); });
+}
+
+void EditingView::takePosted() {
+    takeQueued_ = false;
+    while (!posted_.empty() && !closing_) {
+        std::string message = std::move(posted_.front());
+        posted_.pop_front();
+        // Where this message's command opens a modal dialog, the ones after it are taken in that
+        // dialog's loop, still in their order: the page's selection and focus reach the model
+        // while the dialog shows what the model does.
+        if (!posted_.empty()) queueTake();
+        fromPage(message);
+    }
+}
+
 void EditingView::fromPage(const std::string& message) {
     auto word = message.substr(0, message.find(' '));
     std::string rest = message.size() > word.size() ? message.substr(word.size() + 1) : std::string();
@@ -186,6 +219,10 @@ void EditingView::fromPage(const std::string& message) {
     }
     if (word == "drawn") {
         drawn_ = std::max(drawn_, std::atol(rest.c_str()));
+        return;
+    }
+    if (word == "view") {
+        fromPageTopLeft(rest);
         return;
     }
     // Every other message is one of the page's counted input (see the page's script).
@@ -243,6 +280,17 @@ void EditingView::fromPageSelection(const std::string& rest) {
         refresh();
     }
 }
+void EditingView::fromPageTopLeft(const std::string& rest) {
+    Document& doc = *component_.DOM();
+    ViewPoint at, same;
+    long shown = 0;
+    Element* body = doc.body();
+    // A path of a tree the model has changed the shape of since may name another node: the place
+    // the model holds already follows its changes.
+    if (!body || !parseSelection(rest, at, same, shown) || shown < shapedAt_ || log_->changesShape()) return;
+    doc.setWindowTopLeft(fromViewPoint(*body, at));
+}
+
 void EditingView::fromPageInput(const std::string& word, const std::string& rest) {
     if (word == "focus") {
         keepShortcutKeys();
@@ -256,6 +304,17 @@ void EditingView::fromPageInput(const std::string& word, const std::string& rest
         }
     } else if (word == "click" || word == "dblclick") {
         component_.click(clickedElement(rest), word == "dblclick");
+    } else if (word == "field") {
+        // "field <checked> <option> <element> <value>": what a form control holds after the user.
+        std::istringstream in(rest);
+        int checked = 0;
+        long option = -1;
+        std::string element;
+        in >> checked >> option >> element;
+        std::string value;
+        std::getline(in >> std::ws, value);
+        if (ElementPtr field = clickedElement(element))
+            component_.fieldInput(field, {parseJsonString(value), checked != 0, option});
     } else if (word == "control") {
         // A right click on a picture (or another element without text) selects it for the menu.
         if (ElementPtr element = clickedElement(rest)) component_.DOM()->selection().selectControls({element});
@@ -311,7 +370,7 @@ bool EditingView::waitInSync(int ms) {
     return processEventsUntil(
         [this] {
             if (loaded_ && !pushQueued_ && pushed_ > 0 && applied_ == pushed_ && log_->empty() &&
-                inputPushed_ == inputSeen_) {
+                inputPushed_ == inputSeen_ && posted_.empty()) {
                 Element* body = component_.DOM()->body();
                 if (!body || selectionJson(*body, component_.DOM()->selection().range()) == selectionShown_) return true;
             }

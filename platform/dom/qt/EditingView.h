@@ -36,13 +36,22 @@
 //   the focus, before any shortcut of the window: the page sends them in their order.
 // - While the user types, the page's editing host is the body's element that holds the caret
 //   rather than the whole body (the engine reads its focused host's whole text after every
-//   change, which on a long page costs more than the change); any other key or a click makes
-//   the body the host again, so selecting and moving across blocks are the engine's as before.
-//   After an edit the page scrolls the caret into the window.
+//   change, which on a long page costs more than the change); a caret move that stays inside
+//   that element keeps it, any other key or a click makes the body the host again, so selecting
+//   and moving across blocks are the engine's as before. Each change of host restyles the body's
+//   blocks (not their content): on a page of 5 MB about 0.3 s.
+//   After the user's edit or command the page scrolls the caret into the window; a change the
+//   editor makes for itself (a spelling mark) leaves the view where it is. The place the window
+//   shows at its top-left corner goes to the model once the page comes to rest
+//   (Document::windowTopLeft).
 // The page talks to the view through console messages beginning "scrv:" (ordered and
-// synchronous for the page); the view answers through its pushes.
+// synchronous for the page); the view answers through its pushes. The view takes each message at
+// a turn of its own event loop, in the order they came, never inside the engine's delivery of it:
+// a command a key runs may open a modal dialog, and the engine answers nothing (no push applied,
+// no script's result) while a loop runs inside its own call.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,8 +94,14 @@ private:
     friend class EditingPage;
     void push();
     void applied(long n, bool kept);
+    // A message of the page, kept to be taken at the next turn of the event loop (see above).
+    void postFromPage(std::string message);
+    void queueTake();
+    void takePosted();
     void fromPage(const std::string& message);
     void fromPageSelection(const std::string& rest);
+    // The place the page shows at its window's top-left corner goes to the model.
+    void fromPageTopLeft(const std::string& rest);
     // What the page reports of the user besides typing, selecting and pasting: focus, released
     // keys, the editing keys that stand for commands.
     void fromPageInput(const std::string& word, const std::string& rest);
@@ -127,6 +142,9 @@ private:
     long inputPushed_ = 0;        // ... as the latest push told the page
     std::uint64_t documentShown_ = 0;  // the component's document count the page shows
     std::string reveal_;          // a range to bring into sight with the next push
+    bool caretNote_ = false;      // the component reported the user's action since the last push
+    std::deque<std::string> posted_;  // the page's messages not taken yet
+    bool takeQueued_ = false;
     QObject* keyFilter_ = nullptr;
     QWidget* filtered_ = nullptr;
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0, copiedToken_ = 0,

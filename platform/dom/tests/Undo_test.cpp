@@ -35,6 +35,11 @@ void key(EditingComponent& c, std::int32_t code) {
     c.pressKey(k);
 }
 
+// The component as a host holds it, for a command of the host's.
+std::shared_ptr<EditingComponent> held(EditingComponent& c) {
+    return std::shared_ptr<EditingComponent>(&c, [](EditingComponent*) {});
+}
+
 void caret(Document& d, const std::string& word, std::size_t offset) {
     auto t = textOf(d, word);
     d.selection().setRange({t, offset}, {t, offset});
@@ -195,4 +200,119 @@ TEST(EditingComponentUndo, StepsInOrderAndTheirLimits) {
     c.setDocumentHTML("<BODY><P>new</P></BODY>");
     EXPECT_FALSE(c.canUndo());
     EXPECT_FALSE(c.canRedo());
+}
+
+// The host's commands change the tree themselves as often as through the component: each is one
+// step after a run of typing ends, a dialog's actions inside one are a step each, and the host's
+// own marks made meanwhile are no step.
+TEST(EditingComponentUndo, EachOfTheHostsCommandsIsOneStep) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>one</P></BODY>");
+    Document& d = *c.DOM();
+    auto mark = [&] {
+        // A spelling checker's mark around the first word, as its own change.
+        c.changeUnmodified([&] {
+            auto span = d.createElement("span");
+            Node* p = d.body()->firstChild();
+            p->insertBefore(span, p->firstChild());
+        });
+    };
+    caret(d, "one", 3);
+    c.typeText(" two");
+    {
+        // A command that inserts a rule itself, the host's marks coming and going around it.
+        EditingCommand command(held(c));
+        mark();
+        d.execCommand("InsertHorizontalRule");
+        mark();
+    }
+    EXPECT_EQ(d.body()->innerHTML(), "<P><SPAN></SPAN><SPAN></SPAN>one two<HR></P>");
+    {
+        // A dialog's two actions inside one command, a step each.
+        EditingCommand command(held(c));
+        c.closeStep();
+        d.body()->lastChild()->parentNode()->appendChild(d.createElement("p"));
+        c.closeStep();
+        static_cast<Element*>(d.body()->lastChild())->setAttribute("align", "right");
+        c.closeStep();
+    }
+    {
+        // A command that reads the document (marks out and in again) is no step.
+        EditingCommand save(held(c));
+        mark();
+    }
+    const std::string all = d.body()->innerHTML();
+    EXPECT_EQ(all, "<P><SPAN></SPAN><SPAN></SPAN><SPAN></SPAN>one two<HR></P><P align=right></P>");
+    // The marks the rule's command made go with its step; those of the read, made between steps,
+    // with the next undo.
+    const std::vector<std::string> undone = {"<P><SPAN></SPAN><SPAN></SPAN>one two<HR></P><P></P>",
+                                             "<P><SPAN></SPAN><SPAN></SPAN>one two<HR></P>", "<P>one two</P>",
+                                             "<P>one</P>"};
+    for (const auto& expected : undone) {
+        ASSERT_TRUE(c.canUndo()) << expected;
+        c.ExecCommand(decmd::Undo);
+        EXPECT_EQ(d.body()->innerHTML(), expected);
+    }
+    EXPECT_FALSE(c.canUndo());
+    for (int i = 0; i < 4; ++i) c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(d.body()->innerHTML(), all);
+    EXPECT_FALSE(c.canRedo());
+    // Marks a command made alone (the source view's way in) open the step after: undoing it gives
+    // back the document as the step before left it.
+    {
+        EditingCommand viewSource(held(c));
+        mark();
+    }
+    caret(d, "two", 3);
+    c.typeText("!");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), all);
+}
+
+// A whole document read anew as an edit is one step with the history kept: undone and redone,
+// the nodes of each document coming back as they were, the selection near where it was, and a
+// view told the body whole but not to go to its top; the same text again changes nothing.
+TEST(EditingComponentUndo, AWholeDocumentReadAsAnEditIsOneStep) {
+    EditingComponent c;
+    c.setDocumentHTML("<HTML><BODY><P>one</P><P>two three</P></BODY></HTML>");
+    Document& d = *c.DOM();
+    auto log = d.createMutationLog();
+    log->take();
+    caret(d, "two", 4);
+    c.typeText("X");
+    Node* typedP = d.body()->lastChild();
+    const std::string typed = c.DocumentHTML();
+    const std::uint64_t documents = c.DocumentsSet();
+    {
+        // As a clean does it: the host's marks taken out of the document first, in the command.
+        EditingCommand clean(held(c));
+        c.changeUnmodified([&] { static_cast<Element*>(d.body()->firstChild())->setAttribute("id", "mark"); });
+        // (A doctype now before the document's element: the selection still finds the body.)
+        c.replaceDocumentHTML("<!DOCTYPE html><HTML><BODY><P>one</P><P>two Xthree</P><P>cleaned</P></BODY></HTML>");
+        // ... and put back into the new one.
+        c.changeUnmodified([&] { static_cast<Element*>(d.body()->firstChild())->setAttribute("id", "mark"); });
+    }
+    const std::string cleaned = c.DocumentHTML();
+    EXPECT_EQ(d.body()->innerHTML(), "<P id=mark>one</P><P>two Xthree</P><P>cleaned</P>");
+    EXPECT_EQ(state(c), "<P id=mark>one</P><P>two Xthree</P><P>cleaned</P> [/1/0:5 /1/0:5]");
+    EXPECT_EQ(d.selection().range().start.node->parentNode()->parentNode(), d.body());
+    EXPECT_TRUE(log->take().whole);
+    EXPECT_EQ(c.DocumentsSet(), documents);
+    EXPECT_TRUE(c.IsDirty());
+    // The mark the clean put back stays when what follows it is undone.
+    c.typeText("Y");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(c.DocumentHTML(), cleaned);
+    // The document as the command found it, the marks' changes undone too.
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(c.DocumentHTML(), typed);
+    EXPECT_EQ(d.body()->lastChild(), typedP);
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P>one</P><P>two three</P>");
+    c.ExecCommand(decmd::Redo);
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(c.DocumentHTML(), cleaned);
+    c.replaceDocumentHTML(cleaned);
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(c.DocumentHTML(), typed);
 }

@@ -490,3 +490,59 @@ TEST(HttpClient, PostsAFileAsTheWholeBodyInPiecesWithoutAContentType) {
     EXPECT_EQ(res.error, NetError::FileRead);
     EXPECT_EQ(received.size(), 4u);
 }
+
+// A reply longer than the request takes ends the exchange, however it comes: announced by its
+// length, sent in chunks without one, or streamed into a file; nothing of it is kept.
+TEST(HttpClient, TakesNoReplyLongerThanTheRequestAllows) {
+    LocalServer server;
+    const std::string body(100000, 'b');
+    server.http.Get("/sized", [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "text/plain"); });
+    server.http.Get("/chunked", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
+            if (offset >= body.size()) {
+                sink.done();
+                return true;
+            }
+            sink.write(body.data() + offset, 1000);
+            return true;
+        });
+    });
+    server.start();
+    auto dir = scratchDir("too-large");
+    auto target = dir / "copy.txt";
+    { std::ofstream(target) << "previous content"; }
+    struct Case {
+        const char* what;
+        const char* path;
+        std::int64_t most;
+        bool toFile;
+        bool ok;
+    } cases[] = {
+        {"announced, within", "/sized", 100000, false, true},
+        {"announced, one byte over", "/sized", 99999, false, false},
+        {"chunked, within", "/chunked", 100000, false, true},
+        {"chunked, over", "/chunked", 50000, false, false},
+        {"into a file, over", "/sized", 1000, true, false},
+        {"no bound", "/chunked", 0, false, true},
+    };
+    HttpClient client;
+    for (const auto& c : cases) {
+        HttpRequest r;
+        r.url = server.url(c.path);
+        r.maxBodyBytes = c.most;
+        if (c.toFile) r.bodyFile = target.string();
+        auto res = client.send(r);
+        EXPECT_EQ(res.ok(), c.ok) << c.what << ": " << res.errorText;
+        if (c.ok) {
+            EXPECT_EQ(res.body, body) << c.what;
+            continue;
+        }
+        EXPECT_EQ(res.error, NetError::TooLarge) << c.what;
+        EXPECT_NE(res.errorText.find("is larger than the " + std::to_string(c.most) + " bytes this request takes"),
+                  std::string::npos)
+            << c.what << ": " << res.errorText;
+        EXPECT_TRUE(res.body.empty()) << c.what;
+    }
+    EXPECT_EQ(readFile(target), "previous content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}

@@ -720,13 +720,25 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
         case ControlKind::ListBox: {
             auto& lb = static_cast<ListBox&>(c);
             auto* l = new QListWidget(parent);
-            QObject::connect(l, &QListWidget::currentRowChanged, l, guarded([this, &lb](int row) {
-                lb.UserSelect(row);
-                sync(lb);
+            // The pick is the entry the user selected, by a click or a key. (A list given the focus
+            // without a current entry makes its first one current without selecting it: that is
+            // no pick.)
+            QObject::connect(l, &QListWidget::itemSelectionChanged, l, guarded([this, &lb, l] {
+                const QList<QListWidgetItem*> selected = l->selectedItems();
+                if (selected.isEmpty()) return;
+                const int row = l->row(selected.front());
+                afterSignal(l, lb, [this, &lb, row] {
+                    lb.UserSelect(row);
+                    sync(lb);
+                });
             }));
             QObject::connect(l, &QListWidget::itemChanged, l, guarded([this, &lb, l](QListWidgetItem* item) {
-                lb.UserCheck(l->row(item), item->checkState() == Qt::Checked);
-                sync(lb);
+                const int row = l->row(item);
+                const bool checked = item->checkState() == Qt::Checked;
+                afterSignal(l, lb, [this, &lb, row, checked] {
+                    lb.UserCheck(row, checked);
+                    sync(lb);
+                });
             }));
             return l;
         }
@@ -740,9 +752,11 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             box->setEditable(cb.Style() != ComboStyle::DropdownList);
             // The field is the model's as a text box's is: caret, selection and typing over it.
             if (box->lineEdit()) bindLineEdit(*box->lineEdit(), cb, cb);
-            QObject::connect(box, &QComboBox::activated, box, guarded([this, &cb](int i) {
-                cb.UserSelect(i);
-                sync(cb);
+            QObject::connect(box, &QComboBox::activated, box, guarded([this, &cb, box](int i) {
+                afterSignal(box, cb, [this, &cb, i] {
+                    cb.UserSelect(i);
+                    sync(cb);
+                });
             }));
             return box;
         }
@@ -750,9 +764,11 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             auto& ts = static_cast<TabStrip&>(c);
             auto* bar = new QTabBar(parent);
             bar->setDrawBase(true);
-            QObject::connect(bar, &QTabBar::currentChanged, bar, guarded([this, &ts](int i) {
-                ts.UserSelectTab(i + 1);
-                sync(ts);
+            QObject::connect(bar, &QTabBar::currentChanged, bar, guarded([this, &ts, bar](int i) {
+                afterSignal(bar, ts, [this, &ts, i] {
+                    ts.UserSelectTab(i + 1);
+                    sync(ts);
+                });
             }));
             return bar;
         }
@@ -762,8 +778,12 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
             tree->setRootIsDecorated(false);
             tree->setSelectionMode(QAbstractItemView::NoSelection);  // selection is drawn from the model
             QObject::connect(tree, &QTreeWidget::itemChanged, tree, guarded([this, &lv, tree](QTreeWidgetItem* item, int) {
-                lv.UserCheckItem(tree->indexOfTopLevelItem(item) + 1, item->checkState(0) == Qt::Checked);
-                sync(lv);
+                const int index = tree->indexOfTopLevelItem(item) + 1;
+                const bool checked = item->checkState(0) == Qt::Checked;
+                afterSignal(tree, lv, [this, &lv, index, checked] {
+                    lv.UserCheckItem(index, checked);
+                    sync(lv);
+                });
             }));
             return tree;
         }
@@ -780,6 +800,19 @@ QWidget* FormView::make(Control& c, QWidget* parent) {
         case ControlKind::CommonDialog: return nullptr;
     }
     return nullptr;
+}
+
+void FormView::afterSignal(QWidget* widget, const Control& control, std::function<void()> act) {
+    // Posted to the filter, which goes with the view: a view gone by then drops it. A control
+    // removed meanwhile (or shown by another widget) is not reached either.
+    QPointer<QWidget> shown(widget);
+    QMetaObject::invokeMethod(
+        filter_.get(),
+        [this, shown, c = &control, act = std::move(act)] {
+            if (detached_ || !shown || widgetOf(*c) != shown) return;
+            act();
+        },
+        Qt::QueuedConnection);
 }
 
 template <typename Field>

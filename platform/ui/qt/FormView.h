@@ -6,7 +6,10 @@
 // actions - key presses become KeyDown / KeyPress / KeyUp of the model (the widget never edits
 // the text itself, so a cancelled KeyPress, a Locked box and MaxLength hold exactly as they do
 // headless), clicks become UserClick, a focus change UserFocus, list and tab choices
-// UserSelect / UserSelectTab / UserClickItem. Closing the window asks the form (QueryUnload may
+// UserSelect / UserSelectTab / UserClickItem. A choice in a list, a combo box or a tab strip, and
+// a tick in a list, reach the model once the widget's signal has returned, so that what their
+// handlers do (a dialog, a list filled anew, a control removed) never pulls the widget away while
+// Qt is still delivering its signal. Closing the window asks the form (QueryUnload may
 // refuse). Geometry is the model's, in twips at 15 per pixel.
 //
 // Made by QtMessageLoop; tests reach a control's widget through widgetOf.
@@ -65,6 +68,10 @@ private:
     // field): the widget's caret and selection, and what it changed itself, reach the model.
     template <typename Field>
     void bindLineEdit(QLineEdit& edit, Field& field, Control& control);
+    // Runs the model's side of a widget's signal once the signal has returned: a handler may
+    // open a dialog or change the form, and no widget, model or list may be destroyed or
+    // rebuilt while Qt is still delivering its signal.
+    void afterSignal(QWidget* widget, const Control& control, std::function<void()> act);
     void sync(Control& control);
     void syncAll();
     void track(Control& control);

@@ -269,6 +269,10 @@ ToolbarView::~ToolbarView() {
     engine_.popupPresenter = nullptr;
 }
 
+void ToolbarView::afterSignal(std::function<void()> act) {
+    QMetaObject::invokeMethod(this, std::move(act), Qt::QueuedConnection);
+}
+
 void ToolbarView::scheduleRebuild() {
     if (pending_) return;
     pending_ = true;
@@ -590,20 +594,24 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         box->setEnabled(tool.enabled);
         if (!tool.toolTip.empty()) box->setToolTip(qText(tool.toolTip));
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, ref, bandRef](int index) {
-            BarTool& tool = *ref;
-            auto choose = [&tool, index] {
-                tool.listIndex = index;
-                tool.text = index >= 0 && index < static_cast<int>(tool.items.size())
-                                ? tool.items[static_cast<std::size_t>(index)].text
-                                : std::string();
-            };
-            // A pick changes the list's text, then chooses it; what the change's handlers set the
-            // list to meanwhile (a status refresh showing the selection's state) does not replace
-            // the user's pick.
-            choose();
-            engine_.changeTool(tool, bandRef.get());
-            choose();
-            engine_.clickTool(tool, bandRef.get());
+            // Reported once the box's signal has returned: the pick's command may open a dialog
+            // and rebuild the bars, this box with them.
+            afterSignal([this, ref, bandRef, index] {
+                BarTool& tool = *ref;
+                auto choose = [&tool, index] {
+                    tool.listIndex = index;
+                    tool.text = index >= 0 && index < static_cast<int>(tool.items.size())
+                                    ? tool.items[static_cast<std::size_t>(index)].text
+                                    : std::string();
+                };
+                // A pick changes the list's text, then chooses it; what the change's handlers set
+                // the list to meanwhile (a status refresh showing the selection's state) does not
+                // replace the user's pick.
+                choose();
+                engine_.changeTool(tool, bandRef.get());
+                choose();
+                engine_.clickTool(tool, bandRef.get());
+            });
         });
         return withCaption(tool, box, parent);
     }
@@ -614,7 +622,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         if (!tool.toolTip.empty()) edit->setToolTip(qText(tool.toolTip));
         QObject::connect(edit, &QLineEdit::returnPressed, edit, [this, ref, bandRef, edit] {
             ref->text = edit->text().toStdString();
-            engine_.changeTool(*ref, bandRef.get());
+            afterSignal([this, ref, bandRef] { engine_.changeTool(*ref, bandRef.get()); });
         });
         return withCaption(tool, edit, parent);
     }

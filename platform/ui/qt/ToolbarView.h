@@ -5,7 +5,9 @@
 //
 // The view rebuilds its widgets after the engine repaints, at the next turn of the event loop,
 // so a handler that changes the bars while a click is being handled never pulls the clicked
-// widget away under itself. A view goes before its engine.
+// widget away under itself; a list's pick and a text box's Enter reach the engine only once the
+// widget's signal has returned, since the command may open a dialog whose event loop runs that
+// rebuild. A view goes before its engine.
 //
 // A right click on the bars offers the toolbars to show or hide and the engine's customize
 // entry. In customize mode a strip below the bars offers the customization dialog, reset and
@@ -62,6 +64,9 @@ private:
         QPoint pressedAt;
         bool moving = false;
     };
+    // Runs the engine's side of a list's pick or a text box's Enter once the widget's signal has
+    // returned (a command may open a dialog and rebuild the bars, that widget with them).
+    void afterSignal(std::function<void()> act);
     void scheduleRebuild();
     void makeStrip(QWidget* parent);
     bool customizeMouse(QWidget* w, QMouseEvent* e);

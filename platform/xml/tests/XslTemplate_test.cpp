@@ -193,3 +193,86 @@ TEST(XslTemplate, DocumentsItReadsAreHeldToTheEntityExpansionBound) {
         EXPECT_NE(error.find("expand to more than"), std::string::npos) << link << ": " << error;
     }
 }
+
+namespace {
+
+// A style sheet of one recursive template `t` with the parameter n, called from the root with
+// n = `depth`; `body` runs at each call and `leaf` where n reaches 0.
+std::string recursive(int depth, const std::string& body, const std::string& leaf = "") {
+    return std::string(kXsl) + "<xsl:template match='/'><r><xsl:call-template name='t'><xsl:with-param name='n' select='" +
+           std::to_string(depth) + "'/><xsl:with-param name='s' select=\"'abcdefgh'\"/></xsl:call-template></r>" +
+           "</xsl:template><xsl:template name='t'><xsl:param name='n'/><xsl:param name='s'/><xsl:choose>" +
+           "<xsl:when test='$n = 0'>" + leaf + "</xsl:when><xsl:otherwise>" + body +
+           "</xsl:otherwise></xsl:choose></xsl:template></xsl:stylesheet>";
+}
+const std::string kTwice = "<xsl:call-template name='t'><xsl:with-param name='n' select='$n - 1'/></xsl:call-template>"
+                           "<xsl:call-template name='t'><xsl:with-param name='n' select='$n - 1'/></xsl:call-template>";
+
+}  // namespace
+
+TEST(XslTemplate, WhatATransformationBuildsAndHowLongItRunsAreBounded) {
+    TransformBounds quick, small;
+    quick.time = std::chrono::milliseconds(300);
+    small.allowance = 4 << 20;
+    struct Case {
+        const char* what;
+        std::string sheet;
+        TransformBounds bounds;
+        std::int32_t error;
+        const char* says;
+    } cases[] = {
+        // A string doubled at each of 40 calls and written out: a terabyte, from a few hundred bytes
+        // over a document of four.
+        {"a string doubled without end", recursive(40,
+             "<xsl:call-template name='t'><xsl:with-param name='n' select='$n - 1'/>"
+             "<xsl:with-param name='s' select='concat($s, $s)'/></xsl:call-template>",
+             "<xsl:value-of select='$s'/>"),
+         {}, err::TooLarge, "builds more than 64 MB"},
+        // Two calls at each level, an element at each: 2^40 elements.
+        {"elements without end", recursive(40, "<e>" + kTwice + "</e>"), small, err::TooLarge, "builds more than 4 MB"},
+        // Text appended to one text node, 2^40 times.
+        {"text without end", recursive(40, kTwice, "<xsl:text>0123456789abcdef</xsl:text>"), small, err::TooLarge,
+         "builds more than 4 MB"},
+        // Little is built, but 2^60 calls would take for ever.
+        {"calls without end", recursive(60, kTwice), quick, err::TooLong, "runs longer than 300 ms"},
+    };
+    const Document data = loadText("<a/>");
+    for (const auto& c : cases) {
+        XslTemplate t;
+        t.compile(loadText(c.sheet));
+        t.setBounds(c.bounds);
+
+        std::int32_t number = 0;
+        std::string why;
+        try {
+            t.transform(data);
+        } catch (const ComError& e) {
+            number = e.number();
+            why = e.description();
+        }
+        EXPECT_EQ(number, c.error) << c.what << ": " << why;
+        EXPECT_NE(why.find(c.says), std::string::npos) << c.what << ": " << why;
+    }
+    // The thread transforms as before afterwards.
+    XslTemplate plain;
+    plain.compile(loadText(recursive(3, kTwice, "<x/>")));
+    EXPECT_NE(plain.transform(data).find("<r><x/><x/><x/><x/><x/><x/><x/><x/></r>"), std::string::npos);
+}
+
+TEST(XslTemplate, TheBoundGrowsWithTheInputDocument) {
+    // Every item copied twice: about twice the input, which is far beyond a 1 MB allowance.
+    std::string items;
+    for (int i = 0; i < 40000; ++i) items += "<item n='" + std::to_string(i) + "'>some text of the item</item>";
+    const Document data = loadText("<feed>" + items + "</feed>");
+    XslTemplate t;
+    t.compile(loadText(std::string(kXsl) + "<xsl:template match='/'><out><xsl:copy-of select='feed'/>"
+                                           "<xsl:copy-of select='feed'/></out></xsl:template></xsl:stylesheet>"));
+    TransformBounds bounds;
+    bounds.allowance = 1 << 20;
+    bounds.factor = 64;
+    t.setBounds(bounds);
+    EXPECT_GT(t.transform(data).size(), 2 * items.size());
+    bounds.factor = 1;
+    t.setBounds(bounds);
+    EXPECT_NE(describe([&] { t.transform(data); }).find("builds more than"), std::string::npos);
+}

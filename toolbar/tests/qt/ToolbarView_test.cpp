@@ -98,6 +98,8 @@ TEST(ToolbarView, RealClicksPicksAndTypingRaiseTheControlsEvents) {
     ASSERT_NE(box, nullptr);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down);  // from Arial to Courier, a list item standing for a command
+    EXPECT_EQ(log.take(), "");           // reported once the box's signal has returned
+    QCoreApplication::processEvents();
     EXPECT_EQ(log.take(), "ToolbarTextChange(cmdfontname,Courier,7) ToolbarCommand(cmdfontcourier,,2)");
     EXPECT_EQ(fonts->CmdIndex(), 1);
     settle();
@@ -108,6 +110,7 @@ TEST(ToolbarView, RealClicksPicksAndTypingRaiseTheControlsEvents) {
     QTest::keyClicks(edit, "needle");
     EXPECT_EQ(log.take(), "");  // typing alone reports nothing; Enter commits it
     QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_EQ(log.take(), "ToolbarTextChange(cmdfind,needle,6) ToolbarCommand(cmdfind,Find,6)");
     settle();
 

@@ -144,6 +144,14 @@ TEST(Wizard, SummaryListsTheChoicesWithPasswordsMasked) {
               "DB password: *****");
     EXPECT_FALSE(w.form.cmdNext->Enabled());
     EXPECT_EQ(focused(w.form), "cmdStart");
+
+    // The components go beside the installation folder, which the summary names.
+    WizardDriver with(testSources(t.path() / "components"));
+    with.goTo(5, {.installDir = "/srv/vorpix/site/", .adminPassword = "secret", .components = true});
+    ASSERT_EQ(with.form.currentPage, 5);
+    EXPECT_NE(with.form.lblSummary->Caption().find("Install Vorpix components: yes\r\nComponents folder: /srv/vorpix/bin\r\n\r\n"),
+              std::string::npos)
+        << with.form.lblSummary->Caption();
 }
 
 TEST(Wizard, ExitAsksAndNoKeepsThePage) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "editor/commands/SpellCheck.h"
 #include "editor/commands/frmSpellCheck.h"
@@ -55,9 +57,12 @@ TEST(SpellingDialogWindow, RendersTheWordItsSuggestionsAndAnEditedWord) {
 
     SnapshotResult word, edited;
     std::string shown;
+    std::vector<std::string> buttons;
     rt.Loop().Post([&] {
         frmSpellCheck& d = *spell.Dialog();
         shown = d.txtText.Text();
+        for (const auto& c : d.Controls())
+            if (dynamic_cast<platform::ui::CommandButton*>(c.get())) buttons.push_back(c->Caption());
         word = RenderFormToPng(rt.Loop(), d, snapshot("frmSpellCheck"));
         d.txtText.SelStart(0);
         d.txtText.SelLength(3);
@@ -69,6 +74,8 @@ TEST(SpellingDialogWindow, RendersTheWordItsSuggestionsAndAnEditedWord) {
     std::int32_t data = 0;
     EXPECT_EQ(spell.ExecCommand(name, text, data), 3);
     EXPECT_EQ(shown, "Teh");
+    // The dialog's buttons, and no others.
+    EXPECT_EQ(buttons, (std::vector<std::string>{"&Ignore", "I&gnore All", "&Change", "Change A&ll", "Cancel"}));
     EXPECT_TRUE(spell.Dialog()->Cancelled());
     EXPECT_TRUE(prompt->shown().empty());
     for (const auto* shot : {&word, &edited}) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QTest>
@@ -37,6 +38,20 @@ namespace scrivane::container::testing {
 
 namespace fs = std::filesystem;
 
+// The user opens the combo box's list by its arrow and clicks the entry of that text in it.
+inline void PickByMouse(QComboBox& box, const QString& entry) {
+    const int i = box.findText(entry);
+    ASSERT_GE(i, 0) << entry.toStdString();
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 6, box.height() / 2));
+    QAbstractItemView* popup = box.view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000));
+    // The open list takes a click only once a double click's time has passed since it opened.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
+    QTest::mouseMove(popup->viewport(), at);
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+}
+
 // The window of a page opened as the user opens it, with the helpers a user's hands need.
 struct OpenWindow {
     platform::ui::qt::QtRuntime& rt = Runtime();
@@ -57,7 +72,7 @@ struct OpenWindow {
     };
     explicit OpenWindow(const std::string& body, const std::string& head = "")
         : OpenWindow(File{"page.html", "<html><head><title>Page</title>" + head + "</head><body>" + body + "</body></html>"}) {}
-    // `config`: the editor configuration's path, the program's own when empty.
+    // `config`: the configuration the program is started with; its own when empty.
     explicit OpenWindow(const File& file, const std::string& config = "") : page(folder / file.name) {
         fs::create_directories(folder);
         std::ofstream(page) << file.text;
@@ -123,6 +138,17 @@ struct OpenWindow {
         QApplication::processEvents();
         settle();
     }
+    // The list box of a bar (a captioned one stands beside its label).
+    QComboBox* listOf(const std::string& band, const std::string& name) {
+        QWidget* w = tool(band, name);
+        auto* box = qobject_cast<QComboBox*>(w);
+        return box || !w ? box : w->findChild<QComboBox*>();
+    }
+    // The user opens the list by its arrow and clicks the entry of that text in it.
+    void pickByMouse(QComboBox& box, const QString& entry) { PickByMouse(box, entry); }
+    // A point inside the first element the selector names, near its bottom right corner, in the
+    // view's coordinates.
+    QPoint cornerOf(const std::string& selector) { return pointIn(selector, "b.right-4", "b.bottom-4"); }
     // The centre of the first occurrence of the word in the page, in the view's coordinates.
     QPoint wordAt(const std::string& word) {
         const std::string script =
@@ -135,10 +161,13 @@ struct OpenWindow {
         return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
     }
     // The centre of the first element the selector names, in the view's coordinates.
-    QPoint elementAt(const std::string& selector) {
+    QPoint elementAt(const std::string& selector) { return pointIn(selector, "b.left+b.width/2", "b.top+b.height/2"); }
+    // A point of the first element the selector names, x and y given over its bounding box b;
+    // a null point when there is none.
+    QPoint pointIn(const std::string& selector, const std::string& x, const std::string& y) {
         const QString at = QString::fromStdString(view->evaluate(
             "(function(){var e=document.querySelector('" + selector + "');if(!e)return '';var b=e.getBoundingClientRect();"
-            "return Math.round(b.left+b.width/2)+','+Math.round(b.top+b.height/2);})()"));
+            "return Math.round(" + x + ")+','+Math.round(" + y + ");})()"));
         const auto parts = at.split(',');
         return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
     }

@@ -232,3 +232,58 @@ TEST(FilesAndChecksWindow, ABoldWordLinkedToABookmarkStaysBoldAndLinksToThePlace
                                   "<p>Write to <a href=\"#contact\"><b>Anna</b></a> today.</p>\r\n\r\n"
                                   "<p><a name=\"contact\"></a>Contact us here.</p>"));
 }
+
+// Check as you type on a page of 2 MB marks the misspelt words the window shows first, long before
+// its walk could have come through the whole page: as the page opens at its top, and after Ctrl+End
+// has taken the window to the page's end (the words at the page's top then wait for a walk that
+// starts above them).
+TEST(FilesAndChecksWindow, CheckAsYouTypeOnALargePageMarksTheWordsInViewFirst) {
+    std::string body;
+    const char* words[] = {"the", "editor", "checks", "spelling", "while", "people", "type", "teh", "documnet", "quickly"};
+    for (std::size_t n = 0; body.size() < 2u << 20;) {
+        body += "<p>";
+        for (int i = 0; i < 10; ++i, ++n) body += std::string(words[(n * 7) % 10]) + (i == 9 ? "." : " ");
+        body += "</p>\n";
+    }
+    const std::string file = "<html lang=\"en-US\"><head><title>Long</title></head><body>" + body + "<p>The end.</p></body></html>";
+    // The misspelt words wholly inside the window, and how many of them are marked; whether the
+    // first and the last paragraph hold a mark.
+    const std::string inView =
+        "(function(){var w=document.createTreeWalker(document.body,NodeFilter.SHOW_TEXT),n,all=0,marked=0;"
+        "while((n=w.nextNode())){var re=/\\b(teh|documnet)\\b/g,m;while((m=re.exec(n.data))){"
+        "var r=document.createRange();r.setStart(n,m.index);r.setEnd(n,m.index+m[0].length);var b=r.getBoundingClientRect();"
+        "if(b.top<0||b.bottom>innerHeight)continue;all++;if(n.parentNode.id==='nvMisspelled')marked++;}"
+        "if(n.parentNode.getBoundingClientRect().top>innerHeight)break;}"
+        "var ps=document.body.getElementsByTagName('p');"
+        "return marked+'/'+all+' first '+!!ps[0].querySelector('#nvMisspelled')+' last '+"
+        "!!ps[ps.length-2].querySelector('#nvMisspelled');})()";
+    const struct {
+        const char* how;
+        bool toEnd;
+    } cases[] = {{"as the page opens", false}, {"after Ctrl+End", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", file});
+        QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("editor"));
+        w.settle();
+        if (c.toEnd) {
+            QTest::keyClick(w.input(), Qt::Key_End, Qt::ControlModifier);
+            w.settle();
+        }
+        w.click("toolsbar", "cmdspellayt");
+        std::string shown;
+        // Every misspelt word in the window is marked (a window holds a few dozen).
+        const bool marked = w.until([&] {
+            shown = w.view->evaluate(inView);
+            const auto slash = shown.find('/');
+            return slash != std::string::npos && shown[0] != '0' &&
+                   shown.substr(0, slash) == shown.substr(slash + 1, shown.find(' ') - slash - 1);
+        }, 120000);
+        ASSERT_TRUE(marked) << shown;
+        w.window->RenderToPng(std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/large-page-marks-" +
+                              (c.toEnd ? "end" : "top") + ".png");
+        // ... while the walk has not been through the page: the end's words are not marked yet, or
+        // (the window at the end) those at the top.
+        EXPECT_NE(shown.find(c.toEnd ? "first false" : "last false"), std::string::npos) << shown;
+    }
+}

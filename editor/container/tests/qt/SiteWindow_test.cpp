@@ -35,6 +35,7 @@
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "editor/container/tests/qt/SiteUnderTest.h"
+#include "platform/ado/Connection.h"
 #include "platform/win32/Registry.h"
 
 namespace fs = std::filesystem;
@@ -280,6 +281,15 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
 TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsAddress) {
     SiteUnderTest site("site-picture-list");
     ASSERT_TRUE(site.started()) << site.log();
+    // A title of markup characters reaches the list as it was registered.
+    SiteUnderTest::picture(site.webRoot() / "images/01/001/sea.png", QColor(20, 60, 200));
+    {
+        platform::ado::Connection db;
+        db.Open("sqlite:" + (site.folder() / "install/vorpix.db").string());
+        db.Execute("insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, img_height, "
+                   "img_fldId) values ('01', N'Tom & Jerry <at> sea', N'001/sea.png', 100, 40, 40, '001')");
+        db.Close();
+    }
     auto& rt = Runtime();
     const fs::path page = site.webRoot() / "coast.html";
     std::ofstream(page) << "<html><head><title>Coast</title></head><body><p>The coast.</p></body></html>";
@@ -307,7 +317,9 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
         const QPoint at = popup->visualRect(popup->model()->index(lighthouse, 0)).center();
         QTest::mouseMove(popup->viewport(), at);
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
-        ASSERT_TRUE(rt.Loop().RunUntil([&] { return !popup->isVisible(); }, rt.Loop().Now() + platform::ui::Millis(10000)));
+        // The pick reaches the dialog once the list's signal has returned.
+        ASSERT_TRUE(rt.Loop().RunUntil([&] { return !popup->isVisible() && !dialog.SelectedFilePath.Text().empty(); },
+                                       rt.Loop().Now() + platform::ui::Millis(10000)));
         location = dialog.SelectedFilePath.Text();
         // The preview shows the site's picture, fetched from the site.
         QTest::mouseClick(view.widgetOf(dialog.ClickForPreviewLabel), Qt::LeftButton);
@@ -323,7 +335,7 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
             << "the lighthouse's red bands in the preview";
         QTest::mouseClick(view.widgetOf(dialog.cmdOK), Qt::LeftButton);
     }));
-    EXPECT_EQ(listed, (std::vector<std::string>{"Harbour", "Lighthouse"}));
+    EXPECT_EQ(listed, (std::vector<std::string>{"Harbour", "Lighthouse", "Tom & Jerry <at> sea"}));
     EXPECT_EQ(location, "/images/01/001/lighthouse.png");
 
     ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();

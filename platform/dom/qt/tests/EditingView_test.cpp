@@ -3,7 +3,8 @@
 // the document read back from the model, and a picture of the view under the build folder; the
 // page's body a copy of the model's node for node, kept so by changes alone; 200 keys typed as
 // fast as they come into a 2 MB page, which then shows what the model holds; typing followed by
-// keys that move and extend the caret across paragraphs; the caret kept in sight while typing; a
+// keys that move and extend the caret across paragraphs; the caret's paragraph the host while
+// typing and moving inside it, a locked block kept locked; the caret kept in sight while typing; a
 // selection set by code shown at once.
 #include <gtest/gtest.h>
 
@@ -391,6 +392,35 @@ TEST(EditingView, TypingThenTheCaretMovedAndExtendedAcrossParagraphs) {
     EXPECT_EQ(selected().back(), 'T') << selected();
     QTest::keyClicks(page.input, "z");
     EXPECT_TRUE(typedIn("OzwoThree"));
+}
+
+// While the user types, the caret's paragraph is the page's editing host and a block the document
+// locks stays locked. A caret move inside the paragraph keeps it the host; one that leaves it
+// makes the body the host again, and typing goes on where the caret went.
+TEST(EditingView, WhileTypingTheCaretsParagraphIsTheHostAndALockedBlockStaysLocked) {
+    TypingPage page;
+    ASSERT_TRUE(page.open("<P>Zero</P><P>One</P><DIV contenteditable=false>Locked</DIV><P>Two</P>", "One"));
+    const std::string state =
+        "var c = document.body.children; (document.activeElement === document.body ? 'body' : "
+        "document.activeElement.textContent) + ' ' + [document.body, c[1], c[2]].map(function (e) {"
+        " return getComputedStyle(e).webkitUserModify; }).join(' ')";
+    auto shows = [&](const std::string& text, const std::string& host) {
+        waitUntil([&] { return page.component.DOM()->body()->textContent() == text; });
+        waitUntil([&] { return page.view->waitInSync(kPatienceMs) && page.view->evaluate(state).rfind(host, 0) == 0; });
+        return page.component.DOM()->body()->textContent() + " " + page.view->evaluate(state);
+    };
+    QTest::keyClicks(page.input, "x");
+    EXPECT_EQ(shows("ZeroOnexLockedTwo", "Onex"), "ZeroOnexLockedTwo Onex read-only read-write read-only");
+    QTest::keyClick(page.input, Qt::Key_Left);
+    waitUntil([&] { return page.component.DOM()->selection().range().start.offset == 3; });
+    EXPECT_EQ(shows("ZeroOnexLockedTwo", "Onex"), "ZeroOnexLockedTwo Onex read-only read-write read-only");
+    QTest::keyClicks(page.input, "y");
+    EXPECT_EQ(shows("ZeroOneyxLockedTwo", "Oneyx"), "ZeroOneyxLockedTwo Oneyx read-only read-write read-only");
+    QTest::keyClick(page.input, Qt::Key_Home);
+    QTest::keyClick(page.input, Qt::Key_Left);
+    EXPECT_EQ(shows("ZeroOneyxLockedTwo", "body"), "ZeroOneyxLockedTwo body read-write read-write read-only");
+    QTest::keyClicks(page.input, "z");
+    EXPECT_EQ(shows("ZerozOneyxLockedTwo", "Zeroz"), "ZerozOneyxLockedTwo Zeroz read-only read-write read-only");
 }
 
 // Enter and typing past the foot of the window: the page scrolls so the caret stays in sight.

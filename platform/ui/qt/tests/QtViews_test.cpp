@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QListWidget>
 #include <QTreeWidget>
 
 #include "platform/ui/GridLayout.h"
@@ -153,12 +154,15 @@ TEST(QtViews, ModelChangesReachTheWidgetsAndAModalShowReturnsAfterHide) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(shown.view.widgetOf(form.txtOther)->hasFocus());
 
-    // Choosing in the drop-down list reaches the model as a click on the entry.
+    // Choosing in the drop-down list reaches the model as a click on the entry, once the box's
+    // signal has returned.
     int clicks = 0;
     form.cmbList.OnClick.connect([&] { ++clicks; });
     QWidget* combo = shown.view.widgetOf(form.cmbList);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(clicks, 0);
+    QCoreApplication::processEvents();
     EXPECT_EQ(form.cmbList.ListIndex(), 0);
     EXPECT_EQ(clicks, 1);
     // Opening the list tells the model first, so a handler can fill it before it shows.
@@ -401,6 +405,37 @@ TEST(QtViews, TheTabKeyFollowsTabIndex) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"txtA", "txtB", "txtC"}));
     EXPECT_TRUE(shown.view.widgetOf(c)->hasFocus());
+}
+
+// Tabbing into a list without a chosen entry chooses none (Qt makes its first entry current);
+// a click on an entry chooses it, once the list's signal has returned.
+TEST(QtViews, AListReachedByTabChoosesNothingAClickChooses) {
+    app();
+    QtMessageLoop loop;
+    Form form(loop);
+    form.Move(0, 0, 4800, 3000);
+    auto& txt = form.Add<TextBox>("txt");
+    auto& lst = form.Add<ListBox>("lst");
+    txt.Move(120, 120, 2000, 300);
+    lst.Move(120, 600, 2000, 1200);
+    for (const char* t : {"one", "two", "three"}) lst.AddItem(t);
+    int clicks = 0;
+    lst.OnClick.connect([&] { ++clicks; });
+    Shown shown(form, loop);
+    txt.SetFocus();
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    auto* list = qobject_cast<QListWidget*>(shown.view.widgetOf(lst));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(lst.ListIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(clicks, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lst.ListIndex(), 2);
+    EXPECT_EQ(clicks, 1);
 }
 
 namespace {

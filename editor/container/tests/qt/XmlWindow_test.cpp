@@ -1,0 +1,123 @@
+// XmlWindow_test.cpp - the README's XML editing followed in the window: its configuration and
+// article, an element chosen from the "Elements" list by real clicks, attributes typed into the
+// page's fields, the document saved and validated against its schema.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "editor/container/tests/ReadmeXml.h"
+#include "editor/container/tests/qt/ContainerTestFiles.h"
+#include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/customtags/CCustomTagFeature.h"
+#include "editor/customtags/frmCustomTagAttributes.h"
+#include "editor/foundation/FeatureCollection.h"
+
+namespace fs = std::filesystem;
+using namespace scrivane;
+using namespace scrivane::container;
+using scrivane::container::testing::OpenWindow;
+using scrivane::container::testing::Read;
+using scrivane::container::testing::ReadmeFiles;
+using scrivane::container::testing::WhenShown;
+
+namespace {
+
+std::string Shot(const std::string& name) {
+    return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png";
+}
+
+}  // namespace
+
+// The README's steps: inside the article's box, "para" chosen from the "Elements" list by real
+// clicks; in the attributes dialog that opens the required kind is typed and OK pressed; the
+// paragraph stands in the page and the saved file holds it and follows the schema.
+TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
+    // The files lie where the window keeps its document.
+    const fs::path folder = fs::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ReadmeFiles files(folder);
+    OpenWindow w(OpenWindow::File{"article.xml", files.article}, files.config.string());
+    w.settle();
+    auto feature = std::dynamic_pointer_cast<CCustomTagFeature>(w.form->Editor().Features()->Item("customtag"));
+    ASSERT_TRUE(feature);
+
+    // Inside the article's box, after its title.
+    const QPoint inArticle = w.cornerOf("table[ctagnomen=article] > tbody > tr:nth-child(2) > td");
+    ASSERT_FALSE(inArticle.isNull());
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, inArticle);
+    w.settle();
+    QComboBox* elements = nullptr;
+    ASSERT_TRUE(w.until([&] {
+        elements = w.listOf("xmlbar", "cmdelements");
+        return elements && elements->findText("para") >= 0;
+    }, 10000));
+
+    // The dialog the choice opens: the required kind, typed; OK.
+    bool asked = false;
+    std::string title;
+    WhenShown<frmCustomTagAttributes>(w.rt.Loop(), [&] { return &feature->AttributesDialog(); }, [&](frmCustomTagAttributes& d) {
+        asked = true;
+        title = d.Caption();
+        auto& view = w.rt.Loop().ViewOf(d);
+        QWidget* value = view.widgetOf(d.editAttributeValueText);
+        // A person takes a moment to read the dialog, and types at a person's pace.
+        QTest::qWait(1000);
+        QTest::mouseClick(value, Qt::LeftButton);
+        for (QChar c : QString("intro")) {
+            QTest::keyClick(value, c.toLatin1());
+            QTest::qWait(80);
+        }
+        QTest::qWait(300);
+        QTest::mouseClick(view.widgetOf(d.OKButton), Qt::LeftButton);
+    });
+    w.pickByMouse(*elements, "para");
+    ASSERT_TRUE(w.until([&] { return asked && !feature->AttributesDialog().Visible(); }, 20000));
+    w.settle();
+    EXPECT_EQ(title, "Custom Tag Attributes : para");
+    const std::string shown = w.dom().body()->innerHTML();
+    EXPECT_NE(shown.find("ctagnomen=\"para\""), std::string::npos) << shown;
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-readme-para")));
+
+    // The title's id and the article's language typed into their fields in the page, and the
+    // paragraph's alignment chosen in its list with the keys.
+    auto intoField = [&](const std::string& selector) {
+        const QPoint at = w.elementAt(selector);
+        ASSERT_FALSE(at.isNull()) << selector;
+        QTest::mouseClick(w.input(), Qt::LeftButton, {}, at);
+        w.settle();
+    };
+    intoField("input[ctagattr=id]");
+    QTest::keyClicks(w.input(), "spring");
+    w.settle();
+    intoField("input[ctagattr=lang]");
+    QTest::keyClicks(w.input(), "en");
+    w.settle();
+    intoField("select[ctagattr=align]");
+    QTest::keyClick(w.input(), Qt::Key_Escape);  // the list that opened closes again
+    QTest::keyClick(w.input(), Qt::Key_Down);    // from the schema's default "left" to "center"
+    w.settle();
+    EXPECT_EQ(w.view->evaluate("document.querySelector('select[ctagattr=align]').value"), "center");
+    EXPECT_EQ(w.view->evaluate("document.querySelector('input[ctagattr=id]').value"), "spring");
+    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-readme-fields")));
+    EXPECT_TRUE(w.form->Editor().IsDirty());
+
+    w.click("filebar", "cmdsave");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
+    const std::string saved = Read(w.page);
+    // (The editor writes its lines' ends as CR LF.)
+    EXPECT_EQ(saved, "<?xml version=\"1.0\"?>\r\n<article lang=\"en\" xmlns=\"urn:article\">\r\n<title id=\"spring\">Spring</title>\r\n\r\n"
+                     "<para kind=\"intro\" align=\"center\"></para>\r\n</article>\r\n");
+    EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown().back().prompt;
+    const std::string check = "xmllint --noout --schema '" + (folder / "article.xsd").string() + "' '" + w.page.string() + "' 2>&1";
+    EXPECT_EQ(std::system(check.c_str()), 0) << saved;
+}
