@@ -26,6 +26,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -656,7 +657,14 @@ EditorOutcome runEditor(EditorWindow& w, const Case& c, const StartReport& start
     o.handled = w.press(c.keys);
     o.afterKeys = w.modelBody();
     o.pageAfterKeys = w.pageBody();
-    if (save) o.saved = w.save();
+    if (save) {
+        // A named row's window as the writer sees it, for a reviewer to look at.
+        std::string file;
+        for (char ch : c.name) file += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
+        const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/differential-" + file.substr(0, 60) + ".png";
+        EXPECT_TRUE(w.window->RenderToPng(png)) << png;
+        o.saved = w.save();
+    }
     o.handled = w.press("{C-z}{C-z}{C-z}{C-z}{C-z}") && o.handled;
     o.afterUndo = w.modelBody();
     o.pageAfterUndo = w.pageBody();
