@@ -47,6 +47,9 @@ void PrepareXmlProlog(LexerState& lexer, DocNode* root);
 // "frameset"), and the generator mark's product text and maker's address.
 inline constexpr const char* kXhtmlNamespace = "http://www.w3.org/1999/xhtml";
 const char* XhtmlDtdIdentifier(const char* dtd);
+// The system identifier of the HTML 4.01 DTD of a version (strict, loose or frameset); null for
+// the versions that have none (HTML 3.2, HTML 2.0).
+const char* Html4DtdIdentifier(std::uint32_t version);
 inline constexpr const char* kGeneratorProduct = "Scrivane 2.0";
 inline constexpr const char* kGeneratorMakerAddress = "https://www.vorpix.example/scrivane/";
 

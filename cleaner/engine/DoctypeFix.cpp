@@ -45,7 +45,22 @@ std::string quoted(const std::string& identifier) {
     return "\"" + identifier + "\"";
 }
 
+// The system identifier on a line of its own after the public one, indented where it fits.
+std::string systemIdentifierText(std::string_view systemId, std::int64_t wrap) {
+    std::string text = static_cast<std::int64_t>(systemId.size()) + 6 < wrap ? "\n    \"" : "\n\"";
+    text += systemId;
+    text += "\"";
+    return text;
+}
+
 }  // namespace
+
+const char* Html4DtdIdentifier(std::uint32_t version) {
+    if (version == VersionHtml40Strict) return "http://www.w3.org/TR/html4/strict.dtd";
+    if (version == VersionHtml40Loose) return "http://www.w3.org/TR/html4/loose.dtd";
+    if (version == VersionHtml40Frameset) return "http://www.w3.org/TR/html4/frameset.dtd";
+    return nullptr;
+}
 
 const char* XhtmlDtdIdentifier(const char* dtd) {
     std::string_view d(dtd);
@@ -112,6 +127,10 @@ bool FixDoctype(LexerState& lexer, DocNode* root) {
     if (o.doctype == DoctypeMode::User) text += quoted(o.doctypeText.value_or(std::string()));
     else if (version == VersionHtml20) text += "\"-//IETF//DTD HTML 2.0//EN\"";
     else text += std::string("\"-//W3C//DTD ") + rowOfVersion(version)->htmlName + "//EN\"";
+    // Without its system identifier an HTML 4.01 Transitional or Frameset declaration puts
+    // browsers into quirks mode: a declaration written here names its DTD, as the XHTML ones do.
+    if (const char* dtd = o.doctype == DoctypeMode::User ? nullptr : Html4DtdIdentifier(version))
+        text += systemIdentifierText(dtd, o.wrap);
     setDoctypeText(lexer, root, doctype, text);
     return true;
 }
@@ -136,9 +155,7 @@ bool SetXhtmlDoctype(LexerState& lexer, DocNode* root) {
         systemId = XhtmlDtdIdentifier("transitional");
     }
     SetXhtmlNamespace(lexer, root, kXhtmlNamespace);
-    std::string text = "html PUBLIC " + quoted(publicId);
-    text += static_cast<std::int64_t>(systemId.size()) + 6 < o.wrap ? "\n    \"" : "\n\"";
-    text += systemId + "\"";
+    std::string text = "html PUBLIC " + quoted(publicId) + systemIdentifierText(systemId, o.wrap);
     setDoctypeText(lexer, root, doctype, text);
     return false;
 }

@@ -57,24 +57,33 @@ TEST(Doctype, TransitionalDoctypeOnFontDocumentStaysInAutoMode) {
     EXPECT_FALSE(hasLine(c.messages, "doesn't match content"));
 }
 
+// A declaration the cleaner writes names its DTD, so that browsers show the page in standards
+// mode; HTML 3.2 has no DTD address to name.
 TEST(Doctype, LooseAndStrictModesWriteTheirDoctypeButKeepTheBareHtmlOne) {
+    const std::string loose = "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n"
+                              "    \"http://www.w3.org/TR/html4/loose.dtd\">";
     struct Case {
         const char* options;
         const char* doctype;
-        const char* firstLine;
+        std::string declaration;
     } cases[] = {
-        {"doctype: loose\n", "", "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+        {"doctype: loose\n", "", loose},
         {"doctype: loose\n", "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">",
-         "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+         loose},
+        {"doctype: strict\n", "<p>", "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\"\n"
+                                      "    \"http://www.w3.org/TR/html4/strict.dtd\">"},
         {"doctype: strict\n", "<!DOCTYPE html>", "<!DOCTYPE html>"},
         {"doctype: loose\n", "<!doctype HTML >", "<!DOCTYPE HTML >"},
-        {"doctype: loose\n", "<!DOCTYPE html SYSTEM \"about:legacy-compat\">", "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"},
+        {"doctype: loose\n", "<!DOCTYPE html SYSTEM \"about:legacy-compat\">", loose},
         {"doctype: omit\n", "<!DOCTYPE html>", "<html>"},
+        {"doctype: \"-//ACME//DTD HTML Extended//EN\"\n", "", "<!DOCTYPE html PUBLIC \"-//ACME//DTD HTML Extended//EN\">"},
     };
     for (const Case& c : cases) {
         Cleaned out = clean(std::string(c.doctype) + "<title>t</title><p><font color=red>x</font></p>", c.options);
-        EXPECT_EQ(firstLine(out.output), c.firstLine) << c.options << c.doctype;
+        EXPECT_EQ(out.output.substr(0, c.declaration.size() + 1), c.declaration + "\n") << c.options << c.doctype;
     }
+    Cleaned auto32 = clean("<title>t</title><p><font color=red>x</font></p>", "doctype: auto\n");
+    EXPECT_EQ(firstLine(auto32.output), "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 3.2//EN\">");
 }
 
 TEST(Doctype, XhtmlNamespaceIsSetAndAnotherOneReported) {

@@ -179,7 +179,11 @@ private:
     bool OpenDocumentFile(std::string& path);
     bool SaveDocumentAs(std::string& path);
     void ShowFileError(const std::string& key, const std::string& text);
+    // The file dialog starts at `start`; without one (no file chosen yet), in the folder of the
+    // page's own file.
     bool RunFileDialog(platform::ui::CommonDialog& dialog, bool save, const std::string& start);
+    // The folder of the page being edited where it is a file of this computer, else "".
+    std::string DocumentFolder() const;
     void RunEditorCommand(std::int32_t id, const std::string& argument);
     bool WYSIWYG() const;
 

@@ -1,6 +1,8 @@
 // StandardExec.cpp - running a command of the standard feature: its own steps, the general path
 // through its table row, the "xcmd" and "cmdchr" prefixes, and the file and colour dialogs.
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "editor/commands/ColorLib.h"
 #include "editor/commands/DhtmlSel.h"
@@ -244,7 +246,7 @@ std::string CStandard::PickColor() {
 bool CStandard::RunFileDialog(platform::ui::CommonDialog& dialog, bool save, const std::string& start) {
     dialog.Chooser(m_fw ? m_fw->Files() : nullptr);
     dialog.CancelError = true;
-    dialog.InitDir = start;
+    dialog.InitDir = start.empty() ? DocumentFolder() : start;
     dialog.FileName = start;
     dialog.Flags = save ? kSaveFlags : kOpenFlags;
     dialog.DefaultExt = "htm";
@@ -252,6 +254,15 @@ bool CStandard::RunFileDialog(platform::ui::CommonDialog& dialog, bool save, con
     dialog.FilterIndex = 2;
     // A cancel raises and ends the step.
     return save ? dialog.ShowSave() : dialog.ShowOpen();
+}
+
+std::string CStandard::DocumentFolder() const {
+    if (!m_fw) return {};
+    const std::string location = m_fw->Location();
+    if (platform::vb::LCase(platform::vb::Left(location, 7)) != "file://") return {};
+    const std::string folder = location.substr(7);
+    std::error_code ec;
+    return !folder.empty() && folder.front() == '/' && std::filesystem::is_directory(folder, ec) ? folder : std::string();
 }
 
 void CStandard::ShowFileError(const std::string& key, const std::string& text) {
@@ -265,6 +276,8 @@ void CStandard::ShowFileError(const std::string& key, const std::string& text) {
 }
 
 bool CStandard::OpenDocumentFile(std::string& path) {
+    // The writer's unsaved work is offered for saving first; kept, nothing else happens.
+    if (m_fw && m_fw->ConfirmReplace && !m_fw->ConfirmReplace()) return false;
     std::string name;
     try {
         const std::string start = path.empty() ? m_strLastFile : path;
@@ -312,7 +325,7 @@ bool CStandard::SaveDocumentAs(std::string& path) {
     }
     if (name.empty()) return false;
     std::string error;
-    if (!modDocumentFile::WriteDocumentFile(name, doc + "\r\n", error)) {
+    if (!modDocumentFile::SaveDocumentFile(name, doc + "\r\n", error)) {
         ShowFileError("stdSaveErr", "The document could not be saved as " + name + ": " + error + ".");
         return false;
     }

@@ -101,6 +101,7 @@ std::string DefaultConfiguration(const std::string& programFolder) {
 frmScrivane::frmScrivane(platform::ui::MessageLoop& loop, ContainerOptions options, ScrivaneEnvironment env)
     : Form(loop), options_(std::move(options)), env_(std::move(env)) {
     Caption("Scrivane - " + options_.document);
+    env_.confirmReplace = [this] { return ConfirmReplace(); };
     if (!options_.saveAs.empty()) saveTarget_ = options_.saveAs;
     else if (!IsWebAddress(options_.document)) saveTarget_ = options_.document;
     Move(0, 0, 12000, 8250);
@@ -303,12 +304,15 @@ bool frmScrivane::TakeBackFromWordProcessor(bool close) {
     return !word || word->TakeBack(close);
 }
 
-bool frmScrivane::ConfirmClose() {
-    // The page out in the word processor comes back first, so that closing loses none of its edits.
+bool frmScrivane::ConfirmClose() { return ConfirmDocumentGoes("Close anyway?"); }
+
+bool frmScrivane::ConfirmReplace() { return ConfirmDocumentGoes("Open another document anyway?"); }
+
+bool frmScrivane::ConfirmDocumentGoes(const std::string& anyway) {
+    // The page out in the word processor comes back first, so that its edits are not lost.
     if (editor_ && !TakeBackFromWordProcessor(true)) {
         const std::int32_t answer = modMsgBox::ShowMessageBox(
-            *env_.prompt,
-            "The word processor does not give the document back: the edits made there would be lost. Close anyway?",
+            *env_.prompt, "The word processor does not give the document back: the edits made there would be lost. " + anyway,
             platform::ui::mb::YesNo | platform::ui::mb::IconExclamation, "Scrivane");
         if (answer != platform::ui::button::Yes) return false;
     }
@@ -341,7 +345,7 @@ bool frmScrivane::Save() {
         return false;
     }
     std::string error;
-    if (!modDocumentFile::WriteDocumentFile(target, text, error)) {
+    if (!modDocumentFile::SaveDocumentFile(target, text, error)) {
         // The read marked the document saved: it is not, and Close must still offer to save it.
         if (editor_->Framework() && editor_->Framework()->HasEditor()) editor_->Framework()->Editor()->MarkModified();
         fail("The document could not be written to " + target + ": " + error + ".");

@@ -77,8 +77,14 @@ public:
     // True when the window may close: the document is unchanged, or the user saved it (and the
     // save worked) or chose not to; Cancel keeps the window.
     bool ConfirmClose();
+    // The same question before the editor opens another document in place of this one (the
+    // control asks it of the page); false keeps the document as it is.
+    bool ConfirmReplace();
 
 private:
+    // The question of both: the page out in the word processor comes back first (`anyway` asks
+    // whether to go on when it does not), then a changed document is offered for saving.
+    bool ConfirmDocumentGoes(const std::string& anyway);
     void layout();
     // The --stylesheet sheet, shown with the document and never saved into it.
     void ShowStyleSheet();

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,13 +50,15 @@ inline constexpr const char* kClientKey = "SOFTWARE\\Norvak\\Scrivane 3.0 Client
 
 // What the control takes from the machine: message boxes, the registry with the client switches
 // and the per-user settings, and the common file and colour dialogs (none: they count as
-// cancelled).
+// cancelled); and from the page that holds it, the question before the document is replaced by
+// another (CFramework::ConfirmReplace; none: it is replaced).
 struct ScrivaneEnvironment {
     std::shared_ptr<platform::ui::Prompt> prompt = std::make_shared<platform::ui::HeadlessPrompt>();
     std::shared_ptr<platform::win32::Registry> registry = std::make_shared<platform::win32::Registry>();
     std::shared_ptr<platform::ui::FileChooser> files;
     std::shared_ptr<platform::ui::ColorChooser> colors;
     std::shared_ptr<platform::ui::FontList> fonts;
+    std::function<bool()> confirmReplace;
 };
 
 class Scrivane : public platform::ui::UserControl {

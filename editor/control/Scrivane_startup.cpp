@@ -111,6 +111,7 @@ void Scrivane::InitFramework() {
             m_fw->Prompt(env_.prompt);
             m_fw->Desktop(env_.files, env_.colors, env_.registry);
             m_fw->Fonts(env_.fonts);
+            m_fw->ConfirmReplace = env_.confirmReplace;
             // The loop of the form that holds the control: the features' dialogs show modally on it.
             if (Parent() && Parent()->Loop()) m_fw->Loop(Parent()->Loop());
             // The custom colours of the colour dialog start empty with every editor.

@@ -1,5 +1,6 @@
 // DocumentFile.cpp - reading and writing a document file whole.
 #include "editor/foundation/DocumentFile.h"
+#include "editor/foundation/LineBreaks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -188,6 +189,16 @@ bool WriteDocumentFile(const std::string& path, const std::string& text, std::st
         return false;
     }
     return true;
+}
+
+bool SaveDocumentFile(const std::string& path, const std::string& text, std::string& error) {
+    // Only a file is read for its line breaks (reading a pipe would wait for a writer).
+    struct stat info {};
+    std::string old, unread;
+    const bool file = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::string_view lineBreak =
+        file && ReadDocumentFile(path, old, unread) ? modLineBreaks::Of(old) : modLineBreaks::kLF;
+    return WriteDocumentFile(path, modLineBreaks::Apply(text, lineBreak), error);
 }
 
 }  // namespace scrivane::modDocumentFile

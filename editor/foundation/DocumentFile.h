@@ -25,4 +25,8 @@ bool ReadDocumentFile(const std::string& path, std::string& bytes, std::string& 
 // was before.
 bool WriteDocumentFile(const std::string& path, const std::string& text, std::string& error);
 
+// A save of the document: WriteDocumentFile with the text's line breaks those of the file it
+// replaces, LF for a new file (LineBreaks.h).
+bool SaveDocumentFile(const std::string& path, const std::string& text, std::string& error);
+
 }  // namespace scrivane::modDocumentFile

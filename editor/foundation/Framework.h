@@ -186,6 +186,11 @@ public:
     // Set by the word-processor round trip; while true the control leaves the focus where it is.
     bool SkipFocusRestore = false;
 
+    // Asked before a command puts another document in place of the one being edited (Open):
+    // false keeps the document and ends the command. The page that holds the editor offers to
+    // save a changed document there; without it the document is replaced.
+    std::function<bool()> ConfirmReplace;
+
     // Lets the automatic-upload service collect the local files of the HTML (for the transfer
     // methods "FTP" and "POST"), then captures word-processor temporary images; true when either
     // changed the HTML.

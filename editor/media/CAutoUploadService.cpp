@@ -46,6 +46,7 @@ upload::TransferHost CAutoUploadService::MakeHost() {
         if (framework_ && framework_->Loop()) framework_->Loop()->DoEvents();
     };
     host.confirmUpload = [this](const std::string& question, const std::string& title) {
+        if (uploadChosen_) return true;
         if (!framework_ || !framework_->Prompt()) return false;
         return modMsgBox::ShowMessageBox(*framework_->Prompt(), question, kConfirmStyle, title) == ui::button::OK;
     };

@@ -176,6 +176,9 @@ private:
     bool cancelAll_ = false;
     bool cancel_ = false;
     bool busy_ = false;
+    // The user chose Upload Now in the list of files: that is the answer to the transfer
+    // object's question before its first posting, which is not asked again.
+    bool uploadChosen_ = false;
     std::int32_t connectionStatus_ = 0;
     std::string currentFile_;
     std::int32_t currentIndex_ = 0;

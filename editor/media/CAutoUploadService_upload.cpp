@@ -120,7 +120,14 @@ bool CAutoUploadService::SelectAndUploadFiles(bool disableCancel, bool showWhenN
     frmTransferStatus* status = EnsureStatusDialog();
     if (!status) return false;
     status->Init();
-    status->ExecuteUploadProcess(*this);
+    {
+        // Upload Now was the user's answer: the upload asks nothing more.
+        struct Chosen {
+            bool& chosen;
+            ~Chosen() { chosen = false; }
+        } chosen{uploadChosen_ = true};
+        status->ExecuteUploadProcess(*this);
+    }
     status->Unload();
     return true;
 }

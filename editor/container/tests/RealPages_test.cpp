@@ -1,7 +1,8 @@
 // RealPages_test.cpp - pages as people have them (documentation pages of installed packages, the
 // demo site's own pages) opened in the program headless and saved: without an edit the file holds
-// what the publish clean of the page alone gives, and a word copied and pasted, a style class
-// applied and removed, a link added and removed each change only the markup of that edit.
+// what the publish clean of the page alone gives, in the page's own line breaks, and a word copied
+// and pasted, a style class applied and removed, a link added and removed each change only the
+// markup of that edit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "editor/container/tests/ProgramRig.h"
 #include "editor/foundation/EditorClasses.h"
 #include "editor/foundation/FeatureCollection.h"
+#include "editor/foundation/LineBreaks.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
 
@@ -161,11 +163,13 @@ TEST_P(RealPage, OpenedAndSavedKeepsTheMarkupOfThePage) {
     OpenPage open(page);
     ASSERT_TRUE(open.open());
     const std::string saved = open.saved();
-    std::string alone = Read(std::string(VORPIX_SOURCE_DIR) + "/" + page.file);
+    const std::string source = Read(std::string(VORPIX_SOURCE_DIR) + "/" + page.file);
+    std::string alone = source;
     auto clean = std::dynamic_pointer_cast<CCleanHtml>(open.program->form->Editor().Features()->CleanService());
     ASSERT_TRUE(clean);
     ASSERT_TRUE(clean->ExecCleanCommand(alone, "cmdcleancleanhtml"));
-    EXPECT_TRUE(SameMarkup(saved, alone));
+    // In the page's own line breaks.
+    EXPECT_TRUE(SameMarkup(saved, modLineBreaks::Apply(alone, modLineBreaks::Of(source))));
 }
 
 TEST_P(RealPage, EachEditChangesOnlyItsOwnMarkup) {

@@ -209,5 +209,32 @@ TEST(DocumentFile, ReadWholeOrNotAtAll) {
     }
 }
 
+// A save keeps the file's line breaks, whatever the editor's text breaks its lines with; a new
+// file gets LF. The text typed into a preformatted block keeps its lines, in the file's breaks.
+TEST(DocumentFile, ASaveKeepsTheFilesLineBreaks) {
+    Folder f;
+    const std::string text = "<html>\r\n<body><pre>one\ntwo\r\nthree\rfour</pre>\r\n</body>\r\n</html>\r\n";
+    const struct {
+        const char* how;
+        const char* before;  // null: no file yet
+        std::string saved;
+    } cases[] = {
+        {"LF", "<p>old</p>\n<p>lines</p>\n", "<html>\n<body><pre>one\ntwo\nthree\rfour</pre>\n</body>\n</html>\n"},
+        {"CR LF", "<p>old</p>\r\n<p>lines</p>\n",
+         "<html>\r\n<body><pre>one\r\ntwo\r\nthree\rfour</pre>\r\n</body>\r\n</html>\r\n"},
+        {"no line break", "<p>old</p>", "<html>\n<body><pre>one\ntwo\nthree\rfour</pre>\n</body>\n</html>\n"},
+        {"a new file", nullptr, "<html>\n<body><pre>one\ntwo\nthree\rfour</pre>\n</body>\n</html>\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const fs::path file = f.path / "page.html";
+        fs::remove(file);
+        if (c.before) f.put("page.html", c.before);
+        std::string error;
+        ASSERT_TRUE(modDocumentFile::SaveDocumentFile(file.string(), text, error)) << error;
+        EXPECT_EQ(Read(file), c.saved);
+    }
+}
+
 }  // namespace
 }  // namespace scrivane

@@ -180,7 +180,8 @@ TEST_F(AutoUploadRoad, SavingAPagePostsItsLocalPicturesAndRewritesTheirReference
     EXPECT_EQ(face->ListFilesWithStatus(8, "|").find("sea-one.gif") != std::string::npos, true);
     EXPECT_EQ(face->ListFilesWithStatus(3, "|"), "");
     EXPECT_NE(face->ReadUploadResponse().find("FILEINFO"), std::string::npos);
-    EXPECT_EQ(editor->page.prompt->shown().size(), 1u);  // the one question before the first posting
+    // Upload Now answered the question before the first posting: it is not asked again.
+    EXPECT_TRUE(editor->page.prompt->shown().empty()) << editor->page.prompt->shown().front().prompt;
 }
 
 TEST_F(AutoUploadRoad, CancelAllLeavesTheRestWaitingAndTheirReferencesAsTheyWere) {

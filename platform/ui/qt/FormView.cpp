@@ -28,7 +28,9 @@
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/ui/Buttons.h"
@@ -299,8 +301,14 @@ public:
     Form& form_;
     bool detached = false;
     const bool* syncing = nullptr;
+    // Run when the window shown has become the active one.
+    std::function<void()> activated;
 
 protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && isVisible() && activated) activated();
+        return QWidget::event(e);
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (!detached) form_.UserClose();  // an unload hides the window through the loop
@@ -483,6 +491,10 @@ private:
 FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*this)) {
     auto* window = new Window(form);
     window->syncing = &syncing_;
+    window->activated = [this] {
+        activatedSinceShown_ = true;
+        if (hidePending_) QTimer::singleShot(0, window_.get(), [this] { finishHide(); });
+    };
     window_.reset(window);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
     widgets_[&form] = window;
@@ -1154,12 +1166,49 @@ void FormView::show(bool modal) {
         centred_ = true;
         window_->move(px(form_.Left()), px(form_.Top()));
     }
+    hidePending_ = false;
+    activatedSinceShown_ = false;
+    shownModal_ = modal;
+    owner_ = nullptr;
+    if (modal) {
+        QWidget* owner = QApplication::activeWindow();
+        if (owner && owner != window_.get()) {
+            owner_ = owner;
+            window_->winId();  // the native window, to name its owner
+            if (window_->windowHandle() && owner->windowHandle())
+                window_->windowHandle()->setTransientParent(owner->windowHandle());
+        }
+    }
     window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
     if (Control* active = form_.ActiveControl())
         if (QWidget* w = widgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
 }
 
-void FormView::hide() { window_->hide(); }
+void FormView::hide() {
+    // A modal window asks for the activation as it comes up, and an X window manager may give
+    // it only once the window is gone (a short task's dialog): the keys would then go to a
+    // window no longer there. Such a window goes once it is active, as every dialog the user
+    // closes does (or after a while, where the window manager does not make it active). Other
+    // platforms activate at once.
+    static const bool activatedLater = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (activatedLater && shownModal_ && !activatedSinceShown_ && window_->isVisible() && owner_) {
+        if (!hidePending_) QTimer::singleShot(kActivationWait, window_.get(), [this] { finishHide(); });
+        hidePending_ = true;
+        return;
+    }
+    hidePending_ = true;
+    finishHide();
+}
+
+void FormView::finishHide() {
+    if (!hidePending_) return;
+    hidePending_ = false;
+    const bool wasActive = window_->isActiveWindow();
+    window_->hide();
+    // The window it belonged to is active again.
+    if (wasActive && owner_ && owner_->isVisible()) owner_->activateWindow();
+    owner_ = nullptr;
+}
 
 }  // namespace platform::ui::qt

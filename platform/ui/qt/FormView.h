@@ -12,10 +12,16 @@
 // Qt is still delivering its signal. Closing the window asks the form (QueryUnload may
 // refuse). Geometry is the model's, in twips at 15 per pixel.
 //
+// A form shown modally belongs to the window that was active when it came up, as an owned
+// window does: the desktop keeps it above that window, and when it goes that window is active
+// again, its focus where it was (a dialog gone before the window manager had moved the focus to
+// it would otherwise leave the keys with nobody).
+//
 // Made by QtMessageLoop; tests reach a control's widget through widgetOf.
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -88,6 +94,14 @@ private:
     bool syncing_ = false;
     bool detached_ = false;
     bool centred_ = false;
+    // A modal showing: the window it took the activation from, whether it has had the
+    // activation, and a hiding that waits for it.
+    void finishHide();
+    static constexpr int kActivationWait = 1000;  // ms
+    QPointer<QWidget> owner_;
+    bool shownModal_ = false;
+    bool activatedSinceShown_ = false;
+    bool hidePending_ = false;
 };
 
 }  // namespace platform::ui::qt

@@ -1,5 +1,5 @@
 // ContainerTestFiles.h - a file the container's window tests read back whole: a configuration, a
-// saved page.
+// saved page; and a page as Save writes it.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +14,18 @@ inline std::string Read(const std::filesystem::path& file) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The document type a save writes (the publish form's), with its line break, in a file of LF
+// line breaks.
+inline const std::string kSavedDoctype =
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\n    \"http://www.w3.org/TR/html4/loose.dtd\">\n";
+
+// A page as Save writes it into a file of LF line breaks: the document type, `html` (the html
+// start tag), the head with its title, the body and the line breaks around them.
+inline std::string SavedPage(const std::string& html, const std::string& title, const std::string& body) {
+    return kSavedDoctype + html + "\n<head>\n<title>" + title + "</title>\n</head>\n<body>" + body +
+           "\n</body>\n</html>\n\n";
 }
 
 }  // namespace scrivane::container::testing

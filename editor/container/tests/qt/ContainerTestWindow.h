@@ -72,17 +72,18 @@ struct OpenWindow {
     };
     explicit OpenWindow(const std::string& body, const std::string& head = "")
         : OpenWindow(File{"page.html", "<html><head><title>Page</title>" + head + "</head><body>" + body + "</body></html>"}) {}
-    // `config`: the configuration the program is started with; its own when empty.
-    explicit OpenWindow(const File& file, const std::string& config = "") : page(folder / file.name) {
+    // `config`: the configuration the program is started with; its own when empty. With
+    // `desktop`, message boxes and file dialogs are the desktop's own, answered by clicks.
+    explicit OpenWindow(const File& file, const std::string& config = "", bool desktop = false) : page(folder / file.name) {
         fs::create_directories(folder);
         std::ofstream(page) << file.text;
         ContainerOptions options;
         options.document = page.string();
         options.config = config.empty() ? std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml" : config;
         ScrivaneEnvironment env;
-        env.prompt = prompt;
+        env.prompt = desktop ? rt.Prompt() : prompt;
         env.colors = colors;
-        env.files = files;
+        env.files = desktop ? rt.Chooser() : files;
         env.fonts = rt.Fonts();
         env.registry = std::make_shared<platform::win32::Registry>(folder / "settings");
         form = std::make_unique<frmScrivane>(rt.Loop(), options, env);

@@ -31,14 +31,9 @@ using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Read;
+using scrivane::container::testing::SavedPage;
 
 namespace {
-
-// A page as Save writes it: the publish form's doctype, head and line breaks around the body.
-std::string Saved(const std::string& html, const std::string& title, const std::string& body) {
-    return "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n" + html + "\r\n<head>\r\n<title>" + title +
-           "</title>\r\n</head>\r\n<body>" + body + "\r\n</body>\r\n</html>\r\n\r\n";
-}
 
 // The Qt widget of a control of a form the window shows.
 QWidget* WidgetOf(OpenWindow& w, platform::ui::Form& form, platform::ui::Control& control) {
@@ -108,8 +103,8 @@ TEST(FilesAndChecksWindow, TheSpellingDialogEndsAfterTheLastWordIsChanged) {
         for (const auto& box : w.prompt->shown()) shown.push_back(box.prompt);
         EXPECT_EQ(shown, std::vector<std::string>{"The spell check is complete."});
         w.click("filebar", "cmdsave");
-        const std::string body = "<p>Our club received a gift.</p>\r\n\r\n<p>Thank you to everyone who helped.</p>";
-        EXPECT_EQ(Read(w.page), c.saved ? Saved(c.saved, "Page", body) : Saved("<html>", "", body));
+        const std::string body = "<p>Our club received a gift.</p>\n\n<p>Thank you to everyone who helped.</p>";
+        EXPECT_EQ(Read(w.page), c.saved ? SavedPage(c.saved, "Page", body) : SavedPage("<html>", "", body));
     }
 }
 
@@ -133,7 +128,7 @@ TEST(FilesAndChecksWindow, OpenAndSaveAsFromTheFileBarMoveTheTitleAndSave) {
     ASSERT_TRUE(w.until([&] { return w.selected() == "Second"; }));
     w.click("textbar", "cmdbold");
     w.click("filebar", "cmdsave");
-    EXPECT_EQ(Read(second), Saved("<html>", "Two", "<p><strong>Second</strong> page</p>"));
+    EXPECT_EQ(Read(second), SavedPage("<html>", "Two", "<p><strong>Second</strong> page</p>"));
     EXPECT_EQ(Read(w.page), started);
 
     w.files->answer(third.string());
@@ -143,8 +138,8 @@ TEST(FilesAndChecksWindow, OpenAndSaveAsFromTheFileBarMoveTheTitleAndSave) {
     ASSERT_TRUE(w.until([&] { return w.selected() == "page"; }));
     w.click("textbar", "cmditalic");
     w.click("filebar", "cmdsave");
-    EXPECT_EQ(Read(third), Saved("<html>", "Two", "<p><strong>Second</strong> <em>page</em></p>"));
-    EXPECT_EQ(Read(second), Saved("<html>", "Two", "<p><strong>Second</strong> page</p>"));
+    EXPECT_EQ(Read(third), SavedPage("<html>", "Two", "<p><strong>Second</strong> <em>page</em></p>"));
+    EXPECT_EQ(Read(second), SavedPage("<html>", "Two", "<p><strong>Second</strong> page</p>"));
     EXPECT_EQ(Read(w.page), started);
 }
 
@@ -228,8 +223,8 @@ TEST(FilesAndChecksWindow, ABoldWordLinkedToABookmarkStaysBoldAndLinksToThePlace
     w.click("insertbar", "cmdhyperlink");
     EXPECT_EQ(shownLink, "http:");
     w.click("filebar", "cmdsave");
-    EXPECT_EQ(Read(w.page), Saved("<html>", "Page",
-                                  "<p>Write to <a href=\"#contact\"><b>Anna</b></a> today.</p>\r\n\r\n"
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Page",
+                                  "<p>Write to <a href=\"#contact\"><b>Anna</b></a> today.</p>\n\n"
                                   "<p><a name=\"contact\"></a>Contact us here.</p>"));
 }
 

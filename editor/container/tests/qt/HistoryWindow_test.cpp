@@ -40,6 +40,7 @@ using namespace scrivane::container;
 using scrivane::container::testing::HyperlinkDialogCatch;
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Read;
+using scrivane::container::testing::SavedPage;
 using scrivane::container::testing::WhenShown;
 
 namespace {
@@ -258,14 +259,12 @@ TEST(HistoryWindow, TenStepsSavedThenUndoneAndRedoneOneByOne) {
     w.use("filebar", "cmdsave");
     ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }));
     const std::string saved = Read(w.page);
-    EXPECT_EQ(saved,
-              "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n"
-              "<html>\r\n<head>\r\n<title>Page</title>\r\n</head>\r\n"
-              "<body><p></p>\r\n\r\n<p>Alpha beta. <strong>Typed</strong> words.</p>\r\n\r\n<hr>\r\n"
-              "<table border=\"1\">\r\n<tr>\r\n<td></td>\r\n<td></td>\r\n</tr>\r\n\r\n"
-              "<tr>\r\n<td>one</td>\r\n<td>two</td>\r\n</tr>\r\n</table>\r\n\r\n"
-              "<p>Omega <a href=\"https://example.com/delta.html\">delta</a>.<img src=\"harbour.png\" alt=\"Harbour\"></p>\r\n\r\n"
-              "<p>From the source.</p>\r\n</body>\r\n</html>\r\n\r\n");
+    EXPECT_EQ(saved, SavedPage("<html>", "Page",
+                               "<p></p>\n\n<p>Alpha beta. <strong>Typed</strong> words.</p>\n\n<hr>\n"
+                               "<table border=\"1\">\n<tr>\n<td></td>\n<td></td>\n</tr>\n\n"
+                               "<tr>\n<td>one</td>\n<td>two</td>\n</tr>\n</table>\n\n"
+                               "<p>Omega <a href=\"https://example.com/delta.html\">delta</a>.<img src=\"harbour.png\" alt=\"Harbour\"></p>\n\n"
+                               "<p>From the source.</p>"));
 
     // Ten undos, by key and by the edit bar's button in turn, one step each.
     for (int i = 10; i >= 1; --i) {

@@ -13,15 +13,16 @@
 
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Read;
+using scrivane::container::testing::kSavedDoctype;
 
 namespace {
 
 // The saved file around the second paragraph.
-const char* const kSavedHead =
-    "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>\r\n<head>\r\n<title>Page</title>\r\n"
-    "<style type=\"text/css\">\r\np { color: navy; font-family: serif } .lead { font-size: 20px }\r\n</style>\r\n"
-    "</head>\r\n<body><p class=\"lead\">A <b>bold</b> word to copy</p>\r\n\r\n";
-const char* const kSavedEnd = "\r\n</body>\r\n</html>\r\n\r\n";
+const std::string kSavedHead =
+    kSavedDoctype + "<html>\n<head>\n<title>Page</title>\n"
+    "<style type=\"text/css\">\np { color: navy; font-family: serif } .lead { font-size: 20px }\n</style>\n"
+    "</head>\n<body><p class=\"lead\">A <b>bold</b> word to copy</p>\n\n";
+const char* const kSavedEnd = "\n</body>\n</html>\n\n";
 
 // A point right of the end of the page's last paragraph, where a click puts the caret at its end.
 QPoint AfterLastParagraph(OpenWindow& w) {
@@ -121,9 +122,9 @@ TEST(MarkupWindow, TablesBookmarksAndCustomTagsAreSeenWhileEditingAndNotSaved) {
     w.click("filebar", "cmdsave");
     ASSERT_TRUE(w.until([&] { return !w.form->Editor().IsDirty(); }));
     EXPECT_EQ(Read(w.page),
-              std::string("<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>\r\n<head>\r\n"
-                          "<title>Page</title>\r\n</head>\r\n<body><p>Prices<a name=\"top\"></a> and "
-                          "<site:price currency=\"EUR\">12</site:price> today</p>\r\n\r\n<table>\r\n<tr>\r\n"
-                          "<td>Fruit</td>\r\n<td></td>\r\n</tr>\r\n\r\n<tr>\r\n<td>Apples</td>\r\n"
-                          "<td>Pears</td>\r\n</tr>\r\n</table>\r\n</body>\r\n</html>\r\n\r\n"));
+              kSavedDoctype + std::string("<html>\n<head>\n"
+                          "<title>Page</title>\n</head>\n<body><p>Prices<a name=\"top\"></a> and "
+                          "<site:price currency=\"EUR\">12</site:price> today</p>\n\n<table>\n<tr>\n"
+                          "<td>Fruit</td>\n<td></td>\n</tr>\n\n<tr>\n<td>Apples</td>\n"
+                          "<td>Pears</td>\n</tr>\n</table>\n</body>\n</html>\n\n"));
 }

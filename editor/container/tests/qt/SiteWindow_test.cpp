@@ -35,6 +35,7 @@
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "editor/container/tests/qt/SiteUnderTest.h"
+#include "editor/container/tests/qt/SiteWindowUnderTest.h"
 #include "platform/ado/Connection.h"
 #include "platform/win32/Registry.h"
 
@@ -44,7 +45,9 @@ using namespace scrivane::container;
 using scrivane::container::testing::Read;
 using scrivane::container::testing::OpenAndShow;
 using scrivane::container::testing::Runtime;
+using scrivane::container::testing::SitePage;
 using scrivane::container::testing::SiteUnderTest;
+using scrivane::container::testing::SiteWindowUnderTest;
 using scrivane::container::testing::WhenShown;
 
 namespace {
@@ -68,19 +71,6 @@ int pixelsOf(const QImage& image, QColor colour) {
 int requestsFor(const std::string& log, const std::string& path) {
     const std::regex line("\"GET " + std::regex_replace(path, std::regex("[.]"), "[.]") + "\"");
     return static_cast<int>(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
-}
-
-// The options of a page of the served demo, edited for its site 01 by the administrator sa.
-ContainerOptions SitePage(const SiteUnderTest& site, const fs::path& page) {
-    ContainerOptions options;
-    options.document = page.string();
-    options.config = std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml";
-    options.baseURL = site.origin() + "/" + page.filename().string();
-    options.site = site.origin();
-    options.siteCode = "01";
-    options.user = "sa";
-    options.password = "demo";
-    return options;
 }
 
 platform::ui::qt::ToolbarView* Toolbar(frmScrivane& form) {
@@ -111,43 +101,6 @@ bool SavedWithTheButton(frmScrivane& form) {
     QTest::mouseClick(Toolbar(form)->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
     return rt.Loop().RunUntil([&] { return form.Saves() > before; }, rt.Loop().Now() + platform::ui::Millis(30000));
 }
-
-// The scrivane window over a page of the site, with the prompt and file chooser it answers through.
-struct SiteWindowUnderTest {
-    SiteWindowUnderTest(const SiteUnderTest& site, ContainerOptions options)
-        : form(Runtime().Loop(), std::move(options), Environment(site)), window(Runtime().Loop(), form) {}
-    // Opened and shown; the media feature is then at hand.
-    bool Open() {
-        if (!OpenAndShow(Runtime().Loop(), form, window)) return false;
-        media = std::dynamic_pointer_cast<CMediaUpload>(form.Editor().Features()->Item("mediafiles"));
-        return media != nullptr;
-    }
-    // When the upload's list of the page's local files is shown: `before`, then Upload Now.
-    void UploadNowWhenListed(std::function<void(UploadFileDlg&)> before = {}) {
-        auto& rt = Runtime();
-        WhenShown<UploadFileDlg>(
-            rt.Loop(), [this] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
-            [&rt, before](UploadFileDlg& list) {
-                if (before) before(list);
-                QTest::mouseClick(rt.Loop().ViewOf(list).widgetOf(list.cmdUploadNow), Qt::LeftButton);
-            });
-    }
-
-    std::shared_ptr<platform::ui::ScriptedPrompt> prompt = std::make_shared<platform::ui::ScriptedPrompt>();
-    std::shared_ptr<platform::ui::ScriptedFileChooser> files = std::make_shared<platform::ui::ScriptedFileChooser>();
-    frmScrivane form;
-    ScrivaneWindow window;
-    std::shared_ptr<CMediaUpload> media;
-
-private:
-    ScrivaneEnvironment Environment(const SiteUnderTest& site) {
-        ScrivaneEnvironment env;
-        env.prompt = prompt;
-        env.files = files;
-        env.registry = std::make_shared<platform::win32::Registry>(site.folder() / "settings");
-        return env;
-    }
-};
 
 // The names in a folder of the host, sorted.
 std::vector<std::string> NamesIn(const fs::path& folder) {
@@ -232,7 +185,6 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     std::ofstream(page) << "<html><head><title>Visit</title></head><body><p>Our harbour.</p></body></html>";
 
     SiteWindowUnderTest w(site, SitePage(site, page));
-    w.prompt->answer(platform::ui::button::OK);  // "About to upload files to the server..."
     w.files->answer(photo.string());
     ASSERT_TRUE(w.Open()) << w.form.LastError();
     auto& form = w.form;
@@ -272,7 +224,8 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     EXPECT_EQ(picture->body, Read(photo));
     window.WaitEditingInSync(10000);
     EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-upload-saved")));
-    EXPECT_EQ(w.prompt->shown().size(), 1u) << "only the upload's own question";
+    // Upload Now was the one question: the upload asks nothing more.
+    EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown().front().prompt;
     form.Unload();
 }
 
@@ -341,7 +294,7 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
     ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();
     const std::string saved = Read(page);
     const std::string tag =
-        "<body><img src=\"/images/01/001/lighthouse.png\" border=\"0\" alt=\"\" width=\"40\" height=\"64\"> \r\n\r\n<p>The coast.</p>";
+        "<body><img src=\"/images/01/001/lighthouse.png\" border=\"0\" alt=\"\" width=\"40\" height=\"64\"> \n\n<p>The coast.</p>";
     EXPECT_NE(saved.find(tag), std::string::npos) << saved;
     EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown()[0].prompt;
     EXPECT_EQ(NamesIn(site.webRoot() / "images" / "01"), (std::vector<std::string>{"001", "dot.gif", "harbour.png"}));

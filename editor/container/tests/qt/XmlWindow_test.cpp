@@ -114,9 +114,9 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     w.click("filebar", "cmdsave");
     ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
     const std::string saved = Read(w.page);
-    // (The editor writes its lines' ends as CR LF.)
-    EXPECT_EQ(saved, "<?xml version=\"1.0\"?>\r\n<article lang=\"en\" xmlns=\"urn:article\">\r\n<title id=\"spring\">Spring</title>\r\n\r\n"
-                     "<para kind=\"intro\" align=\"center\"></para>\r\n</article>\r\n");
+    // (In the file's own LF line breaks.)
+    EXPECT_EQ(saved, "<?xml version=\"1.0\"?>\n<article lang=\"en\" xmlns=\"urn:article\">\n<title id=\"spring\">Spring</title>\n\n"
+                     "<para kind=\"intro\" align=\"center\"></para>\n</article>\n");
     EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown().back().prompt;
     const std::string check = "xmllint --noout --schema '" + (folder / "article.xsd").string() + "' '" + w.page.string() + "' 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << saved;

@@ -1,0 +1,358 @@
+// UnsavedWorkWindow_test.cpp - scrivane on a desktop with a window manager, where focus and
+// activation are a person's, with the desktop's own message boxes and file dialogs answered by
+// clicks and keys: nothing a writer did is lost. Open with unsaved work asks first (Yes saves, No
+// discards, Cancel and a failed save keep it); after any toolbar click the keys and Ctrl+S reach
+// the page, and Ctrl+S saves with the focus on the toolbar too; a save keeps the file's line
+// breaks; a new page is saved with a document type that browsers show in standards mode; a site
+// page's pictures go up after one question; Save As starts in the document's folder. Each saved
+// file is compared whole; the windows and dialogs are rendered into build/snapshots/scrivane/.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/container/tests/qt/ContainerTestFiles.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/SiteUnderTest.h"
+#include "editor/container/tests/qt/SiteWindowUnderTest.h"
+#include "editor/foundation/LineBreaks.h"
+#include "platform/dom/qt/EditingView.h"
+#include "platform/ui/qt/FormView.h"
+
+namespace fs = std::filesystem;
+using namespace scrivane;
+using namespace scrivane::container;
+using scrivane::container::testing::OpenWindow;
+using scrivane::container::testing::Read;
+using scrivane::container::testing::Runtime;
+using scrivane::container::testing::SavedPage;
+using scrivane::container::testing::SitePage;
+using scrivane::container::testing::SiteUnderTest;
+using scrivane::container::testing::SiteWindowUnderTest;
+
+namespace {
+
+std::string Snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
+
+// Where the keyboard's keys go now: the focused widget, else the active window.
+QWidget* KeyTarget() {
+    if (QWidget* w = QApplication::focusWidget()) return w;
+    return QApplication::activeWindow();
+}
+
+// Types the text and then presses Ctrl+S where the keys go, as a person does.
+void TypeAndSave(const QString& text) {
+    if (!text.isEmpty()) QTest::keyClicks(KeyTarget(), text);
+    QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+}
+
+// Watches the desktop's dialogs in front while it lives: each message box that comes up is
+// answered with the next of `answers` (by a click on the button of that text; OK once they are
+// used up) and its text kept, and each file dialog gets `file` typed into its name field and
+// Enter, its folder kept. A picture of each goes under the snapshots.
+class DesktopDialogs {
+public:
+    explicit DesktopDialogs(std::vector<QString> answers = {}, std::string file = {}, std::string name = "dialog")
+        : answers_(std::move(answers)), file_(std::move(file)), name_(std::move(name)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start(50);
+    }
+    std::vector<std::string> boxes;        // the texts of the message boxes, in order
+    std::vector<std::string> fileFolders;  // the folder each file dialog showed first
+
+private:
+    void look() {
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front || front == answered_ || !front->isVisible()) return;
+        answered_ = front;
+        if (auto* box = qobject_cast<QMessageBox*>(front)) {
+            boxes.push_back(box->text().toStdString());
+            box->grab().save(QString::fromStdString(Snapshot(name_ + "-box-" + std::to_string(boxes.size()))));
+            const QString wanted = next_ < answers_.size() ? answers_[next_++] : QStringLiteral("OK");
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove('&') == wanted) return QTest::mouseClick(b, Qt::LeftButton);
+            ADD_FAILURE() << "no button " << wanted.toStdString() << " in \"" << boxes.back() << "\"";
+            box->reject();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(front)) {
+            fileFolders.push_back(dialog->directory().absolutePath().toStdString());
+            dialog->grab().save(QString::fromStdString(Snapshot(name_ + "-files")));
+            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!field || file_.empty()) return dialog->reject();
+            QTest::keyClicks(field, QString::fromStdString(file_));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+    }
+
+    std::vector<QString> answers_;
+    std::size_t next_ = 0;
+    std::string file_;
+    std::string name_;
+    QPointer<QWidget> answered_;
+    QTimer timer_;
+};
+
+// The caret put at the end of the page's last paragraph with a click and End, as a writer does.
+void ToTheEndOf(OpenWindow& w, const std::string& word) {
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt(word));
+    w.settle();
+    QTest::keyClick(w.input(), Qt::Key_End);
+    w.settle();
+}
+
+std::string BodyText(OpenWindow& w) { return w.view->evaluate("document.body.innerText"); }
+
+}  // namespace
+
+// Open with unsaved work asks as Close does: Yes saves it first, No lets it go, Cancel keeps the
+// document as it was and shows no file dialog; a save that fails keeps the document too. Every
+// answer is a click on the desktop's own box, the second page is chosen in the desktop's own
+// file dialog, which starts in the page's folder.
+TEST(UnsavedWorkWindow, OpenWithUnsavedWorkAsksFirst) {
+    const std::string first = "<html><head><title>First</title></head><body><p>First page</p></body></html>";
+    const std::string typed = SavedPage("<html>", "First", "<p>First page with words</p>");
+    const struct {
+        const char* how;
+        std::vector<QString> answers;
+        bool failingSave;  // the page's file cannot be written when Yes saves it
+        bool opened;       // the second page is in the window afterwards
+        bool saved;        // the first page's file holds the words typed
+    } cases[] = {
+        {"Yes", {"Yes"}, false, true, true},
+        {"No", {"No"}, false, true, false},
+        {"Cancel", {"Cancel"}, false, false, false},
+        {"Yes, and the save fails", {"Yes", "OK"}, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", first}, "", true);
+        const fs::path second = w.folder / "second.html";
+        std::ofstream(second) << "<html><head><title>Two</title></head><body><p>Second page</p></body></html>";
+        ToTheEndOf(w, "page");
+        QTest::keyClicks(w.input(), " with words");
+        w.settle();
+        if (c.failingSave) {
+            fs::remove(w.page);
+            fs::create_directory(w.page);  // where the file was, a folder no save writes
+        }
+        {
+            DesktopDialogs dialogs(c.answers, "second.html", std::string("unsaved-open-") + c.answers.front().toStdString());
+            w.click("filebar", "cmdopen");
+            ASSERT_TRUE(w.until([&] { return BodyText(w).find(c.opened ? "Second page" : "First page with words") != std::string::npos; }, 10000))
+                << BodyText(w);
+            ASSERT_FALSE(dialogs.boxes.empty());
+            EXPECT_EQ(dialogs.boxes.front(), "Do you want to save the changes to page.html?");
+            if (c.failingSave) {
+                ASSERT_EQ(dialogs.boxes.size(), 2u);
+                EXPECT_EQ(dialogs.boxes[1], "The document could not be written to " + w.page.string() + ": it is a folder.");
+            }
+            EXPECT_EQ(dialogs.fileFolders, c.opened ? std::vector<std::string>{w.folder.string()} : std::vector<std::string>{});
+        }
+        QWidget* top = w.rt.Loop().ViewOf(*w.form).window();
+        EXPECT_EQ(top->windowTitle().toStdString(), "Scrivane - " + (c.opened ? second : w.page).string());
+        if (c.failingSave) fs::remove(w.page);
+        if (!c.opened) {
+            // The words are still there: the next save writes them.
+            ToTheEndOf(w, "words");
+            TypeAndSave("");
+            ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0 && fs::is_regular_file(w.page); }, 10000));
+            EXPECT_EQ(Read(w.page), typed);
+        } else {
+            EXPECT_EQ(Read(w.page), c.saved ? typed : first);
+        }
+        ASSERT_TRUE(w.window->RenderToPng(Snapshot(std::string("unsaved-open-") + c.answers.front().toStdString())));
+    }
+}
+
+// After a click on any tool the keys go to the page again and Ctrl+S saves: a button, a list
+// chosen from with the keyboard, Save itself and Clean (both run a short task in a dialog of
+// their own, the clean one ending with its message; the cleaned page is loaded anew, the caret
+// at its start, and the writer goes to the end of the line first). Whether the desktop gives a
+// short task's dialog the activation before or after it is gone is the desktop's timing: the
+// tools that show one are clicked three times over.
+TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
+    const struct {
+        const char* tool;
+        const char* band;
+        const char* name;
+        int rounds;  // a click on the tool, then a word typed and Ctrl+S
+        bool toTheEnd;
+        std::string body;
+    } cases[] = {
+        {"Bold", "textbar", "cmdbold", 1, false, "<p>Start one <strong>two</strong></p>"},
+        {"the size list", "formatbar", "cmdfontsize", 1, false, "<p>Start one two</p>"},
+        {"Save", "filebar", "cmdsave", 3, false, "<p>Start one two two two</p>"},
+        {"Clean", "toolsbar", "cmdclean", 3, true, "<p>Start one two two two</p>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tool);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, "", true);
+        // Clean's message of its end, answered each time.
+        DesktopDialogs dialogs(std::vector<QString>(c.toTheEnd ? c.rounds : 0, "OK"), {}, std::string("unsaved-keys-") + c.name);
+        ToTheEndOf(w, "Start");
+        QTest::keyClicks(w.input(), " one");
+        w.settle();
+        for (int round = 1; round <= c.rounds; ++round) {
+            SCOPED_TRACE(round);
+            QWidget* tool = w.tool(c.band, c.name);
+            ASSERT_NE(tool, nullptr);
+            QTest::mouseClick(tool, Qt::LeftButton);
+            if (auto* list = qobject_cast<QComboBox*>(tool)) {
+                // The list opened by the click; the next size chosen with the keys.
+                ASSERT_TRUE(w.until([&] { return list->view()->isVisible(); }, 5000));
+                QTest::keyClick(list->view(), Qt::Key_Down);
+                QTest::keyClick(list->view(), Qt::Key_Return);
+            }
+            w.settle();
+            QTest::qWait(300);  // a short task's dialog has come and gone
+            // The command gave the focus back to the page (the desktop may take a moment).
+            const bool back = w.until([&] {
+                QWidget* focus = QApplication::focusWidget();
+                return focus && w.view->isAncestorOf(focus) && !QApplication::activeModalWidget();
+            }, 3000);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_TRUE(back) << (focus ? focus->metaObject()->className() : "no focus");
+            const int saves = w.form->Saves();
+            if (c.toTheEnd) QTest::keyClick(KeyTarget(), Qt::Key_End);
+            TypeAndSave(" two");
+            ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 10000)) << BodyText(w);
+        }
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", c.body));
+        EXPECT_EQ(dialogs.boxes.size(), c.toTheEnd ? static_cast<std::size_t>(c.rounds) : 0u);
+        ASSERT_TRUE(w.window->RenderToPng(Snapshot(std::string("unsaved-keys-") + c.name)));
+    }
+}
+
+// The window's shortcuts work wherever the focus is: a list of the toolbar opened and closed with
+// Escape, nothing chosen, keeps the focus, and Ctrl+S there saves the page.
+TEST(UnsavedWorkWindow, CtrlSSavesWithTheFocusOnTheToolbar) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, "", true);
+    ToTheEndOf(w, "Start");
+    QTest::keyClicks(w.input(), " one");
+    w.settle();
+    auto* list = qobject_cast<QComboBox*>(w.tool("formatbar", "cmdfontsize"));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list, Qt::LeftButton);
+    ASSERT_TRUE(w.until([&] { return list->view()->isVisible(); }, 5000));
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    ASSERT_TRUE(w.until([&] { return !list->view()->isVisible(); }, 5000));
+    EXPECT_EQ(QApplication::focusWidget(), list);
+    TypeAndSave("");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 10000));
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", "<p>Start one</p>"));
+}
+
+// A save keeps the line breaks the file has, CR LF or LF, those of the text the writer typed
+// into a preformatted block among them.
+TEST(UnsavedWorkWindow, ASaveKeepsTheFilesLineBreaks) {
+    const std::string lf = "<html>\n<head>\n<title>Lines</title>\n</head>\n<body>\n<p>One line</p>\n"
+                           "<pre>kept\nas typed</pre>\n</body>\n</html>\n";
+    for (const std::string_view lineBreak : {modLineBreaks::kLF, modLineBreaks::kCRLF}) {
+        SCOPED_TRACE(lineBreak == modLineBreaks::kLF ? "LF" : "CR LF");
+        OpenWindow w(OpenWindow::File{"lines.html", modLineBreaks::Apply(lf, lineBreak)}, "", true);
+        ToTheEndOf(w, "line");
+        TypeAndSave(" more");
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 10000));
+        EXPECT_EQ(Read(w.page), modLineBreaks::Apply(SavedPage("<html>", "Lines",
+                                                               "<p>One line more</p>\n\n<pre>\nkept\nas typed\n</pre>"),
+                                                     lineBreak));
+    }
+}
+
+// An empty new page is saved with the transitional document type and its DTD's address, which
+// the browser's engine shows in standards mode (the same type without the address would be shown
+// in quirks mode).
+TEST(UnsavedWorkWindow, ANewPageIsSavedAsAStandardsModePage) {
+    OpenWindow w(OpenWindow::File{"new.html", ""}, "", true);
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, QPoint(40, 20));
+    w.settle();
+    TypeAndSave("Fresh words");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 10000));
+    const std::string saved = Read(w.page);
+    EXPECT_EQ(saved, SavedPage("<html>", "", "Fresh words"));
+    ASSERT_TRUE(w.window->RenderToPng(Snapshot("unsaved-new-page")));
+
+    // The engine's own reading of the saved file, and of the type without its address.
+    auto modeOf = [&](const QString& html) {
+        QWebEnginePage page;
+        bool loaded = false;
+        QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
+        page.setHtml(html, QUrl::fromLocalFile(QString::fromStdString(w.folder.string()) + "/"));
+        if (!w.until([&] { return loaded; }, 10000)) return std::string("not loaded");
+        std::string mode;
+        page.runJavaScript("document.compatMode", [&](const QVariant& v) { mode = v.toString().toStdString(); });
+        w.until([&] { return !mode.empty(); }, 10000);
+        return mode;
+    };
+    EXPECT_EQ(modeOf(QString::fromStdString(saved)), "CSS1Compat");
+    EXPECT_EQ(modeOf("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><html><body><p>x</p></body></html>"),
+              "BackCompat");
+}
+
+// Save As starts in the folder of the document, and the name typed there makes a file beside it.
+TEST(UnsavedWorkWindow, SaveAsStartsInTheDocumentsFolder) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Copy</title></head><body><p>Original</p></body></html>"}, "", true);
+    ToTheEndOf(w, "Original");
+    QTest::keyClicks(w.input(), " copy");
+    w.settle();
+    {
+        DesktopDialogs dialogs({}, "copy.html", "unsaved-save-as");
+        w.click("filebar", "cmdsaveas");
+        ASSERT_TRUE(w.until([&] { return fs::exists(w.folder / "copy.html"); }, 10000));
+        EXPECT_EQ(dialogs.fileFolders, std::vector<std::string>{w.folder.string()});
+        EXPECT_TRUE(dialogs.boxes.empty());
+    }
+    // (Save As ends the document with a line break of its own.)
+    EXPECT_EQ(Read(w.folder / "copy.html"), SavedPage("<html>", "Copy", "<p>Original copy</p>") + "\n");
+    QWidget* top = w.rt.Loop().ViewOf(*w.form).window();
+    EXPECT_EQ(top->windowTitle().toStdString(), "Scrivane - " + (w.folder / "copy.html").string());
+}
+
+// A site page's local picture goes up when the page is saved with Ctrl+S after one question, the
+// list of the page's local files answered with Upload Now: no other box comes up.
+TEST(UnsavedWorkWindow, APagesPicturesGoUpAfterOneQuestion) {
+    SiteUnderTest site("desktop-upload");
+    ASSERT_TRUE(site.started()) << site.log();
+    Runtime();  // the Qt runtime first: the picture is drawn with it
+    const fs::path photo = site.folder() / "disk" / "quay.png";
+    site.picture(photo, QColor(30, 30, 200), 48);
+    const fs::path page = site.webRoot() / "quay.html";
+    std::ofstream(page) << "<html><head><title>Quay</title></head><body><p>The quay.</p><p><img src=\"file://"
+                        << photo.string() << "\" width=\"48\" height=\"48\"></p></body></html>";
+    SiteWindowUnderTest w(site, SitePage(site, page), true);
+    ASSERT_TRUE(w.Open()) << w.form.LastError();
+    w.window.WaitEditingInSync(10000);
+    DesktopDialogs dialogs({}, {}, "unsaved-upload");
+    bool listed = false;
+    w.UploadNowWhenListed([&](UploadFileDlg& list) {
+        listed = true;
+        Runtime().Loop().ViewOf(list).window()->grab().save(QString::fromStdString(Snapshot("unsaved-upload-list")));
+    });
+    QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+    auto& rt = Runtime();
+    ASSERT_TRUE(rt.Loop().RunUntil([&] { return w.form.Saves() == 1; }, rt.Loop().Now() + platform::ui::Millis(30000)))
+        << w.form.LastError();
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    EXPECT_EQ(Read(site.webRoot() / "images" / "01" / "quay.png"), Read(photo));
+    EXPECT_EQ(Read(page), SavedPage("<html>", "Quay",
+                                    "<p>The quay.</p>\n\n<p><img src=\"/images/01/quay.png\" width=\"48\" height=\"48\"></p>"));
+    ASSERT_TRUE(w.window.RenderToPng(Snapshot("unsaved-upload-saved")));
+    w.form.Unload();
+}
