@@ -19,7 +19,8 @@
 // The peer, BM_PageAlone: the same page in a bare focused editable page with no model and no view
 // in between, the same key typed into its first paragraph by the browser engine's own editing,
 // until a frame is drawn after it. It is what the engine costs for one typed letter on a page of
-// that size, the floor under BM_KeyToPage.
+// that size, the floor under BM_KeyToPage; BM_PageAloneEnter, the same with Enter (a new line
+// shown above the rest of the page), the floor under BM_EnterToPage.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -289,8 +290,9 @@ void BM_OpenAlone(benchmark::State& state) {
     }
 }
 
-// The letter typed into the bare page, after the caret moved left with the arrow key when `moved`.
-void pageAlone(benchmark::State& state, bool moved) {
+// The letter (or `key`) typed into the bare page, after the caret moved left with the arrow key
+// when `moved`.
+void pageAlone(benchmark::State& state, bool moved, Qt::Key typed = Qt::Key_A) {
     QWebEngineView view;
     FramePage* framePage = nullptr;
     if (!openAlone(view, framePage, static_cast<std::size_t>(state.range(0)))) {
@@ -303,7 +305,7 @@ void pageAlone(benchmark::State& state, bool moved) {
     for (auto _ : state) {
         QElapsedTimer key;
         key.start();
-        for (Qt::Key k : {Qt::Key_Left, Qt::Key_A}) {
+        for (Qt::Key k : {Qt::Key_Left, typed}) {
             if (k == Qt::Key_Left && !moved) continue;
             const long before = framePage->drawn;
             QTest::keyClick(input, k);
@@ -320,6 +322,7 @@ void pageAlone(benchmark::State& state, bool moved) {
 
 void BM_PageAlone(benchmark::State& state) { pageAlone(state, false); }
 void BM_MoveAndKeyAlone(benchmark::State& state) { pageAlone(state, true); }
+void BM_PageAloneEnter(benchmark::State& state) { pageAlone(state, false, Qt::Key_Return); }
 
 BENCHMARK(BM_OpenInView)->Arg(5000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAlone)->Arg(5000)->Arg(20000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -330,6 +333,7 @@ BENCHMARK(BM_EnterToPage)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(6
 BENCHMARK(BM_BackspaceToPage)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoToPage)->Arg(10)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageAlone)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Arg(20000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageAloneEnter)->Arg(10)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -19,7 +19,9 @@
 #include "editor/foundation/Services.h"
 #include "editor/foundation/TBCreator.h"
 #include "editor/foundation/TableService.h"
+#include "platform/dom/Document.h"
 #include "platform/dom/Element.h"
+#include "platform/dom/Selection.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
 
@@ -265,6 +267,23 @@ void CDhtmlTable::OnStatusChanged() {
     }
 }
 
+void CDhtmlTable::CaretIntoNewTable(CDhtmlEdit& editor) {
+    auto doc = editor.HtmlDocument();
+    if (!doc) return;
+    // The table went in right before the caret: the last one that ends there.
+    auto& selection = doc->selection();
+    const dom::BoundaryPoint caret = selection.range().start;
+    dom::ElementPtr table;
+    for (const auto& t : doc->getElementsByTagName("table"))
+        if (dom::comparePoints(dom::pointAfter(*t), caret) <= 0) table = t;
+    if (!table) return;
+    for (dom::Node* n = table->firstChild(); n; n = n->nextInTree(table.get()))
+        if (n->isElement() && (static_cast<dom::Element*>(n)->is("td") || static_cast<dom::Element*>(n)->is("th"))) {
+            selection.setRange({n->self(), 0}, {n->self(), 0});
+            return;
+        }
+}
+
 void CDhtmlTable::InsertTable(const std::string& strText) {
     CDhtmlEdit* editor = m_fw && m_fw->HasEditor() ? m_fw->Editor() : nullptr;
     if (!editor) return;
@@ -289,6 +308,7 @@ void CDhtmlTable::InsertTable(const std::string& strText) {
             html += "</TABLE>";
             editor->InsertFragmentHTML(html, true);
         });
+        Try([&] { CaretIntoNewTable(*editor); });
     }
     Try([&] { dialog.Unload(); });
     dialog_ = nullptr;

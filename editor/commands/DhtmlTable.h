@@ -26,6 +26,7 @@
 namespace scrivane {
 
 class CContextMenu;
+class CDhtmlEdit;
 class CTableService;
 class frmTable;
 
@@ -81,6 +82,9 @@ private:
     void ShowTablePopup();
     void ReleaseTablePopup();
     void ReleaseReferences();
+    // After a table went in at the caret, the caret goes into its first cell, which the writer
+    // fills first.
+    void CaretIntoNewTable(CDhtmlEdit& editor);
     void OnStatusChanged();
     bool Wysiwyg() const;
 

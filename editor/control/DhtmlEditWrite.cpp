@@ -138,6 +138,8 @@ bool CDhtmlEdit::PasteAtSelection(platform::dom::Document& doc, std::string& htm
         }
         platform::dom::keepEdgeSpaces(html, range->range().start, range->range().end);
         range->pasteHTML(html);
+        // What went in took the selection's place: the caret stands after it.
+        if (replaceSelection) range->select();
     } else if (type == "Control") {
         auto element = sel.createControlRange()->commonParentElement();
         if (!element) return true;
@@ -175,6 +177,7 @@ bool CDhtmlEdit::TextAtSelection(platform::dom::Document& doc, const std::string
         if (!range) return true;
         if (!replaceSelection) range->collapse(true);
         range->setText(text);
+        if (replaceSelection) range->select();
     } else if (type == "Control") {
         auto element = sel.createControlRange()->commonParentElement();
         if (!element) return true;

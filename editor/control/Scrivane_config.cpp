@@ -69,6 +69,8 @@ void Scrivane::ApplyConfig(const std::string& config) {
         store.Feature("features");
         m_bPublishViewAsSource = store.OptionSwitch("publishviewassource", true, "standard");
         if (DHTMLEdit1) {
+            // The component's Enter starts a DIV where it starts a block of its own kind.
+            if (store.OptionSwitch("defaultdivonenter", false, "standard")) DHTMLEdit1->Component()->setDivOnEnter(true);
             DHTMLEdit1->Visible(true);
             DHTMLEdit1->ZOrder(0);
             DHTMLEdit1->Redraw();

@@ -10,7 +10,9 @@
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/Paragraphs.h"
+#include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 
@@ -55,6 +57,35 @@ Element* liftListItems(Document& d, Element* first, Element* last) {
     Node* next = parentLi->nextSibling();
     for (auto& item : items) parentLi->parentNode()->insertBefore(item, next);
     return static_cast<Element*>(items.front().get());
+}
+
+bool splitParagraph(Document& d, Range& r, const char* separator) {
+    deleteContents(r);
+    auto paragraphs = paragraphsOf(d, r);
+    if (paragraphs.empty()) return false;
+    Element* first = paragraphs.front();
+    NodePtr keep = first->self();
+    const std::string& name = first->localName();
+    const bool heading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+    ElementPtr second = splitAt(*first, r.start);
+    if (!second) return false;
+    if (heading && showsEmptyLine(*second)) {
+        // After a heading's end comes body text: a new element of its own, without the heading's
+        // attributes.
+        auto plain = d.createElement(separator);
+        second->moveChildrenTo(0, *plain);
+        second->parentNode()->replaceChild(plain, second.get());
+        second = plain;
+    }
+    keepLineShown(*first);
+    keepLineShown(*second);
+    // The caret goes into the inline elements the part begins with, so that what is typed there
+    // keeps their format.
+    Node* at = second.get();
+    while (at->firstChild() && at->firstChild()->isElement() && !info::isVoid(static_cast<Element*>(at->firstChild())->localName()))
+        at = at->firstChild();
+    r.start = r.end = {at->self(), 0};
+    return true;
 }
 
 namespace {
@@ -166,13 +197,29 @@ void makeList(Document& d, Range& r, const std::string& tag) {
     }
 }
 
+// The element before the node, past empty texts.
+Node* elementBefore(Node* n) {
+    Node* prev = n->previousSibling();
+    while (prev && prev->isText() && prev->nodeLength() == 0) prev = prev->previousSibling();
+    return prev;
+}
+
 void indent(Document& d, Range& r) {
     auto paragraphs = paragraphsOf(d, r);
     Element* quote = nullptr;
     for (Element* p : paragraphs) {
         if (Element* list = listOf(p); list && p->is("li")) {
-            auto nested = d.createElement(list->localName());
-            p->parentNode()->insertBefore(nested, p);
+            // Neighbouring items go into one nested list, and join a nested list of the same
+            // kind right before them.
+            Node* prev = elementBefore(p);
+            Element* nested = prev && isList(prev) && static_cast<Element*>(prev)->is(list->localName())
+                                  ? static_cast<Element*>(prev)
+                                  : nullptr;
+            if (!nested) {
+                auto made = d.createElement(list->localName());
+                p->parentNode()->insertBefore(made, p);
+                nested = made.get();
+            }
             nested->appendChild(p->shared_from_this());
             continue;
         }
@@ -327,14 +374,7 @@ void registerBlockCommands(CommandTable& table) {
         };
     }
     table["insertparagraph"].enabled = notControl;
-    table["insertparagraph"].run = [](Document& d, Range& r, const com::Variant&) {
-        deleteContents(r);
-        auto paragraphs = paragraphsOf(d, r);
-        if (paragraphs.empty()) return false;
-        ElementPtr second = splitAt(*paragraphs.front(), r.start);
-        if (second) r.start = r.end = {second, 0};
-        return true;
-    };
+    table["insertparagraph"].run = [](Document& d, Range& r, const com::Variant&) { return splitParagraph(d, r, "p"); };
 }
 
 }  // namespace platform::dom

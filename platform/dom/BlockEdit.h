@@ -1,4 +1,4 @@
-// BlockEdit.h - list edits that the block commands and the editing keys share.
+// BlockEdit.h - block and list edits that the block commands and the editing keys share.
 //
 // Internal to platform/dom.
 #pragma once
@@ -8,6 +8,7 @@ namespace platform::dom {
 class Document;
 class Element;
 class Node;
+class Range;
 
 // OL, UL, DIR or MENU.
 bool isList(const Node* node);
@@ -20,5 +21,13 @@ Element* listOf(Element* item);
 // directly in a list they stay items of the outer list. Answers the first of them where it now
 // stands (null when nothing moved).
 Element* liftListItems(Document& document, Element* first, Element* last);
+
+// Splits the paragraph at the range (its content deleted first) in two, as Enter does; text
+// standing in the body or a cell becomes a paragraph first. The second part is an element of the
+// same kind, except after the end of a heading, where the text that follows is no heading: it is
+// a new element named `separator` ("p" or "div"). A part left empty keeps its line shown
+// (Placeholders.h). The range ends at the start of the second part, inside the inline elements
+// it begins with. False when there is no paragraph there.
+bool splitParagraph(Document& document, Range& range, const char* separator);
 
 }  // namespace platform::dom

@@ -641,7 +641,8 @@ void EditingComponent::typeKey(KeyEvent key, std::string_view text) {
 void EditingComponent::editingKey(const KeyEvent& key) {
     Document& d = *document_;
     const bool plain = !key.ctrlKey && !key.altKey;
-    if (key.ctrlKey && !key.altKey) {
+    const bool word = key.ctrlKey && !key.altKey && !key.shiftKey && (key.keyCode == 8 || key.keyCode == 46);
+    if (key.ctrlKey && !key.altKey && !word) {
         // The component's own command keys.
         std::int32_t id = 0;
         switch (key.keyCode) {
@@ -658,12 +659,12 @@ void EditingComponent::editingKey(const KeyEvent& key) {
     }
     std::function<bool()> run;
     switch (key.keyCode) {
-    case 13: run = [&] { return keys::enter(d, key.shiftKey); }; break;
+    case 13: run = [&] { return keys::enter(d, key.shiftKey, divOnEnter_ ? "div" : "p"); }; break;
     case 8:
-        if (plain) run = [&] { return keys::backspace(d); };
+        if (plain || word) run = [&] { return keys::backspace(d, word); };
         break;
     case 46:
-        if (plain) run = [&] { return keys::deleteForward(d); };
+        if (plain || word) run = [&] { return keys::deleteForward(d, word); };
         break;
     case 9:
         if (plain) run = [&] { return keys::tab(d, key.shiftKey); };

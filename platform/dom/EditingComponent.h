@@ -112,6 +112,10 @@ public:
     // its own (see above); inside a command that changes the document too it is part of that
     // command's step, in its order.
     void changeUnmodified(const std::function<void()>& change);
+    // Enter starts a DIV rather than a P where it starts a block of a kind of its own (after a
+    // heading's end).
+    bool DivOnEnter() const { return divOnEnter_; }
+    void setDivOnEnter(bool on) { divOnEnter_ = on; }
     // The whole document read anew as an edit of the user's (the document cleaned, the source
     // view's text taken back): one undo step with the history kept, so Undo brings the document
     // back as it was and Redo this one again. The selection stays where it was, as near as the new
@@ -152,9 +156,10 @@ public:
 
     // The user's actions, from the editing view or a test: typed text at the selection (one undo
     // step per run of typing), a key (raises onkeydown, then, unless returnValue was cleared,
-    // runs the editing keys of EditingKeys.h - Enter, Backspace, Delete, Tab - each one undo step,
-    // or the command keys Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y (undo, redo), Ctrl+A, Ctrl+B,
-    // Ctrl+I, Ctrl+U; then raises onkeyup), a click on an element and a context menu.
+    // runs the editing keys of EditingKeys.h - Enter, Backspace, Delete (with Ctrl a word), Tab -
+    // each one undo step, or the command keys Ctrl+Z and Ctrl+Shift+Z or Ctrl+Y (undo, redo),
+    // Ctrl+A, Ctrl+B, Ctrl+I, Ctrl+U; then raises onkeyup), a click on an element and a context
+    // menu.
     void typeText(std::string_view text);
     void pressKey(KeyEvent key);
     // A key that types the text: onkeydown, then the typing unless returnValue was cleared, then
@@ -264,6 +269,7 @@ private:
     bool dirty_ = false;
     bool busy_ = false;
     bool browseMode_ = false;
+    bool divOnEnter_ = false;
     bool absoluteDropMode_ = false, showBorders_ = false, showDetails_ = false, snapToGrid_ = false;
     std::int32_t gridX_ = 50, gridY_ = 50;
     std::shared_ptr<ChangeRecord> record_ = document_->createChangeRecord();

@@ -15,6 +15,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/Paragraphs.h"
+#include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TableEditing.h"
@@ -24,25 +25,10 @@ namespace platform::dom::keys {
 namespace utf8 = platform::vb::utf8;
 namespace {
 
-bool named(const Element& e, std::initializer_list<std::string_view> names) {
-    for (auto name : names)
-        if (e.is(name)) return true;
-    return false;
-}
-
-// Elements with no text of their own: one step of the caret, removed whole.
-bool isAtom(const Element& e) {
-    return named(e, {"img", "br", "hr", "input", "select", "textarea", "button", "object", "embed", "applet",
-                     "iframe", "video", "audio"});
-}
-
 // Edges the keys never cross, and tables they never join with.
 bool isBarrier(const Element& e) {
-    return named(e, {"html", "body", "td", "th", "caption", "table", "tr", "tbody", "thead", "tfoot", "frameset"});
+    return isNamed(e, {"html", "body", "td", "th", "caption", "table", "tr", "tbody", "thead", "tfoot", "frameset"});
 }
-
-// Never shown: no caret stands in it.
-bool isHidden(const Element& e) { return named(e, {"head", "script", "style", "title", "xml", "noscript"}); }
 
 bool isBlockElement(const Element& e) {
     return !isBarrier(e) && !isAtom(e) && (isParagraphName(e.localName()) || isList(&e) || info::isBlock(e.localName()));
@@ -89,6 +75,11 @@ Step next(Way way, BoundaryPoint p, bool entering, const Node* within) {
                 }
                 if (!shownText) {
                     auto& ce = static_cast<Element&>(*c);
+                    // The break that only keeps an empty line shown is no content of it.
+                    if (ce.is("br") && isPlaceholderBreak(ce)) {
+                        off = back ? off - 1 : off + 1;
+                        continue;
+                    }
                     if (isAtom(ce)) return atom(ce);
                     if (isBarrier(ce)) return {};
                     if (isBlockElement(ce) && !entering) return {Step::Block, {}, {}, &ce};
@@ -142,9 +133,35 @@ void placeCaret(Range& r, const BoundaryPoint& p) {
     r.end = p;
 }
 
+// The breaks inside `n` that only keep an empty line shown.
+void dropPlaceholders(Node& n) {
+    std::vector<Node*> breaks;
+    for (Node* d = n.firstChild(); d; d = d->nextInTree(&n))
+        if (d->isElement() && static_cast<Element*>(d)->is("br") && isPlaceholderBreak(*d)) breaks.push_back(d);
+    for (Node* b : breaks) b->remove();
+}
+
+// A rule is a block of its own with nothing in it: a key that would join with it takes it away.
+bool isRule(const Step& s) { return s.kind == Step::Atom && s.element->is("hr"); }
+
+// A block's content moved into a run of inline content (or a block taken out of one) ends its
+// line still: a break goes at the child `index` of `parent` where inline content follows.
+void keepLineEnd(Node& parent, std::size_t index) {
+    const auto& children = parent.childNodes();
+    Node* next = index < children.size() ? children[index].get() : nullptr;
+    while (next && next->isText() && next->nodeLength() == 0) next = next->nextSibling();
+    if (!next || (next->isElement() && (isBlockElement(static_cast<Element&>(*next)) ||
+                                        isBarrier(static_cast<Element&>(*next)) || static_cast<Element&>(*next).is("br"))))
+        return;
+    if (parent.isElement() && !isBlockElement(static_cast<Element&>(parent)) && !isBarrier(static_cast<Element&>(parent)))
+        return;
+    if (auto doc = parent.ownerDocument()) parent.insertBefore(doc->createElement("br"), next);
+}
+
 // The element and the ancestors it leaves empty go, up to a barrier or the node that holds the
 // caret, which stays however empty it is left.
 void removeEmpty(Node* n, const Node* caretNode = nullptr) {
+    if (n && n != caretNode && n->isElement()) dropPlaceholders(*n);
     while (n && n != caretNode && n->isElement() && !isBarrier(static_cast<Element&>(*n)) && !n->hasChildNodes() &&
            n->parentNode()) {
         Node* parent = n->parentNode();
@@ -212,16 +229,21 @@ void removeAtom(const Step& s, Range& r) {
 bool joinBackward(Range& r, Node& origin, bool wholeBlock) {
     NodePtr keep = origin.self();
     const Step found = before(pointBefore(origin), true, &origin);
-    if (found.kind == Step::Edge) {
-        // An empty block before: it goes, and the caret stays.
-        removeEmpty(found.element);
+    if (found.kind == Step::Edge || isRule(found)) {
+        // An empty block or a rule before: it goes, and the caret stays.
+        if (isRule(found)) found.element->remove();
+        else removeEmpty(found.element);
         return true;
     }
     if (found.kind != Step::Character && found.kind != Step::Atom) return false;
+    if (wholeBlock) dropPlaceholders(origin);
     auto [block, index] = placeAfter(found);
     std::vector<NodePtr> moved = wholeBlock ? childrenOf(origin) : inlineRun(&origin);
     const std::size_t at = moveInto(*block, index, moved);
-    if (wholeBlock) removeEmpty(&origin);
+    if (wholeBlock) {
+        removeEmpty(&origin);
+        keepLineEnd(*block, moved.empty() ? at : moved.back()->indexInParent() + 1);
+    }
     placeCaret(r, caretAt(*block, at));
     return true;
 }
@@ -231,8 +253,9 @@ bool joinBackward(Range& r, Node& origin, bool wholeBlock) {
 bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
     const BoundaryPoint caret = r.start;
     const Step found = after(from, true, &holder);
-    if (found.kind == Step::Edge) {
-        removeEmpty(found.element, caret.node.get());
+    if (found.kind == Step::Edge || isRule(found)) {
+        if (isRule(found)) found.element->remove();
+        else removeEmpty(found.element, caret.node.get());
         placeCaret(r, caret);
         return true;
     }
@@ -240,6 +263,15 @@ bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
     Node* at = found.kind == Step::Atom ? found.element : found.from.node.get();
     Node* block = blockHolding(at->parentNode());
     NodePtr keepBlock = block->self();
+    if (holder.isElement() && isParagraphName(static_cast<Element&>(holder).localName()) &&
+        !static_cast<Element&>(holder).is("li") && showsEmptyLine(holder) && block->isElement() &&
+        static_cast<Element*>(block)->is("li")) {
+        // An empty line before a list goes, and the list's item stays one.
+        removeEmpty(&holder);
+        placeCaret(r, found.kind == Step::Atom ? pointBefore(*found.element) : found.from);
+        return true;
+    }
+    dropPlaceholders(holder);
     std::vector<NodePtr> moved = inlineRun(childOf(*block, at));
     Node* caretChild = caret.node.get() == &holder ? nullptr : childOf(holder, caret.node.get());
     const std::size_t index = caretChild ? caretChild->indexInParent() + 1 : caret.offset;
@@ -323,30 +355,91 @@ bool atCaret(Document& d) {
     return sel.kind() != SelectionType::Control && sel.range().collapsed() && sel.range().start.node;
 }
 
+// The character a step over text passes.
+char32_t characterOf(const Step& s) {
+    std::size_t at = s.from.offset;
+    return utf8::next(static_cast<CharacterData&>(*s.from.node).data(), at);
+}
+
+// Where deleting a word from the point ends: past the spaces next to it, then past a word (or
+// one other character), inside the point's block.
+BoundaryPoint wordEdge(Way way, BoundaryPoint p) {
+    const bool back = way == Way::Back;
+    auto step = [&](Step& s) {
+        p = back ? s.from : s.to;
+        s = next(way, p, false, nullptr);
+    };
+    Step s = next(way, p, false, nullptr);
+    while (s.kind == Step::Character && isSpaceChar(characterOf(s))) step(s);
+    if (s.kind == Step::Character && isWordChar(characterOf(s))) {
+        while (s.kind == Step::Character && isWordChar(characterOf(s))) step(s);
+    } else if (s.kind == Step::Character) {
+        step(s);
+    }
+    return p;
+}
+
+// The caret's block, emptied by a key, keeps its line shown.
+bool keepingLine(Document& d, bool done) {
+    Range& r = d.selection().range();
+    if (done && r.start.node)
+        if (Element* block = lineBlockOf(r.start.node.get())) keepLineShown(*block);
+    return done;
+}
+
 }  // namespace
 
-bool backspace(Document& d) { return atCaret(d) ? deleteBefore(d, d.selection().range()) : deleteSelection(d); }
+bool deleteWordBefore(Document& d, Range& r) {
+    if (before(r.start, false).kind != Step::Character) return deleteBefore(d, r);
+    r.start = wordEdge(Way::Back, r.start);
+    deleteContents(r, false);
+    return true;
+}
 
-bool deleteForward(Document& d) { return atCaret(d) ? deleteAfter(d, d.selection().range()) : deleteSelection(d); }
+bool deleteWordAfter(Document& d, Range& r) {
+    if (after(r.start, false).kind != Step::Character) return deleteAfter(d, r);
+    r.end = wordEdge(Way::Forward, r.start);
+    deleteContents(r, false);
+    return true;
+}
 
-bool enter(Document& d, bool lineBreak) {
+bool backspace(Document& d, bool word) {
+    Document::Batch batch(d);
+    if (!atCaret(d)) return keepingLine(d, deleteSelection(d));
+    return keepingLine(d, word ? deleteWordBefore(d, d.selection().range()) : deleteBefore(d, d.selection().range()));
+}
+
+bool deleteForward(Document& d, bool word) {
+    Document::Batch batch(d);
+    if (!atCaret(d)) return keepingLine(d, deleteSelection(d));
+    return keepingLine(d, word ? deleteWordAfter(d, d.selection().range()) : deleteAfter(d, d.selection().range()));
+}
+
+bool enter(Document& d, bool lineBreak, const char* separator) {
     Selection& sel = d.selection();
     if (sel.kind() == SelectionType::Control) return false;
+    Document::Batch batch(d);
     Range& r = sel.range();
     if (lineBreak) {
         deleteContents(r);
         auto br = d.createElement("br");
         BoundaryPoint after = insertNodesAt(r.start, {br});
+        // A break at the end of a block shows its new line only with a second one after it.
+        keepBreakShown(*br);
         placeCaret(r, after);
         return true;
     }
     if (r.collapsed())
         if (Element* item = listItemAt(r); item && isBlank(*item)) {
             // Enter in an empty item ends the list there.
-            if (Element* lifted = liftListItems(d, item, item)) placeCaret(r, caretAt(*lifted, 0));
+            if (Element* lifted = liftListItems(d, item, item)) {
+                if (lifted->is("p") && std::string_view(separator) != "p") lifted = renameElement(d, *lifted, separator);
+                keepLineShown(*lifted);
+                placeCaret(r, caretAt(*lifted, 0));
+            }
             return true;
         }
-    return d.execCommand("InsertParagraph");
+    return splitParagraph(d, r, separator);
 }
 
 bool tab(Document& d, bool backwards) {

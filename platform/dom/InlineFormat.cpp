@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/dom/Document.h"
+#include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 
@@ -49,9 +50,11 @@ void selectTexts(Range& range, const std::vector<std::shared_ptr<Text>>& texts) 
 bool inlineState(Document& document, Range& range, const InlineFormat& format) {
     if (range.collapsed()) {
         auto& pending = document.selection().pendingFormats();
-        if (&range == &document.selection().range() &&
-            std::find(pending.begin(), pending.end(), format.write) != pending.end())
-            return true;
+        auto& off = document.selection().pendingOff();
+        if (&range == &document.selection().range()) {
+            if (std::find(pending.begin(), pending.end(), format.write) != pending.end()) return true;
+            if (std::find(off.begin(), off.end(), format.counts) != off.end()) return false;
+        }
         return formatAncestor(range.start.node.get(), format.counts) != nullptr;
     }
     std::vector<Text*> texts;
@@ -109,14 +112,32 @@ void removeInline(Document& document, Range& range, const std::vector<std::strin
     selectTexts(range, texts);
 }
 
+void takeOutOf(Node& node, const std::vector<std::string>& names) {
+    NodePtr keep = node.self();
+    while (Element* a = formatAncestor(node.parentNode(), names)) {
+        NodePtr keepFormat = a->shared_from_this();
+        ElementPtr after = splitAt(*a, pointAfter(node));
+        ElementPtr middle = splitAt(*a, pointBefore(node));
+        if (after && showsNothing(*after)) after->remove();
+        if (showsNothing(*a)) a->remove();
+        if (!middle) break;
+        unwrap(*middle);
+    }
+}
+
 void toggleInline(Document& document, Range& range, const InlineFormat& format) {
     bool on = inlineState(document, range, format);
     if (range.collapsed()) {
+        // At the caret the format is switched for what is typed next.
         if (&range != &document.selection().range()) return;
         auto& pending = document.selection().pendingFormats();
+        auto& off = document.selection().pendingOff();
         auto it = std::find(pending.begin(), pending.end(), format.write);
+        auto offIt = std::find(off.begin(), off.end(), format.counts);
         if (it != pending.end()) pending.erase(it);
-        else if (!on) pending.push_back(format.write);
+        else if (offIt != off.end()) off.erase(offIt);
+        else if (on) off.push_back(format.counts);
+        else pending.push_back(format.write);
         return;
     }
     if (on) removeInline(document, range, format.counts);

@@ -12,6 +12,7 @@
 namespace platform::dom {
 
 class Document;
+class Node;
 class Range;
 class Text;
 
@@ -29,6 +30,9 @@ bool inlineState(Document& document, Range& range, const InlineFormat& format);
 void toggleInline(Document& document, Range& range, const InlineFormat& format);
 void applyInline(Document& document, Range& range, const InlineFormat& format);
 void removeInline(Document& document, Range& range, const std::vector<std::string>& names);
+// Takes the node out of every element around it, up to its cell or the body, that counts as one
+// of `names`: each is split around the node, and the parts left without content go.
+void takeOutOf(Node& node, const std::vector<std::string>& names);
 // The texts of a non-collapsed range, split to its edges; the range is set to cover them.
 std::vector<std::shared_ptr<Text>> selectedTexts(Range& range);
 void selectTexts(Range& range, const std::vector<std::shared_ptr<Text>>& texts);

@@ -23,8 +23,9 @@ bool isInlineNode(const Node& n) {
              e.is("tbody") || e.is("thead") || e.is("tfoot"));
 }
 
-// Makes a P around the run of inline siblings that holds `node` inside its container.
-Element* wrapRun(Document& document, Node* node) {
+// Makes a P around the run of inline siblings that holds `node` inside its container; a point of
+// the range between the run's nodes moves into the P with them.
+Element* wrapRun(Document& document, Node* node, Range& range) {
     Node* child = node;
     while (child->parentNode() && child->parentNode()->isElement() &&
            !isContainer(*static_cast<Element*>(child->parentNode())))
@@ -35,7 +36,13 @@ Element* wrapRun(Document& document, Node* node) {
     while (first->previousSibling() && isInlineNode(*first->previousSibling())) first = first->previousSibling();
     Node* last = child;
     while (last->nextSibling() && isInlineNode(*last->nextSibling())) last = last->nextSibling();
+    const std::size_t from = first->indexInParent(), to = last->indexInParent() + 1;
     auto p = document.createElement("p");
+    for (BoundaryPoint* point : {&range.start, &range.end}) {
+        if (point->node.get() != container || point->offset < from) continue;
+        if (point->offset <= to) *point = {p, point->offset - from};
+        else point->offset -= to - from - 1;
+    }
     container->insertBefore(p, first);
     for (Node* n = first;;) {
         Node* next = n == last ? nullptr : n->nextSibling();
@@ -101,7 +108,7 @@ std::vector<Element*> paragraphsOf(Document& document, Range& range) {
                 range.start = range.end = {np, 0};
                 p = np.get();
             } else {
-                p = wrapRun(document, a);
+                p = wrapRun(document, a, range);
             }
         }
         if (p && seen.insert(p).second) out.push_back(p);

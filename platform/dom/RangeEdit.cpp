@@ -177,6 +177,14 @@ BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePt
     return ref ? pointBefore(*ref) : BoundaryPoint{parent->shared_from_this(), parent->childNodes().size()};
 }
 
+bool isWordChar(char32_t c) {
+    if (c == 0) return false;
+    if (c < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return c != 0xA0;
+}
+
+bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
+
 bool isShownText(const Node& node) {
     if (!node.isText()) return false;
     for (const Node* p = node.parentNode(); p; p = p->parentNode())
@@ -351,12 +359,17 @@ ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
 
 void unwrap(Element& element) { element.replaceByChildren(); }
 
+bool isNamed(const Element& e, std::initializer_list<std::string_view> names) {
+    for (auto name : names)
+        if (e.is(name)) return true;
+    return false;
+}
+
 Element* ancestorNamed(Node* node, std::initializer_list<std::string_view> names) {
     for (Node* n = node ? node->parentNode() : nullptr; n && n->isElement(); n = n->parentNode()) {
         auto* e = static_cast<Element*>(n);
         if (e->is("body") || e->is("html")) return nullptr;
-        for (auto name : names)
-            if (e->is(name)) return e;
+        if (isNamed(*e, names)) return e;
     }
     return nullptr;
 }

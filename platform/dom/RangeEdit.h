@@ -24,6 +24,13 @@ std::vector<NodePtr> cloneContents(const Range& range);
 void deleteContents(Range& range, bool mergeBlocks = true);
 // Inserts the nodes at the point (splitting a Text node there); answers the point after them.
 BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePtr>& nodes);
+// Puts a pasted or inserted fragment in at the range, its content deleted first and a placeholder
+// there taken (Placeholders.h): where the nodes hold blocks and the range stands in a paragraph,
+// the paragraph is split around them, what precedes the first block (or a first plain paragraph's
+// content) joining its first part and what follows the last (or a last plain paragraph's
+// content) its second part, and a part left with nothing to show goes. The range ends after
+// what went in.
+void insertFragment(Range& range, const std::vector<NodePtr>& nodes);
 
 bool isShownText(const Node& node);
 // The next / previous shown Text node in document order inside `root`.
@@ -35,6 +42,11 @@ bool stepBackward(BoundaryPoint& point, const Node& root);
 // The character after / before the point (0 at the ends).
 char32_t charAfter(const BoundaryPoint& point, const Node& root);
 char32_t charBefore(const BoundaryPoint& point, const Node& root);
+
+// A character of a word (letters, digits, "_"; every character beyond ASCII but the no-break
+// space), and a space between words (the no-break space too).
+bool isWordChar(char32_t c);
+bool isSpaceChar(char32_t c);
 
 // The nearest element that holds the node (the node itself when it is one).
 Element* elementOf(Node* node);
@@ -52,6 +64,8 @@ namespace platform::dom {
 ElementPtr splitAt(Element& ancestor, BoundaryPoint point);
 // Replaces the element by its children (which keep their identity).
 void unwrap(Element& element);
+// The element's name is one of `names`.
+bool isNamed(const Element& e, std::initializer_list<std::string_view> names);
 // The nearest ancestor of the node (below the body) whose name is one of `names`.
 Element* ancestorNamed(Node* node, std::initializer_list<std::string_view> names);
 

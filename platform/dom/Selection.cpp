@@ -5,6 +5,8 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/DocumentCommands.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/InlineFormat.h"
+#include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/TextRange.h"
 
@@ -76,7 +78,7 @@ void Selection::empty() {
         controls_.clear();
     }
     range_->collapse(true);
-    pending_.clear();
+    clearPending();
     set.raise();
 }
 
@@ -98,20 +100,20 @@ void Selection::setRange(const BoundaryPoint& start, const BoundaryPoint& end) {
     BoundaryPoint before = range_->start;
     range_->set(start, end);
     // Formats waiting at a caret wait as long as the caret stays where it was.
-    if (!(range_->start == before) || !range_->collapsed()) pending_.clear();
+    if (!(range_->start == before) || !range_->collapsed()) clearPending();
     set.raise();
 }
 
 void Selection::selectControls(std::vector<ElementPtr> elements) {
     controls_ = std::move(elements);
-    pending_.clear();
+    clearPending();
     if (!controls_.empty() && controls_.front()->parentNode()) range_->selectNode(*controls_.front());
     set.raise();
 }
 
 void Selection::reset() {
     controls_.clear();
-    pending_.clear();
+    clearPending();
     if (Element* body = document_.body()) range_->start = range_->end = {body->shared_from_this(), 0};
     else range_->start = range_->end = {document_.shared_from_this(), 0};
     set.raise();
@@ -155,26 +157,26 @@ void Selection::typeText(std::string_view text) {
     deleteContents(*range_);
     if (text.empty()) return;
     if (range_->collapsed()) intoBlock(*range_);
-    auto node = document_.createTextNode(std::string(text));
-    NodePtr top = node;
-    // Pending formats wrap what is typed: innermost last switched on.
-    for (auto it = pending_.rbegin(); it != pending_.rend(); ++it) {
-        auto wrapper = document_.createElement(*it);
-        wrapper->appendChild(top);
-        top = wrapper;
-    }
-    bool hadPending = !pending_.empty();
+    takePlaceholder(*range_);
     // Typing into a text node extends it rather than making a new one.
-    if (!hadPending && range_->start.node->isText()) {
+    if (pending_.empty() && pendingOff_.empty() && range_->start.node->isText()) {
         static_cast<Text&>(*range_->start.node).insertData(range_->start.offset, text);
         // The live range stays before the inserted text; move the caret past it.
         range_->start.offset += text.size();
         range_->end = range_->start;
         return;
     }
-    insertNodesAt(range_->start, {top});
+    auto node = document_.createTextNode(std::string(text));
+    insertNodesAt(range_->start, {node});
+    // The formats switched off leave it; those switched on wrap it, innermost last switched on.
+    for (const auto& names : pendingOff_) takeOutOf(*node, names);
+    for (const auto& name : pending_) {
+        auto wrapper = document_.createElement(name);
+        node->parentNode()->insertBefore(wrapper, node.get());
+        wrapper->appendChild(node);
+    }
     if (node->parentNode()) range_->start = range_->end = {node, node->length()};
-    pending_.clear();
+    clearPending();
 }
 
 }  // namespace platform::dom

@@ -62,9 +62,16 @@ public:
     // Caret at the start of the body.
     void reset();
 
-    // Inline formats waiting at the caret ("b", "i", "u", ...), cleared when the caret moves.
+    // Inline formats waiting at the caret ("strong", "em", "u", ...), cleared when the caret
+    // moves: switched on for what is typed next, and switched off for it (the names that count as
+    // each format switched off, as a format's `counts`), so that bold can be turned off inside
+    // bold text.
     std::vector<std::string>& pendingFormats() { return pending_; }
-    // Inserts typed text at the selection (replacing selected text), applying pending formats.
+    std::vector<std::vector<std::string>>& pendingOff() { return pendingOff_; }
+    // Inserts typed text at the selection (replacing selected text), applying pending formats:
+    // the text typed stands outside the elements of the formats switched off (split around it)
+    // and inside new elements of those switched on. Typed into a block that holds only the
+    // placeholder that keeps its empty line shown, the text takes the placeholder's place.
     void typeText(std::string_view text);
 
     // Raised after the selection was set (setRange, selectControls, empty, reset), so that a view
@@ -73,10 +80,16 @@ public:
     platform::com::EventSource<> set;
 
 private:
+    void clearPending() {
+        pending_.clear();
+        pendingOff_.clear();
+    }
+
     Document& document_;
     std::shared_ptr<Range> range_;
     std::vector<ElementPtr> controls_;
     std::vector<std::string> pending_;
+    std::vector<std::vector<std::string>> pendingOff_;
 };
 
 }  // namespace platform::dom

@@ -21,14 +21,6 @@ namespace com = platform::com;
 namespace utf8 = platform::vb::utf8;
 namespace {
 
-bool isWordChar(char32_t c) {
-    if (c == 0) return false;
-    if (c < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    return c != 0xA0;
-}
-
-bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
-
 Node& bodyOf(Document& d) {
     if (Element* b = d.body()) return *b;
     return d;
@@ -162,10 +154,29 @@ std::string TextRange::text() const {
 void TextRange::setText(std::string_view text) {
     Document::Batch batch(*document_);
     deleteContents(*range_);
+    std::string clean = HtmlReader::cleanInput(text);
     std::vector<NodePtr> nodes;
-    if (!text.empty()) nodes.push_back(document_->createTextNode(HtmlReader::cleanInput(text)));
-    BoundaryPoint after = insertNodesAt(range_->start, nodes);
-    range_->start = range_->end = after;
+    // The lines of a text of several become paragraphs, outside preformatted text.
+    bool preformatted = false;
+    for (Node* n = range_->start.node.get(); n && !preformatted; n = n->parentNode())
+        preformatted = n->isElement() && (static_cast<Element*>(n)->is("pre") || static_cast<Element*>(n)->is("textarea"));
+    if (!preformatted && clean.find('\n') != std::string::npos) {
+        std::size_t from = 0;
+        for (;;) {
+            std::size_t end = clean.find('\n', from);
+            std::string line = clean.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            auto p = document_->createElement("p");
+            if (!line.empty()) p->appendChild(document_->createTextNode(line));
+            else p->appendChild(document_->createElement("br"));
+            nodes.push_back(p);
+            if (end == std::string::npos) break;
+            from = end + 1;
+        }
+    } else if (!clean.empty()) {
+        nodes.push_back(document_->createTextNode(clean));
+    }
+    insertFragment(*range_, nodes);
 }
 
 void TextRange::pasteHTML(std::string_view html) {
@@ -173,8 +184,7 @@ void TextRange::pasteHTML(std::string_view html) {
     deleteContents(*range_);
     Element* context = elementOf(range_->start.node.get());
     auto nodes = HtmlReader::readFragment(*document_, context ? context->localName() : "body", html);
-    BoundaryPoint after = insertNodesAt(range_->start, nodes);
-    range_->start = range_->end = after;
+    insertFragment(*range_, nodes);
 }
 
 void TextRange::moveToElementText(Element& element) { range_->selectNodeContents(element); }

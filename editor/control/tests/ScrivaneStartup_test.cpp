@@ -5,6 +5,7 @@
 
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
 
 using namespace scrivane;
 using namespace scrivane::testing;
@@ -235,4 +236,25 @@ TEST(ScrivaneTearDown, TheWindowsDestructionEndsTheControlThroughTheHook) {
     EXPECT_EQ(modTrapMsg::HookedCount(), 1);
     other.form.reset();  // the form object goes: the control is let go of, unhooked
     EXPECT_EQ(modTrapMsg::HookedCount(), 0);
+}
+
+// The standard feature's switch defaultdivonenter sets the component's Enter to start a DIV after a
+// heading's end; without it a P.
+TEST(ScrivaneStartup, DefaultDivOnEnterMakesEnterStartADiv) {
+    for (const char* config : {"editor.xml", "editor-divonenter.xml"}) {
+        SCOPED_TRACE(config);
+        const bool div = std::string(config) != "editor.xml";
+        ScrivanePage page(true);
+        Scrivane& c = page.ready("", config);
+        ASSERT_TRUE(c.ReadySignalled());
+        auto& component = *c.EditingHost()->Component();
+        EXPECT_EQ(component.DivOnEnter(), div);
+        component.setDocumentHTML("<html><body><h2>Title</h2></body></html>");
+        auto& dom = *component.DOM();
+        auto text = dom.body()->firstChild()->firstChild()->self();
+        dom.selection().setRange({text, 5}, {text, 5});
+        component.pressKey({13});
+        component.typeText("x");
+        EXPECT_EQ(dom.body()->innerHTML(), div ? "<H2>Title</H2><DIV>x</DIV>" : "<H2>Title</H2><P>x</P>");
+    }
 }

@@ -171,6 +171,49 @@ TEST(EditingComponent, TypingBoldAtACaretAndUndoRedo) {
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
 }
 
+// Bold switched off at a caret inside bold text: what is typed stands outside the bold, which is
+// split around it; switched on and off again before typing, nothing waits.
+TEST(EditingComponent, BoldSwitchedOffAtACaret) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P><STRONG>abcd</STRONG></P></BODY>");
+    auto t = textOf(*c.DOM(), "abcd");
+    c.DOM()->selection().setRange({t, 2}, {t, 2});
+    EXPECT_EQ(c.QueryStatus(decmd::Bold), decmdf::Latched);
+    c.ExecCommand(decmd::Bold);
+    EXPECT_NE(c.QueryStatus(decmd::Bold), decmdf::Latched);
+    c.typeText("xy");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P><STRONG>ab</STRONG>xy<STRONG>cd</STRONG></P>");
+    c.ExecCommand(decmd::Bold);
+    c.ExecCommand(decmd::Bold);
+    c.typeText("z");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P><STRONG>ab</STRONG>xyz<STRONG>cd</STRONG></P>");
+}
+
+// Indent of neighbouring list items makes one nested list of them, which a nested list of the
+// same kind right before takes in.
+TEST(EditingComponent, IndentOfSeveralItemsMakesOneNestedList) {
+    struct Row {
+        const char* body;
+        const char* from;
+        const char* to;
+        const char* after;
+    } rows[] = {
+        {"<OL><LI>zero</LI><LI>one</LI><LI>two</LI></OL>", "one", "two",
+         "<OL><LI>zero</LI><OL><LI>one</LI><LI>two</LI></OL></OL>"},
+        {"<OL><LI>zero</LI><OL><LI>one</LI></OL><LI>two</LI></OL>", "two", "two",
+         "<OL><LI>zero</LI><OL><LI>one</LI><LI>two</LI></OL></OL>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        EditingComponent c;
+        c.setDocumentHTML(std::string("<BODY>") + row.body + "</BODY>");
+        auto from = textOf(*c.DOM(), row.from), to = textOf(*c.DOM(), row.to);
+        c.DOM()->selection().setRange({from, 0}, {to, to->length()});
+        c.ExecCommand(decmd::Indent);
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), row.after);
+    }
+}
+
 // The properties of a selected object come back from the dialog as a list: what it no longer
 // names goes, what it names is set (in place when the element had it), as one undo step, for
 // an object of few attributes as of many.
@@ -297,7 +340,7 @@ TEST(EditingComponent, PasteOfAWholeDocumentPutsInItsFragment) {
         std::string body;
     } cases[] = {
         {"its body's content", "<html><head><title>t</title></head><body lang=en><p>in</p></body></html>",
-         "<P>a<P>in</P></P><P>b</P>"},
+         "<P>ain</P><P>b</P>"},
         {"the part between its fragment markers",
          "<html><body><!--StartFragment--><b>bold</b><!--EndFragment--></body></html>", "<P>a<B>bold</B></P><P>b</P>"},
         {"a plain fragment as it is", "<i>it</i>", "<P>a<I>it</I></P><P>b</P>"},

@@ -90,7 +90,7 @@ TEST(EditingKeys, EachKeyAtTheCaret) {
         {"an empty paragraph before goes", "<P>a</P><P></P><P>|b</P>", kBackspace, false, "<P>a</P><P>|b</P>"},
         {"an empty paragraph after goes", "<P>a|</P><P></P><P>b</P>", kDelete, false, "<P>a|</P><P>b</P>"},
         {"an empty block in the caret's item goes, the item stays", "<OL><LI>a</LI><LI>|<H1></H1></LI></OL>", kDelete,
-         false, "<OL><LI>a</LI><LI>|</LI></OL>"},
+         false, "<OL><LI>a</LI><LI>|<BR></LI></OL>"},
         {"Backspace in an empty paragraph", "<P>a</P><P>|</P>", kBackspace, false, "<P>a|</P>"},
         {"a line break that ends the block before goes with the boundary", "<P>a<BR></P><P>|b</P>", kBackspace,
          false, "<P>a|b</P>"},
@@ -113,11 +113,11 @@ TEST(EditingKeys, EachKeyAtTheCaret) {
         {"Delete at the body's end", "<P>a|</P>", kDelete, false, ""},
         {"Enter in an item splits it", "<UL><LI>ab|c</LI></UL>", kEnter, false, "<UL><LI>ab</LI><LI>|c</LI></UL>"},
         {"Enter in an empty last item ends the list", "<UL><LI>a</LI><LI>|</LI></UL>", kEnter, false,
-         "<UL><LI>a</LI></UL><P>|</P>"},
+         "<UL><LI>a</LI></UL><P>|<BR></P>"},
         {"Enter in an empty item between others", "<OL><LI>a</LI><LI>|</LI><LI>c</LI></OL>", kEnter, false,
-         "<OL><LI>a</LI></OL><P>|</P><OL><LI>c</LI></OL>"},
+         "<OL><LI>a</LI></OL><P>|<BR></P><OL><LI>c</LI></OL>"},
         {"Enter in an empty nested item outdents it", "<UL><LI>a<UL><LI>|</LI></UL></LI></UL>", kEnter, false,
-         "<UL><LI>a</LI><LI>|</LI></UL>"},
+         "<UL><LI>a</LI><LI>|<BR></LI></UL>"},
         {"Shift+Enter puts a line break", "<P>a|b</P>", kEnter, true, "<P>a<BR>|b</P>"},
         {"Tab selects the next cell", "<TABLE><TBODY><TR><TD>|a</TD><TD>bc</TD></TR><TR><TD>d</TD></TR></TBODY></TABLE>",
          kTab, false, "<TABLE><TBODY><TR><TD>a</TD><TD>[bc]</TD></TR><TR><TD>d</TD></TR></TBODY></TABLE>"},
@@ -175,4 +175,114 @@ TEST(EditingKeys, TypingAfterAJoinStaysInTheBlock) {
     }
 }
 
+// The body after the keys of a row: each key, with "C-" for Ctrl and "S-" for Shift, or a letter
+// typed.
+std::string afterKeys(const std::string& body, const std::vector<std::string>& keys, const char* separator = nullptr) {
+    EditingComponent c;
+    if (separator) c.setDivOnEnter(std::string(separator) == "div");
+    load(c, body);
+    for (std::string k : keys) {
+        KeyEvent key;
+        while (k.size() > 2 && k[1] == '-') {
+            (k[0] == 'C' ? key.ctrlKey : key.shiftKey) = true;
+            k = k.substr(2);
+        }
+        if (k == "Backspace") key.keyCode = kBackspace;
+        else if (k == "Delete") key.keyCode = kDelete;
+        else if (k == "Enter") key.keyCode = kEnter;
+        else if (k == "Undo") {
+            c.ExecCommand(decmd::Undo);
+            continue;
+        } else {
+            c.typeText(k);
+            continue;
+        }
+        c.pressKey(key);
+    }
+    return marked(*c.DOM());
+}
+
 }  // namespace
+
+// Ctrl with Backspace and Delete takes a word: the spaces next to the caret and the word beyond;
+// at a block's edge the keys join as without Ctrl.
+TEST(EditingKeys, CtrlTakesAWord) {
+    struct Row {
+        const char* name;
+        const char* body;
+        const char* key;
+        const char* after;
+    } rows[] = {
+        {"the last word of a line", "<P>one two three|</P>", "C-Backspace", "<P>one two |</P>"},
+        {"the word and the space before the caret", "<P>one two |three</P>", "C-Backspace", "<P>one |three</P>"},
+        {"the start of a word", "<P>one tw|o</P>", "C-Backspace", "<P>one |o</P>"},
+        {"a word across a bold part", "<P>one t<B>wo</B>|</P>", "C-Backspace", "<P>one |</P>"},
+        {"the first word of a line", "<P>|one two</P>", "C-Delete", "<P>| two</P>"},
+        {"the rest of a word", "<P>one t|wo</P>", "C-Delete", "<P>one t|</P>"},
+        {"the space and the next word", "<P>one| two three</P>", "C-Delete", "<P>one| three</P>"},
+        {"at a paragraph's start the two join", "<P>a</P><P>|b c</P>", "C-Backspace", "<P>a|b c</P>"},
+        {"at a paragraph's end the next one joins", "<P>a b|</P><P>c</P>", "C-Delete", "<P>a b|c</P>"},
+        {"the only word leaves the paragraph's line shown", "<P>word|</P>", "C-Backspace", "<P>|<BR></P>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(afterKeys(row.body, {row.key}), row.after);
+    }
+}
+
+// A block left without content keeps its line shown with a line break, as the engine's own
+// editing writes it, and what is typed there takes the break's place (and the place of the lone
+// no-break space of an empty paragraph or cell); the keys step over such a break as over nothing.
+TEST(EditingKeys, TheBreakThatKeepsAnEmptyLineShown) {
+    struct Row {
+        const char* name;
+        const char* body;
+        std::vector<std::string> keys;
+        const char* after;
+        const char* separator = nullptr;
+    } rows[] = {
+        {"Backspace that empties a paragraph", "<P>a|</P>", {"Backspace"}, "<P>|<BR></P>"},
+        {"typing into the emptied paragraph", "<P>a|</P>", {"Backspace", "x"}, "<P>x|</P>"},
+        {"typing into a paragraph of a break", "<P>|<BR></P>", {"x"}, "<P>x|</P>"},
+        {"undoing the typing brings the break back", "<P>|<BR></P>", {"x", "Undo"}, "<P>|<BR></P>"},
+        {"typing into a cell of a no-break space", "<TABLE><TBODY><TR><TD>|&nbsp;</TD></TR></TBODY></TABLE>", {"x"},
+         "<TABLE><TBODY><TR><TD>x|</TD></TR></TBODY></TABLE>"},
+        {"typing into a paragraph of a no-break space", "<P>&nbsp;|</P>", {"x"}, "<P>x|</P>"},
+        {"... or of an element that is all the paragraph holds", "<P><PRICE>|&nbsp;</PRICE></P>", {"x"},
+         "<P><PRICE>x|</PRICE></P>"},
+        {"a space typed beside other text stays", "<P>a&nbsp;|</P>", {"x"}, "<P>a&nbsp;x|</P>"},
+        {"Shift+Enter at a block's end shows its new line", "<P>ab|</P>", {"S-Enter"}, "<P>ab<BR>|<BR></P>"},
+        {"typing on that line", "<P>ab|</P>", {"S-Enter", "x"}, "<P>ab<BR>x|</P>"},
+        {"Shift+Enter inside a line", "<P>a|b</P>", {"S-Enter"}, "<P>a<BR>|b</P>"},
+        {"Enter at a paragraph's start", "<P>|ab</P>", {"Enter"}, "<P><BR></P><P>|ab</P>"},
+        {"Enter at a paragraph's end", "<P>ab|</P>", {"Enter", "x"}, "<P>ab</P><P>x|</P>"},
+        {"Enter in an empty paragraph", "<P>|<BR></P>", {"Enter", "x"}, "<P><BR></P><P>x|</P>"},
+        {"Enter at a heading's end starts a paragraph", "<H2 id=\"t\">Title|</H2>", {"Enter", "x"},
+         "<H2 id=\"t\">Title</H2><P>x|</P>"},
+        {"... or a DIV", "<H2>Title|</H2>", {"Enter", "x"}, "<H2>Title</H2><DIV>x|</DIV>", "div"},
+        {"... also at an empty heading's end", "<H2>|<BR></H2>", {"Enter", "x"}, "<H2><BR></H2><P>x|</P>"},
+        {"Enter in an empty cell", "<TABLE><TBODY><TR><TD>|<BR></TD></TR></TBODY></TABLE>", {"Enter", "x"},
+         "<TABLE><TBODY><TR><TD><P><BR></P><P>x|</P></TD></TR></TBODY></TABLE>"},
+        {"Enter in an empty item ends the list with a DIV", "<UL><LI>a</LI><LI>|<BR></LI></UL>", {"Enter", "x"},
+         "<UL><LI>a</LI></UL><DIV>x|</DIV>", "div"},
+        {"Enter inside a heading splits it", "<H2>Ti|tle</H2>", {"Enter"}, "<H2>Ti</H2><H2>|tle</H2>"},
+        {"Enter at a bold end keeps typing bold", "<P><B>ab|</B></P>", {"Enter", "x"},
+         "<P><B>ab</B></P><P><B>x|</B></P>"},
+        {"Backspace in an empty paragraph after another", "<P>a</P><P>|<BR></P>", {"Backspace"}, "<P>a|</P>"},
+        {"Delete in an empty paragraph joins the next one", "<P>|<BR></P><P>b</P>", {"Delete"}, "<P>|b</P>"},
+        {"an empty paragraph before goes", "<P>a</P><P><BR></P><P>|b</P>", {"Backspace"}, "<P>a</P><P>|b</P>"},
+        {"an empty paragraph after goes", "<P>a|</P><P><BR></P><P>b</P>", {"Delete"}, "<P>a|</P><P>b</P>"},
+        {"Backspace after a rule takes the rule", "<HR><P>|a</P>", {"Backspace"}, "<P>|a</P>"},
+        {"Delete before a rule takes the rule", "<P>a|</P><HR><P>b</P>", {"Delete"}, "<P>a|</P><P>b</P>"},
+        {"an empty paragraph between pictures leaves their lines apart", "<IMG src=\"i.gif\"><P>|<BR></P><IMG src=\"i.gif\">",
+         {"Backspace"}, "<IMG src=\"i.gif\">|<BR><IMG src=\"i.gif\">"},
+        {"Delete in an empty paragraph before a list keeps the item", "<P>|<BR></P><UL><LI>a</LI></UL>", {"Delete"},
+         "<UL><LI>|a</LI></UL>"},
+        {"a paragraph joined to a picture's line keeps the line after it", "<IMG src=\"i.gif\"><P>|a</P>b",
+         {"Backspace"}, "<IMG src=\"i.gif\">|a<BR>b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(afterKeys(row.body, row.keys, row.separator), row.after);
+    }
+}

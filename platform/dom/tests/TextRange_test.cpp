@@ -240,6 +240,31 @@ TEST(TextRange, PasteHtmlAndTextReplaceTheRange) {
     EXPECT_EQ(doc->body()->innerHTML(), "<P>one <B>2</B>&amp; three</P>");
 }
 
+// Text and markup of several blocks split the paragraph they go into: the lines of a text become
+// paragraphs (not in preformatted text), a pasted plain paragraph's content joins the text around
+// it (a heading stays a block of its own), and no empty paragraph is left behind.
+TEST(TextRange, SeveralLinesOrBlocksSplitTheParagraph) {
+    struct Row {
+        const char* body;
+        const char* text;
+        const char* html;
+        const char* after;
+    } rows[] = {
+        {"<p>ab two</p>", "line one\r\nline two", nullptr, "<P>abline one</P><P>line two</P>"},
+        {"<pre>ab two</pre>", "one\ntwo", nullptr, "<PRE>abone\ntwo</PRE>"},
+        {"<p>ab two</p>", nullptr, "<p>pasted</p>", "<P>abpasted</P>"},
+        {"<p>ab two cd</p>", nullptr, "<p>one</p><h2>two</h2>", "<P>abone</P><H2>two</H2><P> cd</P>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.body);
+        auto doc = withBody(row.body);
+        auto r = find(*doc, " two");
+        if (row.text) r->setText(row.text);
+        else r->pasteHTML(row.html);
+        EXPECT_EQ(doc->body()->innerHTML(), row.after);
+    }
+}
+
 TEST(TextRange, RangesStayValidWhileTheTreeChanges) {
     auto doc = withBody("<p>one two</p><p>three</p>");
     auto r = find(*doc, "three");

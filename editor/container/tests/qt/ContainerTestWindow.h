@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "editor/commands/frmHyperlink.h"
 #include "editor/container/frmScrivane.h"
 #include "editor/container/qt/ScrivaneWindow.h"
+#include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/dom/Document.h"
@@ -177,6 +179,21 @@ struct OpenWindow {
         QTest::qWait(100);
         QTest::keyClick(input(), Qt::Key_Left, Qt::ControlModifier);
         QTest::keyClick(input(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    // The body of the saved file without its line breaks.
+    std::string savedBody() {
+        std::string saved = Read(page);
+        saved.erase(std::remove_if(saved.begin(), saved.end(), [](char c) { return c == '\r' || c == '\n'; }), saved.end());
+        const std::size_t open = saved.find("<body>"), close = saved.rfind("</body>");
+        return open == std::string::npos || close == std::string::npos ? saved : saved.substr(open + 6, close - open - 6);
+    }
+    // Saves with the Save button, and answers the body saved.
+    std::string save() {
+        const int before = form->Saves();
+        bars->rebuild();
+        QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
+        until([&] { return form->Saves() > before; });
+        return savedBody();
     }
     std::string selected() {
         auto range = dom().selection().createRange();

@@ -32,6 +32,7 @@
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/KeyPresses.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Document.h"
@@ -46,6 +47,7 @@ using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::HyperlinkDialogCatch;
 using scrivane::container::testing::OpenWindow;
+using scrivane::container::testing::PressKeys;
 using scrivane::container::testing::Read;
 
 namespace {
@@ -106,53 +108,8 @@ struct KeysWindow : OpenWindow {
             "var r=document.createRange();r.setStart(b,0);r.setEnd(n,s.anchorOffset);var t=r.toString();"
             "return t+'|'+b.textContent.slice(t.length);})()");
     }
-    // Keys as a keyboard sends them: "{Home}", "{S-Tab}" (Shift), "{C-z}" (Ctrl), text as typed.
-    void press(const std::string& keys, QWidget* to = nullptr) {
-        QWidget* w = to ? to : input();
-        for (std::size_t i = 0; i < keys.size();) {
-            if (keys[i] != '{') {
-                const std::size_t next = keys.find('{', i);
-                QTest::keyClicks(w, QString::fromStdString(keys.substr(i, next == std::string::npos ? next : next - i)));
-                i = next == std::string::npos ? keys.size() : next;
-                continue;
-            }
-            const std::size_t close = keys.find('}', i);
-            std::string name = keys.substr(i + 1, close - i - 1);
-            i = close + 1;
-            Qt::KeyboardModifiers mods;
-            while (name.size() > 2 && name[1] == '-') {
-                mods |= name[0] == 'C' ? Qt::ControlModifier : Qt::ShiftModifier;
-                name = name.substr(2);
-            }
-            static const std::pair<const char*, Qt::Key> named[] = {
-                {"Home", Qt::Key_Home},     {"End", Qt::Key_End},      {"Backspace", Qt::Key_Backspace},
-                {"Delete", Qt::Key_Delete}, {"Tab", Qt::Key_Tab},      {"Return", Qt::Key_Return},
-                {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},  {"Up", Qt::Key_Up},
-                {"Down", Qt::Key_Down},     {"F3", Qt::Key_F3},        {"PageDown", Qt::Key_PageDown},
-            };
-            Qt::Key key = Qt::Key_unknown;
-            for (const auto& [n, k] : named)
-                if (name == n) key = k;
-            if (key == Qt::Key_Tab && (mods & Qt::ShiftModifier)) key = Qt::Key_Backtab;
-            if (key == Qt::Key_unknown && name.size() == 1) key = static_cast<Qt::Key>(Qt::Key_A + (std::toupper(name[0]) - 'A'));
-            QTest::keyClick(w, key, mods);
-        }
-    }
-    // The body of the saved file without its line breaks.
-    std::string savedBody() {
-        std::string saved = Read(page);
-        saved.erase(std::remove_if(saved.begin(), saved.end(), [](char c) { return c == '\r' || c == '\n'; }), saved.end());
-        const std::size_t open = saved.find("<body>"), close = saved.rfind("</body>");
-        return open == std::string::npos || close == std::string::npos ? saved : saved.substr(open + 6, close - open - 6);
-    }
-    // Saves with the Save button, and answers the body saved.
-    std::string save() {
-        const int before = form->Saves();
-        bars->rebuild();
-        QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
-        until([&] { return form->Saves() > before; });
-        return savedBody();
-    }
+    // Keys as a keyboard sends them (KeyPresses.h), to the page or to `to`.
+    void press(const std::string& keys, QWidget* to = nullptr) { PressKeys(to ? to : input(), keys); }
     std::string body() { return dom().body()->innerHTML(); }
     // Runs `act` once `ready` holds, checking every 50 ms for ten seconds: a dialog the keys open
     // shows modally, after the keys have gone their way.

@@ -498,27 +498,32 @@ TEST(ScrivaneWindow, AStyleClassFromThePagesSheetChosenAndRemoved) {
     EXPECT_NE(plain.find("The quick fox"), std::string::npos) << plain;
 }
 
-// Typing is undone run by run, the page's own editing keys do nothing, and Close offers to save.
+// Typing is undone run by run, Ctrl+Delete takes a word as one step of its own, and Close offers
+// to save.
 TEST(ScrivaneWindow, TypingUndoKeysAndClose) {
     OpenWindow w("<p>One two</p>");
     QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("two") + QPoint(30, 0));
     ASSERT_TRUE(w.until([&] { return w.dom().selection().range().start.offset == 7; }));
     QTest::keyClicks(w.input(), " three");
     ASSERT_TRUE(w.until([&] { return w.dom().body()->innerText() == "One two three"; })) << w.dom().body()->innerText();
-    // Ctrl+Delete of the page would delete the next word: switched off (Ctrl+K is the link's key).
-    // A click the page has not taken yet is clicked again, as a user would.
+    // Ctrl+Delete takes the rest of the word after the caret. A click the page has not taken yet
+    // is clicked again, as a user would.
     auto atOne = [&] { return w.dom().selection().range().start.offset < 3; };
     for (int i = 0; i < 3 && !atOne(); ++i) {
         QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("One"));
         w.until(atOne, 1500);
     }
     ASSERT_TRUE(atOne());
+    const std::size_t at = w.dom().selection().range().start.offset;
+    // (The text's edges are trimmed: from the word's start, the space after it goes out of sight.)
+    const std::string afterWord = at ? std::string("One").substr(0, at) + " two three" : "two three";
     QTest::keyClick(w.input(), Qt::Key_Delete, Qt::ControlModifier);
-    QTest::qWait(300);
-    EXPECT_EQ(w.dom().body()->innerText(), "One two three");
-    // Typed elsewhere: a run of its own; one undo takes back only that run.
+    ASSERT_TRUE(w.until([&] { return w.dom().body()->innerText() == afterWord; })) << w.dom().body()->innerText();
+    // Typed there: a run of its own; one undo takes back only that run, the next the word's deletion.
     QTest::keyClicks(w.input(), "xy");
     ASSERT_TRUE(w.until([&] { return w.dom().body()->innerText().find("xy") != std::string::npos; }));
+    w.click("editbar", "cmdundo");
+    EXPECT_EQ(w.dom().body()->innerText(), afterWord);
     w.click("editbar", "cmdundo");
     EXPECT_EQ(w.dom().body()->innerText(), "One two three");
     w.click("editbar", "cmdundo");
