@@ -87,6 +87,13 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     const std::string shown = w.dom().body()->innerHTML();
     EXPECT_NE(shown.find("ctagnomen=\"para\""), std::string::npos) << shown;
     ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-readme-para")));
+    // The paragraph's text, typed into its box where a click puts the caret.
+    const QPoint inPara = w.elementAt("table[ctagnomen=para] > tbody > tr:nth-child(2) > td");
+    ASSERT_FALSE(inPara.isNull());
+    QTest::mouseClick(w.input(), Qt::LeftButton, {}, inPara);
+    w.settle();
+    QTest::keyClicks(w.input(), "Warm days");
+    w.settle();
 
     // The title's id and the article's language typed into their fields in the page, and the
     // paragraph's alignment chosen in its list with the keys.
@@ -116,7 +123,7 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     const std::string saved = Read(w.page);
     // (In the file's own LF line breaks.)
     EXPECT_EQ(saved, "<?xml version=\"1.0\"?>\n<article lang=\"en\" xmlns=\"urn:article\">\n<title id=\"spring\">Spring</title>\n\n"
-                     "<para kind=\"intro\" align=\"center\"></para>\n</article>\n");
+                     "<para kind=\"intro\" align=\"center\">Warm days</para>\n</article>\n");
     EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown().back().prompt;
     const std::string check = "xmllint --noout --schema '" + (folder / "article.xsd").string() + "' '" + w.page.string() + "' 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << saved;
