@@ -260,7 +260,7 @@ TEST(HistoryWindow, TenStepsSavedThenUndoneAndRedoneOneByOne) {
     ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }));
     const std::string saved = Read(w.page);
     EXPECT_EQ(saved, SavedPage("<html>", "Page",
-                               "<p></p>\n\n<p>Alpha beta. <strong>Typed</strong> words.</p>\n\n<hr>\n"
+                               "<p><br>\n</p>\n\n<p>Alpha beta. <strong>Typed</strong> words.</p>\n\n<hr>\n"
                                "<table border=\"1\">\n<tr>\n<td></td>\n<td></td>\n</tr>\n\n"
                                "<tr>\n<td>one</td>\n<td>two</td>\n</tr>\n</table>\n\n"
                                "<p>Omega <a href=\"https://example.com/delta.html\">delta</a>.<img src=\"harbour.png\" alt=\"Harbour\"></p>\n\n"
