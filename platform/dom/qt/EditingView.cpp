@@ -388,16 +388,21 @@ bool EditingView::waitRendered(int ms) {
     return processEventsUntil([this] { return drawn_ >= pushed_; }, static_cast<int>(ms - timer.elapsed()));
 }
 
-std::string EditingView::evaluate(const std::string& script, int ms) {
-    bool done = false;
-    std::string answer;
-    page_->runJavaScript(QString::fromStdString(script), [&](const QVariant& v) {
-        answer = v.toString().toStdString();
-        done = true;
+std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms) {
+    struct Answer {
+        bool done = false;
+        std::string text;
+    };
+    auto answer = std::make_shared<Answer>();
+    page.runJavaScript(QString::fromStdString(script), [answer](const QVariant& v) {
+        answer->text = v.toString().toStdString();
+        answer->done = true;
     });
-    processEventsUntil([&] { return done; }, ms);
-    return answer;
+    processEventsUntil([&] { return answer->done; }, ms);
+    return answer->done ? answer->text : std::string();
 }
+
+std::string EditingView::evaluate(const std::string& script, int ms) { return evaluateIn(*page_, script, ms); }
 
 QImage EditingView::grabRendered(int ms) {
     waitRendered(ms);

@@ -63,6 +63,7 @@
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/MutationLog.h"
 
+class QWebEnginePage;
 class QWebEngineView;
 
 namespace platform::dom::qt {
@@ -72,6 +73,10 @@ class EditingPage;
 // Processes events until `done` holds (false after `ms`), sleeping until each next event rather
 // than spinning: a busy wait takes a core from the page's own processes.
 bool processEventsUntil(const std::function<bool()>& done, int ms);
+
+// Runs script in `page` and waits for its answer as text ("" after `ms`). An answer that comes
+// after the wait has given up finds nothing of the caller's.
+std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms);
 
 class EditingView : public QWidget {
 public:

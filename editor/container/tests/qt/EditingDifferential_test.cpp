@@ -519,16 +519,7 @@ public:
         view_.setFocus();
         QTest::qWait(300);
     }
-    std::string evaluate(const std::string& script) {
-        bool done = false;
-        std::string answer;
-        page_->runJavaScript(QString::fromStdString(script), [&](const QVariant& v) {
-            answer = v.toString().toStdString();
-            done = true;
-        });
-        dom::qt::processEventsUntil([&] { return done; }, 10000);
-        return answer;
-    }
+    std::string evaluate(const std::string& script) { return dom::qt::evaluateIn(*page_, script, 10000); }
     // Starts the case: its document in a fresh frame, the selection where its marks are. Answers
     // the page's report {html, s, e}.
     std::string start(const Case& c) {

@@ -267,14 +267,7 @@ namespace {
 
 // Runs script in the view's page and waits for its answer.
 std::string Evaluate(QWebEngineView* web, const std::string& script) {
-    bool done = false;
-    std::string answer;
-    web->page()->runJavaScript(QString::fromStdString(script), [&](const QVariant& v) {
-        answer = v.toString().toStdString();
-        done = true;
-    });
-    Runtime().Loop().RunUntil([&] { return done; }, Runtime().Loop().Now() + platform::ui::Millis(5000));
-    return answer;
+    return platform::dom::qt::evaluateIn(*web->page(), script, 5000);
 }
 
 // Puts the page's caret right after the first `text` of the page's text and types `typed` there.

@@ -295,10 +295,7 @@ TEST(UnsavedWorkWindow, ANewPageIsSavedAsAStandardsModePage) {
         QObject::connect(&page, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
         page.setHtml(html, QUrl::fromLocalFile(QString::fromStdString(w.folder.string()) + "/"));
         if (!w.until([&] { return loaded; }, 10000)) return std::string("not loaded");
-        std::string mode;
-        page.runJavaScript("document.compatMode", [&](const QVariant& v) { mode = v.toString().toStdString(); });
-        w.until([&] { return !mode.empty(); }, 10000);
-        return mode;
+        return platform::dom::qt::evaluateIn(page, "document.compatMode", 10000);
     };
     EXPECT_EQ(modeOf(QString::fromStdString(saved)), "CSS1Compat");
     EXPECT_EQ(modeOf("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"><html><body><p>x</p></body></html>"),
