@@ -58,21 +58,55 @@ inline bool OpenAndShow(platform::ui::qt::QtMessageLoop& loop, frmScrivane& form
                          loop.Now() + platform::ui::Millis(20000));
 }
 
+// A wait for a form: every few milliseconds `ready` is asked, and once it answers true the
+// looking stops and `act` runs. The looking also stops when the wait goes, so a test that gave up
+// before its dialog came leaves nothing behind that would reach into its gone frame later (in the
+// next test, as a crash). Keep it for as long as the dialog may come.
+class [[nodiscard]] FormWait {
+public:
+    FormWait(platform::ui::MessageLoop& loop, std::function<bool()> ready, std::function<void()> act)
+        : state_(std::make_unique<State>(State{loop, std::move(ready), std::move(act)})) {
+        State* s = state_.get();
+        s->timer = loop.StartTimer(platform::ui::Millis(10), [s] {
+            if (!s->looking || !s->ready()) return;
+            s->stop();  // before acting: the act may turn the loop, and this timer with it
+            s->act();
+        });
+    }
+    FormWait(FormWait&&) = default;
+    FormWait& operator=(FormWait&&) = delete;
+    ~FormWait() {
+        if (state_) state_->stop();
+    }
+
+private:
+    struct State {
+        platform::ui::MessageLoop& loop;
+        std::function<bool()> ready;
+        std::function<void()> act;
+        platform::ui::MessageLoop::TimerId timer = 0;
+        bool looking = true;
+        void stop() {
+            if (!looking) return;
+            looking = false;
+            loop.StopTimer(timer);
+        }
+    };
+    std::unique_ptr<State> state_;
+};
+
 // Runs `act` with the form `shown` answers once it is visible and modal in front, at a later turn
 // of the loop: what a user does in a dialog that the click about to be made opens.
 template <typename FormType>
-void WhenShown(platform::ui::qt::QtMessageLoop& loop, std::function<FormType*()> shown, std::function<void(FormType&)> act) {
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [&loop, shown, act, step] {
-        FormType* form = shown();
-        if (!form || !form->Visible() || !QApplication::activeModalWidget()) {
-            loop.Post(*step);
-            return;
-        }
-        act(*form);
-        *step = nullptr;  // the step no longer holds itself
-    };
-    loop.Post(*step);
+FormWait WhenShown(platform::ui::qt::QtMessageLoop& loop, std::function<FormType*()> shown, std::function<void(FormType&)> act) {
+    auto form = std::make_shared<FormType*>(nullptr);
+    return FormWait(
+        loop,
+        [form, shown] {
+            *form = shown();
+            return *form && (*form)->Visible() && QApplication::activeModalWidget();
+        },
+        [form, act] { act(**form); });
 }
 
 }  // namespace scrivane::container::testing

@@ -16,6 +16,7 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,7 @@ using scrivane::container::testing::HyperlinkDialogCatch;
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Read;
 using scrivane::container::testing::SavedPage;
+using scrivane::container::testing::FormWait;
 using scrivane::container::testing::WhenShown;
 
 namespace {
@@ -174,14 +176,15 @@ TEST(HistoryWindow, TenStepsSavedThenUndoneAndRedoneOneByOne) {
     kept("rule");
 
     // 3. A picture from the insert bar's dialog, at the end of the last paragraph.
+    std::optional<FormWait> imageShown;
     w.form->Editor().EditingHost()->Prompts()->Shown = [&](platform::dom::dialogs::PromptDialog& d) {
         auto& image = static_cast<platform::dom::dialogs::ImageDialog&>(d);
-        WhenShown<platform::dom::dialogs::ImageDialog>(w.rt.Loop(), [&] { return &image; },
-                                                       [&](platform::dom::dialogs::ImageDialog& i) {
+        imageShown.emplace(WhenShown<platform::dom::dialogs::ImageDialog>(w.rt.Loop(), [&] { return &image; },
+                                                                          [&](platform::dom::dialogs::ImageDialog& i) {
             w.typeInto(i, i.txtSrc, "harbour.png");
             w.typeInto(i, i.txtAlt, "Harbour");
             w.press(i, i.cmdOK);
-        });
+        }));
     };
     ASSERT_TRUE(w.clickInto("delta.", QPoint(40, 0)));
     w.use("insertbar", "cmdimage2");
@@ -202,7 +205,7 @@ TEST(HistoryWindow, TenStepsSavedThenUndoneAndRedoneOneByOne) {
     // 6. A link from the insert bar's dialog on the word the user selects.
     w.selectWord(w.wordAt("delta"));
     ASSERT_TRUE(w.until([&] { return w.selected() == "delta"; }));
-    WhenShown<frmHyperlink>(w.rt.Loop(), [&] { return caught.link; }, [&](frmHyperlink& link) {
+    const auto linkShown = WhenShown<frmHyperlink>(w.rt.Loop(), [&] { return caught.link; }, [&](frmHyperlink& link) {
         w.typeInto(link, link.txtLink, "https://example.com/delta.html");
         w.press(link, link.cmdOk);
     });
@@ -242,7 +245,7 @@ TEST(HistoryWindow, TenStepsSavedThenUndoneAndRedoneOneByOne) {
     auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
     ASSERT_NE(standard, nullptr);
     bool replaced = false;
-    WhenShown<frmFindReplace>(w.rt.Loop(), [&] { return standard->FindDialog(); }, [&](frmFindReplace& d) {
+    const auto findShown = WhenShown<frmFindReplace>(w.rt.Loop(), [&] { return standard->FindDialog(); }, [&](frmFindReplace& d) {
         w.typeInto(d, d.cmbFind, "Gamma");
         w.typeInto(d, d.cmbReplace, "Omega");
         w.press(d, d.cmdReplaceAll);
@@ -310,7 +313,7 @@ TEST(HistoryWindow, ReplaceAllIsShownAtOnceAndThePageStaysWhereTheUserReads) {
     ASSERT_NE(standard, nullptr);
     bool replaced = false;
     int gammas = -1, omegas = -1, inDialog = -1;
-    WhenShown<frmFindReplace>(w.rt.Loop(), [&] { return standard->FindDialog(); }, [&](frmFindReplace& d) {
+    const auto findShown = WhenShown<frmFindReplace>(w.rt.Loop(), [&] { return standard->FindDialog(); }, [&](frmFindReplace& d) {
         w.typeInto(d, d.cmbFind, "Gamma");
         w.typeInto(d, d.cmbReplace, "Omega");
         w.press(d, d.cmdReplaceAll);
@@ -366,7 +369,7 @@ TEST(HistoryWindow, TheWordTheSpellingDialogAsksAboutIsInSightAndSelected) {
     ASSERT_NE(spell, nullptr);
     std::vector<std::string> asked, seen;
     bool done = false;
-    WhenShown<frmSpellCheck>(w.rt.Loop(), [&] { return spell->Dialog(); }, [&](frmSpellCheck& d) {
+    const auto spellingShown = WhenShown<frmSpellCheck>(w.rt.Loop(), [&] { return spell->Dialog(); }, [&](frmSpellCheck& d) {
         w.window->WaitEditingInSync(10000);
         asked.push_back(d.txtText.Text());
         seen.push_back(w.selectedInSight());
@@ -400,7 +403,7 @@ TEST(HistoryWindow, EachCommandsChangeIsShownAtOnceAndIsOneStep) {
         return w.until([&] { return w.selected() == word; }, 5000);
     };
     auto tableDialog = [&](std::function<void(frmTable&)> fill) {
-        WhenShown<frmTable>(w.rt.Loop(), [&] { return table->Dialog(); }, [&, fill](frmTable& d) {
+        return WhenShown<frmTable>(w.rt.Loop(), [&] { return table->Dialog(); }, [&, fill](frmTable& d) {
             fill(d);
             w.press(d, d.cmdOk);
         });
@@ -455,12 +458,12 @@ TEST(HistoryWindow, EachCommandsChangeIsShownAtOnceAndIsOneStep) {
          }},
         {"the table's dialog", [&] {
              ASSERT_TRUE(w.clickInto("two"));
-             tableDialog([&](frmTable& d) { w.typeInto(d, d.BorderSize, "4"); });
+             const auto tableShown = tableDialog([&](frmTable& d) { w.typeInto(d, d.BorderSize, "4"); });
              w.use("tablebar", "cmdtableproperties");
          }},
         {"a table from its dialog", [&] {
              ASSERT_TRUE(w.clickInto("Delta"));
-             tableDialog([&](frmTable& d) {
+             const auto tableShown = tableDialog([&](frmTable& d) {
                  w.typeInto(d, d.NumRows, "2");
                  w.typeInto(d, d.NumCols, "2");
              });

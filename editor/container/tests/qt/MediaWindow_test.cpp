@@ -36,6 +36,7 @@ namespace {
 using scrivane::container::testing::Read;
 using scrivane::container::testing::OpenAndShow;
 using scrivane::container::testing::Runtime;
+using scrivane::container::testing::WhenShown;
 
 std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
 
@@ -101,12 +102,9 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
     // What the user does inside the picture dialog, once it is in front.
     bool acted = false, loginConfirmed = false;
     std::vector<std::string> listed;
-    std::function<void()> inDialog = [&] {
-        frmInternalSelectMediaFile* dialog = media->PictureDialog();
-        if (!dialog || !dialog->Visible() || !QApplication::activeModalWidget()) {
-            rt.Loop().Post(inDialog);
-            return;
-        }
+    const auto pictureShown = WhenShown<frmInternalSelectMediaFile>(rt.Loop(), [&] { return media->PictureDialog(); },
+                                                             [&](frmInternalSelectMediaFile& shownDialog) {
+        frmInternalSelectMediaFile* dialog = &shownDialog;
         acted = true;
         auto& view = rt.Loop().ViewOf(*dialog);
         // The list is fetched when it is first opened; the login dialog asks to confirm first.
@@ -133,8 +131,7 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
         const auto shot = platform::ui::qt::RenderFormToPng(rt.Loop(), *dialog, snapshot("scrivane-picture-dialog"));
         EXPECT_FALSE(shot.blank);
         QTest::mouseClick(view.widgetOf(dialog->cmdOK), Qt::LeftButton);
-    };
-    rt.Loop().Post(inDialog);
+    });
     auto* bar = form.Editor().ToolbarControl();
     QWidget* host = rt.Loop().ViewOf(form).widgetOf(*bar);
     auto* toolbar = host->findChild<platform::ui::qt::ToolbarView*>();

@@ -49,9 +49,9 @@ struct SiteWindowUnderTest {
         return media != nullptr;
     }
     // When the upload's list of the page's local files is shown: `before`, then Upload Now.
-    void UploadNowWhenListed(std::function<void(UploadFileDlg&)> before = {}) {
+    FormWait UploadNowWhenListed(std::function<void(UploadFileDlg&)> before = {}) {
         auto& rt = Runtime();
-        WhenShown<UploadFileDlg>(
+        return WhenShown<UploadFileDlg>(
             rt.Loop(), [this] { return media->UploadService() ? media->UploadService()->SelectionDialog() : nullptr; },
             [&rt, before](UploadFileDlg& list) {
                 if (before) before(list);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -48,6 +49,7 @@ using scrivane::container::testing::Runtime;
 using scrivane::container::testing::SitePage;
 using scrivane::container::testing::SiteUnderTest;
 using scrivane::container::testing::SiteWindowUnderTest;
+using scrivane::container::testing::FormWait;
 using scrivane::container::testing::WhenShown;
 
 namespace {
@@ -85,7 +87,7 @@ platform::ui::qt::ToolbarView* Toolbar(frmScrivane& form) {
 bool InPictureDialog(frmScrivane& form, CMediaUpload& media, std::function<void(frmInternalSelectMediaFile&)> act) {
     auto& rt = Runtime();
     bool acted = false;
-    WhenShown<frmInternalSelectMediaFile>(rt.Loop(), [&] { return media.PictureDialog(); },
+    const auto pictureShown = WhenShown<frmInternalSelectMediaFile>(rt.Loop(), [&] { return media.PictureDialog(); },
                                           [&](frmInternalSelectMediaFile& dialog) {
                                               acted = true;
                                               act(dialog);
@@ -199,7 +201,7 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
 
     // Save: the upload's list of the page's local files comes first; the user uploads them.
     std::vector<std::string> listed;
-    w.UploadNowWhenListed([&](UploadFileDlg& list) {
+    const auto listing = w.UploadNowWhenListed([&](UploadFileDlg& list) {
         for (int i = 0; i < list.listFileSelection.ListCount(); ++i) listed.push_back(list.listFileSelection.List(i));
     });
     ASSERT_TRUE(SavedWithTheButton(form)) << form.LastError();
@@ -332,9 +334,10 @@ TEST(SiteWindow, WhenTheSiteNoLongerKnowsTheSessionASaveUploadsNothingAndSaysSo)
         auto& form = w.form;
         w.window.WaitEditingInSync(10000);
         bool restarted = false;
+        std::optional<FormWait> listing;
         if (c.duringUpload) {
             // The user answers the upload's list with Upload Now just after the site restarted.
-            w.UploadNowWhenListed([&](UploadFileDlg&) { restarted = site.restart(); });
+            listing.emplace(w.UploadNowWhenListed([&](UploadFileDlg&) { restarted = site.restart(); }));
         } else {
             restarted = site.restart();
         }
@@ -360,7 +363,7 @@ TEST(SiteWindow, WhenTheSiteNoLongerKnowsTheSessionASaveUploadsNothingAndSaysSo)
     // Opened again with a new login, the save uploads both, and the page names them on the site.
     SiteWindowUnderTest w(site, SitePage(site, page));
     ASSERT_TRUE(w.Open()) << w.form.LastError();
-    w.UploadNowWhenListed();
+    const auto listing = w.UploadNowWhenListed();
     ASSERT_TRUE(SavedWithTheButton(w.form)) << w.form.LastError();
     const std::string saved = Read(page);
     EXPECT_NE(saved.find("<img src=\"/images/01/quay.png\"> <img src=\"/images/01/pier.png\">"), std::string::npos) << saved;

@@ -337,7 +337,7 @@ TEST(UnsavedWorkWindow, APagesPicturesGoUpAfterOneQuestion) {
     w.window.WaitEditingInSync(10000);
     DesktopDialogs dialogs({}, {}, "unsaved-upload");
     bool listed = false;
-    w.UploadNowWhenListed([&](UploadFileDlg& list) {
+    const auto listing = w.UploadNowWhenListed([&](UploadFileDlg& list) {
         listed = true;
         Runtime().Loop().ViewOf(list).window()->grab().save(QString::fromStdString(Snapshot("unsaved-upload-list")));
     });

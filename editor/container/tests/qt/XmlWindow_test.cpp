@@ -65,7 +65,7 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     // The dialog the choice opens: the required kind, typed; OK.
     bool asked = false;
     std::string title;
-    WhenShown<frmCustomTagAttributes>(w.rt.Loop(), [&] { return &feature->AttributesDialog(); }, [&](frmCustomTagAttributes& d) {
+    const auto attributesShown = WhenShown<frmCustomTagAttributes>(w.rt.Loop(), [&] { return &feature->AttributesDialog(); }, [&](frmCustomTagAttributes& d) {
         asked = true;
         title = d.Caption();
         auto& view = w.rt.Loop().ViewOf(d);
