@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWidget>
+#include <QWindow>
 
 #include <filesystem>
 #include <fstream>
@@ -117,6 +118,18 @@ void ToTheEndOf(OpenWindow& w, const std::string& word) {
 }
 
 std::string BodyText(OpenWindow& w) { return w.view->evaluate("document.body.innerText"); }
+
+// Where the keys would go now, as the window test's failure names it: the widget, the window
+// that has them and what the desktop last activated.
+std::string WhereTheKeysGo() {
+    auto title = [](const QWidget* w) { return w ? "\"" + w->windowTitle().toStdString() + "\"" : std::string("none"); };
+    QWidget* focus = QApplication::focusWidget();
+    QWindow* window = QGuiApplication::focusWindow();
+    return std::string("focus: ") + (focus ? focus->metaObject()->className() : "none") +
+           ", active window: " + title(QApplication::activeWindow()) +
+           ", modal: " + title(QApplication::activeModalWidget()) +
+           ", focus window: " + (window ? "\"" + window->title().toStdString() + "\"" + (window->isVisible() ? "" : " (hidden)") : "none");
+}
 
 }  // namespace
 
@@ -226,8 +239,7 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
                 QWidget* focus = QApplication::focusWidget();
                 return focus && w.view->isAncestorOf(focus) && !QApplication::activeModalWidget();
             }, 3000);
-            QWidget* focus = QApplication::focusWidget();
-            EXPECT_TRUE(back) << (focus ? focus->metaObject()->className() : "no focus");
+            EXPECT_TRUE(back) << WhereTheKeysGo();
             const int saves = w.form->Saves();
             if (c.toTheEnd) QTest::keyClick(KeyTarget(), Qt::Key_End);
             TypeAndSave(" two");
