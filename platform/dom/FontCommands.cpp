@@ -3,6 +3,8 @@
 // The old browser's forms: FONT face, size and color attributes, and a FONT with the style
 // "BACKGROUND-COLOR: ..." for the back colour. A text that is already the whole content of a FONT
 // gets the attribute on that FONT instead of a new element.
+#include <algorithm>
+
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/InlineFormat.h"
@@ -29,7 +31,15 @@ std::string colourText(std::string c) {
 }
 
 void setFont(Document& d, Range& r, const std::string& attribute, const std::string& value, bool asStyle) {
-    if (r.collapsed()) return;
+    if (r.collapsed()) {
+        // At the caret the setting waits for what is typed next, as Bold does.
+        if (&r != &d.selection().range()) return;
+        auto& pending = d.selection().pendingFont();
+        auto same = std::find_if(pending.begin(), pending.end(), [&](const auto& s) { return s.name == attribute; });
+        if (same != pending.end()) same->value = value;
+        else pending.push_back({attribute, value, asStyle});
+        return;
+    }
     auto texts = selectedTexts(r);
     Element* last = nullptr;
     for (auto& t : texts) {
@@ -54,8 +64,12 @@ void setFont(Document& d, Range& r, const std::string& attribute, const std::str
     selectTexts(r, texts);
 }
 
-// The value of the nearest FONT that sets it, from the start of the range.
-std::string fontValue(Range& r, const std::string& attribute, bool asStyle) {
+// The value waiting at the caret, or else that of the nearest FONT that sets it, from the start
+// of the range.
+std::string fontValue(Document& d, Range& r, const std::string& attribute, bool asStyle) {
+    if (r.collapsed() && &r == &d.selection().range())
+        for (const auto& setting : d.selection().pendingFont())
+            if (setting.name == attribute) return setting.value;
     Node* n = r.start.node.get();
     if (!n->isText() && r.start.offset < n->childNodes().size()) n = n->childNodes()[r.start.offset].get();
     for (; n; n = n->parentNode()) {
@@ -90,8 +104,8 @@ void registerFontCommands(CommandTable& table) {
             return true;
         };
         std::string name = row.name;
-        step.value = [attribute, asStyle, name](Document&, Range& r) -> com::Variant {
-            std::string v = fontValue(r, attribute, asStyle);
+        step.value = [attribute, asStyle, name](Document& d, Range& r) -> com::Variant {
+            std::string v = fontValue(d, r, attribute, asStyle);
             if (name == "fontsize") return v.empty() ? com::Variant(std::int32_t{3}) : com::Variant(v);
             if (name == "forecolor" || name == "backcolor") return colourText(v);
             return v;

@@ -159,7 +159,7 @@ void Selection::typeText(std::string_view text) {
     if (range_->collapsed()) intoBlock(*range_);
     takePlaceholder(*range_);
     // Typing into a text node extends it rather than making a new one.
-    if (pending_.empty() && pendingOff_.empty() && range_->start.node->isText()) {
+    if (pending_.empty() && pendingOff_.empty() && pendingFont_.empty() && range_->start.node->isText()) {
         static_cast<Text&>(*range_->start.node).insertData(range_->start.offset, text);
         // The live range stays before the inserted text; move the caret past it.
         range_->start.offset += text.size();
@@ -170,10 +170,18 @@ void Selection::typeText(std::string_view text) {
     insertNodesAt(range_->start, {node});
     // The formats switched off leave it; those switched on wrap it, innermost last switched on.
     for (const auto& names : pendingOff_) takeOutOf(*node, names);
-    for (const auto& name : pending_) {
-        auto wrapper = document_.createElement(name);
+    auto wrap = [&](const ElementPtr& wrapper) {
         node->parentNode()->insertBefore(wrapper, node.get());
         wrapper->appendChild(node);
+    };
+    for (const auto& name : pending_) wrap(document_.createElement(name));
+    if (!pendingFont_.empty()) {
+        auto font = document_.createElement("font");
+        for (const auto& setting : pendingFont_) {
+            if (setting.style) font->style().setProperty(setting.name, setting.value);
+            else font->setAttribute(setting.name, setting.value);
+        }
+        wrap(font);
     }
     if (node->parentNode()) range_->start = range_->end = {node, node->length()};
     clearPending();

@@ -68,9 +68,17 @@ public:
     // bold text.
     std::vector<std::string>& pendingFormats() { return pending_; }
     std::vector<std::vector<std::string>>& pendingOff() { return pendingOff_; }
+    // Font settings waiting at the caret, cleared with the formats: what is typed next stands in
+    // a FONT with these attributes (or, with `style`, these properties of its style).
+    struct FontSetting {
+        std::string name;
+        std::string value;
+        bool style = false;
+    };
+    std::vector<FontSetting>& pendingFont() { return pendingFont_; }
     // Inserts typed text at the selection (replacing selected text), applying pending formats:
     // the text typed stands outside the elements of the formats switched off (split around it)
-    // and inside new elements of those switched on. Typed into a block that holds only the
+    // and inside new elements of those switched on and of the font settings. Typed into a block that holds only the
     // placeholder that keeps its empty line shown, the text takes the placeholder's place.
     void typeText(std::string_view text);
 
@@ -83,6 +91,7 @@ private:
     void clearPending() {
         pending_.clear();
         pendingOff_.clear();
+        pendingFont_.clear();
     }
 
     Document& document_;
@@ -90,6 +99,7 @@ private:
     std::vector<ElementPtr> controls_;
     std::vector<std::string> pending_;
     std::vector<std::vector<std::string>> pendingOff_;
+    std::vector<FontSetting> pendingFont_;
 };
 
 }  // namespace platform::dom

@@ -189,6 +189,51 @@ TEST(EditingComponent, BoldSwitchedOffAtACaret) {
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P><STRONG>ab</STRONG>xyz<STRONG>cd</STRONG></P>");
 }
 
+// A font setting chosen at a caret waits for what is typed next, as Bold does: the typing stands
+// in a FONT with it, the setting is answered at the caret before that, and a caret moved away
+// takes it back.
+TEST(EditingComponent, FontSettingsAtACaretWaitForTheTyping) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::int32_t, com::Variant>> settings;
+        const char* typed;
+    } rows[] = {
+        {"size", {{decmd::SetFontSize, com::Variant(" 5")}}, "<P>ab<FONT size=5>xy</FONT>c</P>"},
+        {"face", {{decmd::SetFontName, com::Variant("Arial")}}, "<P>ab<FONT face=Arial>xy</FONT>c</P>"},
+        {"colour", {{decmd::SetForeColor, com::Variant("#FF0000")}}, "<P>ab<FONT color=#FF0000>xy</FONT>c</P>"},
+        {"back colour", {{decmd::SetBackColor, com::Variant("#FFFF00")}},
+         "<P>ab<FONT style=\"BACKGROUND-COLOR: #FFFF00\">xy</FONT>c</P>"},
+        {"size chosen twice, and a face",
+         {{decmd::SetFontSize, com::Variant("2")}, {decmd::SetFontName, com::Variant("Arial")},
+          {decmd::SetFontSize, com::Variant("6")}},
+         "<P>ab<FONT size=6 face=Arial>xy</FONT>c</P>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditingComponent c;
+        c.setDocumentHTML("<BODY><P>abc</P></BODY>");
+        auto t = textOf(*c.DOM(), "abc");
+        c.DOM()->selection().setRange({t, 2}, {t, 2});
+        for (const auto& [id, value] : row.settings) c.ExecCommand(id, 0, value);
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>abc</P>");
+        c.typeText("x");
+        c.typeText("y");
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), row.typed);
+        c.ExecCommand(decmd::Undo);
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>abc</P>");
+    }
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>abc</P></BODY>");
+    auto t = textOf(*c.DOM(), "abc");
+    c.DOM()->selection().setRange({t, 1}, {t, 1});
+    c.ExecCommand(decmd::SetFontSize, 0, com::Variant("5"));
+    EXPECT_EQ(c.ExecCommand(decmd::GetFontSize), com::Variant("5"));
+    c.DOM()->selection().setRange({t, 2}, {t, 2});
+    EXPECT_EQ(c.ExecCommand(decmd::GetFontSize), com::Variant(std::int32_t{3}));
+    c.typeText("x");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>abxc</P>");
+}
+
 // Indent of neighbouring list items makes one nested list of them, which a nested list of the
 // same kind right before takes in.
 TEST(EditingComponent, IndentOfSeveralItemsMakesOneNestedList) {
