@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QClipboard>
 #include <QMimeData>
 #include <QTest>
@@ -355,6 +356,7 @@ struct Command {
     const char* tool;
     const char* exec;   // the engine's execCommand
     const char* value;  // its value
+    const char* entry = nullptr;  // for a list of the bar: the entry the user picks in it
 };
 const Command kCommands[] = {
     {"bold", "textbar", "cmdbold", "bold", ""},
@@ -363,6 +365,8 @@ const Command kCommands[] = {
     {"indent", "paragraphbar", "cmdindentright", "indent", ""},
     {"outdent", "paragraphbar", "cmdindentleft", "outdent", ""},
     {"hr", "insertbar", "cmdhr", "insertHorizontalRule", ""},
+    {"size5", "formatbar", "cmdfontsize", "fontSize", "5", "5 (18 pt)"},
+    {"arial", "formatbar", "cmdfontname", "fontName", "Arial", "Arial"},
     // The table the table bar's dialog inserts with its defaults: two rows of two cells.
     {"table", "tablebar", "cmdinserttable", "insertHTML",
      "<table width=\"100%\"><tbody><tr><td>&nbsp;</td><td>&nbsp;</td></tr><tr><td>&nbsp;</td><td>&nbsp;</td></tr>"
@@ -623,7 +627,14 @@ struct EditorWindow : OpenWindow {
                     if (frmTable* d = table ? table->Dialog() : nullptr) d->cmdOk.UserClick();
                 });
             }
-            click(command.band, command.tool);
+            if (command.entry) {
+                QComboBox* list = listOf(command.band, command.tool);
+                ASSERT_NE(list, nullptr) << command.tool;
+                pickByMouse(*list, command.entry);
+                settle();
+            } else {
+                click(command.band, command.tool);
+            }
         });
         return handledAll() && all;
     }

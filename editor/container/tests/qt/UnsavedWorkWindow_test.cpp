@@ -209,7 +209,7 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
         std::string body;
     } cases[] = {
         {"Bold", "textbar", "cmdbold", 1, false, "<p>Start one <strong>two</strong></p>"},
-        {"the size list", "formatbar", "cmdfontsize", 1, false, "<p>Start one two</p>"},
+        {"the size list", "formatbar", "cmdfontsize", 1, false, "<p>Start one <font size=\"4\">two</font></p>"},
         {"Save", "filebar", "cmdsave", 3, false, "<p>Start one two two two</p>"},
         {"Clean", "toolsbar", "cmdclean", 3, true, "<p>Start one two two two</p>"},
     };
