@@ -59,6 +59,15 @@ std::string pastedFragment(const std::string& html) {
 
 }  // namespace
 
+void putTransferred(Document& d, Range& r, const std::string& html, const std::string& text) {
+    auto live = d.createLiveRange();
+    *live = r;
+    TextRange range(d.self(), live);
+    if (!html.empty()) range.pasteHTML(pastedFragment(html));
+    else range.setText(text);
+    r = *live;
+}
+
 void registerClipboardCommands(CommandTable& table) {
     table["copy"].enabled = hasSelection;
     table["copy"].run = [](Document& d, Range& r, const com::Variant&) { return copy(d, r); };
@@ -72,12 +81,7 @@ void registerClipboardCommands(CommandTable& table) {
     table["paste"].run = [](Document& d, Range& r, const com::Variant&) {
         const Clipboard& c = Clipboard::instance();
         if (&r == &d.selection().range() && d.selection().kind() == SelectionType::Control) d.selection().clear();
-        auto live = d.createLiveRange();
-        *live = r;
-        TextRange range(d.self(), live);
-        if (!c.html().empty()) range.pasteHTML(pastedFragment(c.html()));
-        else range.setText(c.text());
-        r = *live;
+        putTransferred(d, r, c.html(), c.text());
         return true;
     };
 }

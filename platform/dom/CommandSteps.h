@@ -37,5 +37,8 @@ void registerBlockCommands(CommandTable& table);
 void registerFontCommands(CommandTable& table);
 void registerInsertCommands(CommandTable& table);
 void registerClipboardCommands(CommandTable& table);
+// Puts what a paste or a drop brings in place of the range, its markup if it has any, else its
+// text; the range then ends after it.
+void putTransferred(Document& d, Range& r, const std::string& html, const std::string& text);
 
 }  // namespace platform::dom

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/com/ComError.h"
+#include "platform/dom/CommandSteps.h"
 #include "platform/dom/EditingKeys.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/PromptCommands.h"
@@ -621,6 +622,47 @@ void EditingComponent::typeText(std::string_view text) {
         typing_ = keepStep(std::move(before));
     }
     typedAt_ = pathOf(document_->selection().range().start);
+    StateChanged.raise();
+}
+
+void EditingComponent::drop(const BoundaryPoint& at, const Range* dragged, bool move, std::string html,
+                            std::string text) {
+    if (browseMode_) return;
+    Document& d = *document_;
+    if (dragged) {
+        if (dragged->collapsed()) return;
+        if (move && comparePoints(dragged->start, at) <= 0 && comparePoints(at, dragged->end) <= 0) return;
+        // The page's own drag data carries every style the page computed for it.
+        auto live = d.createLiveRange();
+        live->set(dragged->start, dragged->end);
+        TextRange range(d.self(), live);
+        html = range.htmlText();
+        text = range.text();
+    }
+    if (html.empty() && text.empty()) return;
+    const Range* moved = move ? dragged : nullptr;
+    typing_ = false;
+    takeChanges();
+    SelectionPlace before = selectionPlace();
+    {
+        Document::Batch batch(d);
+        auto target = d.createLiveRange();
+        target->set(at, at);
+        if (moved) {
+            auto source = d.createLiveRange();
+            source->set(moved->start, moved->end);
+            deleteContents(*source);
+        }
+        // The start stays before what goes in, the target's end moves after it. At a text's start
+        // the content goes before the text, so the start is taken before the text.
+        auto first = d.createLiveRange();
+        *first = *target;
+        if (first->start.node->isText() && first->start.offset == 0 && first->start.node->parentNode())
+            first->set(pointBefore(*first->start.node), pointBefore(*first->start.node));
+        putTransferred(d, *target, html, text);
+        d.selection().setRange(first->start, target->end);
+    }
+    keepStep(std::move(before));
     StateChanged.raise();
 }
 

@@ -165,6 +165,11 @@ public:
     // A key that types the text: onkeydown, then the typing unless returnValue was cleared, then
     // onkeyup.
     void typeKey(KeyEvent key, std::string_view text);
+    // A drop at `at`, one undo step, of what a drag brought from elsewhere (its markup, else its
+    // text), or of the page's own content the user `dragged`, as the document holds it, which
+    // leaves its place unless the drag is a copy (`move` false). Nothing moves when it is dropped
+    // inside itself. What was dropped is selected.
+    void drop(const BoundaryPoint& at, const Range* dragged, bool move, std::string html, std::string text);
     void click(const ElementPtr& element, bool doubleClick = false);
     void contextMenu(std::int32_t x, std::int32_t y);
     // The user changed a form control in the view (typed into a text field, ticked a box, chose

@@ -570,6 +570,42 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       say('paste ' + JSON.stringify(html));
     });
   });
+  // A drop is the model's too: what the drag holds goes in at the point of the drop, and what the
+  // user dragged from the page leaves its place, unless Ctrl made the drag a copy. A picture is
+  // dragged as itself, text as the selection it was dragged by.
+  var dragged = null;
+  document.addEventListener('dragstart', function (e) {
+    dragged = null;
+    if (fieldOf(e.target)) return;
+    var t = e.target;
+    if (t.nodeName === 'IMG' && t !== document.body && document.body.contains(t)) {
+      var i = 0, c = t;
+      while ((c = c.previousSibling)) i++;
+      var p = path(t.parentNode, i);
+      dragged = {s: p, e: {path: p.path, offset: i + 1}};
+    } else {
+      var j = held();
+      dragged = j && JSON.parse(j);
+    }
+  });
+  document.addEventListener('dragend', function () { dragged = null; });
+  document.addEventListener('drop', function (e) {
+    var from = dragged;
+    dragged = null;
+    if (fieldOf(e.target)) return;
+    e.preventDefault();
+    var d = e.dataTransfer, plain = d.getData('text/plain') || '', html = d.getData('text/html') || '';
+    var r = document.caretRangeFromPoint(e.clientX, e.clientY);
+    var at = r && path(r.startContainer, r.startOffset);
+    if (!at || (!plain && !html)) return;
+    var source = from ? JSON.stringify({s: from.s, e: from.e, v: shown}) : 'null';
+    var point = JSON.stringify({s: at, e: at, v: shown});
+    var word = from && e.ctrlKey ? 'dropcopy ' : 'drop ';
+    post(false, function () {
+      say('droptext ' + JSON.stringify(plain));
+      say(word + source + ' ' + point + ' ' + JSON.stringify(html));
+    });
+  });
   // Copy and cut are the model's, of the selection the user sees: the page's own would put every
   // style it computed for the selection on the clipboard.
   function clipboardCommand(id) {

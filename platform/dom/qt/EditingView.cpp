@@ -243,6 +243,10 @@ void EditingView::fromPage(const std::string& message) {
         takeFromDesktop(Clipboard::instance(), parseJsonString(rest), std::move(clipText_));
         clipText_.clear();
         component_.ExecCommand(decmd::Paste);
+    } else if (word == "droptext") {
+        dropText_ = parseJsonString(rest);
+    } else if (word == "drop" || word == "dropcopy") {
+        fromPageDrop(rest, word == "dropcopy");
     } else if (word == "html") {
         // The page shows what it made itself; the model reads it, and the page's body, no longer
         // a copy node for node, is sent whole with the next change.
@@ -280,6 +284,32 @@ void EditingView::fromPageSelection(const std::string& rest) {
         refresh();
     }
 }
+// "drop <from> <at> <markup>" ("dropcopy" with Ctrl): the page's selection that was dragged
+// ("null" for a drag from elsewhere), the drop's point, both as selections of the page, and what
+// the drag holds.
+void EditingView::fromPageDrop(const std::string& rest, bool copy) {
+    const std::string text = std::move(dropText_);
+    dropText_.clear();
+    Document& doc = *component_.DOM();
+    Element* body = doc.body();
+    const std::size_t a = rest.find(' '), b = a == std::string::npos ? a : rest.find(' ', a + 1);
+    if (!body || b == std::string::npos) return;
+    ViewPoint at, same, s, e;
+    long shown = 0, fromShown = 0;
+    if (!parseSelection(rest.substr(a + 1, b - a - 1), at, same, shown)) return;
+    const bool move = parseSelection(rest.substr(0, a), s, e, fromShown);  // from the page itself
+    // Paths of a tree the model has changed the shape of since may name other nodes: nothing is
+    // dropped, and the page shows the model again.
+    if (shown < shapedAt_ || log_->changesShape() || (move && fromShown < shapedAt_)) {
+        selectionShown_.clear();
+        refresh();
+        return;
+    }
+    Range dragged;
+    if (move) dragged.set(fromViewPoint(*body, s), fromViewPoint(*body, e));
+    component_.drop(fromViewPoint(*body, at), move ? &dragged : nullptr, !copy, parseJsonString(rest.substr(b + 1)), text);
+}
+
 void EditingView::fromPageTopLeft(const std::string& rest) {
     Document& doc = *component_.DOM();
     ViewPoint at, same;

@@ -105,6 +105,7 @@ private:
     void takePosted();
     void fromPage(const std::string& message);
     void fromPageSelection(const std::string& rest);
+    void fromPageDrop(const std::string& rest, bool copy);
     // The place the page shows at its window's top-left corner goes to the model.
     void fromPageTopLeft(const std::string& rest);
     // What the page reports of the user besides typing, selecting and pasting: focus, released
@@ -143,6 +144,7 @@ private:
     std::string selectionShown_;  // the selection the page shows, as last sent or reported
     std::string displayShown_;    // the display properties the page shows, as last sent
     std::string clipText_;        // the text of the paste being reported
+    std::string dropText_;        // the text of the drop being reported
     long inputSeen_ = 0;          // the page's messages taken in
     long inputPushed_ = 0;        // ... as the latest push told the page
     std::uint64_t documentShown_ = 0;  // the component's document count the page shows

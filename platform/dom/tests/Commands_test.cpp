@@ -234,6 +234,55 @@ TEST(EditingComponent, FontSettingsAtACaretWaitForTheTyping) {
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>abxc</P>");
 }
 
+// A drop puts what the drag brought at its point as one undo step and selects it. What was
+// dragged from the page goes as the document holds it (not as the page's drag data has it) and
+// leaves its place, forward or back, unless the drag is a copy; nothing moves when it is dropped
+// inside itself.
+TEST(EditingComponent, ADropMovesOrCopiesWhatWasDragged) {
+    const char* pageData = "<span style=\"font-size: 16px\">styled</span>";
+    const struct {
+        const char* name;
+        int from, to;  // the dragged text's offsets in "alpha beta gamma", or -1 for a drop from elsewhere
+        bool move;
+        const char* into;  // the text the drop point is in, and its offset
+        int at;
+        const char* html;
+        const char* after;
+        const char* selected;
+    } rows[] = {
+        {"moved forward into the next paragraph", 6, 10, true, "delta epsilon", 13, pageData,
+         "<P>alpha  gamma</P><P>delta epsilonbeta</P>", "beta"},
+        {"moved back in its own paragraph", 11, 16, true, "alpha beta gamma", 0, pageData,
+         "<P>gammaalpha beta </P><P>delta epsilon</P>", "gamma"},
+        {"moved forward in its own paragraph", 0, 6, true, "alpha beta gamma", 16, pageData,
+         "<P>beta gammaalpha </P><P>delta epsilon</P>", "alpha "},
+        {"copied", 6, 10, false, "delta epsilon", 6, pageData, "<P>alpha beta gamma</P><P>delta betaepsilon</P>", "beta"},
+        {"bold markup from elsewhere", -1, -1, true, "delta epsilon", 6, "<b>new</b> ",
+         "<P>alpha beta gamma</P><P>delta <B>new</B> epsilon</P>", "new "},
+        {"dropped inside itself", 6, 16, true, "alpha beta gamma", 8, pageData,
+         "<P>alpha beta gamma</P><P>delta epsilon</P>", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EditingComponent c;
+        const std::string start = "<P>alpha beta gamma</P><P>delta epsilon</P>";
+        c.setDocumentHTML("<BODY>" + start + "</BODY>");
+        auto first = textOf(*c.DOM(), "alpha beta gamma");
+        auto into = textOf(*c.DOM(), row.into);
+        Range moved;
+        if (row.from >= 0) moved.set({first, static_cast<std::size_t>(row.from)}, {first, static_cast<std::size_t>(row.to)});
+        c.drop({into, static_cast<std::size_t>(row.at)}, row.from >= 0 ? &moved : nullptr, row.move, row.html, "plain");
+        EXPECT_EQ(c.DOM()->body()->innerHTML(), row.after);
+        auto range = c.DOM()->selection().createRange();
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(range->text(), row.selected);
+        if (row.selected[0]) {
+            c.ExecCommand(decmd::Undo);
+            EXPECT_EQ(c.DOM()->body()->innerHTML(), start);
+        }
+    }
+}
+
 // Indent of neighbouring list items makes one nested list of them, which a nested list of the
 // same kind right before takes in.
 TEST(EditingComponent, IndentOfSeveralItemsMakesOneNestedList) {
