@@ -28,4 +28,9 @@ inline std::string SavedPage(const std::string& html, const std::string& title, 
            "\n</body>\n</html>\n\n";
 }
 
+// Where a window test puts its picture of the window: under the build's snapshots.
+inline std::string SnapshotPath(const std::string& name) {
+    return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png";
+}
+
 }  // namespace scrivane::container::testing

@@ -39,6 +39,7 @@
 using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::HyperlinkDialogCatch;
+using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::Read;
 using scrivane::container::testing::SavedPage;
@@ -47,7 +48,6 @@ using scrivane::container::testing::WhenShown;
 
 namespace {
 
-std::string Shot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
 
 // The window with what these tests do besides: the keys of the window's focus, the dialogs' own
 // widgets, and what the page shows.
@@ -256,7 +256,7 @@ TEST(HistoryWindow, TenStepsSavedThenUndoneAndRedoneOneByOne) {
     ASSERT_TRUE(w.until([&] { return replaced && !standard->FindDialog()->Visible(); }));
     kept("Replace All");
     ASSERT_EQ(states.size(), 11u);
-    ASSERT_TRUE(w.window->RenderToPng(Shot("history-ten-steps")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("history-ten-steps")));
 
     // Saved from the file bar.
     w.use("filebar", "cmdsave");
@@ -277,7 +277,7 @@ TEST(HistoryWindow, TenStepsSavedThenUndoneAndRedoneOneByOne) {
         EXPECT_EQ(w.document(), states[i - 1]) << "undo back to before step " << i;
         EXPECT_EQ(w.pageShape(), w.modelShape()) << "undo of step " << i;
     }
-    ASSERT_TRUE(w.window->RenderToPng(Shot("history-undone")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("history-undone")));
     // Ten redos, the same way: each step comes back.
     for (int i = 1; i <= 10; ++i) {
         if (i % 2 == 0) w.key(Qt::Key_Y, Qt::ControlModifier);
@@ -286,7 +286,7 @@ TEST(HistoryWindow, TenStepsSavedThenUndoneAndRedoneOneByOne) {
         EXPECT_EQ(w.document(), states[i]) << "redo of step " << i;
         EXPECT_EQ(w.pageShape(), w.modelShape()) << "redo of step " << i;
     }
-    ASSERT_TRUE(w.window->RenderToPng(Shot("history-redone")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("history-redone")));
     w.key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(w.until([&] { return w.form->Saves() == 2; }));
     EXPECT_EQ(Read(w.page), saved);
@@ -322,7 +322,7 @@ TEST(HistoryWindow, ReplaceAllIsShownAtOnceAndThePageStaysWhereTheUserReads) {
         gammas = w.pageCount("Gamma");
         omegas = w.pageCount("Omega");
         inDialog = w.scrolled();
-        w.window->RenderToPng(Shot("history-replace-all"));
+        w.window->RenderToPng(SnapshotPath("history-replace-all"));
         replaced = true;
         w.press(d, d.cmdCancel);
     });
@@ -345,7 +345,7 @@ TEST(HistoryWindow, ReplaceAllIsShownAtOnceAndThePageStaysWhereTheUserReads) {
     const std::string saved = Read(w.page);
     EXPECT_EQ(saved.find("Gamma"), std::string::npos);
     EXPECT_NE(saved.find("<p>Line 80 of Omega notes.</p>"), std::string::npos) << saved;
-    ASSERT_TRUE(w.window->RenderToPng(Shot("history-replace-all-saved")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("history-replace-all-saved")));
     // One undo takes the replacements back, all of them, in the page too, the page staying put.
     w.key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(w.pageCount("Gamma"), 80);
@@ -373,14 +373,14 @@ TEST(HistoryWindow, TheWordTheSpellingDialogAsksAboutIsInSightAndSelected) {
         w.window->WaitEditingInSync(10000);
         asked.push_back(d.txtText.Text());
         seen.push_back(w.selectedInSight());
-        w.window->RenderToPng(Shot("history-spelling-first"));
+        w.window->RenderToPng(SnapshotPath("history-spelling-first"));
         w.press(d, d.cmdIgnore);
         w.until([&] { return d.txtText.Text() != asked.front(); }, 5000);
         w.window->WaitEditingInSync(10000);
         QTest::qWait(150);
         asked.push_back(d.txtText.Text());
         seen.push_back(w.selectedInSight());
-        w.window->RenderToPng(Shot("history-spelling-next"));
+        w.window->RenderToPng(SnapshotPath("history-spelling-next"));
         done = true;
         w.press(d, d.cmdCancel);
     });
@@ -489,5 +489,5 @@ TEST(HistoryWindow, EachCommandsChangeIsShownAtOnceAndIsOneStep) {
         EXPECT_EQ(w.document(), after);
         EXPECT_EQ(w.pageShape(), w.modelShape());
     }
-    ASSERT_TRUE(w.window->RenderToPng(Shot("history-each-command")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("history-each-command")));
 }

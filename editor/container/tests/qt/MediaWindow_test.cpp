@@ -34,11 +34,11 @@ using namespace scrivane::container;
 namespace {
 
 using scrivane::container::testing::Read;
+using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::OpenAndShow;
 using scrivane::container::testing::Runtime;
 using scrivane::container::testing::WhenShown;
 
-std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
 
 // The window's button of the text, in the modal window now in front.
 QPushButton* modalButton(const QString& text) {
@@ -110,7 +110,7 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
         // The list is fetched when it is first opened; the login dialog asks to confirm first.
         rt.Loop().Post([&] {
             QWidget* login = QApplication::activeModalWidget();
-            if (login) login->grab().save(QString::fromStdString(snapshot("scrivane-picture-login")));
+            if (login) login->grab().save(QString::fromStdString(SnapshotPath("scrivane-picture-login")));
             if (QPushButton* ok = modalButton("OK")) {
                 loginConfirmed = true;
                 QTest::mouseClick(ok, Qt::LeftButton);
@@ -128,7 +128,7 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
         typeInto(view, dialog->SelectedFileTitle, "Harbour at dusk");
         rt.Loop().RunUntil([&] { return !dialog->RefreshPending() && !dialog->ImagePreview.Busy(); },
                            rt.Loop().Now() + platform::ui::Millis(15000));
-        const auto shot = platform::ui::qt::RenderFormToPng(rt.Loop(), *dialog, snapshot("scrivane-picture-dialog"));
+        const auto shot = platform::ui::qt::RenderFormToPng(rt.Loop(), *dialog, SnapshotPath("scrivane-picture-dialog"));
         EXPECT_FALSE(shot.blank);
         QTest::mouseClick(view.widgetOf(dialog->cmdOK), Qt::LeftButton);
     });
@@ -148,7 +148,7 @@ TEST(MediaWindow, APictureFromTheFtpFolderWithItsSizeBorderAndTitle) {
     const std::string tag = "<img src=\"/images/harbour.png\" border=\"2\" alt=\"Harbour at dusk\" width=\"50%\" height=\"100\">";
     EXPECT_NE(form.Editor().getBodyHTML().find(tag), std::string::npos) << form.Editor().getBodyHTML();
     window.WaitEditingInSync(10000);
-    EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-picture")));
+    EXPECT_TRUE(window.RenderToPng(SnapshotPath("scrivane-picture")));
     toolbar->rebuild();
     QTest::mouseClick(toolbar->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
     rt.Loop().RunUntil([&] { return form.Saves() > 0; }, rt.Loop().Now() + platform::ui::Millis(5000));

@@ -77,6 +77,7 @@ using namespace scrivane::container;
 namespace {
 
 using scrivane::container::testing::Read;
+using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::Runtime;
 
 // scrivane <page> as the program runs it: the page in a scratch folder of its own, the program's
@@ -566,12 +567,11 @@ TEST(ScrivaneWindow, TheFontAndColourDialogs) {
 
 namespace {
 
-std::string Shot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
 
 // Pictures a dialog as the user sees it; true when the picture shows something.
 bool RenderDialog(OpenWindow& w, platform::ui::Form& dialog, const std::string& name) {
     QTest::qWait(100);
-    auto shot = platform::ui::qt::RenderFormToPng(w.rt.Loop(), dialog, Shot(name));
+    auto shot = platform::ui::qt::RenderFormToPng(w.rt.Loop(), dialog, SnapshotPath(name));
     return shot.written && !shot.blank;
 }
 
@@ -673,7 +673,7 @@ TEST(ScrivaneWindow, LinksBookmarksAndHtmlFromTheBars) {
     EXPECT_TRUE(htmlShown);
     w.settle();
     EXPECT_EQ(w.view->evaluate("document.querySelector('em') ? document.querySelector('em').textContent : ''"), "first");
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-dialogs")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-dialogs")));
 
     // The source view's preferences, over the machine's fonts, as the view-as feature will show it.
     frmViewAsProperties view(&w.rt.Loop());
@@ -707,7 +707,7 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     EXPECT_FALSE(w.view->isVisible());
     EXPECT_TRUE(sourceEdit->toPlainText().contains("<p>Plain text here.</p>"));
     EXPECT_GT(sourceEdit->height(), 300);
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-view")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-source-view")));
 
     bool prefsShown = false;
     w.rt.Loop().Post([&] {
@@ -778,14 +778,14 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     EXPECT_EQ(pasted.find("<b>pasted</b>"), pasted.rfind("<b>pasted</b>")) << pasted;
     EXPECT_EQ(sourceEdit->toPlainText().toStdString().find("<b>pasted</b>"),
               sourceEdit->toPlainText().toStdString().rfind("<b>pasted</b>"));
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-typed")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-source-typed")));
     w.click("viewbar", "cmdviewaswysiwyg");
     EXPECT_TRUE(w.form->Editor().Framework()->IsStateWYSIWYG());
     w.settle();
     EXPECT_EQ(w.view->evaluate("document.body.innerText.indexOf('Typed in the source.') >= 0 ? 'yes' : 'no'"), "yes");
     EXPECT_TRUE(w.view->isVisible());
     EXPECT_FALSE(sourceEdit->isVisible());
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-back")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-source-back")));
 
     // A read-only page's source view can be read and copied, not changed.
     w.form->Editor().ReadOnly(true);
@@ -797,7 +797,7 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
         EXPECT_TRUE(w.tool("editbar", on)->isEnabled()) << on;
     for (const char* off : {"cmdcut", "cmdpaste", "cmdpastetext", "cmdundo", "cmddelete"})
         EXPECT_FALSE(w.tool("editbar", off)->isEnabled()) << off;
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-source-read-only")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-source-read-only")));
 }
 
 // An XML article opened in XML mode, its schema loaded by the page's script: validation names the
@@ -927,14 +927,14 @@ TEST(ScrivaneWindow, AnXmlArticlesSourceViewRoundTripSavedValid) {
     typeAt("</article>", false, "<para kind=\"intro\">Typed in the source.</para>");
     QTest::keyClick(sourceEdit, Qt::Key_Return);
     w.settle();
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-source")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-xml-source")));
     w.click("viewbar", "cmdviewaswysiwyg");
     ASSERT_TRUE(fw.IsStateWYSIWYG());
     EXPECT_TRUE(w.prompt->shown().empty());
     const std::string shown = w.dom().body()->innerHTML();
     EXPECT_TRUE(Holds(shown, "ctagnomen=\"para\"")) << shown;
     EXPECT_TRUE(Holds(shown, "Typed in the source.")) << shown;
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-source-back")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-xml-source-back")));
 
     // The end tag deleted: the way back is refused and nothing of the text is lost.
     w.click("viewbar", "cmdviewashtml");
@@ -1130,7 +1130,7 @@ TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
     ASSERT_TRUE(w.until([&] { return rowChosen && w.dom().getElementsByTagName("tr").size() == 3; }))
         << tableChosen << rowChosen << " " << w.dom().body()->innerHTML();
     w.settle();
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-table")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-table")));
 
     // The table's and the cells' dialogs, pictured and cancelled.
     QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Apples"));

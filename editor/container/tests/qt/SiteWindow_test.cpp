@@ -44,6 +44,7 @@ namespace fs = std::filesystem;
 using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::Read;
+using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::OpenAndShow;
 using scrivane::container::testing::Runtime;
 using scrivane::container::testing::SitePage;
@@ -54,7 +55,6 @@ using scrivane::container::testing::WhenShown;
 
 namespace {
 
-std::string snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
 
 // The pixels of the picture that are of the colour, give or take a little for the scaling.
 int pixelsOf(const QImage& image, QColor colour) {
@@ -147,8 +147,8 @@ TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem)
     // The pictures arrive on their own time: the window is looked at until all three are drawn.
     QImage shot;
     const auto drawn = [&] {
-        EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-pictures")));
-        shot = QImage(QString::fromStdString(snapshot("scrivane-site-pictures")));
+        EXPECT_TRUE(window.RenderToPng(SnapshotPath("scrivane-site-pictures")));
+        shot = QImage(QString::fromStdString(SnapshotPath("scrivane-site-pictures")));
         return pixelsOf(shot, QColor(220, 0, 0)) > 2000 && pixelsOf(shot, QColor(0, 180, 0)) > 2000 &&
                pixelsOf(shot, QColor(0, 0, 230)) > 2000 && pixelsOf(shot, QColor(250, 240, 120)) > 20000 &&
                pixelsOf(shot, QColor(120, 0, 160)) > 2000;
@@ -197,7 +197,7 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     // Until the page is saved the picture is the file on the disk, named by its file address.
     EXPECT_NE(body.find("<img src=\"file://" + photo.string() + "\""), std::string::npos) << body;
     window.WaitEditingInSync(10000);
-    EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-upload-before-save")));
+    EXPECT_TRUE(window.RenderToPng(SnapshotPath("scrivane-site-upload-before-save")));
 
     // Save: the upload's list of the page's local files comes first; the user uploads them.
     std::vector<std::string> listed;
@@ -225,7 +225,7 @@ TEST(SiteWindow, APictureFromDiskIsUploadedToTheSiteWhenThePageIsSaved) {
     EXPECT_EQ(picture->status, 200);
     EXPECT_EQ(picture->body, Read(photo));
     window.WaitEditingInSync(10000);
-    EXPECT_TRUE(window.RenderToPng(snapshot("scrivane-site-upload-saved")));
+    EXPECT_TRUE(window.RenderToPng(SnapshotPath("scrivane-site-upload-saved")));
     // Upload Now was the one question: the upload asks nothing more.
     EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown().front().prompt;
     form.Unload();
@@ -268,7 +268,7 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
         ASSERT_GE(lighthouse, 0);
         // The open list takes a click only once a double click's time has passed since it opened.
         rt.Loop().RunUntil([] { return false; }, rt.Loop().Now() + platform::ui::Millis(QApplication::doubleClickInterval() + 100));
-        EXPECT_TRUE(popup->window()->grab().save(QString::fromStdString(snapshot("scrivane-picture-site-list"))));
+        EXPECT_TRUE(popup->window()->grab().save(QString::fromStdString(SnapshotPath("scrivane-picture-site-list"))));
         const QPoint at = popup->visualRect(popup->model()->index(lighthouse, 0)).center();
         QTest::mouseMove(popup->viewport(), at);
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
@@ -284,9 +284,9 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
                        !dialog.RefreshPending() && !dialog.ImagePreview.Busy();
             },
             rt.Loop().Now() + platform::ui::Millis(15000)));
-        const auto shot = platform::ui::qt::RenderFormToPng(rt.Loop(), dialog, snapshot("scrivane-picture-site-chosen"));
+        const auto shot = platform::ui::qt::RenderFormToPng(rt.Loop(), dialog, SnapshotPath("scrivane-picture-site-chosen"));
         EXPECT_FALSE(shot.blank);
-        EXPECT_GT(pixelsOf(QImage(QString::fromStdString(snapshot("scrivane-picture-site-chosen"))), QColor(210, 30, 30)), 100)
+        EXPECT_GT(pixelsOf(QImage(QString::fromStdString(SnapshotPath("scrivane-picture-site-chosen"))), QColor(210, 30, 30)), 100)
             << "the lighthouse's red bands in the preview";
         QTest::mouseClick(view.widgetOf(dialog.cmdOK), Qt::LeftButton);
     }));
@@ -301,7 +301,7 @@ TEST(SiteWindow, ThePictureDialogListsTheSitesPicturesAndAChosenOneIsNamedByItsA
     EXPECT_TRUE(w.prompt->shown().empty()) << w.prompt->shown()[0].prompt;
     EXPECT_EQ(NamesIn(site.webRoot() / "images" / "01"), (std::vector<std::string>{"001", "dot.gif", "harbour.png"}));
     w.window.WaitEditingInSync(10000);
-    EXPECT_TRUE(w.window.RenderToPng(snapshot("scrivane-picture-site-saved")));
+    EXPECT_TRUE(w.window.RenderToPng(SnapshotPath("scrivane-picture-site-saved")));
     form.Unload();
 }
 
@@ -355,7 +355,7 @@ TEST(SiteWindow, WhenTheSiteNoLongerKnowsTheSessionASaveUploadsNothingAndSaysSo)
         EXPECT_EQ(NamesIn(site.webRoot() / "images" / "01"), demoPictures) << c.when << ": nothing, not even a part, is stored";
         if (c.duringUpload) {
             w.window.WaitEditingInSync(10000);
-            EXPECT_TRUE(w.window.RenderToPng(snapshot("scrivane-site-session-gone")));
+            EXPECT_TRUE(w.window.RenderToPng(SnapshotPath("scrivane-site-session-gone")));
         }
         form.Unload();
     }

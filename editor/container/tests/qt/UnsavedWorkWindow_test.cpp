@@ -41,6 +41,7 @@ namespace fs = std::filesystem;
 using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::OpenWindow;
+using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::Read;
 using scrivane::container::testing::Runtime;
 using scrivane::container::testing::SavedPage;
@@ -50,7 +51,6 @@ using scrivane::container::testing::SiteWindowUnderTest;
 
 namespace {
 
-std::string Snapshot(const std::string& name) { return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png"; }
 
 // Where the keyboard's keys go now: the focused widget, else the active window.
 QWidget* KeyTarget() {
@@ -85,7 +85,7 @@ private:
         answered_ = front;
         if (auto* box = qobject_cast<QMessageBox*>(front)) {
             boxes.push_back(box->text().toStdString());
-            box->grab().save(QString::fromStdString(Snapshot(name_ + "-box-" + std::to_string(boxes.size()))));
+            box->grab().save(QString::fromStdString(SnapshotPath(name_ + "-box-" + std::to_string(boxes.size()))));
             const QString wanted = next_ < answers_.size() ? answers_[next_++] : QStringLiteral("OK");
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove('&') == wanted) return QTest::mouseClick(b, Qt::LeftButton);
@@ -93,7 +93,7 @@ private:
             box->reject();
         } else if (auto* dialog = qobject_cast<QFileDialog*>(front)) {
             fileFolders.push_back(dialog->directory().absolutePath().toStdString());
-            dialog->grab().save(QString::fromStdString(Snapshot(name_ + "-files")));
+            dialog->grab().save(QString::fromStdString(SnapshotPath(name_ + "-files")));
             auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
             if (!field || file_.empty()) return dialog->reject();
             QTest::keyClicks(field, QString::fromStdString(file_));
@@ -189,7 +189,7 @@ TEST(UnsavedWorkWindow, OpenWithUnsavedWorkAsksFirst) {
         } else {
             EXPECT_EQ(Read(w.page), c.saved ? typed : first);
         }
-        ASSERT_TRUE(w.window->RenderToPng(Snapshot(std::string("unsaved-open-") + c.answers.front().toStdString())));
+        ASSERT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("unsaved-open-") + c.answers.front().toStdString())));
     }
 }
 
@@ -247,7 +247,7 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
         }
         EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", c.body));
         EXPECT_EQ(dialogs.boxes.size(), c.toTheEnd ? static_cast<std::size_t>(c.rounds) : 0u);
-        ASSERT_TRUE(w.window->RenderToPng(Snapshot(std::string("unsaved-keys-") + c.name)));
+        ASSERT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("unsaved-keys-") + c.name)));
     }
 }
 
@@ -298,7 +298,7 @@ TEST(UnsavedWorkWindow, ANewPageIsSavedAsAStandardsModePage) {
     ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 10000));
     const std::string saved = Read(w.page);
     EXPECT_EQ(saved, SavedPage("<html>", "", "Fresh words"));
-    ASSERT_TRUE(w.window->RenderToPng(Snapshot("unsaved-new-page")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("unsaved-new-page")));
 
     // The engine's own reading of the saved file, and of the type without its address.
     auto modeOf = [&](const QString& html) {
@@ -351,7 +351,7 @@ TEST(UnsavedWorkWindow, APagesPicturesGoUpAfterOneQuestion) {
     bool listed = false;
     const auto listing = w.UploadNowWhenListed([&](UploadFileDlg& list) {
         listed = true;
-        Runtime().Loop().ViewOf(list).window()->grab().save(QString::fromStdString(Snapshot("unsaved-upload-list")));
+        Runtime().Loop().ViewOf(list).window()->grab().save(QString::fromStdString(SnapshotPath("unsaved-upload-list")));
     });
     QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
     auto& rt = Runtime();
@@ -362,6 +362,6 @@ TEST(UnsavedWorkWindow, APagesPicturesGoUpAfterOneQuestion) {
     EXPECT_EQ(Read(site.webRoot() / "images" / "01" / "quay.png"), Read(photo));
     EXPECT_EQ(Read(page), SavedPage("<html>", "Quay",
                                     "<p>The quay.</p>\n\n<p><img src=\"/images/01/quay.png\" width=\"48\" height=\"48\"></p>"));
-    ASSERT_TRUE(w.window.RenderToPng(Snapshot("unsaved-upload-saved")));
+    ASSERT_TRUE(w.window.RenderToPng(SnapshotPath("unsaved-upload-saved")));
     w.form.Unload();
 }

@@ -26,15 +26,13 @@ namespace fs = std::filesystem;
 using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::OpenWindow;
+using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::Read;
 using scrivane::container::testing::ReadmeFiles;
 using scrivane::container::testing::WhenShown;
 
 namespace {
 
-std::string Shot(const std::string& name) {
-    return std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/" + name + ".png";
-}
 
 }  // namespace
 
@@ -86,7 +84,7 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     EXPECT_EQ(title, "Custom Tag Attributes : para");
     const std::string shown = w.dom().body()->innerHTML();
     EXPECT_NE(shown.find("ctagnomen=\"para\""), std::string::npos) << shown;
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-readme-para")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-xml-readme-para")));
     // The paragraph's text, typed into its box where a click puts the caret.
     const QPoint inPara = w.elementAt("table[ctagnomen=para] > tbody > tr:nth-child(2) > td");
     ASSERT_FALSE(inPara.isNull());
@@ -115,7 +113,7 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     w.settle();
     EXPECT_EQ(w.view->evaluate("document.querySelector('select[ctagattr=align]').value"), "center");
     EXPECT_EQ(w.view->evaluate("document.querySelector('input[ctagattr=id]').value"), "spring");
-    ASSERT_TRUE(w.window->RenderToPng(Shot("scrivane-xml-readme-fields")));
+    ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-xml-readme-fields")));
     EXPECT_TRUE(w.form->Editor().IsDirty());
 
     w.click("filebar", "cmdsave");
