@@ -284,6 +284,7 @@ void EditingView::fromPageSelection(const std::string& rest) {
         refresh();
     }
 }
+
 // "drop <from> <at> <markup>" ("dropcopy" with Ctrl): the page's selection that was dragged
 // ("null" for a drag from elsewhere), the drop's point, both as selections of the page, and what
 // the drag holds.
@@ -297,17 +298,18 @@ void EditingView::fromPageDrop(const std::string& rest, bool copy) {
     ViewPoint at, same, s, e;
     long shown = 0, fromShown = 0;
     if (!parseSelection(rest.substr(a + 1, b - a - 1), at, same, shown)) return;
-    const bool move = parseSelection(rest.substr(0, a), s, e, fromShown);  // from the page itself
+    const bool ours = parseSelection(rest.substr(0, a), s, e, fromShown);
     // Paths of a tree the model has changed the shape of since may name other nodes: nothing is
     // dropped, and the page shows the model again.
-    if (shown < shapedAt_ || log_->changesShape() || (move && fromShown < shapedAt_)) {
+    if (shown < shapedAt_ || log_->changesShape() || (ours && fromShown < shapedAt_)) {
         selectionShown_.clear();
         refresh();
         return;
     }
     Range dragged;
-    if (move) dragged.set(fromViewPoint(*body, s), fromViewPoint(*body, e));
-    component_.drop(fromViewPoint(*body, at), move ? &dragged : nullptr, !copy, parseJsonString(rest.substr(b + 1)), text);
+    if (ours) dragged.set(fromViewPoint(*body, s), fromViewPoint(*body, e));
+    component_.drop(fromViewPoint(*body, at), ours ? &dragged : nullptr, !copy, parseJsonString(rest.substr(b + 1)),
+                    text);
 }
 
 void EditingView::fromPageTopLeft(const std::string& rest) {
