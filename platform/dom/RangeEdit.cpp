@@ -6,6 +6,7 @@
 
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/Placeholders.h"
 #include "platform/vb/Utf8.h"
 
 namespace platform::dom {
@@ -102,6 +103,16 @@ void deleteContents(Range& range, bool mergeBlocks) {
     auto document = range.start.node->ownerDocument();
     std::optional<Document::Batch> batch;
     if (document) batch.emplace(*document);
+    // A range that begins right before a block (as Select All's does) begins at that block's start:
+    // the block loses its content but stays, as the engine keeps the block a deletion begins in,
+    // and what is typed or put in next takes its kind.
+    Element* kept = nullptr;
+    while (range.start.node->isElement() && range.start.offset < range.start.node->childNodes().size()) {
+        Node* next = range.start.node->childNodes()[range.start.offset].get();
+        if (!isBlockElement(next) || comparePoints(BoundaryPoint{next->self(), 0}, range.end) >= 0) break;
+        kept = static_cast<Element*>(next);
+        range.start = {next->self(), 0};
+    }
     BoundaryPoint s = range.start, e = range.end;
     Element* startBlock = blockOf(s.node.get());
     Element* endBlock = blockOf(e.node.get());
@@ -145,6 +156,7 @@ void deleteContents(Range& range, bool mergeBlocks) {
         endBlock->moveChildrenTo(0, *startBlock);
         endBlock->remove();
     }
+    if (kept && kept->parentNode()) keepLineShown(*kept);
 }
 
 BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePtr>& nodes) {

@@ -283,6 +283,26 @@ TEST(EditingComponent, ADropMovesOrCopiesWhatWasDragged) {
     }
 }
 
+// Everything selected and deleted leaves the first block, empty and shown, as the engine keeps
+// the block a deletion begins in: what is typed next takes its kind instead of standing bare in
+// the body.
+TEST(EditingComponent, AllSelectedAndDeletedKeepsTheFirstBlock) {
+    EditingComponent c;
+    const std::string start = "<H2>Title</H2><P>ab</P><UL><LI>cd</LI></UL>";
+    c.setDocumentHTML("<BODY>" + start + "</BODY>");
+    c.ExecCommand(decmd::SelectAll);
+    c.ExecCommand(decmd::Delete);
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<H2><BR></H2>");
+    c.typeText("x");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<H2>x</H2>");
+    c.ExecCommand(decmd::Undo);
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), start);
+    c.ExecCommand(decmd::SelectAll);
+    c.typeText("y");
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<H2>y</H2>");
+}
+
 // Indent of neighbouring list items makes one nested list of them, which a nested list of the
 // same kind right before takes in.
 TEST(EditingComponent, IndentOfSeveralItemsMakesOneNestedList) {
