@@ -3,6 +3,7 @@
 # connection: "edit <pipe> <text> <link>" adds a paragraph with the text and a link to the open
 # document and closes it; "type <pipe> <text>" adds a paragraph with the text and leaves the
 # document open; "quit <pipe>" ends the word processor.
+import os
 import sys
 
 import uno
@@ -46,4 +47,9 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    code = main()
+    sys.stdout.flush()
+    sys.stderr.flush()
+    # Ended here, without the interpreter's teardown: the office bridge's own teardown at exit
+    # sometimes ends the process by a signal after all its work was done, and the exit code is lost.
+    os._exit(code)
