@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -67,7 +68,10 @@ void TypeAndSave(const QString& text) {
 // Watches the desktop's dialogs in front while it lives: each message box that comes up is
 // answered with the next of `answers` (by a click on the button of that text; OK once they are
 // used up) and its text kept, and each file dialog gets `file` typed into its name field and
-// Enter, its folder kept. A picture of each goes under the snapshots.
+// Enter, its folder kept. A picture of each goes under the snapshots. Like a person, it answers a
+// dialog once the desktop shows it in front (active), not while the window manager has yet to
+// put it up: a window withdrawn before the manager mapped it may be mapped all the same, and
+// keep the keys. One the manager leaves inactive for long is brought to the front first.
 class DesktopDialogs {
 public:
     explicit DesktopDialogs(std::vector<QString> answers = {}, std::string file = {}, std::string name = "dialog")
@@ -82,6 +86,20 @@ private:
     void look() {
         QWidget* front = QApplication::activeModalWidget();
         if (!front || front == answered_ || !front->isVisible()) return;
+        if (front != waitingFor_) {
+            waitingFor_ = front;
+            waited_.start();
+            clickedInto_ = false;
+        }
+        if (!front->isActiveWindow()) {
+            if (waited_.elapsed() >= 3000 && !clickedInto_) {
+                clickedInto_ = true;
+                front->activateWindow();
+            }
+            // Answered all the same in the end, so that a test fails where the keys went astray
+            // instead of waiting for ever.
+            if (waited_.elapsed() < 6000) return;
+        }
         answered_ = front;
         if (auto* box = qobject_cast<QMessageBox*>(front)) {
             boxes.push_back(box->text().toStdString());
@@ -106,6 +124,9 @@ private:
     std::string file_;
     std::string name_;
     QPointer<QWidget> answered_;
+    QPointer<QWidget> waitingFor_;
+    QElapsedTimer waited_;
+    bool clickedInto_ = false;
     QTimer timer_;
 };
 
