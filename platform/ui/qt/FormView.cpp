@@ -1194,16 +1194,29 @@ void FormView::hide() {
     // A modal window asks for the activation as it comes up, and an X window manager may give
     // it only once the window is gone (a short task's dialog): the keys would then go to a
     // window no longer there. Such a window goes once it is active, as every dialog the user
-    // closes does (or after a while, where the window manager does not make it active). Other
-    // platforms activate at once.
+    // closes does (or after a while, where the window manager does not make it active). A busy
+    // manager may not have put it up yet: one withdrawn before that may be put up all the same
+    // and keep the keys, so that wait is longer. Other platforms activate at once.
     static const bool activatedLater = QGuiApplication::platformName() == QLatin1String("xcb");
     if (activatedLater && shownModal_ && !activatedSinceShown_ && window_->isVisible() && owner_) {
-        if (!hidePending_) QTimer::singleShot(kActivationWait, window_.get(), [this] { finishHide(); });
+        if (!hidePending_) hideWhenActivated(0);
         hidePending_ = true;
         return;
     }
     hidePending_ = true;
     finishHide();
+}
+
+void FormView::hideWhenActivated(int waited) {
+    constexpr int step = 100;
+    QTimer::singleShot(step, window_.get(), [this, waited] {
+        if (!hidePending_) return;
+        const int now = waited + step;
+        QWindow* handle = window_->windowHandle();
+        const bool up = !handle || handle->isExposed();
+        if (now >= kMappingWait || (up && now >= kActivationWait)) finishHide();
+        else hideWhenActivated(now);
+    });
 }
 
 void FormView::finishHide() {

@@ -97,7 +97,11 @@ private:
     // A modal showing: the window it took the activation from, whether it has had the
     // activation, and a hiding that waits for it.
     void finishHide();
+    // Hides once the window has had the activation, or the wait is over: a second once the
+    // window manager has put the window up, up to ten while it has yet to.
+    void hideWhenActivated(int waited);
     static constexpr int kActivationWait = 1000;  // ms
+    static constexpr int kMappingWait = 10000;    // ms
     QPointer<QWidget> owner_;
     bool shownModal_ = false;
     bool activatedSinceShown_ = false;
