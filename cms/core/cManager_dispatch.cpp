@@ -4,39 +4,34 @@
 // the repetition of a file the editor's receive page stored on the other servers.
 #include "cms/core/cManager.h"
 
-#include "platform/com/ComError.h"
-#include "platform/com/NoCase.h"
-#include "platform/vb/Conversions.h"
+#include "cms/core/MemberTable.h"
 
 namespace vorpix {
 
 using platform::com::Variant;
 
-Variant cManager::call(std::string_view name, std::vector<Variant>& args) {
-    using platform::com::iequals;
-    if (iequals(name, "connect") && args.size() == 1) {
-        connect(args[0]);
-        return {};
-    }
-    if (iequals(name, "login") && args.size() <= 2) {
-        std::string username = args.size() > 0 ? platform::vb::TextOf(args[0]) : "";
-        std::string password = args.size() > 1 ? platform::vb::TextOf(args[1]) : "";
-        return Variant(login(username, password));
-    }
-    if (iequals(name, "logout") && args.empty()) {
-        logout();
-        return {};
-    }
-    auto text = [&](std::size_t i) { return i < args.size() ? platform::vb::TextOf(args[i]) : std::string(); };
-    if (iequals(name, "isSite") && args.size() == 1) return Variant(isSite(text(0)));
-    if (iequals(name, "getWebsites") && args.size() <= 1) return getWebsites(text(0));
-    if (iequals(name, "getLoginScope") && args.size() == 3) return Variant(getLoginScope(text(0), text(1), text(2)));
-    if (iequals(name, "getImageList") && args.size() >= 1 && args.size() <= 2) return getImageList(text(0), text(1));
-    if (iequals(name, "replicateFile") && args.size() >= 1 && args.size() <= 3) {
-        auto flag = [&](std::size_t i) { return i < args.size() && platform::vb::CBool(args[i]); };
-        return Variant(replicateFile(text(0), flag(1), flag(2)));
-    }
-    platform::com::raise(platform::com::err::NotSupported);
+namespace {
+
+using namespace byname;
+
+const MemberTable<cManager>& members() {
+    static const MemberTable<cManager> table({
+        {"connect", [](cManager& m, Args& a) { return m.connect(required(a, 0)), Variant(); }},
+        {"login", [](cManager& m, Args& a) { return Variant(m.login(text(a, 0, ""), text(a, 1, ""))); }},
+        {"logout", [](cManager& m, Args&) { return m.logout(), Variant(); }},
+        {"isSite", [](cManager& m, Args& a) { return Variant(m.isSite(text(a, 0))); }},
+        {"getWebsites", [](cManager& m, Args& a) { return m.getWebsites(text(a, 0, "")); }},
+        {"getLoginScope", [](cManager& m, Args& a) { return Variant(m.getLoginScope(text(a, 0), text(a, 1), text(a, 2))); }},
+        {"getImageList", [](cManager& m, Args& a) { return m.getImageList(text(a, 0), text(a, 1, "")); }},
+        {"replicateFile", [](cManager& m, Args& a) {
+             return Variant(m.replicateFile(text(a, 0), flag(a, 1, false), flag(a, 2, false)));
+         }},
+    });
+    return table;
 }
+
+}  // namespace
+
+Variant cManager::call(std::string_view name, std::vector<Variant>& args) { return members().call(*this, name, args); }
 
 }  // namespace vorpix
