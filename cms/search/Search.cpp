@@ -110,12 +110,13 @@ void Search::rebuildCatalog(cManager& manager) {
                      [&](const std::string& catalog) { platform::search::Catalog(catalog, options).rebuild(roots); });
 }
 
-// The mirror root and its parent exist before any file is written.
-void Search::prepareFolders() {
+// The mirror root and its parent exist before any file is written, here and on the other servers.
+void Search::prepareFolders(cManager& manager) {
     platform::fso::FileSystemObject fso;
     const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
     for (const std::string& folder : {install + "search/", install + "search/html/"})
         if (!fso.FolderExists(folder)) fso.CreateFolder(folder);
+    manager.replicateFolder(install + "search/html/");
 }
 
 std::string Search::initializePages(std::string_view pageIdent) {
@@ -128,21 +129,18 @@ std::string Search::initializePages(std::string_view pageIdent) {
         if (!nodeId.empty() && tree::length(nodeId) < 5) return "-99";
 
         if (nodeId.empty()) {
-            // Rebuilt whole: the copies of pages that left the live copy go with their folders.
-            platform::fso::FileSystemObject fso;
+            // Rebuilt whole: the copies of pages that left the live copy go with their folders, on
+            // every server. A language folder that cannot go is rewritten below, file by file.
             const std::string root = vb::TextOf(application_->Value("vorpix_install_path")) + "search/html/";
-            Recordset languages;
-            languages.Open("select lang from VORPIX_LANGUAGES", conn_, platform::ado::CursorType::Dynamic);
-            for (; !languages.Eof(); languages.MoveNext()) {
-                try {
-                    const std::string folder = root + vb::Trim(vb::TextOf(languages.Fields("lang").Value()));
-                    if (fso.FolderExists(folder)) fso.DeleteFolder(folder, true);
-                } catch (const platform::com::ComError&) {
-                    // A language folder that cannot go is rewritten below, file by file.
-                }
+            try {
+                Recordset languages;
+                languages.Open("select lang from VORPIX_LANGUAGES", conn_, platform::ado::CursorType::Dynamic);
+                for (; !languages.Eof(); languages.MoveNext())
+                    manager.deleteDirectory(root + vb::Trim(vb::TextOf(languages.Fields("lang").Value())));
+            } catch (const platform::com::ComError&) {
             }
         }
-        prepareFolders();
+        prepareFolders(manager);
         const auto files = mirror::MirrorWriter(conn_, context_, manager)
                                .write(mirror::livePages(conn_, nodeId.empty() ? std::string("order by a.nodeId")
                                                                               : "where a.nodeId = '" + sqlQuote(nodeId) + "'"));
@@ -160,7 +158,7 @@ std::string Search::initializePageList(const std::vector<double>& pageIds) {
     try {
         cManager manager(context_);
         manager.connect(conn_);
-        prepareFolders();
+        prepareFolders(manager);
         std::vector<mirror::LivePage> pages;
         for (std::size_t from = 0; from < pageIds.size(); from += 500) {
             std::string ids;
