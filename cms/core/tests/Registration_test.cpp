@@ -63,7 +63,18 @@ const std::map<std::string, std::vector<Call>>& callsByClass() {
           {"load", {V("/no/such/file.html")}, "Boolean", "False"},
           {"save", {V("/no/such/folder/file.html")}, "Boolean", "False"},
           {"loadAppTpl", {V("1"), V("no such template")}, "Double"}}},
-        {"cManager", {{"isSite", {V("01")}, "Boolean", "True"}, {"logout", {}, "Empty"}}},
+        {"cManager",
+         {{"isSite", {V("01")}, "Boolean", "True"},
+          {"getNodeId", {V(2.0)}, "String", "01.en.01"},
+          {"getPageTitle", {V("2")}, "String", "About us"},
+          {"pgExists", {}, "Boolean", "False"},
+          {"getPage", {V("2"), V("D")}, "Empty"},
+          {"pgExists", {}, "Boolean", "True"},
+          {"pgTitle", {}, "String", "About"},
+          {"pgPageId", {}, "Double", "2"},
+          {"loginId", {}, "Integer"},
+          {"checkOut", {V("2")}, "String"},
+          {"logout", {}, "Empty"}}},
         {"Template",
          {{"getTemplateFile", {V("11")}, "String", "page.html"},
           {"getTemplateFile", {V("01.en.01.02"), V("D")}, "String", ""},
@@ -283,6 +294,27 @@ TEST_P(RegistrationTest, TheModulesOutputTextsAreReadAndWrittenByName) {
         EXPECT_FALSE(platform::vb::CBool(module->call("load", args))) << t.progId;
         for (const char* name : {"_template", "_header", "_content"})
             EXPECT_EQ(platform::vb::TextOf(module->get(p + name)), "") << t.progId << name;
+    }
+}
+
+TEST_P(RegistrationTest, TheManagersPageRecordIsReadAndWrittenByName) {
+    platform::com::ObjectRegistry registry;
+    registerClasses(registry);
+    auto manager = registry.create("vorpix_3_1.cManager");
+    std::vector<Variant> conn{connVar()};
+    manager->call("connect", conn);
+    std::vector<Variant> page{Variant("01.en.01"), Variant("D")};
+    manager->call("getPage", page);
+    manager->put("pgTitle", Variant("Renamed"));
+    manager->put("PGORDERID", Variant("3"));
+    EXPECT_EQ(platform::vb::TextOf(manager->get("pgTitle")), "Renamed");
+    EXPECT_EQ(manager->get("pgOrderId").typeName(), "Double");
+    EXPECT_EQ(platform::vb::CDbl(manager->get("pgOrderId")), 3);
+    try {
+        manager->put("pgTemplateFile", Variant("x.html"));  // read only
+        ADD_FAILURE() << "pgTemplateFile was written";
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(e.number(), 438);
     }
 }
 
