@@ -240,6 +240,14 @@ TEST_F(LoadBalancedRecipe, TheSearchMirrorIsWrittenAndDeletedOnEveryServer) {
         EXPECT_TRUE(fs::exists(lb_ / server / "search/html/en/01/01.en.01.html")) << server;
     }
 
+    // A folder has no copy: a run for the folder deletes its file on both servers.
+    const std::string folder = eve->getNodeId(page::news);
+    ASSERT_EQ(eve->getPageType(folder), "F");
+    const fs::path folderFile = "search/html/en/01/" + folder + ".html";
+    for (const char* server : {"web1", "web2"}) std::ofstream(lb_ / server / folderFile) << "a folder";
+    EXPECT_EQ(search.initializePages(folder), "0");
+    for (const char* server : {"web1", "web2"}) EXPECT_FALSE(fs::exists(lb_ / server / folderFile)) << server;
+
     // The page is found through the host that did not publish it.
     auto found = Visitor(web2_->port())
                      .get("/vorpix_search/search.asp?pageId=" + std::to_string(page::search) + "&search_string=quetzal");
