@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cms/core/TemplateMarkup.h"
 #include "platform/asp/ObjectContext.h"
@@ -35,6 +36,10 @@ public:
     explicit HTMLTemplate(std::shared_ptr<platform::asp::ObjectContext> context);
 
     std::string typeName() const override { return "HTMLTemplate"; }
+    // Members and properties by name (HTMLTemplate_dispatch.cpp).
+    platform::com::Variant get(std::string_view name) override;
+    void put(std::string_view name, const platform::com::Variant& value) override;
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
     const std::string& strVal() const { return strVal_; }
     void setStrVal(std::string text) {

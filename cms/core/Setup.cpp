@@ -4,6 +4,7 @@
 #include "cms/core/Schema.h"
 
 #include "cms/core/CommonCharset.h"
+#include "cms/core/MemberTable.h"
 #include "cms/core/OwnConnection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -178,16 +179,19 @@ void Setup::initSession() {
     });
 }
 
-Variant Setup::call(std::string_view name, std::vector<Variant>& args) {
-    if (args.empty() && platform::com::iequals(name, "initApplication")) {
-        initApplication();
-        return {};
-    }
-    if (args.empty() && platform::com::iequals(name, "initSession")) {
-        initSession();
-        return {};
-    }
-    platform::com::raise(platform::com::err::NotSupported);
+namespace {
+
+const byname::MemberTable<Setup>& members() {
+    using byname::Args;
+    static const byname::MemberTable<Setup> table({
+        {"initApplication", [](Setup& s, Args&) { return s.initApplication(), Variant(); }},
+        {"initSession", [](Setup& s, Args&) { return s.initSession(), Variant(); }},
+    });
+    return table;
 }
+
+}  // namespace
+
+Variant Setup::call(std::string_view name, std::vector<Variant>& args) { return members().call(*this, name, args); }
 
 }  // namespace vorpix

@@ -42,9 +42,10 @@ public:
     cManager();
     explicit cManager(std::shared_ptr<platform::asp::ObjectContext> context);
     std::string typeName() const override { return "cManager"; }
-    // connect, login, logout, isSite, getWebsites, getLoginScope and getImageList (site and
-    // folder) by name, for a host that creates the object by ProgID
-    // (cms/core/cManager_dispatch.cpp); other names raise 438.
+    // The members and properties below by name, for a page or host that creates the object by
+    // ProgID (cms/core/cManager_dispatch.cpp); other names raise 438.
+    platform::com::Variant get(std::string_view name) override;
+    void put(std::string_view name, const platform::com::Variant& value) override;
     platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
     // Keeps the caller's connection: an open connection or a connection text. Never closed here.
     void connect(const platform::com::Variant& conn) { conn_ = conn; }

@@ -1,42 +1,270 @@
-// cManager_dispatch.cpp - the members a host calls by name on a manager it created by ProgID:
-// the login and logout of the login page, what the editor's picture list asks (whether a site
-// exists, its websites, the administrator's edit scope there, the site's registered images), and
-// the repetition of a file the editor's receive page stored on the other servers.
+// cManager_dispatch.cpp - the manager's members and properties called by name, as the site's
+// administration pages and the hosts call a manager they created by ProgID (MemberTable.h: 438
+// for an unknown name, 5 for a required argument left out, an optional one left out takes its
+// default; a text argument passed by reference gets the member's normalised value back).
 #include "cms/core/cManager.h"
 
-#include "platform/com/ComError.h"
-#include "platform/com/NoCase.h"
+#include "cms/core/MemberTable.h"
 #include "platform/vb/Conversions.h"
 
 namespace vorpix {
 
 using platform::com::Variant;
 
-Variant cManager::call(std::string_view name, std::vector<Variant>& args) {
-    using platform::com::iequals;
-    if (iequals(name, "connect") && args.size() == 1) {
-        connect(args[0]);
-        return {};
-    }
-    if (iequals(name, "login") && args.size() <= 2) {
-        std::string username = args.size() > 0 ? platform::vb::TextOf(args[0]) : "";
-        std::string password = args.size() > 1 ? platform::vb::TextOf(args[1]) : "";
-        return Variant(login(username, password));
-    }
-    if (iequals(name, "logout") && args.empty()) {
-        logout();
-        return {};
-    }
-    auto text = [&](std::size_t i) { return i < args.size() ? platform::vb::TextOf(args[i]) : std::string(); };
-    if (iequals(name, "isSite") && args.size() == 1) return Variant(isSite(text(0)));
-    if (iequals(name, "getWebsites") && args.size() <= 1) return getWebsites(text(0));
-    if (iequals(name, "getLoginScope") && args.size() == 3) return Variant(getLoginScope(text(0), text(1), text(2)));
-    if (iequals(name, "getImageList") && args.size() >= 1 && args.size() <= 2) return getImageList(text(0), text(1));
-    if (iequals(name, "replicateFile") && args.size() >= 1 && args.size() <= 3) {
-        auto flag = [&](std::size_t i) { return i < args.size() && platform::vb::CBool(args[i]); };
-        return Variant(replicateFile(text(0), flag(1), flag(2)));
-    }
-    platform::com::raise(platform::com::err::NotSupported);
+namespace {
+
+namespace vb = platform::vb;
+using namespace byname;
+
+const MemberTable<cManager>& members() {
+    static const MemberTable<cManager> table(
+        {
+            {"connect", [](cManager& m, Args& a) { m.connect(required(a, 0)); return Variant(); }},
+            {"getServerName", [](cManager& m, Args&) { return Variant(m.getServerName()); }},
+            {"getMonth", [](cManager& m, Args& a) { return Variant(m.getMonth(shortInt(a, 0))); }},
+            {"urlencode", [](cManager& m, Args& a) { return Variant(m.urlencode(text(a, 0))); }},
+            {"getNodeId", [](cManager& m, Args& a) { return Variant(m.getNodeId(number(a, 0))); }},
+            {"getPageId", [](cManager& m, Args& a) { return Variant(m.getPageId(text(a, 0))); }},
+            {"getNewChild", [](cManager& m, Args& a) { return Variant(m.getNewChild(text(a, 0))); }},
+            {"getNewOrderId", [](cManager& m, Args& a) { return Variant(m.getNewOrderId(text(a, 0))); }},
+            {"isPage", [](cManager& m, Args& a) { return Variant(m.isPage(text(a, 0), text(a, 1, "L"))); }},
+            {"isPageTitle", [](cManager& m, Args& a) { return Variant(m.isPageTitle(text(a, 0), text(a, 1), text(a, 2, ""), text(a, 3, ""))); }},
+            {"getPgId", [](cManager& m, Args& a) { return Variant(m.getPgId(text(a, 0), text(a, 1))); }},
+            {"getPage", [](cManager& m, Args& a) { m.getPage(text(a, 0), text(a, 1, "L")); return Variant(); }},
+            {"addAuditTrail", [](cManager& m, Args& a) { m.addAuditTrail(text(a, 0), text(a, 1), text(a, 2), text(a, 3), shortInt(a, 4, 0)); return Variant(); }},
+            {"lockItem", [](cManager& m, Args& a) { return Variant(m.lockItem(text(a, 0), text(a, 1))); }},
+            {"unlockItem", [](cManager& m, Args& a) { m.unlockItem(text(a, 0), text(a, 1)); return Variant(); }},
+            {"getPageCount", [](cManager& m, Args& a) { return Variant(m.getPageCount(text(a, 0, "L"), flag(a, 1, false))); }},
+            {"getPageList", [](cManager& m, Args& a) { return m.getPageList(text(a, 0), text(a, 1), text(a, 2, "L"), text(a, 3, ""), text(a, 4, ""), flag(a, 5, true)); }},
+            {"getPageParameters", [](cManager& m, Args& a) { return Variant(m.getPageParameters(text(a, 0))); }},
+            {"getPageTitle", [](cManager& m, Args& a) { return Variant(m.getPageTitle(text(a, 0), text(a, 1, "L"))); }},
+            {"getPageType", [](cManager& m, Args& a) { return Variant(m.getPageType(text(a, 0), text(a, 1, "L"))); }},
+            {"countPages", [](cManager& m, Args& a) { return Variant(m.countPages(text(a, 0), shortInt(a, 1, 1))); }},
+            {"getBreadcrumb", [](cManager& m, Args& a) { return Variant(m.getBreadcrumb(text(a, 0), text(a, 1, "L"))); }},
+            {"getSitemap", [](cManager& m, Args& a) { return Variant(m.getSitemap(text(a, 0), text(a, 1), text(a, 2, ""), shortInt(a, 3, 0))); }},
+            {"getSystemFolders", [](cManager& m, Args& a) { return m.getSystemFolders(text(a, 0), text(a, 1)); }},
+            {"getNumberOfViews", [](cManager& m, Args& a) { return Variant(m.getNumberOfViews(text(a, 0))); }},
+            {"statistics", [](cManager& m, Args& a) { return Variant(m.statistics(text(a, 0), text(a, 1), text(a, 2), text(a, 3), text(a, 4), text(a, 5), text(a, 6), shortInt(a, 7))); }},
+            {"getTemplateFile", [](cManager& m, Args& a) { return Variant(m.getTemplateFile(text(a, 0), text(a, 1, "L"))); }},
+            {"getTemplateName", [](cManager& m, Args& a) { return Variant(m.getTemplateName(text(a, 0), text(a, 1, "L"))); }},
+            {"getStylesheetFile", [](cManager& m, Args& a) { return Variant(m.getStylesheetFile(text(a, 0), text(a, 1, "L"))); }},
+            {"getStylesheetName", [](cManager& m, Args& a) { return Variant(m.getStylesheetName(text(a, 0), text(a, 1, "L"))); }},
+            {"getBaseTemplateFile", [](cManager& m, Args& a) { return Variant(m.getBaseTemplateFile(text(a, 0), text(a, 1, "L"))); }},
+            {"getBaseTemplateName", [](cManager& m, Args& a) { return Variant(m.getBaseTemplateName(text(a, 0), text(a, 1, "L"))); }},
+            {"isApplication", [](cManager& m, Args& a) { return Variant(m.isApplication(shortInt(a, 0))); }},
+            {"isBaseTemplate", [](cManager& m, Args& a) { return Variant(m.isBaseTemplate(shortInt(a, 0))); }},
+            {"isStylesheet", [](cManager& m, Args& a) { return Variant(m.isStylesheet(shortInt(a, 0))); }},
+            {"isTemplate", [](cManager& m, Args& a) { return Variant(m.isTemplate(shortInt(a, 0))); }},
+            {"checkOut", [](cManager& m, Args& a) { return Variant(m.checkOut(text(a, 0))); }},
+            {"checkIn", [](cManager& m, Args& a) { return Variant(m.checkIn(text(a, 0))); }},
+            {"approvePage", [](cManager& m, Args& a) { return Variant(m.approvePage(text(a, 0), shortInt(a, 1))); }},
+            {"approvePages", [](cManager& m, Args& a) { return Variant(m.approvePages(text(a, 0))); }},
+            {"unlockPages", [](cManager& m, Args& a) { return Variant(m.unlockPages(text(a, 0))); }},
+            {"getLockList", [](cManager& m, Args& a) { return m.getLockList(text(a, 0), text(a, 1)); }},
+            {"deletePage", [](cManager& m, Args& a) { return Variant(m.deletePage(text(a, 0), shortInt(a, 1))); }},
+            {"publishPage", [](cManager& m, Args& a) { return Variant(m.publishPage(text(a, 0))); }},
+            {"publishPages", [](cManager& m, Args& a) { return Variant(m.publishPages(text(a, 0))); }},
+            {"publishPageCascading", [](cManager& m, Args& a) { return Variant(m.publishPageCascading(text(a, 0))); }},
+            {"resetPage", [](cManager& m, Args& a) { return Variant(m.resetPage(text(a, 0))); }},
+            {"setOnOff", [](cManager& m, Args& a) { return Variant(m.setOnOff(text(a, 0), text(a, 1), flag(a, 2, false))); }},
+            {"saveNewPageSetup", [](cManager& m, Args& a) { return Variant(m.saveNewPageSetup(text(a, 0), text(a, 1), text(a, 2), text(a, 3, ""))); }},
+            {"savePageSetup", [](cManager& m, Args& a) { return Variant(m.savePageSetup(text(a, 0))); }},
+            {"moveNode", [](cManager& m, Args& a) { return Variant(m.moveNode(text(a, 0), text(a, 1), text(a, 2))); }},
+            {"movePage", [](cManager& m, Args& a) { return Variant(m.movePage(text(a, 0), text(a, 1))); }},
+            {"pastePage", [](cManager& m, Args& a) { return Variant(m.pastePage(text(a, 0), text(a, 1), text(a, 2), shortInt(a, 3))); }},
+            {"login", [](cManager& m, Args& a) { return Variant(m.login(text(a, 0, ""), text(a, 1, ""))); }},
+            {"logout", [](cManager& m, Args&) { m.logout(); return Variant(); }},
+            {"endLogin", [](cManager& m, Args& a) { m.endLogin(shortInt(a, 0)); return Variant(); }},
+            {"getLoginState", [](cManager& m, Args& a) { return Variant(m.getLoginState(shortInt(a, 0, 0))); }},
+            {"getLoginName", [](cManager& m, Args& a) { return Variant(m.getLoginName(shortInt(a, 0))); }},
+            {"saveLogin", [](cManager& m, Args& a) { return Variant(m.saveLogin(shortInt(a, 0), shortInt(a, 1), text(a, 2), text(a, 3), text(a, 4), text(a, 5), text(a, 6, ""), shortInt(a, 7, -1), text(a, 8, "-1"), text(a, 9, "-1"))); }},
+            {"deleteLogin", [](cManager& m, Args& a) { return Variant(m.deleteLogin(shortInt(a, 0), shortInt(a, 1, 0))); }},
+            {"getLoginDetails", [](cManager& m, Args& a) { m.getLoginDetails(shortInt(a, 0)); return Variant(); }},
+            {"getLoginList", [](cManager& m, Args& a) { return m.getLoginList(shortInt(a, 0, 1)); }},
+            {"getLoginId", [](cManager& m, Args& a) { return Variant(m.getLoginId(text(a, 0, ""))); }},
+            {"getLoginRoles", [](cManager& m, Args& a) { return m.getLoginRoles(shortInt(a, 0)); }},
+            {"updateParam", [](cManager& m, Args& a) { m.updateParam(shortInt(a, 0), text(a, 1), text(a, 2), text(a, 3, "C")); return Variant(); }},
+            {"getLoginEditRights", [](cManager& m, Args& a) { return Variant(m.getLoginEditRights(text(a, 0), text(a, 1), text(a, 2, ""), text(a, 3, ""))); }},
+            {"checkEditRights", [](cManager& m, Args& a) { return Variant(m.checkEditRights(text(a, 0), text(a, 1), text(a, 2), text(a, 3, ""), text(a, 4, ""))); }},
+            {"getLoginScope", [](cManager& m, Args& a) { return Variant(m.getLoginScope(text(a, 0), text(a, 1), text(a, 2), text(a, 3, ""))); }},
+            {"isMemberOfScope", [](cManager& m, Args& a) { return Variant(m.isMemberOfScope(text(a, 0), text(a, 1))); }},
+            {"getRoleName", [](cManager& m, Args& a) { return Variant(m.getRoleName(shortInt(a, 0))); }},
+            {"getRoleDescription", [](cManager& m, Args& a) { return Variant(m.getRoleDescription(shortInt(a, 0))); }},
+            {"getRoleId", [](cManager& m, Args& a) { return Variant(m.getRoleId(text(a, 0))); }},
+            {"getRoleEditRights", [](cManager& m, Args& a) { return Variant(m.getRoleEditRights(shortInt(a, 0), text(a, 1), text(a, 2))); }},
+            {"getRoleScope", [](cManager& m, Args& a) { return Variant(m.getRoleScope(text(a, 0), text(a, 1), shortInt(a, 2))); }},
+            {"deleteRole", [](cManager& m, Args& a) { return Variant(m.deleteRole(shortInt(a, 0), shortInt(a, 1, 0))); }},
+            {"checkAdvRights", [](cManager& m, Args& a) { return Variant(m.checkAdvRights(text(a, 0), shortInt(a, 1), text(a, 2, ""), text(a, 3, ""), text(a, 4, ""))); }},
+            {"getRoleAdvancedRights", [](cManager& m, Args& a) { return m.getRoleAdvancedRights(shortInt(a, 0), text(a, 1), text(a, 2), shortInt(a, 3, 0)); }},
+            {"getAdvList", [](cManager& m, Args&) { return m.getAdvList(); }},
+            {"getAdvTitle", [](cManager& m, Args& a) { return Variant(m.getAdvTitle(shortInt(a, 0))); }},
+            {"getAdvancedMap", [](cManager& m, Args& a) { return Variant(m.getAdvancedMap(text(a, 0), text(a, 1), shortInt(a, 2, 0))); }},
+            {"getGroupName", [](cManager& m, Args& a) { return Variant(m.getGroupName(shortInt(a, 0))); }},
+            {"getGroupDescription", [](cManager& m, Args& a) { return Variant(m.getGroupDescription(shortInt(a, 0))); }},
+            {"getGroupEntryPage", [](cManager& m, Args& a) { return Variant(m.getGroupEntryPage(shortInt(a, 0))); }},
+            {"getGroupExitPage", [](cManager& m, Args& a) { return Variant(m.getGroupExitPage(shortInt(a, 0))); }},
+            {"getGroupId", [](cManager& m, Args& a) { return Variant(m.getGroupId(text(a, 0))); }},
+            {"getUserFullname", [](cManager& m, Args& a) { return Variant(m.getUserFullname(number(a, 0))); }},
+            {"getUserGroups", [](cManager& m, Args& a) { return m.getUserGroups(number(a, 0)); }},
+            {"deleteGroup", [](cManager& m, Args& a) { return Variant(m.deleteGroup(shortInt(a, 0), shortInt(a, 1, 0))); }},
+            {"deleteUser", [](cManager& m, Args& a) { return Variant(m.deleteUser(number(a, 0), shortInt(a, 1, 0))); }},
+            {"getPageGroups", [](cManager& m, Args& a) { return m.getPageGroups(text(a, 0), text(a, 1, "L")); }},
+            {"isSecuredPage", [](cManager& m, Args& a) { return Variant(m.isSecuredPage(text(a, 0), text(a, 1, "L"))); }},
+            {"getLoginPage", [](cManager& m, Args& a) { return Variant(m.getLoginPage(text(a, 0), text(a, 1, "L"))); }},
+            {"getFolderGroups", [](cManager& m, Args& a) { return m.getFolderGroups(text(a, 0), text(a, 1), text(a, 2)); }},
+            {"setFolderGroup", [](cManager& m, Args& a) { m.setFolderGroup(text(a, 0), text(a, 1), text(a, 2), shortInt(a, 3), flag(a, 4)); return Variant(); }},
+            {"getBody", [](cManager& m, Args& a) { return Variant(m.getBody(text(a, 0), shortInt(a, 1), shortInt(a, 2, 0), shortInt(a, 3, 0), text(a, 4, "D"))); }},
+            {"saveBody", [](cManager& m, Args& a) { return Variant(m.saveBody(text(a, 0), shortInt(a, 1), text(a, 2))); }},
+            {"saveBodySetup", [](cManager& m, Args& a) { return Variant(m.saveBodySetup(text(a, 0), shortInt(a, 1), shortInt(a, 2), shortInt(a, 3))); }},
+            {"clearBody", [](cManager& m, Args& a) { return Variant(m.clearBody(text(a, 0), shortInt(a, 1))); }},
+            {"pasteBody", [](cManager& m, Args& a) { return Variant(m.pasteBody(text(a, 0), text(a, 1), shortInt(a, 2), shortInt(a, 3), text(a, 4, "D"))); }},
+            {"getNumberOfBodies", [](cManager& m, Args& a) { return Variant(m.getNumberOfBodies(shortInt(a, 0))); }},
+            {"vorpix_preparePage", [](cManager& m, Args& a) { return Variant(m.vorpix_preparePage(text(a, 0, "L"), text(a, 1, ""))); }},
+            {"fillBodies", [](cManager& m, Args& a) { return Variant(m.fillBodies(text(a, 0), text(a, 1), text(a, 2), flag(a, 3, false))); }},
+            {"buildLinks", [](cManager& m, Args& a) { return Variant(m.buildLinks(text(a, 0), text(a, 1), text(a, 2), text(a, 3, "L"))); }},
+            {"disableLinks", [](cManager& m, Args& a) { return Variant(m.disableLinks(text(a, 0), flag(a, 1, true))); }},
+            {"checkHTMLfeed", [](cManager& m, Args& a) { return Variant(m.checkHTMLfeed(text(a, 0), text(a, 1), text(a, 2), shortInt(a, 3, 0))); }},
+            {"deleteHTMLfeed", [](cManager& m, Args& a) { return Variant(m.deleteHTMLfeed(shortInt(a, 0), shortInt(a, 1, 0))); }},
+            {"getHTMLfeedList", [](cManager& m, Args& a) { return m.getHTMLfeedList(text(a, 0), text(a, 1)); }},
+            {"getBodyHTML", [](cManager& m, Args& a) { return Variant(m.getBodyHTML(shortInt(a, 0))); }},
+            {"checkXMLfeed", [](cManager& m, Args& a) { return Variant(m.checkXMLfeed(text(a, 0), text(a, 1), text(a, 2), shortInt(a, 3, 0))); }},
+            {"deleteXMLfeed", [](cManager& m, Args& a) { return Variant(m.deleteXMLfeed(shortInt(a, 0), shortInt(a, 1, 0))); }},
+            {"getXMLfeedList", [](cManager& m, Args& a) { return m.getXMLfeedList(text(a, 0), text(a, 1)); }},
+            {"getBodyXML", [](cManager& m, Args& a) { return Variant(m.getBodyXML(shortInt(a, 0))); }},
+            {"checkMetadata", [](cManager& m, Args& a) { return Variant(m.checkMetadata(text(a, 0), shortInt(a, 1), text(a, 2))); }},
+            {"getMetaTagId", [](cManager& m, Args& a) { return Variant(m.getMetaTagId(text(a, 0), text(a, 1))); }},
+            {"getMetaTagName", [](cManager& m, Args& a) { return Variant(m.getMetaTagName(shortInt(a, 0))); }},
+            {"getMetaTags", [](cManager& m, Args& a) { return m.getMetaTags(text(a, 0)); }},
+            {"saveMetaTag", [](cManager& m, Args& a) { m.saveMetaTag(text(a, 0), text(a, 1), text(a, 2)); return Variant(); }},
+            {"deleteMetaTag", [](cManager& m, Args& a) { return Variant(m.deleteMetaTag(text(a, 0), text(a, 1), shortInt(a, 2, 0))); }},
+            {"getMetaData", [](cManager& m, Args& a) { return m.getMetaData(text(a, 0), text(a, 1, "L")); }},
+            {"getMetaDataHTML", [](cManager& m, Args& a) { return Variant(m.getMetaDataHTML(text(a, 0))); }},
+            {"saveMetaData", [](cManager& m, Args& a) { m.saveMetaData(text(a, 0), text(a, 1), text(a, 2), flag(a, 3, false)); return Variant(); }},
+            {"getVocab", [](cManager& m, Args& a) { return m.getVocab(text(a, 0), number(a, 1), shortInt(a, 2, 1)); }},
+            {"saveVocab", [](cManager& m, Args& a) { return Variant(m.saveVocab(text(a, 0), number(a, 1), text(a, 2), shortInt(a, 3, 0))); }},
+            {"getInterfaceLanguages", [](cManager& m, Args&) { return m.getInterfaceLanguages(); }},
+            {"getInterfaceId", [](cManager& m, Args& a) { return Variant(m.getInterfaceId(text(a, 0))); }},
+            {"getInterfaceName", [](cManager& m, Args& a) { return Variant(m.getInterfaceName(text(a, 0))); }},
+            {"setInterfaceOnOff", [](cManager& m, Args& a) { return Variant(m.setInterfaceOnOff(text(a, 0), shortInt(a, 1), shortInt(a, 2, 0))); }},
+            {"createInterface", [](cManager& m, Args& a) { return Variant(m.createInterface(text(a, 0), shortInt(a, 1, 0))); }},
+            {"deleteInterface", [](cManager& m, Args& a) { return Variant(m.deleteInterface(text(a, 0), shortInt(a, 1, 0))); }},
+            {"addSite", [](cManager& m, Args& a) { return Variant(m.addSite(text(a, 0), text(a, 1), text(a, 2), shortInt(a, 3, 0))); }},
+            {"updateSite", [](cManager& m, Args& a) { return Variant(m.updateSite(text(a, 0), text(a, 1), text(a, 2), shortInt(a, 3, 0))); }},
+            {"deleteSite", [](cManager& m, Args& a) { return Variant(m.deleteSite(text(a, 0), shortInt(a, 1, 0))); }},
+            {"getSites", [](cManager& m, Args& a) { return m.getSites(shortInt(a, 0, 1)); }},
+            {"getSiteName", [](cManager& m, Args& a) { return Variant(m.getSiteName(text(a, 0))); }},
+            {"getSiteDescription", [](cManager& m, Args& a) { return Variant(m.getSiteDescription(text(a, 0))); }},
+            {"getSiteId", [](cManager& m, Args& a) { return Variant(m.getSiteId(text(a, 0))); }},
+            {"getWebsites", [](cManager& m, Args& a) { return m.getWebsites(text(a, 0, ""), shortInt(a, 1, 1)); }},
+            {"getWebsiteTitle", [](cManager& m, Args& a) { return Variant(m.getWebsiteTitle(text(a, 0), text(a, 1))); }},
+            {"saveWebsiteTitle", [](cManager& m, Args& a) { return Variant(m.saveWebsiteTitle(text(a, 0), text(a, 1), text(a, 2), shortInt(a, 3, 0))); }},
+            {"isSite", [](cManager& m, Args& a) { return Variant(m.isSite(text(a, 0))); }},
+            {"isLang", [](cManager& m, Args& a) { return Variant(m.isLang(text(a, 0))); }},
+            {"addLanguage", [](cManager& m, Args& a) { return Variant(m.addLanguage(text(a, 0), text(a, 1), shortInt(a, 2), shortInt(a, 3, 0))); }},
+            {"updateLanguage", [](cManager& m, Args& a) { return Variant(m.updateLanguage(text(a, 0), text(a, 1), shortInt(a, 2), shortInt(a, 3, 0))); }},
+            {"deleteLanguage", [](cManager& m, Args& a) { return Variant(m.deleteLanguage(text(a, 0), shortInt(a, 1, 0))); }},
+            {"getLanguages", [](cManager& m, Args& a) { return m.getLanguages(shortInt(a, 0, 1)); }},
+            {"getLanguageName", [](cManager& m, Args& a) { return Variant(m.getLanguageName(text(a, 0))); }},
+            {"getLanguageId", [](cManager& m, Args& a) { return Variant(m.getLanguageId(text(a, 0))); }},
+            {"getCharsetID", [](cManager& m, Args& a) { return Variant(m.getCharsetID(text(a, 0))); }},
+            {"getCharsetName", [](cManager& m, Args& a) { return Variant(m.getCharsetName(text(a, 0))); }},
+            {"getCharsetLabel", [](cManager& m, Args& a) { return Variant(m.getCharsetLabel(text(a, 0))); }},
+            {"getCharsetCodepage", [](cManager& m, Args& a) { return Variant(m.getCharsetCodepage(text(a, 0))); }},
+            {"getCharsets", [](cManager& m, Args& a) { return m.getCharsets(shortInt(a, 0, 1)); }},
+            {"refreshDefaultCharset", [](cManager& m, Args&) { m.refreshDefaultCharset(); return Variant(); }},
+            {"createDirectory", [](cManager& m, Args& a) { std::string v0 = text(a, 0); auto r = m.createDirectory(v0); if (0 < a.size()) a[0] = Variant(v0); return Variant(r); }},
+            {"deleteDirectory", [](cManager& m, Args& a) { std::string v0 = text(a, 0); auto r = m.deleteDirectory(v0); if (0 < a.size()) a[0] = Variant(v0); return Variant(r); }},
+            {"deleteFile", [](cManager& m, Args& a) { return Variant(m.deleteFile(text(a, 0))); }},
+            {"replicateFile", [](cManager& m, Args& a) { return Variant(m.replicateFile(text(a, 0), flag(a, 1, false), flag(a, 2, false))); }},
+            {"replicateFolder", [](cManager& m, Args& a) { return Variant(m.replicateFolder(text(a, 0), flag(a, 1, false))); }},
+            {"getServerList", [](cManager& m, Args&) { return m.getServerList(); }},
+            {"testServer", [](cManager& m, Args& a) { return Variant(m.testServer(shortInt(a, 0))); }},
+            {"deleteServer", [](cManager& m, Args& a) { return Variant(m.deleteServer(shortInt(a, 0), shortInt(a, 1, 0))); }},
+            {"addFolder", [](cManager& m, Args& a) { return Variant(m.addFolder(text(a, 0), text(a, 1), text(a, 2), text(a, 3), shortInt(a, 4, 0))); }},
+            {"deleteFolder", [](cManager& m, Args& a) { return Variant(m.deleteFolder(text(a, 0), text(a, 1), text(a, 2), shortInt(a, 3, 0))); }},
+            {"getFolderName", [](cManager& m, Args& a) { return Variant(m.getFolderName(text(a, 0), text(a, 1), text(a, 2))); }},
+            {"saveFile", [](cManager& m, Args& a) { return Variant(m.saveFile(text(a, 0), text(a, 1), text(a, 2), text(a, 3), text(a, 4))); }},
+            {"getDocumentList", [](cManager& m, Args& a) { return m.getDocumentList(text(a, 0), text(a, 1, ""), text(a, 2, "")); }},
+            {"getImageList", [](cManager& m, Args& a) { return m.getImageList(text(a, 0), text(a, 1, ""), shortInt(a, 2, -1), shortInt(a, 3, -1)); }},
+            {"getDocTitle", [](cManager& m, Args& a) { return Variant(m.getDocTitle(text(a, 0), text(a, 1))); }},
+            {"getDocType", [](cManager& m, Args& a) { return Variant(m.getDocType(text(a, 0), text(a, 1))); }},
+            {"getImageTitle", [](cManager& m, Args& a) { return Variant(m.getImageTitle(text(a, 0), text(a, 1))); }},
+            {"encryptFilename", [](cManager& m, Args& a) { return Variant(m.encryptFilename(text(a, 0), shortInt(a, 1, 0))); }},
+            {"getUploadFolders", [](cManager& m, Args& a) { return Variant(m.getUploadFolders(text(a, 0), text(a, 1), text(a, 2), text(a, 3))); }},
+            {"treeView", [](cManager& m, Args& a) { return m.treeView(text(a, 0), text(a, 1), text(a, 2), text(a, 3)); }},
+        },
+        {
+            {"loginId", {[](cManager& m) { return Variant(m.loginId()); }}},
+            {"username", {[](cManager& m) { return Variant(m.username()); }}},
+            {"Fullname", {[](cManager& m) { return Variant(m.Fullname()); }}},
+            {"sitemapLoadLevel", {[](cManager& m) { return Variant(m.sitemapLoadLevel()); }}},
+            {"pgExists", {[](cManager& m) { return Variant(m.pgExists()); }}},
+            {"pgPageId", {[](cManager& m) { return Variant(m.pgPageId()); }, [](cManager& m, const Variant& v) { m.setPgPageId(vb::CDbl(v)); }}},
+            {"pgNodeId", {[](cManager& m) { return Variant(m.pgNodeId()); }, [](cManager& m, const Variant& v) { m.setPgNodeId(vb::CStr(v)); }}},
+            {"pgOrderId", {[](cManager& m) { return Variant(m.pgOrderId()); }, [](cManager& m, const Variant& v) { m.setPgOrderId(vb::CDbl(v)); }}},
+            {"pgType", {[](cManager& m) { return Variant(m.pgType()); }, [](cManager& m, const Variant& v) { m.setPgType(vb::CStr(v)); }}},
+            {"pgTitle", {[](cManager& m) { return Variant(m.pgTitle()); }, [](cManager& m, const Variant& v) { m.setPgTitle(vb::CStr(v)); }}},
+            {"pgNavigation", {[](cManager& m) { return Variant(m.pgNavigation()); }, [](cManager& m, const Variant& v) { m.setPgNavigation(vb::CStr(v)); }}},
+            {"pgPrevious", {[](cManager& m) { return Variant(m.pgPrevious()); }, [](cManager& m, const Variant& v) { m.setPgPrevious(vb::CDbl(v)); }}},
+            {"pgNext", {[](cManager& m) { return Variant(m.pgNext()); }, [](cManager& m, const Variant& v) { m.setPgNext(vb::CDbl(v)); }}},
+            {"pgUp", {[](cManager& m) { return Variant(m.pgUp()); }, [](cManager& m, const Variant& v) { m.setPgUp(vb::CDbl(v)); }}},
+            {"pgOnline", {[](cManager& m) { return Variant(m.pgOnline()); }}},
+            {"pgOnlineFrom", {[](cManager& m) { return Variant(m.pgOnlineFrom()); }, [](cManager& m, const Variant& v) { m.setPgOnlineFrom(vb::CStr(v)); }}},
+            {"pgOnlineTo", {[](cManager& m) { return Variant(m.pgOnlineTo()); }, [](cManager& m, const Variant& v) { m.setPgOnlineTo(vb::CStr(v)); }}},
+            {"pgEditStatus", {[](cManager& m) { return Variant(m.pgEditStatus()); }, [](cManager& m, const Variant& v) { m.setPgEditStatus(vb::CStr(v)); }}},
+            {"pgLockStatus", {[](cManager& m) { return Variant(m.pgLockStatus()); }, [](cManager& m, const Variant& v) { m.setPgLockStatus(vb::CInt(v)); }}},
+            {"pgDeleteStatus", {[](cManager& m) { return Variant(m.pgDeleteStatus()); }, [](cManager& m, const Variant& v) { m.setPgDeleteStatus(vb::CInt(v)); }}},
+            {"pgApproveStatus", {[](cManager& m) { return Variant(m.pgApproveStatus()); }, [](cManager& m, const Variant& v) { m.setPgApproveStatus(vb::CInt(v)); }}},
+            {"pgAuthor", {[](cManager& m) { return Variant(m.pgAuthor()); }}},
+            {"pgAuthoringDate", {[](cManager& m) { return Variant(m.pgAuthoringDate()); }}},
+            {"pgPublisher", {[](cManager& m) { return Variant(m.pgPublisher()); }}},
+            {"pgPublishingDate", {[](cManager& m) { return Variant(m.pgPublishingDate()); }}},
+            {"pgEditor", {[](cManager& m) { return Variant(m.pgEditor()); }, [](cManager& m, const Variant& v) { m.setPgEditor(vb::CStr(v)); }}},
+            {"pgEditingDate", {[](cManager& m) { return Variant(m.pgEditingDate()); }, [](cManager& m, const Variant& v) { m.setPgEditingDate(vb::CDate(v)); }}},
+            {"pgLockedBy", {[](cManager& m) { return Variant(m.pgLockedBy()); }, [](cManager& m, const Variant& v) { m.setPgLockedBy(vb::CStr(v)); }}},
+            {"pgLockingDate", {[](cManager& m) { return Variant(m.pgLockingDate()); }, [](cManager& m, const Variant& v) { m.setPgLockingDate(vb::CDate(v)); }}},
+            {"pgDeletedBy", {[](cManager& m) { return Variant(m.pgDeletedBy()); }, [](cManager& m, const Variant& v) { m.setPgDeletedBy(vb::CStr(v)); }}},
+            {"pgDeletingDate", {[](cManager& m) { return Variant(m.pgDeletingDate()); }, [](cManager& m, const Variant& v) { m.setPgDeletingDate(vb::CDate(v)); }}},
+            {"pgApprovedBy", {[](cManager& m) { return Variant(m.pgApprovedBy()); }, [](cManager& m, const Variant& v) { m.setPgApprovedBy(vb::CStr(v)); }}},
+            {"pgApprovingDate", {[](cManager& m) { return Variant(m.pgApprovingDate()); }, [](cManager& m, const Variant& v) { m.setPgApprovingDate(vb::CDate(v)); }}},
+            {"pgTemplateId", {[](cManager& m) { return Variant(m.pgTemplateId()); }, [](cManager& m, const Variant& v) { m.setPgTemplateId(vb::CInt(v)); }}},
+            {"pgTemplateFile", {[](cManager& m) { return Variant(m.pgTemplateFile()); }}},
+            {"pgTemplateName", {[](cManager& m) { return Variant(m.pgTemplateName()); }}},
+            {"pgStylesheetId", {[](cManager& m) { return Variant(m.pgStylesheetId()); }, [](cManager& m, const Variant& v) { m.setPgStylesheetId(vb::CInt(v)); }}},
+            {"pgStylesheetFile", {[](cManager& m) { return Variant(m.pgStylesheetFile()); }}},
+            {"pgStylesheetName", {[](cManager& m) { return Variant(m.pgStylesheetName()); }}},
+            {"pgBaseTemplateId", {[](cManager& m) { return Variant(m.pgBaseTemplateId()); }, [](cManager& m, const Variant& v) { m.setPgBaseTemplateId(vb::CInt(v)); }}},
+            {"pgBaseTemplateFile", {[](cManager& m) { return Variant(m.pgBaseTemplateFile()); }}},
+            {"pgBaseTemplateName", {[](cManager& m) { return Variant(m.pgBaseTemplateName()); }}},
+            {"pgAppId", {[](cManager& m) { return Variant(m.pgAppId()); }, [](cManager& m, const Variant& v) { m.setPgAppId(vb::CInt(v)); }}},
+            {"pgAppName", {[](cManager& m) { return Variant(m.pgAppName()); }}},
+            {"pgAppDesc", {[](cManager& m) { return Variant(m.pgAppDesc()); }}},
+            {"pgAppParamPublic", {[](cManager& m) { return Variant(m.pgAppParamPublic()); }, [](cManager& m, const Variant& v) { m.setPgAppParamPublic(vb::CStr(v)); }}},
+            {"pgAppParamAdmin", {[](cManager& m) { return Variant(m.pgAppParamAdmin()); }, [](cManager& m, const Variant& v) { m.setPgAppParamAdmin(vb::CStr(v)); }}},
+            {"pgAppURLpublic", {[](cManager& m) { return Variant(m.pgAppURLpublic()); }}},
+            {"pgAppURLadmin", {[](cManager& m) { return Variant(m.pgAppURLadmin()); }}},
+            {"pgAppSystemFolder", {[](cManager& m) { return Variant(m.pgAppSystemFolder()); }, [](cManager& m, const Variant& v) { m.setPgAppSystemFolder(vb::CDbl(v)); }}},
+            {"pgGroups", {[](cManager& m) { return Variant(m.pgGroups()); }, [](cManager& m, const Variant& v) { m.setPgGroups(vb::CStr(v)); }}},
+            {"pgLoginPage", {[](cManager& m) { return Variant(m.pgLoginPage()); }, [](cManager& m, const Variant& v) { m.setPgLoginPage(vb::CDbl(v)); }}},
+            {"pgBreadcrumb", {[](cManager& m) { return Variant(m.pgBreadcrumb()); }, [](cManager& m, const Variant& v) { m.setPgBreadcrumb(vb::CStr(v)); }}},
+            {"pgDynMenu", {[](cManager& m) { return Variant(m.pgDynMenu()); }, [](cManager& m, const Variant& v) { m.setPgDynMenu(vb::CStr(v)); }}},
+            {"pgTotalHits", {[](cManager& m) { return Variant(m.pgTotalHits()); }}},
+            {"adminLoginId", {[](cManager& m) { return Variant(m.adminLoginId()); }}},
+            {"adminUsername", {[](cManager& m) { return Variant(m.adminUsername()); }}},
+            {"adminFullname", {[](cManager& m) { return Variant(m.adminFullname()); }}},
+            {"adminJob", {[](cManager& m) { return Variant(m.adminJob()); }}},
+            {"adminEmail", {[](cManager& m) { return Variant(m.adminEmail()); }}},
+            {"adminHeraldon", {[](cManager& m) { return Variant(m.adminHeraldon()); }}},
+            {"adminValidFrom", {[](cManager& m) { return Variant(m.adminValidFrom()); }}},
+            {"adminValidTo", {[](cManager& m) { return Variant(m.adminValidTo()); }}},
+        });
+    return table;
 }
+
+}  // namespace
+
+Variant cManager::get(std::string_view name) { return members().get(*this, name); }
+void cManager::put(std::string_view name, const Variant& value) { members().put(*this, name, value); }
+Variant cManager::call(std::string_view name, std::vector<Variant>& args) { return members().call(*this, name, args); }
 
 }  // namespace vorpix

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "cms/core/MemberTable.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
@@ -135,20 +136,30 @@ void Image::probeImageFile(std::string_view given) {
     }
 }
 
-Variant Image::get(std::string_view name) {
-    using platform::com::iequals;
-    if (iequals(name, "filename")) return Variant(filename_);
-    if (iequals(name, "filetype")) return Variant(filetype_);
-    if (iequals(name, "size")) return Variant(size_);
-    if (iequals(name, "width")) return Variant(width_);
-    if (iequals(name, "height")) return Variant(height_);
-    if (iequals(name, "depth")) return Variant(depth_);
-    return Dispatch::get(name);
+namespace {
+
+const byname::MemberTable<Image>& members() {
+    using Table = byname::MemberTable<Image>;
+    auto number = [](double (Image::*read)() const) -> Table::Property {
+        return {[read](Image& i) { return Variant((i.*read)()); }};
+    };
+    static const Table table(
+        {}, {
+                {"filename",
+                 {[](Image& i) { return Variant(i.filename()); }, [](Image& i, const Variant& v) { i.setFilename(vb::TextOf(v)); }}},
+                {"filetype", {[](Image& i) { return Variant(i.filetype()); }}},
+                {"size", number(&Image::size)},
+                {"width", number(&Image::width)},
+                {"height", number(&Image::height)},
+                {"depth", number(&Image::depth)},
+            });
+    return table;
 }
 
-void Image::put(std::string_view name, const Variant& value) {
-    if (platform::com::iequals(name, "filename")) return setFilename(vb::TextOf(value));
-    Dispatch::put(name, value);
-}
+}  // namespace
+
+Variant Image::get(std::string_view name) { return members().get(*this, name); }
+void Image::put(std::string_view name, const Variant& value) { members().put(*this, name, value); }
+Variant Image::call(std::string_view name, std::vector<Variant>& args) { return members().call(*this, name, args); }
 
 }  // namespace vorpix

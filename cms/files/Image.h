@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/Dispatch.h"
 
@@ -28,9 +29,11 @@ public:
     double height() const { return height_; }
     double depth() const { return depth_; }
 
-    // Late-bound: the properties above by name; filename can be put.
+    // Late-bound: the properties above by name, read as properties or as members without
+    // arguments; filename can be put.
     platform::com::Variant get(std::string_view name) override;
     void put(std::string_view name, const platform::com::Variant& value) override;
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
 private:
     void resetImage();

@@ -37,6 +37,10 @@ public:
     explicit DynMenu(std::shared_ptr<platform::asp::ObjectContext> context);
 
     std::string typeName() const override { return "DynMenu"; }
+    // Members and properties by name (ModuleMembers.cpp).
+    platform::com::Variant get(std::string_view name) override;
+    void put(std::string_view name, const platform::com::Variant& value) override;
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
     bool load(std::string_view pageIdent, std::string_view mode = "");
     // load's read of the menu settings of a page (mode as load prepares it: upper-cased, trimmed).

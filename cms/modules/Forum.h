@@ -28,6 +28,10 @@ public:
     explicit Forum(std::shared_ptr<platform::asp::ObjectContext> context);
 
     std::string typeName() const override { return "Forum"; }
+    // Members and properties by name (ModuleMembers.cpp).
+    platform::com::Variant get(std::string_view name) override;
+    void put(std::string_view name, const platform::com::Variant& value) override;
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
     // Columns forum_id, forum_name (and forum_deleted for "D") and an empty last one, by name;
     // "" for a website without forums.

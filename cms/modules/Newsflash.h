@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cms/modules/ModuleFrame.h"
 
@@ -32,6 +33,10 @@ public:
     explicit Newsflash(std::shared_ptr<platform::asp::ObjectContext> context);
 
     std::string typeName() const override { return "Newsflash"; }
+    // Members and properties by name (ModuleMembers.cpp).
+    platform::com::Variant get(std::string_view name) override;
+    void put(std::string_view name, const platform::com::Variant& value) override;
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
     // Links category catId to definition nfId in the design copy, once.
     void addCategory(std::int16_t nfId, std::int16_t catId);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cms/modules/ModuleFrame.h"
 
@@ -28,6 +29,10 @@ public:
     explicit msgBoard(std::shared_ptr<platform::asp::ObjectContext> context);
 
     std::string typeName() const override { return "msgBoard"; }
+    // Members and properties by name (ModuleMembers.cpp).
+    platform::com::Variant get(std::string_view name) override;
+    void put(std::string_view name, const platform::com::Variant& value) override;
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
     // Columns msgB_catId, msgB_catTitle (and msgB_deleted for "D") and an empty last one; "" for
     // no category. Only the first character of mode counts.

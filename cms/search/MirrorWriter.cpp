@@ -255,9 +255,12 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
         return contents[file] = std::move(content);
     };
 
+    // Each folder is made here once per run and repeated on the other servers once per run.
     std::set<std::string> folders;
-    auto ensureFolder = [&](const std::string& folder) {
-        if (folders.insert(folder).second && !fso.FolderExists(folder)) fso.CreateFolder(folder);
+    auto ensureFolder = [&](const std::string& folder, bool replicate) {
+        if (!folders.insert(folder).second) return;
+        if (!fso.FolderExists(folder)) fso.CreateFolder(folder);
+        if (replicate) manager_.replicateFolder(folder);
     };
     const bool loggedIn = manager_.loginId() > 0;
     for (const auto* p : pages) {
@@ -285,11 +288,13 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
             }
         }
         html += std::string(kNewLine) + "</BODY>" + kNewLine + "</HTML>";
-        ensureFolder(root + lang);
-        ensureFolder(root + lang + "/" + site);
-        auto stream = fso.CreateTextFile(fileOf(p->nodeId), true, true);
+        ensureFolder(root + lang, false);
+        ensureFolder(root + lang + "/" + site, true);
+        const std::string file = fileOf(p->nodeId);
+        auto stream = fso.CreateTextFile(file, true, true);
         stream.Write(html);
         stream.Close();
+        manager_.replicateFile(file, true, false);
     }
     return touched;
 }

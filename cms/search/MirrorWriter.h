@@ -40,8 +40,9 @@ class MirrorWriter {
 public:
     MirrorWriter(const platform::com::Variant& conn, std::shared_ptr<platform::asp::ObjectContext> context,
                  cManager& manager);
-    // Writes the copy of every page (a folder's copy is deleted; the system branch has none) and
-    // answers the files written or deleted, for the search catalog.
+    // Writes the copy of every page (a folder's copy is deleted; the system branch has none), here
+    // and, through the manager's replicated file operations, on every other server, and answers
+    // the files written or deleted, for the search catalog.
     // Raises what the queries and the file system raise; copies written before stay.
     std::vector<std::string> write(const std::vector<LivePage>& pages);
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "cms/core/MemberTable.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/core/cManager.h"
@@ -109,12 +110,13 @@ void Search::rebuildCatalog(cManager& manager) {
                      [&](const std::string& catalog) { platform::search::Catalog(catalog, options).rebuild(roots); });
 }
 
-// The mirror root and its parent exist before any file is written.
-void Search::prepareFolders() {
+// The mirror root and its parent exist before any file is written, here and on the other servers.
+void Search::prepareFolders(cManager& manager) {
     platform::fso::FileSystemObject fso;
     const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
     for (const std::string& folder : {install + "search/", install + "search/html/"})
         if (!fso.FolderExists(folder)) fso.CreateFolder(folder);
+    manager.replicateFolder(install + "search/html/");
 }
 
 std::string Search::initializePages(std::string_view pageIdent) {
@@ -127,21 +129,18 @@ std::string Search::initializePages(std::string_view pageIdent) {
         if (!nodeId.empty() && tree::length(nodeId) < 5) return "-99";
 
         if (nodeId.empty()) {
-            // Rebuilt whole: the copies of pages that left the live copy go with their folders.
-            platform::fso::FileSystemObject fso;
+            // Rebuilt whole: the copies of pages that left the live copy go with their folders, on
+            // every server. A language folder that cannot go is rewritten below, file by file.
             const std::string root = vb::TextOf(application_->Value("vorpix_install_path")) + "search/html/";
-            Recordset languages;
-            languages.Open("select lang from VORPIX_LANGUAGES", conn_, platform::ado::CursorType::Dynamic);
-            for (; !languages.Eof(); languages.MoveNext()) {
-                try {
-                    const std::string folder = root + vb::Trim(vb::TextOf(languages.Fields("lang").Value()));
-                    if (fso.FolderExists(folder)) fso.DeleteFolder(folder, true);
-                } catch (const platform::com::ComError&) {
-                    // A language folder that cannot go is rewritten below, file by file.
-                }
+            try {
+                Recordset languages;
+                languages.Open("select lang from VORPIX_LANGUAGES", conn_, platform::ado::CursorType::Dynamic);
+                for (; !languages.Eof(); languages.MoveNext())
+                    manager.deleteDirectory(root + vb::Trim(vb::TextOf(languages.Fields("lang").Value())));
+            } catch (const platform::com::ComError&) {
             }
         }
-        prepareFolders();
+        prepareFolders(manager);
         const auto files = mirror::MirrorWriter(conn_, context_, manager)
                                .write(mirror::livePages(conn_, nodeId.empty() ? std::string("order by a.nodeId")
                                                                               : "where a.nodeId = '" + sqlQuote(nodeId) + "'"));
@@ -159,7 +158,7 @@ std::string Search::initializePageList(const std::vector<double>& pageIds) {
     try {
         cManager manager(context_);
         manager.connect(conn_);
-        prepareFolders();
+        prepareFolders(manager);
         std::vector<mirror::LivePage> pages;
         for (std::size_t from = 0; from < pageIds.size(); from += 500) {
             std::string ids;
@@ -177,33 +176,30 @@ std::string Search::initializePageList(const std::vector<double>& pageIds) {
     }
 }
 
-Variant Search::get(std::string_view name) {
-    if (platform::com::iequals(name, "search_error")) return Variant(search_error);
-    return Dispatch::get(name);
+namespace {
+
+const byname::MemberTable<Search>& members() {
+    using namespace byname;
+    static const MemberTable<Search> table(
+        {
+            {"connect", [](Search& s, Args& a) { return s.connect(required(a, 0)), Variant(); }},
+            {"CleanUpDB", [](Search& s, Args&) { return s.CleanUpDB(), Variant(); }},
+            {"getAllProperties", [](Search& s, Args& a) { return Variant(s.getAllProperties(text(a, 0))); }},
+            {"initializePages", [](Search& s, Args& a) { return Variant(s.initializePages(text(a, 0, ""))); }},
+            {"loadResults", [](Search& s, Args& a) { return Variant(s.loadResults(text(a, 0), text(a, 1), text(a, 2))); }},
+            {"saveSearchFormParameters", [](Search& s, Args&) { return s.saveSearchFormParameters(), Variant(); }},
+        },
+        {
+            {"search_error",
+             {[](Search& s) { return Variant(s.search_error); }, [](Search& s, const Variant& v) { s.search_error = vb::TextOf(v); }}},
+        });
+    return table;
 }
 
-void Search::put(std::string_view name, const Variant& value) {
-    if (platform::com::iequals(name, "search_error")) search_error = vb::TextOf(value);
-    else Dispatch::put(name, value);
-}
+}  // namespace
 
-Variant Search::call(std::string_view name, std::vector<Variant>& args) {
-    using platform::com::iequals;
-    auto text = [&](std::size_t i) {
-        if (i >= args.size()) platform::com::raise(platform::com::err::InvalidProcedureCall);
-        return vb::TextOf(args[i]);
-    };
-    if (iequals(name, "connect")) {
-        if (args.empty()) platform::com::raise(platform::com::err::InvalidProcedureCall);
-        connect(args[0]);
-        return Variant();
-    }
-    if (iequals(name, "CleanUpDB")) return CleanUpDB(), Variant();
-    if (iequals(name, "getAllProperties")) return Variant(getAllProperties(text(0)));
-    if (iequals(name, "initializePages")) return Variant(initializePages(args.empty() ? "" : text(0)));
-    if (iequals(name, "loadResults")) return Variant(loadResults(text(0), text(1), text(2)));
-    if (iequals(name, "saveSearchFormParameters")) return saveSearchFormParameters(), Variant();
-    return Dispatch::call(name, args);
-}
+Variant Search::get(std::string_view name) { return members().get(*this, name); }
+void Search::put(std::string_view name, const Variant& value) { members().put(*this, name, value); }
+Variant Search::call(std::string_view name, std::vector<Variant>& args) { return members().call(*this, name, args); }
 
 }  // namespace vorpix

@@ -127,7 +127,7 @@ public:
     std::unique_ptr<search::SearchPageServer> pageServer;
 
 private:
-    void prepareFolders();
+    void prepareFolders(cManager& manager);
     void refreshCatalog(cManager& manager, const std::vector<std::string>& files);
     void rebuildCatalog(cManager& manager);
     std::string renderRows(const std::string& block, bool& rendered);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/asp/ObjectContext.h"
 #include "platform/com/Dispatch.h"
@@ -24,6 +25,10 @@ public:
     explicit Application(std::shared_ptr<platform::asp::ObjectContext> context);
 
     std::string typeName() const override { return "Application"; }
+    // Members and properties by name (RegistryMembers.cpp).
+    platform::com::Variant get(std::string_view name) override;
+    void put(std::string_view name, const platform::com::Variant& value) override;
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
     void connect(const platform::com::Variant& conn) { conn_ = conn; }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cms/sites/RegistryBase.h"
 
@@ -21,6 +22,10 @@ public:
     explicit BaseTemplate(std::shared_ptr<platform::asp::ObjectContext> context);
 
     std::string typeName() const override { return "BaseTemplate"; }
+    // Members and properties by name (RegistryMembers.cpp).
+    platform::com::Variant get(std::string_view name) override;
+    void put(std::string_view name, const platform::com::Variant& value) override;
+    platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
     // The trimmed file name / name of a page's base template; "" when none applies. Failures raise 40000 with
     // "Error in function getBaseTemplateFile !" / "Error in function getBaseTemplateName !".

@@ -385,8 +385,6 @@ private:
     // page address and cookies
     std::string m_strPageHost, m_strPageLocation, m_strCookieParam, m_strSrcPathParam;
     std::vector<std::string> pageCookies_;
-    // The control's own media record, made when a script asks for it without the media feature.
-    std::shared_ptr<IService> ownMediaFile_;
     platform::com::ObjectRef xmlProcessor_;
 
     // stored property values

@@ -253,11 +253,11 @@ void Scrivane::WDDX(const std::string& v) {
 platform::com::ObjectRef Scrivane::MediaFile() {
     try {
         if (!m_bInitialized || !m_fw) return nullptr;
+        // Only the media feature keeps a media file: without it there is nothing to answer.
         if (m_Features)
             if (auto media = std::dynamic_pointer_cast<IMediaFeature>(m_Features->Item("mediafiles")))
                 return media->MediaFileObject();
-        if (!ownMediaFile_) ownMediaFile_ = m_fw->Classes().CreateService("CMediaFileInfo", *m_fw);
-        return std::dynamic_pointer_cast<platform::com::Dispatch>(ownMediaFile_);
+        return nullptr;
     } catch (...) {
         return nullptr;
     }

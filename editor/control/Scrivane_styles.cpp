@@ -3,6 +3,7 @@
 #include "editor/control/Scrivane.h"
 
 #include "platform/dom/Document.h"
+#include "platform/vb/Conversions.h"
 
 namespace scrivane {
 
@@ -84,7 +85,7 @@ std::string Scrivane::getActiveStyleSheetTitles() {
 
 void Scrivane::setAttributeMeta(const std::string& strAttribute, const Variant& vValue) {
     OnSurface(m_bInitialized, m_fw.get(), 0, [&](CDhtmlEdit& e) {
-        e.SetMetaAttribute(strAttribute, vValue.isString() ? vValue.asString() : std::string());
+        e.SetMetaAttribute(strAttribute, platform::vb::TextOf(vValue));
         return 0;
     });
 }

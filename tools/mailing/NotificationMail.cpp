@@ -15,10 +15,7 @@ std::string encodeText(std::string_view text) {
     for (std::size_t pos = 0; pos < text.size();) {
         char32_t c = utf8::next(text, pos);
         if (utf8::isRawByte(c)) c = 0xFFFD;
-        const bool plain = c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
-        if (plain) {
-            out.push_back(static_cast<char>(c));
-        } else if (c > 0xFFFF) {
+        if (c > 0xFFFF) {
             c -= 0x10000;
             unit(0xD800 + static_cast<unsigned>(c >> 10));
             unit(0xDC00 + static_cast<unsigned>(c & 0x3FF));

@@ -15,10 +15,9 @@
 
 namespace tools::mailing {
 
-// The text with each UTF-16 code unit of those characters as "&#<decimal>;" (a character beyond
-// U+FFFF gives two); a byte that is no UTF-8 gives the replacement character's reference. Letters,
-// digits, blanks and the other printable ASCII characters stay as they are: a mail written all in
-// references reads as nothing in a mail's source and is what spam filters take for a disguise.
+// The text with every UTF-16 code unit as "&#<decimal>;", letters, digits and blanks included (a
+// character beyond U+FFFF gives two), so that the mail's body is ASCII whatever the texts hold; a
+// byte that is no UTF-8 gives the replacement character's reference.
 std::string encodeText(std::string_view text);
 
 // The interface texts a notification mail shows, already looked up (not yet encoded).

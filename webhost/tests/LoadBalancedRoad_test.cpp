@@ -3,7 +3,8 @@
 // server list names both. A document saved through one host's library is served by the other
 // host's secured download, and deleting its folder removes it from both. And the README's recipe
 // as it is written: two hosts on one machine over the demo in one database, a picture uploaded
-// through one host and served by the other, the uploader's session known to its own host only.
+// through one host and served by the other, the uploader's session known to its own host only,
+// and the search mirror written, rebuilt and found on both.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "ServerProcess.h"
 #include "Visitor.h"
 #include "cms/core/cManager.h"
+#include "cms/search/Search.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -28,6 +30,7 @@ using namespace webhost::testing;
 namespace fs = std::filesystem;
 namespace asp = platform::asp;
 namespace ado = platform::ado;
+namespace page = webhost::demo::page;
 
 namespace {
 
@@ -115,34 +118,64 @@ TEST_F(LoadBalancedRoad, ADocumentSavedOnOneHostIsServedByTheOtherAndItsFolderLe
     EXPECT_EQ(Visitor(hosts_[0]->port()).get("/myDocuments/01/001/report.pdf").status, 404);
 }
 
-TEST(LoadBalancedRecipe, PicturesUploadedThroughOneHostAreServedByTheOther) {
-    if (!vorpix::testsupport::engineAvailable(ado::Engine::PostgreSQL)) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
-    vorpix::testsupport::TestDatabase db(ado::Engine::PostgreSQL, /*withSchema=*/false);
-    const fs::path lb = fs::temp_directory_path() / ("vorpix-lb-recipe-" + std::to_string(::getpid()));
-    fs::remove_all(lb);
-    fs::create_directories(lb);
-    {
-        // The demo over the one database, and a copy of its folder for the second host.
+namespace {
+
+// The README's recipe as it is written: the demo over one database, a copy of its folder for the
+// second host, each host reaching the other's folder as the share of its server, beside its own.
+class LoadBalancedRecipe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!vorpix::testsupport::engineAvailable(ado::Engine::PostgreSQL)) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
+        db_ = std::make_unique<vorpix::testsupport::TestDatabase>(ado::Engine::PostgreSQL, /*withSchema=*/false);
+        lb_ = fs::temp_directory_path() / ("vorpix-lb-recipe-" + std::to_string(::getpid()));
+        fs::remove_all(lb_);
+        fs::create_directories(lb_);
         const auto made = platform::win32::runAndWait(
-            {(fs::path(VORPIX_BINARY_DIR) / "bin" / "vorpix-demo").string(), "--database", db.connectionText(), (lb / "web1").string()},
+            {(fs::path(VORPIX_BINARY_DIR) / "bin" / "vorpix-demo").string(), "--database", db_->connectionText(), (lb_ / "web1").string()},
             std::chrono::minutes(2));
         ASSERT_EQ(made.exitCode, 0);
-        fs::copy(lb / "web1", lb / "web2", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-        setStartupValues(lb / "web2", {{"vorpix_install_path", (lb / "web2").string() + "/"}});
-        // Each host reaches the other's folder as the share of its server: beside its own.
+        fs::copy(lb_ / "web1", lb_ / "web2", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+        setStartupValues(lb_ / "web2", {{"vorpix_install_path", (lb_ / "web2").string() + "/"}});
         for (const char* server : {"web1", "web2"})
-            setStartupValues(lb / server, {{"vorpix_loadBalancing_shareRoot", "../{server}/"}});
-        auto connection = db.connect();
-        connection->Execute("insert into VORPIX_SERVERS (serverName, serverDescription, serverIP, lock) values "
-                            "('web1', '', '127.0.0.1', ''), ('web2', '', '127.0.0.1', '')");
-        connection->Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
-                            "('vorpix_loadBalancing_shareName', 'site', 'C', 0)");
-        connection->Close();
+            setStartupValues(lb_ / server, {{"vorpix_loadBalancing_shareRoot", "../{server}/"}});
+        connection_ = db_->connect();
+        connection_->Execute("insert into VORPIX_SERVERS (serverName, serverDescription, serverIP, lock) values "
+                             "('web1', '', '127.0.0.1', ''), ('web2', '', '127.0.0.1', '')");
+        connection_->Execute("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
+                             "('vorpix_loadBalancing_shareName', 'site', 'C', 0)");
+        web1_ = std::make_unique<ServerProcess>(lb_ / "web1");
+        web2_ = std::make_unique<ServerProcess>(lb_ / "web2");
+        ASSERT_TRUE(web1_->started()) << web1_->log();
+        ASSERT_TRUE(web2_->started()) << web2_->log();
+    }
+    void TearDown() override {
+        web1_.reset();
+        web2_.reset();
+        scope_.reset();
+        connection_.reset();
+        std::error_code ec;
+        fs::remove_all(lb_, ec);
+        db_.reset();
+    }
 
-        ServerProcess web1(lb / "web1"), web2(lb / "web2");
-        ASSERT_TRUE(web1.started()) << web1.log();
-        ASSERT_TRUE(web2.started()) << web2.log();
+    std::unique_ptr<vorpix::testsupport::TestDatabase> db_;
+    fs::path lb_;
+    std::shared_ptr<ado::Connection> connection_;
+    std::unique_ptr<asp::ObjectContext::Scope> scope_;
+    std::unique_ptr<ServerProcess> web1_, web2_;
+};
 
+std::string fileText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+}  // namespace
+
+TEST_F(LoadBalancedRecipe, PicturesUploadedThroughOneHostAreServedByTheOther) {
+    ServerProcess& web1 = *web1_;
+    ServerProcess& web2 = *web2_;
+    {
         Visitor sa(web1.port());
         auto login = sa.post("/vorpix/login.asp", {{"username", "sa"}, {"password", "demo"}});
         ASSERT_EQ(login.status, 200) << login.body;
@@ -177,5 +210,46 @@ TEST(LoadBalancedRecipe, PicturesUploadedThroughOneHostAreServedByTheOther) {
         ASSERT_TRUE(elsewhere);
         EXPECT_EQ(elsewhere->status, 403);
     }
-    fs::remove_all(lb);
+}
+
+TEST_F(LoadBalancedRecipe, TheSearchMirrorIsWrittenAndDeletedOnEveryServer) {
+    addEditor(*connection_);
+    auto eve = editorManager(lb_ / "web1", connection_, "LB-MIRROR", "/vorpix/admin.asp", scope_);
+    const fs::path draft = "search/html/en/01/01.en.08.html";
+    for (const char* server : {"web1", "web2"}) EXPECT_FALSE(fs::exists(lb_ / server / draft)) << server;
+
+    // Publishing a page on web1 writes its mirror file on both servers, byte for byte the same.
+    ASSERT_EQ(eve->checkOut("01.en.08"), "M100");
+    ASSERT_EQ(eve->saveBody(std::to_string(page::draft), 1, "<p>A quetzal published on web1.</p>"), "0");
+    ASSERT_EQ(eve->checkIn(std::to_string(page::draft)), "M000");
+    ASSERT_EQ(eve->approvePage(std::to_string(page::draft), 1), "M001");
+    ASSERT_EQ(eve->publishPage(std::to_string(page::draft)), "1");
+    const std::string written = fileText(lb_ / "web1" / draft);
+    EXPECT_NE(written.find(std::string("q\0u\0e\0t\0z\0a\0l\0", 14)), std::string::npos);  // UTF-16
+    EXPECT_EQ(fileText(lb_ / "web2" / draft), written);
+
+    // A whole rebuild deletes the language folders on every server first: a copy of a page that
+    // left the live copy goes from both; every live page's copy is there again on both.
+    for (const char* server : {"web1", "web2"}) std::ofstream(lb_ / server / "search/html/en/01/01.en.77.html") << "gone";
+    vorpix::Search search;
+    search.connect(platform::com::Variant(connection_));
+    EXPECT_EQ(search.initializePages(""), "0");
+    for (const char* server : {"web1", "web2"}) {
+        EXPECT_FALSE(fs::exists(lb_ / server / "search/html/en/01/01.en.77.html")) << server;
+        EXPECT_EQ(fileText(lb_ / server / draft), written) << server;
+        EXPECT_TRUE(fs::exists(lb_ / server / "search/html/en/01/01.en.01.html")) << server;
+    }
+
+    // A folder has no copy: a run for the folder deletes its file on both servers.
+    const std::string folder = eve->getNodeId(page::news);
+    ASSERT_EQ(eve->getPageType(folder), "F");
+    const fs::path folderFile = "search/html/en/01/" + folder + ".html";
+    for (const char* server : {"web1", "web2"}) std::ofstream(lb_ / server / folderFile) << "a folder";
+    EXPECT_EQ(search.initializePages(folder), "0");
+    for (const char* server : {"web1", "web2"}) EXPECT_FALSE(fs::exists(lb_ / server / folderFile)) << server;
+
+    // The page is found through the host that did not publish it.
+    auto found = Visitor(web2_->port())
+                     .get("/vorpix_search/search.asp?pageId=" + std::to_string(page::search) + "&search_string=quetzal");
+    EXPECT_TRUE(has(found.body, "Results 1 to 1")) << found.body << web2_->log();
 }

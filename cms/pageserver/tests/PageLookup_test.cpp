@@ -83,6 +83,23 @@ TEST_P(PageLookup, FieldsOfAServedPage) {
     EXPECT_EQ(s->pgBreadcrumb(), "-1");
 }
 
+// A NULL in one of these columns of the page served reads as the field's reset value: the page
+// is served rather than failing the whole lookup (and with it the visitor's page).
+TEST_P(PageLookup, NullColumnsOfTheServedPageReadAsResetValues) {
+    exec("update VORPIX_PAGES_LIVE set navigation = 'M', orderId = null, breadcrumb = null, dynMenu = null, "
+         "previous = null, Next = null, up = null where pageId = 2");
+    auto s = server();
+    s->getPage("2");
+    EXPECT_EQ(s->pgAccess(), 0);
+    EXPECT_EQ(s->pgTitle(), "About us");
+    EXPECT_EQ(s->pgOrderId(), -1);
+    EXPECT_EQ(s->pgBreadcrumb(), "-1");
+    EXPECT_EQ(s->pgDynMenu(), "-1");
+    EXPECT_EQ(s->pgPrevious(), -1);
+    EXPECT_EQ(s->pgNext(), -1);
+    EXPECT_EQ(s->pgUp(), -1);
+}
+
 TEST_P(PageLookup, AutomaticAndManualNavigation) {
     exec("update VORPIX_PAGES_LIVE set online = 1, onlineTo = '' where pageId = 6");
     auto s = server();

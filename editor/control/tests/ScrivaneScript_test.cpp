@@ -81,6 +81,9 @@ const Call kCalls[] = {
     // The sheet addInlineStyle made above, titled by its selector.
     {"getActiveStyleSheetTitles", false, {}, "\"P\"", "\"\"", "\"\""},
     {"getAttributeMeta", false, {"content"}, "\"Ann\"", "(Empty)", "(Empty)"},
+    // A value that is no text is written as its text.
+    {"setAttributeMeta", false, {"content", std::int16_t(5)}, "(Empty)", "(Empty)", "(Empty)"},
+    {"getAttributeMeta", false, {"content"}, "\"5\"", "(Empty)", "(Empty)"},
     {"showStylesBySelectors", false, {}, "~cssText: P { COLOR: red }", "\"\"", "\"\""},
     {"PreventFocusCapture", false, {}, "(Empty)", "(Empty)", "(Empty)"},
     {"MediaFile", false, {}, "(Nothing)", "(Nothing)", "(Nothing)"},

@@ -41,10 +41,14 @@ TEST(MediaFeature, WhatTheSettingsMakeItRegisterAndHandOut) {
         auto feature = editor.feature();
         EXPECT_EQ(feature != nullptr, c.loaded) << c.what;
         auto media = editor.control->MediaFile();
-        ASSERT_NE(media, nullptr) << c.what;  // without the feature, the control's own record
-        auto registered = editor.fw().ServiceClass("CMediaFileInfo");
-        EXPECT_EQ(std::dynamic_pointer_cast<platform::com::Dispatch>(registered) == media, c.loaded) << c.what;
         EXPECT_EQ(editor.fw().ServiceClass("CAutoUploadService") != nullptr, c.uploadRegistered) << c.what;
+        if (!c.loaded) {
+            EXPECT_EQ(media, nullptr) << c.what;  // without the feature, nothing
+            continue;
+        }
+        ASSERT_NE(media, nullptr) << c.what;
+        auto registered = editor.fw().ServiceClass("CMediaFileInfo");
+        EXPECT_EQ(std::dynamic_pointer_cast<platform::com::Dispatch>(registered), media) << c.what;
         auto* record = dynamic_cast<CMediaFileInfo*>(media.get());
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->AutomaticUpload() != nullptr, c.facade) << c.what;

@@ -26,11 +26,13 @@ TEST(NotificationMail, EncodeText) {
         const char* encoded;
     } cases[] = {
         {"", ""},
-        {"Pages waiting, 01.en.02 (3)", "Pages waiting, 01.en.02 (3)"},
-        {"<a&b>", "&#60;a&#38;b&#62;"},
-        {"\"quoted\" 'x'", "&#34;quoted&#34; &#39;x&#39;"},
+        {"abc", "&#97;&#98;&#99;"},
+        {" ", "&#32;"},
+        {"01.en (3)", "&#48;&#49;&#46;&#101;&#110;&#32;&#40;&#51;&#41;"},
+        {"<a&b>", "&#60;&#97;&#38;&#98;&#62;"},
+        {"\"q\" 'x'", "&#34;&#113;&#34;&#32;&#39;&#120;&#39;"},
         {"\t\r\n\x7f", "&#9;&#13;&#10;&#127;"},
-        {"Ver\xC3\xB6" "ffentlichung \xE2\x82\xAC", "Ver&#246;ffentlichung &#8364;"},
+        {"V\xC3\xB6 \xE2\x82\xAC", "&#86;&#246;&#32;&#8364;"},
         {"\xF0\x9F\x98\x80", "&#55357;&#56832;"},  // beyond 16 bits: two units
         {"\xFF", "&#65533;"},
     };
@@ -53,16 +55,16 @@ TEST(NotificationMail, DigestDocument) {
         ".small {font-size:10px; font-family:Verdana,Arial,Helvetica; background-color:#ffffff; color:#888888}"
         "</style></head><body>";
     const std::string approveSection =
-        "<span class=\"title\">A</span><br>"
-        "<span class=\"item\">&#60;b&#62;&nbsp;<span class=\"light\">-&nbsp;01.en.01"
+        "<span class=\"title\">&#65;</span><br>"
+        "<span class=\"item\">&#60;&#98;&#62;&nbsp;<span class=\"light\">-&nbsp;&#48;&#49;&#46;&#101;&#110;&#46;&#48;&#49;"
         "&nbsp;(12)</span></span><br><br><br>";
-    const std::string tail = "<span class=\"small\">s1<br>s2</span></body></html>";
+    const std::string tail = "<span class=\"small\">&#115;&#49;<br>&#115;&#50;</span></body></html>";
     EXPECT_EQ(digestDocument(texts, publish, approve), head + approveSection + tail);
 
     publish.add(page(7, "02", ""));
     const std::string publishSection =
-        "<span class=\"title\">P</span><br>"
-        "<span class=\"item\">&nbsp;<span class=\"light\">-&nbsp;02&nbsp;(7)</span></span><br><br><br>";
+        "<span class=\"title\">&#80;</span><br>"
+        "<span class=\"item\">&nbsp;<span class=\"light\">-&nbsp;&#48;&#50;&nbsp;(7)</span></span><br><br><br>";
     EXPECT_EQ(digestDocument(texts, publish, approve), head + publishSection + approveSection + tail);
 
     PageList withNull;

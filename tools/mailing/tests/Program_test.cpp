@@ -13,6 +13,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/mail/testsupport/SmtpTestServer.h"
+#include "tools/mailing/NotificationMail.h"
 
 namespace fs = std::filesystem;
 using platform::mail::testing::decodeQuotedPrintable;
@@ -180,13 +181,15 @@ TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {
     EXPECT_EQ(messageHeader(mails[0], "To"), "sa@demo.example");
     EXPECT_EQ(messageHeader(mails[0], "From"), "vorpix@localhost");
     EXPECT_EQ(messageHeader(mails[0], "Subject"), "Vorpix notification");
-    // The demo's one page never published, "Draft" (01.en.08, id 10), waits for approval; the
-    // mail says so in words a reader of its source reads too.
+    // The demo's one page never published, "Draft" (01.en.08, id 10), waits for approval; every
+    // text of the database in the mail is written as character references.
     const std::string body = decodeQuotedPrintable(messageBody(mails[0]));
-    EXPECT_NE(body.find("<span class=\"title\">Pages waiting for approval</span><br><span class=\"item\">Draft&nbsp;"
-                        "<span class=\"light\">-&nbsp;01.en.08&nbsp;(10)"),
+    EXPECT_NE(body.find("<span class=\"title\">" + tools::mailing::encodeText("Pages waiting for approval") +
+                        "</span><br><span class=\"item\">" + tools::mailing::encodeText("Draft") +
+                        "&nbsp;<span class=\"light\">-&nbsp;" + tools::mailing::encodeText("01.en.08") + "&nbsp;(10)"),
               std::string::npos)
         << body;
+    EXPECT_NE(body.find("<span class=\"title\">&#80;&#97;&#103;&#101;&#115;&#32;"), std::string::npos) << body;
 
     // The flags are cleared by a run; a second run reports the same digest again.
     EXPECT_EQ(heraldon(demo / "vorpix/jobs").exitCode, 0);
