@@ -20,6 +20,11 @@ Exchange::~Exchange() = default;
 
 bool Exchange::isPost() const { return http.method == "POST"; }
 
+const PublicFile& Exchange::publicFile() {
+    if (!publicFile_) publicFile_ = findPublicFile(app.webRoot, target.path);
+    return *publicFile_;
+}
+
 std::string Exchange::queryValue(std::string_view key) const {
     for (const auto& [name, value] : platform::asp::parseQuery(target.query))
         if (platform::com::iequals(name, key)) return value;
