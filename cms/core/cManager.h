@@ -42,7 +42,7 @@ public:
     cManager();
     explicit cManager(std::shared_ptr<platform::asp::ObjectContext> context);
     std::string typeName() const override { return "cManager"; }
-    // connect, login, logout, isSite, getWebsites, getLoginScope and getImageList (site and
+    // connect, login, logout, getSites, isSite, getWebsites, getLoginScope and getImageList (site and
     // folder) by name, for a host that creates the object by ProgID
     // (cms/core/cManager_dispatch.cpp); other names raise 438.
     platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;

@@ -1,6 +1,6 @@
 // cManager_dispatch.cpp - the members a host calls by name on a manager it created by ProgID:
-// the login and logout of the login page, what the editor's picture list asks (whether a site
-// exists, its websites, the administrator's edit scope there, the site's registered images), and
+// the login and logout of the login page, what the editor's picture list and uploads ask (the
+// sites, whether a site exists, its websites, the administrator's edit scope there, the site's registered images), and
 // the repetition of a file the editor's receive page stored on the other servers.
 #include "cms/core/cManager.h"
 
@@ -29,6 +29,7 @@ Variant cManager::call(std::string_view name, std::vector<Variant>& args) {
     }
     auto text = [&](std::size_t i) { return i < args.size() ? platform::vb::TextOf(args[i]) : std::string(); };
     if (iequals(name, "isSite") && args.size() == 1) return Variant(isSite(text(0)));
+    if (iequals(name, "getSites") && args.empty()) return getSites();
     if (iequals(name, "getWebsites") && args.size() <= 1) return getWebsites(text(0));
     if (iequals(name, "getLoginScope") && args.size() == 3) return Variant(getLoginScope(text(0), text(1), text(2)));
     if (iequals(name, "getImageList") && args.size() >= 1 && args.size() <= 2) return getImageList(text(0), text(1));
