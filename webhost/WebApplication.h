@@ -26,7 +26,7 @@ namespace webhost {
 struct WebApplication {
     WebApplication(HostOptions o, RequestLog& l)
         : options(std::move(o)), log(l), sessions(options.sessionTimeout, [] { return std::chrono::steady_clock::now(); },
-                                                  options.maxSessions) {}
+                                                  options.maxSessions, options.maxLoginSessions) {}
 
     HostOptions options;
     RequestLog& log;

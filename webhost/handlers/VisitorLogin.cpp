@@ -4,6 +4,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/asp/Request.h"
 #include "platform/asp/Response.h"
+#include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "webhost/AspBinding.h"
@@ -43,9 +44,14 @@ public:
 
     Answer handle(Exchange& ex) override {
         if (!ex.isPost()) return Answer::status(405);
-        AspContext& asp = ex.asp();
-        auto fields = asp.request().FormKeys();
+        // The form is read before the session is touched: a login moves the session to a fresh
+        // id first, as the administrators' does, so an id planted or learnt before it is worth
+        // nothing after it.
+        std::vector<std::string> fields;
+        for (const auto& [name, value] : platform::asp::parseQuery(ex.http.body)) fields.push_back(name);
         bool logout = hasField(fields, "vorpix_logoutTarget") || hasField(fields, "vorpix_logoutLocation");
+        if (!logout) ex.renewSession();
+        AspContext& asp = ex.asp();
 
         auto lease = ex.app.connections->borrow();
         PageServer server;
