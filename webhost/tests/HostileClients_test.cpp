@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "DemoSuite.h"
 #include "ServerProcess.h"
@@ -217,6 +219,72 @@ TEST_F(Hostile, VisitorInputOfEveryShapeNeverEndsIn500) {
 TEST_F(Hostile, APostWithoutABodyIsAnsweredAtOnce) {
     std::string reply = rawExchange(server->port(), "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << reply;
+}
+
+// A body is framed one way only: a coding other than a lone "chunked" is refused and the
+// connection closed, so what follows can never be answered as a request of its own.
+TEST_F(Hostile, ATransferCodingOtherThanChunkedIsRefusedAndEndsTheConnection) {
+    const std::string smuggled = "GET /vrx.asp?pageId=2 HTTP/1.1\r\nHost: x\r\n\r\n";
+    auto post = [&](const std::string& framing) {
+        return "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n" + framing + "\r\n" + smuggled;
+    };
+    struct Case {
+        const char* what;
+        std::string request;
+    } cases[] = {
+        {"chunked, identity", post("Transfer-Encoding: chunked, identity\r\n")},
+        {"xchunked", post("Transfer-Encoding: xchunked\r\n")},
+        {"identity", post("Transfer-Encoding: identity\r\n")},
+        {"gzip, chunked", post("Transfer-Encoding: gzip, chunked\r\n")},
+        {"chunked twice", post("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n")},
+        {"chunked beside a length", post("Transfer-Encoding: chunked\r\nContent-Length: " +
+                                         std::to_string(smuggled.size()) + "\r\n")},
+    };
+    for (const auto& c : cases) {
+        int fd = openConnection();
+        ASSERT_GE(fd, 0);
+        send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
+        auto [ended, reply] = waitForEnd(fd, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+        close(fd);
+        EXPECT_TRUE(ended) << c.what;
+        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << c.what << ": " << reply.substr(0, 200);
+        std::size_t answers = 0;
+        for (std::size_t at = reply.find("HTTP/1.1 "); at != std::string::npos; at = reply.find("HTTP/1.1 ", at + 1)) ++answers;
+        EXPECT_EQ(answers, 1u) << c.what << ": " << reply;
+    }
+    // A lone "chunked" is read as before.
+    std::string chunked = rawExchange(server->port(),
+                                      "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: Chunked\r\n"
+                                      "Content-Type: application/x-www-form-urlencoded\r\n\r\n"
+                                      "E\r\nvorpix_pageId=\r\n1\r\n6\r\n0\r\n\r\n");
+    EXPECT_NE(chunked.rfind("HTTP/1.1 400", 0), 0u) << chunked.substr(0, 200);
+    EXPECT_NE(chunked.rfind("HTTP/1.1 5", 0), 0u) << chunked.substr(0, 200);
+    expectStillServing();
+}
+
+// Bodies announced by many connections at once are bounded together: past the bound a request
+// is refused at once (503) instead of being held; those taken wait for their bodies, which never
+// come, and end when their time is up (408).
+TEST_F(Hostile, BodiesHeldAtOnceAreBounded) {
+    const std::string head = "POST /scrivane3/upload/01/big.png HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: 8000000\r\n\r\nPNG";
+    std::vector<int> fds;
+    for (int i = 0; i < 20; ++i) {
+        int fd = openConnection();
+        ASSERT_GE(fd, 0);
+        send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        fds.push_back(fd);
+    }
+    std::map<std::string, int> answers;
+    for (int fd : fds) {
+        auto [ended, reply] = waitForEnd(fd, std::chrono::steady_clock::now() + std::chrono::seconds(60));
+        close(fd);
+        EXPECT_TRUE(ended);
+        ++answers[reply.substr(0, 12)];
+    }
+    // 64 MB hold eight bodies of 8 MB.
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"HTTP/1.1 408", 8}, {"HTTP/1.1 503", 12}}));
+    expectStillServing();
 }
 
 TEST(BusyPort, ASecondHostOnTheSamePortExitsWith4) {
