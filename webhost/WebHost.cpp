@@ -95,15 +95,28 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
     limits.maxBodyBytes = options.maxBodyBytes;
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
-        // Database files, templates and the log need descriptors of their own.
-        std::size_t reserve = 64 + options.threads * 2;
+        // What a request opens beside its connection: its database connection's files (the
+        // database, its journal, the attached audit file), the search catalog's (a handful),
+        // a template, the file it serves, a file it stores; and the log, the library and the
+        // listening socket once. A connection beyond what is left would only be answered 500.
+        std::size_t reserve = 64 + options.threads * 24;
         std::size_t usable = files.rlim_cur > reserve + 16 ? static_cast<std::size_t>(files.rlim_cur) - reserve : 16;
         limits.maxConnections = std::min(limits.maxConnections, usable);
     }
     return limits;
 }
 
+void raiseOpenFileLimit() {
+    // The soft limit (often 1,024) may rise to the hard one without privileges: the connections
+    // the host takes are sized by it.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
 WebHost::WebHost(WebApplication& app) : app_(app) {
+    raiseOpenFileLimit();
     server_ = std::make_unique<HttpServer>(
         httpLimitsFor(app_.options), [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
         [this](int status, HttpResponse& res) { writeErrorPage(res, status, app_); },
