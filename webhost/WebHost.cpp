@@ -10,6 +10,7 @@
 #include "platform/com/NoCase.h"
 #include "webhost/AspBinding.h"
 #include "webhost/CookieHeader.h"
+#include "webhost/DatabaseOutage.h"
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
 
@@ -167,8 +168,14 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         if (answer.kind() == Answer::Kind::Handled && ex.hasAsp() && res.status == -1 && res.body.empty() && !res.file)
             ex.asp().writeTo(res);
     } catch (const platform::com::ComError& e) {
-        app_.log.note("request failed: " + e.description());
-        answer = Answer::status(500);
+        if (isDatabaseOutage(e.description())) {
+            app_.log.note("database unavailable, answered 503: " + e.description());
+            res.setHeader("Retry-After", "5");
+            answer = Answer::status(503);
+        } else {
+            app_.log.note("request failed: " + e.description());
+            answer = Answer::status(500);
+        }
     } catch (const std::exception& e) {
         app_.log.note(std::string("request failed: ") + e.what());
         answer = Answer::status(500);
