@@ -38,6 +38,9 @@ struct HostOptions {
     // sets both.
     std::size_t maxSessions = 20000;
     std::size_t maxLoginSessions = 20000;
+    // --secure-cookie on: the site is reached over HTTPS (a TLS proxy in front of the host), so
+    // the session cookie is marked Secure and never sent over plain HTTP.
+    bool secureCookie = false;
 };
 
 struct ParsedOptions {

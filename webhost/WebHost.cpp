@@ -195,9 +195,11 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     } else if (res.status == -1) {
         res.status = 200;
     }
+    // No answer is read as another type than the one it names (a document as a page or a script).
+    res.setHeader("X-Content-Type-Options", "nosniff");
     if (ex.sessionIsNew())
-        res.addHeader("Set-Cookie",
-                      std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax");
+        res.addHeader("Set-Cookie", std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax" +
+                                        (app_.options.secureCookie ? "; Secure" : ""));
 }
 
 }  // namespace webhost

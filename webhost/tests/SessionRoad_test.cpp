@@ -81,4 +81,27 @@ TEST_P(SessionRoad, AFloodOfStrangersLogsNobodyOut) {
     EXPECT_EQ(server().stop(SIGTERM), 0) << server().log();
 }
 
+// Behind a TLS proxy the session cookie never travels over plain HTTP; and no answer, a
+// document least of all, is read as another type than the one it names.
+TEST_P(SessionRoad, TheCookieIsSecureWhenTheSiteIsServedOverHttpsAndNothingIsSniffed) {
+    prepare();
+    for (const char* secure : {"off", "on"}) {
+        SCOPED_TRACE(secure);
+        start({"--secure-cookie", secure});
+        httplib::Client c("127.0.0.1", port());
+        auto page = c.Get(vrx(page::home).c_str());
+        ASSERT_TRUE(page);
+        const std::string cookie = page->get_header_value("Set-Cookie");
+        EXPECT_EQ(cookie.find("; Secure") != std::string::npos, std::string(secure) == "on") << cookie;
+        EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
+        for (const char* target : {"/vrx.asp?pageId=1", "/myDocuments/01/welcome.txt", "/stylesheets/01/en/demo.css",
+                                   "/no/such/file.txt"}) {
+            auto res = c.Get(target);
+            ASSERT_TRUE(res) << target;
+            EXPECT_EQ(res->get_header_value("X-Content-Type-Options"), "nosniff") << target;
+        }
+        EXPECT_EQ(server().stop(SIGTERM), 0);
+    }
+}
+
 VORPIX_ENGINE_DEMO_SUITE(SessionRoad);
