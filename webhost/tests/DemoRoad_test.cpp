@@ -254,7 +254,7 @@ TEST_F(DemoRoad, SecuredDocumentsGoOnlyToTheirGroup) {
     EXPECT_EQ(open.status, 200);
     EXPECT_TRUE(has(open.body, "a document everybody may fetch"));
     EXPECT_TRUE(has(open.contentType, "text/plain")) << open.contentType;
-    EXPECT_EQ(open.contentDisposition, "inline; filename=welcome.txt");
+    EXPECT_EQ(open.contentDisposition, "inline; filename=\"welcome.txt\"");
 
     auto refused = ann.get("/myDocuments/01/001/members.txt");
     EXPECT_EQ(refused.status, 403);
