@@ -12,6 +12,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -332,5 +333,62 @@ TEST(StopWithClientsWaiting, IdleAndHalfSentConnectionsDoNotHoldTheStop) {
             close(fd);
         }
     }
+    fs::remove_all(folder);
+}
+
+// Under a small open-file limit the host takes only the connections it has descriptors to serve:
+// a connection beyond them is closed at once, and no request taken fails for want of a file.
+TEST(FewDescriptors, TheHostTakesOnlyTheConnectionsItCanServe) {
+    if (::geteuid() != 0) GTEST_SKIP() << "lowering and restoring the hard limit needs root";
+    fs::path folder = fs::temp_directory_path() / ("vorpix-descriptors-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    webhost::demo::prepareDemoInstallation(folder);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::unique_ptr<ServerProcess> server;
+    {
+        rlimit low{400, 400};  // the host inherits it and cannot raise it
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+        server = std::make_unique<ServerProcess>(folder, std::vector<std::string>{"--threads", "8"});
+        setrlimit(RLIMIT_NOFILE, &before);
+    }
+    ASSERT_TRUE(server->started()) << server->log();
+    std::vector<int> fds;
+    const std::string request = "GET /vrx.asp?pageId=2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    for (int i = 0; i < 380; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            if (fd >= 0) close(fd);
+            continue;  // refused before the host saw it: as good as closed
+        }
+        fds.push_back(fd);
+    }
+    // All connected first, then all asking at once: every connection the host took holds its
+    // socket while the requests open their files.
+    for (int fd : fds) send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::map<std::string, int> answers;
+    for (int fd : fds) {
+        std::string reply;
+        char buf[4096];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 60000) <= 0) break;
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            reply.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fd);
+        ++answers[reply.empty() ? "closed" : reply.substr(0, 12)];
+    }
+    EXPECT_EQ(answers.count("HTTP/1.1 500"), 0u) << server->log();
+    EXPECT_GT(answers["HTTP/1.1 200"], 0);
+    EXPECT_GT(answers["closed"], 0);  // 400 descriptors do not serve 380 connections
+    for (const auto& [what, count] : answers) EXPECT_TRUE(what == "HTTP/1.1 200" || what == "closed") << what << " " << count;
+    EXPECT_EQ(server->log().find("Permission denied"), std::string::npos) << server->log();
+    server.reset();
     fs::remove_all(folder);
 }
