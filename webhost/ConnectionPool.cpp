@@ -31,6 +31,9 @@ void ConnectionPool::giveBack(std::shared_ptr<platform::ado::Connection> connect
     try {
         if (!connection->IsOpen()) return;
         if (connection->InTransaction()) connection->RollbackTrans();
+        // One whose server went away (stopped, restarted, killed) is dropped: the next request
+        // opens a fresh one, so the host recovers by itself once the database is back.
+        if (!connection->Reusable()) return;
     } catch (...) {
         return;  // a connection in doubt is not lent again
     }

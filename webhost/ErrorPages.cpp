@@ -29,6 +29,7 @@ std::string_view reasonPhrase(int status) {
     case 414: return "URI Too Long";
     case 415: return "Unsupported Media Type";
     case 416: return "Range Not Satisfiable";
+    case 429: return "Too Many Requests";
     case 431: return "Request Header Fields Too Large";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
@@ -90,6 +91,7 @@ std::string_view sentenceFor(int status) {
     case 413: return "What was sent is too large.";
     case 414: return "The address is too long.";
     case 416: return "That part of the file does not exist.";
+    case 429: return "Too many tries. Please wait a moment, then try again.";
     case 431: return "The request's headers are too large.";
     case 503: return "This service is not available right now. Please try again later.";
     default: return status >= 500 ? "Something went wrong on the server. Please try again later."

@@ -20,6 +20,11 @@ Exchange::~Exchange() = default;
 
 bool Exchange::isPost() const { return http.method == "POST"; }
 
+const PublicFile& Exchange::publicFile() {
+    if (!publicFile_) publicFile_ = findPublicFile(app.webRoot, target.path);
+    return *publicFile_;
+}
+
 std::string Exchange::queryValue(std::string_view key) const {
     for (const auto& [name, value] : platform::asp::parseQuery(target.query))
         if (platform::com::iequals(name, key)) return value;
@@ -104,12 +109,29 @@ AspContext& Exchange::asp() {
     return *asp_;
 }
 
+namespace {
+bool holdsLogin(platform::asp::Session& values) {
+    for (const char* key : {"vorpix_username", "vrx_username"}) {
+        platform::com::Variant user = values.Value(key);
+        try {
+            if (!user.isEmpty() && !user.isNull() && !platform::vb::TextOf(user).empty()) return true;
+        } catch (const platform::com::ComError&) {
+            return true;  // an object where a name belongs: kept, as a login would be
+        }
+    }
+    return false;
+}
+}  // namespace
+
 void Exchange::finish() {
     if (asp_) asp_->finish();
-    if (session_ && session_->values && session_->values->IsAbandoned()) {
+    if (!session_ || !session_->values) return;
+    if (session_->values->IsAbandoned()) {
         app.sessions.remove(session_->id);
         newSession_ = false;
+        return;
     }
+    app.sessions.settle(*session_, holdsLogin(*session_->values));
 }
 
 void Exchange::redirect(const std::string& url) {

@@ -8,10 +8,12 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "webhost/HttpMessage.h"
+#include "webhost/PublicFiles.h"
 #include "webhost/RequestTarget.h"
 #include "webhost/UrlEncodedText.h"
 #include "webhost/WebApplication.h"
@@ -39,6 +41,9 @@ public:
     std::string host;    // what "HTTP_HOST" answers: the configured public host, else the Host header
 
     bool isPost() const;
+    // The file of the web root the target names, looked up once per request (PublicFiles.h),
+    // so every handler decides on the same file, the one that will be served.
+    const PublicFile& publicFile();
     // The first value of a query key (matched without regard to case), decoded as UTF-8; empty
     // when absent. For the host's own pages, which need no session to read their query.
     std::string queryValue(std::string_view key) const;
@@ -85,6 +90,7 @@ private:
     std::unique_lock<std::mutex> turn_;
     bool newSession_ = false;
     std::unique_ptr<AspContext> asp_;
+    std::optional<PublicFile> publicFile_;
 };
 
 }  // namespace webhost

@@ -27,7 +27,8 @@ bool validHostName(const std::string& host) {
 
 std::string hostUsage() {
     return "usage: vorpix-web --install <folder> [--listen 127.0.0.1:8080] [--session-timeout MINUTES]\n"
-           "                  [--threads N] [--public-host NAME[:PORT]]\n";
+           "                  [--threads N] [--public-host NAME[:PORT]] [--max-sessions N]\n"
+           "                  [--secure-cookie on|off]\n";
 }
 
 std::string hostAndPort(const std::string& address, int port) {
@@ -51,7 +52,7 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
             return parsed;
         }
         bool known = a == "--install" || a == "--listen" || a == "--session-timeout" || a == "--threads" ||
-                     a == "--public-host";
+                     a == "--public-host" || a == "--max-sessions" || a == "--secure-cookie";
         if (!known) {
             parsed.error = "unknown argument: " + a;
             return parsed;
@@ -98,6 +99,18 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.publicHost = v;
+        } else if (a == "--max-sessions") {
+            if (!readNumber(v, 1, 10000000, n)) {
+                parsed.error = "--max-sessions needs a number from 1 to 10000000";
+                return parsed;
+            }
+            o.maxSessions = o.maxLoginSessions = static_cast<std::size_t>(n);
+        } else if (a == "--secure-cookie") {
+            if (v != "on" && v != "off") {
+                parsed.error = "--secure-cookie needs on or off";
+                return parsed;
+            }
+            o.secureCookie = v == "on";
         }
     }
     if (!haveInstall) parsed.error = "--install <folder> is required";

@@ -34,7 +34,13 @@ struct HostOptions {
     bool threadsGiven = false;  // --threads: else sized again once the database's engine is known
     std::string publicHost;
     std::size_t maxBodyBytes = 8 * 1024 * 1024;
-    std::size_t maxSessions = 100000;
+    // Sessions kept at once: without a login, and holding one (SessionStore.h); --max-sessions
+    // sets both.
+    std::size_t maxSessions = 20000;
+    std::size_t maxLoginSessions = 20000;
+    // --secure-cookie on: the site is reached over HTTPS (a TLS proxy in front of the host), so
+    // the session cookie is marked Secure and never sent over plain HTTP.
+    bool secureCookie = false;
 };
 
 struct ParsedOptions {

@@ -105,6 +105,30 @@ private:
     bool stopped_ = false;
 };
 
+// True when the Transfer-Encoding headers name one coding, "chunked": the only body framing
+// besides Content-Length that is read, so nothing else can decide where a body ends.
+bool onlyChunked(const HttpRequest& r) {
+    std::size_t codings = 0;
+    for (std::size_t i = 0, n = r.headerCount("Transfer-Encoding"); i < n; ++i) {
+        std::string_view all = r.header("Transfer-Encoding", i);
+        std::string value(all);
+        std::size_t from = 0;
+        while (from <= value.size()) {
+            std::size_t comma = value.find(',', from);
+            std::string coding = value.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+            std::size_t a = coding.find_first_not_of(" \t"), b = coding.find_last_not_of(" \t");
+            coding = a == std::string::npos ? std::string() : coding.substr(a, b - a + 1);
+            if (!coding.empty()) {
+                if (!platform::com::iequals(coding, "chunked")) return false;
+                ++codings;
+            }
+            if (comma == std::string::npos) break;
+            from = comma + 1;
+        }
+    }
+    return codings == 1;
+}
+
 bool isFormPost(const HttpRequest& r) {
     if (r.method != "POST") return false;
     std::string type = platform::com::asciiLowerCopy(r.header("Content-Type"));
@@ -129,6 +153,7 @@ struct HttpServer::State {
     RefusalPage refusal;
     Logger logger;
     std::atomic<bool> stopping{false};
+    std::atomic<std::uint64_t> bodiesHeld{0};  // reserved by the connections reading or holding a body
     // Before the loop: connections still queued in it when it is destroyed unregister here.
     std::mutex mutex;
     std::condition_variable drained;
@@ -151,6 +176,7 @@ public:
         : s_(s), socket_(std::move(socket)), timer_(socket_.get_executor()) {}
 
     ~HttpConnection() {
+        letGoOfBody();
         std::lock_guard lock(s_.mutex);
         s_.connections.erase(this);
         if (s_.connections.empty()) s_.drained.notify_all();
@@ -181,6 +207,7 @@ private:
     enum class Phase { Waiting, Reading, Handling, Writing, Closed };
 
     void readRequest() {
+        letGoOfBody();  // the last request's body is done with
         if (s_.stopping) return close();
         phase_ = Phase::Waiting;
         request_ = HttpRequest{};
@@ -238,9 +265,13 @@ private:
             request_.headers.push_back({text(field.name_string()), text(field.value())});
         }
         if (request_.target.size() > s_.limits.maxTargetBytes) return refuse(414);
+        const bool chunked = request_.headerCount("Transfer-Encoding") > 0;
+        if (chunked && (!onlyChunked(request_) || request_.headerCount("Content-Length") > 0)) return refuse(400);
         std::uint64_t limit = isFormPost(request_) ? s_.limits.maxFormBodyBytes : s_.limits.maxBodyBytes;
-        if (auto length = parser_->content_length(); length && *length > limit) return refuse(413);
+        auto length = parser_->content_length();
+        if (length && *length > limit) return refuse(413);
         parser_->body_limit(limit);
+        if (!holdBody(length ? *length : chunked ? limit : 0)) return refuse(503);
         if (parser_->is_done()) return dispatch();
         if (iequals(request_.header("Expect"), "100-continue")) {
             static const std::string goOn = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -287,6 +318,24 @@ private:
             if (self->phase_ == Phase::Closed) return;
             self->write();
         });
+    }
+
+    // Reserves room for a body among all connections' bodies; false when there is none now.
+    bool holdBody(std::uint64_t bytes) {
+        if (bytes == 0) return true;
+        std::uint64_t held = s_.bodiesHeld.load();
+        do {
+            if (held + bytes > s_.limits.maxBodiesHeld) return false;
+        } while (!s_.bodiesHeld.compare_exchange_weak(held, held + bytes));
+        holding_ = bytes;
+        return true;
+    }
+    void letGoOfBody() {
+        if (holding_ == 0) return;
+        s_.bodiesHeld -= holding_;
+        holding_ = 0;
+        request_.body.clear();
+        request_.body.shrink_to_fit();
     }
 
     void refuse(int status) {
@@ -450,6 +499,7 @@ private:
     std::string head_;
     std::vector<char> chunk_;
     std::uint64_t bodySent_ = 0;
+    std::uint64_t holding_ = 0;  // of the bodies' room
 };
 }  // namespace
 

@@ -11,8 +11,11 @@
 // What a client may make the host hold is bounded (HttpLimits): connections, the size of the
 // request line and headers together, the number of headers, the target's length, the body
 // (a url-encoded form less than any other), the time a connection may stay idle and the time a
-// started request may take to arrive whole. The layer answers these refusals itself: 400 for a
-// request it cannot read, 408 for one that did not arrive in time, 413, 414, 431; the page of
+// started request may take to arrive whole, and the bodies held by all connections together. A
+// body's framing is read one way only: a Transfer-Encoding other than a lone "chunked", or one
+// beside a Content-Length, is refused with 400 and the connection closed, so no part of a body
+// is ever read as a request of its own. The layer answers these refusals itself: 400 for a
+// request it cannot read, 503 for a body beyond what may be held now, 408 for one that did not arrive in time, 413, 414, 431; the page of
 // each comes from the refusal page callback, and each is logged like any other request. Header
 // parsing costs time linear in the header's size.
 //
@@ -38,6 +41,9 @@ struct HttpLimits {
     std::size_t maxTargetBytes = 8192;
     std::uint64_t maxBodyBytes = 8 * 1024 * 1024;
     std::uint64_t maxFormBodyBytes = 8192;  // application/x-www-form-urlencoded posts
+    // The bodies of all connections held in memory at once: a request whose body would pass it
+    // (its Content-Length, or the body limit for a chunked one) is answered 503.
+    std::uint64_t maxBodiesHeld = 64 * 1024 * 1024;
     std::chrono::milliseconds idleTimeout{5000};      // for the first byte of a request
     std::chrono::milliseconds requestTimeout{10000};  // from that byte until the request is read whole
     std::chrono::milliseconds writeTimeout{10000};

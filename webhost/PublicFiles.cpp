@@ -24,6 +24,12 @@ bool liesWithin(const fs::path& path, const fs::path& root) {
     return true;
 }
 
+std::string realUrlPath(const fs::path& root, const fs::path& found) {
+    std::string relative = found.lexically_relative(root).generic_string();
+    if (relative == ".") relative.clear();
+    return "/" + relative;
+}
+
 namespace {
 // The entry of `dir` named `segment`, in its exact case or else the first match without regard
 // to case in name order; empty when there is none.

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace webhost {
@@ -27,6 +28,10 @@ PublicFile findPublicFile(const std::filesystem::path& root, std::string_view de
 
 // True for names the host never serves ("global.asa" and every "*.asa", any letter case).
 bool isNeverServed(std::string_view fileName);
+
+// The URL path (decoded, "/" first) of a file found below `root`: where it really lies, whatever
+// address or link led to it.
+std::string realUrlPath(const std::filesystem::path& root, const std::filesystem::path& found);
 
 // True when `path` (canonical) is `root` (canonical) or lies below it.
 bool liesWithin(const std::filesystem::path& path, const std::filesystem::path& root);

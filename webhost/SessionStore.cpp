@@ -6,8 +6,11 @@
 
 namespace webhost {
 
-SessionStore::SessionStore(std::chrono::minutes idleTimeout, Clock clock, std::size_t capacity)
-    : idle_(idleTimeout), clock_(std::move(clock)), capacity_(capacity < 1 ? 1 : capacity) {
+SessionStore::SessionStore(std::chrono::minutes idleTimeout, Clock clock, std::size_t capacity, std::size_t loginCapacity)
+    : idle_(idleTimeout),
+      clock_(std::move(clock)),
+      capacity_(capacity < 1 ? 1 : capacity),
+      loginCapacity_(loginCapacity < 1 ? 1 : loginCapacity) {
     lastSweep_ = clock_();
 }
 
@@ -17,7 +20,7 @@ bool SessionStore::expired(const Entry& e, std::chrono::steady_clock::time_point
 }
 
 void SessionStore::eraseLocked(std::unordered_map<std::string, Entry>::iterator it) {
-    byUse_.erase(it->second.use);
+    partOf(it->second.holdsLogin).erase(it->second.use);
     sessions_.erase(it);
 }
 
@@ -31,7 +34,8 @@ std::shared_ptr<VisitorSession> SessionStore::find(std::string_view id) {
         return nullptr;
     }
     it->second.lastUse = now;
-    byUse_.splice(byUse_.end(), byUse_, it->second.use);
+    auto& part = partOf(it->second.holdsLogin);
+    part.splice(part.end(), part, it->second.use);
     return it->second.session;
 }
 
@@ -49,14 +53,15 @@ std::shared_ptr<VisitorSession> SessionStore::create() {
     std::lock_guard lock(mutex_);
     // Sweep now and then, so sessions of visitors who never come back do not pile up; when full,
     // at most once a second (a sweep walks every session), the one idle longest making room
-    // in between.
+    // in between. A new session holds no login, so only that part ever makes room for it.
     auto sinceSweep = now - lastSweep_;
-    if (sinceSweep > std::chrono::minutes(1) || (sessions_.size() >= capacity_ && sinceSweep >= std::chrono::seconds(1)))
+    if (sinceSweep > std::chrono::minutes(1) ||
+        (visitorsByUse_.size() >= capacity_ && sinceSweep >= std::chrono::seconds(1)))
         sweepLocked(now);
-    while (sessions_.size() >= capacity_) eraseLocked(sessions_.find(byUse_.front()));
+    while (visitorsByUse_.size() >= capacity_) eraseLocked(sessions_.find(visitorsByUse_.front()));
     session->id = freshIdLocked();
-    auto use = byUse_.insert(byUse_.end(), session->id);
-    sessions_.emplace(session->id, Entry{session, now, use});
+    auto use = visitorsByUse_.insert(visitorsByUse_.end(), session->id);
+    sessions_.emplace(session->id, Entry{session, now, false, use});
     return session;
 }
 
@@ -64,14 +69,17 @@ std::string SessionStore::renew(VisitorSession& session) {
     auto now = clock_();
     std::lock_guard lock(mutex_);
     std::shared_ptr<VisitorSession> kept;
+    bool holdsLogin = false;
     if (auto it = sessions_.find(session.id); it != sessions_.end()) {
         kept = it->second.session;
+        holdsLogin = it->second.holdsLogin;
         eraseLocked(it);
     }
     session.id = freshIdLocked();
     if (kept) {
-        auto use = byUse_.insert(byUse_.end(), session.id);
-        sessions_.emplace(session.id, Entry{kept, now, use});
+        auto& part = partOf(holdsLogin);
+        auto use = part.insert(part.end(), session.id);
+        sessions_.emplace(session.id, Entry{kept, now, holdsLogin, use});
     }
     return session.id;
 }
@@ -81,12 +89,30 @@ void SessionStore::remove(std::string_view id) {
     if (auto it = sessions_.find(std::string(id)); it != sessions_.end()) eraseLocked(it);
 }
 
+void SessionStore::settle(const VisitorSession& session, bool holdsLogin) {
+    std::lock_guard lock(mutex_);
+    auto it = sessions_.find(session.id);
+    if (it == sessions_.end() || it->second.holdsLogin == holdsLogin) return;
+    partOf(it->second.holdsLogin).erase(it->second.use);
+    auto& part = partOf(holdsLogin);
+    // Only another login makes a logged-in session give way; a session that logged out leaves
+    // the logins' part, and its place among the visitors is taken as a new visitor's would be.
+    const std::size_t bound = holdsLogin ? loginCapacity_ : capacity_;
+    while (part.size() >= bound) {
+        auto oldest = sessions_.find(part.front());
+        part.pop_front();
+        sessions_.erase(oldest);
+    }
+    it->second.holdsLogin = holdsLogin;
+    it->second.use = part.insert(part.end(), session.id);
+}
+
 std::size_t SessionStore::sweepLocked(std::chrono::steady_clock::time_point now) {
     lastSweep_ = now;
     std::size_t gone = 0;
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         if (expired(it->second, now)) {
-            byUse_.erase(it->second.use);
+            partOf(it->second.holdsLogin).erase(it->second.use);
             it = sessions_.erase(it);
             ++gone;
         } else {

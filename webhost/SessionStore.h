@@ -2,11 +2,15 @@
 //
 // A session is found by the id its cookie carries; one that was idle longer than its time-out
 // (the store's, or the one the page set on the Session object) is gone (dropped at its next
-// lookup or by the periodic sweep) and the visitor starts a new one. The store holds at most
-// `capacity` sessions: under a flood of new visitors (clients that never send the cookie back)
-// the expired sessions go first (swept at most once a second while the store is full), then the
-// session idle longest makes room for the new one, so memory and the cost of a new session stay
-// bounded.
+// lookup or by the periodic sweep) and the visitor starts a new one.
+// Sessions that hold a login (an administrator's or a member's, settled at the end of each of its
+// requests) are kept apart from those that hold none, each part with its own bound: at most
+// `capacity` sessions without a login and `loginCapacity` with one. A flood of new visitors
+// (clients that never send the cookie back) only ever displaces sessions without a login: the
+// expired ones first (swept at most once a second while that part is full), then the one idle
+// longest. A logged-in session gives way only to another login when their part is full. So
+// memory and the cost of a new session stay bounded, and nobody logged in is logged out by
+// strangers.
 // Each session carries a mutex that the host holds for the whole of a request, so the requests of
 // one session run one after the other, as the library expects of the web server; requests of
 // different sessions run in parallel. The clock is injectable, so tests never wait.
@@ -38,10 +42,11 @@ class SessionStore {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    static constexpr std::size_t defaultCapacity = 100000;
+    static constexpr std::size_t defaultCapacity = 20000;
+    static constexpr std::size_t defaultLoginCapacity = 20000;
 
     explicit SessionStore(std::chrono::minutes idleTimeout, Clock clock = [] { return std::chrono::steady_clock::now(); },
-                          std::size_t capacity = defaultCapacity);
+                          std::size_t capacity = defaultCapacity, std::size_t loginCapacity = defaultLoginCapacity);
 
     // The live session of `id`, its idle time restarted; null when there is none (unknown or
     // expired; an expired one is dropped).
@@ -52,6 +57,9 @@ public:
     // then on. The caller holds the session's turn and gives it new values under the new id.
     std::string renew(VisitorSession& session);
     void remove(std::string_view id);
+    // Files the session with the part it belongs to now: holding a login or not. Called at the
+    // end of each request of the session, while the request still holds its turn.
+    void settle(const VisitorSession& session, bool holdsLogin);
     // Drops every expired session; answers how many went.
     std::size_t sweep();
     std::size_t size() const;
@@ -61,8 +69,10 @@ private:
     struct Entry {
         std::shared_ptr<VisitorSession> session;
         std::chrono::steady_clock::time_point lastUse;
-        std::list<std::string>::iterator use;  // its place in byUse
+        bool holdsLogin = false;
+        std::list<std::string>::iterator use;  // its place in its part's list of use
     };
+    std::list<std::string>& partOf(bool holdsLogin) { return holdsLogin ? loginsByUse_ : visitorsByUse_; }
     bool expired(const Entry& e, std::chrono::steady_clock::time_point now) const;
     std::size_t sweepLocked(std::chrono::steady_clock::time_point now);
     std::string freshIdLocked() const;
@@ -72,8 +82,11 @@ private:
     Clock clock_;
     mutable std::mutex mutex_;
     std::size_t capacity_;
+    std::size_t loginCapacity_;
     std::unordered_map<std::string, Entry> sessions_;
-    std::list<std::string> byUse_;  // ids, the one used longest ago first
+    // ids of each part, the one used longest ago first
+    std::list<std::string> visitorsByUse_;
+    std::list<std::string> loginsByUse_;
     std::chrono::steady_clock::time_point lastSweep_{};
 };
 

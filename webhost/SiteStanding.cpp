@@ -27,6 +27,17 @@ SiteStanding siteStanding(LibraryManager& manager, const std::string& site) {
     return SiteStanding::NotTheSessions;
 }
 
+SiteStanding anySiteStanding(LibraryManager& manager) {
+    // getSites answers a table (column, row) whose column 0 holds the site codes, or "" for none.
+    const Variant sites = manager.call("getSites");
+    if (!sites.isArray() || sites.asArray().empty() || !sites.asArray()[0].isArray()) return SiteStanding::NotTheSessions;
+    for (const Variant& code : sites.asArray()[0].asArray()) {
+        const std::string site = platform::vb::TextOf(code);
+        if (!site.empty() && siteStanding(manager, site) == SiteStanding::TheSessions) return SiteStanding::TheSessions;
+    }
+    return SiteStanding::NotTheSessions;
+}
+
 int refusalStatus(SiteStanding standing) {
     switch (standing) {
     case SiteStanding::NoSuchSite: return 404;

@@ -17,6 +17,11 @@ enum class SiteStanding { NoSuchSite, NotTheSessions, TheSessions };
 
 SiteStanding siteStanding(LibraryManager& manager, const std::string& site);
 
+// The standing in what all sites share (the picture folder's root): TheSessions when the
+// session's administrator may work in at least one site, else NotTheSessions. A login with no
+// role, or a session whose login was ended, taken over or deleted, stands nowhere.
+SiteStanding anySiteStanding(LibraryManager& manager);
+
 // The HTTP status of a refusal: 404 for no such site, 403 for a site that is not the session's,
 // 0 when the session's administrator may work there.
 int refusalStatus(SiteStanding standing);

@@ -14,6 +14,7 @@
 #include "webhost/ConnectionPool.h"
 #include "webhost/HandlerTable.h"
 #include "webhost/HostOptions.h"
+#include "webhost/LoginGuard.h"
 #include "webhost/RequestLog.h"
 #include "webhost/SessionStore.h"
 
@@ -26,11 +27,14 @@ namespace webhost {
 struct WebApplication {
     WebApplication(HostOptions o, RequestLog& l)
         : options(std::move(o)), log(l), sessions(options.sessionTimeout, [] { return std::chrono::steady_clock::now(); },
-                                                  options.maxSessions) {}
+                                                  options.maxSessions, options.maxLoginSessions),
+          // A quarter of the threads may check passwords at once; the rest always serve pages.
+          logins(options.threads / 4) {}
 
     HostOptions options;
     RequestLog& log;
     SessionStore sessions;
+    LoginGuard logins;
     HandlerTable handlers;
     // Makes the server library's classes known by ProgID, once, before the start-up creates its
     // Setup: vorpix-web loads the installed component (ServerComponent.h); a caller that links

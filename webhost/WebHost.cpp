@@ -10,6 +10,7 @@
 #include "platform/com/NoCase.h"
 #include "webhost/AspBinding.h"
 #include "webhost/CookieHeader.h"
+#include "webhost/DatabaseOutage.h"
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
 
@@ -95,15 +96,28 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
     limits.maxBodyBytes = options.maxBodyBytes;
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
-        // Database files, templates and the log need descriptors of their own.
-        std::size_t reserve = 64 + options.threads * 2;
+        // What a request opens beside its connection: its database connection's files (the
+        // database, its journal, the attached audit file), the search catalog's (a handful),
+        // a template, the file it serves, a file it stores; and the log, the library and the
+        // listening socket once. A connection beyond what is left would only be answered 500.
+        std::size_t reserve = 64 + options.threads * 24;
         std::size_t usable = files.rlim_cur > reserve + 16 ? static_cast<std::size_t>(files.rlim_cur) - reserve : 16;
         limits.maxConnections = std::min(limits.maxConnections, usable);
     }
     return limits;
 }
 
+void raiseOpenFileLimit() {
+    // The soft limit (often 1,024) may rise to the hard one without privileges: the connections
+    // the host takes are sized by it.
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= files.rlim_max) return;
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
 WebHost::WebHost(WebApplication& app) : app_(app) {
+    raiseOpenFileLimit();
     server_ = std::make_unique<HttpServer>(
         httpLimitsFor(app_.options), [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
         [this](int status, HttpResponse& res) { writeErrorPage(res, status, app_); },
@@ -154,8 +168,14 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         if (answer.kind() == Answer::Kind::Handled && ex.hasAsp() && res.status == -1 && res.body.empty() && !res.file)
             ex.asp().writeTo(res);
     } catch (const platform::com::ComError& e) {
-        app_.log.note("request failed: " + e.description());
-        answer = Answer::status(500);
+        if (isDatabaseOutage(e.description())) {
+            app_.log.note("database unavailable, answered 503: " + e.description());
+            res.setHeader("Retry-After", "5");
+            answer = Answer::status(503);
+        } else {
+            app_.log.note("request failed: " + e.description());
+            answer = Answer::status(500);
+        }
     } catch (const std::exception& e) {
         app_.log.note(std::string("request failed: ") + e.what());
         answer = Answer::status(500);
@@ -175,9 +195,11 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     } else if (res.status == -1) {
         res.status = 200;
     }
+    // No answer is read as another type than the one it names (a document as a page or a script).
+    res.setHeader("X-Content-Type-Options", "nosniff");
     if (ex.sessionIsNew())
-        res.addHeader("Set-Cookie",
-                      std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax");
+        res.addHeader("Set-Cookie", std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax" +
+                                        (app_.options.secureCookie ? "; Secure" : ""));
 }
 
 }  // namespace webhost

@@ -56,4 +56,8 @@ private:
 // as many connections as the process may open files for, less a reserve for its own files.
 HttpLimits httpLimitsFor(const HostOptions& options);
 
+// Raises the process's soft limit of open files to its hard limit (the host does so before it
+// sizes its connections).
+void raiseOpenFileLimit();
+
 }  // namespace webhost

@@ -54,6 +54,39 @@ std::optional<Confined> confine(const std::string& spec, const std::string& conf
     }
 }
 
+// The Content-Disposition of a file sent inline: its name quoted (a name may hold ";", quotes or
+// line breaks, which would otherwise end the value or the header early), and, for a name beyond
+// ASCII, also in the UTF-8 form that browsers read.
+std::string inlineDisposition(const std::string& name) {
+    std::string quoted, encoded;
+    bool ascii = true;
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            quoted.push_back('_');
+        } else if (u >= 0x80) {
+            ascii = false;
+            quoted.push_back('_');
+        } else {
+            if (c == '"' || c == '\\') quoted.push_back('\\');
+            quoted.push_back(c);
+        }
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '.' ||
+                           c == '-' || c == '_' || c == '~';
+        if (plain) {
+            encoded.push_back(c);
+        } else {
+            encoded += '%';
+            encoded += hex[u >> 4];
+            encoded += hex[u & 15];
+        }
+    }
+    std::string out = "inline; filename=\"" + quoted + "\"";
+    if (!ascii) out += "; filename*=UTF-8''" + encoded;
+    return out;
+}
+
 }  // namespace
 
 std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityCheck) {
@@ -99,7 +132,7 @@ std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityChec
         const auto& response = context_->response();
         if (!response) throw platform::com::ComError(platform::com::err::Application, "there is no response to write");
         response->SetContentType(type);
-        response->AddHeader("Content-Disposition", "inline; filename=" + name);
+        response->AddHeader("Content-Disposition", inlineDisposition(name));
         response->BinaryWrite(bytes);
         return "0";
     });

@@ -7,6 +7,7 @@
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
+#include "cms/rights/PasswordHash.h"
 #include "cms/rights/VisitorPassword.h"
 #include "platform/com/ComError.h"
 
@@ -74,6 +75,8 @@ static const UserRow* matchingRow(const Variant& conn, const std::vector<UserRow
                                   const std::string& password) {
     if (verified) return rows.empty() ? nullptr : &rows.front();
     if (password.empty()) return nullptr;
+    // A name without a row costs what a wrong password does, so the time tells no names.
+    if (rows.empty()) rights::spendPasswordCheck(password);
     std::vector<double> refused;
     for (const auto& row : rows) {
         bool seen = false;

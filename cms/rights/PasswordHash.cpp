@@ -103,6 +103,11 @@ int passwordHashIterations(std::string_view stored) {
     return p ? p->iterations : 0;
 }
 
+void spendPasswordCheck(std::string_view password) {
+    static const std::string decoy = hashPassword("no login has this password");
+    (void)verifyPasswordHash(decoy, password);
+}
+
 bool verifyPasswordHash(std::string_view stored, std::string_view password) {
     auto p = parse(stored);
     if (!p) return false;

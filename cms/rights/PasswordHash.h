@@ -37,6 +37,10 @@ bool isPasswordHash(std::string_view stored);
 // compared in constant time.
 bool verifyPasswordHash(std::string_view stored, std::string_view password);
 
+// Costs what checking `password` against a stored hash costs, and finds nothing: for a login
+// whose name has no row, so that the time of a refusal never tells which names exist.
+void spendPasswordCheck(std::string_view password);
+
 // The iteration count of a well-formed hash; 0 otherwise.
 int passwordHashIterations(std::string_view stored);
 

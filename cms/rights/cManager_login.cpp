@@ -19,6 +19,7 @@
 #include "cms/rights/AddressFilter.h"
 #include "cms/rights/AdminPassword.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/PasswordHash.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -60,14 +61,19 @@ std::int16_t cManager::login(std::string_view username, std::string_view passwor
         rs.Open("select * from VORPIX_LOGINS where username = N'" + sqlQuote(user) + "' order by loginId", conn_,
                 CursorType::Dynamic, LockType::Pessimistic);
         AdminPasswordMatch match = AdminPasswordMatch::NoMatch;
+        bool hashChecked = false;
         for (; !rs.Eof(); rs.MoveNext()) {
             const std::string stored = vb::TextOf(rs["password"].Value());
-            if (typed)
+            if (typed) {
+                hashChecked = hashChecked || rights::isPasswordHash(stored);
                 match = rights::matchAdminPassword(stored, password);
-            else if (rights::sameLoginToken(rights::loginToken(stored), sessionToken))
+            } else if (rights::sameLoginToken(rights::loginToken(stored), sessionToken)) {
                 match = AdminPasswordMatch::Hashed;
+            }
             if (match != AdminPasswordMatch::NoMatch) break;
         }
+        // A name without a row costs what a wrong password does, so the time tells no names.
+        if (typed && !hashChecked && rights::adminPasswordGiven(password)) rights::spendPasswordCheck(password);
         if (match == AdminPasswordMatch::NoMatch) return refuse(1);
 
         std::string from = vb::Trim(vb::TextOf(rs["validFrom"].Value()));

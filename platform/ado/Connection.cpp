@@ -100,6 +100,8 @@ void Connection::adopt(std::shared_ptr<detail::Driver> engine, GiveBack giveBack
     giveBack_ = std::move(giveBack);
 }
 
+bool Connection::Reusable() const { return driver_ && driver_->reusable(); }
+
 void Connection::Close() {
     if (!driver_) return;
     auto driver = std::move(driver_);

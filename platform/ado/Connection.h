@@ -44,6 +44,9 @@ public:
               OpenMode mode = OpenMode::Existing);
     void Close();
     bool IsOpen() const { return driver_ != nullptr; }
+    // False once the engine's session broke (its server gone, a read left half done): a caller
+    // that keeps connections for reuse closes such a one instead of lending it again.
+    bool Reusable() const;
     Engine engine() const;
 
     // Runs the statements of the text (separated by ";") and answers the rows they changed.

@@ -1,6 +1,7 @@
 // FileSystemObject.cpp - name resolution, confinement and the file operations.
 #include "platform/fso/FileSystemObject.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -50,10 +51,14 @@ std::optional<fs::path> pathOfDescriptor(int fd) {
 // names an opened path in one look; realpath, where /proc is missing, asks once a part.
 std::optional<fs::path> realPathOf(const fs::path& p) {
     int fd = ::open(p.c_str(), O_PATH | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    auto named = pathOfDescriptor(fd);
-    ::close(fd);
-    if (named) return named;
+    // Without a descriptor left, realpath still answers; the failure then shows where the file
+    // is opened, as what it is.
+    if (fd < 0 && errno != EMFILE && errno != ENFILE) return std::nullopt;
+    if (fd >= 0) {
+        auto named = pathOfDescriptor(fd);
+        ::close(fd);
+        if (named) return named;
+    }
     char* found = ::realpath(p.c_str(), nullptr);
     if (!found) return std::nullopt;
     fs::path real(found);
@@ -345,7 +350,7 @@ std::string FileSystemObject::CreateFolder(std::string_view path) const {
     requireParent(p);
     std::error_code ec;
     fs::create_directory(p, ec);
-    if (ec) internal::fail(internal::kPermissionDenied);
+    if (ec) internal::failSystem(ec.value(), internal::kPermissionDenied);
     return p.generic_string();
 }
 
@@ -356,7 +361,7 @@ void FileSystemObject::DeleteFile(std::string_view pathOrPattern, bool force) co
         if (!force && readOnly(t)) internal::fail(internal::kPermissionDenied);
         std::error_code ec;
         fs::remove(t, ec);
-        if (ec) internal::fail(internal::kPermissionDenied);
+        if (ec) internal::failSystem(ec.value(), internal::kPermissionDenied);
     }
 }
 
@@ -367,7 +372,7 @@ void FileSystemObject::DeleteFolder(std::string_view pathOrPattern, bool force) 
         if (!force && readOnly(t)) internal::fail(internal::kPermissionDenied);
         std::error_code ec;
         fs::remove_all(t, ec);
-        if (ec) internal::fail(internal::kPermissionDenied);
+        if (ec) internal::failSystem(ec.value(), internal::kPermissionDenied);
     }
 }
 
@@ -398,7 +403,7 @@ void FileSystemObject::CopyFile(std::string_view source, std::string_view destin
                 internal::fail(internal::kPermissionDenied);
         }
         fs::copy_file(src, target, fs::copy_options::overwrite_existing, ec);
-        if (ec) internal::fail(internal::kPermissionDenied);
+        if (ec) internal::failSystem(ec.value(), internal::kPermissionDenied);
     }
 }
 
@@ -413,7 +418,7 @@ void FileSystemObject::MoveFile(std::string_view source, std::string_view destin
             fs::copy_file(src, target, ec);
             if (!ec) fs::remove(src, ec);
         }
-        if (ec) internal::fail(internal::kPermissionDenied);
+        if (ec) internal::failSystem(ec.value(), internal::kPermissionDenied);
     }
 }
 

@@ -1,20 +1,45 @@
 // FsoInternal.cpp - error texts, time conversion and path containment of the file layer.
 #include "platform/fso/FsoInternal.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/vb/Dates.h"
 
 namespace platform::fso::internal {
 
-void fail(int number) {
-    const char* text = "Permission denied";
+namespace {
+const char* textOf(int& number) {
     switch (number) {
-    case kFileNotFound: text = "File not found"; break;
-    case kBadFileMode: text = "Bad file mode"; break;
-    case kFileAlreadyExists: text = "File already exists"; break;
-    case kInputPastEnd: text = "Input past end of file"; break;
-    case kPathNotFound: text = "Path not found"; break;
-    default: number = kPermissionDenied; break;
+    case kFileNotFound: return "File not found";
+    case kBadFileMode: return "Bad file mode";
+    case kDeviceIoError: return "Device I/O error";
+    case kFileAlreadyExists: return "File already exists";
+    case kDiskFull: return "Disk full";
+    case kInputPastEnd: return "Input past end of file";
+    case kTooManyFiles: return "Too many files";
+    case kPathNotFound: return "Path not found";
+    default: number = kPermissionDenied; return "Permission denied";
     }
+}
+}  // namespace
+
+void fail(int number) {
+    const char* text = textOf(number);
+    throw com::ComError(number, text);
+}
+
+void failSystem(int systemError, int number) {
+    switch (systemError) {
+    case EMFILE:
+    case ENFILE: number = kTooManyFiles; break;
+    case ENOSPC:
+    case EDQUOT: number = kDiskFull; break;
+    case EIO: number = kDeviceIoError; break;
+    default: break;
+    }
+    std::string text = textOf(number);
+    if (systemError != 0) text += std::string(" (") + std::strerror(systemError) + ")";
     throw com::ComError(number, text);
 }
 

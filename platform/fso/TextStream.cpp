@@ -75,7 +75,8 @@ TextStream::~TextStream() {
 
 TextStream TextStream::forReading(const fs::path& path, int codePage) {
     if (auto s = tryReading(path, codePage)) return std::move(*s);
-    internal::fail(errno == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
+    const int err = errno;
+    internal::failSystem(err, err == ENOENT ? internal::kFileNotFound : internal::kPermissionDenied);
 }
 
 std::optional<TextStream> TextStream::tryReading(const fs::path& path, int codePage) {
@@ -138,7 +139,10 @@ TextStream TextStream::forWriting(const fs::path& path, IOMode mode, int codePag
     if (mode == IOMode::ForAppending) {
         // Creates the file now, as the original did, and learns whether it is empty.
         int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-        if (fd < 0) internal::fail(errorOf(errno));
+        if (fd < 0) {
+            const int err = errno;
+            internal::failSystem(err, errorOf(err));
+        }
         s.fresh_ = ::lseek(fd, 0, SEEK_END) == 0;
         ::close(fd);
     } else {
@@ -152,7 +156,10 @@ TextStream TextStream::forWriting(const fs::path& path, IOMode mode, int codePag
                 s.temp_ = temp;
                 break;
             }
-            if (errno != EEXIST || attempt > 8) internal::fail(errorOf(errno));
+            if (errno != EEXIST || attempt > 8) {
+                const int err = errno;
+                internal::failSystem(err, errorOf(err));
+            }
         }
     }
     s.open_ = true;

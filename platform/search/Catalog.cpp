@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 
 #include "platform/com/ComError.h"
@@ -147,6 +148,20 @@ bool isFile(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
+// A file's real place (every link resolved), written below `root` as the caller names the root;
+// nothing when it really lies outside `root` or is no regular file. A link that leads out of the
+// folder cataloged is never followed, so the catalog shows no text the host would not serve.
+std::optional<fs::path> realPlaceWithin(const fs::path& root, const fs::path& file) {
+    std::error_code ec;
+    const fs::path realRoot = fs::canonical(root, ec);
+    if (ec) return std::nullopt;
+    const fs::path realFile = fs::canonical(file, ec);
+    if (ec || !fs::is_regular_file(realFile, ec)) return std::nullopt;
+    const fs::path relative = realFile.lexically_relative(realRoot);
+    if (relative.empty() || *relative.begin() == "..") return std::nullopt;
+    return root / relative;
+}
+
 }  // namespace
 
 Catalog::Catalog(std::string folder, CatalogOptions options) : folder_(std::move(folder)), options_(std::move(options)) {}
@@ -156,8 +171,15 @@ IndexReport Catalog::update(const std::vector<std::string>& files) {
     auto db = openWriter(folder_);
     try {
         for (const std::string& f : files) {
-            if (isFile(f)) {
-                indexOne(db, f, options_);
+            std::optional<fs::path> real;
+            if (options_.root.empty()) {
+                if (isFile(f)) real = fs::path(f);
+            } else {
+                real = realPlaceWithin(options_.root, f);
+            }
+            if (real && terms::pathKey(terms::belowRoot(options_.root, real->string()).value_or(real->string())) ==
+                            terms::pathKey(terms::belowRoot(options_.root, f).value_or(f))) {
+                indexOne(db, *real, options_);
                 ++report.indexed;
             } else if (const std::string key = terms::pathKey(terms::belowRoot(options_.root, f).value_or(f));
                        db.term_exists(key)) {
@@ -192,8 +214,10 @@ IndexReport Catalog::rebuild(const std::vector<std::string>& roots) {
             for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
                  !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
                 if (!it->is_regular_file(ec)) continue;
-                indexOne(db, it->path(), options_);
-                const std::string real = it->path().string();
+                const std::optional<fs::path> place = realPlaceWithin(root, it->path());
+                if (!place) continue;
+                indexOne(db, *place, options_);
+                const std::string real = place->string();
                 seen.insert(terms::pathKey(terms::belowRoot(options_.root, real).value_or(real)));
                 ++report.indexed;
             }

@@ -13,6 +13,7 @@
 #include "webhost/AspBinding.h"
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
+#include "webhost/LoginGuard.h"
 
 namespace webhost {
 
@@ -37,11 +38,18 @@ std::string_view refusal(int code) {
     }
 }
 
-// The form is read before the session is touched: a login moves the session first.
+// The form is read before the session is touched: a login moves the session first, and the
+// guard decides on the name before any password is checked.
 bool hasLogoutField(std::string_view body) {
     for (const auto& [name, value] : platform::asp::parseQuery(body))
         if (name == "logout") return true;
     return false;
+}
+
+std::string formValue(std::string_view body, std::string_view field) {
+    for (const auto& [name, value] : platform::asp::parseQuery(body))
+        if (name == field) return value;
+    return "";
 }
 
 class AdminLogin : public Handler {
@@ -51,6 +59,13 @@ public:
     Answer handle(Exchange& ex) override {
         if (!ex.isPost()) return show(ex);
         bool logout = hasLogoutField(ex.http.body);
+        const std::string typedName = formValue(ex.http.body, "username");
+        const bool guess = !logout && (!typedName.empty() || !formValue(ex.http.body, "password").empty());
+        LoginGuard::Admission admission;
+        if (guess) {
+            admission = ex.app.logins.admit(LoginGuard::Kind::Administrator, ex.http.remoteAddress, typedName);
+            if (!admission.turn) return refusedLogin(ex, admission);
+        }
         if (!logout) ex.renewSession();
         AspContext& asp = ex.asp();
         auto lease = ex.app.connections->borrow();
@@ -72,6 +87,11 @@ public:
             args = {platform::com::Variant(username), platform::com::Variant(password)};
             code = platform::vb::CInt(manager->call("login", args));
         }
+        // 3: the password was right, but the login is in use elsewhere.
+        if (guess && (code == 0 || code == 3))
+            ex.app.logins.succeeded(LoginGuard::Kind::Administrator, ex.http.remoteAddress, typedName);
+        else if (guess && code == 1)
+            ex.app.logins.failed(LoginGuard::Kind::Administrator, ex.http.remoteAddress, typedName);
         if (code == 0) {
             ex.out.status = 303;
             ex.out.setHeader("Location", self);

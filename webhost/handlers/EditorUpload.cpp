@@ -24,11 +24,13 @@ constexpr const char* defaultExtensions = "gif,jpg,png,jpeg,jif,bmp";
 // "?site=NN" puts the picture into that site's own picture folder (the images folder followed
 // by the site's code), as the site's pictures lie: only a site in which the session's
 // administrator may work (SiteStanding.h) and whose folder the installation has is taken, so the
-// query never leads elsewhere. The answer is 0, or the status of the refusal.
+// query never leads elsewhere; without it the picture folder's root, which all sites share, is
+// written only for an administrator who may work in some site. The answer is 0, or the status
+// of the refusal.
 int siteFolder(Exchange& ex, scrivane::upload::ReceiveSettings& settings) {
     const std::string site = ex.queryValue("site");
-    if (site.empty()) return 0;
     LibraryManager manager(ex);
+    if (site.empty()) return refusalStatus(anySiteStanding(manager));
     if (int refused = refusalStatus(siteStanding(manager, site))) return refused;
     std::string dir = settings.destinationDir, url = settings.urlPrefix;
     if (!dir.empty() && dir.back() != '/') dir += '/';

@@ -26,24 +26,27 @@ public:
     std::string_view name() const override { return "secured download"; }
 
     Answer handle(Exchange& ex) override {
-        const std::string& path = ex.target.path;
-        if (!below(path, ex.applicationText("vorpix_image_url")) && !below(path, ex.applicationText("vorpix_doc_url")))
-            return Answer::declined();
-        PublicFile found = findPublicFile(ex.app.webRoot, path);
-        if (found.state != FileState::Found) return Answer::status(404);
-        if (found.directory) return Answer::declined();
-
-        std::string physical = ex.app.webRootText + found.file.lexically_relative(ex.app.webRoot).generic_string();
-        ex.asp();
-        auto lease = ex.app.connections->borrow();
-        PageServer server;
-        server.connect(Variant(lease.connection()));
-        std::string code = server.sendBinaryFile(physical);
-        if (code == "0") return Answer::handled();
-        return Answer::status(code == "-99" ? 404 : 403);
+        const PublicFile& found = ex.publicFile();
+        if (found.state != FileState::Found || found.directory) return Answer::declined();
+        if (auto answer = securedDownload(ex, found.file)) return *answer;
+        return Answer::declined();
     }
 };
 }  // namespace
+
+std::optional<Answer> securedDownload(Exchange& ex, const std::filesystem::path& file) {
+    const std::string real = realUrlPath(ex.app.webRoot, file);
+    if (!below(real, ex.applicationText("vorpix_image_url")) && !below(real, ex.applicationText("vorpix_doc_url")))
+        return std::nullopt;
+    std::string physical = ex.app.webRootText + real.substr(1);
+    ex.asp();
+    auto lease = ex.app.connections->borrow();
+    PageServer server;
+    server.connect(Variant(lease.connection()));
+    std::string code = server.sendBinaryFile(physical);
+    if (code == "0") return Answer::handled();
+    return Answer::status(code == "-99" ? 404 : 403);
+}
 
 void registerSecuredDownload(HandlerTable& table) {
     table.mount(Route::any(getOnly), std::make_unique<SecuredDownload>());

@@ -13,6 +13,7 @@
 #include "webhost/handlers/SecuredDownload.h"
 #include "webhost/handlers/VisitorLogin.h"
 #include "webhost/handlers/RedirectPage.h"
+#include "webhost/handlers/SameOrigin.h"
 #include "webhost/handlers/SiteRoot.h"
 #include "webhost/handlers/StaticFiles.h"
 
@@ -20,6 +21,7 @@ namespace webhost {
 
 void registerSiteHandlers(HandlerTable& table) {
     registerNeverServed(table);
+    registerSameOrigin(table);
     registerSiteRoot(table);
     registerFrameSet(table);
     registerRedirectPage(table);

@@ -6,6 +6,8 @@
 #include "cms/core/MediaTypes.h"
 #include "webhost/Exchange.h"
 #include "webhost/PublicFiles.h"
+#include "webhost/RequestTarget.h"
+#include "webhost/handlers/SecuredDownload.h"
 
 namespace webhost {
 
@@ -31,30 +33,30 @@ public:
     std::string_view name() const override { return "static files"; }
 
     Answer handle(Exchange& ex) override {
-        PublicFile found = findPublicFile(ex.app.webRoot, ex.target.path);
+        const PublicFile& found = ex.publicFile();
         if (found.state != FileState::Found) return Answer::status(404);
-        if (!found.directory) {
-            sendPublicFile(ex, found.file);
-            return Answer::handled();
-        }
+        if (!found.directory) return send(ex, found.file);
         const std::string& path = ex.target.path;
-        if (path.back() != '/' && path.back() != '\\') {
-            // The raw target keeps its escapes, so the address sent back is the one received.
-            std::string_view raw = ex.http.target;
-            std::size_t mark = raw.find('?');
-            std::string location = std::string(raw.substr(0, mark)) + "/";
-            if (mark != std::string_view::npos) location += raw.substr(mark);
+        if (path.back() != '/') {
+            // Written from the normalised path, so the address always names this host.
+            std::string location = encodedPath(path) + "/";
+            if (!ex.target.query.empty()) location += "?" + ex.target.query;
             ex.redirect(location);
             return Answer::handled();
         }
         for (const char* index : {"index.html", "index.htm", "default.htm", "default.html"}) {
             PublicFile page = findPublicFile(ex.app.webRoot, path + index);
-            if (page.state == FileState::Found && !page.directory) {
-                sendPublicFile(ex, page.file);
-                return Answer::handled();
-            }
+            if (page.state == FileState::Found && !page.directory) return send(ex, page.file);
         }
         return Answer::status(404);
+    }
+
+private:
+    // A file that really lies in a secured folder goes out only through the secured download.
+    static Answer send(Exchange& ex, const fs::path& file) {
+        if (auto secured = securedDownload(ex, file)) return *secured;
+        sendPublicFile(ex, file);
+        return Answer::handled();
     }
 };
 }  // namespace

@@ -4,10 +4,14 @@
 #include "platform/ado/Connection.h"
 #include "platform/asp/Request.h"
 #include "platform/asp/Response.h"
+#include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
+#include "platform/asp/Session.h"
+#include "platform/vb/Conversions.h"
 #include "webhost/AspBinding.h"
 #include "webhost/Exchange.h"
+#include "webhost/LoginGuard.h"
 #include "webhost/PageServer.h"
 #include "webhost/handlers/SiteRoot.h"
 
@@ -43,9 +47,29 @@ public:
 
     Answer handle(Exchange& ex) override {
         if (!ex.isPost()) return Answer::status(405);
-        AspContext& asp = ex.asp();
-        auto fields = asp.request().FormKeys();
+        // The form is read before the session is touched: a login moves the session to a fresh
+        // id first, as the administrators' does, so an id planted or learnt before it is worth
+        // nothing after it.
+        std::vector<std::string> fields;
+        std::string typedName;
+        bool typedPassword = false;
+        for (const auto& [name, value] : platform::asp::parseQuery(ex.http.body)) {
+            fields.push_back(name);
+            if (iequals(name, "vorpix_username") && typedName.empty()) typedName = value;
+            if (iequals(name, "vorpix_password") && !value.empty()) typedPassword = true;
+        }
         bool logout = hasField(fields, "vorpix_logoutTarget") || hasField(fields, "vorpix_logoutLocation");
+        const bool guess = !logout && typedPassword;
+        LoginGuard::Admission admission;
+        if (guess) {
+            admission = ex.app.logins.admit(LoginGuard::Kind::Member, ex.http.remoteAddress, typedName);
+            if (!admission.turn) return refusedLogin(ex, admission);
+        }
+        if (!logout) ex.renewSession();
+        AspContext& asp = ex.asp();
+        // A right password gives the session a new login token; anything else leaves it.
+        auto token = [&] { return platform::vb::TextOf(ex.session().values->Value("vrx_password")); };
+        const std::string tokenBefore = guess ? token() : std::string();
 
         auto lease = ex.app.connections->borrow();
         PageServer server;
@@ -58,6 +82,13 @@ public:
             // not a failure of the site.
             ex.app.log.note(std::string(logout ? "logout" : "login") + " form refused: " + e.description());
             return Answer::status(400);
+        }
+        if (guess) {
+            const std::string tokenAfter = token();
+            if (!tokenAfter.empty() && tokenAfter != tokenBefore)
+                ex.app.logins.succeeded(LoginGuard::Kind::Member, ex.http.remoteAddress, typedName);
+            else
+                ex.app.logins.failed(LoginGuard::Kind::Member, ex.http.remoteAddress, typedName);
         }
         if (next.empty()) return Answer::status(400);
         if (!staysOnSite(next, ex.host)) {

@@ -254,7 +254,7 @@ TEST_F(DemoRoad, SecuredDocumentsGoOnlyToTheirGroup) {
     EXPECT_EQ(open.status, 200);
     EXPECT_TRUE(has(open.body, "a document everybody may fetch"));
     EXPECT_TRUE(has(open.contentType, "text/plain")) << open.contentType;
-    EXPECT_EQ(open.contentDisposition, "inline; filename=welcome.txt");
+    EXPECT_EQ(open.contentDisposition, "inline; filename=\"welcome.txt\"");
 
     auto refused = ann.get("/myDocuments/01/001/members.txt");
     EXPECT_EQ(refused.status, 403);
@@ -272,6 +272,42 @@ TEST_F(DemoRoad, SecuredDocumentsGoOnlyToTheirGroup) {
     Visitor stranger(server->port());
     EXPECT_EQ(stranger.get("/myDocuments/01/001/members.txt").status, 403);
     EXPECT_EQ(stranger.get("/myDocuments/01/missing.txt").status, 404);
+}
+
+// The rights follow the file that would be served, whatever spelling or link names it.
+TEST_F(DemoRoad, ASecuredDocumentIsRefusedByEverySpellingAndEveryLink) {
+    const fs::path root = *folder / "wwwroot";
+    fs::create_directory_symlink("myDocuments/01/001", root / "shelf");
+    fs::create_symlink("myDocuments/01/001/members.txt", root / "open.txt");
+    { std::ofstream(root / "myDocuments/01/001/index.html") << "<p>Members only index</p>"; }
+    const char* targets[] = {
+        "/myDocuments/01/001/members.txt",
+        "//myDocuments/01/001/members.txt",
+        "/./myDocuments/01/001/members.txt",
+        "/%2e/myDocuments/01/001/members.txt",
+        "/%5cmyDocuments/01/001/members.txt",
+        "/myDocuments%5c01%5c001%5cmembers.txt",
+        "/MYDOCUMENTS/01/001/Members.TXT",
+        "/myDocuments//01/./001//members.txt",
+        "/shelf/members.txt",
+        "/open.txt",
+        "/myDocuments/01/001/",
+        "/shelf/",
+    };
+    for (const char* target : targets) {
+        SCOPED_TRACE(target);
+        std::string reply = rawExchange(server->port(), std::string("GET ") + target +
+                                                            " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(reply.rfind("HTTP/1.1 403", 0), 0u) << reply;
+        EXPECT_FALSE(has(reply, "Members only")) << reply;
+    }
+    // A folder asked for without its "/" is sent to this host's own path, never to "//host".
+    std::string reply = rawExchange(server->port(), "GET //apps HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(reply.rfind("HTTP/1.1 302", 0), 0u) << reply;
+    EXPECT_TRUE(has(reply, "\r\nLocation: /apps/\r\n")) << reply;
+    fs::remove(root / "shelf");
+    fs::remove(root / "open.txt");
+    fs::remove(root / "myDocuments/01/001/index.html");
 }
 
 TEST_F(DemoRoad, BadInputGetsAClearAnswerAndTheRoadGoesOn) {

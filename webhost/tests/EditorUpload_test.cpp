@@ -1,6 +1,7 @@
 // EditorUpload_test.cpp - the editor's transfer client against the web host's receive page: an
-// administrator's session stores the file and gets its address back, anything else is refused,
-// and the real vorpix-web mounts the receive page and the raw media posting.
+// administrator's session stores the file and gets its address back, any session without the
+// rights for what it writes is refused, and the real vorpix-web mounts the receive page and the
+// raw media posting.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -8,16 +9,15 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
+#include "Administration.h"
+#include "EngineDemo.h"
 #include "ServerProcess.h"
-#include "platform/asp/Application.h"
-#include "platform/asp/Session.h"
+#include "cms/rights/AdminPassword.h"
 #include "upload/client/NvTransfer.h"
-#include "webhost/WebHost.h"
-#include "webhost/handlers/EditorUpload.h"
 
 namespace fs = std::filesystem;
-using platform::com::Variant;
 using scrivane::upload::NvTransfer;
 
 namespace {
@@ -41,66 +41,53 @@ scrivane::upload::TransferHost confirmingHost() {
     return host;
 }
 
-// The web host in this process with only the receive page mounted, so the test can hand it a
-// logged-in session (the administrator login is not a page of the host).
-class UploadHost : public ::testing::Test {
+// The real vorpix-web over the demo, on either engine, with the logins the cases need: "sa"
+// ("demo") may work everywhere, "eve" ("eve-pass", login 50) edits website 01, "nobody"
+// ("nobody-pass", login 51) holds no role at all.
+class UploadHost : public webhost::testing::EngineDemo {
 protected:
-    void SetUp() override {
-        root = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "webhost_upload" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(root);
-        fs::create_directories(root / "wwwroot/images");
-        webhost::HostOptions options;
-        options.install = root;
-        options.listenPort = 0;
-        options.threads = 4;
-        logFile = std::tmpfile();
-        log = std::make_unique<webhost::RequestLog>(logFile);
-        app = std::make_unique<webhost::WebApplication>(options, *log);
-        auto application = std::make_shared<platform::asp::MemoryApplication>();
-        application->SetValue("vorpix_image_dir", Variant((root / "wwwroot/images/").string()));
-        application->SetValue("vorpix_image_url", Variant("/images/"));
-        app->application = application;
-        webhost::registerEditorUpload(app->handlers);
-        host = std::make_unique<webhost::WebHost>(*app);
-        port = host->bind();
-        ASSERT_GT(port, 0);
-        serving = std::thread([this] { host->serve(); });
+    void serve(const std::vector<std::pair<std::string, std::string>>& startupValues = {}) {
+        prepare(startupValues);
+        webhost::testing::addEditor(connection());
+        connection().Execute("update VORPIX_LOGINS set password = N'" + vorpix::rights::adminPasswordHash("eve-pass") +
+                             "' where loginId = 50");
+        connection().Execute(
+            "set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, password, Name, "
+            "job, email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) "
+            "values (51, N'nobody', N'" + vorpix::rights::adminPasswordHash("nobody-pass") +
+            "', N'No Body', N'', N'', 0, '', '', '', '', '', '', '', ''); set identity_insert VORPIX_LOGINS off");
+        start();
     }
-    void TearDown() override {
-        host->stop();
-        serving.join();
-        std::fclose(logFile);
-    }
-    std::string session(Variant loginId) {
-        auto s = app->sessions.create();
-        s->values = std::make_shared<platform::asp::MemorySession>(s->id);
-        s->started = true;
-        if (!loginId.isEmpty()) s->values->SetValue("vorpix_loginId", loginId);
-        return s->id;
-    }
-    std::string server() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string server() const { return "http://127.0.0.1:" + std::to_string(port()); }
+    static std::string idOf(const std::string& cookie) { return cookie.substr(cookie.find('=') + 1); }
+    // The files the uploads left in the picture folder's root and in site 01's folder.
     std::vector<std::string> stored() const {
         std::vector<std::string> names;
-        for (auto& e : fs::directory_iterator(root / "wwwroot/images")) names.push_back(e.path().filename().string());
+        for (const char* dir : {"", "01"})
+            for (auto& e : fs::directory_iterator(folder() / "wwwroot/images" / dir))
+                if (e.is_regular_file() && e.path().filename().string().rfind("photo", 0) == 0)
+                    names.push_back(std::string(dir) + (*dir ? "/" : "") + e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    fs::path root;
-    std::FILE* logFile = nullptr;
-    std::unique_ptr<webhost::RequestLog> log;
-    std::unique_ptr<webhost::WebApplication> app;
-    std::unique_ptr<webhost::WebHost> host;
-    std::thread serving;
-    int port = 0;
+    // The upload's HTTP refusal, "" when it was stored.
+    std::string upload(const std::string& cookie, const std::string& query = "") {
+        NvTransfer t(confirmingHost());
+        std::string error;
+        t.Events().FileTransferError.connect(
+            [&](const std::string&, std::int32_t, std::int32_t, std::int32_t, const std::string& d) { error = d; });
+        if (!cookie.empty()) t.SessionCookie("vorpix_session", idOf(cookie));
+        t.OpenConnection(server(), 0, 0, "", "", kPage + query);
+        return t.SendFile(kPhoto.string(), "") == -1 ? std::string() : error;
+    }
 };
 
 }  // namespace
 
-TEST_F(UploadHost, AnAdministratorsUploadIsStoredAndItsAddressComesBack) {
+TEST_P(UploadHost, AnAdministratorsUploadIsStoredAndItsAddressComesBack) {
+    serve();
     NvTransfer t(confirmingHost());
-    t.SessionCookie("vorpix_session", session(Variant(std::int16_t(3))));
+    t.SessionCookie("vorpix_session", idOf(adminLogin("sa", "demo")));
     t.SearchForBestConnection(server(), 0, "", "", kPage, 1);
     EXPECT_EQ(t.BestConnection(), "POST");
     t.OpenConnection(server(), 0, 0, "", "", kPage);
@@ -110,46 +97,71 @@ TEST_F(UploadHost, AnAdministratorsUploadIsStoredAndItsAddressComesBack) {
     ASSERT_EQ(t.SendFile(kPhoto.string(), "Again"), -1);
     EXPECT_EQ(t.URL(), "/images/photo(1).gif");
     EXPECT_EQ(stored(), (std::vector<std::string>{"photo(1).gif", "photo.gif"}));
-    std::ifstream copy(root / "wwwroot/images/photo.gif", std::ios::binary);
+    std::ifstream copy(folder() / "wwwroot/images/photo.gif", std::ios::binary);
     std::ifstream original(kPhoto, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copy), {}), std::string(std::istreambuf_iterator<char>(original), {}));
+    // An editor of a site may fill the shared root as well as her site's folder.
+    const std::string eve = adminLogin("eve", "eve-pass");
+    EXPECT_EQ(upload(eve), "");
+    EXPECT_EQ(upload(eve, "?site=01"), "");
+    EXPECT_EQ(stored(), (std::vector<std::string>{"01/photo.gif", "photo(1).gif", "photo(2).gif", "photo.gif"}));
 }
 
-TEST_F(UploadHost, OnlyALoggedInAdministratorMayUpload) {
+// A session is an administrator's only while its login row exists and this session holds it, and
+// only what that login may work on is written, the shared root of the pictures included.
+TEST_P(UploadHost, OnlyAnAdministratorWhoMayWorkInASiteMayUpload) {
+    serve();
+    httplib::Client c("127.0.0.1", port());
+    const std::string ended = adminLogin("sa", "demo");
+    ASSERT_FALSE(ended.empty());
+    auto out = c.Post("/vorpix/login.asp", {{"Cookie", ended}}, httplib::Params{{"logout", "1"}});
+    ASSERT_TRUE(out);
+    auto visit = c.Get("/vrx.asp?pageId=1");
+    ASSERT_TRUE(visit);
+    const std::string visitor = visit->get_header_value("Set-Cookie").substr(0, visit->get_header_value("Set-Cookie").find(';'));
+    const std::string nobody = adminLogin("nobody", "nobody-pass");
+    const std::string displaced = adminLogin("eve", "eve-pass");
+    const std::string holder = adminLogin("eve", "eve-pass");  // takes the login over
+    ASSERT_FALSE(nobody.empty());
+    ASSERT_FALSE(displaced.empty());
+    ASSERT_FALSE(holder.empty());
     struct Case {
         const char* what;
         std::string cookie;
+        bool deleteEve;
     } cases[] = {
-        {"no session", ""},
-        {"an unknown session", std::string(32, 'a')},
-        {"a visitor's session", session(Variant())},
-        {"a session without a login", session(Variant(std::int16_t(0)))},
+        {"no session", "", false},
+        {"a session the site never gave", "vorpix_session=0123456789abcdef0123456789abcdef", false},
+        {"a visitor's session", visitor, false},
+        {"a session that ended", ended, false},
+        {"a login with no role", nobody, false},
+        {"a session whose login another session took over", displaced, false},
+        {"the displaced session once its login is deleted", displaced, true},
+        {"the holding session once its login is deleted", holder, true},
     };
-    for (auto& c : cases) {
-        NvTransfer t(confirmingHost());
-        std::string error;
-        t.Events().FileTransferError.connect(
-            [&](const std::string&, std::int32_t, std::int32_t, std::int32_t, const std::string& d) { error = d; });
-        if (!c.cookie.empty()) t.SessionCookie("vorpix_session", c.cookie);
-        t.SearchForBestConnection(server(), 0, "", "", kPage, 1);
-        EXPECT_EQ(t.BestConnection(), "FTP") << c.what;
-        t.OpenConnection(server(), 0, 0, "", "", kPage);
-        EXPECT_EQ(t.SendFile(kPhoto.string(), ""), 0) << c.what;
-        EXPECT_EQ(error, "The server refused the upload: HTTP 403 Forbidden.") << c.what;
+    for (const auto& k : cases) {
+        if (k.deleteEve) {
+            connection().Execute("delete from VORPIX_ROLES_LOGINS where loginId = 50");
+            connection().Execute("delete from VORPIX_LOGINS where loginId = 50");
+        }
+        for (const char* query : {"", "?site=01"})
+            EXPECT_EQ(upload(k.cookie, query), "The server refused the upload: HTTP 403 Forbidden.") << k.what << query;
     }
     EXPECT_TRUE(stored().empty());
 }
 
-TEST_F(UploadHost, TheInstallationDecidesTheExtensions) {
-    app->application->SetValue("vorpix_upload_extensions", Variant("png"));
+TEST_P(UploadHost, TheInstallationDecidesTheExtensions) {
+    serve({{"vorpix_upload_extensions", "png"}});
     NvTransfer t(confirmingHost());
-    t.SessionCookie("vorpix_session", session(Variant(std::int16_t(1))));
+    t.SessionCookie("vorpix_session", idOf(adminLogin("sa", "demo")));
     t.AssignDataItem("extensions", "gif");  // the posting cannot widen the installation's list
     t.OpenConnection(server(), 0, 0, "", "", kPage);
     EXPECT_EQ(t.SendFile(kPhoto.string(), ""), 0);
     EXPECT_EQ(t.ErrorDescription(), "Error: Invalid extension for '" + kPhoto.string() + "'");
     EXPECT_TRUE(stored().empty());
 }
+
+VORPIX_ENGINE_DEMO_SUITE(UploadHost);
 
 TEST(EditorUploadProgram, TheRealServerMountsTheReceivePage) {
     webhost::testing::TempInstall install(fs::path(VORPIX_TEST_DATA) / "site");

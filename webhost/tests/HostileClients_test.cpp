@@ -11,8 +11,11 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "DemoSuite.h"
 #include "ServerProcess.h"
@@ -219,6 +222,72 @@ TEST_F(Hostile, APostWithoutABodyIsAnsweredAtOnce) {
     EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << reply;
 }
 
+// A body is framed one way only: a coding other than a lone "chunked" is refused and the
+// connection closed, so what follows can never be answered as a request of its own.
+TEST_F(Hostile, ATransferCodingOtherThanChunkedIsRefusedAndEndsTheConnection) {
+    const std::string smuggled = "GET /vrx.asp?pageId=2 HTTP/1.1\r\nHost: x\r\n\r\n";
+    auto post = [&](const std::string& framing) {
+        return "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n" + framing + "\r\n" + smuggled;
+    };
+    struct Case {
+        const char* what;
+        std::string request;
+    } cases[] = {
+        {"chunked, identity", post("Transfer-Encoding: chunked, identity\r\n")},
+        {"xchunked", post("Transfer-Encoding: xchunked\r\n")},
+        {"identity", post("Transfer-Encoding: identity\r\n")},
+        {"gzip, chunked", post("Transfer-Encoding: gzip, chunked\r\n")},
+        {"chunked twice", post("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n")},
+        {"chunked beside a length", post("Transfer-Encoding: chunked\r\nContent-Length: " +
+                                         std::to_string(smuggled.size()) + "\r\n")},
+    };
+    for (const auto& c : cases) {
+        int fd = openConnection();
+        ASSERT_GE(fd, 0);
+        send(fd, c.request.data(), c.request.size(), MSG_NOSIGNAL);
+        auto [ended, reply] = waitForEnd(fd, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+        close(fd);
+        EXPECT_TRUE(ended) << c.what;
+        EXPECT_EQ(reply.rfind("HTTP/1.1 400", 0), 0u) << c.what << ": " << reply.substr(0, 200);
+        std::size_t answers = 0;
+        for (std::size_t at = reply.find("HTTP/1.1 "); at != std::string::npos; at = reply.find("HTTP/1.1 ", at + 1)) ++answers;
+        EXPECT_EQ(answers, 1u) << c.what << ": " << reply;
+    }
+    // A lone "chunked" is read as before.
+    std::string chunked = rawExchange(server->port(),
+                                      "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nConnection: close\r\nTransfer-Encoding: Chunked\r\n"
+                                      "Content-Type: application/x-www-form-urlencoded\r\n\r\n"
+                                      "E\r\nvorpix_pageId=\r\n1\r\n6\r\n0\r\n\r\n");
+    EXPECT_NE(chunked.rfind("HTTP/1.1 400", 0), 0u) << chunked.substr(0, 200);
+    EXPECT_NE(chunked.rfind("HTTP/1.1 5", 0), 0u) << chunked.substr(0, 200);
+    expectStillServing();
+}
+
+// Bodies announced by many connections at once are bounded together: past the bound a request
+// is refused at once (503) instead of being held; those taken wait for their bodies, which never
+// come, and end when their time is up (408).
+TEST_F(Hostile, BodiesHeldAtOnceAreBounded) {
+    const std::string head = "POST /scrivane3/upload/01/big.png HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n"
+                             "Content-Length: 8000000\r\n\r\nPNG";
+    std::vector<int> fds;
+    for (int i = 0; i < 20; ++i) {
+        int fd = openConnection();
+        ASSERT_GE(fd, 0);
+        send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+        fds.push_back(fd);
+    }
+    std::map<std::string, int> answers;
+    for (int fd : fds) {
+        auto [ended, reply] = waitForEnd(fd, std::chrono::steady_clock::now() + std::chrono::seconds(60));
+        close(fd);
+        EXPECT_TRUE(ended);
+        ++answers[reply.substr(0, 12)];
+    }
+    // 64 MB hold eight bodies of 8 MB.
+    EXPECT_EQ(answers, (std::map<std::string, int>{{"HTTP/1.1 408", 8}, {"HTTP/1.1 503", 12}}));
+    expectStillServing();
+}
+
 TEST(BusyPort, ASecondHostOnTheSamePortExitsWith4) {
     fs::path folder = fs::temp_directory_path() / ("vorpix-busy-" + std::to_string(::getpid()));
     fs::remove_all(folder);
@@ -264,5 +333,62 @@ TEST(StopWithClientsWaiting, IdleAndHalfSentConnectionsDoNotHoldTheStop) {
             close(fd);
         }
     }
+    fs::remove_all(folder);
+}
+
+// Under a small open-file limit the host takes only the connections it has descriptors to serve:
+// a connection beyond them is closed at once, and no request taken fails for want of a file.
+TEST(FewDescriptors, TheHostTakesOnlyTheConnectionsItCanServe) {
+    if (::geteuid() != 0) GTEST_SKIP() << "lowering and restoring the hard limit needs root";
+    fs::path folder = fs::temp_directory_path() / ("vorpix-descriptors-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    webhost::demo::prepareDemoInstallation(folder);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    std::unique_ptr<ServerProcess> server;
+    {
+        rlimit low{400, 400};  // the host inherits it and cannot raise it
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+        server = std::make_unique<ServerProcess>(folder, std::vector<std::string>{"--threads", "8"});
+        setrlimit(RLIMIT_NOFILE, &before);
+    }
+    ASSERT_TRUE(server->started()) << server->log();
+    std::vector<int> fds;
+    const std::string request = "GET /vrx.asp?pageId=2 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    for (int i = 0; i < 380; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+            if (fd >= 0) close(fd);
+            continue;  // refused before the host saw it: as good as closed
+        }
+        fds.push_back(fd);
+    }
+    // All connected first, then all asking at once: every connection the host took holds its
+    // socket while the requests open their files.
+    for (int fd : fds) send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::map<std::string, int> answers;
+    for (int fd : fds) {
+        std::string reply;
+        char buf[4096];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 60000) <= 0) break;
+            ssize_t n = recv(fd, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            reply.append(buf, static_cast<std::size_t>(n));
+        }
+        close(fd);
+        ++answers[reply.empty() ? "closed" : reply.substr(0, 12)];
+    }
+    EXPECT_EQ(answers.count("HTTP/1.1 500"), 0u) << server->log();
+    EXPECT_GT(answers["HTTP/1.1 200"], 0);
+    EXPECT_GT(answers["closed"], 0);  // 400 descriptors do not serve 380 connections
+    for (const auto& [what, count] : answers) EXPECT_TRUE(what == "HTTP/1.1 200" || what == "closed") << what << " " << count;
+    EXPECT_EQ(server->log().find("Permission denied"), std::string::npos) << server->log();
+    server.reset();
     fs::remove_all(folder);
 }

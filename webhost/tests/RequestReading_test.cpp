@@ -19,7 +19,17 @@ TEST(RequestTarget, AcceptsAndRefuses) {
         {"/x?", true, "/x", ""},
         {"/app/a.asp?pageId=12&&view=all", true, "/app/a.asp", "pageId=12&&view=all"},
         {"/x.html#top", true, "/x.html", ""},
-        {"/./a/./b", true, "/./a/./b", ""},
+        // One spelling per path, whatever the client wrote.
+        {"/./a/./b", true, "/a/b", ""},
+        {"//myDocuments/01/x.txt", true, "/myDocuments/01/x.txt", ""},
+        {"/%2e/myDocuments/x.txt", true, "/myDocuments/x.txt", ""},
+        {"/%5cmyDocuments/x.txt", true, "/myDocuments/x.txt", ""},
+        {"/myDocuments%5c01%5c001%5cx.txt", true, "/myDocuments/01/001/x.txt", ""},
+        {"/a//b///", true, "/a/b/", ""},
+        {"//apps", true, "/apps", ""},
+        {"/a/.", true, "/a", ""},
+        {"/", true, "/", ""},
+        {"//", true, "/", ""},
         {"/../global.asa", false, "", ""},
         {"/images/..%2f..%2fglobal.asa", false, "", ""},
         {"/images/%2e%2e/x", false, "", ""},
@@ -42,6 +52,11 @@ TEST(RequestTarget, AcceptsAndRefuses) {
             EXPECT_EQ(t->query, c.query) << c.target;
         }
     }
+}
+
+TEST(RequestTarget, AnEncodedPathNamesOnlyThisHost) {
+    EXPECT_EQ(encodedPath("/apps/"), "/apps/");
+    EXPECT_EQ(encodedPath("/a b/caf\xC3\xA9?#%"), "/a%20b/caf%C3%A9%3F%23%25");
 }
 
 TEST(UrlEncodedText, EscapesMustBeWhole) {

@@ -106,3 +106,34 @@ TEST(SessionStore, RenewalMovesTheSessionToAFreshId) {
     EXPECT_EQ(store.find(fresh), s);
     EXPECT_EQ(store.size(), 1u);
 }
+
+TEST(SessionStore, AFloodOfNewVisitorsNeverDisplacesALoggedInSession) {
+    using namespace std::chrono_literals;
+    auto now = std::chrono::steady_clock::time_point{} + 1h;
+    SessionStore store(20min, [&] { return now; }, 3, 2);
+    auto admin = store.create();
+    auto member = store.create();
+    store.settle(*admin, true);
+    store.settle(*member, true);
+    now += 10min;  // both idle longer than every visitor of the flood
+    for (int i = 0; i < 1000; ++i) store.create();
+    EXPECT_EQ(store.size(), 5u);  // each part within its bound
+    EXPECT_EQ(store.find(admin->id), admin);
+    EXPECT_EQ(store.find(member->id), member);
+
+    // A renewed login stays a login; a third login makes the one idle longest give way.
+    store.renew(*admin);
+    now += 1s;
+    EXPECT_EQ(store.find(admin->id), admin);
+    auto third = store.create();
+    store.settle(*third, true);
+    EXPECT_EQ(store.find(member->id), nullptr);
+    EXPECT_EQ(store.find(admin->id), admin);
+    EXPECT_EQ(store.find(third->id), third);
+
+    // A session that logs out is a visitor's again and may then give way to the flood.
+    store.settle(*third, false);
+    for (int i = 0; i < 3; ++i) store.create();
+    EXPECT_EQ(store.find(third->id), nullptr);
+    EXPECT_EQ(store.find(admin->id), admin);
+}

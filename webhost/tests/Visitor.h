@@ -28,6 +28,8 @@ public:
 
     const std::string& cookie() const { return cookie_; }
     void forgetCookie() { cookie_.clear(); }
+    // Sends this session id from now on, as a visitor does whom someone handed a link or a cookie.
+    void useCookie(std::string id) { cookie_ = std::move(id); }
 
 private:
     Visit follow(httplib::Result first, Visit visit);

@@ -62,11 +62,27 @@ protected:
     fs::path root_;
 };
 
+// The name is quoted: what it holds can never end the value or the header early.
+TEST_P(Download, AFileNameIsQuotedInItsDisposition) {
+    struct Case {
+        std::string name, disposition;
+    } cases[] = {
+        {"a\"b;c.txt", "inline; filename=\"a\\\"b;c.txt\""},
+        {"line\r\nX-Forged: 1.txt", "inline; filename=\"line__X-Forged: 1.txt\""},
+        {"caf\xC3\xA9 menu.txt", "inline; filename=\"caf__ menu.txt\"; filename*=UTF-8''caf%C3%A9%20menu.txt"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(docs() + c.name) << "named";
+        EXPECT_EQ(send(docs() + c.name), "0") << c.name;
+        EXPECT_EQ(header("Content-Disposition"), c.disposition) << c.name;
+    }
+}
+
 TEST_P(Download, AFileIsStreamedWithItsHeaders) {
     EXPECT_EQ(send(docs() + "open.txt"), "0");
     EXPECT_EQ(lastResponse().Body(), "open to all");
     EXPECT_EQ(lastResponse().ContentType(), "text/plain");
-    EXPECT_EQ(header("Content-Disposition"), "inline; filename=open.txt");
+    EXPECT_EQ(header("Content-Disposition"), "inline; filename=\"open.txt\"");
     std::string backslashed = docs() + "open.txt";
     for (auto& c : backslashed)
         if (c == '/') c = '\\';
@@ -141,7 +157,7 @@ TEST_P(Download, FolderRightsDecide) {
     EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/photo.JPG"), "0");
     EXPECT_EQ(lastResponse().Body(), "GIF89a");
     EXPECT_EQ(lastResponse().ContentType(), "image/gif");
-    EXPECT_EQ(header("Content-Disposition"), "inline; filename=spacer.gif");
+    EXPECT_EQ(header("Content-Disposition"), "inline; filename=\"spacer.gif\"");
 }
 
 VORPIX_DATABASE_TEST_SUITE(Download);

@@ -2,11 +2,16 @@
 #include "platform/fso/FileSystemObject.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/com/ComError.h"
 #include "platform/com/tests/ErrorOf.h"
@@ -323,4 +328,30 @@ TEST(FsoNames, PathNameFunctions) {
     EXPECT_EQ(FileSystemObject::BuildPath("/srv/site/", "/a.txt"), "/srv/site/a.txt");
     EXPECT_EQ(FileSystemObject::BuildPath("C:\\site", "a.txt"), "C:\\site\\a.txt");
     EXPECT_EQ(FileSystemObject::BuildPath("", "a.txt"), "a.txt");
+}
+
+// A file that cannot be opened because the process has no descriptor left says so: it is not
+// refused as if its permissions forbade it.
+TEST_F(Fso, RunningOutOfDescriptorsIsSaidAsSuch) {
+    FileSystemObject fso(root_);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = std::min<rlim_t>(before.rlim_cur, 4096);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0 && held.size() < 100000;) held.push_back(fd);
+    std::string text;
+    int number = 0;
+    try {
+        fso.OpenTextFile("a.txt");
+    } catch (const ComError& e) {
+        number = e.number();
+        text = e.description();
+    }
+    for (int fd : held) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_EQ(number, 67);
+    EXPECT_NE(text.find("Too many"), std::string::npos) << text;
+    EXPECT_EQ(fso.OpenTextFile("a.txt").ReadAll(), "alpha");
 }

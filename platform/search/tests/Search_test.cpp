@@ -210,6 +210,31 @@ TEST_F(SearchTest, CatalogsKeptCurrentAndRefused) {
     EXPECT_THROW(missing.CreateRecordset(""), platform::com::ComError);
 }
 
+// A link in a cataloged folder that leads out of it is never followed, by a rebuild or an update
+// with a root; a link that stays inside is cataloged once, where its file really lies.
+TEST_F(SearchTest, LinksOutOfTheCatalogedFoldersAreNotFollowed) {
+    write("outside/secret.txt", "annual password of the outside");
+    write("outside/dir/other.txt", "annual outside folder");
+    fs::create_symlink(root_ / "outside/secret.txt", root_ / "wwwroot/docs/linked.txt");
+    fs::create_directory_symlink(root_ / "outside/dir", root_ / "wwwroot/docs/linkedDir");
+    fs::create_symlink(root_ / "wwwroot/docs/notes.txt", root_ / "wwwroot/docs/again.txt");
+    CatalogOptions rooted;
+    rooted.root = root_.string();
+    const std::vector<std::string> everyName{"01.en.01.html", "deep.txt", "notes.txt"};
+    for (const CatalogOptions& options : {CatalogOptions{}, rooted}) {
+        fs::remove_all(catalog());
+        Catalog c(catalog(), options);
+        c.rebuild({(root_ / "search/html").string(), (root_ / "wwwroot/docs").string()});
+        EXPECT_EQ(sortedNames("(@all annual)"), everyName) << options.root;
+        EXPECT_TRUE(sortedNames("(@all password)").empty()) << options.root;
+    }
+    Catalog c(catalog(), rooted);
+    auto report = c.update({(root_ / "wwwroot/docs/linked.txt").string(), (root_ / "wwwroot/docs/linkedDir/other.txt").string(),
+                            (root_ / "wwwroot/docs/again.txt").string()});
+    EXPECT_EQ(report.indexed, 0u);
+    EXPECT_EQ(sortedNames("(@all annual)"), everyName);
+}
+
 TEST(FileText, HostileMarkupGivesTextAndNoCrash) {
     for (const std::string& html : {std::string("<html><title>a"), std::string(100000, '<'), std::string("\0\0\xff", 3),
                                    std::string("\xFF\xFE\x00", 3), std::string(20000, '(') + "<b>" + std::string(20000, ')')}) {

@@ -1,0 +1,48 @@
+// DatabaseOutage.cpp - the engines' messages of an unreachable or unwritable database.
+#include "webhost/DatabaseOutage.h"
+
+#include "platform/com/NoCase.h"
+
+namespace webhost {
+
+namespace {
+// What PostgreSQL (libpq and the server) and SQLite say when the database, not the statement, is
+// at fault; compared without regard to case.
+constexpr std::string_view outageMarks[] = {
+    // PostgreSQL: no server, or the connection lost
+    "could not connect to server",
+    "connection to server",
+    "server closed the connection",
+    "no connection to the server",
+    "could not receive data from server",
+    "could not send data to server",
+    "terminating connection",
+    "the database system is",  // starting up, shutting down, in recovery mode
+    "too many clients",
+    "remaining connection slots are reserved",
+    "connection refused",
+    "connection timed out",
+    "ssl syscall error",
+    "could not extend file",
+    "no space left on device",
+    "could not write to file",
+    "cannot execute",  // ... in a read-only transaction, as a standby server answers
+    // what the driver meets next on a connection lost in the middle of a batch of reads
+    "not allowed in pipeline mode",
+    // SQLite: the file
+    "database or disk is full",
+    "disk i/o error",
+    "unable to open database file",
+    "database is locked",
+};
+}  // namespace
+
+bool isDatabaseOutage(std::string_view errorText) {
+    const std::string text = platform::com::asciiLowerCopy(errorText);
+    if (text.find("postgresql: ") == std::string::npos && text.find("sqlite: ") == std::string::npos) return false;
+    for (std::string_view mark : outageMarks)
+        if (text.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace webhost
