@@ -193,7 +193,8 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     RegistryRootOfPrograms settings(sources.registryRoot);
     webhost::testing::ServerProcess server(dir);
     ASSERT_TRUE(server.started()) << server.log();
-    EXPECT_NE(server.log().find("server library " + fs::canonical(bin / "libvorpix_3_1.so").string() + "\n"), std::string::npos)
+    EXPECT_NE(server.log().find("server library " + fs::canonical(bin / "libvorpix_3_1.so").string() + " (the installation's own"),
+              std::string::npos)
         << server.log();
     httplib::Client client("127.0.0.1", server.port());
     auto home = client.Get("/vrx.asp?pageId=1");
@@ -218,19 +219,17 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
 }
 
 // A host serves its installation with that installation's own server library, never with the
-// copy another installation registered: one installed without components takes the build's.
+// copy another installation registered, nor with the copy in the bin folder it shares with a
+// neighbour: one installed without components takes the build's.
 TEST(InstallRunComponents, AHostTakesItsOwnInstallationsLibraryNotTheLastRegistered) {
     TempFolder t;
     SetupSources sources = testSources(t.path());
     const fs::path withOwn = t.path() / "sites" / "www";
     const fs::path without = t.path() / "plain" / "www";
-    {
+    const fs::path neighbour = t.path() / "sites" / "demo";  // beside withOwn, and its bin folder
+    for (const auto& [dir, components] : {std::pair{withOwn, true}, {without, false}, {neighbour, false}}) {
         WizardDriver w(sources);
-        ASSERT_TRUE(w.install({.installDir = withOwn.string(), .demo = false}));
-    }
-    {
-        WizardDriver w(sources);
-        ASSERT_TRUE(w.install({.installDir = without.string(), .demo = false, .components = false}));
+        ASSERT_TRUE(w.install({.installDir = dir.string(), .demo = false, .components = components}));
     }
     RegistryRootOfPrograms settings(sources.registryRoot);
     struct Case {
@@ -238,11 +237,13 @@ TEST(InstallRunComponents, AHostTakesItsOwnInstallationsLibraryNotTheLastRegiste
     } cases[] = {
         {withOwn, fs::canonical(t.path() / "sites" / "bin" / "libvorpix_3_1.so")},
         {without, fs::canonical(fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_3_1.so")},
+        {neighbour, fs::canonical(fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_3_1.so")},
     };
+    ASSERT_TRUE(fs::exists(t.path() / "sites" / "bin" / "libvorpix_3_1.so"));
     for (const auto& c : cases) {
         webhost::testing::ServerProcess server(c.install);
         ASSERT_TRUE(server.started()) << server.log();
-        EXPECT_NE(server.log().find("server library " + c.library.string() + "\n"), std::string::npos) << server.log();
+        EXPECT_NE(server.log().find("server library " + c.library.string() + " ("), std::string::npos) << c.install << server.log();
     }
 }
 
