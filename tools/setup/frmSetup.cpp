@@ -335,6 +335,19 @@ bool frmSetup::checkPage() {
             return refuse("Invalid Vorpix install directory !", *txtInstallDir);
         if (std::filesystem::is_directory(path, ec) && !std::filesystem::is_empty(path, ec)) {
             bool ours = FileSystem::safeToReplace(path);
+            // A file of the user's that the installation would write over is named now, and the
+            // folder refused, so that what the question says is what happens.
+            if (!ours) {
+                WizardRunState probe;
+                probe.installDir = path.lexically_normal().string();
+                while (probe.installDir.size() > 1 && probe.installDir.back() == '/') probe.installDir.pop_back();
+                probe.engine = postgresChosen() ? platform::ado::Engine::PostgreSQL : platform::ado::Engine::SQLite;
+                const auto inTheWay = InstallRun(probe, siteChoice(), sources_).filesInTheWay();
+                if (!inTheWay.empty())
+                    return refuse("The folder " + dir + " is not empty and was not made by the Vorpix Setup wizard. " +
+                                      inTheWayText(dir, inTheWay) + ".",
+                                  *txtInstallDir);
+            }
             std::string question =
                 ours ? "The folder " + dir + " holds an earlier Vorpix installation. Installing replaces it with everything in it. Continue ?"
                      : "The folder " + dir + " is not empty and was not made by the Vorpix Setup wizard. The installation adds its files "

@@ -372,7 +372,7 @@ TEST(InstallRunFaults, AFailedRunLeavesNothingOfItselfBehind) {
         } else if (std::string(c.before) == "foreign") {
             fs::create_directories(dir / "wwwroot");
             std::ofstream(dir / "notes.txt") << "mine";
-            std::ofstream(dir / "wwwroot" / "admin.css") << "my own style sheet";
+            std::ofstream(dir / "wwwroot" / "mine.css") << "my own style sheet";
         }
         const std::string broken = c.broken;
         if (broken == "variant") fs::remove_all(sources.setupFolder / "frames");
@@ -459,12 +459,88 @@ TEST(InstallRunFaults, AFolderOfAnotherProgramIsNeverEmptied) {
     ASSERT_TRUE(w.install({.installDir = dir.string(), .components = false})) << w.form.lblTheEnd->Caption();
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
     EXPECT_FALSE(fs::exists(dir / kInstallMarker));
-    // A second installation there finds the database of the first and refuses to overwrite it.
+    // A second installation there would write over the first one's database and start-up file:
+    // the window names them and goes no further.
+    const auto before = treeOf(dir);
     WizardDriver again(testSources(t.path() / "again"));
     again.prompt->answer(platform::ui::button::Yes);
     EXPECT_FALSE(again.install({.installDir = dir.string(), .components = false}));
-    EXPECT_NE(again.form.lblTheEnd->Caption().find("could not create the Vorpix database tables"), std::string::npos);
-    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+    EXPECT_EQ(again.form.currentPage, 3);
+    ASSERT_FALSE(again.prompt->shown().empty());
+    const std::string said = again.prompt->shown().back().prompt;
+    for (const char* name : {"global.asa", "vorpix.db"}) EXPECT_NE(said.find(name), std::string::npos) << said;
+    EXPECT_EQ(differences(treeOf(dir), before), std::vector<std::string>{});
+}
+
+// A folder of the user's holding a file the installation would write over: the window names it
+// before anything is written and goes no further; a run without the window (or one started after
+// the file came) refuses at its first step with the same names; in both the folder stays as it was.
+TEST(InstallRunFaults, AFileOfTheUsersThatTheInstallationWouldReplaceIsNamedAndKept) {
+    struct Case {
+        const char* name;
+        bool demo;
+        std::vector<std::pair<fs::path, const char*>> files;  // the user's, as they stand
+        std::vector<std::string> named;                       // what the installation would replace
+    } cases[] = {
+        {"the start-up file", true, {{"global.asa", "<script>mine</script>"}, {"notes.txt", "mine"}}, {"global.asa"}},
+        {"a database and a page of the variant", false,
+         {{"vorpix.db", "my data"}, {"wwwroot/admin.css", "mine"}, {"wwwroot/mine.css", "mine"}},
+         {"vorpix.db", "wwwroot/admin.css"}},
+        {"a file where the installation makes a folder", true, {{"vorpix", "a file of mine"}}, {"vorpix"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder t;
+        const SetupSources sources = testSources(t.path() / "setup");
+        const fs::path dir = t.path() / "www";
+        for (const auto& [file, text] : c.files) {
+            fs::create_directories((dir / file).parent_path());
+            std::ofstream(dir / file) << text;
+        }
+        const auto before = treeOf(t.path() / "www");
+
+        WizardDriver w(sources);
+        w.prompt->answer(platform::ui::button::Yes);
+        EXPECT_FALSE(w.install({.installDir = dir.string(), .demo = c.demo, .components = false}));
+        EXPECT_EQ(w.form.currentPage, 3);
+        ASSERT_EQ(w.prompt->shown().size(), 1u);
+        const std::string said = w.prompt->shown()[0].prompt;
+        EXPECT_NE(said.find("holds files of yours that the installation would replace"), std::string::npos) << said;
+        for (const auto& name : c.named) EXPECT_NE(said.find(name), std::string::npos) << said;
+        EXPECT_EQ(said.find("notes.txt"), std::string::npos) << said;
+        EXPECT_EQ(said.find("mine.css"), std::string::npos) << said;
+
+        WizardRunState state;
+        state.installDir = dir.string();
+        state.adminUser = "sa";
+        state.adminPassword = "s3cret pass";
+        InstallRun run(state, {.demoSite = c.demo, .frameless = true, .installComponents = false}, sources);
+        EXPECT_EQ(run.filesInTheWay(), c.named);
+        EXPECT_FALSE(run.runAll());
+        EXPECT_EQ(state.failMessage, "could not create the Vorpix install directory");
+        for (const auto& name : c.named) EXPECT_NE(state.failDetail.find(name), std::string::npos) << state.failDetail;
+        EXPECT_EQ(differences(treeOf(t.path() / "www"), before), std::vector<std::string>{});
+    }
+}
+
+// Behind the window's check: what stood in the user's folder before the run is never moved aside.
+TEST(InstallRunFaults, TheJournalOfARunInAUsersFolderKeepsWhatStoodThere) {
+    TempFolder t;
+    const fs::path dir = t.path() / "www";
+    fs::create_directories(dir);
+    std::ofstream(dir / "mine.html") << "mine";
+    RunJournal journal;
+    journal.begin(dir);
+    journal.keepWhatStands();
+    std::string error;
+    EXPECT_TRUE(journal.makeWay(dir / "new.html", error)) << error;
+    std::ofstream(dir / "new.html") << "the run's";
+    EXPECT_TRUE(journal.makeWay(dir / "new.html", error)) << error;  // the run's own is replaced
+    EXPECT_FALSE(journal.makeWay(dir / "mine.html", error));
+    EXPECT_NE(error.find("mine.html was there before the installation and is not replaced"), std::string::npos) << error;
+    EXPECT_EQ(journal.undo(), "");
+    EXPECT_TRUE(fs::exists(dir / "mine.html"));
+    EXPECT_FALSE(fs::exists(dir / "new.html"));
 }
 
 TEST(InstallRunFaults, AnEarlierInstallationIsReplacedWhole) {
