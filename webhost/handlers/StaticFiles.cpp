@@ -6,6 +6,7 @@
 #include "cms/core/MediaTypes.h"
 #include "webhost/Exchange.h"
 #include "webhost/PublicFiles.h"
+#include "webhost/VisitorState.h"
 
 namespace webhost {
 
@@ -34,7 +35,7 @@ public:
         PublicFile found = findPublicFile(ex.app.webRoot, ex.target.path);
         if (found.state != FileState::Found) return Answer::status(404);
         if (!found.directory) {
-            sendPublicFile(ex, found.file);
+            if (!sendPageWithVisitorState(ex, found.file)) sendPublicFile(ex, found.file);
             return Answer::handled();
         }
         const std::string& path = ex.target.path;
@@ -50,7 +51,7 @@ public:
         for (const char* index : {"index.html", "index.htm", "default.htm", "default.html"}) {
             PublicFile page = findPublicFile(ex.app.webRoot, path + index);
             if (page.state == FileState::Found && !page.directory) {
-                sendPublicFile(ex, page.file);
+                if (!sendPageWithVisitorState(ex, page.file)) sendPublicFile(ex, page.file);
                 return Answer::handled();
             }
         }
