@@ -429,15 +429,18 @@ TEST(InstallRunFaults, AFolderThatCannotBeMadeFailsTheFolderStep) {
         const char* name;
         fs::path installDir;
         bool needsNonRoot;  // root writes into read-only folders
+        std::string why;    // what the failure notice says of the cause
     } cases[] = {
-        {"read-only parent", t.path() / "locked" / "www", true},
-        {"a file where a folder must be", t.path() / "afile" / "www", false},
+        {"read-only parent", t.path() / "locked" / "www", true,
+         "www: Permission denied: you may not make folders in " + (t.path() / "locked").string()},
+        {"a file where a folder must be", t.path() / "afile" / "www", false, (t.path() / "afile").string() + ": "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsNonRoot && ::geteuid() == 0) continue;
         WizardDriver w(testSources(t.path() / c.name));
         // The folder can be made when Next is pressed; the file system changes before the run.
+        fs::remove(t.path() / "afile");  // left by the case before
         w.goTo(5, {.installDir = c.installDir.string(), .components = false});
         ASSERT_EQ(w.form.currentPage, 5);
         std::ofstream(t.path() / "afile") << "x";
@@ -445,6 +448,7 @@ TEST(InstallRunFaults, AFolderThatCannotBeMadeFailsTheFolderStep) {
         EXPECT_FALSE(w.start());
         EXPECT_NE(w.form.lblTheEnd->Caption().find("(error: could not create the Vorpix install directory - \r\n"), std::string::npos)
             << w.form.lblTheEnd->Caption();
+        EXPECT_NE(w.form.lblTheEnd->Caption().find(c.why), std::string::npos) << w.form.lblTheEnd->Caption();
         EXPECT_FALSE(fs::exists(c.installDir));
     }
 }
