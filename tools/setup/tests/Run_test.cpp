@@ -53,7 +53,13 @@ public:
         } catch (...) {
         }
     }
-    std::string connection() const { return std::string(pgConnection()) + " options='-csearch_path=" + name_ + ",public'"; }
+    // The connection as given, in its own form (an address, or key=value pairs), with the schema.
+    std::string connection() const {
+        const std::string given = pgConnection();
+        if (given.rfind("postgresql://", 0) == 0 || given.rfind("postgres://", 0) == 0)
+            return given + (given.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_ + "%2Cpublic";
+        return given + " options='-csearch_path=" + name_ + ",public'";
+    }
 
 private:
     void run(const std::string& sql) {
@@ -114,8 +120,9 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     if (k.postgres) {
         e.postgres = true;
         e.connection = schema->connection();
-        e.dbUser = "vorpix";
-        e.dbPassword = "db'pass";
+        // The connection's own login: the server may check it.
+        e.dbUser = pgLogin().user;
+        e.dbPassword = pgLogin().password;
     }
     WizardDriver w(sources);
     ASSERT_TRUE(w.install(e)) << w.form.lblTheEnd->Caption();
@@ -145,7 +152,7 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(values["vorpix_dll"], "vorpix_3_1");
     const std::string connection = k.postgres ? schema->connection() : "sqlite:" + (dir / "vorpix.db").string();
     EXPECT_EQ(values["vorpix_odbc"], connection);
-    EXPECT_EQ(values["vorpix_odbc_password"], k.postgres ? "db'pass" : "");
+    EXPECT_EQ(values["vorpix_odbc_password"], k.postgres ? pgLogin().password : "");
     // The mailing job's settings: no SMTP server, so mails are saved in the pickup folder the
     // summary named.
     EXPECT_EQ(values["vorpix_smtp_server"], "");
@@ -363,8 +370,8 @@ TEST(InstallRunFaults, AFailedRunLeavesNothingOfItselfBehind) {
         if (c.postgres) {
             e.postgres = true;
             e.connection = schema->connection();
-            e.dbUser = "vorpix";
-            e.dbPassword = "pw";
+            e.dbUser = pgLogin().user;
+            e.dbPassword = pgLogin().password;
         }
         if (std::string(c.before) == "earlier") {
             WizardDriver first(testSources(t.path() / "first"));
