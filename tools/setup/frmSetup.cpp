@@ -312,6 +312,18 @@ bool frmSetup::refuse(const std::string& message, ui::TextBox& box) {
     return false;
 }
 
+bool frmSetup::keepsUsersFiles(platform::ado::Engine engine, ui::TextBox& box) {
+    const std::string dir = Trim(txtInstallDir->Text());
+    WizardRunState probe;
+    probe.installDir = std::filesystem::path(dir).lexically_normal().string();
+    while (probe.installDir.size() > 1 && probe.installDir.back() == '/') probe.installDir.pop_back();
+    probe.engine = engine;
+    const auto inTheWay = InstallRun(probe, siteChoice(), sources_).filesInTheWay();
+    if (inTheWay.empty()) return true;
+    return refuse("The folder " + dir + " is not empty and was not made by the Vorpix Setup wizard. " + inTheWayText(dir, inTheWay) + ".",
+                  box);
+}
+
 bool frmSetup::checkPage() {
     if (currentPage == 3) {
         std::string dir = Trim(txtInstallDir->Text());
@@ -336,18 +348,9 @@ bool frmSetup::checkPage() {
         if (std::filesystem::is_directory(path, ec) && !std::filesystem::is_empty(path, ec)) {
             bool ours = FileSystem::safeToReplace(path);
             // A file of the user's that the installation would write over is named now, and the
-            // folder refused, so that what the question says is what happens.
-            if (!ours) {
-                WizardRunState probe;
-                probe.installDir = path.lexically_normal().string();
-                while (probe.installDir.size() > 1 && probe.installDir.back() == '/') probe.installDir.pop_back();
-                probe.engine = postgresChosen() ? platform::ado::Engine::PostgreSQL : platform::ado::Engine::SQLite;
-                const auto inTheWay = InstallRun(probe, siteChoice(), sources_).filesInTheWay();
-                if (!inTheWay.empty())
-                    return refuse("The folder " + dir + " is not empty and was not made by the Vorpix Setup wizard. " +
-                                      inTheWayText(dir, inTheWay) + ".",
-                                  *txtInstallDir);
-            }
+            // folder refused, so that what the question says is what happens; the database file
+            // once the database is chosen (on the next page).
+            if (!ours && !keepsUsersFiles(platform::ado::Engine::PostgreSQL, *txtInstallDir)) return false;
             std::string question =
                 ours ? "The folder " + dir + " holds an earlier Vorpix installation. Installing replaces it with everything in it. Continue ?"
                      : "The folder " + dir + " is not empty and was not made by the Vorpix Setup wizard. The installation adds its files "
@@ -358,6 +361,7 @@ bool frmSetup::checkPage() {
             }
         }
     }
+    if (currentPage == 4 && !postgresChosen() && !keepsUsersFiles(platform::ado::Engine::SQLite, *txtInstallDir)) return false;
     if (currentPage == 4 && postgresChosen()) {
         std::string conn = Trim(txtOdbc->Text());
         if (conn.empty()) return refuse("Please fill in the database connection !", *txtOdbc);

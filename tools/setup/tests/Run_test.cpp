@@ -470,8 +470,8 @@ TEST(InstallRunFaults, AFolderOfAnotherProgramIsNeverEmptied) {
     ASSERT_TRUE(w.install({.installDir = dir.string(), .components = false})) << w.form.lblTheEnd->Caption();
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
     EXPECT_FALSE(fs::exists(dir / kInstallMarker));
-    // A second installation there would write over the first one's database and start-up file:
-    // the window names them and goes no further.
+    // A second installation there would write over the first one's start-up file (and database):
+    // the window names it and goes no further.
     const auto before = treeOf(dir);
     WizardDriver again(testSources(t.path() / "again"));
     again.prompt->answer(platform::ui::button::Yes);
@@ -479,25 +479,26 @@ TEST(InstallRunFaults, AFolderOfAnotherProgramIsNeverEmptied) {
     EXPECT_EQ(again.form.currentPage, 3);
     ASSERT_FALSE(again.prompt->shown().empty());
     const std::string said = again.prompt->shown().back().prompt;
-    for (const char* name : {"global.asa", "vorpix.db"}) EXPECT_NE(said.find(name), std::string::npos) << said;
+    EXPECT_NE(said.find("global.asa"), std::string::npos) << said;
     EXPECT_EQ(differences(treeOf(dir), before), std::vector<std::string>{});
 }
 
 // A folder of the user's holding a file the installation would write over: the window names it
-// before anything is written and goes no further; a run without the window (or one started after
-// the file came) refuses at its first step with the same names; in both the folder stays as it was.
+// before anything is written and goes no further (the database file once the database is chosen);
+// a run without the window (or one started after the file came) refuses at its first step with the
+// same names; in both the folder stays as it was.
 TEST(InstallRunFaults, AFileOfTheUsersThatTheInstallationWouldReplaceIsNamedAndKept) {
     struct Case {
         const char* name;
         bool demo;
         std::vector<std::pair<fs::path, const char*>> files;  // the user's, as they stand
         std::vector<std::string> named;                       // what the installation would replace
+        int page = 3;                                         // the page whose Next refuses
     } cases[] = {
         {"the start-up file", true, {{"global.asa", "<script>mine</script>"}, {"notes.txt", "mine"}}, {"global.asa"}},
-        {"a database and a page of the variant", false,
-         {{"vorpix.db", "my data"}, {"wwwroot/admin.css", "mine"}, {"wwwroot/mine.css", "mine"}},
-         {"vorpix.db", "wwwroot/admin.css"}},
+        {"a page of the variant", false, {{"wwwroot/admin.css", "mine"}, {"wwwroot/mine.css", "mine"}}, {"wwwroot/admin.css"}},
         {"a file where the installation makes a folder", true, {{"vorpix", "a file of mine"}}, {"vorpix"}},
+        {"the database file", false, {{"vorpix.db", "my data"}, {"notes.txt", "mine"}}, {"vorpix.db"}, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -513,9 +514,9 @@ TEST(InstallRunFaults, AFileOfTheUsersThatTheInstallationWouldReplaceIsNamedAndK
         WizardDriver w(sources);
         w.prompt->answer(platform::ui::button::Yes);
         EXPECT_FALSE(w.install({.installDir = dir.string(), .demo = c.demo, .components = false}));
-        EXPECT_EQ(w.form.currentPage, 3);
-        ASSERT_EQ(w.prompt->shown().size(), 1u);
-        const std::string said = w.prompt->shown()[0].prompt;
+        EXPECT_EQ(w.form.currentPage, c.page);
+        ASSERT_FALSE(w.prompt->shown().empty());
+        const std::string said = w.prompt->shown().back().prompt;
         EXPECT_NE(said.find("holds files of yours that the installation would replace"), std::string::npos) << said;
         for (const auto& name : c.named) EXPECT_NE(said.find(name), std::string::npos) << said;
         EXPECT_EQ(said.find("notes.txt"), std::string::npos) << said;
