@@ -330,10 +330,13 @@ bool frmSetup::checkPage() {
         txtInstallDir->Text(dir);
         if (dir.empty()) return refuse("Please fill in the Vorpix install directory !", *txtInstallDir);
         // An absolute folder below the root, never the root itself; one the file system takes, and
-        // whose name the start-up file holds as written.
-        if (dir.size() < 2 || dir.front() != '/' || dir.find_first_not_of('/') == std::string::npos ||
-            !vorpix::startupValueWritable(dir) || !FileSystem::folderRefusal(dir).empty())
-            return refuse("Invalid Vorpix install directory !", *txtInstallDir);
+        // whose name the start-up file holds as written. The refusal says which it is not.
+        std::string why;
+        if (dir.front() != '/') why = dir + " is not an absolute path (one that begins with /)";
+        else if (dir.find_first_not_of('/') == std::string::npos) why = dir + " is the root folder, not an installation's";
+        else if (!vorpix::startupValueWritable(dir)) why = "the start-up file cannot hold this folder's name as it is written";
+        else why = FileSystem::folderRefusal(dir);
+        if (!why.empty()) return refuse("Invalid Vorpix install directory !\r\n" + why, *txtInstallDir);
         std::string pw = Trim(txtSApassword->Text());
         if (pw.empty()) return refuse("Please fill in the Vorpix password !", *txtSApassword);
         if (Trim(txtSAusername->Text()) == pw) return refuse("Password equals username !", *txtSApassword);
@@ -344,7 +347,7 @@ bool frmSetup::checkPage() {
         std::error_code ec;
         std::filesystem::path path(dir);
         if (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec))
-            return refuse("Invalid Vorpix install directory !", *txtInstallDir);
+            return refuse("Invalid Vorpix install directory !\r\n" + dir + " is not a folder", *txtInstallDir);
         if (std::filesystem::is_directory(path, ec) && !std::filesystem::is_empty(path, ec)) {
             bool ours = FileSystem::safeToReplace(path);
             // A file of the user's that the installation would write over is named now, and the
