@@ -3,9 +3,11 @@
 
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
 #include <system_error>
 
+#include "cms/core/ComponentsRecord.h"
 #include "platform/com/ComError.h"
 #include "platform/com/ObjectRegistry.h"
 
@@ -24,14 +26,23 @@ using Entry = void (*)(platform::com::ObjectRegistry*);
 }
 }  // namespace
 
-fs::path serverComponentFile(const fs::path& installation, const fs::path& programFolder) {
+ServerComponentChoice chooseServerComponent(const fs::path& installation, const fs::path& programFolder) {
     fs::path folder = installation.lexically_normal();
     if (!folder.has_filename()) folder = folder.parent_path();  // "/srv/site/" is /srv/site
-    const fs::path bin = folder.parent_path() / "bin";
-    std::error_code ec;
-    for (const char* name : {"libvorpix_3_1.so", "vorpix_3_1.so"})
-        if (fs::is_regular_file(bin / name, ec)) return bin / name;
-    return (programFolder / ".." / "lib" / "libvorpix_3_1.so").lexically_normal();
+    std::optional<fs::path> own;
+    try {
+        own = vorpix::recordedServerLibrary(folder);
+    } catch (const std::exception& e) {
+        throw ComError(platform::com::err::CannotCreateObject, "vorpix-web", std::string("the server library: ") + e.what());
+    }
+    if (own) return {*own, std::string("the installation's own, named by its ") + vorpix::kComponentsRecord};
+    // A bin folder beside the installation without the record is a neighbour's.
+    return {(programFolder / ".." / "lib" / "libvorpix_3_1.so").lexically_normal(),
+            std::string("the build's: the installation has no ") + vorpix::kComponentsRecord};
+}
+
+fs::path serverComponentFile(const fs::path& installation, const fs::path& programFolder) {
+    return chooseServerComponent(installation, programFolder).file;
 }
 
 fs::path loadServerComponent(const fs::path& file) {

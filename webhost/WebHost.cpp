@@ -13,6 +13,7 @@
 #include "webhost/DatabaseOutage.h"
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
+#include "webhost/VisitorState.h"
 
 namespace webhost {
 
@@ -83,9 +84,10 @@ Answer runPhases(WebApplication& app, Exchange& ex) {
     return Answer::status(404);
 }
 
-void writeErrorPage(HttpResponse& res, int status, const WebApplication& app) {
+// `frame` is the site's frame with the visitor's state shown; without a request, the frame as it is.
+void writeErrorPage(HttpResponse& res, int status, const WebApplication& app, const std::string* frame = nullptr) {
     res.status = status;
-    res.body = errorPage(status, {}, app.styleSheet, app.frame);
+    res.body = errorPage(status, {}, app.styleSheet, frame ? *frame : app.frame);
     res.setHeader("Content-Type", "text/html; charset=utf-8");
 }
 }  // namespace
@@ -183,6 +185,14 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         app_.log.note("request failed");
         answer = Answer::status(500);
     }
+    std::string frame;
+    if (answer.kind() == Answer::Kind::Status) {
+        try {
+            frame = showVisitorState(app_.frame, visitorLoggedIn(ex));
+        } catch (...) {
+            frame = showVisitorState(app_.frame, false);
+        }
+    }
     try {
         ex.finish();
     } catch (...) {
@@ -191,7 +201,7 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     if (answer.kind() == Answer::Kind::Status) {
         // A refusal replaces whatever a handler may have begun to write.
         res.clearContent();
-        writeErrorPage(res, answer.code(), app_);
+        writeErrorPage(res, answer.code(), app_, &frame);
     } else if (res.status == -1) {
         res.status = 200;
     }

@@ -83,12 +83,17 @@ void createFolder(WizardRunState& state, const fs::path& path) {
         state.failDetail = error;
         return;
     }
+    std::error_code made;
     for (int i = 0; i < kTries; ++i) {
-        ec.clear();
-        if (fs::create_directory(path, ec) || fs::is_directory(path, ec)) return;
+        made.clear();
+        // The error told is the making's: the look afterwards would only say the folder is missing.
+        if (fs::create_directory(path, made) || fs::is_directory(path, ec)) return;
     }
     state.setupFailed = true;
-    state.failDetail = path.string() + ": " + (ec ? ec.message() : "not a folder");
+    std::string why = made ? made.message() : "not a folder";
+    if (made == std::errc::permission_denied || made == std::errc::read_only_file_system)
+        why += ": you may not make folders in " + path.parent_path().string();
+    state.failDetail = path.string() + ": " + why;
 }
 
 void deleteFolder(WizardRunState& state, const fs::path& path) {

@@ -3,8 +3,10 @@
 #include "tools/setup/InstallRun.h"
 
 #include <chrono>
+#include <fstream>
 #include <system_error>
 
+#include "cms/core/ComponentsRecord.h"
 #include "cms/core/Registration.h"
 #include "platform/com/ObjectRegistry.h"
 #include "platform/win32/Process.h"
@@ -80,6 +82,18 @@ void InstallRun::installComponents() {
         // installed file, as the platform's registry keys say where a component lives.
         setValue(std::string("SOFTWARE\\Vorpix\\Components\\") + c.name, "Path", target.string());
         if (std::string(c.name) == "vorpix_3_1") {
+            // The installation's note that this copy is its own: a host serves it with no other.
+            const fs::path record = install() / vorpix::kComponentsRecord;
+            std::string error = FileSystem::removePath(state_, record);
+            if (error.empty()) {
+                std::ofstream out(record, std::ios::binary);
+                out << vorpix::componentsRecordText(target, install());
+                if (!out.flush()) error = record.string() + ": cannot be written";
+            }
+            if (!error.empty()) {
+                state_.fail(c.installMessage, error);
+                return;
+            }
             platform::com::ObjectRegistry classes;
             vorpix::registerClasses(classes);
             for (const auto& progId : classes.progIds())

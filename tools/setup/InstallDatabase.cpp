@@ -31,15 +31,6 @@ std::string errorText(const std::exception& e) {
     return e.what();
 }
 
-// The SQLite files of an installation's database.
-std::vector<fs::path> sqliteFiles(const fs::path& db) {
-    std::string stem = (db.parent_path() / db.stem()).string();
-    std::vector<fs::path> out;
-    for (const std::string& base : {db.string(), stem + "-audit.db"})
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) out.emplace_back(base + suffix);
-    return out;
-}
-
 // The lines of a setup file that carry statements: trimmed, without empty lines and lines that
 // begin a comment. nullopt when the file cannot be read.
 std::optional<std::vector<std::string>> statementLines(const fs::path& file) {
@@ -86,6 +77,14 @@ std::optional<std::vector<VocabLine>> vocabulary(const fs::path& file, const std
 }
 
 }  // namespace
+
+std::vector<fs::path> sqliteFiles(const fs::path& db) {
+    std::string stem = (db.parent_path() / db.stem()).string();
+    std::vector<fs::path> out;
+    for (const std::string& base : {db.string(), stem + "-audit.db"})
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) out.emplace_back(base + suffix);
+    return out;
+}
 
 // Opens the run's connection; false (and the failure set) when it does not open.
 static bool openConnection(WizardRunState& state, const std::string& text, ado::Connection& c, ado::OpenMode mode) {

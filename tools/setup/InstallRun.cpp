@@ -111,7 +111,16 @@ void InstallRun::createInstallDir() {
     }
     const bool ours = FileSystem::safeToReplace(dir);
     // An earlier installation of this program is replaced whole; anything else stays untouched
-    // (the window asked before the run whether to install into it).
+    // (the window asked before the run whether to install into it): a folder holding files the
+    // installation would write over is refused before anything is written, and what the run finds
+    // there later is kept.
+    if (!ours) {
+        if (const auto inTheWay = filesInTheWay(); !inTheWay.empty()) {
+            state_.fail("could not create the Vorpix install directory", inTheWayText(dir, inTheWay));
+            return;
+        }
+        state_.journal.keepWhatStands();
+    }
     if (ours) {
         FileSystem::deleteFolder(state_, dir);
         if (state_.setupFailed) {

@@ -12,7 +12,8 @@
 //
 // Safety: the run removes an existing installation folder only when it carries the marker this
 // program writes into folders it made (FileSystem.h); a non-empty folder the user agreed to
-// install into is written into and never emptied. A step that fails, or raises, takes the whole
+// install into is written into and never emptied, and nothing in it is replaced: a folder holding
+// a file the run would write over is refused (filesInTheWay). A step that fails, or raises, takes the whole
 // run back through the run state's journal (RunJournal.h): folders and files made are removed,
 // what was replaced or removed is put back, the registry values and a database server's tables
 // are as they were; a completed run commits the journal. The start-up file, which holds the database
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cms/core/InstallationUse.h"
 #include "tools/setup/FileSystem.h"
@@ -41,6 +43,12 @@ struct SetupSources {
 // The folders of this build (the source tree's setup files and demo, the build's libraries, the
 // user's settings root).
 SetupSources defaultSources();
+
+// A SQLite database file and the files beside it that the engine and the audit log make.
+std::vector<std::filesystem::path> sqliteFiles(const std::filesystem::path& db);
+
+// What the wizard says of a folder whose `files` (filesInTheWay) the installation would write over.
+std::string inTheWayText(const std::filesystem::path& folder, const std::vector<std::string>& files);
 
 class InstallRun {
 public:
@@ -65,6 +73,12 @@ public:
     // The demo's search pages, as publishing leaves them (they need the filled-in global.asa).
     void writeDemoSearch();
     void installComponents();
+
+    // What stands in a folder the run did not make (and the user agreed to install into) that the
+    // run would write over: paths relative to the folder, shallowest first, then by name; empty
+    // when nothing, or when the folder is missing, empty or this program's. The run refuses such a
+    // folder at its first step.
+    std::vector<std::string> filesInTheWay() const;
 
     // The connection text the run uses and writes into the start-up file.
     std::string connectionText() const;

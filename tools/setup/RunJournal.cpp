@@ -45,6 +45,7 @@ void RunJournal::reset() {
     installDir_.clear();
     keep_.clear();
     kept_ = 0;
+    keepWhatStands_ = false;
     entries_.clear();
 }
 
@@ -88,6 +89,10 @@ bool RunJournal::makeWay(const fs::path& path, std::string& error) {
         return !ec;
     }
     Entry entry{path, {}, {}};
+    if (there && keepWhatStands_ && inside(path, installDir_)) {
+        error = path.string() + " was there before the installation and is not replaced";
+        return false;
+    }
     if (there) {
         const fs::path keep = keepFolder(error);
         if (keep.empty()) return false;

@@ -27,6 +27,9 @@ public:
     // Makes way for the run at `path`: afterwards nothing stands there. False, with `error`, when
     // what stands there cannot be moved aside (nothing is changed then).
     bool makeWay(const std::filesystem::path& path, std::string& error);
+    // From now on what stood in the installation folder before the run is kept: makeWay refuses
+    // to move it aside (the run installs into a folder of the user's, which it never empties).
+    void keepWhatStands() { keepWhatStands_ = true; }
     // True when the run made `path` or a folder holding it.
     bool madeByRun(const std::filesystem::path& path) const;
     // An action that takes back something the run did outside the file system; it answers what
@@ -50,6 +53,7 @@ private:
     std::filesystem::path installDir_;
     std::filesystem::path keep_;
     int kept_ = 0;
+    bool keepWhatStands_ = false;
     std::vector<Entry> entries_;
 };
 

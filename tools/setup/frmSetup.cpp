@@ -312,16 +312,31 @@ bool frmSetup::refuse(const std::string& message, ui::TextBox& box) {
     return false;
 }
 
+bool frmSetup::keepsUsersFiles(platform::ado::Engine engine, ui::TextBox& box) {
+    const std::string dir = Trim(txtInstallDir->Text());
+    WizardRunState probe;
+    probe.installDir = std::filesystem::path(dir).lexically_normal().string();
+    while (probe.installDir.size() > 1 && probe.installDir.back() == '/') probe.installDir.pop_back();
+    probe.engine = engine;
+    const auto inTheWay = InstallRun(probe, siteChoice(), sources_).filesInTheWay();
+    if (inTheWay.empty()) return true;
+    return refuse("The folder " + dir + " is not empty and was not made by the Vorpix Setup wizard. " + inTheWayText(dir, inTheWay) + ".",
+                  box);
+}
+
 bool frmSetup::checkPage() {
     if (currentPage == 3) {
         std::string dir = Trim(txtInstallDir->Text());
         txtInstallDir->Text(dir);
         if (dir.empty()) return refuse("Please fill in the Vorpix install directory !", *txtInstallDir);
         // An absolute folder below the root, never the root itself; one the file system takes, and
-        // whose name the start-up file holds as written.
-        if (dir.size() < 2 || dir.front() != '/' || dir.find_first_not_of('/') == std::string::npos ||
-            !vorpix::startupValueWritable(dir) || !FileSystem::folderRefusal(dir).empty())
-            return refuse("Invalid Vorpix install directory !", *txtInstallDir);
+        // whose name the start-up file holds as written. The refusal says which it is not.
+        std::string why;
+        if (dir.front() != '/') why = dir + " is not an absolute path (one that begins with /)";
+        else if (dir.find_first_not_of('/') == std::string::npos) why = dir + " is the root folder, not an installation's";
+        else if (!vorpix::startupValueWritable(dir)) why = "the start-up file cannot hold this folder's name as it is written";
+        else why = FileSystem::folderRefusal(dir);
+        if (!why.empty()) return refuse("Invalid Vorpix install directory !\r\n" + why, *txtInstallDir);
         std::string pw = Trim(txtSApassword->Text());
         if (pw.empty()) return refuse("Please fill in the Vorpix password !", *txtSApassword);
         if (Trim(txtSAusername->Text()) == pw) return refuse("Password equals username !", *txtSApassword);
@@ -332,9 +347,13 @@ bool frmSetup::checkPage() {
         std::error_code ec;
         std::filesystem::path path(dir);
         if (std::filesystem::exists(path, ec) && !std::filesystem::is_directory(path, ec))
-            return refuse("Invalid Vorpix install directory !", *txtInstallDir);
+            return refuse("Invalid Vorpix install directory !\r\n" + dir + " is not a folder", *txtInstallDir);
         if (std::filesystem::is_directory(path, ec) && !std::filesystem::is_empty(path, ec)) {
             bool ours = FileSystem::safeToReplace(path);
+            // A file of the user's that the installation would write over is named now, and the
+            // folder refused, so that what the question says is what happens; the database file
+            // once the database is chosen (on the next page).
+            if (!ours && !keepsUsersFiles(platform::ado::Engine::PostgreSQL, *txtInstallDir)) return false;
             std::string question =
                 ours ? "The folder " + dir + " holds an earlier Vorpix installation. Installing replaces it with everything in it. Continue ?"
                      : "The folder " + dir + " is not empty and was not made by the Vorpix Setup wizard. The installation adds its files "
@@ -345,6 +364,7 @@ bool frmSetup::checkPage() {
             }
         }
     }
+    if (currentPage == 4 && !postgresChosen() && !keepsUsersFiles(platform::ado::Engine::SQLite, *txtInstallDir)) return false;
     if (currentPage == 4 && postgresChosen()) {
         std::string conn = Trim(txtOdbc->Text());
         if (conn.empty()) return refuse("Please fill in the database connection !", *txtOdbc);

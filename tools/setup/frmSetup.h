@@ -86,6 +86,9 @@ private:
     // The first failing check of the page, shown, with the focus moved; true when all pass.
     bool checkPage();
     bool refuse(const std::string& message, platform::ui::TextBox& box);
+    // Refuses (false) a folder of the user's holding files that an installation on `engine` would
+    // write over, naming them; true when there are none.
+    bool keepsUsersFiles(platform::ado::Engine engine, platform::ui::TextBox& box);
 
     std::shared_ptr<platform::ui::Prompt> prompt_;
     SetupSources sources_;

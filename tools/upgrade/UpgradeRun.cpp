@@ -1,6 +1,7 @@
 // UpgradeRun.cpp - the checks before a run, the steps and their status lines.
 #include "tools/upgrade/UpgradeRun.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "cms/core/GlobalAsa.h"
@@ -53,7 +54,20 @@ std::string folderText(const std::string& entered) {
 namespace {
 
 // An installation folder is an absolute local path below the root (no network share "//host/").
-bool validFolder(const std::string& dir) { return dir.size() >= 2 && dir[0] == '/' && dir[1] != '/'; }
+// Answers why `dir` is none, after a line break, as the refusal adds it; empty when it is one.
+std::string whyNoFolder(const std::string& dir) {
+    if (dir.size() >= 2 && dir[0] == '/' && dir[1] != '/') return {};
+    std::string why;
+    if (dir == "/") why = "/ is the root folder, not an installation's";
+    else if (dir.rfind("//", 0) == 0) why = dir + " is a network share, not a folder of this computer";
+    else if (dir[0] == '~') {
+        // No shell reads the text: "~" names no folder here.
+        const char* home = std::getenv("HOME");
+        why = dir + " is not an absolute path: \"~\" is not expanded here";
+        if (home && *home == '/' && (dir.size() == 1 || dir[1] == '/')) why += ", write " + std::string(home) + dir.substr(1);
+    } else why = dir + " is not an absolute path (one that begins with /)";
+    return "\r\n" + why;
+}
 
 bool opens(std::shared_ptr<platform::ado::Connection>& conn, const InstallationSettings& s,
            platform::ado::OpenMode mode = platform::ado::OpenMode::Existing) {
@@ -108,11 +122,13 @@ UpgradeRun::Check UpgradeRun::checkInstallations(const std::string& enteredSourc
     };
     std::error_code ec;
     if (sourceDir.empty()) return fail("Please fill in the Vorpix 3.0 install directory !", Field::Source);
-    if (!validFolder(sourceDir)) return fail("Invalid Vorpix 3.0 install directory !", Field::Source);
+    if (const std::string why = whyNoFolder(sourceDir); !why.empty())
+        return fail("Invalid Vorpix 3.0 install directory !" + why, Field::Source);
     if (sourceDir.back() != '/') sourceDir += '/';
     if (!fs::is_directory(sourceDir, ec)) return fail("Vorpix 3.0 install directory not found !", Field::Source);
     if (targetDir.empty()) return fail("Please fill in the Vorpix 3.1 install directory !", Field::Target);
-    if (!validFolder(targetDir)) return fail("Invalid Vorpix 3.1 install directory !", Field::Target);
+    if (const std::string why = whyNoFolder(targetDir); !why.empty())
+        return fail("Invalid Vorpix 3.1 install directory !" + why, Field::Target);
     if (targetDir.back() != '/') targetDir += '/';
     if (!fs::is_directory(targetDir, ec)) return fail("Vorpix 3.1 install directory not found !", Field::Target);
 

@@ -38,8 +38,13 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files, cons
     // Only a demo is ever refreshed: a folder holding anything else keeps its database. The
     // wizard's installations carry a marker too, but one that says the wizard made them.
     if (fs::exists(install / oldDemoMarker)) fs::remove_all(install);
-    if (!tools::setup::FileSystem::safeToReplace(install))
-        throw std::runtime_error(folder.string() + " holds something other than a demo installation; it is left alone");
+    if (!tools::setup::FileSystem::safeToReplace(install)) {
+        std::error_code ec;
+        const bool file = fs::exists(install, ec) && !fs::is_directory(install, ec);
+        throw std::runtime_error(folder.string() + " holds something other than a demo installation (" +
+                                 (file ? "it is a file, not a folder" : "it is a folder of files that no demo builder made") +
+                                 "); it is left alone");
+    }
     if (tools::setup::madeBy(install) == tools::setup::FolderMaker::Wizard)
         throw std::runtime_error(folder.string() +
                                  " holds an installation that the installation wizard made (or a demo made before the"

@@ -14,6 +14,7 @@
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
 #include "webhost/LoginGuard.h"
+#include "webhost/VisitorState.h"
 
 namespace webhost {
 
@@ -97,7 +98,8 @@ public:
             ex.out.setHeader("Location", self);
             return Answer::handled();
         }
-        ex.send(hostPage("Administration login", loginForm(refusal(code)), ex.app.styleSheet, ex.app.frame), "text/html; charset=utf-8");
+        ex.send(hostPage("Administration login", loginForm(refusal(code)), ex.app.styleSheet,
+                         showVisitorState(ex.app.frame, visitorLoggedIn(ex))), "text/html; charset=utf-8");
         ex.out.status = 403;
         return Answer::handled();
     }
@@ -113,7 +115,7 @@ private:
         } else {
             body = loginForm("");
         }
-        ex.send(hostPage("Administration login", body, ex.app.styleSheet, ex.app.frame), "text/html; charset=utf-8");
+        ex.send(hostPage("Administration login", body, ex.app.styleSheet, showVisitorState(ex.app.frame, visitorLoggedIn(ex))), "text/html; charset=utf-8");
         ex.out.setHeader("Cache-Control", "no-store");
         return Answer::handled();
     }

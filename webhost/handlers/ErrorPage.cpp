@@ -3,6 +3,7 @@
 
 #include "webhost/ErrorPages.h"
 #include "webhost/Exchange.h"
+#include "webhost/VisitorState.h"
 
 namespace webhost {
 
@@ -12,7 +13,8 @@ public:
     std::string_view name() const override { return "error page"; }
     Answer handle(Exchange& ex) override {
         std::string word = ex.queryValue("error");
-        ex.send(errorWordPage(word, ex.queryValue("onlineFrom"), ex.app.styleSheet, ex.app.frame), "text/html; charset=utf-8");
+        ex.send(errorWordPage(word, ex.queryValue("onlineFrom"), ex.app.styleSheet,
+                              showVisitorState(ex.app.frame, visitorLoggedIn(ex))), "text/html; charset=utf-8");
         ex.out.status = errorWord(word).status;
         return Answer::handled();
     }

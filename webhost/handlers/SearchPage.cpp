@@ -14,6 +14,7 @@
 #include "webhost/AspBinding.h"
 #include "webhost/ConnectionPool.h"
 #include "webhost/Exchange.h"
+#include "webhost/VisitorState.h"
 #include "webhost/WebApplication.h"
 
 namespace webhost {
@@ -84,6 +85,7 @@ public:
         // A visitor who has not searched yet (no words, no page turn) is greeted without a refusal.
         if (asp.request().Item("search_string").isEmpty() && asp.request().Item("search_pageTo").isEmpty())
             html = withoutBlock(html, "search_empty");
+        html = showVisitorState(std::move(html), visitorLoggedIn(ex));
         asp.response().SetContentType("text/html");
         asp.response().Write(html);
         return Answer::handled();

@@ -7,6 +7,7 @@
 #include "webhost/Exchange.h"
 #include "webhost/PublicFiles.h"
 #include "webhost/RequestTarget.h"
+#include "webhost/VisitorState.h"
 #include "webhost/handlers/SecuredDownload.h"
 
 namespace webhost {
@@ -55,7 +56,7 @@ private:
     // A file that really lies in a secured folder goes out only through the secured download.
     static Answer send(Exchange& ex, const fs::path& file) {
         if (auto secured = securedDownload(ex, file)) return *secured;
-        sendPublicFile(ex, file);
+        if (!sendPageWithVisitorState(ex, file)) sendPublicFile(ex, file);
         return Answer::handled();
     }
 };

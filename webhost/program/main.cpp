@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
         const std::filesystem::path install = std::filesystem::absolute(app.options.install, ec);
-        log.note("server library " + loadServerComponent(serverComponentFile(install, program.parent_path())).string());
+        const ServerComponentChoice library = chooseServerComponent(install, program.parent_path());
+        log.note("server library " + loadServerComponent(library.file).string() + " (" + library.why + ")");
     };
     std::string failure = startWebApplication(app);
     if (!failure.empty()) {

@@ -188,3 +188,26 @@ TEST(DemoProgram, AWizardsInstallationIsRefusedAndItsOwnDemoRemade) {
     EXPECT_FALSE(fs::exists(demo / "wwwroot" / "left-over.html"));
     EXPECT_TRUE(fs::is_regular_file(demo / "vorpix.db"));
 }
+
+// A place that holds something else is left alone, and the refusal says what it holds.
+TEST(DemoProgram, SomethingElseIsRefusedWithWhatItIs) {
+    Folder work;
+    std::ofstream(work.path / "plain.txt") << "a file of mine";
+    fs::create_directories(work.path / "mine");
+    std::ofstream(work.path / "mine" / "notes.txt") << "mine";
+    struct Case {
+        const char* place;
+        const char* why;
+    } cases[] = {
+        {"plain.txt", "holds something other than a demo installation (it is a file, not a folder); it is left alone"},
+        {"mine", "holds something other than a demo installation (it is a folder of files that no demo builder made)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.place);
+        const Ran refused = run(work.path, {kDemoProgram.string(), (work.path / c.place).string()});
+        EXPECT_EQ(refused.exitCode, 1) << refused.out;
+        EXPECT_TRUE(has(refused.err, c.why)) << refused.err;
+    }
+    EXPECT_EQ(readFile(work.path / "plain.txt"), "a file of mine");
+    EXPECT_EQ(readFile(work.path / "mine" / "notes.txt"), "mine");
+}

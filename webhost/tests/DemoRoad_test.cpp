@@ -120,41 +120,58 @@ std::vector<std::string> menuOf(const std::string& html) {
 }
 }  // namespace
 
+// Logged out and as a member: the pages the library assembles and those it does not (the guest
+// book, the search, the host's own pages) show the same masthead and menu for the visitor's state.
 TEST_F(DemoRoad, EveryPageHasTheOneMenuItsOwnTitleAndALoginLinkWhereALoginIsAsked) {
-    const std::vector<std::string> menu = {"About /vrx.asp?pageId=2", "News /vrx.asp?pageId=3", "Log in /vrx.asp?pageId=6",
-                                           "Guest book /vrx.asp?pageId=8", "Search /vrx.asp?pageId=11"};
-    struct Case {
-        std::string target;
-        int status;
-        const char* title;
-        const char* shown;  // the menu's item for the page, when it has one
-        bool asksLogin;
-    } cases[] = {
-        {vrx(page::home), 200, "Home", nullptr, false},
-        {vrx(page::about), 200, "About", "About", false},
-        {vrx(page::news), 200, "First news", "News", false},  // the folder, shown as its first page
-        {vrx(page::members), 200, "Log in", "Log in", false},  // sent to the login page
-        {vrx(page::guestbook), 200, "Guest book", "Guest book", false},
-        {vrx(page::search), 200, "Search", "Search", false},
-        {"/vorpix_search/search.asp?pageId=11&search_string=news", 200, "Search", "Search", false},
-        {"/no/such/page.html", 404, "Not Found", nullptr, false},
-        {vrx(page::draft), 404, "Page not found", nullptr, false},
-        {"/vorpix/login.asp", 200, "Administration login", nullptr, false},
-        {"/myDocuments/01/001/members.txt", 403, "Forbidden", nullptr, true},
-        {"/error.asp?pageId=5&error=no_login", 403, "Access refused", nullptr, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.target);
-        auto visit = Visitor(server->port()).get(c.target);
-        EXPECT_EQ(visit.status, c.status);
-        EXPECT_TRUE(has(visit.body, std::string("<title>") + c.title + " - Vorpix demo</title>")) << visit.body;
-        std::vector<std::string> expected = menu;
-        for (auto& entry : expected)
-            if (c.shown && entry.rfind(std::string(c.shown) + " /", 0) == 0) entry = std::string(c.shown) + " (shown)";
-        EXPECT_EQ(menuOf(visit.body), expected) << visit.body;
-        EXPECT_TRUE(has(visit.body, "href=\"/stylesheets/01/en/demo.css\"")) << visit.body;
-        EXPECT_TRUE(has(visit.body, "Served by vorpix-web")) << visit.body;
-        EXPECT_EQ(has(visit.body, "<a href=\"/vrx.asp?pageId=6\">log in here</a>"), c.asksLogin) << visit.body;
+    for (const bool member : {false, true}) {
+        SCOPED_TRACE(member ? "as the member ann" : "logged out");
+        std::vector<std::string> menu = {"About /vrx.asp?pageId=2", "News /vrx.asp?pageId=3", "Log in /vrx.asp?pageId=6",
+                                         "Guest book /vrx.asp?pageId=8", "Search /vrx.asp?pageId=11"};
+        if (member) menu.insert(menu.begin() + 2, "Members /vrx.asp?pageId=5");
+        struct Case {
+            std::string target;
+            int status;
+            const char* title;
+            const char* shown;  // the menu's item for the page, when it has one
+            bool asksLogin;
+        };
+        std::vector<Case> cases = {
+            {vrx(page::home), 200, "Home", nullptr, false},
+            {vrx(page::about), 200, "About", "About", false},
+            {vrx(page::news), 200, "First news", "News", false},  // the folder, shown as its first page
+            member ? Case{vrx(page::members), 200, "Members", "Members", false}
+                   : Case{vrx(page::members), 200, "Log in", "Log in", false},  // sent to the login page
+            {vrx(page::guestbook), 200, "Guest book", "Guest book", false},
+            {vrx(page::search), 200, "Search", "Search", false},
+            {"/vorpix_search/search.asp?pageId=11&search_string=news", 200, "Search", "Search", false},
+            {"/no/such/page.html", 404, "Not Found", nullptr, false},
+            {vrx(page::draft), 404, "Page not found", nullptr, false},
+            {"/vorpix/login.asp", 200, "Administration login", nullptr, false},
+            {"/error.asp?pageId=5&error=no_login", 403, "Access refused", nullptr, true},
+        };
+        if (!member) cases.push_back({"/myDocuments/01/001/members.txt", 403, "Forbidden", nullptr, true});
+        Visitor visitor(server->port());
+        if (member) {
+            auto in = visitor.post("/vrxLogin.asp", {{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"},
+                                                     {"vorpix_loginTarget", "current"}},
+                                     "http://127.0.0.1:" + std::to_string(server->port()) + vrx(page::login));
+            ASSERT_TRUE(has(in.body, "You are logged in.")) << in.body;
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.target);
+            auto visit = visitor.get(c.target);
+            EXPECT_EQ(visit.status, c.status);
+            EXPECT_TRUE(has(visit.body, std::string("<title>") + c.title + " - Vorpix demo</title>")) << visit.body;
+            std::vector<std::string> expected = menu;
+            for (auto& entry : expected)
+                if (c.shown && entry.rfind(std::string(c.shown) + " /", 0) == 0) entry = std::string(c.shown) + " (shown)";
+            EXPECT_EQ(menuOf(visit.body), expected) << visit.body;
+            EXPECT_EQ(has(visit.body, ">Members log in</a>"), !member) << visit.body;
+            EXPECT_EQ(has(visit.body, "You are logged in.") && has(visit.body, "value=\"Log out\""), member) << visit.body;
+            EXPECT_TRUE(has(visit.body, "href=\"/stylesheets/01/en/demo.css\"")) << visit.body;
+            EXPECT_TRUE(has(visit.body, "Served by vorpix-web")) << visit.body;
+            EXPECT_EQ(has(visit.body, "<a href=\"/vrx.asp?pageId=6\">log in here</a>"), c.asksLogin) << visit.body;
+        }
     }
 }
 

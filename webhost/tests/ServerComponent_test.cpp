@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "cms/core/ComponentsRecord.h"
 #include "platform/com/ComError.h"
 #include "webhost/ServerComponent.h"
 
@@ -24,16 +25,24 @@ protected:
     fs::path root_;
 };
 
-TEST_F(ServerComponentTest, TheInstallationsOwnCopyElseTheBuildsBesideTheProgram) {
+TEST_F(ServerComponentTest, TheInstallationsRecordedCopyElseTheBuildsBesideTheProgram) {
     const fs::path site = root_ / "sites" / "www";
+    const fs::path build = "/opt/build/lib/libvorpix_3_1.so";
     fs::create_directories(site);
-    EXPECT_EQ(serverComponentFile(site, "/opt/build/bin"), fs::path("/opt/build/lib/libvorpix_3_1.so"));
+    EXPECT_EQ(serverComponentFile(site, "/opt/build/bin"), build);
+    // A bin folder beside it that the installation does not name is a neighbour's.
     fs::create_directories(root_ / "sites" / "bin");
     std::ofstream(root_ / "sites" / "bin" / "libvorpix_3_1.so") << "library";
+    EXPECT_EQ(serverComponentFile(site, "/opt/build/bin"), build);
+    EXPECT_NE(chooseServerComponent(site, "/opt/build/bin").why.find("the build's"), std::string::npos);
+    std::ofstream(site / vorpix::kComponentsRecord)
+        << vorpix::componentsRecordText(root_ / "sites" / "bin" / "libvorpix_3_1.so", site);
     EXPECT_EQ(serverComponentFile(site, "/opt/build/bin"), root_ / "sites" / "bin" / "libvorpix_3_1.so");
     EXPECT_EQ(serverComponentFile(site.string() + "/", "/opt/build/bin"), root_ / "sites" / "bin" / "libvorpix_3_1.so");
-    // Another installation beside no bin folder of its own takes the build's.
-    EXPECT_EQ(serverComponentFile(root_ / "elsewhere" / "www", "/opt/build/bin"), fs::path("/opt/build/lib/libvorpix_3_1.so"));
+    EXPECT_NE(chooseServerComponent(site, "/opt/build/bin").why.find("the installation's own"), std::string::npos);
+    // A record that names nothing is an error, never quietly another copy.
+    std::ofstream(site / vorpix::kComponentsRecord) << "\n";
+    EXPECT_THROW(serverComponentFile(site, "/opt/build/bin"), platform::com::ComError);
 }
 
 TEST_F(ServerComponentTest, FilesThatCannotServeAreRefusedWithTheirReason) {

@@ -53,7 +53,13 @@ public:
         } catch (...) {
         }
     }
-    std::string connection() const { return std::string(pgConnection()) + " options='-csearch_path=" + name_ + ",public'"; }
+    // The connection as given, in its own form (an address, or key=value pairs), with the schema.
+    std::string connection() const {
+        const std::string given = pgConnection();
+        if (given.rfind("postgresql://", 0) == 0 || given.rfind("postgres://", 0) == 0)
+            return given + (given.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_ + "%2Cpublic";
+        return given + " options='-csearch_path=" + name_ + ",public'";
+    }
 
 private:
     void run(const std::string& sql) {
@@ -114,8 +120,9 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     if (k.postgres) {
         e.postgres = true;
         e.connection = schema->connection();
-        e.dbUser = "vorpix";
-        e.dbPassword = "db'pass";
+        // The connection's own login: the server may check it.
+        e.dbUser = pgLogin().user;
+        e.dbPassword = pgLogin().password;
     }
     WizardDriver w(sources);
     ASSERT_TRUE(w.install(e)) << w.form.lblTheEnd->Caption();
@@ -145,7 +152,7 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(values["vorpix_dll"], "vorpix_3_1");
     const std::string connection = k.postgres ? schema->connection() : "sqlite:" + (dir / "vorpix.db").string();
     EXPECT_EQ(values["vorpix_odbc"], connection);
-    EXPECT_EQ(values["vorpix_odbc_password"], k.postgres ? "db'pass" : "");
+    EXPECT_EQ(values["vorpix_odbc_password"], k.postgres ? pgLogin().password : "");
     // The mailing job's settings: no SMTP server, so mails are saved in the pickup folder the
     // summary named.
     EXPECT_EQ(values["vorpix_smtp_server"], "");
@@ -193,7 +200,8 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     RegistryRootOfPrograms settings(sources.registryRoot);
     webhost::testing::ServerProcess server(dir);
     ASSERT_TRUE(server.started()) << server.log();
-    EXPECT_NE(server.log().find("server library " + fs::canonical(bin / "libvorpix_3_1.so").string() + "\n"), std::string::npos)
+    EXPECT_NE(server.log().find("server library " + fs::canonical(bin / "libvorpix_3_1.so").string() + " (the installation's own"),
+              std::string::npos)
         << server.log();
     httplib::Client client("127.0.0.1", server.port());
     auto home = client.Get("/vrx.asp?pageId=1");
@@ -218,19 +226,17 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
 }
 
 // A host serves its installation with that installation's own server library, never with the
-// copy another installation registered: one installed without components takes the build's.
+// copy another installation registered, nor with the copy in the bin folder it shares with a
+// neighbour: one installed without components takes the build's.
 TEST(InstallRunComponents, AHostTakesItsOwnInstallationsLibraryNotTheLastRegistered) {
     TempFolder t;
     SetupSources sources = testSources(t.path());
     const fs::path withOwn = t.path() / "sites" / "www";
     const fs::path without = t.path() / "plain" / "www";
-    {
+    const fs::path neighbour = t.path() / "sites" / "demo";  // beside withOwn, and its bin folder
+    for (const auto& [dir, components] : {std::pair{withOwn, true}, {without, false}, {neighbour, false}}) {
         WizardDriver w(sources);
-        ASSERT_TRUE(w.install({.installDir = withOwn.string(), .demo = false}));
-    }
-    {
-        WizardDriver w(sources);
-        ASSERT_TRUE(w.install({.installDir = without.string(), .demo = false, .components = false}));
+        ASSERT_TRUE(w.install({.installDir = dir.string(), .demo = false, .components = components}));
     }
     RegistryRootOfPrograms settings(sources.registryRoot);
     struct Case {
@@ -238,11 +244,13 @@ TEST(InstallRunComponents, AHostTakesItsOwnInstallationsLibraryNotTheLastRegiste
     } cases[] = {
         {withOwn, fs::canonical(t.path() / "sites" / "bin" / "libvorpix_3_1.so")},
         {without, fs::canonical(fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_3_1.so")},
+        {neighbour, fs::canonical(fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_3_1.so")},
     };
+    ASSERT_TRUE(fs::exists(t.path() / "sites" / "bin" / "libvorpix_3_1.so"));
     for (const auto& c : cases) {
         webhost::testing::ServerProcess server(c.install);
         ASSERT_TRUE(server.started()) << server.log();
-        EXPECT_NE(server.log().find("server library " + c.library.string() + "\n"), std::string::npos) << server.log();
+        EXPECT_NE(server.log().find("server library " + c.library.string() + " ("), std::string::npos) << c.install << server.log();
     }
 }
 
@@ -362,8 +370,8 @@ TEST(InstallRunFaults, AFailedRunLeavesNothingOfItselfBehind) {
         if (c.postgres) {
             e.postgres = true;
             e.connection = schema->connection();
-            e.dbUser = "vorpix";
-            e.dbPassword = "pw";
+            e.dbUser = pgLogin().user;
+            e.dbPassword = pgLogin().password;
         }
         if (std::string(c.before) == "earlier") {
             WizardDriver first(testSources(t.path() / "first"));
@@ -371,7 +379,7 @@ TEST(InstallRunFaults, AFailedRunLeavesNothingOfItselfBehind) {
         } else if (std::string(c.before) == "foreign") {
             fs::create_directories(dir / "wwwroot");
             std::ofstream(dir / "notes.txt") << "mine";
-            std::ofstream(dir / "wwwroot" / "admin.css") << "my own style sheet";
+            std::ofstream(dir / "wwwroot" / "mine.css") << "my own style sheet";
         }
         const std::string broken = c.broken;
         if (broken == "variant") fs::remove_all(sources.setupFolder / "frames");
@@ -428,15 +436,18 @@ TEST(InstallRunFaults, AFolderThatCannotBeMadeFailsTheFolderStep) {
         const char* name;
         fs::path installDir;
         bool needsNonRoot;  // root writes into read-only folders
+        std::string why;    // what the failure notice says of the cause
     } cases[] = {
-        {"read-only parent", t.path() / "locked" / "www", true},
-        {"a file where a folder must be", t.path() / "afile" / "www", false},
+        {"read-only parent", t.path() / "locked" / "www", true,
+         "www: Permission denied: you may not make folders in " + (t.path() / "locked").string()},
+        {"a file where a folder must be", t.path() / "afile" / "www", false, (t.path() / "afile").string() + ": "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.needsNonRoot && ::geteuid() == 0) continue;
         WizardDriver w(testSources(t.path() / c.name));
         // The folder can be made when Next is pressed; the file system changes before the run.
+        fs::remove(t.path() / "afile");  // left by the case before
         w.goTo(5, {.installDir = c.installDir.string(), .components = false});
         ASSERT_EQ(w.form.currentPage, 5);
         std::ofstream(t.path() / "afile") << "x";
@@ -444,6 +455,7 @@ TEST(InstallRunFaults, AFolderThatCannotBeMadeFailsTheFolderStep) {
         EXPECT_FALSE(w.start());
         EXPECT_NE(w.form.lblTheEnd->Caption().find("(error: could not create the Vorpix install directory - \r\n"), std::string::npos)
             << w.form.lblTheEnd->Caption();
+        EXPECT_NE(w.form.lblTheEnd->Caption().find(c.why), std::string::npos) << w.form.lblTheEnd->Caption();
         EXPECT_FALSE(fs::exists(c.installDir));
     }
 }
@@ -458,12 +470,89 @@ TEST(InstallRunFaults, AFolderOfAnotherProgramIsNeverEmptied) {
     ASSERT_TRUE(w.install({.installDir = dir.string(), .components = false})) << w.form.lblTheEnd->Caption();
     EXPECT_TRUE(fs::exists(dir / "notes.txt"));
     EXPECT_FALSE(fs::exists(dir / kInstallMarker));
-    // A second installation there finds the database of the first and refuses to overwrite it.
+    // A second installation there would write over the first one's start-up file (and database):
+    // the window names it and goes no further.
+    const auto before = treeOf(dir);
     WizardDriver again(testSources(t.path() / "again"));
     again.prompt->answer(platform::ui::button::Yes);
     EXPECT_FALSE(again.install({.installDir = dir.string(), .components = false}));
-    EXPECT_NE(again.form.lblTheEnd->Caption().find("could not create the Vorpix database tables"), std::string::npos);
-    EXPECT_TRUE(fs::exists(dir / "notes.txt"));
+    EXPECT_EQ(again.form.currentPage, 3);
+    ASSERT_FALSE(again.prompt->shown().empty());
+    const std::string said = again.prompt->shown().back().prompt;
+    EXPECT_NE(said.find("global.asa"), std::string::npos) << said;
+    EXPECT_EQ(differences(treeOf(dir), before), std::vector<std::string>{});
+}
+
+// A folder of the user's holding a file the installation would write over: the window names it
+// before anything is written and goes no further (the database file once the database is chosen);
+// a run without the window (or one started after the file came) refuses at its first step with the
+// same names; in both the folder stays as it was.
+TEST(InstallRunFaults, AFileOfTheUsersThatTheInstallationWouldReplaceIsNamedAndKept) {
+    struct Case {
+        const char* name;
+        bool demo;
+        std::vector<std::pair<fs::path, const char*>> files;  // the user's, as they stand
+        std::vector<std::string> named;                       // what the installation would replace
+        int page = 3;                                         // the page whose Next refuses
+    } cases[] = {
+        {"the start-up file", true, {{"global.asa", "<script>mine</script>"}, {"notes.txt", "mine"}}, {"global.asa"}},
+        {"a page of the variant", false, {{"wwwroot/admin.css", "mine"}, {"wwwroot/mine.css", "mine"}}, {"wwwroot/admin.css"}},
+        {"a file where the installation makes a folder", true, {{"vorpix", "a file of mine"}}, {"vorpix"}},
+        {"the database file", false, {{"vorpix.db", "my data"}, {"notes.txt", "mine"}}, {"vorpix.db"}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder t;
+        const SetupSources sources = testSources(t.path() / "setup");
+        const fs::path dir = t.path() / "www";
+        for (const auto& [file, text] : c.files) {
+            fs::create_directories((dir / file).parent_path());
+            std::ofstream(dir / file) << text;
+        }
+        const auto before = treeOf(t.path() / "www");
+
+        WizardDriver w(sources);
+        w.prompt->answer(platform::ui::button::Yes);
+        EXPECT_FALSE(w.install({.installDir = dir.string(), .demo = c.demo, .components = false}));
+        EXPECT_EQ(w.form.currentPage, c.page);
+        ASSERT_FALSE(w.prompt->shown().empty());
+        const std::string said = w.prompt->shown().back().prompt;
+        EXPECT_NE(said.find("holds files of yours that the installation would replace"), std::string::npos) << said;
+        for (const auto& name : c.named) EXPECT_NE(said.find(name), std::string::npos) << said;
+        EXPECT_EQ(said.find("notes.txt"), std::string::npos) << said;
+        EXPECT_EQ(said.find("mine.css"), std::string::npos) << said;
+
+        WizardRunState state;
+        state.installDir = dir.string();
+        state.adminUser = "sa";
+        state.adminPassword = "s3cret pass";
+        InstallRun run(state, {.demoSite = c.demo, .frameless = true, .installComponents = false}, sources);
+        EXPECT_EQ(run.filesInTheWay(), c.named);
+        EXPECT_FALSE(run.runAll());
+        EXPECT_EQ(state.failMessage, "could not create the Vorpix install directory");
+        for (const auto& name : c.named) EXPECT_NE(state.failDetail.find(name), std::string::npos) << state.failDetail;
+        EXPECT_EQ(differences(treeOf(t.path() / "www"), before), std::vector<std::string>{});
+    }
+}
+
+// Behind the window's check: what stood in the user's folder before the run is never moved aside.
+TEST(InstallRunFaults, TheJournalOfARunInAUsersFolderKeepsWhatStoodThere) {
+    TempFolder t;
+    const fs::path dir = t.path() / "www";
+    fs::create_directories(dir);
+    std::ofstream(dir / "mine.html") << "mine";
+    RunJournal journal;
+    journal.begin(dir);
+    journal.keepWhatStands();
+    std::string error;
+    EXPECT_TRUE(journal.makeWay(dir / "new.html", error)) << error;
+    std::ofstream(dir / "new.html") << "the run's";
+    EXPECT_TRUE(journal.makeWay(dir / "new.html", error)) << error;  // the run's own is replaced
+    EXPECT_FALSE(journal.makeWay(dir / "mine.html", error));
+    EXPECT_NE(error.find("mine.html was there before the installation and is not replaced"), std::string::npos) << error;
+    EXPECT_EQ(journal.undo(), "");
+    EXPECT_TRUE(fs::exists(dir / "mine.html"));
+    EXPECT_FALSE(fs::exists(dir / "new.html"));
 }
 
 TEST(InstallRunFaults, AnEarlierInstallationIsReplacedWhole) {

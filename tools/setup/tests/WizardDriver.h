@@ -2,6 +2,8 @@
 // installation, a copy of the setup files a test may break, and the user's clicks page by page.
 #pragma once
 
+#include <libpq-fe.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -117,6 +119,24 @@ public:
 inline const char* pgConnection() {
     const char* c = std::getenv("VORPIX_PG_CONN");
     return c && *c ? c : nullptr;
+}
+
+// The user and password the connection of VORPIX_PG_CONN logs in with (given in it, by the
+// environment or by the password file), for the wizard's boxes, which would otherwise replace
+// them. A server that asks for no password is given a stand-in: the wizard wants one.
+struct PgLogin {
+    std::string user, password;
+};
+inline PgLogin pgLogin() {
+    PgLogin login;
+    PGconn* c = PQconnectdb(pgConnection());
+    if (c && PQstatus(c) == CONNECTION_OK) {
+        login.user = PQuser(c);
+        if (const char* pass = PQpass(c)) login.password = pass;
+    }
+    PQfinish(c);
+    if (login.password.empty()) login.password = "unasked";
+    return login;
 }
 
 }  // namespace tools::setup::testing

@@ -43,20 +43,25 @@ TEST(Wizard, NextChecksEachPageInOrder) {
         Entries entries;
         const char* message;  // "" when Next passes
         const char* focus;
+        std::string why = "";  // the cause a refusal names after its message
     } cases[] = {
         {"empty folder", 3, {.installDir = "  "}, "Please fill in the Vorpix install directory !", "txtInstallDir"},
-        {"relative folder", 3, {.installDir = "srv/site"}, "Invalid Vorpix install directory !", "txtInstallDir"},
-        {"root folder", 3, {.installDir = "//"}, "Invalid Vorpix install directory !", "txtInstallDir"},
-        {"a file", 3, {.installDir = (t.path() / "afile").string()}, "Invalid Vorpix install directory !", "txtInstallDir"},
+        {"relative folder", 3, {.installDir = "srv/site"}, "Invalid Vorpix install directory !", "txtInstallDir",
+         "srv/site is not an absolute path (one that begins with /)"},
+        {"root folder", 3, {.installDir = "//"}, "Invalid Vorpix install directory !", "txtInstallDir",
+         "// is the root folder, not an installation's"},
+        {"a file", 3, {.installDir = (t.path() / "afile").string()}, "Invalid Vorpix install directory !", "txtInstallDir",
+         (t.path() / "afile").string() + " is not a folder"},
         // What the file system refuses, and what the start-up file cannot hold as written.
         {"below a file", 3, {.installDir = (t.path() / "afile" / "www").string()}, "Invalid Vorpix install directory !",
-         "txtInstallDir"},
+         "txtInstallDir", (t.path() / "afile").string() + " is not a folder"},
         {"below a folder that cannot be searched", 3, {.installDir = (t.path() / "loop" / "www").string()},
          "Invalid Vorpix install directory !", "txtInstallDir"},
         {"a name too long", 3, {.installDir = (t.path() / std::string(300, 'n')).string()}, "Invalid Vorpix install directory !",
          "txtInstallDir"},
         {"a path too long", 3, {.installDir = deep}, "Invalid Vorpix install directory !", "txtInstallDir"},
-        {"a double quote", 3, {.installDir = dir + "\"x"}, "Invalid Vorpix install directory !", "txtInstallDir"},
+        {"a double quote", 3, {.installDir = dir + "\"x"}, "Invalid Vorpix install directory !", "txtInstallDir",
+         "the start-up file cannot hold this folder's name as it is written"},
         {"a line break", 3, {.installDir = dir + "\nx"}, "Invalid Vorpix install directory !", "txtInstallDir"},
         {"the end of the start event", 3, {.installDir = dir + " End Sub"}, "Invalid Vorpix install directory !",
          "txtInstallDir"},
@@ -98,7 +103,12 @@ TEST(Wizard, NextChecksEachPageInOrder) {
         if (*c.message) {
             EXPECT_EQ(w.form.currentPage, c.page);
             ASSERT_EQ(w.prompt->shown().size(), 1u);
-            EXPECT_EQ(w.prompt->shown()[0].prompt, c.message);
+            const std::string said = w.prompt->shown()[0].prompt;
+            // The message, and for a folder refused, after a line break, the cause.
+            EXPECT_EQ(said.substr(0, std::string(c.message).size()), c.message);
+            if (said != c.message) EXPECT_EQ(said.substr(std::string(c.message).size(), 2), "\r\n") << said;
+            if (!c.why.empty()) EXPECT_EQ(said.substr(said.find('\n') + 1), c.why) << said;
+            if (std::string(c.message) == "Invalid Vorpix install directory !") EXPECT_GT(said.size(), std::string(c.message).size() + 2);
             EXPECT_EQ(w.prompt->shown()[0].title, kWizardTitle);
             EXPECT_EQ(w.prompt->shown()[0].style, ui::mb::OK);
             EXPECT_EQ(focused(w.form), c.focus);

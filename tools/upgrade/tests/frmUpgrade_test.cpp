@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/ui/MessageLoop.h"
@@ -34,13 +35,22 @@ TEST(frmUpgrade, StartChecksInTheirOrder) {
         const char* focus;
     } cases[] = {
         {"  ", fresh.dir(), "Please fill in the Vorpix 3.0 install directory !", "txtInstallDir1"},
-        {"ex. c:\\inetpub\\vorpix30", "ex. c:\\inetpub\\vorpix31", "Invalid Vorpix 3.0 install directory !",
+        {"ex. c:\\inetpub\\vorpix30", "ex. c:\\inetpub\\vorpix31",
+         "Invalid Vorpix 3.0 install directory !\r\nex. c:/inetpub/vorpix30 is not an absolute path (one that begins with /)",
          "txtInstallDir1"},
-        {"c:/", fresh.dir(), "Invalid Vorpix 3.0 install directory !", "txtInstallDir1"},
-        {"\\\\server\\share", fresh.dir(), "Invalid Vorpix 3.0 install directory !", "txtInstallDir1"},
+        {"c:/", fresh.dir(), "Invalid Vorpix 3.0 install directory !\r\nc:/ is not an absolute path (one that begins with /)",
+         "txtInstallDir1"},
+        {"\\\\server\\share", fresh.dir(),
+         "Invalid Vorpix 3.0 install directory !\r\n//server/share is a network share, not a folder of this computer", "txtInstallDir1"},
+        {"~/vorpix-try/site30", fresh.dir(),
+         "Invalid Vorpix 3.0 install directory !\r\n~/vorpix-try/site30 is not an absolute path: \"~\" is not expanded here, write " +
+             std::string(std::getenv("HOME") ? std::getenv("HOME") : "") + "/vorpix-try/site30",
+         "txtInstallDir1"},
+        {"/", fresh.dir(), "Invalid Vorpix 3.0 install directory !\r\n/ is the root folder, not an installation's", "txtInstallDir1"},
         {missing, fresh.dir(), "Vorpix 3.0 install directory not found !", "txtInstallDir1"},
         {old.dir(), "", "Please fill in the Vorpix 3.1 install directory !", "txtInstallDir2"},
-        {old.dir(), "site31", "Invalid Vorpix 3.1 install directory !", "txtInstallDir2"},
+        {old.dir(), "site31", "Invalid Vorpix 3.1 install directory !\r\nsite31 is not an absolute path (one that begins with /)",
+         "txtInstallDir2"},
         {old.dir(), missing, "Vorpix 3.1 install directory not found !", "txtInstallDir2"},
         {noStartup.path.string(), fresh.dir(), "Vorpix 3.0 global.asa file not found !", "txtInstallDir1"},
         {fresh.dir(), fresh.dir(), "The source directory is not an Vorpix 3.0 directory !", "txtInstallDir1"},

@@ -30,6 +30,8 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -235,6 +237,76 @@ bool matches(const std::string& pattern, const std::string& name) {
     }
     while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run split over several programs, so that each stays well within its time on a busy machine
+// (editor/container/CMakeLists.txt): EDITING_DIFFERENTIAL_PART=k/n runs every n-th case from the
+// k-th and leaves, in the folder EDITING_DIFFERENTIAL_COUNTS, how many of its cases each listed
+// row met; "check/n" runs no case and checks the n parts' counts together, as a whole run checks
+// its own: a row that no case of any part met is mended and goes.
+
+struct Part {
+    int index = 0, count = 0;  // count 0: the whole run
+    bool check = false;
+};
+
+Part partOf(const char* text) {
+    Part part;
+    if (!text || !*text) return part;
+    const std::string t = text;
+    const std::size_t slash = t.find('/');
+    if (slash == std::string::npos) return part;
+    part.count = std::atoi(t.c_str() + slash + 1);
+    part.check = t.compare(0, slash, "check") == 0;
+    if (!part.check) part.index = std::atoi(t.substr(0, slash).c_str());
+    if (part.count < 1 || (!part.check && (part.index < 1 || part.index > part.count))) return {};
+    return part;
+}
+
+std::filesystem::path countsOf(int index, int count) {
+    const char* folder = std::getenv("EDITING_DIFFERENTIAL_COUNTS");
+    return std::filesystem::path(folder && *folder ? folder : std::filesystem::temp_directory_path().string()) /
+           ("editing-differential-part-" + std::to_string(index) + "-of-" + std::to_string(count));
+}
+
+// Each line: the count, a tab, the row's pattern.
+void writeCounts(const std::filesystem::path& file, const std::vector<Listed>& rows) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file.string() + ".new");
+    for (const Listed& l : rows) out << l.met << "\t" << l.pattern << "\n";
+    out.close();
+    std::filesystem::rename(file.string() + ".new", file);
+}
+
+// The failures of the check part: a part that left no counts, a row no part met.
+std::vector<std::string> checkCounts(int count, std::vector<Listed> rows) {
+    std::vector<std::string> failures;
+    for (int k = 1; k <= count; ++k) {
+        const std::filesystem::path file = countsOf(k, count);
+        std::ifstream in(file);
+        if (!in) {
+            failures.push_back("part " + std::to_string(k) + " of " + std::to_string(count) + " left no counts in " + file.string());
+            continue;
+        }
+        std::string line;
+        std::size_t at = 0;
+        for (; std::getline(in, line) && at < rows.size(); ++at) {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string::npos || line.substr(tab + 1) != rows[at].pattern) break;
+            rows[at].met += std::atoi(line.c_str());
+        }
+        if (at != rows.size()) failures.push_back(file.string() + " was left by a run over another table of differences");
+        in.close();
+        std::error_code ec;
+        std::filesystem::remove(file, ec);  // the next check waits for counts of its own run
+    }
+    if (!failures.empty()) return failures;
+    for (const Listed& l : rows) {
+        std::printf("  listed %4d  %s\n", l.met, l.pattern.c_str());
+        if (l.met == 0) failures.push_back("listed difference no case shows: " + l.pattern);
+    }
+    return failures;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -701,6 +773,19 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
     }
     const std::size_t named = cases.size();
     cases.insert(cases.end(), generated.begin(), generated.end());
+    const Part part = partOf(std::getenv("EDITING_DIFFERENTIAL_PART"));
+    if (part.check) {
+        for (const std::string& f : checkCounts(part.count, data.differences)) ADD_FAILURE() << f;
+        return;
+    }
+    if (part.count > 0) {
+        std::error_code gone;
+        std::filesystem::remove(countsOf(part.index, part.count), gone);
+        std::vector<Case> mine;
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            if (static_cast<int>(i % static_cast<std::size_t>(part.count)) == part.index - 1) mine.push_back(cases[i]);
+        cases = std::move(mine);
+    }
 
     auto began = std::chrono::steady_clock::now();
     // The engine's side first, in its own window, the case's start document read by it.
@@ -801,10 +886,15 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
                 cases.size(), named, differences.size(), listed, differences.size() - listed,
                 static_cast<long long>(seconds(began, engineDone)), static_cast<long long>(seconds(engineDone, editorDone)));
     std::fflush(stdout);
-    for (const Listed& l : data.differences) {
-        std::printf("  listed %4d  %s\n", l.met, l.pattern.c_str());
-        // A row of the table that no case differs by any more is mended: it goes.
-        if (l.met == 0 && only.empty()) failures.push_back("listed difference no case shows: " + l.pattern);
+    if (part.count > 0) {
+        // The check part adds up the counts of every part.
+        if (only.empty()) writeCounts(countsOf(part.index, part.count), data.differences);
+    } else {
+        for (const Listed& l : data.differences) {
+            std::printf("  listed %4d  %s\n", l.met, l.pattern.c_str());
+            // A row of the table that no case differs by any more is mended: it goes.
+            if (l.met == 0 && only.empty()) failures.push_back("listed difference no case shows: " + l.pattern);
+        }
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
