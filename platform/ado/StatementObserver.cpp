@@ -74,6 +74,7 @@ public:
     void beginRead() override { inner_->beginRead(); }
     void endRead() override { inner_->endRead(); }
     bool inTransaction() const override { return inner_->inTransaction(); }
+    void waitForLocks(bool wait) override { inner_->waitForLocks(wait); }
     std::string_view rowKey() const override { return inner_->rowKey(); }
     std::string placeholder(int n) const override { return inner_->placeholder(n); }
 

@@ -1,0 +1,51 @@
+// HitBacklog.cpp - the views waiting to be counted, and the one writer's turn.
+#include "cms/pageserver/HitBacklog.h"
+
+namespace vorpix::pageserver {
+
+HitBacklog& HitBacklog::process() {
+    static HitBacklog backlog;
+    return backlog;
+}
+
+void HitBacklog::merge(HitCounts& into, const HitKey& key, const HitCount& count) {
+    auto [it, fresh] = into.try_emplace(key, count);
+    if (fresh) return;
+    it->second.hits += count.hits;
+    it->second.uniqueHits += count.uniqueHits;
+}
+
+bool HitBacklog::add(const HitKey& key, bool unique) {
+    std::lock_guard lock(mutex_);
+    if (waiting_.size() >= kMostKept && !waiting_.count(key)) return false;
+    merge(waiting_, key, HitCount{1, unique ? 1 : 0, unique});
+    return true;
+}
+
+bool HitBacklog::take(HitCounts& out) {
+    std::lock_guard lock(mutex_);
+    if (writing_ || waiting_.empty()) return false;
+    writing_ = true;
+    out.clear();
+    out.swap(waiting_);
+    return true;
+}
+
+void HitBacklog::giveBack(const HitCounts& unwritten) {
+    std::lock_guard lock(mutex_);
+    // Views that came meanwhile are later than the ones given back: those go first again.
+    HitCounts later;
+    later.swap(waiting_);
+    waiting_ = unwritten;
+    for (const auto& [key, count] : later) merge(waiting_, key, count);
+    writing_ = false;
+}
+
+std::int64_t HitBacklog::waiting() const {
+    std::lock_guard lock(mutex_);
+    std::int64_t n = 0;
+    for (const auto& [key, count] : waiting_) n += count.hits;
+    return n;
+}
+
+}  // namespace vorpix::pageserver
