@@ -1,11 +1,25 @@
 // HitBacklog.cpp - the views waiting to be counted, and the one writer's turn.
 #include "cms/pageserver/HitBacklog.h"
 
+#include <cstdio>
+
 namespace vorpix::pageserver {
 
 HitBacklog& HitBacklog::process() {
     static HitBacklog backlog;
     return backlog;
+}
+
+HitBacklog::~HitBacklog() {
+    if (waiting_.empty()) return;
+    std::int64_t views = 0;
+    std::string pages;
+    for (const auto& [key, count] : waiting_) {
+        views += count.hits;
+        if (pages.size() < 400) pages += (pages.empty() ? "" : ", ") + key.nodeId + " (" + key.day + ")";
+    }
+    std::fprintf(stderr, "vorpix: %lld page views were not counted, the hit store having refused them until the end: %s\n",
+                 static_cast<long long>(views), pages.c_str());
 }
 
 void HitBacklog::merge(HitCounts& into, const HitKey& key, const HitCount& count) {

@@ -6,7 +6,8 @@
 // later view writes. Nobody ever waits here: a request that finds another one writing leaves its
 // view to that one, which looks again before it stops. Views of one page and day are kept as one
 // count, so the backlog grows with the pages viewed, not with the views; past `kMostKept` page
-// days a further view is lost, and the caller is told so.
+// days a further view is lost, and the caller is told so; views still waiting when the process
+// ends are lost too, and said so on standard error (a process killed outright says nothing).
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,10 @@ public:
 
     // The backlog of this process.
     static HitBacklog& process();
+
+    HitBacklog() = default;
+    // Views still waiting when the process ends are lost: said on standard error, with their pages.
+    ~HitBacklog();
 
     // Adds one view; false when it was lost (the backlog is full).
     bool add(const HitKey& key, bool unique);
