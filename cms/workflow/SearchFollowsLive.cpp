@@ -31,12 +31,13 @@ fs::path markFolder(const std::string& installPath) { return fs::path(installPat
 
 }  // namespace
 
-PendingSearchCopy::PendingSearchCopy(const std::string& installPath, const std::string& pageId, const std::string& nodeId) {
+PendingSearchCopy::PendingSearchCopy(const std::string& installPath, const std::string& pageId, const std::string& nodeId,
+                                     bool subtree) {
     const fs::path dir = markFolder(installPath);
     std::error_code ec;
     fs::create_directories(dir, ec);
     const fs::path mark = dir / (std::string(kMarkPrefix) + pageId);
-    const std::string text = pageId + "\n" + nodeId + "\n";
+    const std::string text = pageId + "\n" + nodeId + "\n" + (subtree ? "subtree\n" : "");
     const int failed = platform::win32::writeWholeFile(mark, platform::win32::Naming::Replace, [&](int fd) {
         return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : EIO;
     });
@@ -65,15 +66,21 @@ std::size_t followLiveCopies(cManager& manager, const std::shared_ptr<platform::
         }
         for (const auto& mark : marks) {
             std::ifstream in(mark, std::ios::binary);
-            std::string pageId, nodeId;
+            std::string pageId, nodeId, extent;
             std::getline(in, pageId);
             std::getline(in, nodeId);
+            std::getline(in, extent);
             in.close();
             bool done = false;
             try {
                 if (pageId.empty() || pageId.find_first_not_of("0123456789") != std::string::npos ||
                     tree::length(nodeId) < 5) {
                     done = true;  // not a mark of ours: nothing to follow
+                } else if (extent == "subtree") {
+                    // Pages published and removed all over a subtree: the mirror is written anew.
+                    Search search(context);
+                    search.connect(conn);
+                    done = search.initializePages("") == "0";
                 } else {
                     platform::ado::Recordset live;
                     live.Open("select pageId from VORPIX_PAGES_LIVE where pageId = " + pageId, conn);

@@ -27,8 +27,10 @@ namespace vorpix::workflow {
 
 class PendingSearchCopy {
 public:
-    // Writes the mark; raises when it cannot be written, before anything is committed.
-    PendingSearchCopy(const std::string& installPath, const std::string& pageId, const std::string& nodeId);
+    // Writes the mark; raises when it cannot be written, before anything is committed. A mark of
+    // a subtree (a cascading publish) has the whole mirror written again when it is taken up.
+    PendingSearchCopy(const std::string& installPath, const std::string& pageId, const std::string& nodeId,
+                      bool subtree = false);
     // The mark goes, unless the unit committed and the search copy has not followed.
     ~PendingSearchCopy();
     PendingSearchCopy(const PendingSearchCopy&) = delete;

@@ -1,5 +1,5 @@
-// PublishKilled_test.cpp - a publish killed (SIGKILL of the process publishing) at every point of
-// its work, on each engine: afterwards, and once a later publish took up what it left, the search
+// PublishKilled_test.cpp - a publish, of one page or of a subtree, killed (SIGKILL of the process
+// publishing) at every point of its work, on each engine: afterwards, and once a later publish took up what it left, the search
 // copy of the page holds exactly what its live copy holds.
 #include "WorkflowFixture.h"
 
@@ -19,7 +19,7 @@ namespace {
 class PublishKilledTest : public WorkflowTest {
 protected:
     // The publish in a process of its own, on a connection of its own, as a page request runs it.
-    pid_t publishInChild() {
+    pid_t publishInChild(bool cascading) {
         // The child must not inherit an idle connection of this process: it would speak on this
         // process's own session.
         platform::ado::ConnectionPool::own().clear();
@@ -28,7 +28,7 @@ protected:
             auto own = db().connect();
             vorpix::cManager m(context());
             m.connect(platform::com::Variant(own));
-            const std::string answer = m.publishPage("4");
+            const std::string answer = cascading ? m.publishPageCascading("4") : m.publishPage("4");
             ::_exit(answer == "1" ? 0 : 1);
         }
         return pid;
@@ -49,7 +49,10 @@ TEST_P(PublishKilledTest, TheSearchCopyFollowsTheLiveCopyWhereverThePublishDies)
     int version = 0;
     for (Point point : points) {
         ++version;
-        SCOPED_TRACE("version " + std::to_string(version) + ", point " + std::to_string(static_cast<int>(point)));
+        // Every other publish takes the page with its subtree.
+        const bool cascading = version % 2 == 0;
+        SCOPED_TRACE("version " + std::to_string(version) + ", point " + std::to_string(static_cast<int>(point)) +
+                     (cascading ? ", cascading" : ""));
         const std::string title = "Version " + std::to_string(version);
         {
             auto m = manager();
@@ -58,7 +61,7 @@ TEST_P(PublishKilledTest, TheSearchCopyFollowsTheLiveCopyWhereverThePublishDies)
             ASSERT_NE(m->approvePage("4", 1), "");
         }
         const std::string mirrored = "<TITLE>" + title + "</TITLE>";
-        pid_t child = publishInChild();
+        pid_t child = publishInChild(cascading);
         // Waited for by looking at what the publish leaves, never for a time.
         for (bool reached = point == Point::AtOnce; !reached;) {
             int status = 0;
@@ -79,8 +82,8 @@ TEST_P(PublishKilledTest, TheSearchCopyFollowsTheLiveCopyWhereverThePublishDies)
             ::waitpid(child, nullptr, 0);
         }
         // Publishing again (refused or not) takes up what the killed publish left undone.
-        const std::string again = manager()->publishPage("4");
-        EXPECT_TRUE(again == "-2" || again == "1") << again;
+        const std::string again = cascading ? manager()->publishPageCascading("4") : manager()->publishPage("4");
+        EXPECT_TRUE(again == (cascading ? "0" : "-2") || again == "1") << again;
         EXPECT_EQ(liveTitle(), title);
         EXPECT_NE(mirrorText("01.en.01.02").find(mirrored), std::string::npos) << mirrorText("01.en.01.02");
         EXPECT_FALSE(marked());
