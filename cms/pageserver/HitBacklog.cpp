@@ -36,12 +36,20 @@ bool HitBacklog::add(const HitKey& key, bool unique) {
     return true;
 }
 
-bool HitBacklog::take(HitCounts& out) {
+bool HitBacklog::take(const std::string& store, HitCounts& out) {
     std::lock_guard lock(mutex_);
-    if (writing_ || waiting_.empty()) return false;
-    writing_ = true;
+    if (writing_) return false;
     out.clear();
-    out.swap(waiting_);
+    for (auto it = waiting_.begin(); it != waiting_.end();) {
+        if (it->first.store == store) {
+            out.insert(*it);
+            it = waiting_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (out.empty()) return false;
+    writing_ = true;
     return true;
 }
 

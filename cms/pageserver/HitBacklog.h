@@ -18,6 +18,7 @@
 namespace vorpix::pageserver {
 
 struct HitKey {
+    std::string store;  // the database the view belongs to (its connection text): a process may serve several
     std::string nodeId;
     std::string day;  // yyyymmdd
     auto operator<=>(const HitKey&) const = default;
@@ -44,9 +45,9 @@ public:
 
     // Adds one view; false when it was lost (the backlog is full).
     bool add(const HitKey& key, bool unique);
-    // Takes everything waiting, unless another request is writing or nothing waits; the taker
-    // then writes and must call giveBack.
-    bool take(HitCounts& out);
+    // Takes everything waiting for `store`, unless another request is writing or nothing of it
+    // waits; the taker then writes and must call giveBack.
+    bool take(const std::string& store, HitCounts& out);
     // Ends the taker's turn; what it could not write waits again.
     void giveBack(const HitCounts& unwritten);
     // How many views wait.

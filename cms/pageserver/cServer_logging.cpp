@@ -64,13 +64,13 @@ void writeCount(platform::ado::Connection& connection, const pageserver::HitKey&
 
 // Writes what waits in the backlog while this request finds nobody else writing, without waiting
 // for a lock; what the database refuses now waits for a later view.
-void writeBacklog(platform::ado::Connection& connection) {
+void writeBacklog(platform::ado::Connection& connection, const std::string& store) {
     auto& backlog = pageserver::HitBacklog::process();
     platform::ado::NoLockWait noWait(connection);
     // A few turns at most, so that under a stream of views one request does not write for all.
     for (int turn = 0; turn < 8; ++turn) {
         pageserver::HitCounts batch, unwritten;
-        if (!backlog.take(batch)) return;
+        if (!backlog.take(store, batch)) return;
         bool refused = false;
         for (const auto& [key, count] : batch) {
             if (refused) {
@@ -103,17 +103,18 @@ void cServer::logPage(std::string_view pageIdent) {
         std::string visited = sesText("vorpix_visited_pages");
         const bool unique = vb::InStr(visited, mark, vb::CompareMode::Text) == 0;
         auto connection = platform::ado::connectionFrom(conn_);
+        const std::string store = appText("vorpix_odbc");
         if (connection->InTransaction()) {
             // Inside the caller's unit of work the view belongs to it, and goes with it.
-            writeCount(*connection, {path, day}, {1, unique ? 1 : 0, unique});
+            writeCount(*connection, {store, path, day}, {1, unique ? 1 : 0, unique});
         } else {
             // Counted now or by a later view, never holding up this page (HitBacklog.h).
-            if (!pageserver::HitBacklog::process().add({path, day}, unique))
+            if (!pageserver::HitBacklog::process().add({store, path, day}, unique))
                 throw platform::com::ComError(40000, "logPage",
                                               "the view of " + path + " is lost: " +
                                                   std::to_string(pageserver::HitBacklog::kMostKept) +
                                                   " pages and days wait to be counted already");
-            writeBacklog(*connection);
+            writeBacklog(*connection, store);
         }
         if (unique) setSes("vorpix_visited_pages", Variant(visited + mark));
     });
