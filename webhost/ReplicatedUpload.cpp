@@ -1,23 +1,104 @@
-// ReplicatedUpload.cpp - the library's replication of one stored file, for a load-balanced site.
+// ReplicatedUpload.cpp - the library's replication of one stored file, for a load-balanced site,
+// and the marks that let a restarted host finish the copies a kill cut short.
 #include "webhost/ReplicatedUpload.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <unistd.h>
 
 #include "platform/com/Variant.h"
 #include "platform/vb/Strings.h"
+#include "platform/win32/TempFiles.h"
+#include "platform/win32/WorkFile.h"
 #include "webhost/Exchange.h"
 #include "webhost/LibraryManager.h"
 
 namespace webhost {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+bool loadBalanced(const Exchange& ex) {
+    return !platform::vb::Trim(ex.applicationText("vorpix_loadBalancing_shareName")).empty();
+}
+
+fs::path marksFolder(const WebApplication& app) { return fs::absolute(app.options.install) / "pending-copies"; }
+
+}  // namespace
+
 void repeatOnOtherServers(Exchange& ex, const std::string& file) {
-    if (platform::vb::Trim(ex.applicationText("vorpix_loadBalancing_shareName")).empty()) return;
+    if (!loadBalanced(ex)) return;
     try {
         LibraryManager manager(ex);
         manager.call("replicateFile", {platform::com::Variant(file), platform::com::Variant(true)});
     } catch (const std::exception& e) {
         ex.app.log.note("the upload " + file + " was not repeated on the other servers: " + e.what());
     }
+}
+
+PendingCopies::PendingCopies(Exchange& ex, const std::string& folder) {
+    if (!loadBalanced(ex)) return;
+    const fs::path dir = marksFolder(ex.app);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path mark = dir / platform::win32::randomHex(8);
+    const int failed = platform::win32::writeWholeFile(mark, platform::win32::Naming::Exclusive, [&](int fd) {
+        const std::string text = fs::absolute(folder).string();
+        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : EIO;
+    });
+    if (failed) {
+        ex.app.log.note("no mark of the copies due for " + folder + ": " + std::generic_category().message(failed));
+        return;
+    }
+    mark_ = mark.string();
+}
+
+PendingCopies::~PendingCopies() {
+    if (!mark_.empty()) ::unlink(mark_.c_str());
+}
+
+void resumeInterruptedCopies(WebApplication& app) {
+    if (const std::size_t swept = platform::win32::removeWorkFiles(app.webRoot))
+        app.log.note("removed " + std::to_string(swept) + " partly written file(s) a stopped store left in " +
+                     app.webRoot.string());
+    const fs::path dir = marksFolder(app);
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return;
+    HttpRequest request;
+    request.method = "GET";
+    request.target = "/";
+    request.remoteAddress = "127.0.0.1";
+    HttpResponse response;
+    Exchange ex(app, request, response);
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        std::error_code e;
+        if (!entry.is_regular_file(e) || platform::win32::isWorkFileName(entry.path().filename().string())) {
+            if (!entry.is_directory(e)) fs::remove(entry.path(), e);
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const fs::path folder = std::string((std::istreambuf_iterator<char>(in)), {});
+        const auto since = fs::last_write_time(entry.path(), e);
+        std::size_t copied = 0;
+        if (!e && !folder.empty() && fs::is_directory(folder, e)) {
+            for (const auto& file : fs::directory_iterator(folder, e)) {
+                std::error_code f;
+                if (file.is_symlink(f) || !file.is_regular_file(f)) continue;
+                if (platform::win32::isWorkFileName(file.path().filename().string())) continue;
+                if (file.last_write_time(f) < since || f) continue;
+                repeatOnOtherServers(ex, file.path().string());
+                ++copied;
+            }
+        }
+        app.log.note("copied " + std::to_string(copied) + " file(s) of " + folder.string() +
+                     " to the other servers again, after a store that was cut short");
+        fs::remove(entry.path(), e);
+    }
+    ex.finish();
 }
 
 }  // namespace webhost

@@ -203,6 +203,10 @@ std::vector<SchemaTable> describe() {
     t.push_back(make("VORPIX_SERVERS", {identity("serverId", K::Short), col("serverName", K::UnicodeText),
                                         col("serverDescription", K::UnicodeText), col("serverIP", K::Text),
                                         col("lock", K::Text)}));
+    // The mailing job's mails between the run that made them and their going out: each one's
+    // envelope and its whole message text, removed once the mail server took it.
+    t.push_back(make("VORPIX_MAIL_OUTBOX", {identity("mailId", K::Integer), col("mailFrom", K::UnicodeText),
+                                            col("mailTo", K::UnicodeText), col("message", K::UnicodeText)}));
     t.push_back(uploadFolders("VORPIX_IMAGES_FOLDERS"));
     t.push_back(uploadFolders("VORPIX_DOCUMENTS_FOLDERS"));
     t.push_back(make("VORPIX_DOCUMENTS",

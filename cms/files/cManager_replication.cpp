@@ -20,6 +20,7 @@
 #include "platform/fso/FileSystemObject.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
+#include "platform/win32/WorkFile.h"
 
 namespace vorpix {
 
@@ -131,11 +132,14 @@ bool cManager::replicateFile(std::string_view file, bool overwrite, bool del) {
             createLevels(share, root, *relative);
             try {
                 if (!share.FolderExists(remoteFolder)) return;
+                if (!overwrite && share.FileExists(remoteFolder + name)) return;
                 // Both ends resolved by their own confined objects: the source here, the target on
-                // the share.
+                // the share. The copy appears there whole or not at all: a process killed during
+                // it leaves a work file (swept when that server starts), never a partial file.
                 platform::fso::FileSystemObject here{fs::path(install)};
-                fs::copy_file(here.resolve(local), share.resolve(remoteFolder + name),
-                              overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::skip_existing);
+                platform::win32::copyWholeFile(here.resolve(local), share.resolve(remoteFolder + name),
+                                               overwrite ? platform::win32::Naming::Replace
+                                                         : platform::win32::Naming::Exclusive);
             } catch (...) {
             }
         });

@@ -273,8 +273,10 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
             const std::string file = p->templateId > 0 ? p->templateFile : p->templateId == 0 ? inheritedFile(*p) : "";
             if (!file.empty()) {
                 if (const auto& content = contentOf(templates + site + "/" + lang + "/" + file)) {
+                    const std::size_t head = html.size();
                     html += *content;
-                    // Bodies are filled for a logged-in administrator only, as everywhere else.
+                    // Bodies are filled for a logged-in administrator only, as everywhere else;
+                    // without one the page keeps its head (title, metadata) and shows no content.
                     auto id = designIds.find(key(p->nodeId));
                     html = loggedIn && id != designIds.end()
                                ? fillBodies(std::move(html),
@@ -282,7 +284,7 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
                                                 auto body = bodies.find({id->second, n});
                                                 return body == bodies.end() ? std::string() : body->second;
                                             })
-                               : std::string();
+                               : html.substr(0, head);
                     markup::removeTags(html);
                 }
             }

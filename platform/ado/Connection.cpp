@@ -215,6 +215,28 @@ void ReadSnapshot::end() {
     if (c->IsOpen()) c->driver()->endRead();
 }
 
+NoLockWait::NoLockWait(Connection& connection) : connection_(&connection) {
+    requireOpen(connection);
+    if (connection.InTransaction()) {
+        connection_ = nullptr;
+        return;
+    }
+    connection.driver()->waitForLocks(false);
+}
+
+NoLockWait::~NoLockWait() {
+    if (!connection_ || !connection_->IsOpen()) return;
+    try {
+        connection_->driver()->waitForLocks(true);
+    } catch (...) {
+        // A connection whose setting cannot be put back is no longer fit for the pool.
+        try {
+            connection_->Close();
+        } catch (...) {
+        }
+    }
+}
+
 namespace {
 // The text a key column's value is found by: a text as it is, a whole number in its digits
 // (written into `digits`); anything else matches no key.

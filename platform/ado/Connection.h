@@ -136,6 +136,21 @@ void keepReadsOf(Connection& connection, std::string_view batch, std::string_vie
 // it is asked, as before.
 void readAhead(Connection& connection, const std::vector<std::string>& reads);
 
+// While it lasts, a statement on `connection` that finds what it needs locked by another
+// connection (SQLite's file lock, a PostgreSQL row or table lock) fails at once instead of waiting
+// for it, for work that must never hold up its caller (a page's hit count). Begun and ended
+// outside a transaction; a connection it was begun on waits again once it ends.
+class NoLockWait {
+public:
+    explicit NoLockWait(Connection& connection);
+    ~NoLockWait();
+    NoLockWait(const NoLockWait&) = delete;
+    NoLockWait& operator=(const NoLockWait&) = delete;
+
+private:
+    Connection* connection_;
+};
+
 // The engine a connection text selects and the text the engine takes (the path for SQLite).
 struct ConnectionTarget {
     Engine engine;

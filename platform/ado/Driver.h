@@ -76,6 +76,9 @@ public:
     virtual std::string_view rowKey() const = 0;
     // The n-th (from 1) parameter placeholder.
     virtual std::string placeholder(int n) const = 0;
+    // Whether a statement that finds a row or file locked by another connection waits for it (up
+    // to the engine's time-out, as opened) or fails at once; by default it waits.
+    virtual void waitForLocks(bool) {}
     // Whether an idle engine may serve a new opening of its connection text: the database it
     // opened is still the one the text names, and its session is still up.
     virtual bool reusable() const { return true; }

@@ -361,6 +361,8 @@ public:
     }
     void rollback() override { run("ROLLBACK", {}); }
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+    // The session's lock time-out: none (wait) as opened, else a lock not had at once fails.
+    void waitForLocks(bool wait) override { run(wait ? "set lock_timeout = 0" : "set lock_timeout = '1ms'", {}); }
     std::string_view rowKey() const override { return kRowKeyColumn; }
     std::string placeholder(int n) const override { return "$" + std::to_string(n); }
     bool reusable() const override {

@@ -421,6 +421,7 @@ public:
     }
     void rollback() override { execute("ROLLBACK"); }
     bool inTransaction() const override { return sqlite3_get_autocommit(db_) == 0; }
+    void waitForLocks(bool wait) override { sqlite3_busy_timeout(db_, wait ? kBusyTimeoutMs : 0); }
     std::string_view rowKey() const override { return "rowid"; }
     std::string placeholder(int n) const override { return "?" + std::to_string(n); }
     bool reusable() const override {

@@ -75,6 +75,7 @@ public:
     void endRead() override { inner_->endRead(); }
     bool inTransaction() const override { return inner_->inTransaction(); }
     bool reusable() const override { return inner_->reusable(); }
+    void waitForLocks(bool wait) override { inner_->waitForLocks(wait); }
     std::string_view rowKey() const override { return inner_->rowKey(); }
     std::string placeholder(int n) const override { return inner_->placeholder(n); }
 

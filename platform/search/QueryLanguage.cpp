@@ -19,6 +19,9 @@ struct Token {
     std::string text;
 };
 
+// The words a prefix search looks for at most (the commonest of those the prefix begins).
+constexpr Xapian::termcount kMostWordsOfAPrefix = 1000;
+
 [[noreturn]] void syntaxError() { throw com::ComError(com::err::InvalidProcedureCall, "Syntax error in the query"); }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -245,7 +248,11 @@ private:
         if (text.size() > 1 && text.back() == '*') {
             auto ws = pieces(std::string_view(text).substr(0, text.size() - 1));
             if (ws.empty()) return Xapian::Query::MatchNothing;
-            Xapian::Query last(Xapian::Query::OP_WILDCARD, ctx.prefix + ws.back(), 200);
+            // A prefix that begins more words than that stands for its commonest ones, and for the
+            // word itself: the search never fails for a prefix many words share.
+            Xapian::Query last(Xapian::Query::OP_OR, Xapian::Query(ctx.prefix + ws.back()),
+                               Xapian::Query(Xapian::Query::OP_WILDCARD, ctx.prefix + ws.back(), kMostWordsOfAPrefix,
+                                             Xapian::Query::WILDCARD_LIMIT_MOST_FREQUENT));
             if (ws.size() == 1) return last;
             ws.pop_back();
             return Xapian::Query(Xapian::Query::OP_AND, terms(ws, ctx), last);

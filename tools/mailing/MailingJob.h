@@ -3,10 +3,20 @@
 //
 // A run reads the start-up file from the jobs folder (StartupFile.h), opens the installation's
 // database and does all its database work in one transaction: it reads the notification mode
-// and the sender, collects the pending pages, clears the pages' notification flags and mails
-// every login valid today the pages within its rights and scope, in its interface language. Any
-// failure after the database is open rolls the transaction back (the flags are set again, mails
-// already sent stay sent) and mails the failure to the login "sa".
+// and the sender, collects the pending pages, clears the pages' notification flags and makes the
+// mail of every login valid today (the pages within its rights and scope, in its interface
+// language), which it puts into the outbox (the table VORPIX_MAIL_OUTBOX). Only once that is
+// committed do the mails go out, one by one, each removed from the outbox as soon as the mail
+// server took it. A failure before the commit rolls everything back (the flags are set again and
+// nothing was sent); a failure while sending leaves the mails not yet sent in the outbox. Either
+// way the failure is mailed to the login "sa".
+//
+// A run that finds mails in the outbox (a run before it was killed or failed after its commit)
+// sends those and does nothing else: it finishes that run, so that no mail goes twice and none is
+// skipped. A mail the server refuses for good (its address, its sender, the message) is taken out
+// and named in the failure. The one mail that may go twice is one the server took just as the
+// run was killed, before it could be taken out: it goes again as the same message (its date and
+// message id kept), which the receiving side can tell.
 //
 // Notification modes (setting vorpix_Heraldon): 0, missing or no number: nothing happens; 1 the
 // digest of modified or deleted, unlocked pages; 2 the pages whose flag is set; 3 each login's own
@@ -35,7 +45,7 @@ namespace tools::mailing {
 // How a run ended; the values are the program's exit codes.
 enum class JobOutcome {
     Done = 0,           // committed: mails sent, or nothing to do
-    Failed = 1,         // a failure after the database was open: rolled back, the failure mailed to "sa"
+    Failed = 1,         // a failure after the database was open: rolled back, or mails left in the outbox; mailed to "sa"
     NoStartupFile = 2,  // no start-up file, one that cannot be read, or one without a data source
     NoDatabase = 3,     // the database named by the start-up file cannot be opened
 };
@@ -45,7 +55,7 @@ struct JobResult {
     // One line, never a password: what went wrong; for a run that was done, what it did (how
     // many mails went where, or why none did).
     std::string message;
-    int mailsSent = 0;    // notification mails handed to the mail transport
+    int mailsSent = 0;    // notification mails the mail transport took in this run
 };
 
 class MailingJob {
@@ -71,6 +81,13 @@ public:
     void buildDigest();
     bool sendMail();  // true when a mail went out
     void mailError(const std::string& description);
+    // The outbox (MailingJob_outbox.cpp): made when the database has none yet; the mails in it;
+    // the mail of mailBody put into it (false when there is no body or no address); its mails
+    // sent in order, each taken out once sent (raises what stops the sending).
+    void ensureOutbox();
+    int queuedMails();
+    bool queueMail();
+    void sendOutbox();
 
     // Run state, living for one run.
     StartupValues startup;
@@ -85,11 +102,14 @@ public:
     PageList digestPublishPages, digestApprovePages, flaggedPublishPages, flaggedApprovePages;
     PageList loginPublishPages, loginApprovePages;
     int mailsSent = 0;
+    int mailsQueued = 0;
+    std::string undelivered;  // the mails refused for good: "address: reason; ..."
     int loginsWithPages = 0;  // logins that had pages to be told of, with an address or without
 
 private:
     void mailLogins();
     std::string doneMessage(bool mailing) const;
+    std::string destination() const;  // where the mails go, as the run's line says it
     void failurePath(const std::string& description);
     const std::shared_ptr<platform::mail::MailTransport>& transport();
 

@@ -12,6 +12,7 @@
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Dates.h"
 #include "platform/vb/Strings.h"
+#include "platform/mail/MailError.h"
 #include "tools/mailing/NotificationMail.h"
 
 namespace tools::mailing {
@@ -84,25 +85,57 @@ JobResult MailingJob::run() {
         return {JobOutcome::NoDatabase, "the database cannot be opened: " + describe(e)};
     }
 
-    bool mailing = false;
+    bool mailing = false, finishing = false, committed = false;
     try {
-        connection->BeginTrans();
-        mailing = readSettings();
-        if (mailing) {
-            collectPendingPages();
-            clearNotificationFlags();
-            mailLogins();
+        ensureOutbox();
+        finishing = queuedMails() > 0;
+        if (finishing) {
+            // An earlier run committed its mails and was cut short: this run sends the rest.
+            readSettings();
+            committed = true;
+        } else {
+            connection->BeginTrans();
+            mailing = readSettings();
+            if (mailing) {
+                collectPendingPages();
+                clearNotificationFlags();
+                mailLogins();
+            }
+            connection->CommitTrans();
+            committed = true;
         }
-        connection->CommitTrans();
+        sendOutbox();
+        if (!undelivered.empty())
+            throw platform::com::ComError(static_cast<std::int32_t>(platform::mail::MailError::Refused), "Heraldon",
+                                          "the mail server refused for good: " + undelivered);
         outerRecordset.Close();
         connection->Close();
     } catch (const std::exception& e) {
+        std::string waiting;
+        if (committed) {
+            try {
+                waiting = std::to_string(queuedMails());
+            } catch (const std::exception&) {
+                waiting = "some";
+            }
+        }
         failurePath(describe(e));
-        return {JobOutcome::Failed, "the run failed and was undone: " + errorText, mailsSent};
+        if (!committed) return {JobOutcome::Failed, "the run failed and was undone: " + errorText, mailsSent};
+        return {JobOutcome::Failed,
+                std::to_string(mailsSent) + " mails sent, " + waiting +
+                    " left in the outbox for the next run (VORPIX_MAIL_OUTBOX): " + errorText,
+                mailsSent};
     }
     result.mailsSent = mailsSent;
-    result.message = doneMessage(mailing);
+    result.message = finishing ? std::to_string(mailsSent) + (mailsSent == 1 ? " notification mail" : " notification mails") +
+                                     " of an earlier run that was cut short sent " + destination()
+                               : doneMessage(mailing);
     return result;
+}
+
+std::string MailingJob::destination() const {
+    return startup.mail.usesPickupFolder() ? "into the pickup folder " + startup.mail.pickupFolder.string()
+                                           : "to the mail server " + startup.mail.server;
 }
 
 std::string MailingJob::doneMessage(bool mailing) const {
@@ -114,10 +147,8 @@ std::string MailingJob::doneMessage(bool mailing) const {
     if (notificationMode < 1 || notificationMode > 3)
         return "no mails: the notification mode " + std::to_string(notificationMode) +
                " (vorpix_Heraldon) is none of 1, 2 and 3; the pages' flags were cleared";
-    const std::string where = startup.mail.usesPickupFolder()
-                                  ? "into the pickup folder " + startup.mail.pickupFolder.string()
-                                  : "to the mail server " + startup.mail.server;
-    const int withoutAddress = loginsWithPages - mailsSent;
+    const std::string where = destination();
+    const int withoutAddress = loginsWithPages - mailsQueued;
     std::string unsent;
     if (withoutAddress > 0)
         unsent = std::to_string(withoutAddress) + (withoutAddress == 1 ? " administrator" : " administrators") +
@@ -168,7 +199,7 @@ void MailingJob::mailLogins() {
         selectLoginPages(selector);
         buildDigest();
         if (!mailBody.empty()) ++loginsWithPages;
-        if (sendMail()) ++mailsSent;
+        if (queueMail()) ++mailsQueued;
     }
     outerRecordset.Close();
 }

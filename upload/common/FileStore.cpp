@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <random>
 #include <vector>
 
-#include "platform/win32/TempFiles.h"
+#include "platform/win32/WorkFile.h"
 
 namespace scrivane::upload {
 
@@ -23,7 +21,7 @@ bool isPlainName(std::string_view name) {
 
 FileError badName() { return {52, "Bad file name or number"}; }
 
-std::optional<FileError> writeAll(int fd, std::string_view data, std::size_t chunk) {
+int writeAll(int fd, std::string_view data, std::size_t chunk) {
     if (chunk == 0) chunk = 1024;
     // One buffer of `chunk` bytes, as the data goes to disk piece by piece.
     std::vector<char> buffer(chunk);
@@ -36,13 +34,13 @@ std::optional<FileError> writeAll(int fd, std::string_view data, std::size_t chu
             ssize_t w = ::write(fd, buffer.data() + done, n - done);
             if (w < 0) {
                 if (errno == EINTR) continue;
-                return fileErrorFromErrno(errno);
+                return errno;
             }
             done += static_cast<std::size_t>(w);
         }
         at += n;
     }
-    return std::nullopt;
+    return 0;
 }
 
 }  // namespace
@@ -95,38 +93,31 @@ std::optional<FileError> writeNewFile(std::string_view dir, std::string_view nam
                                       std::size_t chunk, bool* alreadyExists) {
     if (alreadyExists) *alreadyExists = false;
     if (!isPlainName(name)) return badName();
-    std::string path = joinPath(dir, name);
-    // O_EXCL with O_NOFOLLOW: never through a link planted under that name, never over a file.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        int e = errno;
-        if (e == EEXIST && alreadyExists) *alreadyExists = true;
-        return fileErrorFromErrno(e);
+    const std::string target = joinPath(dir, name);
+    struct stat st;
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (alreadyExists) *alreadyExists = true;
+        return fileErrorFromErrno(EEXIST);
     }
-    auto failed = writeAll(fd, data, chunk);
-    if (::close(fd) != 0 && !failed) failed = fileErrorFromErrno(errno);
-    if (failed) ::unlink(path.c_str());
-    return failed;
+    // Named only once whole, and never over a file or link that took the name meanwhile: a
+    // process killed half-way leaves no partial file under the name, and the name free.
+    const int e = platform::win32::writeWholeFile(target, platform::win32::Naming::Exclusive,
+                                                  [&](int fd) { return writeAll(fd, data, chunk); });
+    if (e == 0) return std::nullopt;
+    if (e == EEXIST && alreadyExists) *alreadyExists = true;
+    return fileErrorFromErrno(e);
 }
 
 std::optional<FileError> replaceFile(std::string_view dir, std::string_view name, std::string_view data,
                                      std::size_t chunk) {
     if (!isPlainName(name)) return badName();
-    std::string target = joinPath(dir, name);
+    const std::string target = joinPath(dir, name);
     struct stat st;
     if (::lstat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return fileErrorFromErrno(EISDIR);
-    std::string pattern = joinPath(dir, platform::win32::workFilePrefix(name, 6) + "XXXXXX");
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) return fileErrorFromErrno(errno);
-    std::string temp = buf.data();
-    ::fchmod(fd, 0644);
-    auto failed = writeAll(fd, data, chunk);
-    if (::close(fd) != 0 && !failed) failed = fileErrorFromErrno(errno);
-    if (!failed && std::rename(temp.c_str(), target.c_str()) != 0) failed = fileErrorFromErrno(errno);
-    if (failed) ::unlink(temp.c_str());
-    return failed;
+    const int e = platform::win32::writeWholeFile(target, platform::win32::Naming::Replace,
+                                                  [&](int fd) { return writeAll(fd, data, chunk); });
+    if (e == 0) return std::nullopt;
+    return fileErrorFromErrno(e);
 }
 
 }  // namespace scrivane::upload

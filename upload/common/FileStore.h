@@ -32,13 +32,15 @@ bool existsInFolder(std::string_view dir, std::string_view name);
 std::int64_t fileSizeInFolder(std::string_view dir, std::string_view name);
 
 // Creates the file, which must not exist yet, and writes the bytes in chunks of `chunk` bytes.
-// On failure the partly written file is removed. `alreadyExists` tells the caller that the name
+// The bytes go into a work file in the folder first (platform/win32/WorkFile.h), which takes the
+// name only once whole and only while nothing has it: the name is never seen on a partial file, not even
+// when the process is killed half-way. On failure nothing is left behind. `alreadyExists` tells the caller that the name
 // was taken (so it may try another one).
 std::optional<FileError> writeNewFile(std::string_view dir, std::string_view name, std::string_view data,
                                       std::size_t chunk = 1024, bool* alreadyExists = nullptr);
 
-// Writes the bytes into a temporary file in the folder, then puts it in place of any file of
-// that name. The old file stays untouched when anything fails.
+// Writes the bytes into a work file in the folder, then puts it in place of any file of that
+// name (WorkFile.h). The old file stays untouched when anything fails.
 std::optional<FileError> replaceFile(std::string_view dir, std::string_view name, std::string_view data,
                                      std::size_t chunk = 1024);
 

@@ -56,6 +56,8 @@ public:
         if (settings.allowedExtensions.empty()) settings.allowedExtensions = defaultExtensions;
         if (settings.destinationDir.empty()) return Answer::status(503);
         if (int refused = siteFolder(ex, settings)) return Answer::status(refused);
+        // Marked before the store, so that a host killed before the copies makes them when it starts.
+        PendingCopies pending(ex, settings.destinationDir);
         auto result = scrivane::upload::receivePosting(ex.http.body, ex.http.header("Content-Type"), settings);
         if (result.httpStatus != 200) return Answer::status(result.httpStatus);
         if (!result.storedName.empty()) repeatOnOtherServers(ex, settings.destinationDir + result.storedName);

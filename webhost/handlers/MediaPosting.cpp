@@ -104,6 +104,7 @@ public:
             }
             address = scrivane::upload::joinPath(address, scrivane::upload::encodeUrlPathSegment(parts[i]));
         }
+        PendingCopies pending(ex, folder.string());
         if (auto error = scrivane::upload::replaceFile(folder.string(), fileName, ex.http.body, 65536))
             return Answer::status(statusOf(*error));
         made.stored = true;

@@ -17,6 +17,7 @@
 
 #include "webhost/HostOptions.h"
 #include "webhost/MemoryReuse.h"
+#include "webhost/ReplicatedUpload.h"
 #include "webhost/RequestLog.h"
 #include "webhost/ServerComponent.h"
 #include "webhost/Startup.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         return 3;
     }
     registerSiteHandlers(app.handlers);
+    resumeInterruptedCopies(app);
 
     WebHost host(app);
     int port = host.bind();

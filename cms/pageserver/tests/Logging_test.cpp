@@ -3,6 +3,7 @@
 
 #include <thread>
 
+#include "cms/pageserver/HitBacklog.h"
 #include "cms/pageserver/tests/PageServerFixture.h"
 
 namespace vorpix::pageserver::tests {
@@ -90,6 +91,30 @@ TEST_P(Logging, ConcurrentViewsAreAllCounted) {
     }
     for (auto& w : workers) w.join();
     EXPECT_EQ(hitsToday("01.en.01"), std::make_pair(threads * views, threads));
+}
+
+TEST_P(Logging, ViewsWhileTheHitStoreIsLockedAreCountedByALaterView) {
+    view("2");
+    // Another writer holds what the hit counts are written to: their file on SQLite, the rows
+    // of the day on PostgreSQL. The views neither wait for it nor fail.
+    auto other = db().connect();
+    other->BeginTrans();
+    other->Execute("update VORPIX_LOGGING set hits = hits");
+    auto second = std::make_shared<platform::asp::MemorySession>("SESSION-B");
+    EXPECT_NO_THROW(view("2"));
+    EXPECT_NO_THROW(view("2", second));
+    EXPECT_NO_THROW(view("1"));  // the first view of its day, whose row is still to be made
+    EXPECT_EQ(hitsToday("01.en.01"), std::make_pair(1, 1));
+    EXPECT_EQ(hitsToday("01.en"), std::make_pair(0, 0));
+    EXPECT_EQ(pageserver::HitBacklog::process().waiting(), 3);
+    // The session's memory of what it saw is kept as if counted: the next view is no unique one.
+    EXPECT_EQ(sessionText("vorpix_visited_pages"), ",01.en.01,,01.en,");
+    other->RollbackTrans();
+    // The next view, of any page, writes what waited, each to its own row.
+    view("2", std::make_shared<platform::asp::MemorySession>("SESSION-C"));
+    EXPECT_EQ(pageserver::HitBacklog::process().waiting(), 0);
+    EXPECT_EQ(hitsToday("01.en.01"), std::make_pair(4, 3));
+    EXPECT_EQ(hitsToday("01.en"), std::make_pair(1, 1));
 }
 
 VORPIX_DATABASE_TEST_SUITE(Logging);

@@ -1,5 +1,6 @@
 // vorpix-index - rebuilds the search catalog of an installation from its page mirror and its
-// documents folder, so that a fresh or restored installation can be searched.
+// documents folder, so that a fresh or restored installation can be searched. The search copies
+// of pages whose publish stopped before it wrote them are written from the live pages first.
 //   vorpix-index --install <folder>
 //   vorpix-index --help
 // Exit codes: 0 done (or the usage asked for), 2 command line, 3 the installation cannot be read,
@@ -9,7 +10,15 @@
 #include <string>
 
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/OwnConnection.h"
+#include "cms/core/Registration.h"
+#include "cms/core/Setup.h"
+#include "cms/core/cManager.h"
 #include "cms/search/Search.h"
+#include "cms/workflow/SearchFollowsLive.h"
+#include "platform/asp/Application.h"
+#include "platform/asp/ObjectContext.h"
+#include "platform/asp/Server.h"
 #include "platform/com/ComError.h"
 #include "platform/search/Catalog.h"
 #include "platform/vb/Conversions.h"
@@ -25,6 +34,36 @@ fs::path folderOf(const std::string& value, const fs::path& base) {
         if (c == '\\') c = '/';
     fs::path p(v.empty() ? "." : v);
     return p.is_absolute() ? p : base / p;
+}
+
+// Whether a publish left the search copy of a page to be written again (SearchFollowsLive.h).
+bool publishesDue(const fs::path& root) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root / "search", ec))
+        if (entry.path().filename().string().rfind("pending-", 0) == 0) return true;
+    return false;
+}
+
+// Writes those copies from the pages' live rows, as the site's library does, before the catalog
+// is rebuilt from the mirror: the catalog then holds what is live. Answers how many were written.
+std::size_t followDuePublishes(const fs::path& folder, const fs::path& root,
+                               const std::vector<vorpix::StartupSetting>& settings) {
+    auto application = std::make_shared<platform::asp::MemoryApplication>();
+    for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
+    application->SetValue("vorpix_install_path", platform::com::Variant(root.generic_string() + "/"));
+    // Relative paths of the start-up file (a SQLite file) mean paths inside the installation.
+    fs::current_path(folder);
+    vorpix::registerClasses();
+    auto context = std::make_shared<platform::asp::ObjectContext>(
+        nullptr, application, nullptr, nullptr, std::make_shared<platform::asp::MemoryServer>(root / "wwwroot"));
+    platform::asp::ObjectContext::Scope scope(context);
+    vorpix::Setup(context).initApplication();
+    auto connection = vorpix::openOwnConnection(*application);
+    vorpix::cManager manager(context);
+    manager.connect(platform::com::Variant(connection));
+    const std::size_t followed = vorpix::workflow::followLiveCopies(manager, context, platform::com::Variant(connection));
+    connection->Close();
+    return followed;
 }
 
 constexpr const char* kUsage =
@@ -65,6 +104,16 @@ int main(int argc, char** argv) {
     }
     try {
         root = fs::weakly_canonical(root);
+        if (publishesDue(root)) {
+            try {
+                const auto settings = vorpix::readGlobalAsa(folder / "global.asa");
+                std::cout << "vorpix-index: " << followDuePublishes(folder, root, settings)
+                          << " search copies of published pages written again from the live pages\n";
+            } catch (const platform::com::ComError& e) {
+                std::cerr << "vorpix-index: the search copies that publishes left to be written could not be: "
+                          << e.description() << "\n";
+            }
+        }
         const auto report = platform::search::Catalog(vorpix::Search::catalogFolder(root.string()),
                                                       vorpix::Search::catalogOptions(root.string() + "/"))
                                 .rebuild({(root / "search" / "html").string(), fs::weakly_canonical(docs).string()});

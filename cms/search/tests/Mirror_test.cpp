@@ -120,6 +120,8 @@ TEST_P(MirrorTest, WithoutALoginTheBodiesStayOut) {
     exec("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values (2, 1, 1, 0, N'secret')");
     EXPECT_EQ(run("2"), "0");
     EXPECT_EQ(read("01.en.01").find("secret"), std::string::npos);
+    // Its head stays: the page is still found by its title.
+    EXPECT_NE(read("01.en.01").find("<TITLE>"), std::string::npos) << read("01.en.01");
 }
 
 TEST_P(MirrorTest, AListWritesWhatEachPageWritesAlone) {

@@ -113,6 +113,10 @@ std::vector<ReceivedMail> SmtpTestServer::received() const {
     return received_;
 }
 
+void SmtpTestServer::holdMail(std::size_t index) { holdAt_ = index; }
+
+void SmtpTestServer::release() { holdAt_ = static_cast<std::size_t>(-1); }
+
 std::vector<std::string> SmtpTestServer::commands() const {
     std::lock_guard lock(mutex_);
     return commands_;
@@ -191,6 +195,23 @@ void SmtpTestServer::serve(int fd) {
             if (needLogin && loggedIn.empty()) {
                 say(fd, "530 5.7.0 Authentication required");
                 continue;
+            }
+            if (received().size() >= holdAt_) {
+                // Held until released, or until the client is gone (then nothing more is read).
+                holding_ = true;
+                bool gone = false;
+                while (!stop_ && received().size() >= holdAt_) {
+                    pollfd p{fd, POLLIN, 0};
+                    if (::poll(&p, 1, 10) > 0) {
+                        char c;
+                        if (::recv(fd, &c, 1, MSG_PEEK) <= 0) {
+                            gone = true;
+                            break;
+                        }
+                    }
+                }
+                holding_ = false;
+                if (gone || stop_) return;
             }
             mail = ReceivedMail{};
             mail.from = bracketed(line);

@@ -4,7 +4,8 @@
 // at a time on a thread of its own: EHLO/HELO, AUTH PLAIN (when a login is configured), MAIL,
 // RCPT, DATA, RSET, NOOP and QUIT. Every accepted mail is kept with its envelope and its text as
 // received (dot-stuffing undone). A test can refuse chosen recipients, delay the reply to a
-// mail's end, or make the server accept connections and never say anything.
+// mail's end, hold a chosen mail's start, or make the server accept connections and never say
+// anything.
 #pragma once
 
 #include <atomic>
@@ -45,6 +46,13 @@ public:
     // to look for a password that should never have travelled).
     std::vector<std::string> commands() const;
 
+    // From now on the MAIL command of the mail numbered `index` (0 the first this server took) is
+    // not answered until release() or until the client goes: a test holds a sender still between
+    // two mails (holding() says when it is held there). Without a call nothing is held.
+    void holdMail(std::size_t index);
+    bool holding() const { return holding_; }
+    void release();
+
 private:
     void run();
     void serve(int fd);
@@ -53,6 +61,8 @@ private:
     int listenFd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> holdAt_{static_cast<std::size_t>(-1)};
+    std::atomic<bool> holding_{false};
     mutable std::mutex mutex_;
     std::vector<ReceivedMail> received_;
     std::vector<std::string> commands_;

@@ -110,6 +110,18 @@ TEST_F(SearchTest, QueryTexts) {
     for (const auto& c : cases) EXPECT_EQ(sortedNames(c.text), c.found) << c.text;
 }
 
+TEST_F(SearchTest, APrefixThatBeginsThousandsOfWordsStillFinds) {
+    // One file holds 5,000 words of one prefix; another only the shortest of them.
+    std::string many;
+    for (int n = 0; n < 5000; ++n) many += "word" + std::to_string(n) + " ";
+    write("wwwroot/docs/many.txt", many);
+    write("wwwroot/docs/one.txt", "only word1 here");
+    Catalog(catalog()).rebuild({(root_ / "search/html").string(), (root_ / "wwwroot/docs").string()});
+    EXPECT_EQ(sortedNames("(@all word1*)"), (std::vector<std::string>{"many.txt", "one.txt"}));
+    EXPECT_EQ(sortedNames("(@all word4999*)"), (std::vector<std::string>{"many.txt"}));
+    EXPECT_EQ(sortedNames("(@all annual AND word*)"), (std::vector<std::string>{}));
+}
+
 TEST_F(SearchTest, QueriesOfTheWrongFormAreRefused) {
     for (const char* text : {"", "   ", "(@all annual", "(@all \"annual)", "AND", "(@all annual OR)", "()", "(@all)",
                              "(@all annual))", "\xff\xfe(", "annual AND NOT"}) {

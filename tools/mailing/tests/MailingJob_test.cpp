@@ -3,12 +3,17 @@
 // stop a run, and failures part-way with their rollback and error mail.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Recordset.h"
@@ -304,7 +309,7 @@ TEST_P(MailingJobTest, AnEmptySenderStopsTheRunAndKeepsTheFlags) {
     EXPECT_EQ(flaggedPages(), (std::vector<int>{2, 4, 7}));
 }
 
-TEST_P(MailingJobTest, AFailureAtTheThirdLoginUndoesTheRunAndMailsSa) {
+TEST_P(MailingJobTest, AFailureBeforeTheCommitUndoesTheRunAndOneAfterItLeavesTheRestForTheNextRun) {
     struct Case {
         const char* name;
         SmtpBehaviour behaviour;
@@ -313,20 +318,26 @@ TEST_P(MailingJobTest, AFailureAtTheThirdLoginUndoesTheRunAndMailsSa) {
         std::vector<std::string> mailed;  // recipients of the mails the server took, in order
         bool errorMailed;                 // the last of them is the error mail
         const char* mentions;             // in the error mail and the run's message
+        std::vector<int> flagsAfter;      // set again only when the run was undone
+        int leftInOutbox;                 // mails the next run sends
     } cases[] = {
+        // Refused for good: the others go out, bob's is named in the error mail and not kept.
         {"bob's address refused", [] {
              SmtpBehaviour b;
              b.refusedRecipients = {"bob@example.com"};
              return b;
-         }(), "", "2", {"sa@example.com", "ann@example.com", "sa@example.com"}, true, "Recipient address rejected"},
-        // Before the sender is read: the error mail would have no sender, so none goes out.
-        {"a mode beyond 16 bits", {}, "", "70000", {}, false, "Overflow"},
+         }(), "", "2", {"sa@example.com", "ann@example.com", "sa@example.com"}, true, "Recipient address rejected", {}, 0},
+        // Before the sender is read, inside the transaction: undone, and the error mail would
+        // have no sender, so none goes out.
+        {"a mode beyond 16 bits", {}, "", "70000", {}, false, "Overflow", {2, 4, 7}, 0},
+        // The server took sa's mail but its answer came too late: the job cannot know it went,
+        // so sa's mail is kept with the others.
         {"a server too slow to answer", [] {
              SmtpBehaviour b;
              b.endOfDataDelay = std::chrono::milliseconds(2500);
              return b;
          }(), "\tApplication(\"vorpix_smtp_timeout\") = \"1\"\r\n", "1", {"sa@example.com"}, false,
-         "did not answer in time"},
+         "did not answer in time", {}, 3},
         {"a wrong mail server password", [] {
              SmtpBehaviour b;
              b.user = "jobs";
@@ -334,7 +345,12 @@ TEST_P(MailingJobTest, AFailureAtTheThirdLoginUndoesTheRunAndMailsSa) {
              return b;
          }(),
          "\tApplication(\"vorpix_smtp_user\") = \"jobs\"\r\n\tApplication(\"vorpix_smtp_password\") = \"wrong-Pw-2\"\r\n",
-         "1", {}, false, "refused the login"},  // it queued sa's mail after the job gave up
+         "1", {}, false, "refused the login", {}, 3},
+    };
+    auto outbox = [&] {
+        platform::ado::Recordset rs;
+        rs.Open("select count(*) from VORPIX_MAIL_OUTBOX", connection());
+        return platform::vb::CLng(rs.Fields(0).Value());
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,19 +361,27 @@ TEST_P(MailingJobTest, AFailureAtTheThirdLoginUndoesTheRunAndMailsSa) {
         EXPECT_EQ(result.outcome, JobOutcome::Failed);
         EXPECT_NE(result.message.find(c.mentions), std::string::npos) << result.message;
         EXPECT_EQ(result.message.find("wrong-Pw-2"), std::string::npos) << result.message;
-        // The rollback sets the cleared flags again, so the next run reports the same pages.
-        EXPECT_EQ(flaggedPages(), (std::vector<int>{2, 4, 7}));
+        EXPECT_EQ(flaggedPages(), c.flagsAfter);
+        EXPECT_EQ(outbox(), c.leftInOutbox);
         auto mails = server.received();
         std::vector<std::string> mailed;
         for (const auto& m : mails) mailed.push_back(m.to.at(0));
         EXPECT_EQ(mailed, c.mailed);
-        if (!c.errorMailed) continue;
-        const std::string& last = mails.back().text;
-        // The error mail, in the language of the login being handled (bob's "fr": English).
-        EXPECT_EQ(decodeHeaderWords(messageHeader(last, "Subject")), "Pages waiting for you");
-        const std::string body = decodeQuotedPrintable(messageBody(last));
-        EXPECT_NE(body.find("<span class=\"text\">The mailing job failed : "), std::string::npos) << body;
-        EXPECT_NE(body.find(c.mentions), std::string::npos) << body;
+        if (c.errorMailed) {
+            const std::string& last = mails.back().text;
+            // The error mail, in the language of the login being handled (bob's "fr": English).
+            EXPECT_EQ(decodeHeaderWords(messageHeader(last, "Subject")), "Pages waiting for you");
+            const std::string body = decodeQuotedPrintable(messageBody(last));
+            EXPECT_NE(body.find("<span class=\"text\">The mailing job failed : "), std::string::npos) << body;
+            EXPECT_NE(body.find(c.mentions), std::string::npos) << body;
+        }
+        if (c.leftInOutbox == 0) continue;
+        // The next run, with the server working again, sends what was left, and nothing more.
+        SmtpTestServer working;
+        auto next = runJob(working);
+        EXPECT_EQ(next.outcome, JobOutcome::Done) << next.message;
+        EXPECT_EQ(static_cast<int>(working.received().size()), c.leftInOutbox) << next.message;
+        EXPECT_EQ(outbox(), 0);
     }
 }
 
@@ -391,6 +415,90 @@ TEST_P(MailingJobTest, ALoginWithoutAddressIsPassedOver) {
     EXPECT_EQ(got.size(), 2u);
     EXPECT_EQ(result.message, "2 notification mails sent to the mail server 127.0.0.1; not mailed: 1 administrator "
                               "with pages waiting but no e-mail address (VORPIX_LOGINS email)");
+}
+
+namespace {
+
+// The program started in the jobs folder, its output thrown away; answers its process id.
+pid_t startHeraldon(const fs::path& jobs) {
+    const std::string program = (fs::path(VORPIX_BINARY_DIR) / "bin" / "Heraldon").string();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        if (::chdir(jobs.c_str()) != 0) ::_exit(127);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int waitFor(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_P(MailingJobTest, AJobKilledAnywhereMailsEveryoneOnceWithItsRerun) {
+    // Six administrators with pages flagged for them: sa, bob and four more who approve as bob does.
+    conn().Execute("set identity_insert VORPIX_LOGINS on");
+    conn().Execute("insert into VORPIX_LOGINS (loginId, username, email, Heraldon, validFrom, validTo) values "
+                   "(11, 'gia', 'gia@example.com', 1, '', ''), (12, 'hal', 'hal@example.com', 1, '', ''), "
+                   "(13, 'ida', 'ida@example.com', 1, '', ''), (14, 'jon', 'jon@example.com', 1, '', '')");
+    conn().Execute("set identity_insert VORPIX_LOGINS off");
+    conn().Execute("insert into VORPIX_ROLES_LOGINS (roleId, loginId) values (2, 11), (2, 12), (2, 13), (2, 14)");
+    // ann's login ended before the program's today.
+    conn().Execute("update VORPIX_LOGINS set validTo = '20000101' where loginId = 2");
+    setMode("2");
+    SmtpTestServer server;
+    writeStartupFile(server);
+    const fs::path jobs = install_ / "vorpix/jobs";
+    auto flagPages = [&] {
+        conn().Execute("update VORPIX_PAGES_DESIGN set Heraldon = 1 where pageId in (2, 4, 7)");
+    };
+    // What one run mails when nothing stops it: the mails every killed run and its rerun must
+    // make together, each once.
+    flagPages();
+    ASSERT_EQ(waitFor(startHeraldon(jobs)), 0);
+    std::multiset<std::pair<std::string, std::string>> expected;
+    for (const auto& mail : server.received()) expected.insert({mail.to.at(0), messageBody(mail.text)});
+    ASSERT_EQ(expected.size(), 6u);
+    ASSERT_TRUE(flaggedPages().empty());
+
+    // Killed while the k-th mail waits to begin (the mails before it went out), for every k; and
+    // killed at once, anywhere in its start or its transaction.
+    std::vector<int> points = {-1, -1, -1, 0, 1, 2, 3, 4, 5};
+    std::size_t sentBefore = server.received().size();
+    for (int k : points) {
+        SCOPED_TRACE("killed " + (k < 0 ? std::string("at once") : "before mail " + std::to_string(k)));
+        flagPages();
+        if (k >= 0) server.holdMail(sentBefore + static_cast<std::size_t>(k));
+        pid_t job = startHeraldon(jobs);
+        if (k >= 0) {
+            while (!server.holding()) {
+                int status = 0;
+                ASSERT_EQ(::waitpid(job, &status, WNOHANG), 0) << "the job ended before mail " << k;
+                std::this_thread::yield();
+            }
+        }
+        ::kill(job, SIGKILL);
+        waitFor(job);
+        server.release();
+        // The rerun finishes what the killed run began, or does it all when nothing was committed.
+        ASSERT_EQ(waitFor(startHeraldon(jobs)), 0);
+        std::multiset<std::pair<std::string, std::string>> got;
+        const auto all = server.received();
+        for (std::size_t i = sentBefore; i < all.size(); ++i) got.insert({all[i].to.at(0), messageBody(all[i].text)});
+        EXPECT_EQ(got, expected);
+        EXPECT_TRUE(flaggedPages().empty());
+        platform::ado::Recordset outbox;
+        outbox.Open("select count(*) from VORPIX_MAIL_OUTBOX", connection());
+        EXPECT_EQ(platform::vb::CLng(outbox.Fields(0).Value()), 0);
+        sentBefore = all.size();
+    }
 }
 
 VORPIX_DATABASE_TEST_SUITE(MailingJobTest);

@@ -1,0 +1,115 @@
+// WorkFile.cpp - writing a work file beside the target and renaming it into place once whole.
+#include "platform/win32/WorkFile.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <vector>
+
+#include "platform/win32/TempFiles.h"
+
+namespace platform::win32 {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPart = ".part-";
+constexpr std::size_t kUnique = 6;
+
+// Gives the work file the target's name only while nothing has it.
+int nameExclusively(const std::string& temp, const std::string& target) {
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without that kind of rename: a second link is made just as exclusively.
+    if (::link(temp.c_str(), target.c_str()) != 0) return errno;
+    ::unlink(temp.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int writeWholeFile(const fs::path& target, Naming naming, const std::function<int(int fd)>& fill) {
+    const std::string name = target.filename().string();
+    const fs::path dir = target.parent_path();
+    std::string pattern = (dir / (workFilePrefix(name, kUnique) + "XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    int fd = ::mkstemp(buf.data());
+    if (fd < 0) return errno;
+    const std::string temp = buf.data();
+    ::fchmod(fd, 0644);
+    int failed = fill(fd);
+    // Flushed before it takes the name, so that not even a crash of the machine leaves the name
+    // on a file shorter than what was written.
+    if (!failed && ::fsync(fd) != 0) failed = errno;
+    if (::close(fd) != 0 && !failed) failed = errno;
+    if (!failed) {
+        if (naming == Naming::Replace)
+            failed = ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
+        else
+            failed = nameExclusively(temp, target.string());
+    }
+    if (failed) ::unlink(temp.c_str());
+    return failed;
+}
+
+int copyWholeFile(const fs::path& source, const fs::path& target, Naming naming) {
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        int e = errno ? errno : EINVAL;
+        ::close(in);
+        return e;
+    }
+    int failed = writeWholeFile(target, naming, [&](int out) {
+        std::vector<char> buffer(65536);
+        for (;;) {
+            ssize_t n = ::read(in, buffer.data(), buffer.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            if (n == 0) return 0;
+            for (ssize_t done = 0; done < n;) {
+                ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    return errno;
+                }
+                done += w;
+            }
+        }
+    });
+    ::close(in);
+    return failed;
+}
+
+bool isWorkFileName(std::string_view name) {
+    if (name.size() < 1 + kPart.size() + kUnique || name.front() != '.') return false;
+    const std::size_t at = name.rfind(kPart);
+    if (at == std::string_view::npos || at == 0 || name.size() - at - kPart.size() != kUnique) return false;
+    for (char c : name.substr(at + kPart.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::size_t removeWorkFiles(const fs::path& dir) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code e;
+        if (it->is_symlink(e) || !it->is_regular_file(e)) continue;
+        if (!isWorkFileName(it->path().filename().string())) continue;
+        if (fs::remove(it->path(), e)) ++removed;
+    }
+    return removed;
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,35 @@
+// WorkFile.h - a file that appears under its name whole or not at all.
+//
+// The bytes go into a work file beside the target (its name from workFilePrefix and six random
+// letters or digits), are flushed to disk, and only then does the work file take the target's
+// name, in one rename: a reader, or a process killed at any point, never sees the name on a
+// partial file. Either the name is replaced (Replace) or it is taken only while nothing (no file,
+// folder or link) has it (Exclusive). On any failure the work file is removed. What a killed
+// process leaves is a work file, which removeWorkFiles sweeps away.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform::win32 {
+
+enum class Naming { Replace, Exclusive };
+
+// Writes through `fill`, which gets the open descriptor of the work file and answers 0 or an
+// errno value; answers 0 when the file has its name, else the errno value of the failure (EEXIST
+// when an Exclusive name is taken).
+int writeWholeFile(const std::filesystem::path& target, Naming naming, const std::function<int(int fd)>& fill);
+
+// A copy of `source` as `target`, whole or not at all (0, or an errno value).
+int copyWholeFile(const std::filesystem::path& source, const std::filesystem::path& target, Naming naming);
+
+// True for the name of a work file written by writeWholeFile.
+bool isWorkFileName(std::string_view name);
+
+// Removes the work files a killed process left in `dir` and its sub-folders (links are not
+// followed); answers how many. Meant for a folder nothing is being written into at the time.
+std::size_t removeWorkFiles(const std::filesystem::path& dir);
+
+}  // namespace platform::win32

@@ -1,0 +1,98 @@
+// WorkFile_test.cpp - a file under its name whole or not at all, and the sweep of what a killed
+// writer left.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/win32/WorkFile.h"
+
+namespace fs = std::filesystem;
+using platform::win32::Naming;
+
+namespace {
+
+fs::path scratch(const char* name) {
+    fs::path dir = fs::temp_directory_path() / ("vorpix-workfile-" + std::to_string(::getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+std::string read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+std::size_t entries(const fs::path& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+int writeText(int fd, const std::string& text) {
+    return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : errno;
+}
+
+}  // namespace
+
+TEST(WorkFile, TheNameAppearsOnlyOnAWholeFile) {
+    const auto dir = scratch("whole");
+    struct Case {
+        const char* what;
+        bool before;  // a file has the name already
+        Naming naming;
+        int fillFails;  // errno the writing meets, or 0
+        int answer;
+        const char* after;  // the name's content afterwards ("" none)
+    } cases[] = {
+        {"new", false, Naming::Exclusive, 0, 0, "new"},
+        {"taken", true, Naming::Exclusive, 0, EEXIST, "old"},
+        {"replaced", true, Naming::Replace, 0, 0, "new"},
+        {"new, writing fails", false, Naming::Exclusive, ENOSPC, ENOSPC, ""},
+        {"replacing, writing fails", true, Naming::Replace, ENOSPC, ENOSPC, "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.before) std::ofstream(dir / "a.png") << "old";
+        const int answer = platform::win32::writeWholeFile(dir / "a.png", c.naming, [&](int fd) {
+            // Half written when the failure comes: nothing of it may show.
+            writeText(fd, "ne");
+            return c.fillFails ? c.fillFails : writeText(fd, "w");
+        });
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(fs::exists(dir / "a.png") ? read(dir / "a.png") : "", c.after);
+        EXPECT_EQ(entries(dir), *c.after ? 1u : 0u) << "no work file stays";
+    }
+    // A link under the name is taken as a name, never followed.
+    fs::create_symlink(dir / "elsewhere", dir / "link.png");
+    EXPECT_EQ(platform::win32::writeWholeFile(dir / "link.png", Naming::Exclusive, [](int fd) { return writeText(fd, "x"); }),
+              EEXIST);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    // A copy, whole, under its name.
+    std::ofstream(dir / "source.bin", std::ios::binary) << std::string(200000, 'q');
+    EXPECT_EQ(platform::win32::copyWholeFile(dir / "source.bin", dir / "copy.bin", Naming::Exclusive), 0);
+    EXPECT_EQ(read(dir / "copy.bin"), std::string(200000, 'q'));
+    EXPECT_EQ(platform::win32::copyWholeFile(dir / "missing.bin", dir / "none.bin", Naming::Replace), ENOENT);
+    EXPECT_FALSE(fs::exists(dir / "none.bin"));
+}
+
+TEST(WorkFile, TheSweepRemovesWhatAKilledWriterLeftAndNothingElse) {
+    const auto dir = scratch("sweep");
+    fs::create_directories(dir / "sub");
+    for (const char* name : {".big.png.part-aB3dE9", "sub/.x.gif.part-000000"}) std::ofstream(dir / name) << "partial";
+    for (const char* name : {"big.png", ".hidden", ".a.part-short", ".b.part-toolong1", "sub/.c.part-ab!def", "part-abcdef"})
+        std::ofstream(dir / name) << "kept";
+    // A link is never swept through, nor the file it names.
+    fs::create_directories(dir / "../outside");
+    std::ofstream(dir / "../outside/.y.png.part-abcdef") << "not ours";
+    fs::create_directory_symlink(dir / "../outside", dir / "linked");
+    EXPECT_EQ(platform::win32::removeWorkFiles(dir), 2u);
+    EXPECT_FALSE(fs::exists(dir / ".big.png.part-aB3dE9"));
+    EXPECT_FALSE(fs::exists(dir / "sub/.x.gif.part-000000"));
+    for (const char* name : {"big.png", ".hidden", ".a.part-short", ".b.part-toolong1", "sub/.c.part-ab!def", "part-abcdef"})
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::exists(dir / "../outside/.y.png.part-abcdef"));
+}

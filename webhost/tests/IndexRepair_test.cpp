@@ -1,0 +1,74 @@
+// IndexRepair_test.cpp - vorpix-index over the demo installation after publishes that stopped
+// between their commit and the search refresh: the search copies they left behind are written
+// again from the live pages (or removed, for a page that left the live copy) before the catalog
+// is rebuilt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
+#include "platform/win32/Process.h"
+#include "platform/win32/TempFiles.h"
+#include "webhost/demo/DemoInstallation.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A mirror file (UTF-16 with a byte-order mark, as the library writes it) as text, for the ASCII of the test.
+std::string mirrorText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string raw((std::istreambuf_iterator<char>(in)), {});
+    if (raw.rfind("\xFF\xFE", 0) != 0) return raw;
+    std::string out;
+    for (std::size_t i = 2; i + 1 < raw.size(); i += 2) out += raw[i];
+    return out;
+}
+
+}  // namespace
+
+TEST(IndexRepair, TheSearchCopiesPublishesLeftBehindFollowTheLivePages) {
+    const fs::path site = fs::temp_directory_path() / ("vorpix-index-repair-" + platform::win32::randomHex(6));
+    webhost::demo::prepareDemoInstallation(site);
+    const std::string about = std::to_string(webhost::demo::page::about);
+    std::string nodeId;
+    {
+        auto connection = std::make_shared<platform::ado::Connection>();
+        connection->Open("sqlite:" + (site / "vorpix.db").string());
+        // A publish of a new title committed, and its process stopped before the search copy.
+        connection->Execute("update VORPIX_PAGES_LIVE set Title = N'Freshly published' where pageId = " + about);
+        platform::ado::Recordset rs;
+        rs.Open("select nodeId from VORPIX_PAGES_LIVE where pageId = " + about, connection);
+        nodeId = platform::vb::TextOf(rs.Fields(0).Value());
+        rs.Close();
+        connection->Close();
+    }
+    const fs::path mirror = site / "search/html/en/01" / (nodeId + ".html");
+    ASSERT_TRUE(fs::exists(mirror));
+    ASSERT_EQ(mirrorText(mirror).find("Freshly published"), std::string::npos);
+    std::ofstream(site / "search" / ("pending-" + about), std::ios::binary) << about << "\n" << nodeId << "\n";
+    // And a removal whose search copy stayed: the page has no live row any more.
+    const fs::path gone = site / "search/html/en/01/01.en.77.html";
+    std::ofstream(gone, std::ios::binary) << "\xFF\xFE";
+    std::ofstream(site / "search/pending-977", std::ios::binary) << "977\n01.en.77\n";
+
+    const auto ran = platform::win32::runAndWait(
+        {(fs::path(VORPIX_BINARY_DIR) / "bin" / "vorpix-index").string(), "--install", site.string()},
+        std::chrono::minutes(2), site.string() + ".out");
+    EXPECT_EQ(ran.exitCode, 0);
+    std::ifstream said(site.string() + ".out");
+    const std::string out((std::istreambuf_iterator<char>(said)), {});
+    EXPECT_NE(out.find("2 search copies of published pages written again"), std::string::npos) << out;
+    const std::string text = mirrorText(mirror);
+    EXPECT_NE(text.find("<TITLE>Freshly published</TITLE>"), std::string::npos) << text.size() << ": " << text.substr(0, 200);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_FALSE(fs::exists(site / ("search/pending-" + about)));
+    EXPECT_FALSE(fs::exists(site / "search/pending-977"));
+    std::error_code ec;
+    if (::testing::Test::HasFailure()) return;
+    fs::remove(site.string() + ".out", ec);
+    fs::remove_all(site, ec);
+}
