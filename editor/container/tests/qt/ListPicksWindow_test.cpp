@@ -83,11 +83,17 @@ public:
                 last_ = nullptr;
                 return;
             }
-            if (modal == last_) return;
-            last_ = modal;
-            ++answered;
-            if (during_) during_();
-            QTest::qWait(100);
+            if (modal != last_) {
+                last_ = modal;
+                ticks_ = 0;
+                ++answered;
+                if (during_) during_();
+                return;
+            }
+            // Escape once the desktop shows the dialog in front, and again on each later tick while
+            // it stays up: a key that a busy window manager let go by left the dialog's loop
+            // running for good. A manager that never activates it still gets the key after a while.
+            if (QApplication::activeWindow() != modal->window() && ++ticks_ < 40) return;
             QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
             QTest::keyClick(target, Qt::Key_Escape);
         });
@@ -99,6 +105,7 @@ private:
     std::function<void()> during_;
     QTimer timer_;
     QPointer<QWidget> last_;
+    int ticks_ = 0;
 };
 
 // What the handler saw when it ran.
