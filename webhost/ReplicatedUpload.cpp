@@ -8,10 +8,11 @@
 #include <iterator>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
+#include "cms/files/PendingCopies.h"
 #include "platform/com/Variant.h"
 #include "platform/vb/Strings.h"
-#include "platform/win32/TempFiles.h"
 #include "platform/win32/WorkFile.h"
 #include "webhost/Exchange.h"
 #include "webhost/LibraryManager.h"
@@ -25,8 +26,6 @@ namespace {
 bool loadBalanced(const Exchange& ex) {
     return !platform::vb::Trim(ex.applicationText("vorpix_loadBalancing_shareName")).empty();
 }
-
-fs::path marksFolder(const WebApplication& app) { return fs::absolute(app.options.install) / "pending-copies"; }
 
 }  // namespace
 
@@ -42,16 +41,10 @@ void repeatOnOtherServers(Exchange& ex, const std::string& file) {
 
 PendingCopies::PendingCopies(Exchange& ex, const std::string& folder) {
     if (!loadBalanced(ex)) return;
-    const fs::path dir = marksFolder(ex.app);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    const fs::path mark = dir / platform::win32::randomHex(8);
-    const int failed = platform::win32::writeWholeFile(mark, platform::win32::Naming::Exclusive, [&](int fd) {
-        const std::string text = fs::absolute(folder).string();
-        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : EIO;
-    });
-    if (failed) {
-        ex.app.log.note("no mark of the copies due for " + folder + ": " + std::generic_category().message(failed));
+    std::string why;
+    const fs::path mark = vorpix::files::leavePendingCopy(ex.app.options.install, fs::absolute(folder).string(), why);
+    if (mark.empty()) {
+        ex.app.log.note("no mark of the copies due for " + folder + ": " + why);
         return;
     }
     mark_ = mark.string();
@@ -65,7 +58,7 @@ void resumeInterruptedCopies(WebApplication& app) {
     if (const std::size_t swept = platform::win32::removeWorkFiles(app.webRoot))
         app.log.note("removed " + std::to_string(swept) + " partly written file(s) a stopped store left in " +
                      app.webRoot.string());
-    const fs::path dir = marksFolder(app);
+    const fs::path dir = vorpix::files::pendingCopiesFolder(app.options.install);
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) return;
     HttpRequest request;
@@ -74,29 +67,43 @@ void resumeInterruptedCopies(WebApplication& app) {
     request.remoteAddress = "127.0.0.1";
     HttpResponse response;
     Exchange ex(app, request, response);
+    // The marks there now: a copy that fails again leaves a mark of its own, for the next start.
+    std::vector<fs::path> marks;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
         std::error_code e;
         if (!entry.is_regular_file(e) || platform::win32::isWorkFileName(entry.path().filename().string())) {
             if (!entry.is_directory(e)) fs::remove(entry.path(), e);
             continue;
         }
-        std::ifstream in(entry.path(), std::ios::binary);
-        const fs::path folder = std::string((std::istreambuf_iterator<char>(in)), {});
-        const auto since = fs::last_write_time(entry.path(), e);
-        std::size_t copied = 0;
-        if (!e && !folder.empty() && fs::is_directory(folder, e)) {
-            for (const auto& file : fs::directory_iterator(folder, e)) {
-                std::error_code f;
-                if (file.is_symlink(f) || !file.is_regular_file(f)) continue;
-                if (platform::win32::isWorkFileName(file.path().filename().string())) continue;
-                if (file.last_write_time(f) < since || f) continue;
-                repeatOnOtherServers(ex, file.path().string());
-                ++copied;
+        marks.push_back(entry.path());
+    }
+    for (const fs::path& mark : marks) {
+        std::error_code e;
+        std::ifstream in(mark, std::ios::binary);
+        const fs::path named = std::string((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        const auto since = fs::last_write_time(mark, e);
+        const bool dated = !e;
+        if (!named.empty() && fs::is_regular_file(fs::symlink_status(named, e))) {
+            // One file that a server's share did not take.
+            repeatOnOtherServers(ex, named.string());
+            app.log.note("copied " + named.string() + " to the other servers again, after a copy that did not reach them");
+        } else {
+            std::size_t copied = 0;
+            if (dated && !named.empty() && fs::is_directory(named, e)) {
+                for (const auto& file : fs::directory_iterator(named, e)) {
+                    std::error_code f;
+                    if (file.is_symlink(f) || !file.is_regular_file(f)) continue;
+                    if (platform::win32::isWorkFileName(file.path().filename().string())) continue;
+                    if (file.last_write_time(f) < since || f) continue;
+                    repeatOnOtherServers(ex, file.path().string());
+                    ++copied;
+                }
             }
+            app.log.note("copied " + std::to_string(copied) + " file(s) of " + named.string() +
+                         " to the other servers again, after a store that was cut short");
         }
-        app.log.note("copied " + std::to_string(copied) + " file(s) of " + folder.string() +
-                     " to the other servers again, after a store that was cut short");
-        fs::remove(entry.path(), e);
+        fs::remove(mark, e);
     }
     ex.finish();
 }

@@ -5,13 +5,15 @@
 // order; the row naming this computer (trimmed, any case) is skipped. Each server's share is a
 // mounted folder (FilesInternal.h); the work on it is confined to that folder, so no name read
 // from the database or a path can lead outside it. A server whose name is no plain name, or
-// whose share cannot be reached, is passed over; failures on a server are never reported.
+// whose share cannot be reached, is passed over; failures on a server are never reported. A file
+// copy that a server did not take leaves a mark (PendingCopies.h), so the host's next start sends it.
 #include "cms/core/cManager.h"
 
 #include <filesystem>
 
 #include "cms/core/OwnConnection.h"
 #include "cms/files/FilesInternal.h"
+#include "cms/files/PendingCopies.h"
 #include "platform/ado/Recordset.h"
 #include "platform/asp/Application.h"
 #include "platform/asp/Server.h"
@@ -113,9 +115,13 @@ bool cManager::replicateFile(std::string_view file, bool overwrite, bool del) {
         auto relative = install.empty() ? std::nullopt : files::below(folder, install);
         if (!relative || !files::plainName(name)) return false;
         const std::string local = install + (relative->empty() ? "" : *relative + "/") + name;
-        return forOtherServers([&](const std::string& root) {
+        bool missed = false;  // a server that did not get its copy, which the next start of the host sends
+        const bool listed = forOtherServers([&](const std::string& root) {
             platform::fso::FileSystemObject share{fs::path(root)};
-            if (!share.FolderExists(root)) return;  // the share cannot be reached
+            if (!share.FolderExists(root)) {  // the share cannot be reached
+                missed = !del && !files::hasWildcard(name);
+                return;
+            }
             const std::string remoteFolder = root + (relative->empty() ? "" : *relative + "/");
             if (del) {
                 try {
@@ -131,7 +137,10 @@ bool cManager::replicateFile(std::string_view file, bool overwrite, bool del) {
             if (files::hasWildcard(name)) return;  // a copy always names one file
             createLevels(share, root, *relative);
             try {
-                if (!share.FolderExists(remoteFolder)) return;
+                if (!share.FolderExists(remoteFolder)) {
+                    missed = true;
+                    return;
+                }
                 if (!overwrite && share.FileExists(remoteFolder + name)) return;
                 // Both ends resolved by their own confined objects: the source here, the target on
                 // the share. The copy appears there whole or not at all: a process killed during
@@ -141,8 +150,15 @@ bool cManager::replicateFile(std::string_view file, bool overwrite, bool del) {
                                                overwrite ? platform::win32::Naming::Replace
                                                          : platform::win32::Naming::Exclusive);
             } catch (...) {
+                missed = true;
             }
         });
+        std::error_code ec;
+        if (missed && fs::is_regular_file(local, ec)) {
+            std::string why;  // like a failure on a server, a mark that cannot be written is not reported
+            files::leavePendingCopy(install, local, why);
+        }
+        return listed;
     } catch (...) {
         return false;
     }

@@ -234,3 +234,30 @@ TEST_F(InterruptedStores, AnUploadKilledAnywhereIsWholeOrAbsentOnBothServersAndT
     // How many kills came in the middle of a write depends on the machine's pace; shown, not required.
     std::printf("killed in the middle of a write: %d of %zu points\n", reached, std::size(routes) * std::size(points));
 }
+
+// A server whose share cannot be reached while a file is stored gets its copy at the uploading
+// host's next start, once the share is back.
+TEST_F(InterruptedStores, AFileTheOtherServerMissedReachesItAtTheNextStart) {
+    const Route route{"the receive page's form", false};
+    const fs::path away = root_ / "web2.away";
+    fs::rename(root_ / "web2", away);
+    {
+        ServerProcess web1(root_ / "web1");
+        ASSERT_TRUE(web1.started()) << web1.log();
+        auto answer = upload(web1.port(), login(web1.port()), route, other_);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, 200) << answer->body;
+        EXPECT_EQ(web1.stop(SIGTERM), 0) << web1.log();
+    }
+    EXPECT_EQ(contentOf(folder("web1", route) / "big.png"), other_);
+    EXPECT_FALSE(fs::exists(away / "wwwroot/images/01/big.png"));
+    fs::rename(away, root_ / "web2");
+    {
+        ServerProcess web1(root_ / "web1");
+        ASSERT_TRUE(web1.started()) << web1.log();
+        EXPECT_EQ(contentOf(folder("web2", route) / "big.png"), other_) << web1.log();
+    }
+    // Taken up once: a later start finds no mark left.
+    std::error_code ec;
+    EXPECT_TRUE(fs::is_empty(root_ / "web1/pending-copies", ec) || ec) << ec.message();
+}
