@@ -12,7 +12,9 @@
 // it. So before a receive page stores into a folder it leaves a mark (PendingCopies) in the
 // installation's folder "pending-copies", naming that folder; the mark goes once the copies were
 // made. At its next start the host takes up every mark left behind: each file of the marked folder
-// stored since the mark was made is copied to the other servers again (resumeInterruptedCopies).
+// stored since the mark was made is copied to the other servers again (resumeInterruptedCopies),
+// and so is each file whose mark the replication left for a server it could not reach
+// (cms/files/PendingCopies.h).
 #pragma once
 
 #include <string>
