@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "platform/dom/Clipboard.h"
@@ -58,7 +59,18 @@ public:
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
-        if (message.startsWith(QStringLiteral("scrv:"))) view_.postFromPage(message.mid(5).toStdString());
+        // Only the view's own script knows the page's key: a message without it is not the page's.
+        const std::string text = message.toStdString();
+        const std::string& key = view_.pageKey_;
+        if (!key.empty() && text.size() >= key.size() && text.compare(0, key.size(), key) == 0)
+            view_.postFromPage(text.substr(key.size()));
+    }
+    // The page is the view's alone: nothing the document holds (a refresh, a form, a link, a
+    // drop) takes it or a frame of it anywhere.
+    bool acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) override {
+        if (!isMainFrame || !view_.shellLoading_) return false;
+        view_.shellLoading_ = false;
+        return true;
     }
 
 private:
@@ -156,7 +168,7 @@ void EditingView::push() {
     sheetsShown_ = std::move(sheets);
     selectionShown_ = std::move(selection);
     displayShown_ = std::move(display);
-    page_->runJavaScript(QString::fromStdString(script), [this, n](const QVariant& answer) {
+    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld, [this, n](const QVariant& answer) {
         if (!closing_) applied(n, answer.toString() == QStringLiteral("ok"));
     });
 }
@@ -426,7 +438,7 @@ std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms) 
         std::string text;
     };
     auto answer = std::make_shared<Answer>();
-    page.runJavaScript(QString::fromStdString(script), [answer](const QVariant& v) {
+    page.runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld, [answer](const QVariant& v) {
         answer->text = v.toString().toStdString();
         answer->done = true;
     });
