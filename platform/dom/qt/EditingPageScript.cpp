@@ -47,6 +47,8 @@ const char* kScript = R"((function () {
     sent++;
     tell(m);
   }
+  // For the view's own tests, which run in this world too: one of the page's counted messages.
+  window.scrvSay = say;
   function current() { return acked >= sent; }
   // One queue of the user's input, run in the order it came. A caret move, a click and a context
   // menu are made in the page's tree, so each waits until the page shows what the input before it
@@ -159,12 +161,11 @@ const char* kScript = R"((function () {
     } catch (x) {}
   }
 
-  // The first place the window shows at its top-left corner, reported once the page has come to
-  // rest after a scroll, a resize or a new body (the model has no window; the spelling walk
-  // begins there). Not counted among the user's input: it answers nothing and waits for nothing.
-  // Timers do not run in the view's world (the page's JavaScript is off): the page's frames
-  // measure the time instead.
-  var topLeftDue = 0;
+  // The first place the window shows at its top-left corner, reported in the frame that shows it
+  // after a scroll, a resize or a new body, once a frame however often the page scrolls (the model
+  // has no window; the spelling walk begins there). Not counted among the user's input: it
+  // answers nothing and waits for nothing. (No timer: timers do not run in the view's world.)
+  var topLeftAsked = false;
   function reportTopLeft() {
     var at = null;
     for (var y = 1; !at && y < innerHeight; y += 8) {
@@ -174,14 +175,12 @@ const char* kScript = R"((function () {
     if (at) tell('view ' + JSON.stringify({s: at, e: at}).slice(0, -1) + ',"v":' + shown + '}');
   }
   function topLeftMoved() {
-    var waiting = topLeftDue;
-    topLeftDue = performance.now() + 150;
-    if (!waiting) requestAnimationFrame(topLeftWait);
-  }
-  function topLeftWait(now) {
-    if (now < topLeftDue) return requestAnimationFrame(topLeftWait);
-    topLeftDue = 0;
-    reportTopLeft();
+    if (topLeftAsked) return;
+    topLeftAsked = true;
+    requestAnimationFrame(function () {
+      topLeftAsked = false;
+      reportTopLeft();
+    });
   }
   window.addEventListener('scroll', topLeftMoved);
   window.addEventListener('resize', topLeftMoved);
