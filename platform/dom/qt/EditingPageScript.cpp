@@ -144,8 +144,15 @@ const char* kScript = R"((function () {
   function reveal() {
     var r = caretBox();
     if (!r) return;
-    if (r.bottom > innerHeight) scrollBy(0, r.bottom - innerHeight + 8);
-    else if (r.top < 0) scrollBy(0, r.top - 8);
+    if (r.bottom > innerHeight) scrolled(0, r.bottom - innerHeight + 8);
+    else if (r.top < 0) scrolled(0, r.top - 8);
+  }
+  // A scroll of the page's own reports the new place at the window's top-left corner at once: a
+  // frame of a long page may come a good while later (see topLeftMoved for the user's scrolls).
+  function scrolled(x, y) {
+    var was = scrollX + ',' + scrollY;
+    scrollBy(x, y);
+    if (scrollX + ',' + scrollY !== was) reportTopLeft();
   }
   // A range the model asked to be seen (a found text): its top at the window's top, or its foot
   // at the window's foot.
@@ -156,8 +163,8 @@ const char* kScript = R"((function () {
       r.setEnd(b[0], b[1]);
       var box = r.getBoundingClientRect();
       if (!box.height && !box.width) box = (a[0].nodeType === 1 ? a[0] : a[0].parentNode).getBoundingClientRect();
-      if (q.top) scrollBy(box.left < 0 || box.right > innerWidth ? box.left - 8 : 0, box.top - 8);
-      else if (box.bottom > innerHeight || box.top < 0) scrollBy(0, box.bottom - innerHeight + 8);
+      if (q.top) scrolled(box.left < 0 || box.right > innerWidth ? box.left - 8 : 0, box.top - 8);
+      else if (box.bottom > innerHeight || box.top < 0) scrolled(0, box.bottom - innerHeight + 8);
     } catch (x) {}
   }
 
@@ -567,6 +574,7 @@ const char* kScript = R"((function () {
       topLeftMoved();
     }
     if (m.r) revealRange(m.r);
+    if (m.w) topLeftMoved();
     requestAnimationFrame(function () { requestAnimationFrame(function () { tell('drawn ' + n); }); });
     pump();
     return ok ? 'ok' : 'lost';
@@ -839,6 +847,7 @@ std::string pushScript(long n, const Element& body, const MutationLog::Changes& 
     if (notes.top) json += ",\"t\":1";
     if (notes.caret) json += ",\"c\":1";
     if (!notes.reveal.empty()) json += ",\"r\":" + notes.reveal;
+    if (notes.place) json += ",\"w\":1";
     // The selection's object without its braces: {"o":[...],"q":...,"s":...,"e":...}.
     json += "," + selection.substr(1);
     return "scrvPush(" + std::to_string(n) + "," + scriptString(json) + ")";

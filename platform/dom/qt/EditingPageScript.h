@@ -46,12 +46,14 @@ std::string editingPageScript(const std::string& key);
 // the selection follows the user's own action (typing, a key, a command: the caret is brought
 // into the window, as after the engine's own editing; a change the editor makes for itself, such
 // as a spelling mark, leaves the view where it is), and a range to bring into sight as
-// revealJson gives it (none when empty).
+// revealJson gives it (none when empty); and that the page is to report the place at its
+// window's top-left corner again (its last report named a tree the model has changed since).
 struct PushNotes {
     long input = 0;
     bool top = false;
     bool caret = false;
     std::string reveal;
+    bool place = false;
 };
 // The script of push `n`: the changes (or, for whole changes, the body's children), the selection
 // as selectionJson gives it, and the notes.

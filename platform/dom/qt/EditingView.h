@@ -81,6 +81,8 @@ bool processEventsUntil(const std::function<bool()>& done, int ms);
 // as text ("" after `ms`). An answer that comes after the wait has given up finds nothing of the
 // caller's.
 std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms);
+// The same in another world of the page (the main world, 0, of a page of the engine's own).
+std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms, unsigned world);
 
 class EditingView : public QWidget {
 public:
@@ -157,6 +159,7 @@ private:
     std::uint64_t documentShown_ = 0;  // the component's document count the page shows
     std::string reveal_;          // a range to bring into sight with the next push
     bool caretNote_ = false;      // the component reported the user's action since the last push
+    bool askTopLeft_ = false;     // the page's place at its top-left corner came stale: asked again
     std::deque<std::string> posted_;  // the page's messages not taken yet
     bool takeQueued_ = false;
     QObject* keyFilter_ = nullptr;
