@@ -71,6 +71,9 @@ std::string StyleSheet::sourceText() const {
     if (address.empty()) return {};
     std::string base;
     if (auto d = owner_->ownerDocument()) base = d->baseURL();
+    // An address from the site's root ("/sheets/site.css") lies on the site where the document
+    // is read against a web address, not on this disk: the page reads it, as a browser would.
+    if (loc::isNetwork(base) && address.front() == '/') accessDenied();
     const bool anchored = loc::isNetwork(address) || address.front() == '/' || address.front() == '\\' ||
                           platform::com::asciiLowerCopy(address.substr(0, 5)) == "file:";
     if (!anchored && !usableBase(base)) accessDenied();

@@ -12,10 +12,11 @@
 namespace platform::dom::qt {
 namespace {
 
-// Only the page's own script runs (its nonce): the document's event handlers and javascript:
-// addresses are held but never run, since they could speak to the view as the page does.
+// The page: the document's own scripts never run in it, nor in any frame of it: the view switches
+// the page's JavaScript off and runs its own script (kScript) in a world of its own. The policy
+// below is a second line: no script, frame, plugin or form may load or run even so.
 const char* kShell = R"(<!DOCTYPE html><html><head>
-<meta http-equiv="Content-Security-Policy" content="script-src 'nonce-scrv'"><style>
+<meta http-equiv="Content-Security-Policy" content="script-src 'none'; object-src 'none'; frame-src 'none'; child-src 'none'; worker-src 'none'; form-action 'none'"><style>
 body { font-family: serif; font-size: 16px; margin: 8px; }
 /* The editing host while the user types (see setHost); no focus ring the body did not show
    either, and the document's own outline, if any, wins. Each of the body's elements is editable
@@ -25,8 +26,11 @@ body[data-scrv-host] { -webkit-user-modify: read-only !important; }
 :where(body > :not([contenteditable="false" i])) { -webkit-user-modify: read-write; }
 body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
 :where(body > [data-scrv-host]) { outline: none; }
-</style><script nonce="scrv">
-(function () {
+</style></head><body contenteditable="true"></body></html>)";
+
+// The view's script, in its own world: the document's scripts (were any to run) see neither its
+// functions nor the key its messages begin with (@KEY@, the view's secret for this page).
+const char* kScript = R"((function () {
   var HTML = 'http://www.w3.org/1999/xhtml', SVG = 'http://www.w3.org/2000/svg',
       MATH = 'http://www.w3.org/1998/Math/MathML', XLINK = 'http://www.w3.org/1999/xlink',
       HOST = 'data-scrv-host';
@@ -36,10 +40,15 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   // taken in when it was made. Until the model has taken in all, the page's tree and selection
   // may lag behind the model's.
   var sent = 0, acked = 0;
+  // Every message begins with the view's key: the view takes no other.
+  var KEY = '@KEY@';
+  function tell(m) { console.log(KEY + m); }
   function say(m) {
     sent++;
-    console.log('scrv:' + m);
+    tell(m);
   }
+  // For the view's own tests, which run in this world too: one of the page's counted messages.
+  window.scrvSay = say;
   function current() { return acked >= sent; }
   // One queue of the user's input, run in the order it came. A caret move, a click and a context
   // menu are made in the page's tree, so each waits until the page shows what the input before it
@@ -135,8 +144,15 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
   function reveal() {
     var r = caretBox();
     if (!r) return;
-    if (r.bottom > innerHeight) scrollBy(0, r.bottom - innerHeight + 8);
-    else if (r.top < 0) scrollBy(0, r.top - 8);
+    if (r.bottom > innerHeight) scrolled(0, r.bottom - innerHeight + 8);
+    else if (r.top < 0) scrolled(0, r.top - 8);
+  }
+  // A scroll of the page's own reports the new place at the window's top-left corner at once: a
+  // frame of a long page may come a good while later (see topLeftMoved for the user's scrolls).
+  function scrolled(x, y) {
+    var was = scrollX + ',' + scrollY;
+    scrollBy(x, y);
+    if (scrollX + ',' + scrollY !== was) reportTopLeft();
   }
   // A range the model asked to be seen (a found text): its top at the window's top, or its foot
   // at the window's foot.
@@ -147,27 +163,31 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       r.setEnd(b[0], b[1]);
       var box = r.getBoundingClientRect();
       if (!box.height && !box.width) box = (a[0].nodeType === 1 ? a[0] : a[0].parentNode).getBoundingClientRect();
-      if (q.top) scrollBy(box.left < 0 || box.right > innerWidth ? box.left - 8 : 0, box.top - 8);
-      else if (box.bottom > innerHeight || box.top < 0) scrollBy(0, box.bottom - innerHeight + 8);
+      if (q.top) scrolled(box.left < 0 || box.right > innerWidth ? box.left - 8 : 0, box.top - 8);
+      else if (box.bottom > innerHeight || box.top < 0) scrolled(0, box.bottom - innerHeight + 8);
     } catch (x) {}
   }
 
-  // The first place the window shows at its top-left corner, reported once the page has come to
-  // rest after a scroll, a resize or a new body (the model has no window; the spelling walk
-  // begins there). Not counted among the user's input: it answers nothing and waits for nothing.
-  var topLeftTimer = 0;
+  // The first place the window shows at its top-left corner, reported in the frame that shows it
+  // after a scroll, a resize or a new body, once a frame however often the page scrolls (the model
+  // has no window; the spelling walk begins there). Not counted among the user's input: it
+  // answers nothing and waits for nothing. (No timer: timers do not run in the view's world.)
+  var topLeftAsked = false;
   function reportTopLeft() {
-    topLeftTimer = 0;
     var at = null;
     for (var y = 1; !at && y < innerHeight; y += 8) {
       var r = document.caretRangeFromPoint(1, y) || document.caretRangeFromPoint(Math.min(16, innerWidth - 1), y);
       if (r) at = path(r.startContainer, r.startOffset);
     }
-    if (at) console.log('scrv:view ' + JSON.stringify({s: at, e: at}).slice(0, -1) + ',"v":' + shown + '}');
+    if (at) tell('view ' + JSON.stringify({s: at, e: at}).slice(0, -1) + ',"v":' + shown + '}');
   }
   function topLeftMoved() {
-    clearTimeout(topLeftTimer);
-    topLeftTimer = setTimeout(reportTopLeft, 150);
+    if (topLeftAsked) return;
+    topLeftAsked = true;
+    requestAnimationFrame(function () {
+      topLeftAsked = false;
+      reportTopLeft();
+    });
   }
   window.addEventListener('scroll', topLeftMoved);
   window.addEventListener('resize', topLeftMoved);
@@ -442,8 +462,26 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       return document.createElement('span');
     }
   }
+  // What would load or run something the page need not show stays in the model alone: a
+  // frame's or a plugin's content, the base of the page's addresses (the view's own), a linked
+  // file other than a style sheet, a refresh. (The event handlers stay: nothing runs them.)
+  var LOADS = /^(IFRAME|FRAME|OBJECT|EMBED|APPLET|PORTAL|FENCEDFRAME)$/i,
+      LOADED = /^(src|srcdoc|data|code|codebase|archive|classid|href|xlink:href)$/i;
+  function inert(e, name, a) {
+    var tag = e.localName;
+    if (LOADS.test(tag)) return LOADED.test(name);
+    if (/^base$/i.test(tag)) return /^(href|target)$/i.test(name);
+    if (/^meta$/i.test(tag)) return /^http-equiv$/i.test(name);
+    if (/^link$/i.test(tag) && /^href$/i.test(name)) {
+      var rel = e.getAttribute('rel');
+      for (var i = 0; i + 1 < a.length; i += 2) if (/^rel$/i.test(a[i])) rel = a[i + 1];
+      return !/^\s*(alternate\s+)?stylesheet\s*$/i.test(rel || '');
+    }
+    return false;
+  }
   function setAttributes(e, a) {
     for (var i = 0; i + 1 < a.length; i += 2) {
+      if (inert(e, a[i], a)) continue;
       try {
         if (e.namespaceURI !== HTML && a[i].slice(0, 6).toLowerCase() === 'xlink:') e.setAttributeNS(XLINK, a[i], a[i + 1]);
         else e.setAttribute(a[i], a[i + 1]);
@@ -536,7 +574,8 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
       topLeftMoved();
     }
     if (m.r) revealRange(m.r);
-    requestAnimationFrame(function () { requestAnimationFrame(function () { console.log('scrv:drawn ' + n); }); });
+    if (m.w) topLeftMoved();
+    requestAnimationFrame(function () { requestAnimationFrame(function () { tell('drawn ' + n); }); });
     pump();
     return ok ? 'ok' : 'lost';
   };
@@ -673,9 +712,9 @@ body > [data-scrv-host] { -webkit-user-modify: read-write !important; }
     });
     old.forEach(function (e) { e.remove(); });
   };
-  console.log('scrv:ready');
+  tell('ready');
 })();
-</script></head><body contenteditable="true"></body></html>)";
+)";
 
 void appendPoint(std::string& out, const ViewPoint& p) {
     out += "{\"path\":[";
@@ -781,6 +820,13 @@ std::string scriptString(const std::string& json) {
 
 const char* editingPageShell() { return kShell; }
 
+std::string editingPageScript(const std::string& key) {
+    std::string script = kScript;
+    const std::string mark = "@KEY@";
+    if (const std::size_t at = script.find(mark); at != std::string::npos) script.replace(at, mark.size(), key);
+    return script;
+}
+
 std::string pushScript(long n, const Element& body, const MutationLog::Changes& changes, const std::string& selection,
                        const PushNotes& notes) {
     std::string json = "{\"o\":[";
@@ -801,6 +847,7 @@ std::string pushScript(long n, const Element& body, const MutationLog::Changes& 
     if (notes.top) json += ",\"t\":1";
     if (notes.caret) json += ",\"c\":1";
     if (!notes.reveal.empty()) json += ",\"r\":" + notes.reveal;
+    if (notes.place) json += ",\"w\":1";
     // The selection's object without its braces: {"o":[...],"q":...,"s":...,"e":...}.
     json += "," + selection.substr(1);
     return "scrvPush(" + std::to_string(n) + "," + scriptString(json) + ")";

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include "platform/dom/Clipboard.h"
@@ -58,7 +59,18 @@ public:
 
 protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
-        if (message.startsWith(QStringLiteral("scrv:"))) view_.postFromPage(message.mid(5).toStdString());
+        // Only the view's own script knows the page's key: a message without it is not the page's.
+        const std::string text = message.toStdString();
+        const std::string& key = view_.pageKey_;
+        if (!key.empty() && text.size() >= key.size() && text.compare(0, key.size(), key) == 0)
+            view_.postFromPage(text.substr(key.size()));
+    }
+    // The page is the view's alone: nothing the document holds (a refresh, a form, a link, a
+    // drop) takes it or a frame of it anywhere.
+    bool acceptNavigationRequest(const QUrl&, NavigationType, bool isMainFrame) override {
+        if (!isMainFrame || !view_.shellLoading_) return false;
+        view_.shellLoading_ = false;
+        return true;
     }
 
 private:
@@ -138,10 +150,12 @@ void EditingView::push() {
     reveal_.clear();
     notes.caret = caretNote_;
     caretNote_ = false;
+    notes.place = askTopLeft_;
     // Every message of the page is answered: the page waits for that before it moves the caret.
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
-        display == displayShown_ && inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty())
+        display == displayShown_ && inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty() && !notes.place)
         return;
+    askTopLeft_ = false;
     std::string script = std::move(base);
     if (sheets != sheetsShown_) script += "scrvSheets(" + sheets + ");";
     if (display != displayShown_) script += display;
@@ -156,7 +170,7 @@ void EditingView::push() {
     sheetsShown_ = std::move(sheets);
     selectionShown_ = std::move(selection);
     displayShown_ = std::move(display);
-    page_->runJavaScript(QString::fromStdString(script), [this, n](const QVariant& answer) {
+    page_->runJavaScript(QString::fromStdString(script), QWebEngineScript::ApplicationWorld, [this, n](const QVariant& answer) {
         if (!closing_) applied(n, answer.toString() == QStringLiteral("ok"));
     });
 }
@@ -317,9 +331,15 @@ void EditingView::fromPageTopLeft(const std::string& rest) {
     ViewPoint at, same;
     long shown = 0;
     Element* body = doc.body();
-    // A path of a tree the model has changed the shape of since may name another node: the place
-    // the model holds already follows its changes.
-    if (!body || !parseSelection(rest, at, same, shown) || shown < shapedAt_ || log_->changesShape()) return;
+    if (!body || !parseSelection(rest, at, same, shown)) return;
+    // A path of a tree the model has changed the shape of since may name another node: the page
+    // is asked again once it shows the model's latest state (the spelling walk that has just begun
+    // marking would otherwise begin at a place the window no longer shows).
+    if (shown < shapedAt_ || log_->changesShape()) {
+        askTopLeft_ = true;
+        refresh();
+        return;
+    }
     doc.setWindowTopLeft(fromViewPoint(*body, at));
 }
 
@@ -421,12 +441,16 @@ bool EditingView::waitRendered(int ms) {
 }
 
 std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms) {
+    return evaluateIn(page, script, ms, QWebEngineScript::ApplicationWorld);
+}
+
+std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms, unsigned world) {
     struct Answer {
         bool done = false;
         std::string text;
     };
     auto answer = std::make_shared<Answer>();
-    page.runJavaScript(QString::fromStdString(script), [answer](const QVariant& v) {
+    page.runJavaScript(QString::fromStdString(script), world, [answer](const QVariant& v) {
         answer->text = v.toString().toStdString();
         answer->done = true;
     });

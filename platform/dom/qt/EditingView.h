@@ -44,8 +44,10 @@
 //   editor makes for itself (a spelling mark) leaves the view where it is. The place the window
 //   shows at its top-left corner goes to the model once the page comes to rest
 //   (Document::windowTopLeft).
-// The page talks to the view through console messages beginning "scrv:" (ordered and
-// synchronous for the page); the view answers through its pushes. The view takes each message at
+// The page talks to the view through console messages beginning with the page's key (ordered and
+// synchronous for the page), a secret made anew for each page that only the view's own script
+// holds: it runs in a world of its own, and the page runs no other script. Every other message is
+// refused. The view answers through its pushes, run in that world. The view takes each message at
 // a turn of its own event loop, in the order they came, never inside the engine's delivery of it:
 // a command a key runs may open a modal dialog, and the engine answers nothing (no push applied,
 // no script's result) while a loop runs inside its own call.
@@ -69,14 +71,18 @@ class QWebEngineView;
 namespace platform::dom::qt {
 
 class EditingPage;
+class PageRequests;
 
 // Processes events until `done` holds (false after `ms`), sleeping until each next event rather
 // than spinning: a busy wait takes a core from the page's own processes.
 bool processEventsUntil(const std::function<bool()>& done, int ms);
 
-// Runs script in `page` and waits for its answer as text ("" after `ms`). An answer that comes
-// after the wait has given up finds nothing of the caller's.
+// Runs script in `page`, in the world the editing view's script runs in, and waits for its answer
+// as text ("" after `ms`). An answer that comes after the wait has given up finds nothing of the
+// caller's.
 std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms);
+// The same in another world of the page (the main world, 0, of a page of the engine's own).
+std::string evaluateIn(QWebEnginePage& page, const std::string& script, int ms, unsigned world);
 
 class EditingView : public QWidget {
 public:
@@ -130,6 +136,9 @@ private:
     std::shared_ptr<MutationLog> log_;
     QWebEngineView* view_ = nullptr;
     EditingPage* page_ = nullptr;
+    PageRequests* requests_ = nullptr;
+    std::string pageKey_;       // what every message of the view's own script begins with
+    bool shellLoading_ = false;  // the view loads its page: the one navigation the page makes
     bool loaded_ = false;
     bool pushQueued_ = false;
     bool closing_ = false;
@@ -150,6 +159,7 @@ private:
     std::uint64_t documentShown_ = 0;  // the component's document count the page shows
     std::string reveal_;          // a range to bring into sight with the next push
     bool caretNote_ = false;      // the component reported the user's action since the last push
+    bool askTopLeft_ = false;     // the page's place at its top-left corner came stale: asked again
     std::deque<std::string> posted_;  // the page's messages not taken yet
     bool takeQueued_ = false;
     QObject* keyFilter_ = nullptr;

@@ -1,5 +1,5 @@
-// EditingViewBase.cpp - the page's origin, the document's base address in it, and the sheets
-// the document is shown with.
+// EditingViewBase.cpp - the page's origin and what runs and loads in it, the document's base
+// address in it, and the sheets the document is shown with.
 //
 // Every address of the document (pictures, linked sheets, placeholders' images, backgrounds) is
 // read as the document's own page reads it: against the component's base address. The page is a
@@ -8,11 +8,15 @@
 // change later.
 #include "platform/dom/qt/EditingView.h"
 
+#include <QRandomGenerator>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "platform/dom/qt/EditingPageScript.h"
+#include "platform/dom/qt/PageRequests.h"
 
 namespace platform::dom::qt {
 
@@ -30,13 +34,35 @@ std::string pageAddress(std::string base) {
 }  // namespace
 
 void EditingView::loadShell() {
-    // A local page may read files of this disk and addresses of the web alike; the document's
-    // own scripts never run in it (the shell's script policy), so neither reaches anything.
-    // The page as the view holds it: its own class is the view's source's alone.
     QWebEnginePage* page = view_->page();
     QWebEngineSettings* settings = page->settings();
+    // No script of the document runs, in the page or in any frame of it: the page's JavaScript
+    // is off, and the view's own script runs in a world of its own, which the engine runs even
+    // so. Its messages begin with a key made anew for each page, which only that world holds.
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    // A local page, so that pictures on this disk show beside those of a site; with nothing of
+    // the document running, and the page reading only what it shows (PageRequests), these only
+    // let it show them.
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    if (!requests_) requests_ = new PageRequests(this);
+    page->setUrlRequestInterceptor(requests_);
+    QByteArray secret(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(secret.begin(), secret.end());
+    pageKey_ = "scrv:" + secret.toHex().toStdString() + ":";
+    QWebEngineScript script;
+    script.setName(QStringLiteral("scrivane-view"));
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QString::fromStdString(editingPageScript(pageKey_)));
+    page->scripts().clear();
+    page->scripts().insert(script);
+    shellLoading_ = true;
     page->setHtml(QString::fromUtf8(editingPageShell()), QUrl(QStringLiteral("file:///")));
 }
 

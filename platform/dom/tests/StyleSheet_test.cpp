@@ -113,3 +113,34 @@ TEST(StyleSheet, LinkedSheetsAndRemovedRules) {
     EXPECT_EQ(sheets[0]->rules().size(), 1u);
     std::filesystem::remove_all(dir);
 }
+
+// A page read against a web address (a site's page) has its linked sheets on that site, from the
+// site's root too: none is looked for on this disk, and each is left to the page to read.
+TEST(StyleSheet, SheetsOfAPageOfASiteLieOnTheSite) {
+    const auto dir = std::filesystem::temp_directory_path() / ("dom-site-sheets-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "stylesheets");
+    // A file where the site's root address would name it on this disk, read only if it were taken for a path.
+    std::ofstream(dir / "stylesheets" / "site.css") << ".local { color: red }";
+    const std::string root = (dir / "stylesheets" / "site.css").string();
+    for (const std::string& href : {std::string("/stylesheets/01/en/demo.css"), std::string("demo.css"),
+                                    std::string("../demo.css"), std::string("http://example.test/x.css"), root}) {
+        auto doc = Document::create();
+        doc->setBaseURL("http://127.0.0.1:8080/news/page.html");
+        doc->setDocumentHTML("<html><head><link rel=stylesheet href=\"" + href + "\"></head><body></body></html>");
+        auto sheets = doc->styleSheets();
+        ASSERT_EQ(sheets.size(), 1u) << href;
+        try {
+            sheets[0]->rules();
+            ADD_FAILURE() << href << " was read from this disk";
+        } catch (const platform::com::ComError& e) {
+            EXPECT_EQ(e.number(), platform::com::err::AccessDenied) << href;
+        }
+        EXPECT_EQ(sheets[0]->href(), href);
+    }
+    // Against a folder of this disk, an address from the root is a path of this disk, as before.
+    auto doc = Document::create();
+    doc->setBaseURL("file://" + (dir / "page.html").string());
+    doc->setDocumentHTML("<html><head><link rel=stylesheet href=\"" + root + "\"></head><body></body></html>");
+    EXPECT_EQ(doc->styleSheets().at(0)->rules().size(), 1u);
+    std::filesystem::remove_all(dir);
+}

@@ -74,12 +74,16 @@ struct OpenWindow {
         : OpenWindow(File{"page.html", "<html><head><title>Page</title>" + head + "</head><body>" + body + "</body></html>"}) {}
     // `config`: the configuration the program is started with; its own when empty. With
     // `desktop`, message boxes and file dialogs are the desktop's own, answered by clicks.
-    explicit OpenWindow(const File& file, const std::string& config = "", bool desktop = false) : page(folder / file.name) {
+    // `adjust` changes the command line's options (a base address, a document at an address).
+    explicit OpenWindow(const File& file, const std::string& config = "", bool desktop = false,
+                        const std::function<void(ContainerOptions&)>& adjust = {})
+        : page(folder / file.name) {
         fs::create_directories(folder);
         std::ofstream(page) << file.text;
         ContainerOptions options;
         options.document = page.string();
         options.config = config.empty() ? std::string(VORPIX_CONTAINER_DIR) + "/scrivane.xml" : config;
+        if (adjust) adjust(options);
         ScrivaneEnvironment env;
         env.prompt = desktop ? rt.Prompt() : prompt;
         env.colors = colors;

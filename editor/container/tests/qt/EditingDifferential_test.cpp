@@ -598,7 +598,8 @@ public:
         view_.setFocus();
         QTest::qWait(300);
     }
-    std::string evaluate(const std::string& script) { return dom::qt::evaluateIn(*page_, script, 10000); }
+    // The reference page's own script runs in its main world.
+    std::string evaluate(const std::string& script) { return dom::qt::evaluateIn(*page_, script, 10000, 0); }
     // Starts the case: its document in a fresh frame, the selection where its marks are. Answers
     // the page's report {html, s, e}.
     std::string start(const Case& c) {

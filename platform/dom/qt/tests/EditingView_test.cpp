@@ -456,7 +456,7 @@ TEST(EditingView, ASelectionMadeBeforeAChangeOfShapeIsNotTaken) {
     component.DOM()->body()->insertAdjacentHTML("AfterBegin", "<P>zero</P>");
     ASSERT_TRUE(view.waitInSync(kPatienceMs));
     // "w" of "two", as the page of the first push numbered it.
-    view.evaluate("console.log('scrv:sel {\"s\":{\"path\":[1,0],\"offset\":1},\"e\":{\"path\":[1,0],\"offset\":2},\"v\":1}');"
+    view.evaluate("scrvSay('sel {\"s\":{\"path\":[1,0],\"offset\":1},\"e\":{\"path\":[1,0],\"offset\":2},\"v\":1}');"
                   "'done'");
     QTest::qWait(100);
     ASSERT_TRUE(view.waitInSync(kPatienceMs));
