@@ -11,6 +11,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VORPIX_BUILD_DIR:-$root/build}
+. "$root/bench/web/host.sh"
 flood=${FLOOD_REQUESTS:-100000}
 
 if ! command -v wrk >/dev/null; then
@@ -33,14 +34,8 @@ cleanup() {
 trap cleanup EXIT
 
 "$build/bin/vorpix-demo" "$work/demo" >/dev/null
-"$build/bin/vorpix-web" --install "$work/demo" --listen 127.0.0.1:0 2>"$work/web.log" &
-web_pid=$!
-for _ in $(seq 1 100); do
-  grep -q "on http://127.0.0.1:" "$work/web.log" && break
-  sleep 0.1
-done
-port=$(sed -n 's|.*on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/web.log" | head -n 1)
-[ -n "$port" ] || { echo "hostile: vorpix-web did not start:" >&2; cat "$work/web.log" >&2; exit 1; }
+start_host hostile "$work/demo" "$work/web.log"
+port=$web_port
 site="http://127.0.0.1:$port"
 rss() { awk '/^VmRSS/ { printf "%.0f MB", $2 / 1024 }' "/proc/$web_pid/status"; }
 cookieOf() { sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$1" | tr -d '\r' | head -n 1; }

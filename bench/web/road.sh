@@ -13,6 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VORPIX_BUILD_DIR:-$root/build}
+. "$root/bench/web/host.sh"
 engine=sqlite
 if [ "${1:-}" = "--engine" ]; then
   engine=${2:-}
@@ -71,14 +72,7 @@ if [ "$engine" = postgresql ]; then
   "$build/bin/road_database" "$work/demo/vorpix.db" "$pg_conn" >/dev/null
   sed -i "s|^\(\s*Application(\"vorpix_odbc\") = \).*|\1\"$pg_conn\"|" "$work/demo/global.asa"
 fi
-"$build/bin/vorpix-web" --install "$work/demo" --listen 127.0.0.1:0 2>"$work/web.log" &
-web_pid=$!
-for _ in $(seq 1 100); do
-  grep -q "on http://127.0.0.1:" "$work/web.log" && break
-  sleep 0.1
-done
-web_port=$(sed -n 's|.*on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/web.log" | head -n 1)
-[ -n "$web_port" ] || { echo "road: vorpix-web did not start:" >&2; cat "$work/web.log" >&2; exit 1; }
+start_host road "$work/demo" "$work/web.log"
 url="http://127.0.0.1:$web_port/vrx.asp?pageId=$page"
 
 mkdir -p "$work/static"
