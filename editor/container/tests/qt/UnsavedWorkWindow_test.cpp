@@ -14,7 +14,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -32,6 +35,7 @@
 
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/KeyPresses.h"
 #include "editor/container/tests/qt/SiteUnderTest.h"
 #include "editor/container/tests/qt/SiteWindowUnderTest.h"
 #include "editor/foundation/LineBreaks.h"
@@ -59,16 +63,27 @@ QWidget* KeyTarget() {
     return QApplication::activeWindow();
 }
 
-// Types the text and then presses Ctrl+S where the keys go, as a person does.
-void TypeAndSave(const QString& text) {
-    if (!text.isEmpty()) QTest::keyClicks(KeyTarget(), text);
-    QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+std::string WhereTheKeysGo();
+
+// Presses the keys (as KeyPresses.h writes them) where the keyboard's keys go now, as a person
+// does; where they go nowhere, the test fails there and no key is sent.
+void PressWhereTheKeysGo(const std::string& keys) {
+    QWidget* target = KeyTarget();
+    if (!target) {
+        ADD_FAILURE() << "the keys \"" << keys << "\" go nowhere: " << WhereTheKeysGo();
+        return;
+    }
+    scrivane::container::testing::PressKeys(target, keys);
 }
 
+// Types the text and then presses Ctrl+S where the keys go, as a person does.
+void TypeAndSave(const QString& text) { PressWhereTheKeysGo(text.toStdString() + "{C-s}"); }
+
 // Watches the desktop's dialogs in front while it lives: each message box that comes up is
-// answered with the next of `answers` (by a click on the button of that text; OK once they are
-// used up) and its text kept, and each file dialog gets `file` typed into its name field and
-// Enter, its folder kept. A picture of each goes under the snapshots. Like a person, it answers a
+// answered with the next of `answers` (by a click on the button of that text, or by the keys
+// written in braces, such as "{Return}"; OK once they are used up) and its text kept, each file
+// dialog gets `file` typed into its name field and Enter, its folder kept, and any other dialog
+// is closed with Escape, as a person leaves a dialog opened only to look. A picture of each goes under the snapshots. Like a person, it answers a
 // dialog once the desktop shows it in front (active), not while the window manager has yet to
 // put it up: a window withdrawn before the manager mapped it may be mapped all the same, and
 // keep the keys. One the manager leaves inactive for long is brought to the front first.
@@ -81,6 +96,7 @@ public:
     }
     std::vector<std::string> boxes;        // the texts of the message boxes, in order
     std::vector<std::string> fileFolders;  // the folder each file dialog showed first
+    int others = 0;                        // the other dialogs closed with Escape
 
 private:
     void look() {
@@ -105,6 +121,11 @@ private:
             boxes.push_back(box->text().toStdString());
             box->grab().save(QString::fromStdString(SnapshotPath(name_ + "-box-" + std::to_string(boxes.size()))));
             const QString wanted = next_ < answers_.size() ? answers_[next_++] : QStringLiteral("OK");
+            if (wanted.startsWith('{')) {
+                QWidget* focus = QApplication::focusWidget();
+                return scrivane::container::testing::PressKeys(focus && focus->window() == box ? focus : box,
+                                                               wanted.toStdString());
+            }
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove('&') == wanted) return QTest::mouseClick(b, Qt::LeftButton);
             ADD_FAILURE() << "no button " << wanted.toStdString() << " in \"" << boxes.back() << "\"";
@@ -116,6 +137,11 @@ private:
             if (!field || file_.empty()) return dialog->reject();
             QTest::keyClicks(field, QString::fromStdString(file_));
             QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            ++others;
+            front->grab().save(QString::fromStdString(SnapshotPath(name_ + "-other-" + std::to_string(others))));
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == front ? focus : front, Qt::Key_Escape);
         }
     }
 
@@ -262,13 +288,85 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
             }, 3000);
             EXPECT_TRUE(back) << WhereTheKeysGo();
             const int saves = w.form->Saves();
-            if (c.toTheEnd) QTest::keyClick(KeyTarget(), Qt::Key_End);
+            if (c.toTheEnd) PressWhereTheKeysGo("{End}");
             TypeAndSave(" two");
             ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 10000)) << BodyText(w);
         }
         EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", c.body));
         EXPECT_EQ(dialogs.boxes.size(), c.toTheEnd ? static_cast<std::size_t>(c.rounds) : 0u);
         ASSERT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("unsaved-keys-") + c.name)));
+    }
+}
+
+// After every command that shows a dialog or reads the whole document anew, the keys go back to
+// the page, whatever the window manager's pace: a word processor's HTML pasted with Ctrl+V and
+// the clean-up question answered Yes by a click or by Return (the page is cleaned and read anew)
+// or No; find and replace, a link's and a table's dialogs left with Escape; the source view and
+// back; Clean with its message; Save. After each the writer goes to the document's end with
+// Ctrl+End, types and saves with Ctrl+S, without a click into the page, and the saved file holds
+// what was typed.
+TEST(UnsavedWorkWindow, TheKeysGoBackToThePageAfterEveryDialogAndWholeRead) {
+    const QString word = QStringLiteral(
+        "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns=\"http://www.w3.org/TR/REC-html40\"><head>"
+        "<meta name=ProgId content=Word.Document></head><body lang=EN-US><!--StartFragment--><p class=MsoNormal>"
+        "Pasted <b>words</b><o:p></o:p></p><!--EndFragment--></body></html>");
+    auto paste = [word](OpenWindow&) {
+        auto* data = new QMimeData;
+        data->setHtml(word);
+        data->setText(QStringLiteral("Pasted words"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        PressWhereTheKeysGo("{C-v}");
+    };
+    auto click = [](const char* band, const char* name) {
+        return [band, name](OpenWindow& w) { w.click(band, name); };
+    };
+    const std::string typed = "<p>Start one two</p>";
+    const struct {
+        const char* how;
+        std::vector<QString> answers;  // of the message boxes, in order
+        std::function<void(OpenWindow&)> act;
+        std::string body;  // saved
+        std::size_t boxes;
+        int others;  // other dialogs, left with Escape
+    } cases[] = {
+        {"a word processor's HTML pasted, Yes clicked", {"Yes"}, paste, "<p>Start onePasted <b>words two</b></p>", 1, 0},
+        {"a word processor's HTML pasted, Yes by Return", {"{Return}"}, paste, "<p>Start onePasted <b>words two</b></p>", 1, 0},
+        {"a word processor's HTML pasted, No", {"No"}, paste, "", 1, 0},
+        {"find and replace", {}, click("editbar", "cmdfindreplace"), typed, 0, 1},
+        {"a link", {}, click("insertbar", "cmdhyperlink"), typed, 0, 1},
+        {"a table", {}, click("tablebar", "cmdinserttable"), typed, 0, 1},
+        {"the source view and back", {}, [](OpenWindow& w) {
+             w.click("viewbar", "cmdviewashtml");
+             w.click("viewbar", "cmdviewaswysiwyg");
+         }, typed, 0, 0},
+        {"Clean", {"OK"}, click("toolsbar", "cmdclean"), typed, 1, 0},
+        {"Save", {}, click("filebar", "cmdsave"), typed, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, "", true);
+        DesktopDialogs dialogs(c.answers, {}, std::string("keys-back-") + std::to_string(&c - cases));
+        ToTheEndOf(w, "Start");
+        QTest::keyClicks(w.input(), " one");
+        w.settle();
+        c.act(w);
+        w.settle();
+        const bool back = w.until([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return dialogs.boxes.size() >= c.boxes && dialogs.others >= c.others && focus && w.view->isAncestorOf(focus) &&
+                   !QApplication::activeModalWidget();
+        }, 20000);
+        EXPECT_TRUE(back) << WhereTheKeysGo();
+        const int saves = w.form->Saves();
+        TypeAndSave("{C-End} two");
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        if (!c.body.empty()) {
+            EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", c.body));
+        }
+        EXPECT_NE(Read(w.page).find("two"), std::string::npos) << Read(w.page);
+        EXPECT_EQ(dialogs.boxes.size(), c.boxes);
+        EXPECT_EQ(dialogs.others, c.others);
+        ASSERT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("keys-back-") + std::to_string(&c - cases))));
     }
 }
 
@@ -374,7 +472,7 @@ TEST(UnsavedWorkWindow, APagesPicturesGoUpAfterOneQuestion) {
         listed = true;
         Runtime().Loop().ViewOf(list).window()->grab().save(QString::fromStdString(SnapshotPath("unsaved-upload-list")));
     });
-    QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+    PressWhereTheKeysGo("{C-s}");
     auto& rt = Runtime();
     ASSERT_TRUE(rt.Loop().RunUntil([&] { return w.form.Saves() == 1; }, rt.Loop().Now() + platform::ui::Millis(30000)))
         << w.form.LastError();
