@@ -8,34 +8,46 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <vector>
+
 namespace platform::ui::qt::KeysHome {
 
 namespace {
 
 bool IsOwnWindow(const QWidget* w) {
-    return w && w->isWindow() && w->isVisible() && !w->isModal() && !(w->windowType() == Qt::Popup) &&
-           !(w->windowType() == Qt::ToolTip);
+    return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
 }
 
-// The last window outside any dialog that had the keys; followed from the moment the first
-// dialog asks, and from the program's first window on where the message loop starts it.
+// The windows that last had the keys, the latest last; followed from the moment the message loop
+// starts.
 class Home : public QObject {
 public:
     static Home& instance() {
         static Home* home = new Home(qApp);
         return *home;
     }
-    QPointer<QWidget> window;
+    // The latest of them still shown.
+    QWidget* latest() const {
+        for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+            if (IsOwnWindow(*it)) return *it;
+        return nullptr;
+    }
 
 private:
     explicit Home(QObject* parent) : QObject(parent) {
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
             if (!focused) return;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->windowHandle() == focused && IsOwnWindow(w)) window = w;
+                if (w->windowHandle() == focused && IsOwnWindow(w)) add(w);
         });
-        if (IsOwnWindow(QApplication::activeWindow())) window = QApplication::activeWindow();
+        if (IsOwnWindow(QApplication::activeWindow())) add(QApplication::activeWindow());
     }
+    void add(QWidget* w) {
+        std::erase_if(windows_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+        windows_.emplace_back(w);
+        if (windows_.size() > 16) windows_.erase(windows_.begin());
+    }
+    std::vector<QPointer<QWidget>> windows_;
 };
 
 // Asks for the owner's activation until it has it, another dialog is in front, the owner has
@@ -60,9 +72,10 @@ private:
     static constexpr int kGiveUp = 20000;  // ms
 
     void look() {
+        // Another dialog in front gives the keys back itself when it goes.
         QWidget* modal = QApplication::activeModalWidget();
         const bool done = !owner_ || !owner_->isVisible() || owner_->isActiveWindow() ||
-                          (modal && modal->isVisible()) || since_.elapsed() > kGiveUp;
+                          (modal && modal != owner_ && modal->isVisible()) || since_.elapsed() > kGiveUp;
         if (done) {
             timer_.stop();
             deleteLater();
@@ -86,10 +99,11 @@ private:
 void Follow() { Home::instance(); }
 
 QWidget* OwnerNow() {
-    Home& home = Home::instance();
     QWidget* active = QApplication::activeWindow();
     if (IsOwnWindow(active)) return active;
-    if (home.window && home.window->isVisible()) return home.window;
+    if (QWidget* latest = Home::instance().latest()) return latest;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (IsOwnWindow(modal)) return modal;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (IsOwnWindow(w) && w->windowType() == Qt::Window) return w;
     return nullptr;

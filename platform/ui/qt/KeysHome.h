@@ -9,15 +9,15 @@
 // form's model has it (see FormView), so typing reaches the control the user was in.
 //
 // A dialog that comes up while the activation is still on its way back (a second question right
-// after a first) belongs to the same owner: the owner is the active window when that is not a
-// dialog itself, else the window that last had the keys outside any dialog.
+// after a first) belongs to the same owner: the owner is the active window (a dialog too, for a
+// question a dialog asks), else the window shown that last had the keys.
 #pragma once
 
 class QWidget;
 
 namespace platform::ui::qt::KeysHome {
 
-// Starts following which window outside any dialog has the keys (the message loop does so as it
+// Starts following which window has the keys (the message loop does so as it
 // starts).
 void Follow();
 // The window a modal window coming up now belongs to; null when the program has none shown.

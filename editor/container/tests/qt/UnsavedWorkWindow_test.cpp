@@ -36,6 +36,8 @@
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/container/tests/qt/KeyPresses.h"
+#include "editor/commands/Standard.h"
+#include "editor/commands/frmFindReplace.h"
 #include "editor/container/tests/qt/SiteUnderTest.h"
 #include "editor/container/tests/qt/SiteWindowUnderTest.h"
 #include "editor/foundation/LineBreaks.h"
@@ -89,8 +91,10 @@ void TypeAndSave(const QString& text) { PressWhereTheKeysGo(text.toStdString() +
 // keep the keys. One the manager leaves inactive for long is brought to the front first.
 class DesktopDialogs {
 public:
-    explicit DesktopDialogs(std::vector<QString> answers = {}, std::string file = {}, std::string name = "dialog")
-        : answers_(std::move(answers)), file_(std::move(file)), name_(std::move(name)) {
+    // With `leaveOthers`, dialogs other than message boxes and file dialogs are the test's own.
+    explicit DesktopDialogs(std::vector<QString> answers = {}, std::string file = {}, std::string name = "dialog",
+                            bool leaveOthers = false)
+        : answers_(std::move(answers)), file_(std::move(file)), name_(std::move(name)), leaveOthers_(leaveOthers) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start(50);
     }
@@ -102,6 +106,7 @@ private:
     void look() {
         QWidget* front = QApplication::activeModalWidget();
         if (!front || front == answered_ || !front->isVisible()) return;
+        if (leaveOthers_ && !qobject_cast<QMessageBox*>(front) && !qobject_cast<QFileDialog*>(front)) return;
         if (front != waitingFor_) {
             waitingFor_ = front;
             waited_.start();
@@ -149,6 +154,7 @@ private:
     std::size_t next_ = 0;
     std::string file_;
     std::string name_;
+    bool leaveOthers_ = false;
     QPointer<QWidget> answered_;
     QPointer<QWidget> waitingFor_;
     QElapsedTimer waited_;
@@ -368,6 +374,52 @@ TEST(UnsavedWorkWindow, TheKeysGoBackToThePageAfterEveryDialogAndWholeRead) {
         EXPECT_EQ(dialogs.others, c.others);
         ASSERT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("keys-back-") + std::to_string(&c - cases))));
     }
+}
+
+// Replace All from the end of the page, the dialog opened with Ctrl+F and filled in with the keys,
+// its button clicked: every occurrence is replaced, the search says it went round the document,
+// then how many it replaced; the dialog left with Escape, the page saved with Ctrl+S.
+TEST(UnsavedWorkWindow, ReplaceAllFromTheEndOfThePageReplacesEveryOccurrence) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Cats</title></head><body><p>A cat sat.</p>"
+                                               "<p>The cat ran and the cat hid.</p></body></html>"}, "", true);
+    auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
+    ASSERT_NE(standard, nullptr);
+    ToTheEndOf(w, "hid");
+    PressWhereTheKeysGo("{C-End}");
+    w.settle();
+    DesktopDialogs dialogs({"OK", "OK"}, {}, "replace-all", true);
+    bool filled = false;
+    auto& loop = w.rt.Loop();
+    QTimer fill;
+    QObject::connect(&fill, &QTimer::timeout, [&] {
+        frmFindReplace* d = standard->FindDialog();
+        if (filled || !d || !d->Visible()) return;
+        QWidget* find = loop.ViewOf(*d).widgetOf(d->cmbFind);
+        QWidget* replace = loop.ViewOf(*d).widgetOf(d->cmbReplace);
+        QWidget* all = loop.ViewOf(*d).widgetOf(d->cmdReplaceAll);
+        if (!find || !replace || !all || !find->window()->isActiveWindow()) return;
+        filled = true;
+        QTest::mouseClick(find, Qt::LeftButton);
+        PressWhereTheKeysGo("cat");
+        QTest::mouseClick(replace, Qt::LeftButton);
+        PressWhereTheKeysGo("dog");
+        QTest::mouseClick(all, Qt::LeftButton);
+        // Once the dialog is in front again, as a person waits to see it.
+        const bool back = QTest::qWaitFor([&] { return find->window()->isActiveWindow(); }, 20000);
+        EXPECT_TRUE(back) << WhereTheKeysGo();
+        if (back) PressWhereTheKeysGo("{Escape}");
+        else d->cmdCancel.UserClick();
+    });
+    fill.start(50);
+    PressWhereTheKeysGo("{C-f}");
+    ASSERT_TRUE(w.until([&] { return filled && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
+    fill.stop();
+    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Finished searching the document.", "Search text was found. Replacements: 3"}));
+    const int saves = w.form->Saves();
+    w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000);
+    TypeAndSave("");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The dog ran and the dog hid.</p>"));
 }
 
 // The window's shortcuts work wherever the focus is: a list of the toolbar opened and closed with
