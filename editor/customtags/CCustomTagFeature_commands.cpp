@@ -112,20 +112,22 @@ bool CCustomTagFeature::BodyIsEmpty() const {
 void CCustomTagFeature::InsertMarkup(const std::string& markup, bool emptyBody, bool viaSurface) {
     if (markup.empty() || !fw_) return;
     CDhtmlEdit* editor = fw_->Editor();
+    std::string name;
+    Try([&] { name = modParseHtml::GetTagToken(1, markup); });
+    const std::vector<platform::dom::Element*> before = Placeholders();
     if (emptyBody) {
         Try([&] {
             CCustomTagsColl* tags = Tags();
             auto doc = editor ? editor->HtmlDocument() : nullptr;
             if (tags && doc && doc->body()) doc->body()->setInnerHTML(tags->ProtectHtml(markup));
         });
-        return;
-    }
-    if (viaSurface) {
+    } else if (viaSurface) {
         std::string html = markup;
         Try([&] { editor->InsertFragmentHTML(html, true); });
     } else {
         Try([&] { fw_->ReplaceSelection(markup); });
     }
+    Try([&] { CaretIntoNewTag(name, before); });
 }
 
 void CCustomTagFeature::InsertTagDialog() {

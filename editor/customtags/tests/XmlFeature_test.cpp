@@ -222,6 +222,19 @@ TEST(XmlFeature, ThePageInsertsByTextAndTheFeatureNeverClaimsACommand) {
     EXPECT_EQ(e.control->getDocument(), back);
     ASSERT_EQ(e.page.prompt->shown().size(), told + 1);
     EXPECT_NE(e.page.prompt->shown().back().prompt.find("\"memo\""), std::string::npos) << e.page.prompt->shown().back().prompt;
+    // The caret is in the new element: what is typed next is its content, in every form of tag the
+    // schema's kinds are shown in, empty or filled with what the schema requires.
+    for (const std::string text : {"<para kind='x'>", "para kind='y'"})
+        for (const std::int32_t fill : {0, 1}) {
+            SCOPED_TRACE(text + (fill ? ", filled" : ""));
+            XmlEditor typed(kArticle);
+            ASSERT_TRUE(typed.caretIn("Spring", 6));
+            typed.exec("cmdcusttaginsert", text, fill);
+            typed.control->EditingHost()->Component()->DOM()->selection().typeText("Warm");
+            const std::string doc = typed.control->getDocument();
+            EXPECT_NE(doc.find("\">Warm</para>"), std::string::npos) << doc;
+            EXPECT_TRUE(typed.xml()->Validate(doc, "", "urn:article")) << typed.xml()->BuildErrorDescEng() << doc;
+        }
     // A name written as a tag names the tag: no ">" of it lands in the document.
     for (const std::string text : {"<para>", "<para/>", " <para kind=\"z\"> "}) {
         XmlEditor fresh(kArticle);
