@@ -131,6 +131,9 @@ private:
     // so that typing replaces it).
     std::vector<platform::dom::Element*> Placeholders() const;
     void CaretIntoNewTag(const std::string& name, const std::vector<platform::dom::Element*>& before);
+    // Whether the element named `parent` around the selection may take one more `child` (its
+    // schema's maxOccurs; CCustomTagFeature_placement.cpp).
+    bool RoomFor(const std::string& parent, const std::string& child);
 
     CFramework* fw_ = nullptr;
     std::shared_ptr<CDOMFilterService> domFilter_;

@@ -60,6 +60,8 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
         elements = w.listOf("xmlbar", "cmdelements");
         return elements && elements->findText("para") >= 0;
     }, 10000));
+    // The article holds its one title: no second one is offered.
+    EXPECT_LT(elements->findText("title"), 0);
 
     // The dialog the choice opens: the required kind, typed; OK.
     bool asked = false;
