@@ -1,8 +1,9 @@
 // UnsavedWorkWindow_test.cpp - scrivane on a desktop with a window manager, where focus and
 // activation are a person's, with the desktop's own message boxes and file dialogs answered by
 // clicks and keys: nothing a writer did is lost. Open with unsaved work asks first (Yes saves, No
-// discards, Cancel and a failed save keep it); after any toolbar click the keys and Ctrl+S reach
-// the page, and Ctrl+S saves with the focus on the toolbar too; a save keeps the file's line
+// discards, Cancel and a failed save keep it); after any toolbar click, and after every dialog,
+// question or whole-document read, the keys and Ctrl+S reach the page, and Ctrl+S saves with the
+// focus on the toolbar too; Replace All from the end of the page replaces every occurrence; a save keeps the file's line
 // breaks; a new page is saved with a document type that browsers show in standards mode; a site
 // page's pictures go up after one question; Save As starts in the document's folder. Each saved
 // file is compared whole; the windows and dialogs are rendered into build/snapshots/scrivane/.
