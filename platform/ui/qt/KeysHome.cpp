@@ -83,7 +83,7 @@ private:
         }
         if (asked_ < 0 || since_.elapsed() - asked_ >= kAskEvery) {
             asked_ = since_.elapsed();
-            owner_->raise();
+            // (The window manager raises what it activates.)
             owner_->activateWindow();
         }
     }
