@@ -95,6 +95,39 @@ void DropListNumberSectionsIn(Node& parent) {
     }
 }
 
+bool IsBulletParagraph(const Node& n) {
+    return n.isElement() && static_cast<const Element&>(n).is("p") &&
+           static_cast<const Element&>(n).attribute("class") == "MsoListBullet";
+}
+
+bool IsBlankText(const Node& n) {
+    return n.isText() && n.textContent().find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+void BulletParagraphsIntoListsIn(Node& parent) {
+    std::vector<NodePtr> children = parent.childNodes();
+    ElementPtr list;  // the list the run of bullet paragraphs goes into
+    for (const NodePtr& child : children) {
+        if (IsBulletParagraph(*child)) {
+            auto& p = static_cast<Element&>(*child);
+            if (!list) {
+                list = p.ownerDocument()->createElement("UL");
+                parent.insertBefore(list, &p);
+            }
+            // Word's indentation and class of the paragraph are the list's now.
+            ElementPtr li = p.ownerDocument()->createElement("LI");
+            while (Node* n = p.firstChild()) li->appendChild(n->self());
+            parent.removeChild(&p);
+            list->appendChild(li);
+            continue;
+        }
+        // Blank text between two bullet paragraphs does not end their list.
+        if (list && IsBlankText(*child)) continue;
+        list.reset();
+        if (child->isElement()) BulletParagraphsIntoListsIn(*child);
+    }
+}
+
 void RemoveListMarkers(Node& node) {
     std::vector<NodePtr> children = node.childNodes();
     for (auto& child : children) {
@@ -345,6 +378,7 @@ void FilterWordBody(Element& body) {
 
 void DropListNumberSections(Element& body) {
     Try([&] { DropListNumberSectionsIn(body); });
+    Try([&] { BulletParagraphsIntoListsIn(body); });
 }
 
 void FilterWordDocument(CDhtmlEdit& surface) {

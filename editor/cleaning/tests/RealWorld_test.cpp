@@ -233,6 +233,10 @@ TEST(RealWorld, PastedWordPagesCleanedThroughTheQuestionKeepNoWordMarkup) {
             EXPECT_EQ(doc.find("mso-"), std::string::npos) << doc;
             EXPECT_EQ(doc.find("class=mso"), std::string::npos) << doc;
             EXPECT_EQ(doc.find("lang=en"), std::string::npos) << doc;
+            // Paragraphs of Word's bullet style are the items of a list.
+            if (std::string(fixture).find("golden") != std::string::npos) {
+                EXPECT_NE(doc.find("<ul><li>north</li><li>south</li></ul>"), std::string::npos) << doc;
+            }
             // Nor the markers around its list numbers and bullets, nor the bullets.
             for (const char* gone : {"supportlists", "\xc2\xb7", "&#183;", "&middot;", "\xc2\xa7", "&#167;", "<o:p>"})
                 EXPECT_EQ(doc.find(gone), std::string::npos) << gone << "\n" << doc;

@@ -87,18 +87,21 @@ TEST(WordFilter, PicturesKeepTheirSavedStyle) {
 }
 
 // What the list pass leaves of Word's list numbers for browsers without list support (a list that
-// comes from the paragraph's class): the section goes with its bullet or number; other sections
-// (a footnote's number) and the text after the section stay.
+// comes from the paragraph's class): the section goes with its bullet or number, and the
+// paragraphs of Word's bullet style become list items; other sections (a footnote's number) and
+// the text after the section stay.
 TEST(WordFilter, ListNumberSectionsGoWithTheirBullets) {
     const struct {
         const char* name;
         std::string body;
         std::string expected;
     } cases[] = {
-        {"a bullet paragraph of Word's list style",
+        {"paragraphs of Word's bullet style: one list, a paragraph between them begins another",
          "<p class=MsoListBullet style='margin-left:18.0pt'><![if !supportLists]><span style='font-family:Symbol'>&middot;"
-         "<span style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp;</span></span><![endif]>North</p>",
-         "<P class=MsoListBullet style=\"margin-left:18.0pt\">North</P>"},
+         "<span style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp;</span></span><![endif]>North</p>\n"
+         "<p class=MsoListBullet><![if !supportLists]>&middot;<![endif]>South <b>coast</b></p><p>Then</p>"
+         "<p class=MsoListBullet>West</p>",
+         "<UL><LI>North</LI><LI>South <B>coast</B></LI></UL>\n<P>Then</P><UL><LI>West</LI></UL>"},
         {"the comment form, a number", "<p><!--[if !supportLists]-->2.&nbsp; <!--[endif]-->Rest</p>", "<P>Rest</P>"},
         {"a section inside it, closed by its own end", "<p><![if !supportLists]>a<![if x]>b<![endif]>c<![endif]>d</p>",
          "<P>d</P>"},
