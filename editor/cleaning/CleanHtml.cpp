@@ -135,6 +135,7 @@ void CCleanHtml::FilterWordHtml(std::string& html) {
         const bool word = IsWord2000(html);
         if (word) modWordFilter::TakeOutWordLanguageMarks(*body);
         modWordFilter::FilterWordBody(*body);
+        if (word) modWordFilter::DropListNumberSections(*body);
         if (word) modWordFilter::TakeOutWordMarkup(*body);
         html = modFilterHtml::FromFirstTag(doc->documentHTML());
     });

@@ -53,6 +53,81 @@ bool IsListMarker(const Node& node) {
     return false;
 }
 
+// The text of a conditional marker without its brackets ("if !supportLists", "endif"), as Word
+// writes it in either form (`<![if ...]>` or `<!--[if ...]-->`); empty for any other node.
+std::string MarkerText(const Node& node) {
+    std::string text;
+    if (node.nodeType() == dom::NodeType::Comment) {
+        text = static_cast<const dom::CharacterData&>(node).data();
+        if (text.size() < 2 || text.front() != '[' || text.back() != ']') return {};
+        return text.substr(1, text.size() - 2);
+    }
+    if (auto* raw = dynamic_cast<const dom::RawMarkup*>(&node); raw && raw->kind() == dom::MarkupKind::Declaration) {
+        text = raw->data();
+        if (text.size() < 5 || text.compare(0, 3, "<![") != 0 || text.compare(text.size() - 2, 2, "]>") != 0) return {};
+        return text.substr(3, text.size() - 5);
+    }
+    return {};
+}
+
+bool OpensSection(const std::string& marker) { return markup::FindNoCase(marker, "if") == 0; }
+bool ClosesSection(const std::string& marker) { return markup::FindNoCase(marker, "endif") == 0; }
+
+void DropListNumberSectionsIn(Node& parent) {
+    std::vector<NodePtr> children = parent.childNodes();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const std::string marker = MarkerText(*children[i]);
+        if (!OpensSection(marker) || markup::FindNoCase(marker, "supportlists") == std::string::npos) {
+            if (marker.empty()) DropListNumberSectionsIn(*children[i]);
+            continue;
+        }
+        // From the marker through its own end marker on this level (or to the level's end), the
+        // sections opened inside it included.
+        std::size_t j = i, open = 0;
+        for (; j < children.size(); ++j) {
+            const std::string m = MarkerText(*children[j]);
+            if (OpensSection(m)) ++open;
+            else if (ClosesSection(m) && --open == 0) break;
+        }
+        const std::size_t last = j < children.size() ? j : children.size() - 1;
+        for (std::size_t k = i; k <= last; ++k) parent.removeChild(children[k].get());
+        i = last;
+    }
+}
+
+bool IsBulletParagraph(const Node& n) {
+    return n.isElement() && static_cast<const Element&>(n).is("p") &&
+           static_cast<const Element&>(n).attribute("class") == "MsoListBullet";
+}
+
+bool IsBlankText(const Node& n) {
+    return n.isText() && n.textContent().find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+void BulletParagraphsIntoListsIn(Node& parent) {
+    std::vector<NodePtr> children = parent.childNodes();
+    ElementPtr list;  // the list the run of bullet paragraphs goes into
+    for (const NodePtr& child : children) {
+        if (IsBulletParagraph(*child)) {
+            auto& p = static_cast<Element&>(*child);
+            if (!list) {
+                list = p.ownerDocument()->createElement("UL");
+                parent.insertBefore(list, &p);
+            }
+            // Word's indentation and class of the paragraph are the list's now.
+            ElementPtr li = p.ownerDocument()->createElement("LI");
+            while (Node* n = p.firstChild()) li->appendChild(n->self());
+            parent.removeChild(&p);
+            list->appendChild(li);
+            continue;
+        }
+        // Blank text between two bullet paragraphs does not end their list.
+        if (list && IsBlankText(*child)) continue;
+        list.reset();
+        if (child->isElement()) BulletParagraphsIntoListsIn(*child);
+    }
+}
+
 void RemoveListMarkers(Node& node) {
     std::vector<NodePtr> children = node.childNodes();
     for (auto& child : children) {
@@ -299,6 +374,11 @@ void FilterWordBody(Element& body) {
     Try([&] { filter.ListPass(body); });
     Try([&] { filter.PlaceList(); });
     Try([&] { filter.ImagePass(body); });
+}
+
+void DropListNumberSections(Element& body) {
+    Try([&] { DropListNumberSectionsIn(body); });
+    Try([&] { BulletParagraphsIntoListsIn(body); });
 }
 
 void FilterWordDocument(CDhtmlEdit& surface) {

@@ -25,6 +25,13 @@ namespace modWordFilter {
 void FilterWordDocument(CDhtmlEdit& surface);
 // The list pass, then the picture pass, over one element (the body).
 void FilterWordBody(platform::dom::Element& body);
+// What is left of Word's list numbers for browsers without list support after the list pass
+// (paragraphs whose list comes from their class, such as MsoListBullet): each section from an
+// "if" marker naming supportLists through its "endif" on the same level goes with what it holds,
+// the bullet or number and its spacing, as the cleaner's Word 2000 clean-up drops such sections;
+// then, as that clean-up does, each run of paragraphs of Word's bullet style (class exactly
+// "MsoListBullet", blank text between them aside) becomes one UL whose LI items hold their content.
+void DropListNumberSections(platform::dom::Element& body);
 
 }  // namespace modWordFilter
 }  // namespace scrivane

@@ -126,6 +126,14 @@ private:
     void Show(platform::ui::Form& form);
     bool BodyIsEmpty() const;
     void InsertMarkup(const std::string& markup, bool emptyBody, bool viaSurface);
+    // The placeholders of the document's tags (CCustomTagFeature_caret.cpp); after an insertion
+    // the caret goes into the new one of that name, at its first text (the filler selected,
+    // so that typing replaces it).
+    std::vector<platform::dom::Element*> Placeholders() const;
+    void CaretIntoNewTag(const std::string& name, const std::vector<platform::dom::Element*>& before);
+    // Whether the element named `parent` around the selection may take one more `child` (its
+    // schema's maxOccurs; CCustomTagFeature_placement.cpp).
+    bool RoomFor(const std::string& parent, const std::string& child);
 
     CFramework* fw_ = nullptr;
     std::shared_ptr<CDOMFilterService> domFilter_;

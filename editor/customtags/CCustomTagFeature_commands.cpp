@@ -112,20 +112,22 @@ bool CCustomTagFeature::BodyIsEmpty() const {
 void CCustomTagFeature::InsertMarkup(const std::string& markup, bool emptyBody, bool viaSurface) {
     if (markup.empty() || !fw_) return;
     CDhtmlEdit* editor = fw_->Editor();
+    std::string name;
+    Try([&] { name = modParseHtml::GetTagToken(1, markup); });
+    const std::vector<platform::dom::Element*> before = Placeholders();
     if (emptyBody) {
         Try([&] {
             CCustomTagsColl* tags = Tags();
             auto doc = editor ? editor->HtmlDocument() : nullptr;
             if (tags && doc && doc->body()) doc->body()->setInnerHTML(tags->ProtectHtml(markup));
         });
-        return;
-    }
-    if (viaSurface) {
+    } else if (viaSurface) {
         std::string html = markup;
         Try([&] { editor->InsertFragmentHTML(html, true); });
     } else {
         Try([&] { fw_->ReplaceSelection(markup); });
     }
+    Try([&] { CaretIntoNewTag(name, before); });
 }
 
 void CCustomTagFeature::InsertTagDialog() {
@@ -314,7 +316,8 @@ bool CCustomTagFeature::SchemaLoaded() {
 }
 
 std::int32_t CCustomTagFeature::BuildValidElements(const std::string& context) {
-    if (context == elementListContext_ && !elements_.empty() && context != "/") return ValidElementCount();
+    // Built anew each time, also for the same context: what the element may still take depends on
+    // what it holds already.
     elementListContext_ = context;
     CXMLService* xml = XmlService();
     if (!domFilter_ || !xml) return 0;
@@ -327,6 +330,10 @@ std::int32_t CCustomTagFeature::BuildValidElements(const std::string& context) {
         if (!names) return 0;
         CCustomTagsColl* tags = Tags();
         for (const std::string& n : *names) {
+            // Only what the element may still take: none of a kind it holds as many of as it may.
+            bool room = true;
+            Try([&] { room = RoomFor(context, n); });
+            if (!room) continue;
             ValidElement e;
             e.CommandName = kElementCommand + std::to_string(elements_.size());
             e.ElementName = n;
@@ -336,6 +343,7 @@ std::int32_t CCustomTagFeature::BuildValidElements(const std::string& context) {
             e.Caption = kind ? kind->TagDescription() : n;
             elements_.push_back(std::move(e));
         }
+        Try([&] { xml->CurrentElement(local); });
         return ValidElementCount();
     }
     const std::string root = xml->CurrentElement();

@@ -30,7 +30,43 @@ bool IsElementPlaceholder(const dom::Element& e) {
            !platform::com::iequals(e.attribute("ctagnomen"), "NVLANGSRVR");
 }
 
+// The element of the document's tree that holds `e`: its nearest placeholder above it; none at
+// the top of the body.
+dom::Element* HolderOf(const dom::Element& e) {
+    for (dom::Node* n = e.parentNode(); n; n = n->parentNode())
+        if (n->isElement() && IsElementPlaceholder(static_cast<dom::Element&>(*n))) return static_cast<dom::Element*>(n);
+    return nullptr;
+}
+
 }  // namespace
+
+bool CCustomTagFeature::RoomFor(const std::string& parent, const std::string& child) {
+    CXMLService* xml = XmlService();
+    CDhtmlEdit* editor = fw_ ? fw_->Editor() : nullptr;
+    if (!xml || !editor) return true;
+    auto doc = editor->HtmlDocument();
+    if (!doc || !doc->body()) return true;
+    // The element named `parent` around the selection; the body's top stands for a root not shown.
+    dom::Element* holder = nullptr;
+    for (dom::Node* n = doc->selection().range().start.node.get(); n && n != doc->body(); n = n->parentNode()) {
+        if (!n->isElement()) continue;
+        auto& e = static_cast<dom::Element&>(*n);
+        if (IsElementPlaceholder(e) && platform::com::iequals(LocalName(e.attribute("ctagnomen")), LocalName(parent))) {
+            holder = &e;
+            break;
+        }
+    }
+    xml->CurrentElement(LocalName(child));
+    const std::int32_t most = xml->MaxOccurs();
+    if (most <= 0) return true;  // unbounded, or not known
+    std::int32_t held = 0;
+    dom::Element& within = holder ? *holder : *doc->body();
+    for (const auto& e : within.all())
+        if (IsElementPlaceholder(*e) && platform::com::iequals(LocalName(e->attribute("ctagnomen")), LocalName(child)) &&
+            HolderOf(*e) == holder)
+            ++held;
+    return held < most;
+}
 
 bool CCustomTagFeature::SchemaAllows(const std::string& parent, const std::string& child) {
     CXMLService* xml = XmlService();

@@ -96,13 +96,18 @@ bool insertRow(Document& d, Range& r) {
     Element* cell = cellOf(r);
     if (!cell) return false;
     Element* row = cell->parentElement();
+    const std::size_t column = columnOf(cell);
     auto tr = d.createElement("tr");
+    ElementPtr into;
     for (Element* c : cellsOfRow(row)) {
         auto td = d.createElement(c->localName());
         if (c->hasAttribute("colspan")) td->setAttribute("colspan", c->attribute("colspan"));
         tr->appendChild(td);
+        if (c == cellsOfRow(row)[column]) into = td;
     }
     row->parentNode()->insertBefore(tr, row);
+    // The caret goes into the new row, in the column it stood in: the row is there to be filled.
+    if (into) r.set({into, 0}, {into, 0});
     return true;
 }
 

@@ -113,6 +113,13 @@ TEST(RealWorld, DocumentsCleanedInTheEditor) {
          "word2003.html", "", "", false,
          {"<ol type=\"1\"><li>open the <b>lid</b></li><li>close it</li></ol>", "<p>done.</p>"},
          {"mso-", "msonormal", "[if !supportlists]", "<o:p>", "<span"}},
+        {"a word processor's lists as its clipboard gives them: bullets of three fonts nested, numbers, a list in "
+         "a table's cell; every marker and bullet character goes, the footnote stays",
+         "word-lists.html", "", "", false,
+         {"<ul><li>boots <ul><li>dry socks <ul><li>wool ones</li></ul></li></ul></li><li>a map</li></ul>",
+          "<ol type=\"1\"><li>walk <b>north</b></li><li>rest</li></ol>", "<ul><li>tea</li></ul>", "for two days."},
+         {"supportlists", "mso-list", "\xc2\xb7", "&#183;", "&middot;", "\xc2\xa7", "&#167;", "&sect;", ">o<", "7.0pt",
+          "<o:p>", "ignore"}},
         {"another editor's page: tags reduced, custom tags, server blocks and its own processing untouched",
          "othereditor.html", "<clean reducetags=\"yes\"/>", "", true,
          {"<title>offers</title>", "<?php include \"header.php\"; ?>", "<font face=\"arial\"><b>today</b> only</font></p>",
@@ -208,6 +215,7 @@ TEST(RealWorld, PastedWordHtmlIsCleanedAndPlainTextIsNot) {
 // markers out of what came in, and the page's own classes, styles and language marks stay.
 TEST(RealWorld, PastedWordPagesCleanedThroughTheQuestionKeepNoWordMarkup) {
     const char* const fixtures[] = {"editor/cleaning/tests/data/word2000.html", "editor/cleaning/tests/data/word2003.html",
+                                    "editor/cleaning/tests/data/word-lists.html",
                                     "cleaner/tests/data/golden/word2000.in.html", "platform/dom/tests/data/word2000.in.html"};
     for (const char* fixture : fixtures) {
         SCOPED_TRACE(fixture);
@@ -225,6 +233,13 @@ TEST(RealWorld, PastedWordPagesCleanedThroughTheQuestionKeepNoWordMarkup) {
             EXPECT_EQ(doc.find("mso-"), std::string::npos) << doc;
             EXPECT_EQ(doc.find("class=mso"), std::string::npos) << doc;
             EXPECT_EQ(doc.find("lang=en"), std::string::npos) << doc;
+            // Paragraphs of Word's bullet style are the items of a list.
+            if (std::string(fixture).find("golden") != std::string::npos) {
+                EXPECT_NE(doc.find("<ul><li>north</li><li>south</li></ul>"), std::string::npos) << doc;
+            }
+            // Nor the markers around its list numbers and bullets, nor the bullets.
+            for (const char* gone : {"supportlists", "\xc2\xb7", "&#183;", "&middot;", "\xc2\xa7", "&#167;", "<o:p>"})
+                EXPECT_EQ(doc.find(gone), std::string::npos) << gone << "\n" << doc;
             EXPECT_NE(doc.find("<p class=note>intro <span lang=fr>bonjour</span> <span style=color:red>red</span></p>"),
                       std::string::npos)
                 << doc;

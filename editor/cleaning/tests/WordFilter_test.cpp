@@ -85,3 +85,35 @@ TEST(WordFilter, PicturesKeepTheirSavedStyle) {
     };
     for (const auto& c : cases) EXPECT_EQ(Filtered(c.body), c.expected) << c.name;
 }
+
+// What the list pass leaves of Word's list numbers for browsers without list support (a list that
+// comes from the paragraph's class): the section goes with its bullet or number, and the
+// paragraphs of Word's bullet style become list items; other sections (a footnote's number) and
+// the text after the section stay.
+TEST(WordFilter, ListNumberSectionsGoWithTheirBullets) {
+    const struct {
+        const char* name;
+        std::string body;
+        std::string expected;
+    } cases[] = {
+        {"paragraphs of Word's bullet style: one list, a paragraph between them begins another",
+         "<p class=MsoListBullet style='margin-left:18.0pt'><![if !supportLists]><span style='font-family:Symbol'>&middot;"
+         "<span style='font:7.0pt \"Times New Roman\"'>&nbsp;&nbsp;</span></span><![endif]>North</p>\n"
+         "<p class=MsoListBullet><![if !supportLists]>&middot;<![endif]>South <b>coast</b></p><p>Then</p>"
+         "<p class=MsoListBullet>West</p>",
+         "<UL><LI>North</LI><LI>South <B>coast</B></LI></UL>\n<P>Then</P><UL><LI>West</LI></UL>"},
+        {"the comment form, a number", "<p><!--[if !supportLists]-->2.&nbsp; <!--[endif]-->Rest</p>", "<P>Rest</P>"},
+        {"a section inside it, closed by its own end", "<p><![if !supportLists]>a<![if x]>b<![endif]>c<![endif]>d</p>",
+         "<P>d</P>"},
+        {"a footnote's number stays", "<p>Note<![if !supportFootnotes]>[1]<![endif]></p>",
+         "<P>Note<![if !supportFootnotes]>[1]<![endif]></P>"},
+        {"an end on another level does not close it: the rest of the level goes",
+         "<p><span>kept</span><![if !supportLists]>&#183;<span><![endif]></span> more</p>", "<P><SPAN>kept</SPAN></P>"},
+    };
+    for (const auto& c : cases) {
+        auto doc = platform::dom::Document::create();
+        doc->body()->setInnerHTML(c.body);
+        modWordFilter::DropListNumberSections(*doc->body());
+        EXPECT_EQ(doc->body()->innerHTML(), c.expected) << c.name;
+    }
+}

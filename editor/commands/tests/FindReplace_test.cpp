@@ -335,6 +335,69 @@ TEST(StandardFind, ReplacingOneAndAll) {
     EXPECT_EQ(grow.body(), "<P>abab abab</P>");
 }
 
+// Replace All replaces every occurrence in the document wherever the caret stands: at the start,
+// inside, at the end of the last paragraph, after the last block, by an expression and by the
+// dialog's button alike.
+TEST(StandardFind, ReplaceAllFromAnyCaretReplacesEveryOccurrence) {
+    const std::string page = "<html><body><p>a dog</p><p>x a a</p><table><tr><td>a</td></tr></table><p>end a</p></body></html>";
+    const std::string replaced = "<P>b dog</P><P>x b b</P><TABLE><TR><TD>b</TD></TR></TABLE><P>end b</P>";
+    // The caret: in the text of the n-th paragraph or cell at an offset, or after the body's last child.
+    const struct {
+        const char* where;
+        int block;  // -1: after the last block
+        std::size_t offset;
+    } carets[] = {{"at the start", 0, 0}, {"inside", 1, 3}, {"right after the last one", 3, 5},
+                  {"after the last block", -1, 0}};
+    for (const bool button : {false, true})
+        for (const auto& c : carets) {
+            SCOPED_TRACE(std::string(c.where) + (button ? ", the dialog's button" : ", an expression"));
+            SearchEditor e(page);
+            dom::Element* body = e.dom->body();
+            std::vector<dom::Node*> blocks;
+            for (const auto& el : e.dom->all())
+                if (el->is("p") || el->is("td")) blocks.push_back(el.get());
+            dom::BoundaryPoint at{body->shared_from_this(), body->childNodes().size()};
+            if (c.block >= 0) at = {blocks[static_cast<std::size_t>(c.block)]->firstChild()->shared_from_this(), c.offset};
+            e.dom->selection().setRange(at, at);
+            if (!button) {
+                EXPECT_EQ(e.run("cmdfindreplace", "/a/b/gq"), 5);
+            } else {
+                e.page.loop.Post([&] {
+                    frmFindReplace* dlg = e.standard->FindDialog();
+                    ASSERT_NE(dlg, nullptr);
+                    dlg->cmbFind.Text("a");
+                    dlg->cmbReplace.Text("b");
+                    dlg->cmdReplaceAll.UserClick();
+                    dlg->cmdCancel.UserClick();
+                });
+                e.run("cmdfindreplace");
+            }
+            EXPECT_EQ(e.body(), replaced);
+        }
+    // A document whose markup ends in a line break after its last block, the caret in it.
+    for (const char* tail : {"\n", "\n<p>&nbsp;</p>\n", "<br>"}) {
+        SCOPED_TRACE(tail);
+        SearchEditor e(std::string("<html><body><p>the cat</p>") + tail + "</body></html>");
+        dom::Element* body = e.dom->body();
+        dom::Node* last = body;
+        while (last->lastChild()) last = last->lastChild();
+        const std::size_t end = last->isText() ? last->textContent().size() : 0;
+        e.dom->selection().setRange({last->shared_from_this(), end}, {last->shared_from_this(), end});
+        EXPECT_EQ(e.run("cmdfindreplace", "/cat/dog/g"), 1);
+        EXPECT_NE(e.body().find("the dog"), std::string::npos) << e.body();
+        EXPECT_EQ(e.boxes(), (std::vector<std::string>{kDone, "Search text was found. Replacements: 1"}));
+    }
+    // One occurrence, the caret right after it at the end of the document, or before it.
+    for (const std::size_t caret : {std::size_t(7), std::size_t(4), std::size_t(0)}) {
+        SCOPED_TRACE(caret);
+        SearchEditor one("<html><body><p>the cat</p></body></html>");
+        one.select(caret, caret);
+        EXPECT_EQ(one.run("cmdfindreplace", "/cat/dog/g"), 1);
+        EXPECT_EQ(one.body(), "<P>the dog</P>");
+        EXPECT_EQ(one.boxes(), (std::vector<std::string>{kDone, "Search text was found. Replacements: 1"}));
+    }
+}
+
 // Replace All by a text that begins with a blank or doubles one replaces each occurrence once and
 // ends, searching down or up: the new text reads back as it was put in, so it is never taken for
 // the find text again.

@@ -99,13 +99,14 @@ TEST(XmlFeature, InsertingFromTheInsertDialogWithTheRequiredAttributePrefilled) 
 }
 
 // The insert dialog offers what the Elements list offers: the elements the schema allows where
-// the caret stands, not the kinds the document happens to hold.
+// the caret stands, not the kinds the document happens to hold, and none the element holds as
+// many of as it may (the article's one title).
 TEST(XmlFeature, TheInsertDialogOffersTheElementsTheSchemaAllowsAtTheCaret) {
     struct Case {
         const char* where;
         std::vector<std::string> offered;
     } cases[] = {
-        {"in the article, after its title", {"para", "title"}},
+        {"in the article, after its title", {"para"}},
         {"in the title's text", {}},
     };
     for (const Case& c : cases) {
@@ -222,6 +223,19 @@ TEST(XmlFeature, ThePageInsertsByTextAndTheFeatureNeverClaimsACommand) {
     EXPECT_EQ(e.control->getDocument(), back);
     ASSERT_EQ(e.page.prompt->shown().size(), told + 1);
     EXPECT_NE(e.page.prompt->shown().back().prompt.find("\"memo\""), std::string::npos) << e.page.prompt->shown().back().prompt;
+    // The caret is in the new element: what is typed next is its content, in every form of tag the
+    // schema's kinds are shown in, empty or filled with what the schema requires.
+    for (const std::string text : {"<para kind='x'>", "para kind='y'"})
+        for (const std::int32_t fill : {0, 1}) {
+            SCOPED_TRACE(text + (fill ? ", filled" : ""));
+            XmlEditor typed(kArticle);
+            ASSERT_TRUE(typed.caretIn("Spring", 6));
+            typed.exec("cmdcusttaginsert", text, fill);
+            typed.control->EditingHost()->Component()->DOM()->selection().typeText("Warm");
+            const std::string doc = typed.control->getDocument();
+            EXPECT_NE(doc.find("\">Warm</para>"), std::string::npos) << doc;
+            EXPECT_TRUE(typed.xml()->Validate(doc, "", "urn:article")) << typed.xml()->BuildErrorDescEng() << doc;
+        }
     // A name written as a tag names the tag: no ">" of it lands in the document.
     for (const std::string text : {"<para>", "<para/>", " <para kind=\"z\"> "}) {
         XmlEditor fresh(kArticle);
@@ -248,6 +262,12 @@ TEST(XmlFeature, TheValidElementsAtTheCursorAndAtTheDocumentLevel) {
     EXPECT_EQ(f->BuildValidElements("article"), 2);
     EXPECT_EQ(f->Elements()[1].CommandName, "scrvelemazz_1");
     EXPECT_EQ(f->Elements()[1].ElementName, "para");
+    // Inside the article, which holds its one title already: only a paragraph may come, also
+    // when the list was built for the article before.
+    ASSERT_TRUE(e.caretIn("Spring", 2));
+    ASSERT_EQ(f->BuildValidElements("article"), 1);
+    EXPECT_EQ(f->Elements()[0].ElementName, "para");
+    EXPECT_EQ(f->Elements()[0].CommandName, "scrvelemazz_0");
     // The root is in the document already: nothing to insert at the top.
     EXPECT_EQ(f->BuildValidElements("/"), 0);
     EXPECT_EQ(CCustomTagFeature::ElementIndex("scrvelemazz_3"), 3);

@@ -95,6 +95,28 @@ TEST(TableEditing, RowsColumnsAndCellsAtEachPosition) {
     }
 }
 
+// After Insert Row the caret stands in the new row, in the column it stood in: what is typed next
+// fills that cell.
+TEST(TableEditing, TheCaretGoesIntoTheNewRow) {
+    const struct {
+        const char* from;
+        const char* expected;
+    } cases[] = {
+        {"a1", "n _ _ / a1 b1 c1 / a2 b2 c2 / a3 b3 c3"},
+        {"b2", "a1 b1 c1 / _ n _ / a2 b2 c2 / a3 b3 c3"},
+        {"c3", "a1 b1 c1 / a2 b2 c2 / _ _ n / a3 b3 c3"},
+    };
+    for (const auto& c : cases) {
+        EditingComponent component;
+        component.setDocumentHTML(std::string("<HTML><BODY>") + kTable + "</BODY></HTML>");
+        Document& d = *component.DOM();
+        caretIn(d, c.from);
+        component.ExecCommand(decmd::InsertRow, 2);
+        component.typeText("n");
+        EXPECT_EQ(grid(d), c.expected) << c.from;
+    }
+}
+
 // A merged cell splits back one column at a time; a cell without a span cannot split, and two
 // cells are needed to merge.
 TEST(TableEditing, SplitOnlyWhatWasMergedAndMergeOnlyAcrossCells) {

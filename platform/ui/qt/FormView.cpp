@@ -1,6 +1,7 @@
 // FormView.cpp - building the widgets of a form, syncing them from the models and routing
 // widget input to the models' user actions.
 #include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/KeysHome.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -494,6 +495,9 @@ FormView::FormView(Form& form) : form_(form), filter_(std::make_unique<Filter>(*
     window->activated = [this] {
         activatedSinceShown_ = true;
         if (hidePending_) QTimer::singleShot(0, window_.get(), [this] { finishHide(); });
+        // Once Qt has given the window its focus back: where that is nowhere, the keys go to
+        // the control the form has the focus on.
+        QTimer::singleShot(0, window_.get(), [this] { focusFromModel(); });
     };
     window_.reset(window);
     window_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -1171,23 +1175,26 @@ void FormView::show(bool modal) {
     shownModal_ = modal;
     owner_ = nullptr;
     if (modal) {
-        QWidget* owner = QApplication::activeWindow();
-        if (owner && owner != window_.get() && owner->isVisible()) {
+        // Also while the activation is still on its way back from a dialog just gone.
+        QWidget* owner = KeysHome::OwnerNow();
+        if (owner && owner != window_.get()) {
             owner_ = owner;
-            window_->winId();  // the native window, to name its owner
-            QWindow* self = window_->windowHandle();
-            QWindow* parent = owner->windowHandle();
-            // Never an owner that this window already owns (a dialog shown again from the one it
-            // opened): Qt walks a window's owners to the top, and a ring of them never ends.
-            bool ring = false;
-            for (QWindow* w = parent; w && !ring; w = w->transientParent()) ring = w == self;
-            if (self && parent && !ring) self->setTransientParent(parent);
+            KeysHome::BelongTo(*window_, owner);
         }
     }
     window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
     if (Control* active = form_.ActiveControl())
         if (QWidget* w = widgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void FormView::focusFromModel() {
+    if (detached_ || !window_->isActiveWindow()) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == window_.get() && focus->isVisible()) return;
+    Control* active = form_.ActiveControl();
+    QWidget* w = active ? widgetOf(*active) : nullptr;
+    if (w && w->isVisible() && w->isEnabled()) w->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void FormView::hide() {
@@ -1222,12 +1229,11 @@ void FormView::hideWhenActivated(int waited) {
 void FormView::finishHide() {
     if (!hidePending_) return;
     hidePending_ = false;
-    const bool wasActive = window_->isActiveWindow();
     window_->hide();
     // A hidden window belongs to nobody: the next showing names its owner anew.
     if (QWindow* self = window_->windowHandle()) self->setTransientParent(nullptr);
-    // The window it belonged to is active again.
-    if (wasActive && owner_ && owner_->isVisible()) owner_->activateWindow();
+    // The window it belonged to is active again, whether this one had the activation or not.
+    if (shownModal_ && owner_) KeysHome::Return(owner_);
     owner_ = nullptr;
 }
 

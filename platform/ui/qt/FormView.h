@@ -12,10 +12,12 @@
 // Qt is still delivering its signal. Closing the window asks the form (QueryUnload may
 // refuse). Geometry is the model's, in twips at 15 per pixel.
 //
-// A form shown modally belongs to the window that was active when it came up, as an owned
-// window does: the desktop keeps it above that window, and when it goes that window is active
-// again, its focus where it was (a dialog gone before the window manager had moved the focus to
-// it would otherwise leave the keys with nobody).
+// A form shown modally belongs to the window that had the keys when it came up, as an owned
+// window does (KeysHome.h): the desktop keeps it above that window, and when it goes that window
+// is made active again, whatever the window manager's pace (a dialog gone before the window
+// manager had moved the focus to it would otherwise leave the keys with nobody). A window made
+// active whose focus is on none of its widgets gives it to the control the form's model has it
+// on.
 //
 // Made by QtMessageLoop; tests reach a control's widget through widgetOf.
 #pragma once
@@ -97,6 +99,8 @@ private:
     // A modal showing: the window it took the activation from, whether it has had the
     // activation, and a hiding that waits for it.
     void finishHide();
+    // The window is active and its focus is on no widget of it: the form's focused control gets it.
+    void focusFromModel();
     // Hides once the window has had the activation, or the wait is over: a second once the
     // window manager has put the window up, up to ten while it has yet to.
     void hideWhenActivated(int waited);

@@ -11,6 +11,7 @@
 #include "platform/com/Verify.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/KeysHome.h"
 
 namespace platform::ui::qt {
 
@@ -25,6 +26,7 @@ struct QtMessageLoop::Impl {
 QtMessageLoop::QtMessageLoop() : impl_(std::make_unique<Impl>()) {
     VERIFY(QCoreApplication::instance() != nullptr);
     impl_->clock.start();
+    KeysHome::Follow();
 }
 
 QtMessageLoop::~QtMessageLoop() {

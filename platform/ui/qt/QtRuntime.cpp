@@ -1,6 +1,8 @@
 // QtRuntime.cpp - the Qt application of a program, its message boxes and file dialogs.
 #include "platform/ui/qt/QtRuntime.h"
 
+#include "platform/ui/qt/KeysHome.h"
+
 #include <QColorDialog>
 #include <QTimer>
 
@@ -13,6 +15,20 @@
 #include <cstdlib>
 
 namespace platform::ui::qt {
+
+namespace {
+
+// Runs a desktop dialog as one of the window that has the keys, and gives them back to it after.
+int RunOwned(QDialog& dialog) {
+    QWidget* owner = KeysHome::OwnerNow();
+    KeysHome::BelongTo(dialog, owner);
+    const int result = dialog.exec();
+    dialog.hide();
+    KeysHome::Return(owner);
+    return result;
+}
+
+}  // namespace
 
 struct QtRuntime::App {
     App(int& argc, char** argv) : app(argc, argv) {}
@@ -46,10 +62,12 @@ std::vector<std::string> QtFontList::Names() const {
 }
 
 std::string QtPrompt::inputBox(const std::string& prompt, const std::string& title, const std::string& defaultText) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, QString::fromStdString(title), QString::fromStdString(prompt),
-                                               QLineEdit::Normal, QString::fromStdString(defaultText), &ok);
-    return ok ? text.toStdString() : std::string();
+    QInputDialog dialog;
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(prompt));
+    dialog.setTextValue(QString::fromStdString(defaultText));
+    const bool ok = RunOwned(dialog) == QDialog::Accepted;
+    return ok ? dialog.textValue().toStdString() : std::string();
 }
 
 std::int32_t QtPrompt::messageBox(const std::string& prompt, std::int32_t style, const std::string& title) {
@@ -88,7 +106,7 @@ std::int32_t QtPrompt::messageBox(const std::string& prompt, std::int32_t style,
     std::vector<std::pair<QAbstractButton*, std::int32_t>> buttons;
     for (const Choice& c : choices) buttons.emplace_back(box.addButton(c.text, c.role), c.answer);
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
-    box.exec();
+    RunOwned(box);
     for (auto& [b, answer] : buttons)
         if (box.clickedButton() == b) return answer;
     // Closed with Escape or the close box: the cancelling answer, else the default button's.
@@ -117,7 +135,7 @@ std::optional<FileChoice> QtFileChooser::choose(const FileDialogRequest& request
         dialog.setFileMode(request.flags & cdl::FileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     }
     if (!request.defaultExt.empty()) dialog.setDefaultSuffix(QString::fromStdString(request.defaultExt));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    if (RunOwned(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return FileChoice{dialog.selectedFiles().front().toStdString(),
                       static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
@@ -143,7 +161,7 @@ std::optional<ColorChoice> QtColorChooser::choose(const ColorRequest& request) {
     QColorDialog dialog;
     prepare(dialog, request);
     if (Shown) QTimer::singleShot(0, &dialog, [this, &dialog] { Shown(&dialog); });
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (RunOwned(dialog) != QDialog::Accepted) return std::nullopt;
     ColorChoice choice;
     choice.color = toOle(dialog.selectedColor());
     for (int i = 0; i < 16; ++i) choice.custom[static_cast<std::size_t>(i)] = toOle(QColorDialog::customColor(i));

@@ -33,7 +33,7 @@ inline void PressKeys(QWidget* w, const std::string& keys) {
             {"Delete", Qt::Key_Delete}, {"Tab", Qt::Key_Tab},      {"Return", Qt::Key_Return},
             {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},  {"Up", Qt::Key_Up},
             {"Down", Qt::Key_Down},     {"F3", Qt::Key_F3},        {"PageDown", Qt::Key_PageDown},
-            {"F9", Qt::Key_F9},
+            {"F9", Qt::Key_F9},         {"Escape", Qt::Key_Escape},
         };
         Qt::Key key = Qt::Key_unknown;
         for (const auto& [n, k] : named)

@@ -344,12 +344,20 @@ TEST(ListPicksWindow, EveryListOfTheBarsWithAHandlerThatOpensADialog) {
                     QComboBox* box = nullptr;
                     ASSERT_TRUE(w.until([&] {
                         box = w.listOf(band->name, tool->name);
-                        return box && box->isVisible() && box->isEnabled() && box->count() >= 2;
-                    }, 10000)) << (box ? box->count() : -1) << (box && box->isEnabled() ? " enabled" : " greyed");
-                    const int from = std::max(box->currentIndex(), 0);
+                        // The Elements list of the article with its title offers paragraphs only.
+                        return box && box->isVisible() && box->isEnabled() &&
+                               (tool->name == "cmdelements" ? box->count() == 1 && box->findText("para") == 0 : box->count() >= 2);
+                    }, 10000)) << (box ? box->count() : -1) << (box && box->isEnabled() ? " enabled" : " greyed") << ": "
+                               << (box && box->count() ? box->itemText(0).toStdString() : std::string());
+                    const int current = box->currentIndex();
+                    const int from = std::max(current, 0);
+                    // A list of one entry has no other for the keys to move to; the mouse picks it again.
+                    if (box->count() == 1 && !byMouse) continue;
                     // The mouse picks another entry than the shown one; the keys move to the next (or,
-                    // from the last, the one before).
-                    const int choice = byMouse ? (from == 1 ? 0 : 1) : (from + 1 < box->count() ? from + 1 : from - 1);
+                    // from the last, the one before); where none is shown, the first.
+                    const int choice = current < 0 || box->count() == 1 ? 0
+                                       : byMouse ? (from == 1 ? 0 : 1)
+                                                 : (from + 1 < box->count() ? from + 1 : from - 1);
                     const std::string entry = box->itemText(choice).toStdString();
                     bool returned = false;
                     QObject::connect(box, &QComboBox::textActivated, [&] { returned = true; });
@@ -369,7 +377,7 @@ TEST(ListPicksWindow, EveryListOfTheBarsWithAHandlerThatOpensADialog) {
                             PickByMouse(*box, QString::fromStdString(entry));
                         } else {
                             box->setFocus();
-                            QTest::keyClick(box, choice > from ? Qt::Key_Down : Qt::Key_Up);
+                            QTest::keyClick(box, current < 0 || choice > from ? Qt::Key_Down : Qt::Key_Up);
                         }
                         EXPECT_TRUE(QTest::qWaitFor([&] { return heard.times > 0 && !asked.Visible(); }, 10000));
                         QTest::qWait(200);

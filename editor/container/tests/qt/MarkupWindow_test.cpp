@@ -91,7 +91,7 @@ TEST(MarkupWindow, TablesBookmarksAndCustomTagsAreSeenWhileEditingAndNotSaved) {
     w.click("viewbar", "cmdshowborders");
     ASSERT_TRUE(w.until([&] { return outline("td") == "dotted"; })) << outline("td");
 
-    // A row inserted above the first: its cells can be clicked into and typed in.
+    // A row inserted above the first, the caret in it: what is typed next fills its cell.
     QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("Apples"));
     w.settle();
     ASSERT_TRUE(w.until([&] { return w.tool("tablebar", "cmdinsertrow")->isEnabled(); }));
@@ -99,8 +99,6 @@ TEST(MarkupWindow, TablesBookmarksAndCustomTagsAreSeenWhileEditingAndNotSaved) {
     ASSERT_EQ(w.dom().getElementsByTagName("tr").size(), 2u);
     const std::string height = w.view->evaluate("String(document.querySelector('td').getBoundingClientRect().height)");
     EXPECT_GT(std::stod(height), 10.0) << height;
-    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.elementAt("td"));
-    w.settle();
     QTest::keyClicks(w.input(), "Fruit");
     ASSERT_TRUE(w.until([&] { return w.dom().getElementsByTagName("td").front()->innerText().find("Fruit") != std::string::npos; }))
         << w.dom().body()->innerHTML();

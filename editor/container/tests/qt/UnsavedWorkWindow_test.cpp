@@ -1,8 +1,9 @@
 // UnsavedWorkWindow_test.cpp - scrivane on a desktop with a window manager, where focus and
 // activation are a person's, with the desktop's own message boxes and file dialogs answered by
 // clicks and keys: nothing a writer did is lost. Open with unsaved work asks first (Yes saves, No
-// discards, Cancel and a failed save keep it); after any toolbar click the keys and Ctrl+S reach
-// the page, and Ctrl+S saves with the focus on the toolbar too; a save keeps the file's line
+// discards, Cancel and a failed save keep it); after any toolbar click, and after every dialog,
+// question or whole-document read, the keys and Ctrl+S reach the page, and Ctrl+S saves with the
+// focus on the toolbar too; Replace All from the end of the page replaces every occurrence; a save keeps the file's line
 // breaks; a new page is saved with a document type that browsers show in standards mode; a site
 // page's pictures go up after one question; Save As starts in the document's folder. Each saved
 // file is compared whole; the windows and dialogs are rendered into build/snapshots/scrivane/.
@@ -14,7 +15,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -32,6 +36,9 @@
 
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/KeyPresses.h"
+#include "editor/commands/Standard.h"
+#include "editor/commands/frmFindReplace.h"
 #include "editor/container/tests/qt/SiteUnderTest.h"
 #include "editor/container/tests/qt/SiteWindowUnderTest.h"
 #include "editor/foundation/LineBreaks.h"
@@ -59,33 +66,48 @@ QWidget* KeyTarget() {
     return QApplication::activeWindow();
 }
 
-// Types the text and then presses Ctrl+S where the keys go, as a person does.
-void TypeAndSave(const QString& text) {
-    if (!text.isEmpty()) QTest::keyClicks(KeyTarget(), text);
-    QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+std::string WhereTheKeysGo();
+
+// Presses the keys (as KeyPresses.h writes them) where the keyboard's keys go now, as a person
+// does; where they go nowhere, the test fails there and no key is sent.
+void PressWhereTheKeysGo(const std::string& keys) {
+    QWidget* target = KeyTarget();
+    if (!target) {
+        ADD_FAILURE() << "the keys \"" << keys << "\" go nowhere: " << WhereTheKeysGo();
+        return;
+    }
+    scrivane::container::testing::PressKeys(target, keys);
 }
 
+// Types the text and then presses Ctrl+S where the keys go, as a person does.
+void TypeAndSave(const QString& text) { PressWhereTheKeysGo(text.toStdString() + "{C-s}"); }
+
 // Watches the desktop's dialogs in front while it lives: each message box that comes up is
-// answered with the next of `answers` (by a click on the button of that text; OK once they are
-// used up) and its text kept, and each file dialog gets `file` typed into its name field and
-// Enter, its folder kept. A picture of each goes under the snapshots. Like a person, it answers a
+// answered with the next of `answers` (by a click on the button of that text, or by the keys
+// written in braces, such as "{Return}"; OK once they are used up) and its text kept, each file
+// dialog gets `file` typed into its name field and Enter, its folder kept, and any other dialog
+// is closed with Escape, as a person leaves a dialog opened only to look. A picture of each goes under the snapshots. Like a person, it answers a
 // dialog once the desktop shows it in front (active), not while the window manager has yet to
 // put it up: a window withdrawn before the manager mapped it may be mapped all the same, and
 // keep the keys. One the manager leaves inactive for long is brought to the front first.
 class DesktopDialogs {
 public:
-    explicit DesktopDialogs(std::vector<QString> answers = {}, std::string file = {}, std::string name = "dialog")
-        : answers_(std::move(answers)), file_(std::move(file)), name_(std::move(name)) {
+    // With `leaveOthers`, dialogs other than message boxes and file dialogs are the test's own.
+    explicit DesktopDialogs(std::vector<QString> answers = {}, std::string file = {}, std::string name = "dialog",
+                            bool leaveOthers = false)
+        : answers_(std::move(answers)), file_(std::move(file)), name_(std::move(name)), leaveOthers_(leaveOthers) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start(50);
     }
     std::vector<std::string> boxes;        // the texts of the message boxes, in order
     std::vector<std::string> fileFolders;  // the folder each file dialog showed first
+    int others = 0;                        // the other dialogs closed with Escape
 
 private:
     void look() {
         QWidget* front = QApplication::activeModalWidget();
         if (!front || front == answered_ || !front->isVisible()) return;
+        if (leaveOthers_ && !qobject_cast<QMessageBox*>(front) && !qobject_cast<QFileDialog*>(front)) return;
         if (front != waitingFor_) {
             waitingFor_ = front;
             waited_.start();
@@ -105,6 +127,11 @@ private:
             boxes.push_back(box->text().toStdString());
             box->grab().save(QString::fromStdString(SnapshotPath(name_ + "-box-" + std::to_string(boxes.size()))));
             const QString wanted = next_ < answers_.size() ? answers_[next_++] : QStringLiteral("OK");
+            if (wanted.startsWith('{')) {
+                QWidget* focus = QApplication::focusWidget();
+                return scrivane::container::testing::PressKeys(focus && focus->window() == box ? focus : box,
+                                                               wanted.toStdString());
+            }
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove('&') == wanted) return QTest::mouseClick(b, Qt::LeftButton);
             ADD_FAILURE() << "no button " << wanted.toStdString() << " in \"" << boxes.back() << "\"";
@@ -116,6 +143,11 @@ private:
             if (!field || file_.empty()) return dialog->reject();
             QTest::keyClicks(field, QString::fromStdString(file_));
             QTest::keyClick(field, Qt::Key_Return);
+        } else {
+            ++others;
+            front->grab().save(QString::fromStdString(SnapshotPath(name_ + "-other-" + std::to_string(others))));
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus && focus->window() == front ? focus : front, Qt::Key_Escape);
         }
     }
 
@@ -123,6 +155,7 @@ private:
     std::size_t next_ = 0;
     std::string file_;
     std::string name_;
+    bool leaveOthers_ = false;
     QPointer<QWidget> answered_;
     QPointer<QWidget> waitingFor_;
     QElapsedTimer waited_;
@@ -262,7 +295,7 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
             }, 3000);
             EXPECT_TRUE(back) << WhereTheKeysGo();
             const int saves = w.form->Saves();
-            if (c.toTheEnd) QTest::keyClick(KeyTarget(), Qt::Key_End);
+            if (c.toTheEnd) PressWhereTheKeysGo("{End}");
             TypeAndSave(" two");
             ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 10000)) << BodyText(w);
         }
@@ -270,6 +303,124 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
         EXPECT_EQ(dialogs.boxes.size(), c.toTheEnd ? static_cast<std::size_t>(c.rounds) : 0u);
         ASSERT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("unsaved-keys-") + c.name)));
     }
+}
+
+// After every command that shows a dialog or reads the whole document anew, the keys go back to
+// the page, whatever the window manager's pace: a word processor's HTML pasted with Ctrl+V and
+// the clean-up question answered Yes by a click or by Return (the page is cleaned and read anew)
+// or No; find and replace, a link's and a table's dialogs left with Escape; the source view and
+// back; Clean with its message; Save. After each the writer goes to the document's end with
+// Ctrl+End, types and saves with Ctrl+S, without a click into the page, and the saved file holds
+// what was typed.
+TEST(UnsavedWorkWindow, TheKeysGoBackToThePageAfterEveryDialogAndWholeRead) {
+    const QString word = QStringLiteral(
+        "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns=\"http://www.w3.org/TR/REC-html40\"><head>"
+        "<meta name=ProgId content=Word.Document></head><body lang=EN-US><!--StartFragment--><p class=MsoNormal>"
+        "Pasted <b>words</b><o:p></o:p></p><!--EndFragment--></body></html>");
+    auto paste = [word](OpenWindow&) {
+        auto* data = new QMimeData;
+        data->setHtml(word);
+        data->setText(QStringLiteral("Pasted words"));
+        QGuiApplication::clipboard()->setMimeData(data);
+        PressWhereTheKeysGo("{C-v}");
+    };
+    auto click = [](const char* band, const char* name) {
+        return [band, name](OpenWindow& w) { w.click(band, name); };
+    };
+    const std::string typed = "<p>Start one two</p>";
+    const struct {
+        const char* how;
+        std::vector<QString> answers;  // of the message boxes, in order
+        std::function<void(OpenWindow&)> act;
+        std::string body;  // saved
+        std::size_t boxes;
+        int others;  // other dialogs, left with Escape
+    } cases[] = {
+        {"a word processor's HTML pasted, Yes clicked", {"Yes"}, paste, "<p>Start onePasted <b>words two</b></p>", 1, 0},
+        {"a word processor's HTML pasted, Yes by Return", {"{Return}"}, paste, "<p>Start onePasted <b>words two</b></p>", 1, 0},
+        {"a word processor's HTML pasted, No", {"No"}, paste, "", 1, 0},
+        {"find and replace", {}, click("editbar", "cmdfindreplace"), typed, 0, 1},
+        {"a link", {}, click("insertbar", "cmdhyperlink"), typed, 0, 1},
+        {"a table", {}, click("tablebar", "cmdinserttable"), typed, 0, 1},
+        {"the source view and back", {}, [](OpenWindow& w) {
+             w.click("viewbar", "cmdviewashtml");
+             w.click("viewbar", "cmdviewaswysiwyg");
+         }, typed, 0, 0},
+        {"Clean", {"OK"}, click("toolsbar", "cmdclean"), typed, 1, 0},
+        {"Save", {}, click("filebar", "cmdsave"), typed, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Keys</title></head><body><p>Start</p></body></html>"}, "", true);
+        DesktopDialogs dialogs(c.answers, {}, std::string("keys-back-") + std::to_string(&c - cases));
+        ToTheEndOf(w, "Start");
+        QTest::keyClicks(w.input(), " one");
+        w.settle();
+        c.act(w);
+        w.settle();
+        const bool back = w.until([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return dialogs.boxes.size() >= c.boxes && dialogs.others >= c.others && focus && w.view->isAncestorOf(focus) &&
+                   !QApplication::activeModalWidget();
+        }, 20000);
+        EXPECT_TRUE(back) << WhereTheKeysGo();
+        const int saves = w.form->Saves();
+        TypeAndSave("{C-End} two");
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        if (!c.body.empty()) {
+            EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", c.body));
+        }
+        EXPECT_NE(Read(w.page).find("two"), std::string::npos) << Read(w.page);
+        EXPECT_EQ(dialogs.boxes.size(), c.boxes);
+        EXPECT_EQ(dialogs.others, c.others);
+        ASSERT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("keys-back-") + std::to_string(&c - cases))));
+    }
+}
+
+// Replace All from the end of the page, the dialog opened with Ctrl+F and filled in with the keys,
+// its button clicked: every occurrence is replaced, the search says it went round the document,
+// then how many it replaced; the dialog left with Escape, the page saved with Ctrl+S.
+TEST(UnsavedWorkWindow, ReplaceAllFromTheEndOfThePageReplacesEveryOccurrence) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Cats</title></head><body><p>A cat sat.</p>"
+                                               "<p>The cat ran and the cat hid.</p></body></html>"}, "", true);
+    auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
+    ASSERT_NE(standard, nullptr);
+    ToTheEndOf(w, "hid");
+    PressWhereTheKeysGo("{C-End}");
+    w.settle();
+    DesktopDialogs dialogs({"OK", "OK"}, {}, "replace-all", true);
+    bool filled = false;
+    auto& loop = w.rt.Loop();
+    QTimer fill;
+    QObject::connect(&fill, &QTimer::timeout, [&] {
+        frmFindReplace* d = standard->FindDialog();
+        if (filled || !d || !d->Visible()) return;
+        QWidget* find = loop.ViewOf(*d).widgetOf(d->cmbFind);
+        QWidget* replace = loop.ViewOf(*d).widgetOf(d->cmbReplace);
+        QWidget* all = loop.ViewOf(*d).widgetOf(d->cmdReplaceAll);
+        if (!find || !replace || !all || !find->window()->isActiveWindow()) return;
+        filled = true;
+        QTest::mouseClick(find, Qt::LeftButton);
+        PressWhereTheKeysGo("cat");
+        QTest::mouseClick(replace, Qt::LeftButton);
+        PressWhereTheKeysGo("dog");
+        QTest::mouseClick(all, Qt::LeftButton);
+        // Once the dialog is in front again, as a person waits to see it.
+        const bool back = QTest::qWaitFor([&] { return find->window()->isActiveWindow(); }, 20000);
+        EXPECT_TRUE(back) << WhereTheKeysGo();
+        if (back) PressWhereTheKeysGo("{Escape}");
+        else d->cmdCancel.UserClick();
+    });
+    fill.start(50);
+    PressWhereTheKeysGo("{C-f}");
+    ASSERT_TRUE(w.until([&] { return filled && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
+    fill.stop();
+    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Finished searching the document.", "Search text was found. Replacements: 3"}));
+    const int saves = w.form->Saves();
+    w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000);
+    TypeAndSave("");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The dog ran and the dog hid.</p>"));
 }
 
 // The window's shortcuts work wherever the focus is: a list of the toolbar opened and closed with
@@ -374,7 +525,7 @@ TEST(UnsavedWorkWindow, APagesPicturesGoUpAfterOneQuestion) {
         listed = true;
         Runtime().Loop().ViewOf(list).window()->grab().save(QString::fromStdString(SnapshotPath("unsaved-upload-list")));
     });
-    QTest::keyClick(KeyTarget(), Qt::Key_S, Qt::ControlModifier);
+    PressWhereTheKeysGo("{C-s}");
     auto& rt = Runtime();
     ASSERT_TRUE(rt.Loop().RunUntil([&] { return w.form.Saves() == 1; }, rt.Loop().Now() + platform::ui::Millis(30000)))
         << w.form.LastError();

@@ -38,7 +38,8 @@ namespace {
 
 // The README's steps: inside the article's box, "para" chosen from the "Elements" list by real
 // clicks; in the attributes dialog that opens the required kind is typed and OK pressed; the
-// paragraph stands in the page and the saved file holds it and follows the schema.
+// paragraph stands in the page with the caret in it, so that its text is typed at once; the saved
+// file holds it and follows the schema.
 TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     // The files lie where the window keeps its document.
     const fs::path folder = fs::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
@@ -59,6 +60,8 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
         elements = w.listOf("xmlbar", "cmdelements");
         return elements && elements->findText("para") >= 0;
     }, 10000));
+    // The article holds its one title: no second one is offered.
+    EXPECT_LT(elements->findText("title"), 0);
 
     // The dialog the choice opens: the required kind, typed; OK.
     bool asked = false;
@@ -85,12 +88,12 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
     const std::string shown = w.dom().body()->innerHTML();
     EXPECT_NE(shown.find("ctagnomen=\"para\""), std::string::npos) << shown;
     ASSERT_TRUE(w.window->RenderToPng(SnapshotPath("scrivane-xml-readme-para")));
-    // The paragraph's text, typed into its box where a click puts the caret.
-    const QPoint inPara = w.elementAt("table[ctagnomen=para] > tbody > tr:nth-child(2) > td");
-    ASSERT_FALSE(inPara.isNull());
-    QTest::mouseClick(w.input(), Qt::LeftButton, {}, inPara);
-    w.settle();
-    QTest::keyClicks(w.input(), "Warm days");
+    // The paragraph's text, typed at once: the caret is in the new paragraph, the keys in the page.
+    ASSERT_TRUE(w.until([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && w.view->isAncestorOf(focus);
+    }, 20000));
+    QTest::keyClicks(QApplication::focusWidget(), "Warm days");
     w.settle();
 
     // The title's id and the article's language typed into their fields in the page, and the

@@ -1,0 +1,129 @@
+// KeysHome.cpp - the activation brought back to a dialog's owner, at the desktop's pace.
+#include "platform/ui/qt/KeysHome.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <vector>
+
+namespace platform::ui::qt::KeysHome {
+
+namespace {
+
+bool IsOwnWindow(const QWidget* w) {
+    return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+// The windows that last had the keys, the latest last; followed from the moment the message loop
+// starts.
+class Home : public QObject {
+public:
+    static Home& instance() {
+        static Home* home = new Home(qApp);
+        return *home;
+    }
+    // The latest of them still shown.
+    QWidget* latest() const {
+        for (auto it = windows_.rbegin(); it != windows_.rend(); ++it)
+            if (IsOwnWindow(*it)) return *it;
+        return nullptr;
+    }
+
+private:
+    explicit Home(QObject* parent) : QObject(parent) {
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (!focused) return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == focused && IsOwnWindow(w)) add(w);
+        });
+        if (IsOwnWindow(QApplication::activeWindow())) add(QApplication::activeWindow());
+    }
+    void add(QWidget* w) {
+        std::erase_if(windows_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+        windows_.emplace_back(w);
+        if (windows_.size() > 16) windows_.erase(windows_.begin());
+    }
+    std::vector<QPointer<QWidget>> windows_;
+};
+
+// Asks for the owner's activation until it has it, another dialog is in front, the owner has
+// gone, or long enough has passed; one at a time.
+class Watch : public QObject {
+public:
+    explicit Watch(QWidget* owner) : QObject(qApp), owner_(owner) {
+        since_.start();
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+        timer_.start(kStep);
+        look();
+    }
+    static void start(QWidget* owner) {
+        static QPointer<Watch> current;
+        if (current) current->deleteLater();
+        current = new Watch(owner);
+    }
+
+private:
+    static constexpr int kStep = 50;       // ms between looks
+    static constexpr int kAskEvery = 500;  // ms between requests to the window manager
+    static constexpr int kGiveUp = 20000;  // ms
+
+    void look() {
+        // Another dialog in front gives the keys back itself when it goes.
+        QWidget* modal = QApplication::activeModalWidget();
+        const bool done = !owner_ || !owner_->isVisible() || owner_->isActiveWindow() ||
+                          (modal && modal != owner_ && modal->isVisible()) || since_.elapsed() > kGiveUp;
+        if (done) {
+            timer_.stop();
+            deleteLater();
+            return;
+        }
+        if (asked_ < 0 || since_.elapsed() - asked_ >= kAskEvery) {
+            asked_ = since_.elapsed();
+            // (The window manager raises what it activates.)
+            owner_->activateWindow();
+        }
+    }
+
+    QPointer<QWidget> owner_;
+    QElapsedTimer since_;
+    qint64 asked_ = -1;
+    QTimer timer_;
+};
+
+}  // namespace
+
+void Follow() { Home::instance(); }
+
+QWidget* OwnerNow() {
+    QWidget* active = QApplication::activeWindow();
+    if (IsOwnWindow(active)) return active;
+    if (QWidget* latest = Home::instance().latest()) return latest;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (IsOwnWindow(modal)) return modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (IsOwnWindow(w) && w->windowType() == Qt::Window) return w;
+    return nullptr;
+}
+
+void BelongTo(QWidget& dialog, QWidget* owner) {
+    if (!owner || owner == &dialog) return;
+    dialog.winId();  // the native window, to name its owner
+    QWindow* self = dialog.windowHandle();
+    QWindow* parent = owner->windowHandle();
+    // Never an owner that this window already owns (a dialog shown again from the one it opened):
+    // Qt walks a window's owners to the top, and a ring of them never ends.
+    bool ring = false;
+    for (QWindow* w = parent; w && !ring; w = w->transientParent()) ring = w == self;
+    if (self && parent && !ring) self->setTransientParent(parent);
+}
+
+void Return(QWidget* owner) {
+    if (!owner) owner = OwnerNow();
+    if (owner) Watch::start(owner);
+}
+
+}  // namespace platform::ui::qt::KeysHome

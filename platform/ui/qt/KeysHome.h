@@ -1,0 +1,31 @@
+// KeysHome.h - the window the keyboard goes back to once a dialog of the program has gone.
+//
+// Every modal window of the program (a form shown modally, a message box, a file, input or
+// colour dialog) belongs to the window that had the keys when it came up: its owner. When it
+// goes, the owner is made the active window again, and asked again as long as the desktop has
+// not done so and no other dialog is in front: an X window manager gives the activation at its
+// own pace, may give it to a dialog after that dialog is gone, or to nobody, and a window
+// nobody activates never gets a key. Once the owner is active, its focus goes back where the
+// form's model has it (see FormView), so typing reaches the control the user was in.
+//
+// A dialog that comes up while the activation is still on its way back (a second question right
+// after a first) belongs to the same owner: the owner is the active window (a dialog too, for a
+// question a dialog asks), else the window shown that last had the keys.
+#pragma once
+
+class QWidget;
+
+namespace platform::ui::qt::KeysHome {
+
+// Starts following which window has the keys (the message loop does so as it
+// starts).
+void Follow();
+// The window a modal window coming up now belongs to; null when the program has none shown.
+QWidget* OwnerNow();
+// Names `owner` as the owner of `dialog` for the window manager, which keeps the dialog above it
+// and activates the owner when it goes. Nothing for a null owner.
+void BelongTo(QWidget& dialog, QWidget* owner);
+// A modal window of `owner` has gone: the activation goes back to it (see above).
+void Return(QWidget* owner);
+
+}  // namespace platform::ui::qt::KeysHome
