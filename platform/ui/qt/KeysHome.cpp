@@ -22,8 +22,11 @@ bool IsOwnWindow(const QWidget* w) {
 // starts.
 class Home : public QObject {
 public:
+    // One for each application: it goes with the application it belongs to, and a program that
+    // makes another application after it gets one of its own.
     static Home& instance() {
-        static Home* home = new Home(qApp);
+        static QPointer<Home> home;
+        if (!home) home = new Home(qApp);
         return *home;
     }
     // The latest of them still shown.
