@@ -97,7 +97,9 @@ void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const Bounda
     if (!html.empty() && html.back() == ' ' && whiteOrEdgeAfter(after)) html.replace(html.size() - 1, 1, "&nbsp;");
 }
 
-void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret) {
+namespace {
+
+void spellSpaces(Text& text, std::size_t from, std::size_t& caret, bool spacesChanged) {
     if (preformatted(&text)) return;
     const std::string d = text.data();
     static const std::string nbsp = "\xC2\xA0";
@@ -111,17 +113,24 @@ void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret) {
     };
     // The stretch to spell: the typed text with the spaces on either side of it.
     std::size_t start = std::min(from, d.size()), end = std::min(caret, d.size());
-    bool typedSpace = false;
+    bool typedSpace = spacesChanged;
     for (std::size_t i = start; i < end && !typedSpace; ++i) typedSpace = spaceAt(i) != 0;
     while (std::size_t n = spaceBefore(start)) start -= n;
     if (typedSpace) {
         while (std::size_t n = spaceAt(end)) end += n;
     } else {
-        // Only letters, typed at a line's end: the spaces before them, spelt to show there, are
-        // now between words and are spelt again. Elsewhere a no-break space stays as it was (it
-        // may be the writer's own).
-        if (start == from || !whiteOrEdgeAfter({std::static_pointer_cast<Node>(text.shared_from_this()), end})) return;
-        end = from;
+        // Only letters: spaces spelt to show at a line's edge that the letters now put between
+        // words are spelt again. Elsewhere a no-break space stays as it was (it may be the
+        // writer's own).
+        const auto self = std::static_pointer_cast<Node>(text.shared_from_this());
+        const bool before = start < from && whiteOrEdgeAfter({self, end});
+        const bool after = spaceAt(end) && whiteOrEdgeBefore({self, from});
+        if (!before && !after) return;
+        if (!before) start = from;
+        if (after)
+            while (std::size_t n = spaceAt(end)) end += n;
+        else
+            end = from;
     }
     // Its runs of spaces, each as (offset, spaces).
     std::vector<std::pair<std::size_t, std::vector<std::size_t>>> runs;
@@ -161,5 +170,11 @@ void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret) {
     text.replaceData(start, end - start, out);
     caret = newCaret;
 }
+
+}  // namespace
+
+void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret) { spellSpaces(text, from, caret, false); }
+
+void spellSpacesAround(Text& text, std::size_t& caret) { spellSpaces(text, caret, caret, true); }
 
 }  // namespace platform::dom

@@ -31,5 +31,7 @@ void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const Bounda
 // alternates, beginning no-break, and ends no-break at a line's end. Letters typed at a line's end
 // after a run of several spaces spell that run again, as now between words. `caret` follows.
 void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret);
+// Text was taken away at `caret`: the run of spaces around it is spelt likewise.
+void spellSpacesAround(Text& text, std::size_t& caret);
 
 }  // namespace platform::dom
