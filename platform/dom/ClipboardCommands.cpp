@@ -5,6 +5,7 @@
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/HtmlWriter.h"
+#include "platform/dom/Placeholders.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 
@@ -74,7 +75,13 @@ void registerClipboardCommands(CommandTable& table) {
     table["cut"].enabled = hasSelection;
     table["cut"].run = [](Document& d, Range& r, const com::Variant&) {
         if (!copy(d, r)) return false;
-        if (&r == &d.selection().range()) d.selection().clear();
+        if (&r == &d.selection().range()) {
+            d.selection().clear();
+            // A block whose whole text went keeps its line, as after Delete.
+            Range& caret = d.selection().range();
+            if (caret.start.node)
+                if (Element* block = lineBlockOf(caret.start.node.get())) keepLineShown(*block);
+        }
         return true;
     };
     table["paste"].enabled = [](Document&, Range&) { return !Clipboard::instance().empty(); };

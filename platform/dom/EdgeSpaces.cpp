@@ -5,6 +5,8 @@
 #include "platform/dom/Element.h"
 #include "platform/dom/ElementInfo.h"
 
+#include <vector>
+
 namespace platform::dom {
 namespace {
 
@@ -94,5 +96,85 @@ void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const Bounda
     if (!html.empty() && html.front() == ' ' && whiteOrEdgeBefore(before)) html.replace(0, 1, "&nbsp;");
     if (!html.empty() && html.back() == ' ' && whiteOrEdgeAfter(after)) html.replace(html.size() - 1, 1, "&nbsp;");
 }
+
+namespace {
+
+void spellSpaces(Text& text, std::size_t from, std::size_t& caret, bool spacesChanged) {
+    if (preformatted(&text)) return;
+    const std::string d = text.data();
+    static const std::string nbsp = "\xC2\xA0";
+    auto spaceAt = [&](std::size_t i) -> std::size_t {
+        if (i < d.size() && d[i] == ' ') return 1;
+        return d.compare(i, 2, nbsp) == 0 && i + 2 <= d.size() ? 2 : 0;
+    };
+    auto spaceBefore = [&](std::size_t i) -> std::size_t {
+        if (i >= 1 && d[i - 1] == ' ') return 1;
+        return i >= 2 && d.compare(i - 2, 2, nbsp) == 0 ? 2 : 0;
+    };
+    // The stretch to spell: the typed text with the spaces on either side of it.
+    std::size_t start = std::min(from, d.size()), end = std::min(caret, d.size());
+    bool typedSpace = spacesChanged;
+    for (std::size_t i = start; i < end && !typedSpace; ++i) typedSpace = spaceAt(i) != 0;
+    while (std::size_t n = spaceBefore(start)) start -= n;
+    if (typedSpace) {
+        while (std::size_t n = spaceAt(end)) end += n;
+    } else {
+        // Only letters: spaces spelt to show at a line's edge that the letters now put between
+        // words are spelt again. Elsewhere a no-break space stays as it was (it may be the
+        // writer's own).
+        const auto self = std::static_pointer_cast<Node>(text.shared_from_this());
+        const bool before = start < from && whiteOrEdgeAfter({self, end});
+        const bool after = spaceAt(end) && whiteOrEdgeBefore({self, from});
+        if (!before && !after) return;
+        if (!before) start = from;
+        if (after)
+            while (std::size_t n = spaceAt(end)) end += n;
+        else
+            end = from;
+    }
+    // Its runs of spaces, each as (offset, spaces).
+    std::vector<std::pair<std::size_t, std::vector<std::size_t>>> runs;
+    for (std::size_t i = start; i < end;) {
+        std::size_t n = spaceAt(i);
+        if (!n) {
+            ++i;
+            continue;
+        }
+        runs.push_back({i, {}});
+        for (; (n = spaceAt(i)) && i < end; i += n) runs.back().second.push_back(n);
+    }
+    if (runs.empty()) return;
+    const auto self = std::static_pointer_cast<Node>(text.shared_from_this());
+    std::string out;
+    std::size_t newCaret = caret, at = start;
+    auto copyTo = [&](std::size_t to) {
+        if (caret >= at && caret <= to) newCaret = start + out.size() + (caret - at);
+        out += d.substr(at, to - at);
+        at = to;
+    };
+    for (const auto& [offset, spaces] : runs) {
+        copyTo(offset);
+        std::size_t length = spaces.size(), runEnd = offset;
+        for (std::size_t n : spaces) runEnd += n;
+        const bool first = whiteOrEdgeBefore({self, offset}), last = whiteOrEdgeAfter({self, runEnd});
+        for (std::size_t k = 0; k < length; ++k) {
+            if (caret == at) newCaret = start + out.size();
+            const bool noBreak = length == 1 ? (first || last) : (k % 2 == 0 || (k + 1 == length && last));
+            out += noBreak ? nbsp : " ";
+            at += spaces[k];
+        }
+    }
+    copyTo(end);
+    if (caret > end) newCaret = start + out.size() + (caret - end);
+    if (out == d.substr(start, end - start)) return;
+    text.replaceData(start, end - start, out);
+    caret = newCaret;
+}
+
+}  // namespace
+
+void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret) { spellSpaces(text, from, caret, false); }
+
+void spellSpacesAround(Text& text, std::size_t& caret) { spellSpaces(text, caret, caret, true); }
 
 }  // namespace platform::dom

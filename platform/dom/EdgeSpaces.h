@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/dom/CharacterData.h"
 #include "platform/dom/Range.h"
 
 namespace platform::dom {
@@ -23,5 +24,14 @@ bool whiteOrEdgeAfter(const BoundaryPoint& point);
 // space, becomes "&nbsp;" where whiteOrEdgeBefore(before) holds, and its last likewise with
 // whiteOrEdgeAfter(after).
 void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const BoundaryPoint& after);
+
+// Text was typed into `text` between `from` and `caret`: when it holds a space, each run of spaces
+// (plain or no-break) touching it is spelt so that every space shows, as the engine spells typed
+// spaces: a lone space stays plain between words and is no-break at a line's edge; a longer run
+// alternates, beginning no-break, and ends no-break at a line's end. Letters typed at a line's end
+// after a run of several spaces spell that run again, as now between words. `caret` follows.
+void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret);
+// Text was taken away at `caret`: the run of spaces around it is spelt likewise.
+void spellSpacesAround(Text& text, std::size_t& caret);
 
 }  // namespace platform::dom

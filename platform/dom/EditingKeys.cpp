@@ -13,6 +13,7 @@
 
 #include "platform/dom/BlockEdit.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -384,6 +385,12 @@ bool keepingLine(Document& d, bool done) {
     Range& r = d.selection().range();
     if (done && r.start.node)
         if (Element* block = lineBlockOf(r.start.node.get())) keepLineShown(*block);
+    // The spaces the deletion brought together, or to a line's edge, keep showing.
+    if (done && r.collapsed() && r.start.node && r.start.node->isText()) {
+        std::size_t caret = r.start.offset;
+        spellSpacesAround(static_cast<Text&>(*r.start.node), caret);
+        r.start = r.end = {r.start.node, caret};
+    }
     return done;
 }
 

@@ -1,9 +1,12 @@
 // Selection.cpp - caret, text and control selections.
 #include "platform/dom/Selection.h"
 
+#include "platform/dom/EdgeSpaces.h"
+
 #include "platform/com/ComError.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DocumentCommands.h"
+#include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/InlineFormat.h"
 #include "platform/dom/Placeholders.h"
@@ -160,10 +163,13 @@ void Selection::typeText(std::string_view text) {
     takePlaceholder(*range_);
     // Typing into a text node extends it rather than making a new one.
     if (pending_.empty() && pendingOff_.empty() && pendingFont_.empty() && range_->start.node->isText()) {
-        static_cast<Text&>(*range_->start.node).insertData(range_->start.offset, text);
+        auto& node = static_cast<Text&>(*range_->start.node);
+        const std::size_t from = range_->start.offset;
+        node.insertData(from, text);
         // The live range stays before the inserted text; move the caret past it.
-        range_->start.offset += text.size();
-        range_->end = range_->start;
+        std::size_t caret = from + text.size();
+        spellTypedSpaces(node, from, caret);
+        range_->start = range_->end = {node.self(), caret};
         return;
     }
     auto node = document_.createTextNode(std::string(text));
@@ -183,7 +189,11 @@ void Selection::typeText(std::string_view text) {
         }
         wrap(font);
     }
-    if (node->parentNode()) range_->start = range_->end = {node, node->length()};
+    if (node->parentNode()) {
+        std::size_t caret = node->length();
+        spellTypedSpaces(*node, 0, caret);
+        range_->start = range_->end = {node, caret};
+    }
     clearPending();
 }
 

@@ -205,7 +205,8 @@ std::string afterKeys(const std::string& body, const std::vector<std::string>& k
 }  // namespace
 
 // Ctrl with Backspace and Delete takes a word: the spaces next to the caret and the word beyond;
-// at a block's edge the keys join as without Ctrl.
+// at a block's edge the keys join as without Ctrl. A space left at a line's edge is a no-break
+// one, so that it still shows.
 TEST(EditingKeys, CtrlTakesAWord) {
     struct Row {
         const char* name;
@@ -213,11 +214,11 @@ TEST(EditingKeys, CtrlTakesAWord) {
         const char* key;
         const char* after;
     } rows[] = {
-        {"the last word of a line", "<P>one two three|</P>", "C-Backspace", "<P>one two |</P>"},
+        {"the last word of a line", "<P>one two three|</P>", "C-Backspace", "<P>one two&nbsp;|</P>"},
         {"the word and the space before the caret", "<P>one two |three</P>", "C-Backspace", "<P>one |three</P>"},
         {"the start of a word", "<P>one tw|o</P>", "C-Backspace", "<P>one |o</P>"},
-        {"a word across a bold part", "<P>one t<B>wo</B>|</P>", "C-Backspace", "<P>one |</P>"},
-        {"the first word of a line", "<P>|one two</P>", "C-Delete", "<P>| two</P>"},
+        {"a word across a bold part", "<P>one t<B>wo</B>|</P>", "C-Backspace", "<P>one&nbsp;|</P>"},
+        {"the first word of a line", "<P>|one two</P>", "C-Delete", "<P>|&nbsp;two</P>"},
         {"the rest of a word", "<P>one t|wo</P>", "C-Delete", "<P>one t|</P>"},
         {"the space and the next word", "<P>one| two three</P>", "C-Delete", "<P>one| three</P>"},
         {"at a paragraph's start the two join", "<P>a</P><P>|b c</P>", "C-Backspace", "<P>a|b c</P>"},
@@ -250,7 +251,7 @@ TEST(EditingKeys, TheBreakThatKeepsAnEmptyLineShown) {
         {"typing into a paragraph of a no-break space", "<P>&nbsp;|</P>", {"x"}, "<P>x|</P>"},
         {"... or of an element that is all the paragraph holds", "<P><PRICE>|&nbsp;</PRICE></P>", {"x"},
          "<P><PRICE>x|</PRICE></P>"},
-        {"a space typed beside other text stays", "<P>a&nbsp;|</P>", {"x"}, "<P>a&nbsp;x|</P>"},
+        {"a space typed beside other text stays, plain once between words", "<P>a&nbsp;|</P>", {"x"}, "<P>a x|</P>"},
         {"Shift+Enter at a block's end shows its new line", "<P>ab|</P>", {"S-Enter"}, "<P>ab<BR>|<BR></P>"},
         {"typing on that line", "<P>ab|</P>", {"S-Enter", "x"}, "<P>ab<BR>x|</P>"},
         {"Shift+Enter inside a line", "<P>a|b</P>", {"S-Enter"}, "<P>a<BR>|b</P>"},
@@ -284,5 +285,32 @@ TEST(EditingKeys, TheBreakThatKeepsAnEmptyLineShown) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(afterKeys(row.body, row.keys, row.separator), row.after);
+    }
+}
+
+// Spaces typed where a page would fold them away are spelt as the engine spells them, so that each
+// shows and the saved file keeps it; a lone no-break space the document already has stays.
+TEST(EditingKeys, TypedSpacesShow) {
+    struct Row {
+        const char* name;
+        const char* body;
+        std::vector<std::string> keys;
+        const char* after;
+    } rows[] = {
+        {"a space between words stays plain", "<P>ab|</P>", {"y", " ", "x"}, "<P>aby x|</P>"},
+        {"a space at a line's end", "<P>ab|</P>", {" "}, "<P>ab&nbsp;|</P>"},
+        {"two spaces in a row", "<P>ab|</P>", {"y", " ", " ", "x"}, "<P>aby&nbsp; x|</P>"},
+        {"three spaces in a row", "<P>ab|</P>", {"y", " ", " ", " ", "x"}, "<P>aby&nbsp; &nbsp;x|</P>"},
+        {"two spaces at a line's end", "<P>ab|</P>", {" ", " "}, "<P>ab&nbsp;&nbsp;|</P>"},
+        {"a space at a line's start", "<P>|ab</P>", {" "}, "<P>&nbsp;|ab</P>"},
+        {"a space before a space", "<P>ab| cd</P>", {" "}, "<P>ab&nbsp;| cd</P>"},
+        {"two spaces typed at once", "<P>ab|cd</P>", {"  "}, "<P>ab&nbsp; |cd</P>"},
+        {"a no-break space between words stays", "<P>10&nbsp;|km</P>", {"x"}, "<P>10&nbsp;x|km</P>"},
+        {"a letter at a line's start puts its space between words", "<P>|&nbsp;two</P>", {"x"}, "<P>x| two</P>"},
+        {"inside preformatted text spaces stay plain", "<PRE>ab|</PRE>", {" ", " "}, "<PRE>ab  |</PRE>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(afterKeys(row.body, row.keys), row.after);
     }
 }

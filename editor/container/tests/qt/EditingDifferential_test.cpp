@@ -6,16 +6,20 @@
 // its matching execCommand). It runs once in the program's window, through the editing view and
 // the model, and once in a bare editable page of the same WebEngine, with no model and no script
 // of ours (only a listener that says when a key has been handled): a fresh frame for each case,
-// so that no undo history of one case reaches the next. The two documents are compared after
-// the keys and again after undoing, through one normalisation (below); after every case the
-// page of the window must show the model. The cases are generated: every kind of block, the
-// caret at its start, inside, at its end and in an empty block, beside every kind of neighbour,
-// and every everyday key followed by a letter (which shows where the caret went). The named rows
-// of the data file are cases too, their saved file compared exactly.
+// so that no undo history of one case reaches the next. What a writer sees and keeps is compared
+// after the keys, after undoing them, after redoing them and after a letter typed then: the
+// document (through one normalisation, below), the page's visible text, each block's height, the
+// caret or selection, and, after the keys, the saved file (the engine's document read into the
+// editor and written by the same saving code). After every step the page of the window must show
+// the model. The cases are generated: every kind of block, the caret at its start, inside, at its
+// end and in an empty block, beside every kind of neighbour, and every everyday key followed by a
+// letter (which shows where the caret went). The named rows of the data file are cases too, their
+// saved file compared exactly as well.
 //
-// A case whose documents differ must be listed in the data file's table of differences, with the
-// reason: a rule of the editor that makes it differ on purpose, or an engine behaviour no writer
-// wants. Any other difference fails the test.
+// A case that differs must be named in the data file's table of differences, with the reason: a
+// rule of the editor that makes it differ on purpose, or an engine behaviour no writer wants. Any
+// other difference fails the test, and so does a name there that covers a case that does not
+// differ.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -163,9 +168,9 @@ std::vector<Case> generatedCases() {
 // The data file: the named rows and the table of differences.
 
 struct Listed {
-    std::string pattern;  // a case's name, "*" standing for any run of characters
+    std::vector<std::string> patterns;  // cases' names, "*" standing for any run of characters
+    std::vector<int> met;               // how many differing cases each pattern named
     std::string why;
-    int met = 0;
 };
 
 struct Data {
@@ -179,35 +184,40 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
-Data readData(const std::string& path) {
-    Data data;
+Data readData(const std::string& path, Data data = {}) {
     std::ifstream in(path);
     std::string line;
     Case* row = nullptr;
     Listed* listed = nullptr;
     while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         const bool indented = line[0] == ' ';
-        line = trimmed(line);
         const std::size_t colon = line.find(':');
         if (colon == std::string::npos) continue;
-        const std::string key = line.substr(0, colon), value = trimmed(line.substr(colon + 1));
+        const std::string key = trimmed(line.substr(0, colon)), value = trimmed(line.substr(colon + 1));
         if (!indented) {
             row = nullptr;
-            listed = nullptr;
             if (key == "row") {
+                listed = nullptr;
                 data.rows.push_back({});
                 row = &data.rows.back();
                 row->name = value;
             } else if (key == "differs") {
-                data.differences.push_back({value, {}});
-                listed = &data.differences.back();
+                // Several "differs" lines in a row share the one reason after them.
+                if (!listed || !listed->why.empty()) {
+                    data.differences.push_back({});
+                    listed = &data.differences.back();
+                }
+                listed->patterns.push_back(value);
+                listed->met.push_back(0);
             }
             continue;
         }
         if (row) {
             if (key == "start") row->start = value;
-            else if (key == "keys") row->keys = value;
+            // The keys as written after the colon and its one space: they may begin or end with a space.
+            else if (key == "keys") row->keys = line.substr(colon + 1 + (line.size() > colon + 1 && line[colon + 1] == ' '));
             else if (key == "saved") row->saved = value;
             else if (key == "config") row->config = value;
             else if (key == "paste") row->paste = value;
@@ -274,7 +284,8 @@ std::filesystem::path countsOf(int index, int count) {
 void writeCounts(const std::filesystem::path& file, const std::vector<Listed>& rows) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file.string() + ".new");
-    for (const Listed& l : rows) out << l.met << "\t" << l.pattern << "\n";
+    for (const Listed& l : rows)
+        for (std::size_t p = 0; p < l.patterns.size(); ++p) out << l.met[p] << "\t" << l.patterns[p] << "\n";
     out.close();
     std::filesystem::rename(file.string() + ".new", file);
 }
@@ -290,32 +301,34 @@ std::vector<std::string> checkCounts(int count, std::vector<Listed> rows) {
             continue;
         }
         std::string line;
-        std::size_t at = 0;
-        for (; std::getline(in, line) && at < rows.size(); ++at) {
-            const std::size_t tab = line.find('\t');
-            if (tab == std::string::npos || line.substr(tab + 1) != rows[at].pattern) break;
-            rows[at].met += std::atoi(line.c_str());
-        }
-        if (at != rows.size()) failures.push_back(file.string() + " was left by a run over another table of differences");
+        bool same = true;
+        for (Listed& l : rows)
+            for (std::size_t p = 0; p < l.patterns.size() && same; ++p) {
+                const std::size_t tab = std::getline(in, line) ? line.find('\t') : std::string::npos;
+                same = tab != std::string::npos && line.substr(tab + 1) == l.patterns[p];
+                if (same) l.met[p] += std::atoi(line.c_str());
+            }
+        if (!same || std::getline(in, line)) failures.push_back(file.string() + " was left by a run over another table of differences");
         in.close();
         std::error_code ec;
         std::filesystem::remove(file, ec);  // the next check waits for counts of its own run
     }
     if (!failures.empty()) return failures;
-    for (const Listed& l : rows) {
-        std::printf("  listed %4d  %s\n", l.met, l.pattern.c_str());
-        if (l.met == 0) failures.push_back("listed difference no case shows: " + l.pattern);
-    }
+    for (const Listed& l : rows)
+        for (std::size_t p = 0; p < l.patterns.size(); ++p) {
+            std::printf("  listed %4d  %s\n", l.met[p], l.patterns[p].c_str());
+            if (l.met[p] == 0) failures.push_back("listed difference no case shows: " + l.patterns[p]);
+        }
     return failures;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The one normalisation both documents pass before they are compared: the page's marks and
 // attribute order left out, the engine's spellings written as the editor writes them (B and I as
-// STRONG and EM, a no-break space the engine writes to keep a plain space visible as that space,
-// the TBODY its parser adds, a line's end in preformatted text as the line break the editor
-// writes), and the one line break that ends a block: a page shows no line of its own for it, and
-// the editor's page gives an empty block the height of a line without one.
+// STRONG and EM, the TBODY its parser adds, a line's end in preformatted text as the line break
+// the editor writes), and the one line break that ends a block: a page shows no line of its own
+// for it. Where that break does show (an empty block), the blocks' heights and the saved files,
+// compared beside the documents, tell.
 
 bool isBlockName(const std::string& n) {
     static const char* const names[] = {"p",  "h1", "h2", "h3", "h4", "h5",         "h6", "pre", "div",
@@ -335,7 +348,7 @@ std::string escaped(const std::string& text, bool attribute) {
         else if (c == '"' && attribute) out += "&quot;";
         else if (static_cast<unsigned char>(c) == 0xC2 && i + 1 < text.size() &&
                  static_cast<unsigned char>(text[i + 1]) == 0xA0) {
-            out += ' ';
+            out += "&nbsp;";
             ++i;
         } else out += c;
     }
@@ -569,11 +582,111 @@ window.refBody = function () { return frameDoc().body.innerHTML; };
 window.refExec = function (name, value) { return String(frameDoc().execCommand(name, false, value)); };
 </script></head><body></body></html>)";
 
+// What a writer sees of a page, read the same way on both: its body, its visible text, the height
+// of each block, and the caret or selection as the path of elements to the point (each by its
+// name and its place among its element siblings) with the count of characters before it there (a
+// line break or picture counting one). Fields apart by \x01.
+const char* kStateScript = R"((function (d) {
+  var blocks = /^(P|H[1-6]|PRE|DIV|ADDRESS|BLOCKQUOTE|LI|TD|TH|DT|DD|UL|OL|TABLE|HR)$/;
+  function size(n) {
+    if (n.nodeType === 3) return n.data.length;
+    if (n.nodeName === 'BR' || n.nodeName === 'IMG' || n.nodeName === 'HR') return 1;
+    var k = 0;
+    for (var c = n.firstChild; c; c = c.nextSibling) k += size(c);
+    return k;
+  }
+  var inline = /^(BR|IMG|HR|INPUT)$/;
+  var names = {B: 'strong', I: 'em'};
+  function point(n, off) {
+    // A point between elements stands where the page shows the caret: at the end of the one
+    // before it, or else at the start of the one after it.
+    for (;;) {
+      if (n.nodeType !== 1) break;
+      var prev = n.childNodes[off - 1], next = n.childNodes[off];
+      if (prev && prev.nodeType === 1 && !inline.test(prev.nodeName)) { n = prev; off = prev.childNodes.length; }
+      else if (prev && prev.nodeType === 3) { n = prev; off = prev.data.length; }
+      else if (!prev && next && next.nodeType === 1 && !inline.test(next.nodeName)) { n = next; off = 0; }
+      else if (!prev && next && next.nodeType === 3) { n = next; off = 0; }
+      else break;
+    }
+    var before = 0, el = n, c;
+    if (n.nodeType === 3) {
+      before = off;
+      el = n.parentNode;
+      for (c = n.previousSibling; c; c = c.previousSibling) before += size(c);
+    } else {
+      for (var i = 0; i < off && i < n.childNodes.length; i++) before += size(n.childNodes[i]);
+    }
+    var p = [];
+    while (el && el !== d.body) {
+      var k = 0;
+      for (c = el; (c = c.previousElementSibling);) k++;
+      p.unshift((names[el.nodeName] || el.nodeName.toLowerCase()) + k);
+      el = el.parentNode;
+    }
+    return p.join('/') + ':' + before;
+  }
+  var sel = d.getSelection(), caret = '';
+  if (sel && sel.rangeCount) {
+    var r = sel.getRangeAt(0);
+    caret = point(r.startContainer, r.startOffset);
+    if (!r.collapsed) caret += ' to ' + point(r.endContainer, r.endOffset);
+  }
+  var heights = [];
+  d.body.querySelectorAll('*').forEach(function (e) {
+    if (blocks.test(e.nodeName)) heights.push(e.nodeName.toLowerCase() + ' ' + Math.round(e.getBoundingClientRect().height));
+  });
+  return [d.body.innerHTML, d.body.innerText, heights.join(', '), caret].join('\x01');
+}))";
+
+struct PageState {
+    std::string html, text, heights, caret;
+    bool sameAs(const PageState& o) const { return html == o.html && caret == o.caret; }
+};
+
+PageState pageState(const std::string& read) {
+    PageState s;
+    std::vector<std::string> f(4);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t end = i < 3 ? read.find('\x01', at) : std::string::npos;
+        f[i] = read.substr(std::min(at, read.size()), end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? read.size() : end + 1;
+    }
+    s.html = f[0];
+    s.text = f[1];
+    s.heights = f[2];
+    s.caret = f[3];
+    return s;
+}
+
+// The states a case passes through: after its keys, after five undos, after five redos and after
+// a letter typed at the end (which shows where the caret went). Five is more than any case's steps:
+// how the steps are cut differs on purpose (the engine takes a deletion and the typing after it
+// back as one), where they lead does not.
+struct Step {
+    std::string when;
+    PageState state;
+};
+
+template <typename Press, typename Read>
+std::vector<Step> runSteps(const std::string& keys, Press press, Read read, bool& handled) {
+    std::vector<Step> steps;
+    handled = press(keys) && handled;
+    steps.push_back({"after the keys", read()});
+    handled = press("{C-z}{C-z}{C-z}{C-z}{C-z}") && handled;
+    steps.push_back({"after undoing", read()});
+    handled = press("{C-S-z}{C-S-z}{C-S-z}{C-S-z}{C-S-z}") && handled;
+    steps.push_back({"after redoing", read()});
+    handled = press("q") && handled;
+    steps.push_back({"after a letter typed after redoing", read()});
+    return steps;
+}
+
 struct Outcome {
-    std::string start;      // the start document as the engine read it
-    std::string afterKeys;  // the body after the keys
-    std::string afterUndo;  // ... and after undoing them
-    bool handled = true;    // every key reached the page
+    std::string start;        // the start document as the engine read it
+    std::vector<Step> steps;  // the page after the keys, each undo and redo, and a letter
+    bool handled = true;      // every key reached the page
 };
 
 class Engine {
@@ -623,6 +736,8 @@ public:
     }
     std::string body() { return evaluate("refBody()"); }
 
+    PageState state() { return pageState(evaluate(std::string(kStateScript) + "(frameDoc())")); }
+
     Outcome run(const Case& c) {
         Outcome o;
         setClipboard(c.paste);
@@ -631,10 +746,7 @@ public:
         std::string keys = c.keys;
         if (c.config == "shiftenter")
             for (std::size_t i; (i = keys.find("{Return}")) != std::string::npos;) keys.replace(i, 8, "{S-Return}");
-        o.handled = press(keys);
-        o.afterKeys = body();
-        o.handled = press("{C-z}{C-z}{C-z}{C-z}{C-z}") && o.handled;
-        o.afterUndo = body();
+        o.steps = runSteps(keys, [&](const std::string& k) { return press(k); }, [&] { return state(); }, o.handled);
         return o;
     }
 
@@ -719,34 +831,75 @@ struct EditorWindow : OpenWindow {
 };
 
 struct EditorOutcome {
-    std::string afterKeys, pageAfterKeys, afterUndo, pageAfterUndo, saved;
+    std::vector<Step> steps;     // the editor's page, as the engine's
+    std::vector<std::string> models;  // the model at each step
+    std::string saved;           // the body of the file saved after the keys
+    std::string savedNamed;      // a named row's file saved with the Save button
     bool handled = true;
     std::string startNormal;
 };
 
+// The body of a whole document as the saving code writes it, without its line breaks.
+std::string bodyOfFile(std::string text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+    const std::size_t open = text.find("<body"), close = text.rfind("</body>");
+    if (open == std::string::npos || close == std::string::npos) return text;
+    const std::size_t from = text.find('>', open) + 1;
+    return text.substr(from, close - from);
+}
+
+std::string wholePage(const std::string& body) {
+    return "<html><head><title>Page</title></head><body>" + body + "</body></html>";
+}
+
 EditorOutcome runEditor(EditorWindow& w, const Case& c, const StartReport& start, bool save) {
     EditorOutcome o;
     setClipboard(c.paste);
-    w.form->Editor().setDocument("<html><head><title>Page</title></head><body>" + start.html + "</body></html>");
+    w.form->Editor().setDocument(wholePage(start.html));
     dom::Document& d = w.dom();
     if (start.selection && d.body()) d.selection().setRange(dom::fromViewPoint(*d.body(), start.s), dom::fromViewPoint(*d.body(), start.e));
     w.window->WaitEditingInSync(10000);
     o.startNormal = normal(w.modelBody());
-    o.handled = w.press(c.keys);
-    o.afterKeys = w.modelBody();
-    o.pageAfterKeys = w.pageBody();
-    if (save) {
-        // A named row's window as the writer sees it, for a reviewer to look at.
-        std::string file;
-        for (char ch : c.name) file += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
-        const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/differential-" + file.substr(0, 60) + ".png";
-        EXPECT_TRUE(w.window->RenderToPng(png)) << png;
-        o.saved = w.save();
-    }
-    o.handled = w.press("{C-z}{C-z}{C-z}{C-z}{C-z}") && o.handled;
-    o.afterUndo = w.modelBody();
-    o.pageAfterUndo = w.pageBody();
+    bool first = true;
+    auto read = [&] {
+        o.models.push_back(w.modelBody());
+        PageState s = pageState(w.view->evaluate(std::string(kStateScript) + "(document)"));
+        if (first) {
+            first = false;
+            // What the saving code writes of the document after the keys.
+            o.saved = bodyOfFile(w.form->Editor().getDocument());
+            if (save) {
+                // A named row's window as the writer sees it, for a reviewer to look at.
+                std::string file;
+                for (char ch : c.name) file += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
+                const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/differential-" + file.substr(0, 60) + ".png";
+                EXPECT_TRUE(w.window->RenderToPng(png)) << png;
+                o.savedNamed = w.save();
+            }
+        }
+        return s;
+    };
+    o.steps = runSteps(c.keys, [&](const std::string& k) { return w.press(k); }, read, o.handled);
     return o;
+}
+
+// A saved file with the engine's B and I spelt as the editor writes them, STRONG and EM: the
+// one difference of the files the two pages show alike.
+std::string savedSpelling(std::string text) {
+    static const std::pair<const char*, const char*> spellings[] = {
+        {"<b>", "<strong>"}, {"</b>", "</strong>"}, {"<i>", "<em>"}, {"</i>", "</em>"},
+        {"<B>", "<strong>"}, {"</B>", "</strong>"}, {"<I>", "<em>"}, {"</I>", "</em>"}};
+    for (const auto& [from, to] : spellings)
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += std::strlen(to))
+            text.replace(at, std::strlen(from), to);
+    return text;
+}
+
+// The engine's document after the keys read into the editor and written by the same saving code.
+std::string savedByTheSameCode(EditorWindow& w, const std::string& body) {
+    w.form->Editor().setDocument(wholePage(body));
+    w.window->WaitEditingInSync(10000);
+    return bodyOfFile(w.form->Editor().getDocument());
 }
 
 std::string dataPath() { return std::string(VORPIX_CONTAINER_DIR) + "/tests/data/editing-differential.txt"; }
@@ -757,6 +910,12 @@ std::string dataPath() { return std::string(VORPIX_CONTAINER_DIR) + "/tests/data
 TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
     Data data = readData(dataPath());
     ASSERT_FALSE(data.rows.empty()) << dataPath();
+    // EDITING_DIFFERENTIAL_DATA=<file>: that file's rows and differences too.
+    if (const char* more = std::getenv("EDITING_DIFFERENTIAL_DATA")) {
+        const std::size_t before = data.rows.size() + data.differences.size();
+        data = readData(more, std::move(data));
+        ASSERT_GT(data.rows.size() + data.differences.size(), before) << "nothing read from " << more;
+    }
     std::vector<Case> cases = data.rows;
     std::vector<Case> generated = generatedCases();
     // A run of some cases only, while mending: EDITING_DIFFERENTIAL_ONLY=<pattern>, or "rows" for
@@ -839,22 +998,33 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
                 continue;
             }
             if (!ours.handled) failures.push_back(c.name + ": the editor's page did not take every key");
-            // The page shows the model.
-            if (normal(ours.pageAfterKeys) != normal(ours.afterKeys))
-                failures.push_back(c.name + ": the page does not show the model after the keys:\n  model " +
-                                   normal(ours.afterKeys) + "\n  page  " + normal(ours.pageAfterKeys));
-            if (normal(ours.pageAfterUndo) != normal(ours.afterUndo))
-                failures.push_back(c.name + ": the page does not show the model after undoing:\n  model " +
-                                   normal(ours.afterUndo) + "\n  page  " + normal(ours.pageAfterUndo));
-            if (!c.saved.empty() && ours.saved != c.saved)
-                failures.push_back(c.name + ": saved\n  " + ours.saved + "\n  expected\n  " + c.saved);
+            if (!c.saved.empty() && ours.savedNamed != c.saved)
+                failures.push_back(c.name + ": saved\n  " + ours.savedNamed + "\n  expected\n  " + c.saved);
             std::string what;
-            if (normal(ours.afterKeys) != normal(engine[i].afterKeys))
-                what += "\n  after the keys: editor " + normal(ours.afterKeys) + "\n                  engine " +
-                        normal(engine[i].afterKeys);
-            if (normal(ours.afterUndo) != normal(engine[i].afterUndo))
-                what += "\n  after undoing:  editor " + normal(ours.afterUndo) + "\n                  engine " +
-                        normal(engine[i].afterUndo);
+            const std::vector<Step>& theirs = engine[i].steps;
+            for (std::size_t k = 0; k < std::max(ours.steps.size(), theirs.size()); ++k) {
+                if (k >= ours.steps.size() || k >= theirs.size()) {
+                    what += "\n  " + (k < theirs.size() ? theirs[k].when + ": the editor has no such step"
+                                                           : ours.steps[k].when + ": the engine has no such step");
+                    break;
+                }
+                const Step& a = ours.steps[k];
+                const Step& b = theirs[k];
+                // The page shows the model.
+                if (normal(a.state.html) != normal(ours.models[k]))
+                    failures.push_back(c.name + ": the page does not show the model " + a.when + ":\n  model " +
+                                       normal(ours.models[k]) + "\n  page  " + normal(a.state.html));
+                auto differ = [&](const char* field, const std::string& x, const std::string& y) {
+                    if (x != y)
+                        what += "\n  " + a.when + ", " + field + ": editor " + x + "\n" + std::string(a.when.size() + 4 + std::strlen(field), ' ') +
+                                "engine " + y;
+                };
+                differ("the document", normal(ours.models[k]), normal(b.state.html));
+                differ("the text", dom::qt::jsonString(a.state.text), dom::qt::jsonString(b.state.text));
+                differ("the heights", a.state.heights, b.state.heights);
+                differ("the caret", a.state.caret, b.state.caret);
+                if (k == 0) differ("the saved file", savedSpelling(ours.saved), savedSpelling(savedByTheSameCode(w, b.state.html)));
+            }
             if (!engine[i].handled) what += "\n  (the engine's page lost the focus on the way)";
             if (!what.empty()) differences.push_back({i, what});
         }
@@ -865,13 +1035,15 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
     for (const Difference& d : differences) {
         const Case& c = cases[d.index];
         Listed* why = nullptr;
-        for (Listed& l : data.differences)
-            if (matches(l.pattern, c.name)) {
-                why = &l;
-                break;
-            }
+        for (Listed& l : data.differences) {
+            for (std::size_t p = 0; p < l.patterns.size() && !why; ++p)
+                if (matches(l.patterns[p], c.name)) {
+                    why = &l;
+                    ++l.met[p];
+                }
+            if (why) break;
+        }
         if (why) {
-            ++why->met;
             ++listed;
             // EDITING_DIFFERENTIAL_SHOW=1 shows the listed ones too, to check a row's reason.
             if (std::getenv("EDITING_DIFFERENTIAL_SHOW"))
@@ -891,11 +1063,23 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
         // The check part adds up the counts of every part.
         if (only.empty()) writeCounts(countsOf(part.index, part.count), data.differences);
     } else {
-        for (const Listed& l : data.differences) {
-            std::printf("  listed %4d  %s\n", l.met, l.pattern.c_str());
-            // A row of the table that no case differs by any more is mended: it goes.
-            if (l.met == 0 && only.empty()) failures.push_back("listed difference no case shows: " + l.pattern);
-        }
+        for (const Listed& l : data.differences)
+            for (std::size_t p = 0; p < l.patterns.size(); ++p) {
+                std::printf("  listed %4d  %s\n", l.met[p], l.patterns[p].c_str());
+                // A row of the table that no case differs by any more is mended: it goes.
+                if (l.met[p] == 0 && only.empty()) failures.push_back("listed difference no case shows: " + l.patterns[p]);
+            }
+    }
+    // A listed name covers only cases that differ: a case it names that is as the engine's could
+    // hide the next fault there. (Each part looks at its own cases.)
+    std::vector<bool> differs(cases.size());
+    for (const Difference& d : differences) differs[d.index] = true;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (differs[i]) continue;
+        for (const Listed& l : data.differences)
+            for (const std::string& pattern : l.patterns)
+                if (matches(pattern, cases[i].name))
+                    failures.push_back("listed as differing, but as the engine's: " + cases[i].name + " (by " + pattern + ")");
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
