@@ -11,10 +11,9 @@
 // document (through one normalisation, below), the page's visible text, each block's height, the
 // caret or selection, and, after the keys, the saved file (the engine's document read into the
 // editor and written by the same saving code). After every step the page of the window must show
-// the model. The cases are generated: every kind of block, the caret at its start, inside, at its
-// end and in an empty block, beside every kind of neighbour, and every everyday key followed by a
-// letter (which shows where the caret went). The named rows of the data file are cases too, their
-// saved file compared exactly as well.
+// the model. The cases are generated, each area of editing by a file of its own
+// (DifferentialCases.h); the named rows of the data files are cases too, their saved file compared
+// exactly as well.
 //
 // A case that differs must be named in the data file's table of differences, with the reason: a
 // rule of the editor that makes it differ on purpose, or an engine behaviour no writer wants. Any
@@ -48,6 +47,7 @@
 #include "editor/commands/DhtmlTable.h"
 #include "editor/commands/frmTable.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/DifferentialCases.h"
 #include "editor/container/tests/qt/KeyPresses.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/HtmlWriter.h"
@@ -57,112 +57,12 @@
 
 using namespace scrivane;
 using namespace scrivane::container;
+using scrivane::container::testing::Case;
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::PressKeys;
 namespace dom = platform::dom;
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// The cases.
-
-struct Case {
-    std::string name;
-    std::string start;   // the body, with "|" at the caret or "[" and "]" around the selection
-    std::string keys;    // as KeyPresses.h writes them; "{!bold}" runs a bar's command
-    std::string config;  // "", "divonenter" or "shiftenter"
-    std::string saved;   // a named row's saved body; empty for a generated case
-    std::string paste;   // the desktop clipboard's text for the case ("html:" before markup)
-};
-
-// What stands in a kind of block: the block with `content` where it goes, as the unit that stands
-// among its neighbours (a list item in its list, a cell in its table).
-struct Kind {
-    const char* name;
-    const char* before;
-    const char* after;
-};
-const Kind kKinds[] = {
-    {"p", "<p>", "</p>"},
-    {"h1", "<h1>", "</h1>"},
-    {"h2", "<h2>", "</h2>"},
-    {"h3", "<h3>", "</h3>"},
-    {"h4", "<h4>", "</h4>"},
-    {"h5", "<h5>", "</h5>"},
-    {"h6", "<h6>", "</h6>"},
-    {"pre", "<pre>", "</pre>"},
-    {"div", "<div>", "</div>"},
-    {"address", "<address>", "</address>"},
-    {"blockquote", "<blockquote>", "</blockquote>"},
-    {"li in ul", "<ul><li>", "</li></ul>"},
-    {"li in ol between items", "<ol><li>one</li><li>", "</li><li>two</li></ol>"},
-    {"li nested", "<ul><li>one<ul><li>", "</li></ul></li><li>two</li></ul>"},
-    {"td", "<table border=\"1\"><tbody><tr><td>one</td><td>", "</td><td>two</td></tr></tbody></table>"},
-    {"th", "<table border=\"1\"><tbody><tr><th>", "</th></tr><tr><td>one</td></tr></tbody></table>"},
-};
-
-struct Place {
-    const char* name;
-    const char* content;
-};
-const Place kPlaces[] = {
-    {"at start", "|abc def"},
-    {"inside", "abc d|ef"},
-    {"at end", "abc def|"},
-    {"empty", "|<br>"},
-};
-
-struct Neighbour {
-    const char* name;
-    const char* markup;
-};
-const Neighbour kNeighbours[] = {
-    {"block", "<p>ghi jkl</p>"},
-    {"table", "<table border=\"1\"><tbody><tr><td>cell</td></tr></tbody></table>"},
-    {"rule", "<hr>"},
-    {"picture", "<img src=\"pic.gif\" width=\"20\" height=\"20\">"},
-    {"empty block", "<p><br></p>"},
-    {"list", "<ul><li>item</li></ul>"},
-    {"nothing", ""},
-};
-
-// Keys that cross a block's edges at its start and end, or make a block there: tried beside
-// every neighbour.
-const char* const kCrossingKeys[] = {"{Backspace}", "{Delete}", "{C-Backspace}", "{C-Delete}", "{Return}", "{S-Return}", ""};
-// The rest: tried beside a paragraph.
-const char* const kOtherKeys[] = {"{Tab}", "{S-Tab}", "{C-b}yz{C-b}", "{C-i}yz{C-i}", "{C-u}yz{C-u}"};
-
-std::vector<Case> generatedCases() {
-    std::vector<Case> cases;
-    auto add = [&](const Kind& k, const Place& p, const Neighbour& n, const std::string& key) {
-        Case c;
-        // A letter after every key shows where the caret went.
-        c.keys = key + "x";
-        c.name = c.keys + " in " + k.name + " " + p.name + " beside " + n.name;
-        c.start = std::string(n.markup) + k.before + p.content + k.after + n.markup;
-        cases.push_back(std::move(c));
-    };
-    for (const Kind& k : kKinds)
-        for (const Place& p : kPlaces) {
-            const bool edge = std::string(p.name) != "inside";
-            for (const char* key : kCrossingKeys)
-                for (const Neighbour& n : kNeighbours)
-                    if (edge || std::string(n.name) == "block") add(k, p, n, key);
-            for (const char* key : kOtherKeys) add(k, p, kNeighbours[0], key);
-        }
-    // Enter under the two switches of the standard feature that change it.
-    for (const char* config : {"divonenter", "shiftenter"})
-        for (const Kind& k : kKinds)
-            for (const Place& p : kPlaces) {
-                Case c;
-                c.keys = "{Return}x";
-                c.config = config;
-                c.name = c.keys + " in " + k.name + " " + p.name + " with " + config;
-                c.start = std::string(kNeighbours[0].markup) + k.before + p.content + k.after;
-                cases.push_back(std::move(c));
-            }
-    return cases;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The data file: the named rows and the table of differences.
@@ -902,14 +802,25 @@ std::string savedByTheSameCode(EditorWindow& w, const std::string& body) {
     return bodyOfFile(w.form->Editor().getDocument());
 }
 
-std::string dataPath() { return std::string(VORPIX_CONTAINER_DIR) + "/tests/data/editing-differential.txt"; }
+// The built-in data: every file of the folder, in the order of their names.
+std::string dataFolder() { return std::string(VORPIX_CONTAINER_DIR) + "/tests/data/editing-differential"; }
+
+Data readBuiltInData() {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder()))
+        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    Data data;
+    for (const auto& f : files) data = readData(f.string(), std::move(data));
+    return data;
+}
 
 }  // namespace
 
 // Every case through both, then the differences against the table.
 TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
-    Data data = readData(dataPath());
-    ASSERT_FALSE(data.rows.empty()) << dataPath();
+    Data data = readBuiltInData();
+    ASSERT_FALSE(data.rows.empty()) << dataFolder();
     // EDITING_DIFFERENTIAL_DATA=<file>: that file's rows and differences too.
     if (const char* more = std::getenv("EDITING_DIFFERENTIAL_DATA")) {
         const std::size_t before = data.rows.size() + data.differences.size();
@@ -917,7 +828,7 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
         ASSERT_GT(data.rows.size() + data.differences.size(), before) << "nothing read from " << more;
     }
     std::vector<Case> cases = data.rows;
-    std::vector<Case> generated = generatedCases();
+    std::vector<Case> generated = scrivane::container::testing::GeneratedCases();
     // A run of some cases only, while mending: EDITING_DIFFERENTIAL_ONLY=<pattern>, or "rows" for
     // the named rows.
     const char* onlyVariable = std::getenv("EDITING_DIFFERENTIAL_ONLY");

@@ -1,0 +1,29 @@
+// DifferentialCases.cpp - the areas' generators of the editing differential, gathered.
+#include "editor/container/tests/qt/DifferentialCases.h"
+
+#include <map>
+
+namespace scrivane::container::testing {
+
+namespace {
+std::map<std::string, MakeCases>& areas() {
+    static std::map<std::string, MakeCases> all;
+    return all;
+}
+}  // namespace
+
+bool AddCases(const char* area, MakeCases make) {
+    areas()[area] = make;
+    return true;
+}
+
+std::vector<Case> GeneratedCases() {
+    std::vector<Case> cases;
+    for (const auto& [area, make] : areas()) {
+        std::vector<Case> more = make();
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    return cases;
+}
+
+}  // namespace scrivane::container::testing

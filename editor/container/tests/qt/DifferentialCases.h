@@ -1,0 +1,28 @@
+// DifferentialCases.h - the cases the editing differential runs: each area of editing writes
+// its own generator in a file of its own and adds it here by a static AddCases.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace scrivane::container::testing {
+
+struct Case {
+    std::string name;
+    std::string start;   // the body, with "|" at the caret or "[" and "]" around the selection
+    std::string keys;    // as KeyPresses.h writes them; "{!bold}" runs a bar's command
+    std::string config;  // "", "divonenter" or "shiftenter"
+    std::string saved;   // a named row's saved body; empty for a generated case
+    std::string paste;   // the desktop clipboard's text for the case ("html:" before markup)
+};
+
+using MakeCases = std::vector<Case> (*)();
+
+// Adds an area's generator; returns true so that a file can call it in a static initializer.
+bool AddCases(const char* area, MakeCases make);
+
+// Every area's cases, the areas in the order of their names (so that the parts of a split run
+// take the same cases on every run).
+std::vector<Case> GeneratedCases();
+
+}  // namespace scrivane::container::testing
