@@ -11,6 +11,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
@@ -61,6 +62,8 @@ Element* liftListItems(Document& d, Element* first, Element* last) {
 
 bool splitParagraph(Document& d, Range& r, const char* separator) {
     deleteContents(r);
+    // At a link's edge the split is beside the link: the new line does not carry it on.
+    r.start = r.end = besideLinkEdge(r.start);
     auto paragraphs = paragraphsOf(d, r);
     if (paragraphs.empty()) return false;
     Element* first = paragraphs.front();
@@ -84,7 +87,7 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
     Node* at = second.get();
     while (at->firstChild() && at->firstChild()->isElement() && !info::isVoid(static_cast<Element*>(at->firstChild())->localName()))
         at = at->firstChild();
-    r.start = r.end = {at->self(), 0};
+    r.start = r.end = besideLinkEdge({at->self(), 0});
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
@@ -429,6 +430,7 @@ bool enter(Document& d, bool lineBreak, const char* separator) {
     Range& r = sel.range();
     if (lineBreak) {
         deleteContents(r);
+        r.start = r.end = besideLinkEdge(r.start);
         auto br = d.createElement("br");
         BoundaryPoint after = insertNodesAt(r.start, {br});
         // A break at the end of a block shows its new line only with a second one after it.

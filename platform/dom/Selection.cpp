@@ -9,6 +9,7 @@
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/InlineFormat.h"
+#include "platform/dom/LinkEdges.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/TextRange.h"
@@ -159,7 +160,10 @@ void Selection::typeText(std::string_view text) {
     if (!controls_.empty()) clear();
     deleteContents(*range_);
     if (text.empty()) return;
-    if (range_->collapsed()) intoBlock(*range_);
+    if (range_->collapsed()) {
+        intoBlock(*range_);
+        range_->start = range_->end = besideLinkEdge(range_->start);
+    }
     takePlaceholder(*range_);
     // Typing into a text node extends it rather than making a new one.
     if (pending_.empty() && pendingOff_.empty() && pendingFont_.empty() && range_->start.node->isText()) {

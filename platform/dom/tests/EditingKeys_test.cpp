@@ -314,3 +314,42 @@ TEST(EditingKeys, TypedSpacesShow) {
         EXPECT_EQ(afterKeys(row.body, row.keys), row.after);
     }
 }
+
+// What is typed at a link's first or last place, and the line break or paragraph Enter makes
+// there, stands beside the link, as the engine's own editing puts it: a writer typing on after a
+// link does not lengthen it, and Enter at its end does not carry it onto the new line.
+TEST(EditingKeys, AtALinksEdgeTheTypingStandsBesideIt) {
+    struct Row {
+        const char* name;
+        const char* body;
+        std::vector<std::string> keys;
+        const char* after;
+    } rows[] = {
+        {"a letter at a link's end", "<P>a <A href=\"x\">link|</A> b</P>", {"x"}, "<P>a <A href=\"x\">link</A>x| b</P>"},
+        {"a letter at a link's start", "<P>a <A href=\"x\">|link</A> b</P>", {"x"}, "<P>a x|<A href=\"x\">link</A> b</P>"},
+        {"a letter at the end of a link that ends its block", "<P>a <A href=\"x\">link|</A></P>", {"x"},
+         "<P>a <A href=\"x\">link</A>x|</P>"},
+        {"a letter at the start of a link that begins its block", "<P><A href=\"x\">|link</A> b</P>", {"x"},
+         "<P>x|<A href=\"x\">link</A> b</P>"},
+        {"a letter at the end of a link holding bold", "<P><A href=\"x\"><B>link|</B></A> b</P>", {"x"},
+         "<P><A href=\"x\"><B>link</B></A>x| b</P>"},
+        {"a letter inside a link goes into it", "<P><A href=\"x\">li|nk</A></P>", {"x"}, "<P><A href=\"x\">lix|nk</A></P>"},
+        {"an anchor without a link is no link", "<P><A name=\"n\">ab|</A></P>", {"x"}, "<P><A name=\"n\">abx|</A></P>"},
+        {"Shift+Enter at a link's end", "<P>a <A href=\"x\">link|</A> b</P>", {"S-Enter", "x"},
+         "<P>a <A href=\"x\">link</A><BR>x| b</P>"},
+        {"Enter at a link's end", "<P>a <A href=\"x\">link|</A> b</P>", {"Enter", "x"},
+         "<P>a <A href=\"x\">link</A></P><P>x| b</P>"},
+        {"Enter at the end of a link that ends its block", "<P>a <A href=\"x\">link|</A></P>", {"Enter", "x"},
+         "<P>a <A href=\"x\">link</A></P><P>x|</P>"},
+        {"Enter at a link's start", "<P>a<A href=\"x\">|link</A></P>", {"Enter", "x"},
+         "<P>a</P><P>x|<A href=\"x\">link</A></P>"},
+        {"Enter inside a link", "<P><A href=\"x\">li|nk</A></P>", {"Enter", "x"},
+         "<P><A href=\"x\">li</A></P><P>x|<A href=\"x\">nk</A></P>"},
+        {"Backspace inside a link, then a letter", "<P><A href=\"x\">li|nk</A></P>", {"Backspace", "x"},
+         "<P><A href=\"x\">lx|nk</A></P>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(afterKeys(row.body, row.keys), row.after);
+    }
+}
