@@ -10,6 +10,7 @@
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/DomText.h"
+#include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
@@ -80,6 +81,7 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
         second->parentNode()->replaceChild(plain, second.get());
         second = plain;
     }
+    spellSplitSpaces(*first);
     keepLineShown(*first);
     keepLineShown(*second);
     // The caret goes into the inline elements the part begins with, so that what is typed there

@@ -177,4 +177,15 @@ void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret) { spellS
 
 void spellSpacesAround(Text& text, std::size_t& caret) { spellSpaces(text, caret, caret, true); }
 
+void spellSplitSpaces(Element& first) {
+    if (preformatted(&first)) return;
+    Node* last = &first;
+    while (last->lastChild()) last = last->lastChild();
+    while (last != &first && !(last->isText() && last->nodeLength() > 0)) last = last->previousInTree();
+    if (last == &first) return;
+    auto& text = static_cast<Text&>(*last);
+    std::size_t end = text.length();
+    if (text.data().back() == ' ' && whiteOrEdgeAfter({text.self(), end})) spellSpacesAround(text, end);
+}
+
 }  // namespace platform::dom

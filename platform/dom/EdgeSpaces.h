@@ -15,6 +15,8 @@
 
 namespace platform::dom {
 
+class Element;
+
 // True when a space put at `point` would be lost because of what comes before it: white space,
 // or nothing that shows before it in its line.
 bool whiteOrEdgeBefore(const BoundaryPoint& point);
@@ -33,5 +35,8 @@ void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const Bounda
 void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret);
 // Text was taken away at `caret`: the run of spaces around it is spelt likewise.
 void spellSpacesAround(Text& text, std::size_t& caret);
+// A block was split in two (Enter): the spaces that ended the first part's line, now at its
+// end, keep showing, spelt as typed ones.
+void spellSplitSpaces(Element& first);
 
 }  // namespace platform::dom

@@ -353,3 +353,12 @@ TEST(EditingKeys, AtALinksEdgeTheTypingStandsBesideIt) {
         EXPECT_EQ(afterKeys(row.body, row.keys), row.after);
     }
 }
+
+
+// Enter after a space: the space, now at the end of the first part's line, keeps showing.
+TEST(EditingKeys, EnterKeepsTheSpaceBeforeIt) {
+    EXPECT_EQ(afterKeys("<P>ab |cd</P>", {"Enter"}), "<P>ab&nbsp;</P><P>|cd</P>");
+    EXPECT_EQ(afterKeys("<P>a <B>b </B>|cd</P>", {"Enter"}), "<P>a <B>b&nbsp;</B></P><P>|cd</P>");
+    EXPECT_EQ(afterKeys("<P>ab| cd</P>", {"Enter"}), "<P>ab</P><P>| cd</P>");
+    EXPECT_EQ(afterKeys("<PRE>ab |cd</PRE>", {"Enter"}), "<PRE>ab </PRE><PRE>|cd</PRE>");
+}
