@@ -73,6 +73,13 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
     const bool heading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
     ElementPtr second = splitAt(*first, r.start);
     if (!second) return false;
+    if (Element* item = first->parentElement(); item && item->is("li") && listOf(item)) {
+        // A paragraph that holds an item's text splits into a new item: Enter makes one there
+        // too. What follows the paragraph in its item stays there.
+        NodePtr next = item->cloneNode(false);
+        item->parentNode()->insertBefore(next, item->nextSibling());
+        next->appendChild(second);
+    }
     if (heading && showsEmptyLine(*second)) {
         // After a heading's end comes body text: a new element of its own, without the heading's
         // attributes.
@@ -84,6 +91,12 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
     spellSplitSpaces(*first);
     keepLineShown(*first);
     keepLineShown(*second);
+    // A part that begins with a block (an item's nested list) gets a line of its own before it,
+    // held by a line break: the caret stands there, not in the block.
+    Node* lead = second->firstChild();
+    while (lead && lead->isText() && lead->nodeLength() == 0) lead = lead->nextSibling();
+    if (lead && lead->isElement() && info::isBlock(static_cast<Element*>(lead)->localName()))
+        second->insertBefore(d.createElement("br"), lead);
     // The caret goes into the inline elements the part begins with, so that what is typed there
     // keeps their format.
     Node* at = second.get();

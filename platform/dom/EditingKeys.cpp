@@ -305,6 +305,17 @@ Element* listItemAt(const Range& r) {
     return p && p->is("li") && listOf(p) ? p : nullptr;
 }
 
+// The item whose line the caret is on: the one it stands in, or the one whose text stands in the
+// paragraph it stands in.
+Element* itemOfLine(const Range& r) {
+    if (Element* item = listItemAt(r)) return item;
+    Node* n = r.start.node.get();
+    if (!n->isText() && r.start.offset < n->childNodes().size()) n = n->childNodes()[r.start.offset].get();
+    Element* p = paragraphOf(n);
+    Element* item = p ? p->parentElement() : nullptr;
+    return item && item->is("li") && listOf(item) ? item : nullptr;
+}
+
 }  // namespace
 
 bool deleteBefore(Document&, Range& r) {
@@ -439,9 +450,18 @@ bool enter(Document& d, bool lineBreak, const char* separator) {
         return true;
     }
     if (r.collapsed())
-        if (Element* item = listItemAt(r); item && isBlank(*item)) {
+        if (Element* item = itemOfLine(r); item && isBlank(*item)) {
             // Enter in an empty item ends the list there.
             if (Element* lifted = liftListItems(d, item, item)) {
+                // An item that held its line in a paragraph leaves that paragraph.
+                Element* inner = nullptr;
+                std::size_t elements = 0;
+                for (Node* n = lifted->firstChild(); n; n = n->nextSibling())
+                    if (n->isElement() && ++elements == 1) inner = static_cast<Element*>(n);
+                if (!lifted->is("li") && elements == 1 && isParagraphName(inner->localName())) {
+                    unwrap(*lifted);
+                    lifted = inner;
+                }
                 if (lifted->is("p") && std::string_view(separator) != "p") lifted = renameElement(d, *lifted, separator);
                 keepLineShown(*lifted);
                 placeCaret(r, caretAt(*lifted, 0));

@@ -362,3 +362,34 @@ TEST(EditingKeys, EnterKeepsTheSpaceBeforeIt) {
     EXPECT_EQ(afterKeys("<P>ab| cd</P>", {"Enter"}), "<P>ab</P><P>| cd</P>");
     EXPECT_EQ(afterKeys("<PRE>ab |cd</PRE>", {"Enter"}), "<PRE>ab </PRE><PRE>|cd</PRE>");
 }
+
+// Enter in an item whose text stands in a paragraph makes a new item, as in an item of plain
+// text, and Enter in the empty item then leaves the list; and a new item that begins with a
+// nested list gets a line of its own before it.
+TEST(EditingKeys, EnterInItems) {
+    struct Row {
+        const char* name;
+        const char* body;
+        std::vector<std::string> keys;
+        const char* after;
+    } rows[] = {
+        {"in the middle of an item's paragraph", "<UL><LI><P>ab|cd</P></LI></UL>", {"Enter"},
+         "<UL><LI><P>ab</P></LI><LI><P>|cd</P></LI></UL>"},
+        {"at the end of an item's paragraph", "<UL><LI><P>abcd|</P></LI></UL>", {"Enter"},
+         "<UL><LI><P>abcd</P></LI><LI><P>|<BR></P></LI></UL>"},
+        {"twice at the end of an item's paragraph", "<UL><LI><P>abcd|</P></LI></UL><P>next</P>", {"Enter", "Enter"},
+         "<UL><LI><P>abcd</P></LI></UL><P>|<BR></P><P>next</P>"},
+        {"in an empty item's paragraph", "<OL><LI>a</LI><LI><P>|<BR></P></LI><LI>c</LI></OL>", {"Enter"},
+         "<OL><LI>a</LI></OL><P>|<BR></P><OL><LI>c</LI></OL>"},
+        {"what follows the paragraph stays in its item", "<UL><LI><P>ab|cd</P>tail</LI></UL>", {"Enter"},
+         "<UL><LI><P>ab</P>tail</LI><LI><P>|cd</P></LI></UL>"},
+        {"in an item's second paragraph", "<UL><LI><P>one</P><P>ab|cd</P></LI></UL>", {"Enter"},
+         "<UL><LI><P>one</P><P>ab</P></LI><LI><P>|cd</P></LI></UL>"},
+        {"before an item's nested list", "<UL><LI>ab|<UL><LI>c</LI></UL></LI></UL>", {"Enter", "x"},
+         "<UL><LI>ab</LI><LI>x|<BR><UL><LI>c</LI></UL></LI></UL>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(afterKeys(row.body, row.keys), row.after);
+    }
+}
