@@ -127,7 +127,7 @@ const CommandCase kCommands[] = {
     {"cmdhr", 0, "", 0, "", "Hello <HR>", 0, 3, 3, 3, 1},
     {"cmdfont", 5009, "", 0, "", "Hello world", 0, 1, 3, 1, 1},
     {"cmdprop", 5052, "", 0, "", "Hello world", 0, 1, 1, 3, 1},
-    {"xcmdinsertparagraph", 0, "", 0, "", "Hello ", 3, 0, 0, 0, 0},
+    {"xcmdinsertparagraph", 0, "", 0, "", "Hello&nbsp;", 3, 0, 0, 0, 0},
 };
 
 TEST(StandardTable, EachCommandRunsItsComponentCommandAndReportsItsStates) {
