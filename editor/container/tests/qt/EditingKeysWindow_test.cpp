@@ -239,10 +239,10 @@ TEST(EditingKeysWindow, TheShortcutKeysRunTheBarsCommands) {
     EXPECT_TRUE(w.until([&] { return found() == "manual"; })) << found();
 
     // With the focus on the bars, away from the page: Ctrl+Z takes back what was typed last,
-    // Ctrl+S saves.
+    // Ctrl+S saves. (Typed at the link's end, the mark stands after the link.)
     ASSERT_TRUE(w.clickInto("again"));
     w.press("{End}!");
-    ASSERT_TRUE(w.until([&] { return w.body().find("again.!") != std::string::npos; })) << w.body();
+    ASSERT_TRUE(w.until([&] { return w.body().find("again.</A>!") != std::string::npos; })) << w.body();
     QWidget* onBars = w.bars;
     w.top()->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.top()));
@@ -250,7 +250,7 @@ TEST(EditingKeysWindow, TheShortcutKeysRunTheBarsCommands) {
     onBars->setFocus();
     const int saves = w.form->Saves();
     w.press("{C-z}", onBars);
-    EXPECT_TRUE(w.until([&] { return w.body().find("again.!") == std::string::npos; })) << w.body();
+    EXPECT_TRUE(w.until([&] { return w.body().find("again.</A>!") == std::string::npos; })) << w.body();
     w.press("{C-s}", onBars);
     EXPECT_TRUE(w.until([&] { return w.form->Saves() == saves + 1; }));
     EXPECT_EQ(w.savedBody(), "<p>X<a href=\"https://example.com/\">Read the manual, then the manual again.</a></p>");
