@@ -613,9 +613,10 @@ void EditingComponent::typeText(std::string_view text) {
     takeChanges();
     if (typing_ && !undo_.empty()) {
         document_->selection().typeText(text);
-        // The run's step is the last one.
+        // The run's step is the last one; a host's command after it begins where it ends.
         joinOutside();
         appendOperations(undo_.back().operations, takeRecord());
+        editsFrom_ = selectionPlace();
     } else {
         SelectionPlace before = selectionPlace();
         document_->selection().typeText(text);
