@@ -287,6 +287,30 @@ TEST(EditingComponentUndo, AHostsCommandAfterTypingUndoneLeavesTheCaretAfterTheT
     EXPECT_EQ(state(c), "<P>one</P> [/0/0:3 /0/0:3]");
 }
 
+// Two steps undone and then redone one by one: each redo puts the caret where its step left it,
+// not where the caret stood when that step was undone.
+TEST(EditingComponentUndo, EachRedoLeavesTheCaretWhereItsStepDid) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>abcd</P></BODY>");
+    Document& d = *c.DOM();
+    caret(d, "abcd", 0);
+    key(c, 46);
+    caret(d, "bcd", 3);
+    key(c, 8);
+    ASSERT_EQ(state(c), "<P>bc</P> [/0/0:2 /0/0:2]");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), "<P>bcd</P> [/0/0:3 /0/0:3]");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), "<P>abcd</P> [/0/0:0 /0/0:0]");
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(state(c), "<P>bcd</P> [/0/0:0 /0/0:0]");
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(state(c), "<P>bc</P> [/0/0:2 /0/0:2]");
+    // And undone again, each undo as the first time.
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), "<P>bcd</P> [/0/0:3 /0/0:3]");
+}
+
 // A whole document read anew as an edit is one step with the history kept: undone and redone,
 // the nodes of each document coming back as they were, the selection near where it was, and a
 // view told the body whole but not to go to its top; the same text again changes nothing.
