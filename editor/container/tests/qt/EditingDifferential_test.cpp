@@ -891,7 +891,7 @@ std::string stepDifferences(EditorWindow& w, const EditorOutcome& ours, const st
                     "\n                                engine " + savedSpelling(engineSaved);
     }
     for (Phase phase : {Phase::undo, Phase::redo}) {
-        const char* name = phase == Phase::undo ? "undo" : "redo";
+        const char* kind = phase == Phase::undo ? "undo" : "redo";
         const Run a = runOf(ours.steps, phase), b = runOf(theirs, phase);
         // The engine's states before its last, in order among the editor's before its last.
         std::size_t from = 0;
@@ -906,7 +906,7 @@ std::string stepDifferences(EditorWindow& w, const EditorOutcome& ours, const st
             // None shows it: the editor's step of the same number, or its last, beside it.
             const std::size_t k = i < a.steps.size() ? a.steps[i] : a.last;
             what += "\n  " + engineStep.when + " of the engine's " + std::to_string(b.steps.size()) + ", a state none of the editor's " +
-                    std::to_string(a.steps.size()) + " " + name + "s shows; beside the editor's " + ours.steps[k].when + ":" +
+                    std::to_string(a.steps.size()) + " " + kind + "s shows; beside the editor's " + ours.steps[k].when + ":" +
                     fields(engineStep.when, k, b.steps[i]);
             break;
         }
