@@ -382,7 +382,7 @@ bool EditingComponent::keepStep(SelectionPlace before) {
         ops = std::move(outside_);
         outside_.clear();
     }
-    undo_.push_back({std::move(ops), std::move(before)});
+    undo_.push_back({std::move(ops), std::move(before), selectionPlace()});
     commandKept_ = commandDepth_ > 0;
     redo_.clear();
     // A long session keeps the last 100 steps.
@@ -399,7 +399,6 @@ void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to
     if (from.empty()) return;
     Step step = std::move(from.back());
     from.pop_back();
-    SelectionPlace now = selectionPlace();
     struct Restoring {
         bool& flag;
         explicit Restoring(bool& f) : flag(f) { flag = true; }
@@ -425,8 +424,10 @@ void EditingComponent::revertStep(std::vector<Step>& from, std::vector<Step>& to
         dirty_ = true;
         return;
     }
-    // What the record kept while undoing is what redoes it (and the other way round).
-    to.push_back({takeRecord(), std::move(now)});
+    // What the record kept while undoing is what redoes it (and the other way round); redone, the
+    // selection goes where the step left it, not where it stood when the step was undone (after
+    // undoing the steps after it, that is where those began).
+    to.push_back({takeRecord(), step.after, step.selection});
     commandKept_ = false;
     dirty_ = true;
     restoreSelection(step.selection);
@@ -613,9 +614,10 @@ void EditingComponent::typeText(std::string_view text) {
     takeChanges();
     if (typing_ && !undo_.empty()) {
         document_->selection().typeText(text);
-        // The run's step is the last one.
+        // The run's step is the last one; a host's command after it begins where it ends.
         joinOutside();
         appendOperations(undo_.back().operations, takeRecord());
+        undo_.back().after = editsFrom_ = selectionPlace();
     } else {
         SelectionPlace before = selectionPlace();
         document_->selection().typeText(text);

@@ -233,6 +233,7 @@ private:
     struct Step {
         ChangeRecord::Operations operations;  // what the change did
         SelectionPlace selection;             // where the selection was before it
+        SelectionPlace after;                 // ... and after it
     };
     SelectionPlace selectionPlace() const;
     void restoreSelection(const SelectionPlace& place);

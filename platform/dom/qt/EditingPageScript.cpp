@@ -552,6 +552,10 @@ const char* kScript = R"((function () {
   }
   window.scrvPush = function (n, text) {
     var m = JSON.parse(text), ok = true;
+    // A change of the nodes the selection is in moves it (a deletion before the caret, a letter
+    // typed at it): the page holds what it was last known to hold no more, also where the
+    // model's selection comes back to that place.
+    if (m.o.length) known = '';
     try {
       for (var i = 0; i < m.o.length; i++) apply(m.o[i]);
     } catch (x) {

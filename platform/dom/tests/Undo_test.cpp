@@ -269,6 +269,48 @@ TEST(EditingComponentUndo, EachOfTheHostsCommandsIsOneStep) {
     EXPECT_EQ(d.body()->innerHTML(), all);
 }
 
+// A host's command after a run of typing letter by letter: undoing it puts the caret back where
+// the typing left it, not after the run's first letter.
+TEST(EditingComponentUndo, AHostsCommandAfterTypingUndoneLeavesTheCaretAfterTheTyping) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>one</P></BODY>");
+    Document& d = *c.DOM();
+    caret(d, "one", 3);
+    for (const char* letter : {"t", "w", "o"}) c.typeText(letter);
+    {
+        EditingCommand command(held(c));
+        d.execCommand("InsertHorizontalRule");
+    }
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), "<P>onetwo</P> [/0/0:6 /0/0:6]");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), "<P>one</P> [/0/0:3 /0/0:3]");
+}
+
+// Two steps undone and then redone one by one: each redo puts the caret where its step left it,
+// not where the caret stood when that step was undone.
+TEST(EditingComponentUndo, EachRedoLeavesTheCaretWhereItsStepDid) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>abcd</P></BODY>");
+    Document& d = *c.DOM();
+    caret(d, "abcd", 0);
+    key(c, 46);
+    caret(d, "bcd", 3);
+    key(c, 8);
+    ASSERT_EQ(state(c), "<P>bc</P> [/0/0:2 /0/0:2]");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), "<P>bcd</P> [/0/0:3 /0/0:3]");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), "<P>abcd</P> [/0/0:0 /0/0:0]");
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(state(c), "<P>bcd</P> [/0/0:0 /0/0:0]");
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(state(c), "<P>bc</P> [/0/0:2 /0/0:2]");
+    // And undone again, each undo as the first time.
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), "<P>bcd</P> [/0/0:3 /0/0:3]");
+}
+
 // A whole document read anew as an edit is one step with the history kept: undone and redone,
 // the nodes of each document coming back as they were, the selection near where it was, and a
 // view told the body whole but not to go to its top; the same text again changes nothing.

@@ -7,11 +7,11 @@
 // the model, and once in a bare editable page of the same WebEngine, with no model and no script
 // of ours (only a listener that says when a key has been handled): a fresh frame for each case,
 // so that no undo history of one case reaches the next. What a writer sees and keeps is compared
-// after the keys, after undoing them, after redoing them and after a letter typed then: the
-// document (through one normalisation, below), the page's visible text, each block's height, the
-// caret or selection, and, after the keys, the saved file (the engine's document read into the
-// editor and written by the same saving code). After every step the page of the window must show
-// the model. The cases are generated, each area of editing by a file of its own
+// after the keys, after each undo and each redo of them (the editor may take finer steps than the
+// engine, never coarser ones) and after a letter typed then: the document (through one
+// normalisation, below), the page's visible text, each block's height, the caret or selection,
+// and, after the keys, the saved file (the engine's document read into the editor and written by
+// the same saving code). After every step the page of the window must show the model. The cases are generated, each area of editing by a file of its own
 // (DifferentialCases.h); the named rows of the data files are cases too, their saved file compared
 // exactly as well.
 //
@@ -391,8 +391,15 @@ void setClipboard(const std::string& paste) {
         for (std::size_t i; (i = text.find("\\n")) != std::string::npos;) text.replace(i, 2, "\n");
         data->setText(QString::fromStdString(text));
     }
+    const QString text = data->text();
     QApplication::clipboard()->setMimeData(data);
-    QTest::qWait(50);
+    // Once the desktop's clipboard holds it, a paste reads it.
+    dom::qt::processEventsUntil([&] { return QApplication::clipboard()->text() == text; }, 5000);
+}
+
+// Waits until the window is the active one and `input` holds the keyboard's focus.
+void focused(QWidget* window, QWidget* input) {
+    dom::qt::processEventsUntil([&] { return window->isActiveWindow() && input && input->hasFocus(); }, 10000);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -536,20 +543,22 @@ const char* kStateScript = R"((function (d) {
   d.body.querySelectorAll('*').forEach(function (e) {
     if (blocks.test(e.nodeName)) heights.push(e.nodeName.toLowerCase() + ' ' + Math.round(e.getBoundingClientRect().height));
   });
-  return [d.body.innerHTML, d.body.innerText, heights.join(', '), caret].join('\x01');
+  // Whether there is a step to undo or redo (the engine's own page; the editor's tells its own).
+  var steps = (d.queryCommandEnabled('undo') ? 'u' : '') + (d.queryCommandEnabled('redo') ? 'r' : '');
+  return [d.body.innerHTML, d.body.innerText, heights.join(', '), caret, steps].join('\x01');
 }))";
 
 struct PageState {
     std::string html, text, heights, caret;
-    bool sameAs(const PageState& o) const { return html == o.html && caret == o.caret; }
+    bool undoable = false, redoable = false;  // a step to undo, to redo
 };
 
 PageState pageState(const std::string& read) {
     PageState s;
-    std::vector<std::string> f(4);
+    std::vector<std::string> f(5);
     std::size_t at = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const std::size_t end = i < 3 ? read.find('\x01', at) : std::string::npos;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        const std::size_t end = i + 1 < f.size() ? read.find('\x01', at) : std::string::npos;
         f[i] = read.substr(std::min(at, read.size()), end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? read.size() : end + 1;
     }
@@ -557,29 +566,42 @@ PageState pageState(const std::string& read) {
     s.text = f[1];
     s.heights = f[2];
     s.caret = f[3];
+    s.undoable = f[4].find('u') != std::string::npos;
+    s.redoable = f[4].find('r') != std::string::npos;
     return s;
 }
 
-// The states a case passes through: after its keys, after five undos, after five redos and after
-// a letter typed at the end (which shows where the caret went). Five is more than any case's steps:
-// how the steps are cut differs on purpose (the engine takes a deletion and the typing after it
-// back as one), where they lead does not.
+// The states a case passes through: after its keys, after each undo while there is a step to
+// undo, after each redo while there is one to redo, and after a letter typed then (which shows
+// where the caret went). How the steps are cut may differ (the engine takes a deletion and the
+// typing after it back as one, the editor as two): the comparison lets the editor take finer
+// steps.
+enum class Phase { keys, undo, redo, letter };
+
 struct Step {
     std::string when;
     PageState state;
+    Phase phase = Phase::keys;
 };
+
+// More steps than any case makes: a history that does not end by then is cut there.
+constexpr int kMostSteps = 8;
 
 template <typename Press, typename Read>
 std::vector<Step> runSteps(const std::string& keys, Press press, Read read, bool& handled) {
     std::vector<Step> steps;
     handled = press(keys) && handled;
-    steps.push_back({"after the keys", read()});
-    handled = press("{C-z}{C-z}{C-z}{C-z}{C-z}") && handled;
-    steps.push_back({"after undoing", read()});
-    handled = press("{C-S-z}{C-S-z}{C-S-z}{C-S-z}{C-S-z}") && handled;
-    steps.push_back({"after redoing", read()});
+    steps.push_back({"after the keys", read(), Phase::keys});
+    for (int k = 1; k <= kMostSteps && steps.back().state.undoable; ++k) {
+        handled = press("{C-z}") && handled;
+        steps.push_back({"after undo " + std::to_string(k), read(), Phase::undo});
+    }
+    for (int k = 1; k <= kMostSteps && steps.back().state.redoable; ++k) {
+        handled = press("{C-S-z}") && handled;
+        steps.push_back({"after redo " + std::to_string(k), read(), Phase::redo});
+    }
     handled = press("q") && handled;
-    steps.push_back({"after a letter typed after redoing", read()});
+    steps.push_back({"after a letter typed after redoing", read(), Phase::letter});
     return steps;
 }
 
@@ -609,7 +631,7 @@ public:
         view_.activateWindow();
         view_.raise();
         view_.setFocus();
-        QTest::qWait(300);
+        focused(&view_, view_.focusProxy());
     }
     // The reference page's own script runs in its main world.
     std::string evaluate(const std::string& script) { return dom::qt::evaluateIn(*page_, script, 10000, 0); }
@@ -694,7 +716,7 @@ struct EditorWindow : OpenWindow {
         top->activateWindow();
         top->raise();
         view->webView()->setFocus();
-        QTest::qWait(300);
+        focused(top, input());
     }
     // F9; true once the model has taken it in, and so every key before it, and the page shows
     // the model.
@@ -719,10 +741,14 @@ struct EditorWindow : OpenWindow {
                 QComboBox* list = listOf(command.band, command.tool);
                 ASSERT_NE(list, nullptr) << command.tool;
                 pickByMouse(*list, command.entry);
-                settle();
             } else {
-                click(command.band, command.tool);
+                QWidget* button = tool(command.band, command.tool);
+                ASSERT_NE(button, nullptr) << command.tool;
+                ASSERT_TRUE(button->isEnabled()) << command.tool << " is greyed";
+                QTest::mouseClick(button, Qt::LeftButton);
             }
+            // The keys after it once the page shows what it did.
+            window->WaitEditingInSync(30000);
         });
         return handledAll() && all;
     }
@@ -764,6 +790,9 @@ EditorOutcome runEditor(EditorWindow& w, const Case& c, const StartReport& start
     auto read = [&] {
         o.models.push_back(w.modelBody());
         PageState s = pageState(w.view->evaluate(std::string(kStateScript) + "(document)"));
+        // The editor's history is the model's: its page does no editing of its own.
+        s.undoable = w.component().canUndo();
+        s.redoable = w.component().canRedo();
         if (first) {
             first = false;
             // What the saving code writes of the document after the keys.
@@ -800,6 +829,91 @@ std::string savedByTheSameCode(EditorWindow& w, const std::string& body) {
     w.form->Editor().setDocument(wholePage(body));
     w.window->WaitEditingInSync(10000);
     return bodyOfFile(w.form->Editor().getDocument());
+}
+
+// How the editor's steps differ from the engine's ("" when they do not). After the keys and after
+// the letter the two states are compared; of the undos and of the redos each, the last states
+// (where the history leads) are, and every state the engine passes through on the way must show,
+// in order, among the editor's, which may take finer steps.
+std::string stepDifferences(EditorWindow& w, const EditorOutcome& ours, const std::vector<Step>& theirs, const std::string& name,
+                            std::vector<std::string>& failures) {
+    // Each document through the normalisation once.
+    std::vector<std::string> models, engine;
+    for (std::size_t k = 0; k < ours.steps.size(); ++k) {
+        models.push_back(normal(ours.models[k]));
+        // The page shows the model.
+        const std::string page = normal(ours.steps[k].state.html);
+        if (page != models.back())
+            failures.push_back(name + ": the page does not show the model " + ours.steps[k].when + ":\n  model " + models.back() +
+                               "\n  page  " + page);
+    }
+    for (const Step& b : theirs) engine.push_back(normal(b.state.html));
+    // The fields of the editor's step k that differ from the engine's step e, as lines.
+    auto fields = [&](const std::string& when, std::size_t k, std::size_t e) {
+        std::string what;
+        const PageState& a = ours.steps[k].state;
+        const Step& b = theirs[e];
+        auto differ = [&](const char* field, const std::string& x, const std::string& y) {
+            if (x != y)
+                what += "\n  " + when + ", " + field + ": editor " + x + "\n" + std::string(when.size() + 4 + std::strlen(field), ' ') +
+                        "engine " + y;
+        };
+        differ("the document", models[k], engine[e]);
+        differ("the text", dom::qt::jsonString(a.text), dom::qt::jsonString(b.state.text));
+        differ("the heights", a.heights, b.state.heights);
+        differ("the caret", a.caret, b.state.caret);
+        return what;
+    };
+    // The steps of a phase, by their place; `last` the phase's last state (the one before it
+    // where the phase took no step).
+    struct Run {
+        std::vector<std::size_t> steps;
+        std::size_t last = 0;
+    };
+    auto runOf = [](const std::vector<Step>& steps, Phase phase) {
+        Run r;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            if (steps[k].phase == phase) r.steps.push_back(k);
+            if (steps[k].phase <= phase) r.last = k;
+        }
+        return r;
+    };
+    if (ours.steps.empty() || theirs.empty()) return "\n  no state read";
+    std::string what = fields("after the keys", 0, 0);
+    {
+        // The engine's saved file through the editor's saving code: where the engine's page holds
+        // the body the editor's page does, byte for byte (and that shows the model, as checked
+        // for every step), that is the editor's own.
+        const std::string& body = theirs[0].state.html;
+        const std::string engineSaved = body == ours.steps[0].state.html ? ours.saved : savedByTheSameCode(w, body);
+        if (savedSpelling(ours.saved) != savedSpelling(engineSaved))
+            what += "\n  after the keys, the saved file: editor " + savedSpelling(ours.saved) +
+                    "\n                                engine " + savedSpelling(engineSaved);
+    }
+    for (Phase phase : {Phase::undo, Phase::redo}) {
+        const char* kind = phase == Phase::undo ? "undo" : "redo";
+        const Run a = runOf(ours.steps, phase), b = runOf(theirs, phase);
+        // The engine's states before its last, in order among the editor's before its last.
+        std::size_t from = 0;
+        for (std::size_t i = 0; i + 1 < b.steps.size(); ++i) {
+            const Step& engineStep = theirs[b.steps[i]];
+            std::size_t j = from;
+            while (j + 1 < a.steps.size() && !fields("", a.steps[j], b.steps[i]).empty()) ++j;
+            if (j + 1 < a.steps.size()) {
+                from = j + 1;
+                continue;
+            }
+            // None shows it: the editor's step of the same number, or its last, beside it.
+            const std::size_t k = i < a.steps.size() ? a.steps[i] : a.last;
+            what += "\n  " + engineStep.when + " of the engine's " + std::to_string(b.steps.size()) + ", a state none of the editor's " +
+                    std::to_string(a.steps.size()) + " " + kind + "s shows; beside the editor's " + ours.steps[k].when + ":" +
+                    fields(engineStep.when, k, b.steps[i]);
+            break;
+        }
+        what += fields(phase == Phase::undo ? "after undoing" : "after redoing", a.last, b.last);
+    }
+    what += fields(theirs.back().when, ours.steps.size() - 1, theirs.size() - 1);
+    return what;
 }
 
 // The built-in data: every file of the folder, in the order of their names.
@@ -911,31 +1025,7 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
             if (!ours.handled) failures.push_back(c.name + ": the editor's page did not take every key");
             if (!c.saved.empty() && ours.savedNamed != c.saved)
                 failures.push_back(c.name + ": saved\n  " + ours.savedNamed + "\n  expected\n  " + c.saved);
-            std::string what;
-            const std::vector<Step>& theirs = engine[i].steps;
-            for (std::size_t k = 0; k < std::max(ours.steps.size(), theirs.size()); ++k) {
-                if (k >= ours.steps.size() || k >= theirs.size()) {
-                    what += "\n  " + (k < theirs.size() ? theirs[k].when + ": the editor has no such step"
-                                                           : ours.steps[k].when + ": the engine has no such step");
-                    break;
-                }
-                const Step& a = ours.steps[k];
-                const Step& b = theirs[k];
-                // The page shows the model.
-                if (normal(a.state.html) != normal(ours.models[k]))
-                    failures.push_back(c.name + ": the page does not show the model " + a.when + ":\n  model " +
-                                       normal(ours.models[k]) + "\n  page  " + normal(a.state.html));
-                auto differ = [&](const char* field, const std::string& x, const std::string& y) {
-                    if (x != y)
-                        what += "\n  " + a.when + ", " + field + ": editor " + x + "\n" + std::string(a.when.size() + 4 + std::strlen(field), ' ') +
-                                "engine " + y;
-                };
-                differ("the document", normal(ours.models[k]), normal(b.state.html));
-                differ("the text", dom::qt::jsonString(a.state.text), dom::qt::jsonString(b.state.text));
-                differ("the heights", a.state.heights, b.state.heights);
-                differ("the caret", a.state.caret, b.state.caret);
-                if (k == 0) differ("the saved file", savedSpelling(ours.saved), savedSpelling(savedByTheSameCode(w, b.state.html)));
-            }
+            std::string what = stepDifferences(w, ours, engine[i].steps, c.name, failures);
             if (!engine[i].handled) what += "\n  (the engine's page lost the focus on the way)";
             if (!what.empty()) differences.push_back({i, what});
         }
