@@ -191,6 +191,8 @@ private:
     // A dialog's replacing button, as one undo step of its own.
     void ReplaceAsStep(const std::function<void()>& replace);
     void WidenScope();
+    // Replace All's own search: from the caret or the selected occurrence around the document.
+    void StartReplaceAllSearch();
     std::shared_ptr<platform::dom::TextRange> SelectionRange() const;
     std::shared_ptr<platform::dom::TextRange> BodyRange() const;
 

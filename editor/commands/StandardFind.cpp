@@ -272,10 +272,32 @@ std::int32_t CStandard::ReplaceAll() {
         explicit Series(bool& f) : flag(f) { flag = true; }
         ~Series() { flag = false; }
     } series(m_bReplacingAll);
+    StartReplaceAllSearch();
     while (count < most && ReplaceOne()) ++count;
     if (kept) Try([&] { kept->select(); });
     if (count > 0 && m_frmFR) m_frmFR->ShowReplacedMsg(count);
     return count;
+}
+
+// A search left by Find Next would go on from its last occurrence and end where it began: Replace
+// All would then pass over every occurrence that search found before, and from its last one
+// replace nothing at all. Replace All searches afresh: from a caret, or from an occurrence
+// selected, around the whole document back to that point; a selection of the user's own is
+// searched first, as any new search does.
+void CStandard::StartReplaceAllSearch() {
+    ResetFind();
+    if (!m_frmFR || m_frmFR->Text().empty()) return;
+    Try([&] {
+        auto sel = SelectionRange();
+        if (!sel) return;
+        const bool caret = sel->compareEndPoints("StartToEnd", *sel) == 0;
+        if (!caret && !(m_objEdit && m_frmFR->IsMatch(m_objEdit->Selection()->Text()))) return;
+        m_rngScope = sel->duplicate();
+        m_rngScope->collapse(!SearchUp());
+        WidenScope();
+        m_rngFound = m_rngScope->duplicate();
+        m_rngFound->collapse(!SearchUp());
+    });
 }
 
 std::int32_t CStandard::OccurrencesInDocument() {
