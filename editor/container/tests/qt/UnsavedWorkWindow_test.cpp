@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -421,6 +422,97 @@ TEST(UnsavedWorkWindow, ReplaceAllFromTheEndOfThePageReplacesEveryOccurrence) {
     TypeAndSave("");
     ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << WhereTheKeysGo();
     EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The dog ran and the dog hid.</p>"));
+}
+
+// Replace All after Find Next, as a writer goes: Find Next finds the page's one "cat", its last
+// word; Escape; the caret goes back after it (Ctrl+End, or a click after the last word); the
+// dialog again by its key, the replacement typed after a Tab and Replace All by its Alt key.
+// The search Find Next left used to end there: "Finished searching the document." and nothing
+// replaced.
+TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click after the last word" : "Ctrl+End");
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Cats</title></head><body><p>A dog sat.</p>"
+                                                   "<p>The harbour has one cat</p></body></html>"}, "", true);
+        auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
+        ASSERT_NE(standard, nullptr);
+        auto& loop = w.rt.Loop();
+        // The dialog in front (with the keys in its find field, where it opens with them): then the
+        // keys, pressed once on the display's keyboard (xdotool's names), as a writer presses them.
+        std::unique_ptr<QProcess> keyboard;
+        auto inTheDialog = [&](const QStringList& keys, bool& pressed, bool inFind = true) {
+            frmFindReplace* d = standard->FindDialog();
+            if (pressed || !d || !d->Visible()) return;
+            QWidget* find = loop.ViewOf(*d).widgetOf(d->cmbFind);
+            if (!find || !find->window()->isActiveWindow()) return;
+            if (inFind && !find->isAncestorOf(QApplication::focusWidget())) return;
+            pressed = true;
+            keyboard = std::make_unique<QProcess>();
+            keyboard->start("xdotool", QStringList{"key", "--delay", "60"} + keys);
+        };
+        QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("dog"));
+        w.settle();
+        PressWhereTheKeysGo("{C-Home}");
+        w.settle();
+        bool found = false;
+        QTimer first;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&first, &QTimer::timeout, [&] {
+            inTheDialog({"c", "a", "t", "alt+f", "Escape"}, found);
+            frmFindReplace* d = standard->FindDialog();
+            if (!found && waited.elapsed() > 30000 && d) {
+                ADD_FAILURE() << "the dialog did not take the keys: " << WhereTheKeysGo();
+                found = true;
+                d->cmdCancel.UserClick();
+            }
+        });
+        first.start(50);
+        PressWhereTheKeysGo("{C-f}");
+        ASSERT_TRUE(w.until([&] { return found && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
+        first.stop();
+        w.settle();
+        EXPECT_EQ(w.view->evaluate("String(window.getSelection())"), "cat");
+
+        ASSERT_TRUE(w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000))
+            << WhereTheKeysGo();
+        if (click) {
+            const QPoint word = w.wordAt("cat");
+            QTest::mouseClick(w.input(), Qt::LeftButton, {}, word + QPoint(80, 0));
+        } else {
+            PressWhereTheKeysGo("{C-End}");
+        }
+        w.settle();
+        DesktopDialogs dialogs({"OK", "OK"}, {}, click ? "replace-after-find-click" : "replace-after-find-end", true);
+        bool replaced = false, closed = false;
+        QTimer second;
+        QElapsedTimer since;
+        since.start();
+        QObject::connect(&second, &QTimer::timeout, [&] {
+            if (!replaced) return inTheDialog({"Tab", "d", "o", "g", "alt+a"}, replaced);
+            // Replace All ran inside the keys above, its messages answered meanwhile; then Escape
+            // once the dialog is in front again, as a person waits to see it.
+            frmFindReplace* d = standard->FindDialog();
+            if (dialogs.boxes.size() == 2 && keyboard->state() == QProcess::NotRunning) inTheDialog({"Escape"}, closed, false);
+            if (!closed && since.elapsed() > 30000 && d) {
+                ADD_FAILURE() << "the dialog did not come back to the front: " << WhereTheKeysGo();
+                closed = true;
+                d->cmdCancel.UserClick();
+            }
+        });
+        second.start(50);
+        PressWhereTheKeysGo("{C-f}");
+        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
+        second.stop();
+        EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Finished searching the document.", "Search text was found. Replacements: 1"}));
+        const int saves = w.form->Saves();
+        ASSERT_TRUE(w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000))
+            << WhereTheKeysGo();
+        TypeAndSave("");
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The harbour has one dog</p>"));
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(click ? "replace-after-find-click" : "replace-after-find-end")));
+    }
 }
 
 // The window's shortcuts work wherever the focus is: a list of the toolbar opened and closed with
