@@ -3,8 +3,8 @@
 // clicks and keys: nothing a writer did is lost. Open with unsaved work asks first (Yes saves, No
 // discards, Cancel and a failed save keep it); after any toolbar click, and after every dialog,
 // question or whole-document read, the keys and Ctrl+S reach the page, and Ctrl+S saves with the
-// focus on the toolbar too; Replace All from the end of the page replaces every occurrence; a save keeps the file's line
-// breaks; a new page is saved with a document type that browsers show in standards mode; a site
+// focus on the toolbar too; Replace All from the end of the page, and after Find Next, replaces every occurrence; a save keeps the file's line
+// breaks; after its first save a page changes only where the writer changed it; a new page is saved with a document type that browsers show in standards mode; a site
 // page's pictures go up after one question; Save As starts in the document's folder. Each saved
 // file is compared whole; the windows and dialogs are rendered into build/snapshots/scrivane/.
 #include <gtest/gtest.h>
@@ -548,6 +548,71 @@ TEST(UnsavedWorkWindow, ASaveKeepsTheFilesLineBreaks) {
         EXPECT_EQ(Read(w.page), modLineBreaks::Apply(SavedPage("<html>", "Lines",
                                                                "<p>One line more</p>\n\n<pre>\nkept\nas typed\n</pre>"),
                                                      lineBreak));
+    }
+}
+
+// A page's first save writes it as the publish form's cleaner prints it: the head's elements on
+// lines of their own, a style sheet's link and a style element given their type (printed first),
+// a comment where it stood, an empty line between blocks. From then on a save changes the page
+// only where the writer changed it: Ctrl+S again, and Ctrl+S in a window opened anew on the saved
+// page, write it byte for byte as it was; a word typed at the end changes that line alone. The
+// demo's own visit.html, and a head of several tags on one line.
+TEST(UnsavedWorkWindow, AfterItsFirstSaveAPageChangesOnlyWhereTheWriterChangedIt) {
+    const std::string visit = Read(fs::path(VORPIX_SOURCE_DIR) / "webhost/demo/site/wwwroot/visit.html");
+    ASSERT_FALSE(visit.empty());
+    const std::string visitSaved =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Visit the harbour - Vorpix demo</title>\n"
+        "<link type=\"text/css\" rel=\"stylesheet\" href=\"/stylesheets/01/en/demo.css\">\n</head>\n"
+        "<body class=\"demo\"><div class=\"masthead\"><a class=\"home\" href=\"/vrx.asp?pageId=1\">Vorpix demo</a></div>\n\n"
+        "<div class=\"page\">\n<div class=\"content\">\n<h1>Visit the harbour</h1>\n\n"
+        "<p>This page is a file of the site's web root, not a page of its database: what is saved into the file is what "
+        "visitors read.</p>\n\n<p><img src=\"/images/01/harbour.png\" alt=\"The harbour\"></p>\n\n"
+        "<p><a href=\"/vrx.asp?pageId=1\">Back to the home page</a></p>\n</div>\n</div>\n\n"
+        "<div class=\"footer\">Served by vorpix-web</div>\n</body>\n</html>\n\n";
+    const std::string heads =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta name=\"viewport\" content=\"width=device-width\">"
+        "<meta charset=\"utf-8\"><!-- the site's head --><title>Heads</title><link href=\"a.css\" rel=\"stylesheet\">"
+        "<link rel=\"icon\" href=\"fav.ico\">\n  <style>p { color: navy }</style>\n</head>\n"
+        "<body><p>One paragraph.</p>\n<p>Last paragraph</p>\n</body>\n</html>\n";
+    const std::string headsSaved =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta name=\"viewport\" content=\"width=device-width\">\n"
+        "<meta charset=\"utf-8\"><!-- the site's head -->\n<title>Heads</title>\n"
+        "<link type=\"text/css\" href=\"a.css\" rel=\"stylesheet\">\n<link rel=\"icon\" href=\"fav.ico\">\n"
+        "<style type=\"text/css\">\np { color: navy }\n</style>\n</head>\n"
+        "<body><p>One paragraph.</p>\n\n<p>Last paragraph</p>\n</body>\n</html>\n\n";
+    const struct {
+        const char* name;
+        const std::string& page;
+        const std::string& saved;
+        const char* lastWords;  // the text the writer types after
+    } pages[] = {{"visit.html", visit, visitSaved, "Served by vorpix-web"}, {"heads.html", heads, headsSaved, "Last paragraph"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        std::string first;
+        {
+            OpenWindow w(OpenWindow::File{p.name, p.page}, "", true);
+            DesktopDialogs dialogs({}, {}, "first-save", true);
+            ToTheEndOf(w, p.lastWords);
+            for (int save = 1; save <= 2; ++save) {
+                TypeAndSave("");
+                ASSERT_TRUE(w.until([&] { return w.form->Saves() == save; }, 20000)) << WhereTheKeysGo();
+                EXPECT_EQ(Read(w.page), p.saved) << "save " << save;
+            }
+            first = Read(w.page);
+            TypeAndSave(" Come by boat.");
+            ASSERT_TRUE(w.until([&] { return w.form->Saves() == 3; }, 20000)) << WhereTheKeysGo();
+            std::string expected = p.saved;
+            expected.insert(expected.find(p.lastWords) + std::string(p.lastWords).size(), " Come by boat.");
+            EXPECT_EQ(Read(w.page), expected);
+            EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+            EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("first-save-") + p.name)));
+        }
+        // The page as its first save wrote it, opened anew and saved unchanged.
+        OpenWindow again(OpenWindow::File{p.name, first}, "", true);
+        ToTheEndOf(again, p.lastWords);
+        TypeAndSave("");
+        ASSERT_TRUE(again.until([&] { return again.form->Saves() == 1; }, 20000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(again.page), first);
     }
 }
 
