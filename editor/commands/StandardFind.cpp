@@ -224,12 +224,24 @@ bool CStandard::ReplaceSelection() {
             scopeStarts = m_rngScope->compareEndPoints("StartToStart", *m_rngFound) == 0;
             scopeEnds = m_rngScope->compareEndPoints("EndToEnd", *m_rngFound) == 0;
         });
+        // An end of the selection that Replace All gives back, standing right after the occurrence
+        // (the caret after the last word), stays after the new text, not before it.
+        bool keptStartAfter = false, keptEndAfter = false;
+        Try([&] {
+            if (!m_rngKept) return;
+            keptStartAfter = m_rngKept->compareEndPoints("StartToEnd", *m_rngFound) == 0;
+            keptEndAfter = m_rngKept->compareEndPoints("EndToEnd", *m_rngFound) == 0;
+        });
         Try([&] {
             m_rngFound->setText(replacement);
             replaced = true;
         });
         // The range covers the new text, which is selected.
         Try([&] { m_rngFound->moveStart("character", -platform::vb::Len(replacement)); });
+        Try([&] {
+            if (keptEndAfter) m_rngKept->setEndPoint("EndToEnd", *m_rngFound);
+            if (keptStartAfter) m_rngKept->setEndPoint("StartToEnd", *m_rngFound);
+        });
         Try([&] {
             if (scopeStarts) m_rngScope->setEndPoint("StartToStart", *m_rngFound);
             if (scopeEnds) m_rngScope->setEndPoint("EndToEnd", *m_rngFound);
@@ -263,9 +275,9 @@ std::int32_t CStandard::ReplaceAll() {
     const std::int32_t most = OccurrencesInDocument() + 1;
     // The page stays where the user reads it: the selection comes back where it was (on the new
     // text where it was an occurrence), not on the last occurrence replaced.
-    std::shared_ptr<TextRange> kept;
+    m_rngKept.reset();
     Try([&] {
-        if (auto sel = SelectionRange()) kept = sel->duplicate();
+        if (auto sel = SelectionRange()) m_rngKept = sel->duplicate();
     });
     struct Series {
         bool& flag;
@@ -274,7 +286,8 @@ std::int32_t CStandard::ReplaceAll() {
     } series(m_bReplacingAll);
     StartReplaceAllSearch();
     while (count < most && ReplaceOne()) ++count;
-    if (kept) Try([&] { kept->select(); });
+    if (m_rngKept) Try([&] { m_rngKept->select(); });
+    m_rngKept.reset();
     if (count > 0 && m_frmFR) m_frmFR->ShowReplacedMsg(count);
     return count;
 }

@@ -447,6 +447,14 @@ TEST(StandardFind, ReplaceAllAfterFindNextReplacesEveryOccurrence) {
             }
             EXPECT_EQ(e.body(), "<P>A dog sat. The harbour has one dog</P>");
             EXPECT_EQ(e.boxes().back(), "Search text was found. Replacements: " + std::to_string(count));
+            if (c.caretAtTheEnd) {
+                // The caret stays after the last word, where the writer put it.
+                auto caret = e.dom->selection().createRange();
+                ASSERT_NE(caret, nullptr);
+                EXPECT_EQ(caret->text(), "");
+                caret->moveStart("character", -4);
+                EXPECT_EQ(caret->text(), " dog");
+            }
         }
     // A selection of the user's own is still searched first: only its occurrences, with the
     // flag that keeps the search inside it.

@@ -425,10 +425,10 @@ TEST(UnsavedWorkWindow, ReplaceAllFromTheEndOfThePageReplacesEveryOccurrence) {
 }
 
 // Replace All after Find Next, as a writer goes: Find Next finds the page's one "cat", its last
-// word; Escape; the caret goes back after it (Ctrl+End, or a click after the last word); the
+// word; Escape; the caret goes back after it (Ctrl+End, or clicks into the page and after the last word); the
 // dialog again by its key, the replacement typed after a Tab and Replace All by its Alt key.
 // The search Find Next left used to end there: "Finished searching the document." and nothing
-// replaced.
+// replaced. The caret stays after the last word, where typing goes on.
 TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
     for (const bool click : {false, true}) {
         SCOPED_TRACE(click ? "a click after the last word" : "Ctrl+End");
@@ -476,13 +476,22 @@ TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
 
         ASSERT_TRUE(w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000))
             << WhereTheKeysGo();
+        w.settle();
         if (click) {
-            const QPoint word = w.wordAt("cat");
-            QTest::mouseClick(w.input(), Qt::LeftButton, {}, word + QPoint(80, 0));
+            // A look at the top of the page first, then the click after the last word.
+            QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("sat"));
+            w.settle();
+            QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("cat") + QPoint(80, 0));
         } else {
             PressWhereTheKeysGo("{C-End}");
         }
         w.settle();
+        // The found word no longer selected: the caret after it, in the page and in the document.
+        const auto caretAfterIt = [&] {
+            const auto& r = w.dom().selection().range();
+            return w.view->evaluate("String(window.getSelection().isCollapsed)") == "true" && r.start == r.end;
+        };
+        ASSERT_TRUE(w.until(caretAfterIt, 10000)) << w.view->evaluate("String(window.getSelection())");
         DesktopDialogs dialogs({"OK", "OK"}, {}, click ? "replace-after-find-click" : "replace-after-find-end", true);
         bool replaced = false, closed = false;
         QTimer second;
@@ -508,9 +517,10 @@ TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
         const int saves = w.form->Saves();
         ASSERT_TRUE(w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000))
             << WhereTheKeysGo();
-        TypeAndSave("");
+        // The caret is still after the last word: what the writer types goes on there.
+        TypeAndSave(" barked");
         ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << WhereTheKeysGo();
-        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The harbour has one dog</p>"));
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The harbour has one dog barked</p>"));
         EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(click ? "replace-after-find-click" : "replace-after-find-end")));
     }
 }
