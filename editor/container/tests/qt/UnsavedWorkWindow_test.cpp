@@ -425,7 +425,7 @@ TEST(UnsavedWorkWindow, ReplaceAllFromTheEndOfThePageReplacesEveryOccurrence) {
 }
 
 // Replace All after Find Next, as a writer goes: Find Next finds the page's one "cat", its last
-// word; Escape; the caret goes back after it (Ctrl+End, or clicks into the page and after the last word); the
+// word; Escape; the caret goes back after it (Ctrl+End, or a click after the last word); the
 // dialog again by its key, the replacement typed after a Tab and Replace All by its Alt key.
 // The search Find Next left used to end there: "Finished searching the document." and nothing
 // replaced. The caret stays after the last word, where typing goes on.
@@ -478,9 +478,6 @@ TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
             << WhereTheKeysGo();
         w.settle();
         if (click) {
-            // A look at the top of the page first, then the click after the last word.
-            QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("sat"));
-            w.settle();
             QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("cat") + QPoint(80, 0));
         } else {
             PressWhereTheKeysGo("{C-End}");
@@ -522,6 +519,39 @@ TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
         ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << WhereTheKeysGo();
         EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The harbour has one dog barked</p>"));
         EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(click ? "replace-after-find-click" : "replace-after-find-end")));
+    }
+}
+
+// A word selected at the end of its line, by the keys or by a double click, and then a click after
+// the line's end: the caret stands there, in the page and in the document, and what the writer
+// types goes after the word. The page used to show the caret while the document kept the word
+// selected, and the typing replaced the word.
+TEST(UnsavedWorkWindow, AClickAfterASelectedWordAtTheLinesEndPutsTheCaretThere) {
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "a double click" : "Shift+Ctrl+Left");
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Cats</title></head><body><p>A dog sat.</p>"
+                                                   "<p>The harbour has one cat</p></body></html>"}, "", true);
+        if (doubleClick) {
+            // On the display, as the mouse does it.
+            const QPoint at = w.input()->mapToGlobal(w.wordAt("cat"));
+            QProcess mouse;
+            mouse.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2",
+                                    "--delay", "80", "1"});
+            ASSERT_TRUE(mouse.waitForStarted(5000));
+            ASSERT_TRUE(w.until([&] { return mouse.state() == QProcess::NotRunning; }, 20000));
+        } else {
+            ToTheEndOf(w, "cat");
+            PressWhereTheKeysGo("{C-S-Left}");
+        }
+        w.settle();
+        ASSERT_EQ(w.view->evaluate("String(window.getSelection())"), "cat");
+        QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("cat") + QPoint(80, 0));
+        w.settle();
+        ASSERT_TRUE(w.until([&] { const auto& r = w.dom().selection().range(); return r.start == r.end; }, 10000))
+            << "the document keeps the word selected";
+        TypeAndSave(" barked");
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 20000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The harbour has one cat barked</p>"));
     }
 }
 
