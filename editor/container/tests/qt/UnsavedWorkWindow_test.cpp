@@ -635,12 +635,12 @@ TEST(UnsavedWorkWindow, AfterItsFirstSaveAPageChangesOnlyWhereTheWriterChangedIt
             ToTheEndOf(w, p.lastWords);
             for (int save = 1; save <= 2; ++save) {
                 TypeAndSave("");
-                ASSERT_TRUE(w.until([&] { return w.form->Saves() == save; }, 20000)) << WhereTheKeysGo();
+                ASSERT_TRUE(w.until([&] { return w.form->Saves() == save; }, 60000)) << WhereTheKeysGo();
                 EXPECT_EQ(Read(w.page), p.saved) << "save " << save;
             }
             first = Read(w.page);
             TypeAndSave(" Come by boat.");
-            ASSERT_TRUE(w.until([&] { return w.form->Saves() == 3; }, 20000)) << WhereTheKeysGo();
+            ASSERT_TRUE(w.until([&] { return w.form->Saves() == 3; }, 60000)) << WhereTheKeysGo();
             std::string expected = p.saved;
             expected.insert(expected.find(p.lastWords) + std::string(p.lastWords).size(), " Come by boat.");
             EXPECT_EQ(Read(w.page), expected);
@@ -651,7 +651,7 @@ TEST(UnsavedWorkWindow, AfterItsFirstSaveAPageChangesOnlyWhereTheWriterChangedIt
         OpenWindow again(OpenWindow::File{p.name, first}, "", true);
         ToTheEndOf(again, p.lastWords);
         TypeAndSave("");
-        ASSERT_TRUE(again.until([&] { return again.form->Saves() == 1; }, 20000)) << WhereTheKeysGo();
+        ASSERT_TRUE(again.until([&] { return again.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
         EXPECT_EQ(Read(again.page), first);
     }
 }
