@@ -569,7 +569,7 @@ const char* kScript = R"((function () {
     var m = JSON.parse(text), ok = true;
     // The user's selection, when the push changes no tree its paths name.
     var users = mine && !m.o.length ? held() : null;
-    mine = false;
+    if (m.o.length) mine = false;
     try {
       for (var i = 0; i < m.o.length; i++) apply(m.o[i]);
     } catch (x) {
@@ -581,6 +581,7 @@ const char* kScript = R"((function () {
     // The model's selection is shown once the model has taken in all the page's input; till then
     // the page's own stands (the input the model has yet to take in made it).
     if (ok && m.q >= sent && !composing) {
+      mine = false;
       setHost(hostFor(m.s, m.e));
       if (!hostEl) typing = false;
       if (users && users !== known && JSON.stringify({s: m.s, e: m.e}) === known) {
