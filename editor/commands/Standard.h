@@ -191,6 +191,8 @@ private:
     // A dialog's replacing button, as one undo step of its own.
     void ReplaceAsStep(const std::function<void()>& replace);
     void WidenScope();
+    // Replace All's own search: from the caret or the selected occurrence around the document.
+    void StartReplaceAllSearch();
     std::shared_ptr<platform::dom::TextRange> SelectionRange() const;
     std::shared_ptr<platform::dom::TextRange> BodyRange() const;
 
@@ -200,6 +202,8 @@ private:
     std::vector<StandardCommandInfo> m_aCommands;
     bool m_bCommandsBuilt = false;
     bool m_bReplacingAll = false;  // a Replace All series runs
+    // The selection a Replace All series gives back at its end.
+    std::shared_ptr<platform::dom::TextRange> m_rngKept;
     std::string m_strLastFile;
     std::array<BlockFormatInfo, 16> m_aBlockFormats{};
     std::array<std::int32_t, 9> m_aFontSizePos{};

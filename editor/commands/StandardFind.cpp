@@ -224,12 +224,24 @@ bool CStandard::ReplaceSelection() {
             scopeStarts = m_rngScope->compareEndPoints("StartToStart", *m_rngFound) == 0;
             scopeEnds = m_rngScope->compareEndPoints("EndToEnd", *m_rngFound) == 0;
         });
+        // An end of the selection that Replace All gives back, standing right after the occurrence
+        // (the caret after the last word), stays after the new text, not before it.
+        bool keptStartAfter = false, keptEndAfter = false;
+        Try([&] {
+            if (!m_rngKept) return;
+            keptStartAfter = m_rngKept->compareEndPoints("StartToEnd", *m_rngFound) == 0;
+            keptEndAfter = m_rngKept->compareEndPoints("EndToEnd", *m_rngFound) == 0;
+        });
         Try([&] {
             m_rngFound->setText(replacement);
             replaced = true;
         });
         // The range covers the new text, which is selected.
         Try([&] { m_rngFound->moveStart("character", -platform::vb::Len(replacement)); });
+        Try([&] {
+            if (keptEndAfter) m_rngKept->setEndPoint("EndToEnd", *m_rngFound);
+            if (keptStartAfter) m_rngKept->setEndPoint("StartToEnd", *m_rngFound);
+        });
         Try([&] {
             if (scopeStarts) m_rngScope->setEndPoint("StartToStart", *m_rngFound);
             if (scopeEnds) m_rngScope->setEndPoint("EndToEnd", *m_rngFound);
@@ -263,19 +275,42 @@ std::int32_t CStandard::ReplaceAll() {
     const std::int32_t most = OccurrencesInDocument() + 1;
     // The page stays where the user reads it: the selection comes back where it was (on the new
     // text where it was an occurrence), not on the last occurrence replaced.
-    std::shared_ptr<TextRange> kept;
+    m_rngKept.reset();
     Try([&] {
-        if (auto sel = SelectionRange()) kept = sel->duplicate();
+        if (auto sel = SelectionRange()) m_rngKept = sel->duplicate();
     });
     struct Series {
         bool& flag;
         explicit Series(bool& f) : flag(f) { flag = true; }
         ~Series() { flag = false; }
     } series(m_bReplacingAll);
+    StartReplaceAllSearch();
     while (count < most && ReplaceOne()) ++count;
-    if (kept) Try([&] { kept->select(); });
+    if (m_rngKept) Try([&] { m_rngKept->select(); });
+    m_rngKept.reset();
     if (count > 0 && m_frmFR) m_frmFR->ShowReplacedMsg(count);
     return count;
+}
+
+// A search left by Find Next would go on from its last occurrence and end where it began: Replace
+// All would then pass over every occurrence that search found before, and from its last one
+// replace nothing at all. Replace All searches afresh: from a caret, or from an occurrence
+// selected, around the whole document back to that point; a selection of the user's own is
+// searched first, as any new search does.
+void CStandard::StartReplaceAllSearch() {
+    ResetFind();
+    if (!m_frmFR || m_frmFR->Text().empty()) return;
+    Try([&] {
+        auto sel = SelectionRange();
+        if (!sel) return;
+        const bool caret = sel->compareEndPoints("StartToEnd", *sel) == 0;
+        if (!caret && !(m_objEdit && m_frmFR->IsMatch(m_objEdit->Selection()->Text()))) return;
+        m_rngScope = sel->duplicate();
+        m_rngScope->collapse(!SearchUp());
+        WidenScope();
+        m_rngFound = m_rngScope->duplicate();
+        m_rngFound->collapse(!SearchUp());
+    });
 }
 
 std::int32_t CStandard::OccurrencesInDocument() {

@@ -1,7 +1,10 @@
 // CleanHtml_test.cpp - the Clean service's commands over texts: what each form does to a body and
 // to a whole document, the encodings and line breaks, the single pass, the error box, custom tags
-// and server blocks, and the service in the registry.
+// and server blocks, the service in the registry, and a page's head as a save writes it.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
 
 #include "editor/cleaning/HideHTML.h"
 #include "editor/cleaning/tests/CleanRig.h"
@@ -184,4 +187,48 @@ TEST(CleanHtml, AServiceOfTheRegistry) {
     EXPECT_FALSE(rig.clean->ExecCleanCommand(text, "cmdclean"));
     EXPECT_EQ(text, "<p>x</p>");
     EXPECT_EQ(rig.clean->DOMFilter(), nullptr);
+}
+
+
+// A page's head as a save writes it. The publish forms that run the cleaner over the whole
+// document (cleanhtml, the default, and the single pass) write the head as the cleaner prints it:
+// each element on a line of its own, a style sheet's link and a style element given their type
+// (printed first, as the cleaner adds it), the comment kept where it stood. The minimal form gives
+// the head back as it came. Every form's result comes back unchanged from a second clean, so a
+// page changes only at its first save and, after that, only where the writer changed it.
+TEST(CleanHtml, APagesHeadOnSave) {
+    const std::string heads =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta name=\"viewport\" content=\"width=device-width\">"
+        "<meta charset=\"utf-8\"><!-- the site's head --><title>Heads</title><link href=\"a.css\" rel=\"stylesheet\">"
+        "<link rel=\"icon\" href=\"fav.ico\">\n  <style>p { color: navy }</style>\n</head>\n"
+        "<body><p>One paragraph.</p>\n<p>Two paragraph.</p>\n</body>\n</html>\n";
+    const std::string printed =
+        "<!DOCTYPE html>\r\n<html lang=\"en\">\r\n<head>\r\n<meta name=\"viewport\" content=\"width=device-width\">\r\n"
+        "<meta charset=\"utf-8\"><!-- the site's head -->\r\n<title>Heads</title>\r\n"
+        "<link type=\"text/css\" href=\"a.css\" rel=\"stylesheet\">\r\n<link rel=\"icon\" href=\"fav.ico\">\r\n"
+        "<style type=\"text/css\">\r\np { color: navy }\r\n</style>\r\n</head>\r\n"
+        "<body><p>One paragraph.</p>\r\n\r\n<p>Two paragraph.</p>\r\n</body>\r\n</html>\r\n\r\n";
+    std::ifstream file(std::string(VORPIX_SOURCE_DIR) + "/webhost/demo/site/wwwroot/visit.html", std::ios::binary);
+    std::ostringstream visit;
+    visit << file.rdbuf();
+    ASSERT_FALSE(visit.str().empty());
+    const struct {
+        const char* command;
+        const char* expected;  // for the page of several heads' tags; null: as it came
+    } forms[] = {{"cmdcleancleanhtml", printed.c_str()}, {"cmdclean", printed.c_str()}, {"cmdcleanminimal", nullptr}};
+    for (const auto& form : forms)
+        for (const std::string& page : {heads, visit.str()}) {
+            SCOPED_TRACE(std::string(form.command) + (page == heads ? " heads" : " visit.html"));
+            CleanRig rig;
+            const std::string once = rig.Run(form.command, page);
+            if (page == heads) EXPECT_EQ(once, form.expected ? std::string(form.expected) : heads);
+            EXPECT_EQ(rig.Run(form.command, once), once);
+            // The writer changes a paragraph: the saved page changes there and nowhere else.
+            const std::string last = page == heads ? "Two paragraph." : "Served by vorpix-web";
+            const auto at = once.find(last);
+            ASSERT_NE(at, std::string::npos);
+            std::string edited = once;
+            edited.replace(at, last.size(), "A changed paragraph.");
+            EXPECT_EQ(rig.Run(form.command, edited), edited);
+        }
 }

@@ -398,6 +398,73 @@ TEST(StandardFind, ReplaceAllFromAnyCaretReplacesEveryOccurrence) {
     }
 }
 
+// Replace All after Find Next: the search Find Next left would go on from its last occurrence and
+// end where it began, so that Replace All passed over what it had found and, with the caret put
+// back at the end after the last occurrence, replaced nothing at all and said only that the
+// document was searched. Replace All searches the whole document afresh, up and down, with whole
+// words and case, by the expression and by the dialog's button.
+TEST(StandardFind, ReplaceAllAfterFindNextReplacesEveryOccurrence) {
+    const std::string two = "A cat sat. The harbour has one cat", one = "A dog sat. The harbour has one cat";
+    const struct {
+        const char* name;
+        const std::string& paragraph;
+        const char* find;     // the expression of the Find Next searches, from the start (up: the end)
+        int finds;            // how many
+        bool caretAtTheEnd;   // then the caret goes after the last word; else the last found stays selected
+        const char* replace;  // the Replace All expression
+    } cases[] = {
+        {"the only one found, the caret after it", one, "/cat/", 1, true, "/cat/dog/g"},
+        {"the last one found, the caret after it", two, "/cat/", 2, true, "/cat/dog/g"},
+        {"the last one found and selected", two, "/cat/", 2, false, "/cat/dog/g"},
+        {"the first one found and selected", two, "/cat/", 1, false, "/cat/dog/g"},
+        {"the first one found, the caret after the last", two, "/cat/", 1, true, "/cat/dog/g"},
+        {"whole words and case", two, "/cat/w", 2, true, "/cat/dog/gw"},
+        {"searching up", two, "/cat/u", 1, false, "/cat/dog/gu"},
+        {"searching up, the caret at the end", two, "/cat/u", 2, true, "/cat/dog/gui"},
+    };
+    for (const bool button : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (button ? ", the dialog's button" : ", an expression"));
+            SearchEditor e("<html><body><p>" + c.paragraph + "</p></body></html>");
+            const std::size_t end = c.paragraph.size();
+            const bool up = std::string(c.find).find('u') != std::string::npos;
+            e.select(up ? end : 0, up ? end : 0);
+            EXPECT_EQ(e.run("cmdfindreplace", c.find), 1);
+            for (int i = 1; i < c.finds; ++i) EXPECT_EQ(e.run("cmdfindnext"), 1);
+            if (c.caretAtTheEnd) e.select(end, end);
+            const std::int32_t count = &c.paragraph == &two ? 2 : 1;
+            if (!button) {
+                EXPECT_EQ(e.run("cmdfindreplace", c.replace), count);
+            } else {
+                e.page.loop.Post([&] {
+                    frmFindReplace* dlg = e.standard->FindDialog();
+                    ASSERT_NE(dlg, nullptr);
+                    dlg->cmbReplace.Text("dog");
+                    dlg->cmdReplaceAll.UserClick();
+                    dlg->cmdCancel.UserClick();
+                });
+                e.run("cmdfindreplace");
+            }
+            EXPECT_EQ(e.body(), "<P>A dog sat. The harbour has one dog</P>");
+            EXPECT_EQ(e.boxes().back(), "Search text was found. Replacements: " + std::to_string(count));
+            if (c.caretAtTheEnd) {
+                // The caret stays after the last word, where the writer put it.
+                auto caret = e.dom->selection().createRange();
+                ASSERT_NE(caret, nullptr);
+                EXPECT_EQ(caret->text(), "");
+                caret->moveStart("character", -4);
+                EXPECT_EQ(caret->text(), " dog");
+            }
+        }
+    // A selection of the user's own is still searched first: only its occurrences, with the
+    // flag that keeps the search inside it.
+    SearchEditor e("<html><body><p>cat cat cat</p></body></html>");
+    e.run("cmdfindreplace", "/cat/");
+    e.select(0, 7);
+    EXPECT_EQ(e.run("cmdfindreplace", "/cat/dog/gs"), 2);
+    EXPECT_EQ(e.body(), "<P>dog dog cat</P>");
+}
+
 // Replace All by a text that begins with a blank or doubles one replaces each occurrence once and
 // ends, searching down or up: the new text reads back as it was put in, so it is never taken for
 // the find text again.
@@ -443,9 +510,9 @@ TEST(StandardFind, TheDialogOpensOnASelectedWordAndDrivesTheSearch) {
         dlg->cmdCancel.UserClick();
     });
     EXPECT_EQ(e.run("cmdfindreplace"), 0);
-    // Replace All goes on from the search position and around to where the search began: the
-    // word the dialog opened on was passed over and stays.
-    EXPECT_EQ(seen, (std::vector<std::string>{"fox|2", "fox|3", "<P>fox1 dog cat2 cat3</P>"}));
+    // Replace All is a search of its own, around the whole document: the word the dialog opened
+    // on, which Find Next passed over, is replaced too.
+    EXPECT_EQ(seen, (std::vector<std::string>{"fox|2", "fox|3", "<P>cat1 dog cat2 cat3</P>"}));
     ASSERT_NE(dlg, nullptr);
     EXPECT_FALSE(dlg->Visible());
     EXPECT_EQ(dlg->cmbFind.List(0), "fox");
@@ -462,3 +529,4 @@ TEST(StandardFind, TheDialogOpensOnASelectedWordAndDrivesTheSearch) {
 
 }  // namespace
 }  // namespace scrivane
+

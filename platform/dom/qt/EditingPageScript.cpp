@@ -130,7 +130,19 @@ const char* kScript = R"((function () {
   // A selection the user makes with the mouse. One that changes while the page lags behind the
   // model is the page's tree catching up, not the user's, and is not sent; nor is one a
   // composition's text moves.
-  document.addEventListener('selectionchange', function () { if (idle() && !composing && !inField()) report(); });
+  // The page collapses a selection clicked at its own end only after the click's messages went:
+  // that caret, made while the page waited for the model, is the user's (pressed), and goes to the
+  // model with the next push that leaves the model's selection as it was (mine).
+  var pressed = false, mine = false;
+  document.addEventListener('selectionchange', function () {
+    if (composing || inField()) return;
+    if (idle()) {
+      pressed = false;
+      report();
+    } else if (pressed) {
+      mine = true;
+    }
+  });
   // The caret's box; a caret in an empty block has none of its own, and its block's stands for it.
   function caretBox() {
     var s = getSelection();
@@ -339,7 +351,9 @@ const char* kScript = R"((function () {
   }, true);
   // The end of a drag: its selection, whatever the page sent of it while it went on.
   window.addEventListener('mouseup', function (e) {
-    if (e.button === 0 && !heldClick && !fieldOf(e.target)) post(false, report);
+    if (e.button !== 0 || heldClick || fieldOf(e.target)) return;
+    pressed = true;
+    post(false, report);
   }, true);
   document.addEventListener('contextmenu', function (e) {
     e.preventDefault();
@@ -354,6 +368,7 @@ const char* kScript = R"((function () {
   }
   var pasteKey = false;
   window.addEventListener('keydown', function (e) {
+    pressed = false;
     var k = e.key, code = e.keyCode, ctrl = e.ctrlKey || e.metaKey, key = 'key ' + code + mods(e);
     if (fieldOf(e.target)) return;
     // A composition (dead keys, an input method) is the engine's until it ends (compositionend).
@@ -552,10 +567,15 @@ const char* kScript = R"((function () {
   }
   window.scrvPush = function (n, text) {
     var m = JSON.parse(text), ok = true;
+    // The user's selection, when the push changes no tree its paths name.
+    var users = mine && !m.o.length ? held() : null;
     // A change of the nodes the selection is in moves it (a deletion before the caret, a letter
     // typed at it): the page holds what it was last known to hold no more, also where the
     // model's selection comes back to that place.
-    if (m.o.length) known = '';
+    if (m.o.length) {
+      mine = false;
+      known = '';
+    }
     try {
       for (var i = 0; i < m.o.length; i++) apply(m.o[i]);
     } catch (x) {
@@ -567,9 +587,15 @@ const char* kScript = R"((function () {
     // The model's selection is shown once the model has taken in all the page's input; till then
     // the page's own stands (the input the model has yet to take in made it).
     if (ok && m.q >= sent && !composing) {
+      mine = false;
       setHost(hostFor(m.s, m.e));
       if (!hostEl) typing = false;
-      select(m.s, m.e);
+      if (users && users !== known && JSON.stringify({s: m.s, e: m.e}) === known) {
+        pressed = false;
+        report();
+      } else {
+        select(m.s, m.e);
+      }
       if (m.c && !m.t) reveal();
     }
     // A new document opens at its top.

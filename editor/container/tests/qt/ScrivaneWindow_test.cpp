@@ -578,7 +578,7 @@ bool RenderDialog(OpenWindow& w, platform::ui::Form& dialog, const std::string& 
 }  // namespace
 
 // Find and replace from the edit bar: each Find Next selects the next occurrence in the page the
-// user sees, Replace All replaces the rest and counts them.
+// user sees, Replace All replaces every one, those Find Next passed over too, and counts them.
 TEST(ScrivaneWindow, FindAndReplaceFromTheEditBar) {
     OpenWindow w("<p>One fox, two fox, three fox.</p>");
     auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
@@ -611,9 +611,9 @@ TEST(ScrivaneWindow, FindAndReplaceFromTheEditBar) {
     w.click("editbar", "cmdfindreplace");
     EXPECT_TRUE(pictured);
     EXPECT_EQ(seen, (std::vector<std::string>{"One [fox]", "One fox, two [fox]"}));
-    EXPECT_EQ(w.dom().body()->innerHTML(), "<P>One fox, two cat, three cat.</P>");
+    EXPECT_EQ(w.dom().body()->innerHTML(), "<P>One cat, two cat, three cat.</P>");
     ASSERT_FALSE(w.prompt->shown().empty());
-    EXPECT_EQ(w.prompt->shown().back().prompt, "Search text was found. Replacements: 2");
+    EXPECT_EQ(w.prompt->shown().back().prompt, "Search text was found. Replacements: 3");
 }
 
 // The link, bookmark and HTML dialogs from the insert and tools bars, each pictured, each

@@ -3,8 +3,8 @@
 // clicks and keys: nothing a writer did is lost. Open with unsaved work asks first (Yes saves, No
 // discards, Cancel and a failed save keep it); after any toolbar click, and after every dialog,
 // question or whole-document read, the keys and Ctrl+S reach the page, and Ctrl+S saves with the
-// focus on the toolbar too; Replace All from the end of the page replaces every occurrence; a save keeps the file's line
-// breaks; a new page is saved with a document type that browsers show in standards mode; a site
+// focus on the toolbar too; Replace All from the end of the page, and after Find Next, replaces every occurrence; a save keeps the file's line
+// breaks; after its first save a page changes only where the writer changed it; a new page is saved with a document type that browsers show in standards mode; a site
 // page's pictures go up after one question; Save As starts in the document's folder. Each saved
 // file is compared whole; the windows and dialogs are rendered into build/snapshots/scrivane/.
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -423,6 +424,137 @@ TEST(UnsavedWorkWindow, ReplaceAllFromTheEndOfThePageReplacesEveryOccurrence) {
     EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The dog ran and the dog hid.</p>"));
 }
 
+// Replace All after Find Next, as a writer goes: Find Next finds the page's one "cat", its last
+// word; Escape; the caret goes back after it (Ctrl+End, or a click after the last word); the
+// dialog again by its key, the replacement typed after a Tab and Replace All by its Alt key.
+// The search Find Next left used to end there: "Finished searching the document." and nothing
+// replaced. The caret stays after the last word, where typing goes on.
+TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click after the last word" : "Ctrl+End");
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Cats</title></head><body><p>A dog sat.</p>"
+                                                   "<p>The harbour has one cat</p></body></html>"}, "", true);
+        auto standard = std::dynamic_pointer_cast<CStandard>(w.form->Editor().Features()->Item("standard"));
+        ASSERT_NE(standard, nullptr);
+        auto& loop = w.rt.Loop();
+        // The dialog in front (with the keys in its find field, where it opens with them): then the
+        // keys, pressed once on the display's keyboard (xdotool's names), as a writer presses them.
+        std::unique_ptr<QProcess> keyboard;
+        auto inTheDialog = [&](const QStringList& keys, bool& pressed, bool inFind = true) {
+            frmFindReplace* d = standard->FindDialog();
+            if (pressed || !d || !d->Visible()) return;
+            QWidget* find = loop.ViewOf(*d).widgetOf(d->cmbFind);
+            if (!find || !find->window()->isActiveWindow()) return;
+            if (inFind && !find->isAncestorOf(QApplication::focusWidget())) return;
+            pressed = true;
+            keyboard = std::make_unique<QProcess>();
+            keyboard->start("xdotool", QStringList{"key", "--delay", "60"} + keys);
+        };
+        QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("dog"));
+        w.settle();
+        PressWhereTheKeysGo("{C-Home}");
+        w.settle();
+        bool found = false;
+        QTimer first;
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&first, &QTimer::timeout, [&] {
+            inTheDialog({"c", "a", "t", "alt+f", "Escape"}, found);
+            frmFindReplace* d = standard->FindDialog();
+            if (!found && waited.elapsed() > 30000 && d) {
+                ADD_FAILURE() << "the dialog did not take the keys: " << WhereTheKeysGo();
+                found = true;
+                d->cmdCancel.UserClick();
+            }
+        });
+        first.start(50);
+        PressWhereTheKeysGo("{C-f}");
+        ASSERT_TRUE(w.until([&] { return found && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
+        first.stop();
+        w.settle();
+        EXPECT_EQ(w.view->evaluate("String(window.getSelection())"), "cat");
+
+        ASSERT_TRUE(w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000))
+            << WhereTheKeysGo();
+        w.settle();
+        if (click) {
+            QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("cat") + QPoint(80, 0));
+        } else {
+            PressWhereTheKeysGo("{C-End}");
+        }
+        w.settle();
+        // The found word no longer selected: the caret after it, in the page and in the document.
+        const auto caretAfterIt = [&] {
+            const auto& r = w.dom().selection().range();
+            return w.view->evaluate("String(window.getSelection().isCollapsed)") == "true" && r.start == r.end;
+        };
+        ASSERT_TRUE(w.until(caretAfterIt, 10000)) << w.view->evaluate("String(window.getSelection())");
+        DesktopDialogs dialogs({"OK", "OK"}, {}, click ? "replace-after-find-click" : "replace-after-find-end", true);
+        bool replaced = false, closed = false;
+        QTimer second;
+        QElapsedTimer since;
+        since.start();
+        QObject::connect(&second, &QTimer::timeout, [&] {
+            if (!replaced) return inTheDialog({"Tab", "d", "o", "g", "alt+a"}, replaced);
+            // Replace All ran inside the keys above, its messages answered meanwhile; then Escape
+            // once the dialog is in front again, as a person waits to see it.
+            frmFindReplace* d = standard->FindDialog();
+            if (dialogs.boxes.size() == 2 && keyboard->state() == QProcess::NotRunning) inTheDialog({"Escape"}, closed, false);
+            if (!closed && since.elapsed() > 30000 && d) {
+                ADD_FAILURE() << "the dialog did not come back to the front: " << WhereTheKeysGo();
+                closed = true;
+                d->cmdCancel.UserClick();
+            }
+        });
+        second.start(50);
+        PressWhereTheKeysGo("{C-f}");
+        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
+        second.stop();
+        EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Finished searching the document.", "Search text was found. Replacements: 1"}));
+        const int saves = w.form->Saves();
+        ASSERT_TRUE(w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000))
+            << WhereTheKeysGo();
+        // The caret is still after the last word: what the writer types goes on there.
+        TypeAndSave(" barked");
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 20000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The harbour has one dog barked</p>"));
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(click ? "replace-after-find-click" : "replace-after-find-end")));
+    }
+}
+
+// A word selected at the end of its line, by the keys or by a double click, and then a click after
+// the line's end: the caret stands there, in the page and in the document, and what the writer
+// types goes after the word. The page used to show the caret while the document kept the word
+// selected, and the typing replaced the word.
+TEST(UnsavedWorkWindow, AClickAfterASelectedWordAtTheLinesEndPutsTheCaretThere) {
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick ? "a double click" : "Shift+Ctrl+Left");
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Cats</title></head><body><p>A dog sat.</p>"
+                                                   "<p>The harbour has one cat</p></body></html>"}, "", true);
+        if (doubleClick) {
+            // On the display, as the mouse does it.
+            const QPoint at = w.input()->mapToGlobal(w.wordAt("cat"));
+            QProcess mouse;
+            mouse.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2",
+                                    "--delay", "80", "1"});
+            ASSERT_TRUE(mouse.waitForStarted(5000));
+            ASSERT_TRUE(w.until([&] { return mouse.state() == QProcess::NotRunning; }, 20000));
+        } else {
+            ToTheEndOf(w, "cat");
+            PressWhereTheKeysGo("{C-S-Left}");
+        }
+        w.settle();
+        ASSERT_EQ(w.view->evaluate("String(window.getSelection())"), "cat");
+        QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("cat") + QPoint(80, 0));
+        w.settle();
+        ASSERT_TRUE(w.until([&] { const auto& r = w.dom().selection().range(); return r.start == r.end; }, 10000))
+            << "the document keeps the word selected";
+        TypeAndSave(" barked");
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 20000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Cats", "<p>A dog sat.</p>\n\n<p>The harbour has one cat barked</p>"));
+    }
+}
+
 // The window's shortcuts work wherever the focus is: a list of the toolbar opened and closed with
 // Escape, nothing chosen, keeps the focus, and Ctrl+S there saves the page.
 TEST(UnsavedWorkWindow, CtrlSSavesWithTheFocusOnTheToolbar) {
@@ -456,6 +588,71 @@ TEST(UnsavedWorkWindow, ASaveKeepsTheFilesLineBreaks) {
         EXPECT_EQ(Read(w.page), modLineBreaks::Apply(SavedPage("<html>", "Lines",
                                                                "<p>One line more</p>\n\n<pre>\nkept\nas typed\n</pre>"),
                                                      lineBreak));
+    }
+}
+
+// A page's first save writes it as the publish form's cleaner prints it: the head's elements on
+// lines of their own, a style sheet's link and a style element given their type (printed first),
+// a comment where it stood, an empty line between blocks. From then on a save changes the page
+// only where the writer changed it: Ctrl+S again, and Ctrl+S in a window opened anew on the saved
+// page, write it byte for byte as it was; a word typed at the end changes that line alone. The
+// demo's own visit.html, and a head of several tags on one line.
+TEST(UnsavedWorkWindow, AfterItsFirstSaveAPageChangesOnlyWhereTheWriterChangedIt) {
+    const std::string visit = Read(fs::path(VORPIX_SOURCE_DIR) / "webhost/demo/site/wwwroot/visit.html");
+    ASSERT_FALSE(visit.empty());
+    const std::string visitSaved =
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>Visit the harbour - Vorpix demo</title>\n"
+        "<link type=\"text/css\" rel=\"stylesheet\" href=\"/stylesheets/01/en/demo.css\">\n</head>\n"
+        "<body class=\"demo\"><div class=\"masthead\"><a class=\"home\" href=\"/vrx.asp?pageId=1\">Vorpix demo</a></div>\n\n"
+        "<div class=\"page\">\n<div class=\"content\">\n<h1>Visit the harbour</h1>\n\n"
+        "<p>This page is a file of the site's web root, not a page of its database: what is saved into the file is what "
+        "visitors read.</p>\n\n<p><img src=\"/images/01/harbour.png\" alt=\"The harbour\"></p>\n\n"
+        "<p><a href=\"/vrx.asp?pageId=1\">Back to the home page</a></p>\n</div>\n</div>\n\n"
+        "<div class=\"footer\">Served by vorpix-web</div>\n</body>\n</html>\n\n";
+    const std::string heads =
+        "<!DOCTYPE html>\n<html lang=\"en\"><head><meta name=\"viewport\" content=\"width=device-width\">"
+        "<meta charset=\"utf-8\"><!-- the site's head --><title>Heads</title><link href=\"a.css\" rel=\"stylesheet\">"
+        "<link rel=\"icon\" href=\"fav.ico\">\n  <style>p { color: navy }</style>\n</head>\n"
+        "<body><p>One paragraph.</p>\n<p>Last paragraph</p>\n</body>\n</html>\n";
+    const std::string headsSaved =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta name=\"viewport\" content=\"width=device-width\">\n"
+        "<meta charset=\"utf-8\"><!-- the site's head -->\n<title>Heads</title>\n"
+        "<link type=\"text/css\" href=\"a.css\" rel=\"stylesheet\">\n<link rel=\"icon\" href=\"fav.ico\">\n"
+        "<style type=\"text/css\">\np { color: navy }\n</style>\n</head>\n"
+        "<body><p>One paragraph.</p>\n\n<p>Last paragraph</p>\n</body>\n</html>\n\n";
+    const struct {
+        const char* name;
+        const std::string& page;
+        const std::string& saved;
+        const char* lastWords;  // the text the writer types after
+    } pages[] = {{"visit.html", visit, visitSaved, "Served by vorpix-web"}, {"heads.html", heads, headsSaved, "Last paragraph"}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        std::string first;
+        {
+            OpenWindow w(OpenWindow::File{p.name, p.page}, "", true);
+            DesktopDialogs dialogs({}, {}, "first-save", true);
+            ToTheEndOf(w, p.lastWords);
+            for (int save = 1; save <= 2; ++save) {
+                TypeAndSave("");
+                ASSERT_TRUE(w.until([&] { return w.form->Saves() == save; }, 60000)) << WhereTheKeysGo();
+                EXPECT_EQ(Read(w.page), p.saved) << "save " << save;
+            }
+            first = Read(w.page);
+            TypeAndSave(" Come by boat.");
+            ASSERT_TRUE(w.until([&] { return w.form->Saves() == 3; }, 60000)) << WhereTheKeysGo();
+            std::string expected = p.saved;
+            expected.insert(expected.find(p.lastWords) + std::string(p.lastWords).size(), " Come by boat.");
+            EXPECT_EQ(Read(w.page), expected);
+            EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+            EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("first-save-") + p.name)));
+        }
+        // The page as its first save wrote it, opened anew and saved unchanged.
+        OpenWindow again(OpenWindow::File{p.name, first}, "", true);
+        ToTheEndOf(again, p.lastWords);
+        TypeAndSave("");
+        ASSERT_TRUE(again.until([&] { return again.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(again.page), first);
     }
 }
 
