@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWebEngineView>
 #include <QWindow>
@@ -42,18 +43,27 @@ namespace scrivane::container::testing {
 
 namespace fs = std::filesystem;
 
-// The user opens the combo box's list by its arrow and clicks the entry of that text in it.
-inline void PickByMouse(QComboBox& box, const QString& entry) {
+// The user opens the combo box's list by its arrow and clicks the entry of that text in it. The
+// bars may be rebuilt while the list opens, taking the box with them: then nothing more is done
+// with it and the answer is false (a person finds the list anew); true once the entry is clicked.
+inline bool PickByMouse(QComboBox& box, const QString& entry) {
     const int i = box.findText(entry);
-    ASSERT_GE(i, 0) << entry.toStdString();
+    EXPECT_GE(i, 0) << entry.toStdString();
+    if (i < 0) return true;
+    QPointer<QComboBox> held(&box);
+    QPointer<QAbstractItemView> popup(box.view());
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 6, box.height() / 2));
-    QAbstractItemView* popup = box.view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000));
+    const bool shown = QTest::qWaitFor([&] { return !held || !popup || popup->isVisible(); }, 30000);
+    if (!held || !popup) return false;
+    EXPECT_TRUE(shown) << "the list of " << entry.toStdString() << " did not open";
+    if (!shown) return true;
     // The open list takes a click only once a double click's time has passed since it opened.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
+    if (!held || !popup) return false;
     const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
     QTest::mouseMove(popup->viewport(), at);
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+    return true;
 }
 
 // The window of a page opened as the user opens it, with the helpers a user's hands need.
@@ -142,7 +152,8 @@ struct OpenWindow {
     // The window the page stands in.
     QWidget* topWindow() { return rt.Loop().ViewOf(*form).window(); }
     // Waits until the keys go to a widget of the window again (to `within`, when given), where
-    // the test types next; a failure names where they went. Nothing to wait for while a dialog is in front.
+    // the test types next; a failure names where they went. Nothing to wait for while a dialog
+    // is in front.
     bool keysBack(QWidget* within = nullptr) {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->window() != topWindow()) return true;
@@ -178,7 +189,9 @@ struct OpenWindow {
         return box || !w ? box : w->findChild<QComboBox*>();
     }
     // The user opens the list by its arrow and clicks the entry of that text in it.
-    void pickByMouse(QComboBox& box, const QString& entry) { PickByMouse(box, entry); }
+    void pickByMouse(QComboBox& box, const QString& entry) {
+        if (!PickByMouse(box, entry)) ADD_FAILURE() << "the list went with the bars before " << entry.toStdString() << " was picked";
+    }
     // A point inside the first element the selector names, near its bottom right corner, in the
     // view's coordinates.
     QPoint cornerOf(const std::string& selector) { return pointIn(selector, "b.right-4", "b.bottom-4"); }

@@ -191,7 +191,7 @@ void PickFromList(ui::qt::QtMessageLoop& loop, ui::Form& form, ui::ListControl& 
                 const QPoint at = listWidget->visualItemRect(listWidget->item(2)).center();
                 QTest::mouseClick(listWidget->viewport(), Qt::LeftButton, {}, at);
             } else {
-                PickByMouse(*combo, "charlie");
+                EXPECT_TRUE(PickByMouse(*combo, "charlie")) << "the list went before it was picked";
             }
         } else {
             widget->setFocus();
@@ -378,7 +378,17 @@ TEST(ListPicksWindow, EveryListOfTheBarsWithAHandlerThatOpensADialog) {
                     {
                         DialogAnswerer answerer([&] { w.bars->rebuild(); });
                         if (byMouse) {
-                            PickByMouse(*box, QString::fromStdString(entry));
+                            // Bars rebuilt while the list opened took the box with them: the user
+                            // finds the list anew and picks again.
+                            bool clicked = PickByMouse(*box, QString::fromStdString(entry));
+                            for (int again = 0; again < 3 && !clicked; ++again) {
+                                ASSERT_TRUE(w.until([&] { return (box = w.listOf(band->name, tool->name)) && box->isVisible(); }))
+                                    << "the list did not come back with the bars";
+                                QObject::connect(box, &QComboBox::textActivated, [&] { returned = true; });
+                                shownBox = box;
+                                clicked = PickByMouse(*box, QString::fromStdString(entry));
+                            }
+                            ASSERT_TRUE(clicked) << "the list went with the bars each time before it was picked";
                         } else {
                             box->setFocus();
                             QTest::keyClick(box, current < 0 || choice > from ? Qt::Key_Down : Qt::Key_Up);
