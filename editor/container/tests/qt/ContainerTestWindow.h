@@ -44,8 +44,10 @@ namespace scrivane::container::testing {
 namespace fs = std::filesystem;
 
 // The user opens the combo box's list by its arrow and clicks the entry of that text in it. The
-// bars may be rebuilt while the list opens, taking the box with them: then nothing more is done
-// with it and the answer is false (a person finds the list anew); true once the entry is clicked.
+// bars may be rebuilt while the list opens, taking the box with them, or the list close: then
+// nothing more is done with it and the answer is false (a person finds the list anew and opens
+// it again); true once the entry is clicked
+// (the box may go after that, with the bars rebuilt behind a dialog the pick opened).
 inline bool PickByMouse(QComboBox& box, const QString& entry) {
     const int i = box.findText(entry);
     EXPECT_GE(i, 0) << entry.toStdString();
@@ -57,12 +59,20 @@ inline bool PickByMouse(QComboBox& box, const QString& entry) {
     if (!held || !popup) return false;
     EXPECT_TRUE(shown) << "the list of " << entry.toStdString() << " did not open";
     if (!shown) return true;
-    // The open list takes a click only once a double click's time has passed since it opened.
+    // The open list takes a click only once a double click's time has passed since it opened
+    // (a time by nature); on a busy machine it may not have taken it even then: a click that
+    // leaves the list open is clicked again, as a person does.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    if (!held || !popup) return false;
-    const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
-    QTest::mouseMove(popup->viewport(), at);
-    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+    // Once clicked, a box that goes went with the bars rebuilt behind what the pick opened.
+    for (int click = 0; click < 4; ++click) {
+        if (!held || !popup || !popup->isVisible()) return click > 0;
+        const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
+        QTest::mouseMove(popup->viewport(), at);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+        QTest::qWaitFor([&] { return !held || !popup || !popup->isVisible(); }, 5000);
+    }
+    if (!held || !popup) return true;
+    EXPECT_FALSE(popup->isVisible()) << "the list of " << entry.toStdString() << " took none of the clicks";
     return true;
 }
 
