@@ -66,6 +66,7 @@ TEST(DragWindow, AWordDraggedWithTheMouseMovesOrIsCopied) {
         ASSERT_TRUE(DragOnTheDisplay(w, from, to, c.copy));
         ASSERT_TRUE(w.until([&] { return w.dom().body()->innerHTML().find("epsilonbeta") != std::string::npos; }, 10000))
             << w.dom().body()->innerHTML();
+        w.presses->dropLanded();
         w.settle();
         EXPECT_EQ(w.selected(), "beta");
         // Undone with unsaved work, then redone.

@@ -8,6 +8,7 @@
 #include <QWebEngineView>
 #include <QWidget>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/dom/qt/EditingView.h"
@@ -38,6 +39,13 @@ public:
         if (page < sent_) return false;
         sent_ = page;  // what the page made itself counts as taken
         return true;
+    }
+    // A drag and drop runs in the desktop's own loop, which takes some of the keys and buttons
+    // let go during it (Ctrl, the button at the drop) for itself: once the drop has landed, what
+    // the page took is all there was to take.
+    void dropLanded() {
+        const long page = taken();
+        if (page >= -1) sent_ = std::max(page, 0L);
     }
     // For a failure: how far the page is.
     std::string progress() {
