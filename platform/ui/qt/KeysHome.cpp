@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +17,25 @@ namespace {
 
 bool IsOwnWindow(const QWidget* w) {
     return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
+}
+
+// Qt can lose the active window while the desktop's focus stays on one of the program's windows:
+// an activation that comes while a popup is up is dropped, and a window that was active and is
+// hidden or given a parent (the web view's input widget, made anew for each page) clears it
+// without the focus moving. The desktop sends nothing new, asking again brings nothing, and the
+// keys go nowhere. Qt is told what the desktop did: the window with the desktop's focus is the
+// active one. True when it was mended.
+bool MendActiveWindow() {
+    QWindow* focused = QGuiApplication::focusWindow();
+    if (!focused || !focused->isVisible() || QApplication::activePopupWidget()) return false;
+    QWidget* modal = QApplication::activeModalWidget();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() != focused || !IsOwnWindow(w) || QApplication::activeWindow() == w) continue;
+        if (modal && modal != w) return false;
+        QApplication::setActiveWindow(w);
+        return true;
+    }
+    return false;
 }
 
 // The windows that last had the keys, the latest last; followed from the moment the message loop
@@ -44,6 +64,10 @@ private:
                 if (w->windowHandle() == focused && IsOwnWindow(w)) add(w);
         });
         if (IsOwnWindow(QApplication::activeWindow())) add(QApplication::activeWindow());
+        // The keys gone from every widget: mended once Qt has done with the change.
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now) QTimer::singleShot(0, this, [] { MendActiveWindow(); });
+        });
     }
     void add(QWidget* w) {
         std::erase_if(windows_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
@@ -84,6 +108,7 @@ private:
             deleteLater();
             return;
         }
+        if (MendActiveWindow() && owner_->isActiveWindow()) return;
         if (asked_ < 0 || since_.elapsed() - asked_ >= kAskEvery) {
             asked_ = since_.elapsed();
             // (The window manager raises what it activates.)

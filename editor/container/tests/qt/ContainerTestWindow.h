@@ -7,8 +7,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -23,6 +26,8 @@
 #include "editor/container/qt/ScrivaneWindow.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestRuntime.h"
+#include "editor/container/tests/qt/KeysBack.h"
+#include "editor/container/tests/qt/PageInput.h"
 #include "editor/foundation/EditorClasses.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
@@ -38,18 +43,37 @@ namespace scrivane::container::testing {
 
 namespace fs = std::filesystem;
 
-// The user opens the combo box's list by its arrow and clicks the entry of that text in it.
-inline void PickByMouse(QComboBox& box, const QString& entry) {
+// The user opens the combo box's list by its arrow and clicks the entry of that text in it. The
+// bars may be rebuilt while the list opens, taking the box with them, or the list close: then
+// nothing more is done with it and the answer is false (a person finds the list anew and opens
+// it again); true once the entry is clicked
+// (the box may go after that, with the bars rebuilt behind a dialog the pick opened).
+inline bool PickByMouse(QComboBox& box, const QString& entry) {
     const int i = box.findText(entry);
-    ASSERT_GE(i, 0) << entry.toStdString();
+    EXPECT_GE(i, 0) << entry.toStdString();
+    if (i < 0) return true;
+    QPointer<QComboBox> held(&box);
+    QPointer<QAbstractItemView> popup(box.view());
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 6, box.height() / 2));
-    QAbstractItemView* popup = box.view();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->isVisible(); }, 10000));
-    // The open list takes a click only once a double click's time has passed since it opened.
+    const bool shown = QTest::qWaitFor([&] { return !held || !popup || popup->isVisible(); }, 30000);
+    if (!held || !popup) return false;
+    EXPECT_TRUE(shown) << "the list of " << entry.toStdString() << " did not open";
+    if (!shown) return true;
+    // The open list takes a click only once a double click's time has passed since it opened
+    // (a time by nature); on a busy machine it may not have taken it even then: a click that
+    // leaves the list open is clicked again, as a person does.
     QTest::qWait(QApplication::doubleClickInterval() + 100);
-    const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
-    QTest::mouseMove(popup->viewport(), at);
-    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+    // Once clicked, a box that goes went with the bars rebuilt behind what the pick opened.
+    for (int click = 0; click < 4; ++click) {
+        if (!held || !popup || !popup->isVisible()) return click > 0;
+        const QPoint at = popup->visualRect(popup->model()->index(i, 0)).center();
+        QTest::mouseMove(popup->viewport(), at);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, at);
+        QTest::qWaitFor([&] { return !held || !popup || !popup->isVisible(); }, 5000);
+    }
+    if (!held || !popup) return true;
+    EXPECT_FALSE(popup->isVisible()) << "the list of " << entry.toStdString() << " took none of the clicks";
+    return true;
 }
 
 // The window of a page opened as the user opens it, with the helpers a user's hands need.
@@ -64,6 +88,7 @@ struct OpenWindow {
     std::unique_ptr<ScrivaneWindow> window;
     platform::ui::qt::ToolbarView* bars = nullptr;
     platform::dom::qt::EditingView* view = nullptr;
+    std::unique_ptr<PageInput> presses;  // the keys and clicks sent to the page, and taken
 
     // A whole file of the user's own, such as an XML document.
     struct File {
@@ -98,13 +123,14 @@ struct OpenWindow {
         bars = host->findChild<platform::ui::qt::ToolbarView*>();
         QWidget* editHost = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().EditingHost());
         view = editHost->findChild<platform::dom::qt::EditingView*>();
+        presses = std::make_unique<PageInput>(*view);
+        presses->allTaken();
         // The window is the active one, its page holds the focus.
-        QWidget* top = rt.Loop().ViewOf(*form).window();
-        top->activateWindow();
-        view->webView()->setFocus();
-        QTest::qWait(200);
+        const bool ready = BringToFront(topWindow(), view->webView());
+        EXPECT_TRUE(ready) << "the new window did not get the keys: " << WhereTheKeysGo();
     }
     ~OpenWindow() {
+        presses.reset();
         if (form && form->Loaded()) form->Unload();
         window.reset();
         form.reset();
@@ -126,11 +152,34 @@ struct OpenWindow {
         QTest::mouseClick(w, Qt::LeftButton);
         settle();
     }
-    // The page shows the change and has reported its selection back.
+    // The page shows the change and has reported its selection back, and the keys are back in
+    // the window (unless a dialog the test answers stands in front).
     void settle() {
+        EXPECT_TRUE(until([&] { return presses->allTaken(); })) << presses->progress();
         window->WaitEditingInSync(30000);
-        QTest::qWait(150);
-        window->WaitEditingInSync(30000);
+        keysBack();
+    }
+    // The window the page stands in.
+    QWidget* topWindow() { return rt.Loop().ViewOf(*form).window(); }
+    // Waits until the keys go to a widget of the window again (to `within`, when given), where
+    // the test types next; a failure names where they went. Nothing to wait for while a dialog
+    // is in front.
+    bool keysBack(QWidget* within = nullptr) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->window() != topWindow()) return true;
+        const bool back = until([&] {
+            // Without a window manager (offscreen) nobody activates another window when the
+            // active one goes (a dialog shown without a modal loop, closed): done here as a
+            // desktop does it. On a desktop that is the window manager's and the program's own.
+            QWindow* focused = QGuiApplication::focusWindow();
+            if (QGuiApplication::platformName() == "offscreen" && (!focused || !focused->isVisible()))
+                topWindow()->activateWindow();
+            return KeysIn(topWindow(), within ? within : topWindow());
+        });
+        EXPECT_TRUE(back) << "the keys did not come back to the window: " << WhereTheKeysGo() << "; the page's window "
+                          << (topWindow()->windowHandle() == QGuiApplication::focusWindow() ? "is" : "is not")
+                          << " the focus window";
+        return back;
     }
     // The user opens the list and picks the entry of that text.
     void pick(const std::string& band, const std::string& name, const QString& entry) {
@@ -150,7 +199,9 @@ struct OpenWindow {
         return box || !w ? box : w->findChild<QComboBox*>();
     }
     // The user opens the list by its arrow and clicks the entry of that text in it.
-    void pickByMouse(QComboBox& box, const QString& entry) { PickByMouse(box, entry); }
+    void pickByMouse(QComboBox& box, const QString& entry) {
+        if (!PickByMouse(box, entry)) ADD_FAILURE() << "the list went with the bars before " << entry.toStdString() << " was picked";
+    }
     // A point inside the first element the selector names, near its bottom right corner, in the
     // view's coordinates.
     QPoint cornerOf(const std::string& selector) { return pointIn(selector, "b.right-4", "b.bottom-4"); }
@@ -177,10 +228,18 @@ struct OpenWindow {
         return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint();
     }
     QWidget* input() { return view->webView()->focusProxy(); }
+    // Waits until the page's caret stands in the text at the point (in the view's coordinates),
+    // as a click there puts it.
+    bool caretAt(const QPoint& at) {
+        const std::string script =
+            "(function(){var p=document.caretRangeFromPoint(" + std::to_string(at.x()) + "," + std::to_string(at.y()) +
+            ");var s=getSelection();return p&&s.rangeCount&&s.isCollapsed&&s.anchorNode===p.startContainer?'yes':'no';})()";
+        return until([&] { return view->evaluate(script) == "yes"; });
+    }
     // The user clicks into the word and selects it with the keyboard: to its start, then to its end.
     void selectWord(const QPoint& at) {
         QTest::mouseClick(input(), Qt::LeftButton, {}, at);
-        QTest::qWait(100);
+        EXPECT_TRUE(caretAt(at)) << "the click at " << at.x() << "," << at.y() << " put no caret there";
         QTest::keyClick(input(), Qt::Key_Left, Qt::ControlModifier);
         QTest::keyClick(input(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
     }
@@ -196,7 +255,7 @@ struct OpenWindow {
         const int before = form->Saves();
         bars->rebuild();
         QTest::mouseClick(bars->widgetOf("filebar", "cmdsave"), Qt::LeftButton);
-        until([&] { return form->Saves() > before; });
+        EXPECT_TRUE(until([&] { return form->Saves() > before; })) << "the Save button saved nothing";
         return savedBody();
     }
     std::string selected() {

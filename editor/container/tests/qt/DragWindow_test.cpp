@@ -60,12 +60,13 @@ TEST(DragWindow, AWordDraggedWithTheMouseMovesOrIsCopied) {
                                                    "<p>delta epsilon</p></body></html>"},
                      "", true);
         w.selectWord(w.wordAt("beta"));
-        ASSERT_TRUE(w.until([&] { return w.selected() == "beta"; }, 5000)) << w.selected();
+        ASSERT_TRUE(w.until([&] { return w.selected() == "beta"; })) << w.selected();
         const QPoint from = w.input()->mapToGlobal(w.wordAt("beta"));
         const QPoint to = w.input()->mapToGlobal(w.pointIn("p:nth-of-type(2)", "b.right-4", "b.top+b.height/2"));
         ASSERT_TRUE(DragOnTheDisplay(w, from, to, c.copy));
         ASSERT_TRUE(w.until([&] { return w.dom().body()->innerHTML().find("epsilonbeta") != std::string::npos; }, 10000))
             << w.dom().body()->innerHTML();
+        w.presses->dropLanded();
         w.settle();
         EXPECT_EQ(w.selected(), "beta");
         // Undone with unsaved work, then redone.

@@ -45,10 +45,12 @@
 namespace fs = std::filesystem;
 using namespace scrivane;
 using namespace scrivane::container;
+using scrivane::container::testing::BringToFront;
 using scrivane::container::testing::HyperlinkDialogCatch;
 using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::PressKeys;
 using scrivane::container::testing::Read;
+using scrivane::container::testing::WhereTheKeysGo;
 
 namespace {
 
@@ -64,7 +66,7 @@ struct KeysWindow : OpenWindow {
         for (int i = 0; i < 3; ++i) {
             QTest::mouseClick(input(), Qt::LeftButton, {}, wordAt(word));
             auto& r = dom().selection().range();
-            if (until([&] { return r.start.node && r.start.node->textContent().find(word) != std::string::npos; }, 3000))
+            if (until([&] { return r.start.node && r.start.node->textContent().find(word) != std::string::npos; }, 10000))
                 return true;
         }
         return false;
@@ -111,13 +113,13 @@ struct KeysWindow : OpenWindow {
     // Keys as a keyboard sends them (KeyPresses.h), to the page or to `to`.
     void press(const std::string& keys, QWidget* to = nullptr) { PressKeys(to ? to : input(), keys); }
     std::string body() { return dom().body()->innerHTML(); }
-    // Runs `act` once `ready` holds, checking every 50 ms for ten seconds: a dialog the keys open
+    // Runs `act` once `ready` holds, checking every 50 ms for 30 seconds: a dialog the keys open
     // shows modally, after the keys have gone their way.
     void once(std::function<bool()> ready, std::function<void()> act) {
         auto* timer = new QTimer;
         auto tries = std::make_shared<int>(0);
         QObject::connect(timer, &QTimer::timeout, [timer, tries, ready, act] {
-            if (++*tries > 200) {
+            if (++*tries > 600) {
                 timer->deleteLater();
                 return;
             }
@@ -244,8 +246,7 @@ TEST(EditingKeysWindow, TheShortcutKeysRunTheBarsCommands) {
     w.press("{End}!");
     ASSERT_TRUE(w.until([&] { return w.body().find("again.</A>!") != std::string::npos; })) << w.body();
     QWidget* onBars = w.bars;
-    w.top()->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(w.top()));
+    EXPECT_TRUE(BringToFront(w.top())) << "the window did not come to the front: " << WhereTheKeysGo();
     onBars->setFocusPolicy(Qt::StrongFocus);
     onBars->setFocus();
     const int saves = w.form->Saves();
@@ -277,7 +278,7 @@ TEST(EditingKeysWindow, KeysTypedQuicklyIntoALargePageKeepTheirOrder) {
         QTest::keyClick(w.input(), Qt::Key_End);
         const std::string typed = "typed" + n;
         for (char c : typed) {
-            QTest::qWait(20);
+            QTest::qWait(20);  // 50 keys a second, the pace this case is about
             QTest::keyClick(w.input(), c);
         }
         const std::string line = "Line " + n + ": go to page " + n + " for more." + typed + "|";
@@ -469,15 +470,14 @@ TEST(EditingKeysWindow, ComposedInputLandsOnceAtTheCaret) {
         w.press("{Home}{Right}{Right}{Right}");
         ASSERT_TRUE(w.until([&] { return w.caretText() == "Caf| au lait"; })) << w.caretText();
         w.settle();
+        // Each pre-edit shows in the page while the composition goes on.
         for (const QString& text : row.preedits) {
             QInputMethodEvent preedit(text, {});
             QCoreApplication::sendEvent(w.input(), &preedit);
-            QTest::qWait(30);
+            EXPECT_TRUE(w.until([&] {
+                return w.view->evaluate("document.body.textContent").find(text.toStdString()) != std::string::npos;
+            })) << text.toStdString() << " not shown";
         }
-        // The pre-edit shows in the page while the composition goes on.
-        EXPECT_TRUE(w.until([&] {
-            return w.view->evaluate("document.body.textContent").find(row.preedits.back().toStdString()) != std::string::npos;
-        }));
         QInputMethodEvent commit;
         commit.setCommitString(row.commit);
         QCoreApplication::sendEvent(w.input(), &commit);

@@ -267,9 +267,10 @@ TEST(FilesAndChecksWindow, CheckAsYouTypeOnALargePageMarksTheWordsInViewFirst) {
         }
         w.click("toolsbar", "cmdspellayt");
         std::string shown;
-        // Every misspelt word in the window is marked (a window holds a few dozen).
+        // Every misspelt word in the window is marked (a window holds a few dozen). The look walks
+        // the page's text from its top, which a busy machine takes seconds for at the page's end.
         const bool marked = w.until([&] {
-            shown = w.view->evaluate(inView);
+            shown = w.view->evaluate(inView, 60000);
             const auto slash = shown.find('/');
             return slash != std::string::npos && shown[0] != '0' &&
                    shown.substr(0, slash) == shown.substr(slash + 1, shown.find(' ') - slash - 1);

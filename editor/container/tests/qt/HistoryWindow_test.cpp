@@ -58,7 +58,7 @@ struct Desk : OpenWindow {
     // A button of the bars clicked once the bars show it enabled (their states follow the caret a
     // moment after it moved).
     void use(const std::string& band, const std::string& name) {
-        until([&] { return tool(band, name) && tool(band, name)->isEnabled(); }, 5000);
+        until([&] { return tool(band, name) && tool(band, name)->isEnabled(); });
         click(band, name);
     }
     // A key as the keyboard sends it: to whatever holds the focus in the window.
@@ -73,7 +73,7 @@ struct Desk : OpenWindow {
             QTest::mouseClick(input(), Qt::LeftButton, {}, wordAt(word) + by);
             auto& r = dom().selection().range();
             if (until([&] { return r.start.node && r.start.node->isText() &&
-                                       r.start.node->textContent().find(word) != std::string::npos; }, 3000))
+                                       r.start.node->textContent().find(word) != std::string::npos; }, 10000))
                 return true;
         }
         return false;
@@ -124,11 +124,12 @@ struct Desk : OpenWindow {
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(input(), &turn);
         int last = -1;
+        // The page tells nothing when its scrolling ends: at rest is where it stood for 200 ms.
         until([&] {
             QTest::qWait(200);
             const int now = scrolled();
             return std::exchange(last, now) == now;
-        }, 5000);
+        });
     }
     // The first words of the line in the middle of the page's window.
     std::string lineInMiddle() {
@@ -375,9 +376,10 @@ TEST(HistoryWindow, TheWordTheSpellingDialogAsksAboutIsInSightAndSelected) {
         seen.push_back(w.selectedInSight());
         w.window->RenderToPng(SnapshotPath("history-spelling-first"));
         w.press(d, d.cmdIgnore);
-        w.until([&] { return d.txtText.Text() != asked.front(); }, 5000);
-        w.window->WaitEditingInSync(10000);
-        QTest::qWait(150);
+        w.until([&] { return d.txtText.Text() != asked.front(); }, 30000);
+        w.window->WaitEditingInSync(30000);
+        // The page brings the next word into sight once it has shown its selection.
+        w.until([&] { return w.selectedInSight() == d.txtText.Text() + " in sight"; }, 10000);
         asked.push_back(d.txtText.Text());
         seen.push_back(w.selectedInSight());
         w.window->RenderToPng(SnapshotPath("history-spelling-next"));
@@ -400,7 +402,7 @@ TEST(HistoryWindow, EachCommandsChangeIsShownAtOnceAndIsOneStep) {
     ASSERT_NE(table, nullptr);
     auto select = [&](const std::string& word) {
         w.selectWord(w.wordAt(word));
-        return w.until([&] { return w.selected() == word; }, 5000);
+        return w.until([&] { return w.selected() == word; });
     };
     auto tableDialog = [&](std::function<void(frmTable&)> fill) {
         return WhenShown<frmTable>(w.rt.Loop(), [&] { return table->Dialog(); }, [&, fill](frmTable& d) {

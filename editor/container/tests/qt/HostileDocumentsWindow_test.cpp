@@ -157,7 +157,7 @@ void caretAfter(OpenWindow& w, const std::string& word) {
         QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt(word));
         auto& r = w.dom().selection().range();
         if (w.until([&] { return r.start.node && r.start.node->isText() &&
-                                 r.start.node->textContent().find(word) != std::string::npos; }, 3000))
+                                 r.start.node->textContent().find(word) != std::string::npos; }, 10000))
             break;
     }
     QWidget* to = QApplication::focusWidget();

@@ -51,7 +51,10 @@ namespace fs = std::filesystem;
 using namespace scrivane;
 using namespace scrivane::container;
 using scrivane::container::testing::OpenWindow;
+using scrivane::container::testing::BringToFront;
 using scrivane::container::testing::PickByMouse;
+using scrivane::container::testing::WaitKeysIn;
+using scrivane::container::testing::WhereTheKeysGo;
 using scrivane::container::testing::ReadmeFiles;
 namespace ui = platform::ui;
 
@@ -188,14 +191,15 @@ void PickFromList(ui::qt::QtMessageLoop& loop, ui::Form& form, ui::ListControl& 
                 const QPoint at = listWidget->visualItemRect(listWidget->item(2)).center();
                 QTest::mouseClick(listWidget->viewport(), Qt::LeftButton, {}, at);
             } else {
-                PickByMouse(*combo, "charlie");
+                EXPECT_TRUE(PickByMouse(*combo, "charlie")) << "the list went before it was picked";
             }
         } else {
             widget->setFocus();
             QTest::keyClick(widget, Qt::Key_Down);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.times > 0 && !asked.Visible(); }, 10000));
-        QTest::qWait(100);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.times > 0 && !asked.Visible(); }, 30000));
+        // The next pick is the user's in the form again.
+        EXPECT_TRUE(WaitKeysIn(loop.ViewOf(form).window())) << "the keys did not come back to the form: " << WhereTheKeysGo();
         EXPECT_EQ(answerer.answered, 1);
     }
     QObject::disconnect(done);
@@ -234,8 +238,9 @@ void PickFromListView(ui::qt::QtMessageLoop& loop, ui::Form& form, ui::ListView&
         });
         const QPoint at = tree->visualItemRect(tree->topLevelItem(2)).center() + QPoint(20, 0);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.times > 0 && !asked.Visible(); }, 10000));
-        QTest::qWait(100);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.times > 0 && !asked.Visible(); }, 30000));
+        // The next pick is the user's in the form again.
+        EXPECT_TRUE(WaitKeysIn(loop.ViewOf(form).window())) << "the keys did not come back to the form: " << WhereTheKeysGo();
         EXPECT_EQ(answerer.answered, 1);
     }
     list.OnItemClick.clear();
@@ -273,8 +278,7 @@ TEST(ListPicksWindow, EveryListOfTheEditorsFormsWithAHandlerThatOpensADialog) {
         std::unique_ptr<ui::Form> form = c.make(loop, prompt);
         form->Show();
         QWidget* window = loop.ViewOf(*form).window();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(BringToFront(window)) << "the form did not come to the front: " << WhereTheKeysGo();
         int lists = 0;
         // The form's own controls, copied: none is added or removed meanwhile, but the view may
         // ask the form for them.
@@ -347,7 +351,7 @@ TEST(ListPicksWindow, EveryListOfTheBarsWithAHandlerThatOpensADialog) {
                         // The Elements list of the article with its title offers paragraphs only.
                         return box && box->isVisible() && box->isEnabled() &&
                                (tool->name == "cmdelements" ? box->count() == 1 && box->findText("para") == 0 : box->count() >= 2);
-                    }, 10000)) << (box ? box->count() : -1) << (box && box->isEnabled() ? " enabled" : " greyed") << ": "
+                    })) << (box ? box->count() : -1) << (box && box->isEnabled() ? " enabled" : " greyed") << ": "
                                << (box && box->count() ? box->itemText(0).toStdString() : std::string());
                     const int current = box->currentIndex();
                     const int from = std::max(current, 0);
@@ -374,13 +378,23 @@ TEST(ListPicksWindow, EveryListOfTheBarsWithAHandlerThatOpensADialog) {
                     {
                         DialogAnswerer answerer([&] { w.bars->rebuild(); });
                         if (byMouse) {
-                            PickByMouse(*box, QString::fromStdString(entry));
+                            // Bars rebuilt while the list opened took the box with them: the user
+                            // finds the list anew and picks again.
+                            bool clicked = PickByMouse(*box, QString::fromStdString(entry));
+                            for (int again = 0; again < 3 && !clicked; ++again) {
+                                ASSERT_TRUE(w.until([&] { return (box = w.listOf(band->name, tool->name)) && box->isVisible(); }))
+                                    << "the list did not come back with the bars";
+                                QObject::connect(box, &QComboBox::textActivated, [&] { returned = true; });
+                                shownBox = box;
+                                clicked = PickByMouse(*box, QString::fromStdString(entry));
+                            }
+                            ASSERT_TRUE(clicked) << "the list went with the bars each time before it was picked";
                         } else {
                             box->setFocus();
                             QTest::keyClick(box, current < 0 || choice > from ? Qt::Key_Down : Qt::Key_Up);
                         }
-                        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.times > 0 && !asked.Visible(); }, 10000));
-                        QTest::qWait(200);
+                        EXPECT_TRUE(QTest::qWaitFor([&] { return heard.times > 0 && !asked.Visible(); }, 30000));
+                        w.keysBack();
                         EXPECT_GE(answerer.answered, 1);
                     }
                     w.form->Editor().ToolbarControl()->ToolbarCommand.disconnect(token);

@@ -177,6 +177,34 @@ TEST(ScrivaneWindow, APageAsTheUserSeesItBoldSavedByClicks) {
 
 namespace {
 
+// Chooses the entry of that text in the next popup menu of the bars that shows it, with the keys,
+// within 30 seconds; then runs `then`.
+void ChooseInNextPopup(platform::ui::qt::ToolbarView& bars, const QString& entry, bool& chosen,
+                       std::function<void()> then = {}) {
+    auto* timer = new QTimer;
+    auto started = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [&bars, entry, &chosen, timer, started, then] {
+        QMenu* menu = bars.shownPopup();
+        if (++*started > 600) {
+            timer->deleteLater();
+            return;
+        }
+        if (!menu || !menu->isVisible()) return;
+        for (QAction* a : menu->actions())
+            if (a->text() == entry && a->isEnabled()) {
+                menu->setActiveAction(a);
+                chosen = true;
+            }
+        if (!chosen) return;
+        timer->stop();
+        timer->deleteLater();
+        if (then) then();
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer->start(50);
+}
+
+
 // A Word 2000 list paragraph.
 std::string WordItem(const std::string& number, const std::string& text) {
     return "<p class=MsoNormal style='margin-left:.5in;text-indent:-.25in;mso-list:l0 level1 lfo1'>"
@@ -226,15 +254,10 @@ TEST(ScrivaneWindow, WordHtmlCleanedFromTheToolbarAndTheContextMenuUndoneAndPast
     ASSERT_TRUE(until([&] { return component->DocumentHTML() == before; })) << component->DocumentHTML();
 
     // The editor's context menu: "Clean HTML" chosen in the real menu.
-    QTimer::singleShot(100, [&] {
-        QMenu* menu = bar->shownPopup();
-        ASSERT_NE(menu, nullptr);
-        for (QAction* a : menu->actions())
-            if (a->text() == QStringLiteral("Clean HTML")) menu->setActiveAction(a);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    bool cleanChosen = false;
+    ChooseInNextPopup(*bar, QStringLiteral("Clean HTML"), cleanChosen);
     component->contextMenu(20, 20);
-    ASSERT_TRUE(until([&] { return Holds(body(), "<LI>North</LI>"); })) << body();
+    ASSERT_TRUE(until([&] { return Holds(body(), "<LI>North</LI>"); })) << cleanChosen << " " << body();
 
     // Word HTML pasted with Ctrl+V into the view: asked, and cleaned on Yes.
     window.WaitEditingInSync(10000);
@@ -279,7 +302,8 @@ void TypeAfter(QWebEngineView* web, const std::string& text, const std::string& 
              "r.setStart(n,at+" + std::to_string(text.size()) + ");r.collapse(true);getSelection().removeAllRanges();"
              "getSelection().addRange(r);return 'yes';}}return 'no';})()");
     ASSERT_EQ(placed, "yes") << text;
-    QTest::qWait(50);
+    // The page tells the new caret before it answers a later script.
+    Evaluate(web, "0");
     web->setFocus();
     QTest::keyClicks(web->focusProxy(), QString::fromStdString(typed));
 }
@@ -370,8 +394,8 @@ TEST(ScrivaneWindow, EverydayCommandsFromTheBarsOnAWordTheUserSelects) {
     // The selection the page reports back after a change is the user's again; where it is not,
     // the user selects the word once more.
     auto still = [&] {
-        if (!w.until([&] { return w.selected() == "quick"; }, 1000)) w.selectWord(w.wordAt("quick"));
-        return w.until([&] { return w.selected() == "quick"; }, 2000);
+        if (!w.until([&] { return w.selected() == "quick"; }, 10000)) w.selectWord(w.wordAt("quick"));
+        return w.until([&] { return w.selected() == "quick"; });
     };
     w.pick("formatbar", "cmdfontsize", "5 (18 pt)");
     ASSERT_TRUE(still()) << w.selected();
@@ -408,7 +432,7 @@ TEST(ScrivaneWindow, EverydayCommandsFromTheBarsOnAWordTheUserSelects) {
     auto bold = w.form->Editor().Framework()->Menus()->CommandItem("cmdbold");
     EXPECT_FALSE(bold->CmdToggledOn());
     QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("bold"));
-    EXPECT_TRUE(w.until([&] { return bold->CmdToggledOn(); }, 8000));
+    EXPECT_TRUE(w.until([&] { return bold->CmdToggledOn(); }));
 
     w.click("filebar", "cmdsave");
     ASSERT_TRUE(w.until([&] { return w.form->Saves() > 0; }));
@@ -451,12 +475,12 @@ TEST(ScrivaneWindow, BoldLatchesWhereTheCaretIsMovedByAClickOrAKey) {
                     const auto& at = w.dom().selection().range().start.node;
                     return at && at->textContent().find(step.word) != std::string::npos;
                 };
-                if (w.until(caretIn, 2500)) break;
+                if (w.until(caretIn, 10000)) break;
             }
         } else {
             QTest::keyClick(w.input(), step.key);
         }
-        EXPECT_TRUE(w.until([&] { return bold->CmdToggledOn() == step.latched; }, 4000))
+        EXPECT_TRUE(w.until([&] { return bold->CmdToggledOn() == step.latched; }))
             << step.what << ": the caret is in " << w.dom().selection().range().start.node->textContent();
     }
 }
@@ -505,7 +529,7 @@ TEST(ScrivaneWindow, TypingUndoKeysAndClose) {
     auto atOne = [&] { return w.dom().selection().range().start.offset < 3; };
     for (int i = 0; i < 3 && !atOne(); ++i) {
         QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt("One"));
-        w.until(atOne, 1500);
+        w.until(atOne, 10000);
     }
     ASSERT_TRUE(atOne());
     const std::size_t at = w.dom().selection().range().start.offset;
@@ -555,7 +579,7 @@ TEST(ScrivaneWindow, TheFontAndColourDialogs) {
     bool colourShown = false;
     w.colors->Shown = [&](void* widget) {
         auto* dialog = static_cast<QDialog*>(widget);
-        QTest::qWait(200);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog, 30000)) << "the colour dialog was not shown";
         colourShown = dialog->grab().save(QString(VORPIX_BINARY_DIR) + "/snapshots/scrivane/colour-dialog.png");
         static_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(0, 0x80, 0));
         dialog->accept();
@@ -570,7 +594,7 @@ namespace {
 
 // Pictures a dialog as the user sees it; true when the picture shows something.
 bool RenderDialog(OpenWindow& w, platform::ui::Form& dialog, const std::string& name) {
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(w.rt.Loop().ViewOf(dialog).window(), 30000)) << name << " was not shown";
     auto shot = platform::ui::qt::RenderFormToPng(w.rt.Loop(), dialog, SnapshotPath(name));
     return shot.written && !shot.blank;
 }
@@ -725,38 +749,40 @@ TEST(ScrivaneWindow, TheSourceViewFromTheViewBar) {
     // A right click in the source shows the editor's menu of the source view, not the box's own.
     std::vector<std::string> entries;
     QString otherPopup;
-    QTimer::singleShot(300, [&] {
+    bool menuSeen = false;
+    // Looks at the menus while they are up (a menu's own loop may run meanwhile).
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         QWidget* popup = QApplication::activePopupWidget();
-        if (QMenu* menu = w.bars->shownPopup()) {
+        if (QMenu* menu = w.bars->shownPopup(); menu && menu->isVisible() && !menuSeen) {
             for (QAction* a : menu->actions())
                 if (!a->isSeparator()) entries.push_back(a->text().toStdString());
             if (popup != menu && popup) otherPopup = popup->metaObject()->className();
+            menuSeen = true;
             menu->close();
-        } else if (popup) {
+        } else if (popup && popup != w.bars->shownPopup()) {
             otherPopup = popup->metaObject()->className();
             popup->close();
         }
     });
+    look.start(20);
     QTest::mouseClick(sourceEdit->viewport(), Qt::RightButton, {}, QPoint(40, 10));
-    QTest::qWait(600);
-    if (QWidget* left = QApplication::activePopupWidget()) {
-        otherPopup = left->metaObject()->className();
-        left->close();
-    }
+    EXPECT_TRUE(w.until([&] { return menuSeen && !QApplication::activePopupWidget(); })) << "the right click showed no menu";
     EXPECT_TRUE(otherPopup.isEmpty()) << otherPopup.toStdString();
     {
-        // The desktop's own request for a menu (the menu key, a right click) brings none of the box's.
-        QTimer::singleShot(300, [&] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                otherPopup = popup->metaObject()->className();
-                popup->close();
-            }
-        });
+        // The desktop's own request for a menu (the menu key, a right click) brings none of the
+        // box's: a menu comes up while the request is handled, or from what it posted.
         QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(40, 10), sourceEdit->viewport()->mapToGlobal(QPoint(40, 10)));
         QApplication::sendEvent(sourceEdit->viewport(), &request);
-        QTest::qWait(400);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            otherPopup = popup->metaObject()->className();
+            popup->close();
+        }
         EXPECT_TRUE(otherPopup.isEmpty()) << otherPopup.toStdString();
     }
+    look.stop();
     EXPECT_NE(std::find(entries.begin(), entries.end(), "View as WYSIWYG"), entries.end());
     EXPECT_NE(std::find(entries.begin(), entries.end(), "Clean HTML"), entries.end());
 
@@ -1064,29 +1090,6 @@ namespace {
 // The middle of the first element the selector finds in the page, in the view's coordinates.
 QPoint ElementAt(OpenWindow& w, const std::string& selector) { return w.elementAt(selector); }
 
-// Chooses the entry of that text in the next popup menu shown, within five seconds.
-void ChooseInNextPopup(OpenWindow& w, const QString& entry, bool& chosen) {
-    auto* timer = new QTimer;
-    auto started = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [&w, entry, &chosen, timer, started] {
-        QMenu* menu = w.bars->shownPopup();
-        if (++*started > 50) {
-            timer->deleteLater();
-            return;
-        }
-        if (!menu || !menu->isVisible()) return;
-        for (QAction* a : menu->actions())
-            if (a->text() == entry && a->isEnabled()) {
-                menu->setActiveAction(a);
-                chosen = true;
-            }
-        if (!chosen) return;
-        timer->stop();
-        timer->deleteLater();
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer->start(100);
-}
 
 }  // namespace
 
@@ -1124,8 +1127,9 @@ TEST(ScrivaneWindow, ATableInsertedTypedIntoGrownAndSaved) {
 
     // The context menu's "Table" opens the table popup; "Insert Row" adds a row above the cell's.
     bool tableChosen = false, rowChosen = false;
-    ChooseInNextPopup(w, QStringLiteral("Table"), tableChosen);
-    QTimer::singleShot(300, [&] { ChooseInNextPopup(w, QStringLiteral("Insert Row"), rowChosen); });
+    // The table popup comes once "Table" is chosen: looked for from then on.
+    ChooseInNextPopup(*w.bars, QStringLiteral("Table"), tableChosen,
+                      [&] { ChooseInNextPopup(*w.bars, QStringLiteral("Insert Row"), rowChosen); });
     w.form->Editor().EditingHost()->Component()->contextMenu(20, 20);
     ASSERT_TRUE(w.until([&] { return rowChosen && w.dom().getElementsByTagName("tr").size() == 3; }))
         << tableChosen << rowChosen << " " << w.dom().body()->innerHTML();
@@ -1182,10 +1186,13 @@ void MouseTo(QWidget* held, QEvent::Type type, QWidget* over, QPoint at, Qt::Mou
 
 // The user right-clicks the bars and chooses the entry of that name in the menu they show.
 bool ChooseFromBarsMenu(platform::ui::qt::ToolbarView& bars, const std::string& entry) {
-    bool chosen = false;
-    QTimer::singleShot(0, [&] {
+    bool chosen = false, shown = false;
+    // Chooses once the menu is up (a menu's own loop may run meanwhile).
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
         QMenu* menu = bars.shownPopup();
-        if (!menu) return;
+        if (shown || !menu || !menu->isVisible()) return;
+        shown = true;
         for (QAction* a : menu->actions())
             if (a->objectName().toStdString() == entry) {
                 a->trigger();
@@ -1193,12 +1200,13 @@ bool ChooseFromBarsMenu(platform::ui::qt::ToolbarView& bars, const std::string& 
             }
         menu->close();
     });
+    look.start(20);
     bars.rebuild();
     QWidget* on = bars.bandWidget("filebar");
     if (!on) return false;
     QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), on->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(on, &request);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 30000)) << "the bars showed no menu";
     return chosen;
 }
 

@@ -57,6 +57,7 @@ using scrivane::container::testing::SavedPage;
 using scrivane::container::testing::SitePage;
 using scrivane::container::testing::SiteUnderTest;
 using scrivane::container::testing::SiteWindowUnderTest;
+using scrivane::container::testing::WhereTheKeysGo;
 
 namespace {
 
@@ -66,8 +67,6 @@ QWidget* KeyTarget() {
     if (QWidget* w = QApplication::focusWidget()) return w;
     return QApplication::activeWindow();
 }
-
-std::string WhereTheKeysGo();
 
 // Presses the keys (as KeyPresses.h writes them) where the keyboard's keys go now, as a person
 // does; where they go nowhere, the test fails there and no key is sent.
@@ -174,18 +173,6 @@ void ToTheEndOf(OpenWindow& w, const std::string& word) {
 
 std::string BodyText(OpenWindow& w) { return w.view->evaluate("document.body.innerText"); }
 
-// Where the keys would go now, as the window test's failure names it: the widget, the window
-// that has them and what the desktop last activated.
-std::string WhereTheKeysGo() {
-    auto title = [](const QWidget* w) { return w ? "\"" + w->windowTitle().toStdString() + "\"" : std::string("none"); };
-    QWidget* focus = QApplication::focusWidget();
-    QWindow* window = QGuiApplication::focusWindow();
-    return std::string("focus: ") + (focus ? focus->metaObject()->className() : "none") +
-           ", active window: " + title(QApplication::activeWindow()) +
-           ", modal: " + title(QApplication::activeModalWidget()) +
-           ", focus window: " + (window ? "\"" + window->title().toStdString() + "\"" + (window->isVisible() ? "" : " (hidden)") : "none");
-}
-
 }  // namespace
 
 // Open with unsaved work asks as Close does: Yes saves it first, No lets it go, Cancel keeps the
@@ -283,17 +270,17 @@ TEST(UnsavedWorkWindow, TheKeysAndCtrlSWorkAfterAToolbarClick) {
             QTest::mouseClick(tool, Qt::LeftButton);
             if (auto* list = qobject_cast<QComboBox*>(tool)) {
                 // The list opened by the click; the next size chosen with the keys.
-                ASSERT_TRUE(w.until([&] { return list->view()->isVisible(); }, 5000));
+                ASSERT_TRUE(w.until([&] { return list->view()->isVisible(); }));
                 QTest::keyClick(list->view(), Qt::Key_Down);
                 QTest::keyClick(list->view(), Qt::Key_Return);
             }
             w.settle();
-            QTest::qWait(300);  // a short task's dialog has come and gone
-            // The command gave the focus back to the page (the desktop may take a moment).
+            // The command gave the focus back to the page, its short task's dialog gone (the
+            // desktop gives the activation back at its own pace).
             const bool back = w.until([&] {
                 QWidget* focus = QApplication::focusWidget();
                 return focus && w.view->isAncestorOf(focus) && !QApplication::activeModalWidget();
-            }, 3000);
+            });
             EXPECT_TRUE(back) << WhereTheKeysGo();
             const int saves = w.form->Saves();
             if (c.toTheEnd) PressWhereTheKeysGo("{End}");
@@ -565,9 +552,9 @@ TEST(UnsavedWorkWindow, CtrlSSavesWithTheFocusOnTheToolbar) {
     auto* list = qobject_cast<QComboBox*>(w.tool("formatbar", "cmdfontsize"));
     ASSERT_NE(list, nullptr);
     QTest::mouseClick(list, Qt::LeftButton);
-    ASSERT_TRUE(w.until([&] { return list->view()->isVisible(); }, 5000));
+    ASSERT_TRUE(w.until([&] { return list->view()->isVisible(); }));
     QTest::keyClick(list->view(), Qt::Key_Escape);
-    ASSERT_TRUE(w.until([&] { return !list->view()->isVisible(); }, 5000));
+    ASSERT_TRUE(w.until([&] { return !list->view()->isVisible(); }));
     EXPECT_EQ(QApplication::focusWidget(), list);
     TypeAndSave("");
     ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 10000));

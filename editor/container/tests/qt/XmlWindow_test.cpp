@@ -29,7 +29,9 @@ using scrivane::container::testing::OpenWindow;
 using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::Read;
 using scrivane::container::testing::ReadmeFiles;
+using scrivane::container::testing::WaitKeysIn;
 using scrivane::container::testing::WhenShown;
+using scrivane::container::testing::WhereTheKeysGo;
 
 namespace {
 
@@ -71,14 +73,16 @@ TEST(XmlWindow, TheReadmesArticleAParagraphChosenFromTheElementsList) {
         title = d.Caption();
         auto& view = w.rt.Loop().ViewOf(d);
         QWidget* value = view.widgetOf(d.editAttributeValueText);
-        // A person takes a moment to read the dialog, and types at a person's pace.
-        QTest::qWait(1000);
+        // A person reads the dialog once the desktop shows it in front, clicks into the field
+        // and types there at a person's pace.
+        if (!WaitKeysIn(value->window())) ADD_FAILURE() << "the dialog did not come to the front: " << WhereTheKeysGo();
         QTest::mouseClick(value, Qt::LeftButton);
+        if (!WaitKeysIn(value->window(), value)) ADD_FAILURE() << "the field did not take the keys: " << WhereTheKeysGo();
         for (QChar c : QString("intro")) {
             QTest::keyClick(value, c.toLatin1());
-            QTest::qWait(80);
+            QTest::qWait(80);  // a person's pace between keys, which is what this typing is about
         }
-        QTest::qWait(300);
+        EXPECT_TRUE(w.until([&] { return d.editAttributeValueText.Text() == "intro"; })) << d.editAttributeValueText.Text();
         QTest::mouseClick(view.widgetOf(d.OKButton), Qt::LeftButton);
     });
     w.pickByMouse(*elements, "para");

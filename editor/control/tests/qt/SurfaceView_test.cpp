@@ -63,7 +63,9 @@ TEST(SurfaceView, RoundTripsThroughTheEditingView) {
     // Text typed into the page comes back through the surface.
     view.evaluate("var p = document.body.firstChild; var r = document.createRange(); r.selectNodeContents(p);"
                   "r.collapse(false); getSelection().removeAllRanges(); getSelection().addRange(r); 'done'");
-    QTest::qWait(100);
+    // The page tells the new caret before it answers a later script.
+    view.evaluate("0", kPatienceMs);
+    ASSERT_TRUE(view.waitInSync(kPatienceMs));
     view.webView()->setFocus();
     QTest::keyClicks(view.webView()->focusProxy(), "!!");
     ASSERT_TRUE(waitUntil([&] { return s.component->DOM()->body()->innerText().find("!!") != std::string::npos; }));

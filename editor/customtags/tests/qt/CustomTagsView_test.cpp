@@ -75,7 +75,9 @@ void typeAfter(platform::dom::qt::EditingView& view, const std::string& text, co
         "r.setStart(n,at+" + std::to_string(text.size()) + ");r.collapse(true);getSelection().removeAllRanges();"
         "getSelection().addRange(r);return 'yes';}}return 'no';})()");
     ASSERT_EQ(found, "yes") << text;
-    QTest::qWait(50);
+    // The page tells the new caret before it answers a later script.
+    view.evaluate("0", 20000);
+    ASSERT_TRUE(view.waitInSync(20000));
     view.webView()->setFocus();
     QTest::keyClicks(view.webView()->focusProxy(), QString::fromStdString(typed));
 }
