@@ -1,6 +1,8 @@
 // Selection.cpp - caret, text and control selections.
 #include "platform/dom/Selection.h"
 
+#include <algorithm>
+
 #include "platform/dom/EdgeSpaces.h"
 
 #include "platform/com/ComError.h"
@@ -95,7 +97,30 @@ void Selection::clear() {
         for (auto& e : gone) e->remove();
         return;
     }
+    deleteSelected();
+}
+
+void Selection::deleteSelected() {
+    if (range_->collapsed()) return;
+    Text* first = firstSelectedText(*range_);
+    std::vector<const InlineFormat*> formats;
+    if (first)
+        for (const auto& f : inlineFormats())
+            if (inFormat(first, f.format)) formats.push_back(&f.format);
+    NodePtr end = range_->end.node;
     deleteContents(*range_);
+    // The format elements the deletion emptied go, at both its ends; the caret keeps the
+    // formats of the first character deleted for what is typed next, as the engine does.
+    pruneEmptied(*end);
+    if (range_->start.node) pruneEmptied(*range_->start.node);
+    if (!first || !range_->start.node) return;
+    clearPending();
+    for (const auto& f : inlineFormats()) {
+        const bool wanted = std::find(formats.begin(), formats.end(), &f.format) != formats.end();
+        const bool there = inFormat(range_->start.node.get(), f.format);
+        if (wanted && !there) pending_.push_back(f.format.write);
+        if (!wanted && there) pendingOff_.push_back(f.format.counts);
+    }
 }
 
 void Selection::setRange(const BoundaryPoint& start, const BoundaryPoint& end) {
@@ -157,7 +182,7 @@ void intoBlock(Range& r) {
 void Selection::typeText(std::string_view text) {
     Document::Batch batch(document_);
     if (!controls_.empty()) clear();
-    deleteContents(*range_);
+    deleteSelected();
     if (text.empty()) return;
     if (range_->collapsed()) intoBlock(*range_);
     takePlaceholder(*range_);

@@ -1,0 +1,91 @@
+// SelectionEditing_test.cpp - what a selection becomes under typing, the deleting keys and the
+// inline formats: the format the typing takes, the format elements left, and where the selection
+// then stands.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/dom/EditingComponent.h"
+#include "platform/dom/tests/Marked.h"
+
+using namespace platform::dom;
+using platform::dom::testing::load;
+using platform::dom::testing::marked;
+
+namespace {
+
+// The body after the steps of a row: "Bold" and "Italic" run the command, "Backspace" and
+// "Delete" press the key, anything else is typed.
+std::string after(const std::string& body, const std::vector<std::string>& steps) {
+    EditingComponent c;
+    load(c, body);
+    for (const std::string& s : steps) {
+        if (s == "Bold") c.ExecCommand(decmd::Bold);
+        else if (s == "C-b") {
+            KeyEvent k{'B'};
+            k.ctrlKey = true;
+            c.pressKey(k);
+        }
+        else if (s == "Italic") c.ExecCommand(decmd::Italic);
+        else if (s == "Backspace") c.pressKey(KeyEvent{8});
+        else if (s == "Delete") c.pressKey(KeyEvent{46});
+        else c.typeText(s);
+    }
+    return marked(*c.DOM());
+}
+
+struct Row {
+    const char* name;
+    const char* body;
+    std::vector<std::string> steps;
+    const char* after;
+};
+
+}  // namespace
+
+// What replaces a selection takes the formats of its first character, as the engine's typing
+// does, and the format elements the deletion emptied go.
+TEST(SelectionEditing, WhatReplacesASelectionTakesTheFormatOfItsFirstCharacter) {
+    const Row rows[] = {
+        {"a selection that begins with bold", "<P>a[<B>bc</B>de]f</P>", {"x"}, "<P>a<STRONG>x|</STRONG>f</P>"},
+        {"a whole bold word and plain text after it", "<P>[<B>abc</B> def]</P>", {"x"}, "<P><STRONG>x|</STRONG></P>"},
+        {"a selection that begins with italic", "<P>a[<I>bc</I>de]f</P>", {"x"}, "<P>a<EM>x|</EM>f</P>"},
+        {"a selection that begins plain and ends in bold", "<P>a[bc<B>de]</B>f</P>", {"x"}, "<P>ax|f</P>"},
+        {"a selection that begins plain after bold", "<P><B>ab[</B>cd]</P>", {"x"}, "<P><B>ab</B>x|</P>"},
+        {"a selection from bold into the next block", "<P><B>a[bc</B></P><P>de]f</P>", {"x"}, "<P><B>ax|</B>f</P>"},
+        {"bold, plain and bold", "<P><B>[ab</B>cd<B>ef]</B></P>", {"x"}, "<P><STRONG>x|</STRONG></P>"},
+        {"Backspace, then a letter", "<P>a[<B>bc</B>de]f</P>", {"Backspace", "x"}, "<P>a<STRONG>x|</STRONG>f</P>"},
+        {"Delete, then a letter", "<P>[<B>abc</B> def]</P>", {"Delete", "x"}, "<P><STRONG>x|</STRONG></P>"},
+        {"Backspace leaves no empty bold", "<P>a[bc<B>de]</B>f</P>", {"Backspace"}, "<P>a|f</P>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(after(row.body, row.steps), row.after);
+    }
+}
+
+// Bold over a selection part bold, part not, is one element, joined to the bold beside it; the
+// selection still covers what it covered, to the next block's start where it reached it; and
+// typing over it leaves no empty bold behind.
+TEST(SelectionEditing, BoldOverAHalfBoldSelection) {
+    const Row rows[] = {
+        {"bold, then plain", "<P>a[<B>bc</B>de]f</P>", {"Bold"}, "<P>a<B>[bcde]</B>f</P>"},
+        {"plain, then bold", "<P>a[bc<B>de]</B>f</P>", {"Bold"}, "<P>a<B>[bcde]</B>f</P>"},
+        {"plain, then inside bold", "<P>a[bc<B>de]f</B></P>", {"Bold"}, "<P>a<B>[bcde]f</B></P>"},
+        {"bold, plain and bold", "<P><B>[ab</B>cd<B>ef]</B></P>", {"Bold"}, "<P><B>[abcdef]</B></P>"},
+        {"made bold and plain again", "<P>[ab<B>cd</B>ef]</P>", {"Bold", "Bold"}, "<P>[abcdef]</P>"},
+        {"a whole line made bold and plain again by the keys", "<P>[abc]</P>", {"C-b", "C-b"}, "<P>[abc]</P>"},
+        {"plain text beside bold outside the selection", "<P><B>ab</B>[cd]</P>", {"Bold"}, "<P><B>ab[cd]</B></P>"},
+        {"over two blocks, then typed over", "<P>ab[c def</P><P>gh]i jkl</P>", {"Bold", "x"},
+         "<P>ab<STRONG>x|</STRONG>i jkl</P>"},
+        {"to the next item's start", "<UL><LI>ab[c</LI><LI>]def</LI></UL>", {"Bold"},
+         "<UL><LI>ab<STRONG>[c</STRONG></LI><LI>]def</LI></UL>"},
+        {"to the next item's start, then Delete joins the items", "<UL><LI>ab[c</LI><LI>]def</LI></UL>",
+         {"Bold", "Delete"}, "<UL><LI>ab|def</LI></UL>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(after(row.body, row.steps), row.after);
+    }
+}
