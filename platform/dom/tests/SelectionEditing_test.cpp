@@ -89,3 +89,19 @@ TEST(SelectionEditing, BoldOverAHalfBoldSelection) {
         EXPECT_EQ(after(row.body, row.steps), row.after);
     }
 }
+
+// A selection from an item into an item of a list nested in it: what is left of the nested line
+// joins the item's line, and the nested list goes when nothing is left in it.
+TEST(SelectionEditing, ADeletionIntoANestedItemJoinsItsLine) {
+    const Row rows[] = {
+        {"typed over", "<UL><LI>o[ne<UL><LI>two</LI><LI>th]ree</LI></UL></LI><LI>four</LI></UL>", {"x"},
+         "<UL><LI>ox|ree</LI><LI>four</LI></UL>"},
+        {"Backspace", "<UL><LI>one[<UL><LI>tw]o</LI></UL></LI></UL>", {"Backspace"}, "<UL><LI>one|o</LI></UL>"},
+        {"the nested list keeps its other items", "<UL><LI>o[ne<UL><LI>t]wo</LI><LI>three</LI></UL></LI></UL>", {"Delete"},
+         "<UL><LI>o|wo<UL><LI>three</LI></UL></LI></UL>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(after(row.body, row.steps), row.after);
+    }
+}
