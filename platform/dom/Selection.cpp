@@ -185,7 +185,11 @@ void Selection::typeText(std::string_view text) {
     deleteSelected();
     if (text.empty()) return;
     if (range_->collapsed()) intoBlock(*range_);
-    takePlaceholder(*range_);
+    // Where the last typing ended, what it typed is no placeholder to take (a space typed in an
+    // empty line is a lone no-break space, as the one that holds an empty line open).
+    const auto last = lastTyped_.node.lock();
+    if (!(last && range_->collapsed() && range_->start.node == last && range_->start.offset == lastTyped_.offset))
+        takePlaceholder(*range_);
     // Typing into a text node extends it rather than making a new one.
     if (pending_.empty() && pendingOff_.empty() && pendingFont_.empty() && range_->start.node->isText()) {
         auto& node = static_cast<Text&>(*range_->start.node);
@@ -195,6 +199,7 @@ void Selection::typeText(std::string_view text) {
         std::size_t caret = from + text.size();
         spellTypedSpaces(node, from, caret);
         range_->start = range_->end = {node.self(), caret};
+        lastTyped_ = {node.self(), caret};
         return;
     }
     auto node = document_.createTextNode(std::string(text));
@@ -218,6 +223,7 @@ void Selection::typeText(std::string_view text) {
         std::size_t caret = node->length();
         spellTypedSpaces(*node, 0, caret);
         range_->start = range_->end = {node, caret};
+        lastTyped_ = {node, caret};
     }
     clearPending();
 }

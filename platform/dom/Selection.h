@@ -102,6 +102,11 @@ private:
     std::vector<std::string> pending_;
     std::vector<std::vector<std::string>> pendingOff_;
     std::vector<FontSetting> pendingFont_;
+    // Where the last typed text ended.
+    struct {
+        std::weak_ptr<Node> node;
+        std::size_t offset = 0;
+    } lastTyped_;
 };
 
 }  // namespace platform::dom

@@ -105,3 +105,20 @@ TEST(SelectionEditing, ADeletionIntoANestedItemJoinsItsLine) {
         EXPECT_EQ(after(row.body, row.steps), row.after);
     }
 }
+
+// A space typed in an empty line shows and stays when a letter follows it: the no-break space it
+// is spelt as is no placeholder of the line.
+TEST(SelectionEditing, ASpaceTypedInAnEmptyLineStays) {
+    const Row rows[] = {
+        {"in a paragraph", "<P>|<BR></P><P>ghi</P>", {" ", "x"}, "<P>&nbsp;x|</P><P>ghi</P>"},
+        {"two in a cell", "<TABLE><TBODY><TR><TD>|<BR></TD></TR></TBODY></TABLE>", {" ", " ", "x"},
+         "<TABLE><TBODY><TR><TD>&nbsp; x|</TD></TR></TBODY></TABLE>"},
+        {"a space, Backspace and a space in a heading", "<H2>|<BR></H2>", {" ", "Backspace", " ", "x"}, "<H2>&nbsp;x|</H2>"},
+        {"a cell's own no-break space before the caret still goes", "<TABLE><TBODY><TR><TD>|&nbsp;</TD></TR></TBODY></TABLE>",
+         {"x"}, "<TABLE><TBODY><TR><TD>x|</TD></TR></TBODY></TABLE>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(after(row.body, row.steps), row.after);
+    }
+}
