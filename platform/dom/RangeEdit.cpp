@@ -164,7 +164,15 @@ void deleteContents(Range& range, bool mergeBlocks) {
         for (auto& n : rest) n->remove();
         Node* list = endBlock->parentNode();
         endBlock->remove();
-        insertNodesAt(range.start, rest);
+        // After the start's own content (outside its inline elements, as a join of two blocks
+        // appends), so that the nested line keeps its formats.
+        BoundaryPoint at = range.start;
+        if (at.node.get() != startBlock) {
+            Node* top = at.node.get();
+            while (top->parentNode() != startBlock) top = top->parentNode();
+            at = pointAfter(*top);
+        }
+        insertNodesAt(at, rest);
         while (list && list != startBlock && list->isElement() && list->parentNode() &&
                (static_cast<Element*>(list)->is("ul") || static_cast<Element*>(list)->is("ol")) && showsNothing(*list)) {
             Node* up = list->parentNode();

@@ -97,6 +97,8 @@ TEST(SelectionEditing, ADeletionIntoANestedItemJoinsItsLine) {
         {"typed over", "<UL><LI>o[ne<UL><LI>two</LI><LI>th]ree</LI></UL></LI><LI>four</LI></UL>", {"x"},
          "<UL><LI>ox|ree</LI><LI>four</LI></UL>"},
         {"Backspace", "<UL><LI>one[<UL><LI>tw]o</LI></UL></LI></UL>", {"Backspace"}, "<UL><LI>one|o</LI></UL>"},
+        {"made bold, then typed over", "<UL><LI>o[ne<UL><LI>two</LI><LI>th]ree</LI></UL></LI><LI>four</LI></UL>",
+         {"Bold", "x"}, "<UL><LI>o<STRONG>x|</STRONG>ree</LI><LI>four</LI></UL>"},
         {"the nested list keeps its other items", "<UL><LI>o[ne<UL><LI>t]wo</LI><LI>three</LI></UL></LI></UL>", {"Delete"},
          "<UL><LI>o|wo<UL><LI>three</LI></UL></LI></UL>"},
     };
