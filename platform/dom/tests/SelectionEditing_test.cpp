@@ -15,8 +15,8 @@ using platform::dom::testing::marked;
 
 namespace {
 
-// The body after the steps of a row: "Bold" and "Italic" run the command, "Backspace" and
-// "Delete" press the key, anything else is typed.
+// The body after the steps of a row: "Bold" and "Italic" run the command, "Backspace",
+// "Delete" and "Enter" press the key, anything else is typed.
 std::string after(const std::string& body, const std::vector<std::string>& steps) {
     EditingComponent c;
     load(c, body);
@@ -30,6 +30,7 @@ std::string after(const std::string& body, const std::vector<std::string>& steps
         else if (s == "Italic") c.ExecCommand(decmd::Italic);
         else if (s == "Backspace") c.pressKey(KeyEvent{8});
         else if (s == "Delete") c.pressKey(KeyEvent{46});
+        else if (s == "Enter") c.pressKey(KeyEvent{13});
         else c.typeText(s);
     }
     return marked(*c.DOM());
@@ -118,6 +119,21 @@ TEST(SelectionEditing, ASpaceTypedInAnEmptyLineStays) {
         {"a space, Backspace and a space in a heading", "<H2>|<BR></H2>", {" ", "Backspace", " ", "x"}, "<H2>&nbsp;x|</H2>"},
         {"a cell's own no-break space before the caret still goes", "<TABLE><TBODY><TR><TD>|&nbsp;</TD></TR></TBODY></TABLE>",
          {"x"}, "<TABLE><TBODY><TR><TD>x|</TD></TR></TBODY></TABLE>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(after(row.body, row.steps), row.after);
+    }
+}
+
+// Enter over a selection deletes it first: over whole items it leaves the list from the item
+// emptied, as Enter in an empty item does.
+TEST(SelectionEditing, EnterOverASelection) {
+    const Row rows[] = {
+        {"over two whole items", "<UL><LI>[abc</LI><LI>def]</LI><LI>ghi</LI></UL>", {"Enter", "x"},
+         "<P>x|</P><UL><LI>ghi</LI></UL>"},
+        {"inside an item", "<UL><LI>a[b]c</LI></UL>", {"Enter", "x"}, "<UL><LI>a</LI><LI>x|c</LI></UL>"},
+        {"over two paragraphs", "<P>a[bc</P><P>de]f</P>", {"Enter", "x"}, "<P>a</P><P>x|f</P>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
