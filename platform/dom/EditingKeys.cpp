@@ -449,6 +449,8 @@ bool enter(Document& d, bool lineBreak, const char* separator) {
         placeCaret(r, after);
         return true;
     }
+    // A selection goes first, as under typing: Enter in the item that leaves empty ends the list.
+    if (!r.collapsed()) sel.clear();
     if (r.collapsed())
         if (Element* item = itemOfLine(r); item && isBlank(*item)) {
             // Enter in an empty item ends the list there.

@@ -14,16 +14,7 @@
 namespace platform::dom {
 
 void registerInlineCommands(CommandTable& table) {
-    struct Row {
-        const char* name;
-        InlineFormat format;
-    };
-    static const Row rows[] = {
-        {"bold", {"strong", {"b", "strong"}}},       {"italic", {"em", {"i", "em"}}},
-        {"underline", {"u", {"u"}}},                 {"strikethrough", {"strike", {"strike", "s"}}},
-        {"subscript", {"sub", {"sub"}}},             {"superscript", {"sup", {"sup"}}},
-    };
-    for (const auto& row : rows) {
+    for (const auto& row : inlineFormats()) {
         InlineFormat f = row.format;
         CommandStep step;
         step.state = [f](Document& d, Range& r) { return inlineState(d, r, f); };
@@ -32,7 +23,7 @@ void registerInlineCommands(CommandTable& table) {
             return true;
         };
         step.enabled = [](Document& d, Range&) { return d.selection().kind() != SelectionType::Control; };
-        table[row.name] = std::move(step);
+        table[row.command] = std::move(step);
     }
 }
 

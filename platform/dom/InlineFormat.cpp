@@ -39,6 +39,39 @@ bool shownTextsIn(const Range& range, std::vector<Text*>& out) {
 
 }  // namespace
 
+const std::vector<NamedFormat>& inlineFormats() {
+    static const std::vector<NamedFormat> formats = {
+        {"bold", {"strong", {"b", "strong"}}},       {"italic", {"em", {"i", "em"}}},
+        {"underline", {"u", {"u"}}},                 {"strikethrough", {"strike", {"strike", "s"}}},
+        {"subscript", {"sub", {"sub"}}},             {"superscript", {"sup", {"sup"}}},
+    };
+    return formats;
+}
+
+bool inFormat(Node* node, const InlineFormat& format) { return formatAncestor(node, format.counts) != nullptr; }
+
+Text* firstSelectedText(const Range& range) {
+    if (range.collapsed()) return nullptr;
+    std::vector<Text*> texts;
+    shownTextsIn(range, texts);
+    return texts.empty() ? nullptr : texts.front();
+}
+
+void pruneEmptied(Node& node) {
+    NodePtr keep = node.self();
+    Node* n = node.isElement() ? &node : node.parentNode();
+    while (n && n->isElement() && n->parentNode()) {
+        auto* e = static_cast<Element*>(n);
+        bool format = e->is("font") || e->is("span");
+        for (const auto& f : inlineFormats())
+            for (const auto& name : f.format.counts) format = format || e->is(name);
+        if (!format || !showsNothing(*e)) break;
+        Node* parent = e->parentNode();
+        e->remove();
+        n = parent;
+    }
+}
+
 std::vector<std::shared_ptr<Text>> selectedTexts(Range& range) { return splitTextsInRange(range); }
 
 void selectTexts(Range& range, const std::vector<std::shared_ptr<Text>>& texts) {
@@ -63,29 +96,70 @@ bool inlineState(Document& document, Range& range, const InlineFormat& format) {
     return std::all_of(texts.begin(), texts.end(), [&](Text* t) { return formatAncestor(t, format.counts); });
 }
 
+namespace {
+
+// An element of the format as the command writes it, without attributes of its own: a text put
+// beside it joins it.
+bool joinable(const Node* n, const InlineFormat& format) {
+    if (!n || !n->isElement() || !format.attributes.empty()) return false;
+    auto* e = static_cast<const Element*>(n);
+    if (!e->attributes().empty()) return false;
+    for (const auto& name : format.counts)
+        if (e->is(name)) return true;
+    return false;
+}
+
+// The range over the texts a format went on or off, and as far beyond them as it reached before
+// into another block (a selection to the next item's start keeps that start), as the engine's
+// selection does.
+void reselect(Range& range, const std::vector<std::shared_ptr<Text>>& texts, const Range& before) {
+    selectTexts(range, texts);
+    if (texts.empty()) return;
+    if (before.start.node && lineBlockOf(before.start.node.get()) != lineBlockOf(texts.front().get()))
+        range.start = before.start;
+    if (before.end.node && lineBlockOf(before.end.node.get()) != lineBlockOf(texts.back().get()))
+        range.end = before.end;
+}
+
+}  // namespace
+
 void applyInline(Document& document, Range& range, const InlineFormat& format) {
+    auto before = document.createLiveRange();
+    before->set(range.start, range.end);
     auto texts = selectedTexts(range);
-    Element* last = nullptr;
     for (auto& t : texts) {
-        if (formatAncestor(t.get(), format.counts)) {
-            last = nullptr;
+        if (formatAncestor(t.get(), format.counts)) continue;
+        // A text beside an element of the format goes into it, so that a half-bold selection made
+        // bold is one element.
+        if (joinable(t->previousSibling(), format)) {
+            t->previousSibling()->appendChild(t);
             continue;
         }
-        if (last && t->previousSibling() == last) {
-            last->appendChild(t);
+        if (Node* next = t->nextSibling(); joinable(next, format)) {
+            next->insertBefore(t, next->firstChild());
             continue;
         }
         auto wrapper = document.createElement(format.write);
         for (const auto& [name, value] : format.attributes) wrapper->setAttribute(name, value);
         t->parentNode()->insertBefore(wrapper, t.get());
         wrapper->appendChild(t);
-        last = wrapper.get();
     }
-    selectTexts(range, texts);
+    // Two elements of the format that now touch become one.
+    for (auto& t : texts) {
+        Node* e = t->parentNode();
+        if (!joinable(e, format)) continue;
+        while (joinable(e->nextSibling(), format)) {
+            NodePtr next = e->nextSibling()->self();
+            next->moveChildrenTo(0, *e);
+            next->remove();
+        }
+    }
+    reselect(range, texts, *before);
 }
 
 void removeInline(Document& document, Range& range, const std::vector<std::string>& names) {
-    (void)document;
+    auto before = document.createLiveRange();
+    before->set(range.start, range.end);
     auto texts = selectedTexts(range);
     // Runs of texts under one format element are taken out together.
     for (int guard = 0; guard < 64; ++guard) {
@@ -109,7 +183,7 @@ void removeInline(Document& document, Range& range, const std::vector<std::strin
         }
         if (!any) break;
     }
-    selectTexts(range, texts);
+    reselect(range, texts, *before);
 }
 
 void takeOutOf(Node& node, const std::vector<std::string>& names) {

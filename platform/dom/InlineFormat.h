@@ -22,6 +22,20 @@ struct InlineFormat {
     std::vector<std::pair<std::string, std::string>> attributes = {};  // given to each element made
 };
 
+// The formats of the inline commands (Bold, Italic, ...), each with its command's name.
+struct NamedFormat {
+    const char* command;
+    InlineFormat format;
+};
+const std::vector<NamedFormat>& inlineFormats();
+// The node stands in the format (inside an element that counts as it, in its cell).
+bool inFormat(Node* node, const InlineFormat& format);
+// The first shown text of a non-collapsed range that the range covers a character of.
+Text* firstSelectedText(const Range& range);
+// Takes the format elements (and FONT and SPAN) around the node, up to its block, that a deletion
+// left showing nothing: the page shows no trace of them, and a writer could not reach them.
+void pruneEmptied(Node& node);
+
 // Latched: a caret inside the format (or with it pending); a selection whose every text is
 // inside it.
 bool inlineState(Document& document, Range& range, const InlineFormat& format);

@@ -155,6 +155,30 @@ void deleteContents(Range& range, bool mergeBlocks) {
         NodePtr keep = endBlock->shared_from_this();
         endBlock->moveChildrenTo(0, *startBlock);
         endBlock->remove();
+    } else if (mergeBlocks && startBlock && endBlock && startBlock != endBlock && endBlock->parentNode() &&
+               startBlock->contains(endBlock)) {
+        // The end in a block nested in the start's (an item of a list inside the item): what is
+        // left of its line joins the start's line at the caret, and a list it leaves empty goes.
+        NodePtr keep = endBlock->shared_from_this();
+        std::vector<NodePtr> rest(endBlock->childNodes().begin(), endBlock->childNodes().end());
+        for (auto& n : rest) n->remove();
+        Node* list = endBlock->parentNode();
+        endBlock->remove();
+        // After the start's own content (outside its inline elements, as a join of two blocks
+        // appends), so that the nested line keeps its formats.
+        BoundaryPoint at = range.start;
+        if (at.node.get() != startBlock) {
+            Node* top = at.node.get();
+            while (top->parentNode() != startBlock) top = top->parentNode();
+            at = pointAfter(*top);
+        }
+        insertNodesAt(at, rest);
+        while (list && list != startBlock && list->isElement() && list->parentNode() &&
+               (static_cast<Element*>(list)->is("ul") || static_cast<Element*>(list)->is("ol")) && showsNothing(*list)) {
+            Node* up = list->parentNode();
+            list->remove();
+            list = up;
+        }
     }
     if (kept && kept->parentNode()) keepLineShown(*kept);
 }

@@ -1,6 +1,8 @@
 // Selection.cpp - caret, text and control selections.
 #include "platform/dom/Selection.h"
 
+#include <algorithm>
+
 #include "platform/dom/EdgeSpaces.h"
 
 #include "platform/com/ComError.h"
@@ -96,7 +98,30 @@ void Selection::clear() {
         for (auto& e : gone) e->remove();
         return;
     }
+    deleteSelected();
+}
+
+void Selection::deleteSelected() {
+    if (range_->collapsed()) return;
+    Text* first = firstSelectedText(*range_);
+    std::vector<const InlineFormat*> formats;
+    if (first)
+        for (const auto& f : inlineFormats())
+            if (inFormat(first, f.format)) formats.push_back(&f.format);
+    NodePtr end = range_->end.node;
     deleteContents(*range_);
+    // The format elements the deletion emptied go, at both its ends; the caret keeps the
+    // formats of the first character deleted for what is typed next, as the engine does.
+    pruneEmptied(*end);
+    if (range_->start.node) pruneEmptied(*range_->start.node);
+    if (!first || !range_->start.node) return;
+    clearPending();
+    for (const auto& f : inlineFormats()) {
+        const bool wanted = std::find(formats.begin(), formats.end(), &f.format) != formats.end();
+        const bool there = inFormat(range_->start.node.get(), f.format);
+        if (wanted && !there) pending_.push_back(f.format.write);
+        if (!wanted && there) pendingOff_.push_back(f.format.counts);
+    }
 }
 
 void Selection::setRange(const BoundaryPoint& start, const BoundaryPoint& end) {
@@ -158,13 +183,17 @@ void intoBlock(Range& r) {
 void Selection::typeText(std::string_view text) {
     Document::Batch batch(document_);
     if (!controls_.empty()) clear();
-    deleteContents(*range_);
+    deleteSelected();
     if (text.empty()) return;
     if (range_->collapsed()) {
         intoBlock(*range_);
         range_->start = range_->end = besideLinkEdge(range_->start);
     }
-    takePlaceholder(*range_);
+    // Where the last typing ended, what it typed is no placeholder to take (a space typed in an
+    // empty line is a lone no-break space, as the one that holds an empty line open).
+    const auto last = lastTyped_.node.lock();
+    if (!(last && range_->collapsed() && range_->start.node == last && range_->start.offset == lastTyped_.offset))
+        takePlaceholder(*range_);
     // Typing into a text node extends it rather than making a new one.
     if (pending_.empty() && pendingOff_.empty() && pendingFont_.empty() && range_->start.node->isText()) {
         auto& node = static_cast<Text&>(*range_->start.node);
@@ -174,6 +203,7 @@ void Selection::typeText(std::string_view text) {
         std::size_t caret = from + text.size();
         spellTypedSpaces(node, from, caret);
         range_->start = range_->end = {node.self(), caret};
+        lastTyped_ = {node.self(), caret};
         return;
     }
     auto node = document_.createTextNode(std::string(text));
@@ -197,6 +227,7 @@ void Selection::typeText(std::string_view text) {
         std::size_t caret = node->length();
         spellTypedSpaces(*node, 0, caret);
         range_->start = range_->end = {node, caret};
+        lastTyped_ = {node, caret};
     }
     clearPending();
 }

@@ -51,7 +51,8 @@ public:
     std::shared_ptr<ControlRange> createControlRange();
     // Type "None": the caret at the start of the selection.
     void empty();
-    // Deletes the selected content (or the selected elements).
+    // Deletes the selected content (or the selected elements). What is typed at the caret then
+    // takes the inline formats of the first character deleted.
     void clear();
 
     // The live range of a caret or text selection.
@@ -88,6 +89,7 @@ public:
     platform::com::EventSource<> set;
 
 private:
+    void deleteSelected();
     void clearPending() {
         pending_.clear();
         pendingOff_.clear();
@@ -100,6 +102,11 @@ private:
     std::vector<std::string> pending_;
     std::vector<std::vector<std::string>> pendingOff_;
     std::vector<FontSetting> pendingFont_;
+    // Where the last typed text ended.
+    struct {
+        std::weak_ptr<Node> node;
+        std::size_t offset = 0;
+    } lastTyped_;
 };
 
 }  // namespace platform::dom

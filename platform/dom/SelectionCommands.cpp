@@ -28,7 +28,8 @@ void registerSelectionCommands(CommandTable& table) {
         // At a caret, what Delete removes there: the character after it, or the boundary of the
         // block it ends.
         if (r.collapsed()) return keys::deleteAfter(d, r);
-        deleteContents(r);
+        if (&r == &d.selection().range()) d.selection().clear();
+        else deleteContents(r);
         return true;
     };
     table["print"].run = [](Document&, Range&, const platform::com::Variant&) { return true; };

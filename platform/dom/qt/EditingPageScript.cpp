@@ -581,6 +581,10 @@ const char* kScript = R"((function () {
     } catch (x) {
       ok = false;
     }
+    // The tree changed under the page's selection, which may have moved with it (a text taken out
+    // of its element takes the selection in it along): what the page holds is no longer known, and
+    // the model's is set even where it is the same as the last one shown.
+    if (m.o.length) known = '';
     shown = n;
     if (composing && m.o.length) composing.pushed = true;
     if (ok) acked = Math.max(acked, m.q);

@@ -7,63 +7,13 @@
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/tests/Marked.h"
 
 using namespace platform::dom;
+using platform::dom::testing::load;
+using platform::dom::testing::marked;
 
 namespace {
-
-// The body's markup with "|" at a caret, or "[" and "]" around a selection, written into a copy.
-std::string marked(Document& d) {
-    Element& body = *d.body();
-    auto pathOf = [&](const BoundaryPoint& p) {
-        std::vector<std::size_t> path;
-        for (Node* n = p.node.get(); n && n != &body; n = n->parentNode()) path.insert(path.begin(), n->indexInParent());
-        return path;
-    };
-    NodePtr copy = body.cloneNode(true);
-    auto mark = [&](const BoundaryPoint& p, const char* text) {
-        Node* n = copy.get();
-        for (std::size_t i : pathOf(p)) n = n->childNodes()[i].get();
-        if (n->isText()) {
-            auto& t = static_cast<Text&>(*n);
-            t.setData(t.data().substr(0, p.offset) + text + t.data().substr(p.offset));
-        } else {
-            Node* ref = p.offset < n->childNodes().size() ? n->childNodes()[p.offset].get() : nullptr;
-            n->insertBefore(d.createTextNode(text), ref);
-        }
-    };
-    Range& r = d.selection().range();
-    if (r.collapsed()) {
-        mark(r.start, "|");
-    } else {
-        mark(r.end, "]");
-        mark(r.start, "[");
-    }
-    return static_cast<Element&>(*copy).innerHTML();
-}
-
-// Reads a body with "|" at the caret: inside a text, or a text of its own standing for a caret
-// between nodes.
-void load(EditingComponent& c, const std::string& body) {
-    c.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
-    Document& d = *c.DOM();
-    for (Node* n = d.body(); n; n = n->nextInTree(d.body())) {
-        if (!n->isText()) continue;
-        auto& t = static_cast<Text&>(*n);
-        const std::size_t at = t.data().find('|');
-        if (at == std::string::npos) continue;
-        if (t.data() == "|") {
-            Node* parent = t.parentNode();
-            const std::size_t index = t.indexInParent();
-            t.remove();
-            d.selection().setRange({parent->self(), index}, {parent->self(), index});
-        } else {
-            t.setData(t.data().substr(0, at) + t.data().substr(at + 1));
-            d.selection().setRange({t.self(), at}, {t.self(), at});
-        }
-        return;
-    }
-}
 
 constexpr std::int32_t kEnter = 13, kBackspace = 8, kDelete = 46, kTab = 9;
 
