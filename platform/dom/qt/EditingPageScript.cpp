@@ -569,21 +569,15 @@ const char* kScript = R"((function () {
     var m = JSON.parse(text), ok = true;
     // The user's selection, when the push changes no tree its paths name.
     var users = mine && !m.o.length ? held() : null;
-    // A change of the nodes the selection is in moves it (a deletion before the caret, a letter
-    // typed at it): the page holds what it was last known to hold no more, also where the
-    // model's selection comes back to that place.
-    if (m.o.length) {
-      mine = false;
-      known = '';
-    }
+    if (m.o.length) mine = false;
     try {
       for (var i = 0; i < m.o.length; i++) apply(m.o[i]);
     } catch (x) {
       ok = false;
     }
-    // The tree changed under the page's selection, which may have moved with it (a text taken out
-    // of its element takes the selection in it along): what the page holds is no longer known, and
-    // the model's is set even where it is the same as the last one shown.
+    // The tree changed under the page's selection, which may have moved with it (a deletion before
+    // the caret, a letter typed at it, a text taken out of its element): what the page holds is no
+    // longer known, and the model's is set even where it comes back to the last one shown.
     if (m.o.length) known = '';
     shown = n;
     if (composing && m.o.length) composing.pushed = true;
