@@ -30,29 +30,77 @@ std::vector<NodePtr> childrenOf(Node& n) {
     return out;
 }
 
+bool isList(const Node& n) {
+    return n.isElement() && isNamed(static_cast<const Element&>(n), {"ul", "ol"});
+}
+
+// Something shows between the two points of `block` (text, a picture, a line break...).
+bool showsBetween(Element& block, const BoundaryPoint& from, const BoundaryPoint& to) {
+    auto doc = block.ownerDocument();
+    if (!doc) return false;
+    Range between;
+    between.set(from, to);
+    ElementPtr holder = doc->createElement("div");
+    for (const auto& n : cloneContents(between)) holder->appendChild(n);
+    return !showsNothing(*holder);
+}
+
+// Where typing goes on after the node: at the end of its last text, inside the inline elements
+// and blocks that end with it, as after typing that text.
+BoundaryPoint endInside(Node& node) {
+    Node* n = &node;
+    while (n->isElement() && !isAtom(static_cast<Element&>(*n)) && n->lastChild()) n = n->lastChild();
+    if (n->isText()) return {n->self(), n->nodeLength()};
+    if (n->isElement() && !isAtom(static_cast<Element&>(*n))) return {n->self(), 0};
+    return pointAfter(*n);
+}
+
 }  // namespace
 
-void insertFragment(Range& r, const std::vector<NodePtr>& nodes) {
+void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     deleteContents(r);
     takePlaceholder(r);
-    Element* paragraph = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isBlockNode(*n); })
-                             ? paragraphOf(r.start.node.get())
-                             : nullptr;
-    if (!paragraph || !paragraph->parentNode()) {
+    std::vector<NodePtr> nodes = given;
+    const bool blocks = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isBlockNode(*n); });
+    Element* paragraph = blocks ? paragraphOf(r.start.node.get()) : nullptr;
+    if (paragraph && !paragraph->parentNode()) paragraph = nullptr;
+    // Into a list item, pasted lists give their items to its list; any other block stays inside
+    // the item, which is not split around it (a block never stands in a list of its own).
+    if (paragraph && paragraph->is("li") && !lines) {
+        const bool lists = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isList(*n); });
+        const bool others = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) {
+            return isBlockNode(*n) && !isList(*n) && !joinsParagraph(*n);
+        });
+        if (lists && !others) {
+            std::vector<NodePtr> items;
+            for (const auto& n : nodes) {
+                if (!isList(*n)) items.push_back(n);
+                else
+                    for (const auto& item : childrenOf(*n)) items.push_back(item);
+            }
+            nodes = std::move(items);
+        } else {
+            paragraph = nullptr;
+        }
+    }
+    Element* line = paragraph ? paragraph : lineBlockOf(r.start.node.get());
+    if (!blocks || !line) {
         const BoundaryPoint after = insertNodesAt(r.start, nodes);
         r.start = r.end = after;
         return;
     }
-    NodePtr keep = paragraph->self();
-    // What comes before the first block, or the first block's content when it is a plain
-    // paragraph, joins the paragraph at the range; what comes after the last, or the last one's
-    // content, joins the rest of it; the blocks between stand between the two parts.
+    // A first plain paragraph's content joins what stands before it on the line, and a last
+    // one's what stands after; where nothing stands there (or nothing else is pasted) it stays
+    // a paragraph of its own.
+    const bool before = lines || showsBetween(*line, {line->self(), 0}, r.start);
+    const bool after = lines || showsBetween(*line, r.start, {line->self(), line->childNodes().size()});
     std::vector<NodePtr> middle(nodes.begin(), nodes.end()), head, tail;
     while (!middle.empty() && !isBlockNode(*middle.front())) {
         head.push_back(middle.front());
         middle.erase(middle.begin());
     }
-    if (head.empty() && !middle.empty() && joinsParagraph(*middle.front())) {
+    const bool single = nodes.size() == 1;
+    if (head.empty() && !middle.empty() && joinsParagraph(*middle.front()) && (before || single)) {
         head = childrenOf(*middle.front());
         middle.erase(middle.begin());
     }
@@ -60,10 +108,25 @@ void insertFragment(Range& r, const std::vector<NodePtr>& nodes) {
         tail.insert(tail.begin(), middle.back());
         middle.pop_back();
     }
-    if (tail.empty() && !middle.empty() && joinsParagraph(*middle.back())) {
+    if (tail.empty() && !middle.empty() && joinsParagraph(*middle.back()) && after) {
         tail = childrenOf(*middle.back());
         middle.pop_back();
     }
+    if (!paragraph) {
+        // In a cell or an item the pasted blocks stand where the caret is; two joined
+        // paragraphs with nothing between keep their lines apart by a line break.
+        std::vector<NodePtr> all = head;
+        if (!head.empty() && middle.empty() && !tail.empty()) {
+            auto doc = line->ownerDocument();
+            if (doc) all.push_back(doc->createElement("br"));
+        }
+        all.insert(all.end(), middle.begin(), middle.end());
+        all.insert(all.end(), tail.begin(), tail.end());
+        insertNodesAt(r.start, all);
+        r.start = r.end = all.empty() ? r.start : endInside(*all.back());
+        return;
+    }
+    NodePtr keep = paragraph->self();
     const BoundaryPoint at = insertNodesAt(r.start, head);
     if (middle.empty() && tail.empty()) {
         r.start = r.end = at;
@@ -73,8 +136,8 @@ void insertFragment(Range& r, const std::vector<NodePtr>& nodes) {
     if (!second) {
         std::vector<NodePtr> rest = middle;
         rest.insert(rest.end(), tail.begin(), tail.end());
-        const BoundaryPoint after = insertNodesAt(at, rest);
-        r.start = r.end = after;
+        insertNodesAt(at, rest);
+        r.start = r.end = endInside(*rest.back());
         return;
     }
     Node* parent = second->parentNode();
@@ -82,17 +145,11 @@ void insertFragment(Range& r, const std::vector<NodePtr>& nodes) {
     Node* ref = second->firstChild();
     NodePtr keepRef = ref ? ref->self() : nullptr;
     for (const auto& n : tail) second->insertBefore(n, ref);
-    // A part left with nothing to show goes: the paste made no empty paragraph.
-    BoundaryPoint caret = tail.empty() ? BoundaryPoint{second, 0} : pointAfter(*tail.back());
-    if (showsNothing(*second)) {
-        caret = pointAfter(middle.empty() ? static_cast<Node&>(*paragraph) : *middle.back());
-        second->remove();
-    }
-    if (showsNothing(*paragraph)) {
-        if (caret.node.get() == parent && caret.offset > paragraph->indexInParent()) --caret.offset;
-        paragraph->remove();
-    }
-    r.start = r.end = caret;
+    // The caret goes on after what was pasted; a part left with nothing to show goes: the paste
+    // made no empty paragraph.
+    if (showsNothing(*second)) second->remove();
+    if (showsNothing(*paragraph)) paragraph->remove();
+    r.start = r.end = endInside(tail.empty() ? *middle.back() : *tail.back());
 }
 
 }  // namespace platform::dom

@@ -176,7 +176,7 @@ void TextRange::setText(std::string_view text) {
     } else if (!clean.empty()) {
         nodes.push_back(document_->createTextNode(clean));
     }
-    insertFragment(*range_, nodes);
+    insertFragment(*range_, nodes, true);
 }
 
 void TextRange::pasteHTML(std::string_view html) {

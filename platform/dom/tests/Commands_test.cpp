@@ -470,3 +470,55 @@ TEST(EditingComponent, PasteOfAWholeDocumentPutsInItsFragment) {
     }
     Clipboard::instance().clear();
 }
+
+// What a paste puts in takes the place the block at the caret gives it, and the caret goes on
+// after it: a list's items join the list of an item, other blocks stay inside an item or cell, a
+// plain paragraph keeps its kind where nothing on the line stands beside it, and a letter typed
+// then goes at the end of what was pasted, in its format.
+TEST(EditingComponent, PasteFitsTheBlockAtTheCaretAndTypingGoesOnAfterIt) {
+    struct Case {
+        const char* name;
+        const char* body;  // "|" at the caret
+        const char* html;  // or, where null, `text`
+        const char* text;
+        const char* after;  // the body after the paste and a letter typed
+    } cases[] = {
+        {"a list into an item", "<ul><li>ab|cd</li></ul>", "<ul><li>one</li><li>two</li></ul>", "",
+         "<UL><LI>ab</LI><LI>one</LI><LI>twox</LI><LI>cd</LI></UL>"},
+        {"a list at an item's end", "<ul><li>ab|</li><li>z</li></ul>", "<ul><li>one</li><li>two</li></ul>", "",
+         "<UL><LI>ab</LI><LI>one</LI><LI>twox</LI><LI>z</LI></UL>"},
+        {"a list into an empty item", "<ul><li>a</li><li>|<br></li></ul>", "<ol><li>one</li><li>two</li></ol>", "",
+         "<UL><LI>a</LI><LI>one</LI><LI>twox</LI></UL>"},
+        {"a list at a nested item's start", "<ul><li>a<ul><li>|bc</li></ul></li></ul>",
+         "<ul><li>one</li><li>two</li></ul>", "", "<UL><LI>a<UL><LI>one</LI><LI>twox</LI><LI>bc</LI></UL></LI></UL>"},
+        {"a heading into an item", "<ul><li>ab|cd</li></ul>", "<h3>head</h3>", "",
+         "<UL><LI>ab<H3>headx</H3>cd</LI></UL>"},
+        {"a heading into a paragraph", "<p>ab|cd</p>", "<h3>head</h3>", "", "<P>ab</P><H3>headx</H3><P>cd</P>"},
+        {"a list at a paragraph's end", "<p>ab|</p><p>z</p>", "<ul><li>one</li><li>two</li></ul>", "",
+         "<P>ab</P><UL><LI>one</LI><LI>twox</LI></UL><P>z</P>"},
+        {"two paragraphs at a heading's end", "<h2>ab|</h2>", "<p>one</p><p>two</p>", "", "<H2>abone</H2><P>twox</P>"},
+        {"two paragraphs at a heading's start", "<h2>|ab</h2>", "<p>one</p><p>two</p>", "", "<P>one</P><H2>twoxab</H2>"},
+        {"two paragraphs inside a heading", "<h2>a|b</h2>", "<p>one</p><p>two</p>", "", "<H2>aone</H2><H2>twoxb</H2>"},
+        {"two lines of text at a heading's end", "<h2>ab|</h2>", nullptr, "one\ntwo", "<H2>abone</H2><H2>twox</H2>"},
+        {"two paragraphs into a cell", "<table><tr><td>a|b</td></tr></table>", "<p>one</p><p>two</p>", "",
+         "<TABLE><TR><TD>aone<BR>twoxb</TD></TR></TABLE>"},
+        {"a paragraph into a cell", "<table><tr><td>a|b</td></tr></table>", "<p>one</p>", "",
+         "<TABLE><TR><TD>aonexb</TD></TR></TABLE>"},
+        {"bold into a paragraph", "<p>a|b</p>", "<b>bold</b>", "", "<P>a<B>boldx</B>b</P>"},
+    };
+    for (const auto& c : cases) {
+        EditingComponent component;
+        component.setDocumentHTML(std::string("<html><body>") + c.body + "</body></html>");
+        Document& d = *component.DOM();
+        auto t = textOf(d, "|");
+        ASSERT_TRUE(t) << c.name;
+        const std::size_t at = t->data().find('|');
+        t->deleteData(at, 1);
+        d.selection().setRange({t, at}, {t, at});
+        Clipboard::instance().set(c.html ? c.html : "", c.text);
+        component.ExecCommand(decmd::Paste);
+        component.typeText("x");
+        EXPECT_EQ(d.body()->innerHTML(), c.after) << c.name;
+    }
+    Clipboard::instance().clear();
+}
