@@ -46,13 +46,19 @@ bool showsBetween(Element& block, const BoundaryPoint& from, const BoundaryPoint
 }
 
 // Where typing goes on after the node: at the end of its last text, inside the inline elements
-// and blocks that end with it, as after typing that text.
+// and blocks that end with it, as after typing that text. A table is left whole: the caret goes
+// after it (where the table command looks for the table it inserted).
 BoundaryPoint endInside(Node& node) {
+    auto entered = [](const Node& n) {
+        return n.isElement() && !isAtom(static_cast<const Element&>(n)) && !static_cast<const Element&>(n).is("table");
+    };
     Node* n = &node;
-    while (n->isElement() && !isAtom(static_cast<Element&>(*n)) && n->lastChild()) n = n->lastChild();
+    while (entered(*n) && n->lastChild() && (entered(*n->lastChild()) || !n->lastChild()->isElement()))
+        n = n->lastChild();
     if (n->isText()) return {n->self(), n->nodeLength()};
-    if (n->isElement() && !isAtom(static_cast<Element&>(*n))) return {n->self(), 0};
-    return pointAfter(*n);
+    if (!entered(*n)) return pointAfter(*n);
+    if (n->lastChild()) return {n->self(), n->childNodes().size()};
+    return {n->self(), 0};
 }
 
 }  // namespace
