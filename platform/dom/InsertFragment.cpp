@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/dom/Document.h"
+#include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -64,10 +65,20 @@ BoundaryPoint endInside(Node& node) {
 }  // namespace
 
 void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
-    deleteContents(r);
-    takePlaceholder(r);
     std::vector<NodePtr> nodes = given;
     const bool blocks = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isBlockNode(*n); });
+    // Blocks put in over a selection from one block into the next go between the two, which stay
+    // apart, the second keeping its kind; so does anything over two list items. Inline content, a
+    // lone paragraph's or a text's lines join the two blocks, as typing over the selection does.
+    Element* startLine = r.collapsed() ? nullptr : lineBlockOf(r.start.node.get());
+    Element* endLine = r.collapsed() ? nullptr : lineBlockOf(r.end.node.get());
+    const bool inlineOnly = !blocks || lines || (nodes.size() == 1 && joinsParagraph(*nodes.front()));
+    const bool apart = startLine && endLine && startLine != endLine && !startLine->contains(endLine) &&
+                       !endLine->contains(startLine) && (!inlineOnly || (startLine->is("li") && endLine->is("li")));
+    NodePtr keepRest = apart ? endLine->self() : nullptr;
+    deleteContents(r, !apart);
+    Element* rest = apart && endLine->parentNode() ? endLine : nullptr;
+    takePlaceholder(r);
     Element* paragraph = blocks ? paragraphOf(r.start.node.get()) : nullptr;
     if (paragraph && !paragraph->parentNode()) paragraph = nullptr;
     // Into a list item, pasted lists give their items to its list; any other block stays inside
@@ -90,8 +101,23 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
         }
     }
     Element* line = paragraph ? paragraph : lineBlockOf(r.start.node.get());
+    // The second block of the selection, left with nothing to show, goes; a space the deletion
+    // left at the start of its line shows, as after Delete.
+    auto dropEmptyRest = [&] {
+        if (!rest || !rest->parentNode()) return;
+        if (showsNothing(*rest)) {
+            rest->remove();
+            return;
+        }
+        Text* first = nextTextNode(rest, rest);
+        if (first && !first->data().empty() && first->data()[0] == ' ' && !showsBetween(*rest, {rest->self(), 0}, {first->self(), 0})) {
+            std::size_t at = 0;
+            spellSpacesAround(*first, at);
+        }
+    };
     if (!blocks || !line) {
         const BoundaryPoint after = insertNodesAt(r.start, nodes);
+        dropEmptyRest();
         r.start = r.end = after;
         return;
     }
@@ -99,7 +125,8 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     // one's what stands after; where nothing stands there (or nothing else is pasted) it stays
     // a paragraph of its own.
     const bool before = lines || showsBetween(*line, {line->self(), 0}, r.start);
-    const bool after = lines || showsBetween(*line, r.start, {line->self(), line->childNodes().size()});
+    const bool after = lines || (rest && paragraph ? !showsNothing(*rest)
+                                                   : showsBetween(*line, r.start, {line->self(), line->childNodes().size()}));
     std::vector<NodePtr> middle(nodes.begin(), nodes.end()), head, tail;
     while (!middle.empty() && !isBlockNode(*middle.front())) {
         head.push_back(middle.front());
@@ -129,16 +156,18 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
         all.insert(all.end(), middle.begin(), middle.end());
         all.insert(all.end(), tail.begin(), tail.end());
         insertNodesAt(r.start, all);
+        dropEmptyRest();
         r.start = r.end = all.empty() ? r.start : endInside(*all.back());
         return;
     }
     NodePtr keep = paragraph->self();
     const BoundaryPoint at = insertNodesAt(r.start, head);
     if (middle.empty() && tail.empty()) {
+        dropEmptyRest();
         r.start = r.end = at;
         return;
     }
-    ElementPtr second = splitAt(*paragraph, at);
+    ElementPtr second = rest ? std::static_pointer_cast<Element>(rest->self()) : splitAt(*paragraph, at);
     if (!second) {
         std::vector<NodePtr> rest = middle;
         rest.insert(rest.end(), tail.begin(), tail.end());
@@ -154,7 +183,19 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     // The caret goes on after what was pasted; a part left with nothing to show goes: the paste
     // made no empty paragraph.
     if (showsNothing(*second)) second->remove();
-    if (showsNothing(*paragraph)) paragraph->remove();
+    else dropEmptyRest();
+    if (showsNothing(*paragraph)) {
+        paragraph->remove();
+    } else if (!middle.empty()) {
+        // A space left at the end of the line before the pasted blocks shows too.
+        Text* last = nullptr;
+        for (Node* n = paragraph->lastChild(); n && !last; n = n->lastChild())
+            if (n->isText()) last = static_cast<Text*>(n);
+        if (last && !last->data().empty() && last->data().back() == ' ') {
+            std::size_t at = last->length();
+            spellSpacesAround(*last, at);
+        }
+    }
     r.start = r.end = endInside(tail.empty() ? *middle.back() : *tail.back());
 }
 

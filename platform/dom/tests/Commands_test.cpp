@@ -522,3 +522,44 @@ TEST(EditingComponent, PasteFitsTheBlockAtTheCaretAndTypingGoesOnAfterIt) {
     }
     Clipboard::instance().clear();
 }
+
+// Over a selection from one block into the next, pasted blocks go between the two, the second
+// keeping its kind and a space at its new start shown; inline content joins the two, as typing
+// does, but never two list items.
+TEST(EditingComponent, PasteOverTwoBlocksJoinsThemOnlyForInlineContent) {
+    struct Case {
+        const char* name;
+        const char* body;  // "[" and "]" around the selection, in two texts
+        const char* html;
+        const char* after;
+    } cases[] = {
+        {"a list over a heading and a paragraph", "<h2>ab[c</h2><p>d] e</p>", "<ul><li>one</li></ul>",
+         "<H2>ab</H2><UL><LI>onex</LI></UL><P>&nbsp;e</P>"},
+        {"two paragraphs over a heading and a paragraph", "<h2>ab[c</h2><p>d]e</p>", "<p>one</p><p>two</p>",
+         "<H2>abone</H2><P>twoxe</P>"},
+        {"bold over two paragraphs", "<p>ab[c</p><p>d]e</p>", "<b>bold</b>", "<P>ab<B>boldx</B>e</P>"},
+        {"a paragraph over two paragraphs", "<p>ab[c</p><p>d]e</p>", "<p>one</p>", "<P>abonexe</P>"},
+        {"a word over two items", "<ul><li>ab[c</li><li>d] e</li></ul>", "one", "<UL><LI>abonex</LI><LI>&nbsp;e</LI></UL>"},
+        {"a heading over a whole second item", "<ul><li>ab[c</li><li>d]</li></ul>", "<h3>head</h3>",
+         "<UL><LI>ab<H3>headx</H3></LI></UL>"},
+    };
+    for (const auto& c : cases) {
+        EditingComponent component;
+        component.setDocumentHTML(std::string("<html><body>") + c.body + "</body></html>");
+        Document& d = *component.DOM();
+        auto s = textOf(d, "[");
+        auto e = textOf(d, "]");
+        ASSERT_TRUE(s && e) << c.name;
+        const std::size_t from = s->data().find('[');
+        s->deleteData(from, 1);
+        const std::size_t to = e->data().find(']');
+        e->deleteData(to, 1);
+        d.selection().setRange({s, from}, {e, to});
+        const bool markup = std::string(c.html).find('<') != std::string::npos;
+        Clipboard::instance().set(markup ? c.html : "", markup ? "" : c.html);
+        component.ExecCommand(decmd::Paste);
+        component.typeText("x");
+        EXPECT_EQ(d.body()->innerHTML(), c.after) << c.name;
+    }
+    Clipboard::instance().clear();
+}
