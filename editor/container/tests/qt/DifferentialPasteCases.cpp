@@ -1,6 +1,7 @@
 // DifferentialPasteCases.cpp - the editing differential's cases of pasting: markup and text from
 // the desktop's clipboard put into every kind of block a writer pastes into, at its start, inside,
-// at its end and into an empty one, and a letter typed after (which shows where the caret went).
+// at its end, into an empty one and over a selection, and a letter typed after (which shows where
+// the caret went).
 #include "editor/container/tests/qt/DifferentialCases.h"
 
 #include <string>
@@ -51,18 +52,34 @@ const Pasted kPasted[] = {
     {"bold as text", "html:<b>bold</b>", "{C-S-v}"},
 };
 
+// A paste over a selection takes its place: within a block, and across two, which it joins.
+struct Over {
+    const char* name;
+    const char* start;
+};
+const Over kSelections[] = {
+    {"a word", "<p>abc [def]</p><p>ghi jkl</p>"},
+    {"two paragraphs", "<p>abc d[ef</p><p>ghi] jkl</p>"},
+    {"a heading and a paragraph", "<h2>abc d[ef</h2><p>ghi] jkl</p>"},
+    {"two items", "<ul><li>abc d[ef</li><li>ghi] jkl</li></ul>"},
+};
+
 std::vector<Case> pasteCases() {
     std::vector<Case> cases;
-    for (const Pasted& what : kPasted)
+    auto add = [&](const Pasted& what, const std::string& where, const std::string& start) {
+        Case c;
+        c.keys = std::string(what.keys) + "x";
+        c.paste = what.paste;
+        c.name = std::string("paste ") + what.name + " by " + what.keys + " " + where;
+        c.start = start;
+        cases.push_back(std::move(c));
+    };
+    for (const Pasted& what : kPasted) {
         for (const Kind& k : kKinds)
-            for (const Place& p : kPlaces) {
-                Case c;
-                c.keys = std::string(what.keys) + "x";
-                c.paste = what.paste;
-                c.name = std::string("paste ") + what.name + " by " + what.keys + " in " + k.name + " " + p.name;
-                c.start = std::string(k.before) + p.content + k.after + "<p>ghi jkl</p>";
-                cases.push_back(std::move(c));
-            }
+            for (const Place& p : kPlaces)
+                add(what, std::string("in ") + k.name + " " + p.name, std::string(k.before) + p.content + k.after + "<p>ghi jkl</p>");
+        for (const Over& o : kSelections) add(what, std::string("over ") + o.name, o.start);
+    }
     return cases;
 }
 
