@@ -35,14 +35,20 @@ bool isList(const Node& n) {
     return n.isElement() && isNamed(static_cast<const Element&>(n), {"ul", "ol"});
 }
 
-// Something shows between the two points of `block` (text, a picture, a line break...).
-bool showsBetween(Element& block, const BoundaryPoint& from, const BoundaryPoint& to) {
+// Something shows (text, a picture, a line break...) on the caret's line between the two points
+// of `block`, read from the caret (`from` when `forward`, else `to`) up to the first block.
+bool showsOnLine(Element& block, const BoundaryPoint& from, const BoundaryPoint& to, bool forward) {
     auto doc = block.ownerDocument();
     if (!doc) return false;
     Range between;
     between.set(from, to);
+    std::vector<NodePtr> nodes = cloneContents(between);
+    if (!forward) std::reverse(nodes.begin(), nodes.end());
     ElementPtr holder = doc->createElement("div");
-    for (const auto& n : cloneContents(between)) holder->appendChild(n);
+    for (const auto& n : nodes) {
+        if (isBlockNode(*n)) break;
+        holder->appendChild(n);
+    }
     return !showsNothing(*holder);
 }
 
@@ -110,7 +116,7 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
             return;
         }
         Text* first = nextTextNode(rest, rest);
-        if (first && !first->data().empty() && first->data()[0] == ' ' && !showsBetween(*rest, {rest->self(), 0}, {first->self(), 0})) {
+        if (first && !first->data().empty() && first->data()[0] == ' ' && !showsOnLine(*rest, {rest->self(), 0}, {first->self(), 0}, false)) {
             std::size_t at = 0;
             spellSpacesAround(*first, at);
         }
@@ -122,17 +128,19 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
         return;
     }
     // A first plain paragraph's content joins what stands before it on the line, and a last
-    // one's what stands after; where nothing stands there (or nothing else is pasted) it stays
-    // a paragraph of its own.
-    const bool before = lines || showsBetween(*line, {line->self(), 0}, r.start);
+    // one's what stands after; where nothing stands there it stays a paragraph of its own.
+    const bool before = lines || showsOnLine(*line, {line->self(), 0}, r.start, false);
     const bool after = lines || (rest && paragraph ? !showsNothing(*rest)
-                                                   : showsBetween(*line, r.start, {line->self(), line->childNodes().size()}));
+                                                   : showsOnLine(*line, r.start, {line->self(), line->childNodes().size()}, true));
     std::vector<NodePtr> middle(nodes.begin(), nodes.end()), head, tail;
     while (!middle.empty() && !isBlockNode(*middle.front())) {
         head.push_back(middle.front());
         middle.erase(middle.begin());
     }
-    const bool single = nodes.size() == 1;
+    // A lone paragraph joins the text at the caret; in a cell, an item or the body, where nothing
+    // stands beside it, it goes in whole, its attributes kept (a word processor's list paragraph
+    // that the cleaner turns into an item).
+    const bool single = nodes.size() == 1 && (paragraph || after);
     if (head.empty() && !middle.empty() && joinsParagraph(*middle.front()) && (before || single)) {
         head = childrenOf(*middle.front());
         middle.erase(middle.begin());

@@ -505,6 +505,9 @@ TEST(EditingComponent, PasteFitsTheBlockAtTheCaretAndTypingGoesOnAfterIt) {
         {"a paragraph into a cell", "<table><tr><td>a|b</td></tr></table>", "<p>one</p>", "",
          "<TABLE><TR><TD>aonexb</TD></TR></TABLE>"},
         {"bold into a paragraph", "<p>a|b</p>", "<b>bold</b>", "", "<P>a<B>boldx</B>b</P>"},
+        {"a paragraph into an empty cell", "<table><tr><td>|<br></td></tr></table>", "<p class=c>one</p>", "",
+         "<TABLE><TR><TD><P class=c>onex</P></TD></TR></TABLE>"},
+        {"a paragraph at the body's start", "|<p>z</p>", "<p class=c>one</p>", "", "<P class=c>onex</P><P>z</P>"},
     };
     for (const auto& c : cases) {
         EditingComponent component;
