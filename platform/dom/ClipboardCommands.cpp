@@ -4,8 +4,10 @@
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/CommandSteps.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/HtmlWriter.h"
 #include "platform/dom/Placeholders.h"
+#include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 
@@ -58,6 +60,25 @@ std::string pastedFragment(const std::string& html) {
     return html.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
 }
 
+// Typing after a paste goes on in the format its last text has, as after typing that text: the
+// caret goes into the inline elements that end right before it.
+void intoFormatBefore(Range& r) {
+    if (!r.collapsed() || !r.start.node) return;
+    BoundaryPoint p = r.start;
+    while (p.node->isElement() && p.offset > 0 && p.offset <= p.node->childNodes().size()) {
+        Node& before = *p.node->childNodes()[p.offset - 1];
+        if (before.isText()) {
+            p = {before.self(), before.nodeLength()};
+            break;
+        }
+        if (!before.isElement()) break;
+        const auto& e = static_cast<const Element&>(before);
+        if (isAtom(e) || isHidden(e) || info::isBlock(e.localName()) || isNamed(e, {"td", "th", "tr", "table", "a"})) break;
+        p = {before.self(), before.childNodes().size()};
+    }
+    if (p.node != r.start.node) r.start = r.end = p;
+}
+
 }  // namespace
 
 void putTransferred(Document& d, Range& r, const std::string& html, const std::string& text) {
@@ -67,6 +88,7 @@ void putTransferred(Document& d, Range& r, const std::string& html, const std::s
     if (!html.empty()) range.pasteHTML(pastedFragment(html));
     else range.setText(text);
     r = *live;
+    if (!html.empty() || !text.empty()) intoFormatBefore(r);
 }
 
 void registerClipboardCommands(CommandTable& table) {

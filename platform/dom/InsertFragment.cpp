@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/dom/Document.h"
+#include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -30,29 +31,117 @@ std::vector<NodePtr> childrenOf(Node& n) {
     return out;
 }
 
+bool isList(const Node& n) {
+    return n.isElement() && isNamed(static_cast<const Element&>(n), {"ul", "ol"});
+}
+
+// Something shows (text, a picture, a line break...) on the caret's line between the two points
+// of `block`, read from the caret (`from` when `forward`, else `to`) up to the first block.
+bool showsOnLine(Element& block, const BoundaryPoint& from, const BoundaryPoint& to, bool forward) {
+    auto doc = block.ownerDocument();
+    if (!doc) return false;
+    Range between;
+    between.set(from, to);
+    std::vector<NodePtr> nodes = cloneContents(between);
+    if (!forward) std::reverse(nodes.begin(), nodes.end());
+    ElementPtr holder = doc->createElement("div");
+    for (const auto& n : nodes) {
+        if (isBlockNode(*n)) break;
+        holder->appendChild(n);
+    }
+    return !showsNothing(*holder);
+}
+
+// Where typing goes on after the node: at the end of its last text, inside the inline elements
+// and blocks that end with it, as after typing that text. A table is left whole: the caret goes
+// after it (where the table command looks for the table it inserted).
+BoundaryPoint endInside(Node& node) {
+    auto entered = [](const Node& n) {
+        return n.isElement() && !isAtom(static_cast<const Element&>(n)) && !static_cast<const Element&>(n).is("table");
+    };
+    Node* n = &node;
+    while (entered(*n) && n->lastChild() && (entered(*n->lastChild()) || !n->lastChild()->isElement()))
+        n = n->lastChild();
+    if (n->isText()) return {n->self(), n->nodeLength()};
+    if (!entered(*n)) return pointAfter(*n);
+    if (n->lastChild()) return {n->self(), n->childNodes().size()};
+    return {n->self(), 0};
+}
+
 }  // namespace
 
-void insertFragment(Range& r, const std::vector<NodePtr>& nodes) {
-    deleteContents(r);
+void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
+    std::vector<NodePtr> nodes = given;
+    const bool blocks = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isBlockNode(*n); });
+    // Blocks put in over a selection from one block into the next go between the two, which stay
+    // apart, the second keeping its kind; so does anything over two list items. Inline content, a
+    // lone paragraph's or a text's lines join the two blocks, as typing over the selection does.
+    Element* startLine = r.collapsed() ? nullptr : lineBlockOf(r.start.node.get());
+    Element* endLine = r.collapsed() ? nullptr : lineBlockOf(r.end.node.get());
+    const bool inlineOnly = !blocks || lines || (nodes.size() == 1 && joinsParagraph(*nodes.front()));
+    const bool apart = startLine && endLine && startLine != endLine && !startLine->contains(endLine) &&
+                       !endLine->contains(startLine) && (!inlineOnly || (startLine->is("li") && endLine->is("li")));
+    NodePtr keepRest = apart ? endLine->self() : nullptr;
+    deleteContents(r, !apart);
+    Element* rest = apart && endLine->parentNode() ? endLine : nullptr;
     takePlaceholder(r);
-    Element* paragraph = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isBlockNode(*n); })
-                             ? paragraphOf(r.start.node.get())
-                             : nullptr;
-    if (!paragraph || !paragraph->parentNode()) {
+    Element* paragraph = blocks ? paragraphOf(r.start.node.get()) : nullptr;
+    if (paragraph && !paragraph->parentNode()) paragraph = nullptr;
+    // Into a list item, pasted lists give their items to its list; any other block stays inside
+    // the item, which is not split around it (a block never stands in a list of its own).
+    if (paragraph && paragraph->is("li") && !lines) {
+        const bool lists = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isList(*n); });
+        const bool others = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) {
+            return isBlockNode(*n) && !isList(*n) && !joinsParagraph(*n);
+        });
+        if (lists && !others) {
+            std::vector<NodePtr> items;
+            for (const auto& n : nodes) {
+                if (!isList(*n)) items.push_back(n);
+                else
+                    for (const auto& item : childrenOf(*n)) items.push_back(item);
+            }
+            nodes = std::move(items);
+        } else {
+            paragraph = nullptr;
+        }
+    }
+    Element* line = paragraph ? paragraph : lineBlockOf(r.start.node.get());
+    // The second block of the selection, left with nothing to show, goes; a space the deletion
+    // left at the start of its line shows, as after Delete.
+    auto dropEmptyRest = [&] {
+        if (!rest || !rest->parentNode()) return;
+        if (showsNothing(*rest)) {
+            rest->remove();
+            return;
+        }
+        Text* first = nextTextNode(rest, rest);
+        if (first && !first->data().empty() && first->data()[0] == ' ' && !showsOnLine(*rest, {rest->self(), 0}, {first->self(), 0}, false)) {
+            std::size_t at = 0;
+            spellSpacesAround(*first, at);
+        }
+    };
+    if (!blocks || !line) {
         const BoundaryPoint after = insertNodesAt(r.start, nodes);
+        dropEmptyRest();
         r.start = r.end = after;
         return;
     }
-    NodePtr keep = paragraph->self();
-    // What comes before the first block, or the first block's content when it is a plain
-    // paragraph, joins the paragraph at the range; what comes after the last, or the last one's
-    // content, joins the rest of it; the blocks between stand between the two parts.
+    // A first plain paragraph's content joins what stands before it on the line, and a last
+    // one's what stands after; where nothing stands there it stays a paragraph of its own.
+    const bool before = lines || showsOnLine(*line, {line->self(), 0}, r.start, false);
+    const bool after = lines || (rest && paragraph ? !showsNothing(*rest)
+                                                   : showsOnLine(*line, r.start, {line->self(), line->childNodes().size()}, true));
     std::vector<NodePtr> middle(nodes.begin(), nodes.end()), head, tail;
     while (!middle.empty() && !isBlockNode(*middle.front())) {
         head.push_back(middle.front());
         middle.erase(middle.begin());
     }
-    if (head.empty() && !middle.empty() && joinsParagraph(*middle.front())) {
+    // A lone paragraph joins the text at the caret; in a cell, an item or the body, where nothing
+    // stands beside it, it goes in whole, its attributes kept (a word processor's list paragraph
+    // that the cleaner turns into an item).
+    const bool single = nodes.size() == 1 && (paragraph || after);
+    if (head.empty() && !middle.empty() && joinsParagraph(*middle.front()) && (before || single)) {
         head = childrenOf(*middle.front());
         middle.erase(middle.begin());
     }
@@ -60,21 +149,38 @@ void insertFragment(Range& r, const std::vector<NodePtr>& nodes) {
         tail.insert(tail.begin(), middle.back());
         middle.pop_back();
     }
-    if (tail.empty() && !middle.empty() && joinsParagraph(*middle.back())) {
+    if (tail.empty() && !middle.empty() && joinsParagraph(*middle.back()) && after) {
         tail = childrenOf(*middle.back());
         middle.pop_back();
     }
+    if (!paragraph) {
+        // In a cell or an item the pasted blocks stand where the caret is; two joined
+        // paragraphs with nothing between keep their lines apart by a line break.
+        std::vector<NodePtr> all = head;
+        if (!head.empty() && middle.empty() && !tail.empty()) {
+            auto doc = line->ownerDocument();
+            if (doc) all.push_back(doc->createElement("br"));
+        }
+        all.insert(all.end(), middle.begin(), middle.end());
+        all.insert(all.end(), tail.begin(), tail.end());
+        insertNodesAt(r.start, all);
+        dropEmptyRest();
+        r.start = r.end = all.empty() ? r.start : endInside(*all.back());
+        return;
+    }
+    NodePtr keep = paragraph->self();
     const BoundaryPoint at = insertNodesAt(r.start, head);
     if (middle.empty() && tail.empty()) {
+        dropEmptyRest();
         r.start = r.end = at;
         return;
     }
-    ElementPtr second = splitAt(*paragraph, at);
+    ElementPtr second = rest ? std::static_pointer_cast<Element>(rest->self()) : splitAt(*paragraph, at);
     if (!second) {
         std::vector<NodePtr> rest = middle;
         rest.insert(rest.end(), tail.begin(), tail.end());
-        const BoundaryPoint after = insertNodesAt(at, rest);
-        r.start = r.end = after;
+        insertNodesAt(at, rest);
+        r.start = r.end = endInside(*rest.back());
         return;
     }
     Node* parent = second->parentNode();
@@ -82,17 +188,23 @@ void insertFragment(Range& r, const std::vector<NodePtr>& nodes) {
     Node* ref = second->firstChild();
     NodePtr keepRef = ref ? ref->self() : nullptr;
     for (const auto& n : tail) second->insertBefore(n, ref);
-    // A part left with nothing to show goes: the paste made no empty paragraph.
-    BoundaryPoint caret = tail.empty() ? BoundaryPoint{second, 0} : pointAfter(*tail.back());
-    if (showsNothing(*second)) {
-        caret = pointAfter(middle.empty() ? static_cast<Node&>(*paragraph) : *middle.back());
-        second->remove();
-    }
+    // The caret goes on after what was pasted; a part left with nothing to show goes: the paste
+    // made no empty paragraph.
+    if (showsNothing(*second)) second->remove();
+    else dropEmptyRest();
     if (showsNothing(*paragraph)) {
-        if (caret.node.get() == parent && caret.offset > paragraph->indexInParent()) --caret.offset;
         paragraph->remove();
+    } else if (!middle.empty()) {
+        // A space left at the end of the line before the pasted blocks shows too.
+        Text* last = nullptr;
+        for (Node* n = paragraph->lastChild(); n && !last; n = n->lastChild())
+            if (n->isText()) last = static_cast<Text*>(n);
+        if (last && !last->data().empty() && last->data().back() == ' ') {
+            std::size_t at = last->length();
+            spellSpacesAround(*last, at);
+        }
     }
-    r.start = r.end = caret;
+    r.start = r.end = endInside(tail.empty() ? *middle.back() : *tail.back());
 }
 
 }  // namespace platform::dom

@@ -27,10 +27,13 @@ BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePt
 // Puts a pasted or inserted fragment in at the range, its content deleted first and a placeholder
 // there taken (Placeholders.h): where the nodes hold blocks and the range stands in a paragraph,
 // the paragraph is split around them, what precedes the first block (or a first plain paragraph's
-// content) joining its first part and what follows the last (or a last plain paragraph's
-// content) its second part, and a part left with nothing to show goes. The range ends after
-// what went in.
-void insertFragment(Range& range, const std::vector<NodePtr>& nodes);
+// content, where something stands before the range on its line) joining its first part and what
+// follows the last (or a last plain paragraph's content, where something stands after) its second
+// part, and a part left with nothing to show goes. In a list item pasted lists give their items
+// to its list, and other blocks stay inside the item, as in a cell. The range ends after what
+// went in, at the end of the last block's text. `lines`: the nodes are a text's lines as
+// paragraphs, which always join the text around them and take the kind of its block.
+void insertFragment(Range& range, const std::vector<NodePtr>& nodes, bool lines = false);
 
 bool isShownText(const Node& node);
 // The next / previous shown Text node in document order inside `root`.

@@ -153,7 +153,6 @@ std::string TextRange::text() const {
 
 void TextRange::setText(std::string_view text) {
     Document::Batch batch(*document_);
-    deleteContents(*range_);
     std::string clean = HtmlReader::cleanInput(text);
     std::vector<NodePtr> nodes;
     // The lines of a text of several become paragraphs, outside preformatted text.
@@ -176,12 +175,11 @@ void TextRange::setText(std::string_view text) {
     } else if (!clean.empty()) {
         nodes.push_back(document_->createTextNode(clean));
     }
-    insertFragment(*range_, nodes);
+    insertFragment(*range_, nodes, true);
 }
 
 void TextRange::pasteHTML(std::string_view html) {
     Document::Batch batch(*document_);
-    deleteContents(*range_);
     Element* context = elementOf(range_->start.node.get());
     auto nodes = HtmlReader::readFragment(*document_, context ? context->localName() : "body", html);
     insertFragment(*range_, nodes);

@@ -470,3 +470,99 @@ TEST(EditingComponent, PasteOfAWholeDocumentPutsInItsFragment) {
     }
     Clipboard::instance().clear();
 }
+
+// What a paste puts in takes the place the block at the caret gives it, and the caret goes on
+// after it: a list's items join the list of an item, other blocks stay inside an item or cell, a
+// plain paragraph keeps its kind where nothing on the line stands beside it, and a letter typed
+// then goes at the end of what was pasted, in its format.
+TEST(EditingComponent, PasteFitsTheBlockAtTheCaretAndTypingGoesOnAfterIt) {
+    struct Case {
+        const char* name;
+        const char* body;  // "|" at the caret
+        const char* html;  // or, where null, `text`
+        const char* text;
+        const char* after;  // the body after the paste and a letter typed
+    } cases[] = {
+        {"a list into an item", "<ul><li>ab|cd</li></ul>", "<ul><li>one</li><li>two</li></ul>", "",
+         "<UL><LI>ab</LI><LI>one</LI><LI>twox</LI><LI>cd</LI></UL>"},
+        {"a list at an item's end", "<ul><li>ab|</li><li>z</li></ul>", "<ul><li>one</li><li>two</li></ul>", "",
+         "<UL><LI>ab</LI><LI>one</LI><LI>twox</LI><LI>z</LI></UL>"},
+        {"a list into an empty item", "<ul><li>a</li><li>|<br></li></ul>", "<ol><li>one</li><li>two</li></ol>", "",
+         "<UL><LI>a</LI><LI>one</LI><LI>twox</LI></UL>"},
+        {"a list at a nested item's start", "<ul><li>a<ul><li>|bc</li></ul></li></ul>",
+         "<ul><li>one</li><li>two</li></ul>", "", "<UL><LI>a<UL><LI>one</LI><LI>twox</LI><LI>bc</LI></UL></LI></UL>"},
+        {"a heading into an item", "<ul><li>ab|cd</li></ul>", "<h3>head</h3>", "",
+         "<UL><LI>ab<H3>headx</H3>cd</LI></UL>"},
+        {"a heading into a paragraph", "<p>ab|cd</p>", "<h3>head</h3>", "", "<P>ab</P><H3>headx</H3><P>cd</P>"},
+        {"a list at a paragraph's end", "<p>ab|</p><p>z</p>", "<ul><li>one</li><li>two</li></ul>", "",
+         "<P>ab</P><UL><LI>one</LI><LI>twox</LI></UL><P>z</P>"},
+        {"two paragraphs at a heading's end", "<h2>ab|</h2>", "<p>one</p><p>two</p>", "", "<H2>abone</H2><P>twox</P>"},
+        {"two paragraphs at a heading's start", "<h2>|ab</h2>", "<p>one</p><p>two</p>", "", "<P>one</P><H2>twoxab</H2>"},
+        {"two paragraphs inside a heading", "<h2>a|b</h2>", "<p>one</p><p>two</p>", "", "<H2>aone</H2><H2>twoxb</H2>"},
+        {"two lines of text at a heading's end", "<h2>ab|</h2>", nullptr, "one\ntwo", "<H2>abone</H2><H2>twox</H2>"},
+        {"two paragraphs into a cell", "<table><tr><td>a|b</td></tr></table>", "<p>one</p><p>two</p>", "",
+         "<TABLE><TR><TD>aone<BR>twoxb</TD></TR></TABLE>"},
+        {"a paragraph into a cell", "<table><tr><td>a|b</td></tr></table>", "<p>one</p>", "",
+         "<TABLE><TR><TD>aonexb</TD></TR></TABLE>"},
+        {"bold into a paragraph", "<p>a|b</p>", "<b>bold</b>", "", "<P>a<B>boldx</B>b</P>"},
+        {"a paragraph into an empty cell", "<table><tr><td>|<br></td></tr></table>", "<p class=c>one</p>", "",
+         "<TABLE><TR><TD><P class=c>onex</P></TD></TR></TABLE>"},
+        {"a paragraph at the body's start", "|<p>z</p>", "<p class=c>one</p>", "", "<P class=c>onex</P><P>z</P>"},
+    };
+    for (const auto& c : cases) {
+        EditingComponent component;
+        component.setDocumentHTML(std::string("<html><body>") + c.body + "</body></html>");
+        Document& d = *component.DOM();
+        auto t = textOf(d, "|");
+        ASSERT_TRUE(t) << c.name;
+        const std::size_t at = t->data().find('|');
+        t->deleteData(at, 1);
+        d.selection().setRange({t, at}, {t, at});
+        Clipboard::instance().set(c.html ? c.html : "", c.text);
+        component.ExecCommand(decmd::Paste);
+        component.typeText("x");
+        EXPECT_EQ(d.body()->innerHTML(), c.after) << c.name;
+    }
+    Clipboard::instance().clear();
+}
+
+// Over a selection from one block into the next, pasted blocks go between the two, the second
+// keeping its kind and a space at its new start shown; inline content joins the two, as typing
+// does, but never two list items.
+TEST(EditingComponent, PasteOverTwoBlocksJoinsThemOnlyForInlineContent) {
+    struct Case {
+        const char* name;
+        const char* body;  // "[" and "]" around the selection, in two texts
+        const char* html;
+        const char* after;
+    } cases[] = {
+        {"a list over a heading and a paragraph", "<h2>ab[c</h2><p>d] e</p>", "<ul><li>one</li></ul>",
+         "<H2>ab</H2><UL><LI>onex</LI></UL><P>&nbsp;e</P>"},
+        {"two paragraphs over a heading and a paragraph", "<h2>ab[c</h2><p>d]e</p>", "<p>one</p><p>two</p>",
+         "<H2>abone</H2><P>twoxe</P>"},
+        {"bold over two paragraphs", "<p>ab[c</p><p>d]e</p>", "<b>bold</b>", "<P>ab<B>boldx</B>e</P>"},
+        {"a paragraph over two paragraphs", "<p>ab[c</p><p>d]e</p>", "<p>one</p>", "<P>abonexe</P>"},
+        {"a word over two items", "<ul><li>ab[c</li><li>d] e</li></ul>", "one", "<UL><LI>abonex</LI><LI>&nbsp;e</LI></UL>"},
+        {"a heading over a whole second item", "<ul><li>ab[c</li><li>d]</li></ul>", "<h3>head</h3>",
+         "<UL><LI>ab<H3>headx</H3></LI></UL>"},
+    };
+    for (const auto& c : cases) {
+        EditingComponent component;
+        component.setDocumentHTML(std::string("<html><body>") + c.body + "</body></html>");
+        Document& d = *component.DOM();
+        auto s = textOf(d, "[");
+        auto e = textOf(d, "]");
+        ASSERT_TRUE(s && e) << c.name;
+        const std::size_t from = s->data().find('[');
+        s->deleteData(from, 1);
+        const std::size_t to = e->data().find(']');
+        e->deleteData(to, 1);
+        d.selection().setRange({s, from}, {e, to});
+        const bool markup = std::string(c.html).find('<') != std::string::npos;
+        Clipboard::instance().set(markup ? c.html : "", markup ? "" : c.html);
+        component.ExecCommand(decmd::Paste);
+        component.typeText("x");
+        EXPECT_EQ(d.body()->innerHTML(), c.after) << c.name;
+    }
+    Clipboard::instance().clear();
+}
