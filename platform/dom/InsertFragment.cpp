@@ -90,9 +90,11 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     // Into a list item, pasted lists give their items to its list; any other block stays inside
     // the item, which is not split around it (a block never stands in a list of its own).
     if (paragraph && paragraph->is("li") && !lines) {
-        const bool lists = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) { return isList(*n); });
-        const bool others = std::any_of(nodes.begin(), nodes.end(), [](const NodePtr& n) {
-            return isBlockNode(*n) && !isList(*n) && !joinsParagraph(*n);
+        // Items copied out of a list come without it: they are items of this list as well.
+        auto isItem = [](const Node& n) { return n.isElement() && static_cast<const Element&>(n).is("li"); };
+        const bool lists = std::any_of(nodes.begin(), nodes.end(), [&](const NodePtr& n) { return isList(*n) || isItem(*n); });
+        const bool others = std::any_of(nodes.begin(), nodes.end(), [&](const NodePtr& n) {
+            return isBlockNode(*n) && !isList(*n) && !isItem(*n) && !joinsParagraph(*n);
         });
         if (lists && !others) {
             std::vector<NodePtr> items;

@@ -487,6 +487,8 @@ TEST(EditingComponent, PasteFitsTheBlockAtTheCaretAndTypingGoesOnAfterIt) {
          "<UL><LI>ab</LI><LI>one</LI><LI>twox</LI><LI>cd</LI></UL>"},
         {"a list at an item's end", "<ul><li>ab|</li><li>z</li></ul>", "<ul><li>one</li><li>two</li></ul>", "",
          "<UL><LI>ab</LI><LI>one</LI><LI>twox</LI><LI>z</LI></UL>"},
+        {"items cut out of a list, at an item's end", "<ul><li>ab|</li><li>z</li></ul>", "<li>one</li><li>two</li>", "",
+         "<UL><LI>ab</LI><LI>one</LI><LI>twox</LI><LI>z</LI></UL>"},
         {"a list into an empty item", "<ul><li>a</li><li>|<br></li></ul>", "<ol><li>one</li><li>two</li></ol>", "",
          "<UL><LI>a</LI><LI>one</LI><LI>twox</LI></UL>"},
         {"a list at a nested item's start", "<ul><li>a<ul><li>|bc</li></ul></li></ul>",
