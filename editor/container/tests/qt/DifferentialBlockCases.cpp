@@ -9,13 +9,6 @@
 namespace scrivane::container::testing {
 namespace {
 
-// What stands in a kind of block: the block with `content` where it goes, as the unit that stands
-// among its neighbours (a list item in its list, a cell in its table).
-struct Kind {
-    const char* name;
-    const char* before;
-    const char* after;
-};
 const Kind kKinds[] = {
     {"p", "<p>", "</p>"},
     {"h1", "<h1>", "</h1>"},
@@ -33,17 +26,6 @@ const Kind kKinds[] = {
     {"li nested", "<ul><li>one<ul><li>", "</li></ul></li><li>two</li></ul>"},
     {"td", "<table border=\"1\"><tbody><tr><td>one</td><td>", "</td><td>two</td></tr></tbody></table>"},
     {"th", "<table border=\"1\"><tbody><tr><th>", "</th></tr><tr><td>one</td></tr></tbody></table>"},
-};
-
-struct Place {
-    const char* name;
-    const char* content;
-};
-const Place kPlaces[] = {
-    {"at start", "|abc def"},
-    {"inside", "abc d|ef"},
-    {"at end", "abc def|"},
-    {"empty", "|<br>"},
 };
 
 struct Neighbour {

@@ -5,6 +5,13 @@
 
 namespace scrivane::container::testing {
 
+const Place kPlaces[4] = {
+    {"at start", "|abc def"},
+    {"inside", "abc d|ef"},
+    {"at end", "abc def|"},
+    {"empty", "|<br>"},
+};
+
 namespace {
 std::map<std::string, MakeCases>& areas() {
     static std::map<std::string, MakeCases> all;

@@ -16,6 +16,21 @@ struct Case {
     std::string paste;   // the desktop clipboard's text for the case ("html:" before markup)
 };
 
+// A kind of block: what stands before and after its content, as the unit stands among its
+// neighbours (a list item in its list, a cell in its table).
+struct Kind {
+    const char* name;
+    const char* before;
+    const char* after;
+};
+
+// A place of the caret in a block's content: at its start, inside, at its end, in an empty block.
+struct Place {
+    const char* name;
+    const char* content;
+};
+extern const Place kPlaces[4];
+
 using MakeCases = std::vector<Case> (*)();
 
 // Adds an area's generator; returns true so that a file can call it in a static initializer.

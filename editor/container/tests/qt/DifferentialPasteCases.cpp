@@ -10,28 +10,12 @@
 namespace scrivane::container::testing {
 namespace {
 
-struct Kind {
-    const char* name;
-    const char* before;
-    const char* after;
-};
 const Kind kKinds[] = {
     {"p", "<p>", "</p>"},
     {"h2", "<h2>", "</h2>"},
     {"li", "<ul><li>one</li><li>", "</li><li>two</li></ul>"},
     {"li nested", "<ul><li>one<ul><li>", "</li></ul></li><li>two</li></ul>"},
     {"td", "<table border=\"1\"><tbody><tr><td>one</td><td>", "</td><td>two</td></tr></tbody></table>"},
-};
-
-struct Place {
-    const char* name;
-    const char* content;
-};
-const Place kPlaces[] = {
-    {"at start", "|abc def"},
-    {"inside", "abc d|ef"},
-    {"at end", "abc def|"},
-    {"empty", "|<br>"},
 };
 
 // What the clipboard holds ("html:" before markup, "\n" a line's end) and the keys that paste it.
