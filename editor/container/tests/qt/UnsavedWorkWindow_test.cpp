@@ -456,7 +456,14 @@ TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
         });
         first.start(50);
         PressWhereTheKeysGo("{C-f}");
-        ASSERT_TRUE(w.until([&] { return found && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
+        // Done once the display's keyboard has pressed every key and the dialog has gone: the keys
+        // begin to go when `found` is set, and the dialog is no modal one to wait on.
+        const auto keysPressedAndDialogGone = [&] {
+            frmFindReplace* d = standard->FindDialog();
+            return (!keyboard || keyboard->state() == QProcess::NotRunning) && (!d || !d->Visible()) &&
+                   !QApplication::activeModalWidget();
+        };
+        ASSERT_TRUE(w.until([&] { return found && keysPressedAndDialogGone(); }, 40000)) << WhereTheKeysGo();
         first.stop();
         w.settle();
         EXPECT_EQ(w.view->evaluate("String(window.getSelection())"), "cat");
@@ -495,7 +502,7 @@ TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
         });
         second.start(50);
         PressWhereTheKeysGo("{C-f}");
-        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
+        ASSERT_TRUE(w.until([&] { return closed && keysPressedAndDialogGone(); }, 40000)) << WhereTheKeysGo();
         second.stop();
         EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Finished searching the document.", "Search text was found. Replacements: 1"}));
         const int saves = w.form->Saves();
