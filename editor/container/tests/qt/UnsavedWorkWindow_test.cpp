@@ -57,6 +57,7 @@ using scrivane::container::testing::SavedPage;
 using scrivane::container::testing::SitePage;
 using scrivane::container::testing::SiteUnderTest;
 using scrivane::container::testing::SiteWindowUnderTest;
+using scrivane::container::testing::KeysIn;
 using scrivane::container::testing::WhereTheKeysGo;
 
 namespace {
@@ -81,6 +82,16 @@ void PressWhereTheKeysGo(const std::string& keys) {
 
 // Types the text and then presses Ctrl+S where the keys go, as a person does.
 void TypeAndSave(const QString& text) { PressWhereTheKeysGo(text.toStdString() + "{C-s}"); }
+
+// Waits as a writer does after a save before typing again: until the save's dialog has gone, the
+// keys are in the page and the page shows its caret again (it has the focus), which the desktop
+// and the page's own process give back at their own pace. False when that never came.
+bool UntilTheWriterCanTypeAgain(OpenWindow& w) {
+    return w.until([&] {
+        return !QApplication::activeModalWidget() && KeysIn(w.topWindow(), w.view) &&
+               w.view->evaluate("String(document.hasFocus())") == "true";
+    }, 60000);
+}
 
 // Watches the desktop's dialogs in front while it lives: each message box that comes up is
 // answered with the next of `answers` (by a click on the button of that text, or by the keys
@@ -629,8 +640,9 @@ TEST(UnsavedWorkWindow, AfterItsFirstSaveAPageChangesOnlyWhereTheWriterChangedIt
             ToTheEndOf(w, p.lastWords);
             for (int save = 1; save <= 2; ++save) {
                 TypeAndSave("");
-                ASSERT_TRUE(w.until([&] { return w.form->Saves() == save; }, 60000)) << WhereTheKeysGo();
+                ASSERT_TRUE(w.until([&] { return w.form->Saves() == save; }, 60000)) << "save " << save << ": " << WhereTheKeysGo();
                 EXPECT_EQ(Read(w.page), p.saved) << "save " << save;
+                ASSERT_TRUE(UntilTheWriterCanTypeAgain(w)) << "after save " << save << ": " << WhereTheKeysGo();
             }
             first = Read(w.page);
             TypeAndSave(" Come by boat.");
