@@ -122,6 +122,11 @@ const char* kScript = R"((function () {
         var sel = getSelection();
         sel.removeAllRanges();
         sel.addRange(r);
+      } else if (pressed) {
+        // The page shows the model's selection already, and what it holds now that differs is a
+        // press's own (a selection clicked at its end, collapsed after the click's messages
+        // went): it stays unknown, for its selectionchange to send it to the model.
+        return;
       }
       // As the page holds it: the page may have moved the ends to an equal place of its own.
       known = held();
