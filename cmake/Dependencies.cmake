@@ -11,6 +11,8 @@ find_package(OpenSSL REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(ICU QUIET IMPORTED_TARGET icu-uc)
 pkg_check_modules(HUNSPELL QUIET IMPORTED_TARGET hunspell)
+# The X display's own connection, for the keys the windows take from its events.
+pkg_check_modules(XCB QUIET IMPORTED_TARGET xcb)
 pkg_check_modules(XAPIAN REQUIRED IMPORTED_TARGET xapian-core)
 # The web host's memory allocator: many threads allocating small strings per request.
 pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
