@@ -1180,12 +1180,23 @@ void FormView::show(bool modal) {
         if (owner && owner != window_.get()) {
             owner_ = owner;
             KeysHome::BelongTo(*window_, owner);
+            KeysHome::TypeAheadFrom(*window_, owner, [this] {
+                return detached_ || hidePending_ || !window_->isVisible() || !takesKeys();
+            });
         }
     }
     window_->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     window_->show();
     if (Control* active = form_.ActiveControl())
         if (QWidget* w = widgetOf(*active)) w->setFocus(Qt::OtherFocusReason);
+}
+
+bool FormView::takesKeys() const {
+    if (form_.OnKeyDown.size() || form_.OnKeyPress.size() || form_.OnKeyUp.size()) return true;
+    for (const auto& [control, w] : widgets_)
+        if (w != window_.get() && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisibleTo(window_.get()))
+            return true;
+    return false;
 }
 
 void FormView::focusFromModel() {

@@ -99,6 +99,8 @@ private:
     // A modal showing: the window it took the activation from, whether it has had the
     // activation, and a hiding that waits for it.
     void finishHide();
+    // A key pressed in the window reaches a control of it, or the form's own key events.
+    bool takesKeys() const;
     // The window is active and its focus is on no widget of it: the form's focused control gets it.
     void focusFromModel();
     // Hides once the window has had the activation, or the wait is over: a second once the

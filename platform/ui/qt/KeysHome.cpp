@@ -1,15 +1,28 @@
 // KeysHome.cpp - the activation brought back to a dialog's owner, at the desktop's pace.
 #include "platform/ui/qt/KeysHome.h"
 
+#include "platform/ui/qt/DesktopKeys.h"
+
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <optional>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+// Qt's own entry for a key of the window system (the one its test library types with): the key
+// goes through the window's shortcuts and to its focus as a key pressed there does.
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString& text, bool autorepeat, ushort count);
+QT_END_NAMESPACE
 
 namespace platform::ui::qt::KeysHome {
 
@@ -77,6 +90,137 @@ private:
     std::vector<QPointer<QWidget>> windows_;
 };
 
+// The keys typed ahead from closed dialogs into their owners (see KeysHome.h).
+class TypeAhead : public QObject, public QAbstractNativeEventFilter {
+public:
+    static TypeAhead& instance() {
+        static QPointer<TypeAhead> ahead;
+        if (!ahead) ahead = new TypeAhead(qApp);
+        return *ahead;
+    }
+    void from(QWidget& dialog, QWidget* owner, std::function<bool()> closed) {
+        std::erase_if(sources_, [&dialog](const Source& s) { return !s.dialog || s.dialog == &dialog; });
+        if (!owner) return;
+        sources_.push_back({&dialog, owner, std::move(closed)});
+        ReadDesktopKeyboardAgain();
+    }
+    // The keys waiting for `owner` go to it while it has the keys; true when none wait for it.
+    // A window hidden gets none of them.
+    bool deliver(QWidget* owner) {
+        if (!owner) return true;
+        std::erase_if(waiting_, [owner](const Waiting& k) { return !k.owner || (k.owner == owner && !owner->isVisible()); });
+        for (;;) {
+            auto next = std::find_if(waiting_.begin(), waiting_.end(), [owner](const Waiting& k) { return k.owner == owner; });
+            if (next == waiting_.end()) break;
+            // (A key may open a dialog: the rest wait until it has gone.)
+            if (!ready(owner)) return false;
+            const Waiting k = *next;
+            waiting_.erase(next);
+            delivering_ = true;
+            if (QWindow* window = owner->windowHandle())
+                qt_handleKeyEvent(window, k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
+            delivering_ = false;
+        }
+        // The closed dialogs of this owner gone, with their keys.
+        std::erase_if(sources_, [owner](const Source& s) { return !s.dialog || (s.owner == owner && !s.dialog->isVisible()); });
+        return true;
+    }
+    // The keys of an owner gone or left for good.
+    void forget(QWidget* owner) {
+        std::erase_if(waiting_, [owner](const Waiting& k) { return !k.owner || k.owner == owner; });
+    }
+
+private:
+    struct Source {
+        QPointer<QWidget> dialog;
+        QPointer<QWidget> owner;
+        std::function<bool()> closed;
+    };
+    struct Waiting {
+        QPointer<QWidget> owner;
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autorepeat;
+        ushort count;
+    };
+
+    explicit TypeAhead(QObject* parent) : QObject(parent) {
+        qApp->installEventFilter(this);
+        qApp->installNativeEventFilter(this);
+        // The owner may get the keys back without the watch seeing it.
+        QObject::connect(qApp, &QApplication::focusChanged, this, [this] { QTimer::singleShot(0, this, [this] { deliverAll(); }); });
+    }
+    void deliverAll() {
+        std::vector<QPointer<QWidget>> owners;
+        for (const Waiting& k : waiting_) owners.push_back(k.owner);
+        for (const QPointer<QWidget>& o : owners) deliver(o);
+    }
+    // The owner has the keys: active, with no other window in front.
+    static bool ready(QWidget* owner) {
+        QWidget* modal = QApplication::activeModalWidget();
+        return owner->isVisible() && owner->isActiveWindow() && (!modal || modal == owner) && !QApplication::activePopupWidget();
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type type = e->type();
+        if (delivering_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
+            return false;
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || (sources_.empty() && waiting_.empty())) return false;
+        QWidget* window = w->window();
+        QWidget* owner = nullptr;
+        for (const Source& s : sources_)
+            if (s.dialog == window && s.owner && (!s.dialog->isVisible() || s.closed())) owner = s.owner;
+        // A key at an owner that still has keys to come goes behind them.
+        if (!owner && std::any_of(waiting_.begin(), waiting_.end(), [window](const Waiting& k) { return k.owner == window; }) &&
+            !deliver(window))
+            owner = window;
+        if (!owner) return false;
+        // Not a shortcut of the dialog's: the key is the owner's.
+        if (type == QEvent::ShortcutOverride) {
+            e->accept();
+            return true;
+        }
+        const auto* k = static_cast<QKeyEvent*>(e);
+        waiting_.push_back({owner, type, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), static_cast<ushort>(k->count())});
+        deliver(owner);
+        return true;
+    }
+
+    // A key the desktop sent to a window a dialog of ours blocks (the desktop has yet to move the
+    // focus to the dialog as it comes up) is the dialog's, as it is once the focus is there: it
+    // goes to the dialog once that is active, or on to the owner where the dialog takes no keys
+    // or is closed. Qt drops the keys of a blocked window before any filter of its events sees
+    // them.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (sources_.empty() || type != "xcb_generic_event_t") return false;
+        const std::optional<DesktopKey> key = DesktopKeyOf(message);
+        if (!key) return false;
+        // Qt gives a key to its focus window, else to the window the display sent it to.
+        QWidget* at = nullptr;
+        if (QWindow* focus = QGuiApplication::focusWindow())
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->windowHandle() == focus) at = w;
+        if (!at) at = QWidget::find(static_cast<WId>(key->window));
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!at || !modal || at->window() == modal || modal->isAncestorOf(at)) return false;
+        for (const Source& s : sources_) {
+            if (s.dialog != modal || !s.owner || !s.dialog->isVisible()) continue;
+            // (The dialog's keys wait too: until it is active, it has no focus to give them to.)
+            QWidget* to = s.closed() ? s.owner.data() : s.dialog.data();
+            waiting_.push_back({to, key->type, key->key, key->modifiers, key->text, false, 1});
+            deliver(to);
+            return true;
+        }
+        return false;
+    }
+
+    std::vector<Source> sources_;
+    std::vector<Waiting> waiting_;
+    bool delivering_ = false;
+};
+
 // Asks for the owner's activation until it has it, another dialog is in front, the owner has
 // gone, or long enough has passed; one at a time.
 class Watch : public QObject {
@@ -104,6 +248,8 @@ private:
         const bool done = !owner_ || !owner_->isVisible() || owner_->isActiveWindow() ||
                           (modal && modal != owner_ && modal->isVisible()) || since_.elapsed() > kGiveUp;
         if (done) {
+            if (!owner_ || !owner_->isVisible() || since_.elapsed() > kGiveUp) TypeAhead::instance().forget(owner_);
+            else TypeAhead::instance().deliver(owner_);
             timer_.stop();
             deleteLater();
             return;
@@ -147,6 +293,10 @@ void BelongTo(QWidget& dialog, QWidget* owner) {
     bool ring = false;
     for (QWindow* w = parent; w && !ring; w = w->transientParent()) ring = w == self;
     if (self && parent && !ring) self->setTransientParent(parent);
+}
+
+void TypeAheadFrom(QWidget& dialog, QWidget* owner, std::function<bool()> closed) {
+    TypeAhead::instance().from(dialog, owner, std::move(closed));
 }
 
 void Return(QWidget* owner) {

@@ -11,7 +11,18 @@
 // A dialog that comes up while the activation is still on its way back (a second question right
 // after a first) belongs to the same owner: the owner is the active window (a dialog too, for a
 // question a dialog asks), else the window shown that last had the keys.
+//
+// Keys a dialog has no use for are typed ahead into its owner. The desktop sends the keys to the
+// window it has the focus on: a dialog that takes no keys (a short task's), or one the program
+// has closed that is still that window (it waits for the window manager to have done with it),
+// or was at the moment the key was pressed (the task ran while the keys were typed), or the
+// owner itself, which the dialog coming up blocks while the desktop has yet to move the focus
+// (Qt drops those). Such keys go to the dialog where it takes keys and is not closed, as they
+// do once the focus is there; else to the owner, in the order typed, once it has the keys
+// again, and the keys typed at the owner meanwhile wait behind them.
 #pragma once
+
+#include <functional>
 
 class QWidget;
 
@@ -27,5 +38,9 @@ QWidget* OwnerNow();
 void BelongTo(QWidget& dialog, QWidget* owner);
 // A modal window of `owner` has gone: the activation goes back to it (see above).
 void Return(QWidget* owner);
+// From now on, keys that reach `dialog` while `closed` says it has no use for them or while it is
+// hidden, and keys the desktop sends to the windows it blocks, are typed ahead (see above); until
+// `dialog` is shown again. Nothing for a null owner.
+void TypeAheadFrom(QWidget& dialog, QWidget* owner, std::function<bool()> closed);
 
 }  // namespace platform::ui::qt::KeysHome

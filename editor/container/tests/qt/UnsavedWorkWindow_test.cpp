@@ -44,6 +44,9 @@
 #include "editor/container/tests/qt/SiteWindowUnderTest.h"
 #include "editor/foundation/LineBreaks.h"
 #include "platform/dom/qt/EditingView.h"
+#include "platform/ui/Containers.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/TextBox.h"
 #include "platform/ui/qt/FormView.h"
 
 namespace fs = std::filesystem;
@@ -577,6 +580,98 @@ TEST(UnsavedWorkWindow, CtrlSSavesWithTheFocusOnTheToolbar) {
     TypeAndSave("");
     ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 10000));
     EXPECT_EQ(Read(w.page), SavedPage("<html>", "Keys", "<p>Start one</p>"));
+}
+
+// A writer who types on while a save runs loses no key: its short task's dialog comes and goes
+// under the keys, which the display's keyboard sends to whichever window the desktop has the
+// focus on, and those the dialog got go on into the page, in the order typed. The save started
+// by Ctrl+S and by a click on Save; then two more saves by Ctrl+S among the words, with no wait.
+TEST(UnsavedWorkWindow, KeysTypedWhileASaveRunsReachThePage) {
+    const struct {
+        const char* name;
+        bool byClick;
+    } cases[] = {{"ctrl-s", false}, {"save-button", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Ahead</title></head><body><p>Start</p></body></html>"}, "", true);
+        DesktopDialogs dialogs({}, {}, std::string("type-ahead-") + c.name, true);
+        ToTheEndOf(w, "Start");
+        QStringList keys = {"space", "o", "n", "e", "ctrl+s", "space", "t", "w", "o", "ctrl+s", "space", "s", "i", "x"};
+        if (!c.byClick) keys.prepend("ctrl+s");
+        QStringList args{"key", "--delay", "40"};
+        if (c.byClick) {
+            QWidget* save = w.tool("filebar", "cmdsave");
+            ASSERT_NE(save, nullptr);
+            const QPoint at = save->mapToGlobal(save->rect().center());
+            args = QStringList{"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1", "key", "--delay", "40"};
+        }
+        QProcess keyboard;
+        keyboard.start("xdotool", args + keys);
+        ASSERT_TRUE(keyboard.waitForStarted(5000));
+        ASSERT_TRUE(w.until([&] { return keyboard.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() == 3; }, 60000)) << "saves: " << w.form->Saves() << ", "
+                                                                         << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Ahead", "<p>Start one two</p>"));
+        // The last word, typed after the last save, is in the page.
+        ASSERT_TRUE(w.until([&] { return BodyText(w) == "Start one two six"; }, 20000)) << BodyText(w);
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("type-ahead-") + c.name)));
+    }
+}
+
+// Keys typed just before a dialog comes up that the program reads only once the dialog stands
+// (it was busy) are sent by the desktop to the window behind, which the dialog now blocks. They
+// are the dialog's, as once the desktop's focus is there: into its text box where it has one;
+// behind a dialog that takes no keys (a short task's), on into the page once it has gone. The
+// keys are sent to the editor's window on the display and the dialog shown before the program
+// reads them, then a click on the dialog's picture hides it; the saved file holds what the page
+// got.
+TEST(UnsavedWorkWindow, KeysSentToTheWindowBehindADialogComingUpAreTheDialogs) {
+    const struct {
+        const char* name;
+        bool textBox;
+        const char* page;  // the page's text after
+        const char* box;   // the text box's text after
+    } cases[] = {{"no keys", false, "Start oneT", ""}, {"text box", true, "Start", " oneT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Behind</title></head><body><p>Start</p></body></html>"}, "", true);
+        ToTheEndOf(w, "Start");
+        platform::ui::Form dialog(w.rt.Loop());
+        dialog.Caption("Dialog");
+        dialog.Move(0, 0, 4500, 1500);
+        auto& picture = dialog.Add<platform::ui::PictureBox>("picDialog");
+        picture.TabStop(false);
+        picture.Move(0, 0, 4500, 900);
+        picture.OnClick.connect([&] { dialog.Hide(); });
+        auto& box = dialog.Add<platform::ui::TextBox>("txtDialog");
+        box.Move(0, 900, 4500, 400);
+        box.Visible(c.textBox);
+        std::string typed;
+        box.OnChange.connect([&] { typed = box.Text(); });
+        std::unique_ptr<QProcess> mouse;
+        QTimer during;
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            QWidget* front = QApplication::activeModalWidget();
+            // Clicked once the desktop shows it in front, as a person clicks it.
+            if (mouse || !front || !front->isActiveWindow() || front == w.topWindow()) return;
+            mouse = std::make_unique<QProcess>();
+            mouse->start("xdotool", {"mousemove", "--window", QString::number(front->winId()), "20", "20", "click", "1"});
+        });
+        during.start(20);
+        ASSERT_EQ(QProcess::execute("xdotool", {"key", "--window", QString::number(w.topWindow()->winId()), "space", "o",
+                                                "n", "e", "shift+t"}),
+                  0);
+        dialog.Show(platform::ui::Modality::Modal);
+        during.stop();
+        ASSERT_TRUE(mouse);
+        ASSERT_TRUE(w.until([&] { return mouse->state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(typed, c.box);
+        ASSERT_TRUE(w.until([&] { return BodyText(w) == c.page; }, 20000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        PressWhereTheKeysGo("{C-s}");
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Behind", std::string("<p>") + c.page + "</p>"));
+    }
 }
 
 // A save keeps the line breaks the file has, CR LF or LF, those of the text the writer typed
