@@ -1,0 +1,25 @@
+// ProgramRun.h - a program started by a test as a user starts it from a shell, run to its end.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace webhost::testing {
+
+struct Ran {
+    int exitCode = -1;  // -1: killed at the time limit, or ended by a signal
+    std::string out, err;
+};
+
+// Runs argv in `folder` with the variables `env` set (an empty value unsets one), without a
+// shell, for at most a minute (then its whole process group is killed); its output goes through
+// files beside the folder.
+Ran runProgram(const std::filesystem::path& folder, const std::vector<std::string>& argv,
+               const std::vector<std::pair<std::string, std::string>>& env = {});
+
+// The bytes of a file; empty when it cannot be read.
+std::string fileText(const std::filesystem::path& path);
+
+}  // namespace webhost::testing
