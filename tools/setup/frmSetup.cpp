@@ -58,6 +58,19 @@ const char* const kAgreement =
     "\r\n"
     "11. These terms are the whole agreement about the software.\r\n";
 
+// The cause shown after a message that refuses what was typed into a box: which characters such a
+// value may not hold. A password box shows only asterisks, so the rule is named rather than what
+// was typed.
+std::string refusedCharacters(const char* what) {
+    return std::string("\r\nThe ") + what + " may not hold any of these characters: / \\ , : ? * \" < > |";
+}
+// The start-up file holds a value between double quotes, on one line of its start event.
+std::string unwritable(const char* what) {
+    return std::string("\r\nThe ") + what +
+           " may not hold a double quote, a line break or another control character, or the words End Sub: the start-up "
+           "file holds it between double quotes";
+}
+
 }  // namespace
 
 frmSetup::frmSetup(ui::MessageLoop& loop, std::shared_ptr<ui::Prompt> prompt, SetupSources sources)
@@ -340,7 +353,9 @@ bool frmSetup::checkPage() {
         std::string pw = Trim(txtSApassword->Text());
         if (pw.empty()) return refuse("Please fill in the Vorpix password !", *txtSApassword);
         if (Trim(txtSAusername->Text()) == pw) return refuse("Password equals username !", *txtSApassword);
-        if (pw == "sa" || !isValidName(txtSApassword->Text())) return refuse("Invalid Vorpix password !", *txtSApassword);
+        if (pw == "sa") return refuse("Invalid Vorpix password !\r\nThe password may not be sa", *txtSApassword);
+        if (!isValidName(txtSApassword->Text()))
+            return refuse("Invalid Vorpix password !" + refusedCharacters("password"), *txtSApassword);
         // What is in the folder already: a file is no folder; anything not made by this wizard is
         // written into only when the user agrees, and an earlier installation is replaced only when
         // the user agrees.
@@ -370,13 +385,17 @@ bool frmSetup::checkPage() {
         if (conn.empty()) return refuse("Please fill in the database connection !", *txtOdbc);
         // The connection text, user and password are written between double quotes on one line
         // of the start-up file, and must read back as written.
-        if (!vorpix::startupValueWritable(conn)) return refuse("Invalid database connection !", *txtOdbc);
+        if (!vorpix::startupValueWritable(conn)) return refuse("Invalid database connection !" + unwritable("connection"), *txtOdbc);
         if (Trim(txtDBusername->Text()).empty()) return refuse("Please fill in the database username !", *txtDBusername);
-        if (!isValidName(txtDBusername->Text()) || !vorpix::startupValueWritable(Trim(txtDBusername->Text())))
-            return refuse("Invalid database username !", *txtDBusername);
+        if (!isValidName(txtDBusername->Text()))
+            return refuse("Invalid database username !" + refusedCharacters("user name"), *txtDBusername);
+        if (!vorpix::startupValueWritable(Trim(txtDBusername->Text())))
+            return refuse("Invalid database username !" + unwritable("user name"), *txtDBusername);
         if (Trim(txtDBpassword->Text()).empty()) return refuse("Please fill in the database password !", *txtDBpassword);
-        if (!isValidName(txtDBpassword->Text()) || !vorpix::startupValueWritable(Trim(txtDBpassword->Text())))
-            return refuse("Invalid database password !", *txtDBpassword);
+        if (!isValidName(txtDBpassword->Text()))
+            return refuse("Invalid database password !" + refusedCharacters("password"), *txtDBpassword);
+        if (!vorpix::startupValueWritable(Trim(txtDBpassword->Text())))
+            return refuse("Invalid database password !" + unwritable("password"), *txtDBpassword);
     }
     return true;
 }
