@@ -288,6 +288,8 @@ bool frmSetup::isValidName(const std::string& text) { return text.find_first_of(
 
 bool frmSetup::postgresChosen() const { return ComboDB->ListIndex() == 1; }
 
+std::string frmSetup::installPlace() const { return FileSystem::realPlace(Trim(txtInstallDir->Text())).string(); }
+
 SiteChoice frmSetup::siteChoice() const {
     return {optSite1->Value(), optSite3->Value(), optComponents1->Value()};
 }
@@ -326,7 +328,7 @@ bool frmSetup::refuse(const std::string& message, ui::TextBox& box) {
 }
 
 bool frmSetup::keepsUsersFiles(platform::ado::Engine engine, ui::TextBox& box) {
-    const std::string dir = Trim(txtInstallDir->Text());
+    const std::string dir = installPlace();
     WizardRunState probe;
     probe.installDir = std::filesystem::path(dir).lexically_normal().string();
     while (probe.installDir.size() > 1 && probe.installDir.back() == '/') probe.installDir.pop_back();
@@ -346,7 +348,9 @@ bool frmSetup::checkPage() {
         // whose name the start-up file holds as written. The refusal says which it is not.
         std::string why;
         if (dir.front() != '/') why = dir + " is not an absolute path (one that begins with /)";
-        else if (dir.find_first_not_of('/') == std::string::npos) why = dir + " is the root folder, not an installation's";
+        // Checked from here on as the system reads it, which the run installs into.
+        else if (dir = installPlace(); dir.find_first_not_of('/') == std::string::npos)
+            why = dir + " is the root folder, not an installation's";
         else if (!vorpix::startupValueWritable(dir)) why = "the start-up file cannot hold this folder's name as it is written";
         else why = FileSystem::folderRefusal(dir);
         if (!why.empty()) return refuse("Invalid Vorpix install directory !\r\n" + why, *txtInstallDir);

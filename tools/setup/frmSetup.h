@@ -74,6 +74,9 @@ public:
     platform::ui::CommandButton *cmdBack = nullptr, *cmdNext = nullptr, *cmdExit = nullptr;
 
     bool postgresChosen() const;
+    // The installation folder the text of txtInstallDir names, trimmed, as the system reads it
+    // (FileSystem::realPlace): what the checks look at and the run installs into.
+    std::string installPlace() const;
 
 private:
     void build();

@@ -105,6 +105,21 @@ TEST(DemoProgram, AServedDemoIsNotMadeAnewUnderItsHost) {
     EXPECT_EQ(home->status, 200);
 }
 
+// A folder written with ".." after a link is the one the system reaches, up from where the link
+// leads: the demo is made there, and its start-up file names that folder.
+TEST(DemoProgram, AFolderWithDotDotAfterALinkIsTheOneTheSystemReaches) {
+    Folder work;
+    fs::create_directories(work.path / "w");
+    fs::create_directories(work.path / "elsewhere" / "inner");
+    fs::create_directory_symlink(work.path / "elsewhere" / "inner", work.path / "w" / "link");
+    const Ran made = runProgram(work.path, {kDemoProgram.string(), (work.path / "w" / "link" / ".." / "demo").string()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    const fs::path real = work.path / "elsewhere" / "demo";
+    EXPECT_TRUE(fs::is_regular_file(real / "vorpix.db"));
+    EXPECT_FALSE(fs::exists(work.path / "w" / "demo"));
+    EXPECT_TRUE(has(fileText(real / "global.asa"), "\"" + real.string() + "/\"")) << fileText(real / "global.asa");
+}
+
 // A real site is never taken for a demo: an installation the wizard made (the wizard's marker in
 // it) is refused and stays byte for byte, while a demo the program made is made anew.
 TEST(DemoProgram, AWizardsInstallationIsRefusedAndItsOwnDemoRemade) {

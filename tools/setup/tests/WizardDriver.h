@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -41,6 +43,12 @@ public:
 private:
     fs::path path_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The build's setup files, copied so a test can change them, and a registry of the test's own.
 inline SetupSources testSources(const fs::path& under) {

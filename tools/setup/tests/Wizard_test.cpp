@@ -147,6 +147,49 @@ TEST(Wizard, AFolderWithContentIsUsedOnlyWhenTheUserAgrees) {
     }
 }
 
+// A folder written with ".." after a link is the folder the system reaches (up from where the link
+// leads): the window checks, asks about and names that folder, and the run installs into it.
+TEST(Wizard, AFolderWrittenWithDotDotAfterALinkIsTheOneTheSystemReaches) {
+    TempFolder t;
+    fs::create_directories(t.path() / "w");
+    fs::create_directories(t.path() / "elsewhere" / "inner");
+    fs::create_directory_symlink(t.path() / "elsewhere" / "inner", t.path() / "w" / "link");
+    const std::string typed = (t.path() / "w" / "link" / ".." / "site").string();
+    const fs::path real = t.path() / "elsewhere" / "site";
+    fs::create_directories(real);
+    std::ofstream(real / "notes.txt") << "mine";
+
+    // A file of the user's there that the installation would replace is named, as the run would.
+    std::ofstream(real / "global.asa") << "mine";
+    {
+        WizardDriver w(testSources(t.path() / "refused"));
+        w.prompt->answer(ui::button::Yes);
+        w.goTo(4, {.installDir = typed});
+        EXPECT_EQ(w.form.currentPage, 3);
+        ASSERT_EQ(w.prompt->shown().size(), 1u);
+        EXPECT_EQ(w.prompt->shown()[0].prompt,
+                  "The folder " + real.string() + " is not empty and was not made by the Vorpix Setup wizard. " + real.string() +
+                      " holds files of yours that the installation would replace (global.asa): move them away, or choose "
+                      "another folder.");
+    }
+    fs::remove(real / "global.asa");
+
+    WizardDriver w(testSources(t.path() / "agreed"));
+    w.prompt->answer(ui::button::Yes);
+    ASSERT_TRUE(w.install({.installDir = typed, .components = false})) << w.form.lblTheEnd->Caption();
+    ASSERT_EQ(w.prompt->shown().size(), 1u);
+    EXPECT_EQ(w.prompt->shown()[0].prompt, "The folder " + real.string() +
+                                               " is not empty and was not made by the Vorpix Setup wizard. The installation adds "
+                                               "its files to it and deletes nothing. Continue ?");
+    EXPECT_NE(w.form.lblSummary->Caption().find("Install directory: " + real.string() + "\r\n"), std::string::npos)
+        << w.form.lblSummary->Caption();
+    EXPECT_EQ(w.form.state.installDir, real.string());
+    EXPECT_TRUE(fs::exists(real / "global.asa"));
+    EXPECT_EQ(fileText(real / "notes.txt"), "mine");
+    EXPECT_FALSE(fs::exists(t.path() / "w" / "site"));
+    EXPECT_FALSE(fs::exists(t.path() / "elsewhere" / "inner" / "global.asa"));
+}
+
 TEST(Wizard, SummaryListsTheChoicesWithPasswordsMasked) {
     TempFolder t;
     WizardDriver w(testSources(t.path()));
