@@ -20,6 +20,24 @@ std::string fileText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+ThrowawayUser::ThrowawayUser() {
+    if (::geteuid() != 0) return;
+    static int made = 0;
+    const std::string name = "vrxtest" + std::to_string(::getpid() % 100000) + "x" + std::to_string(++made);
+    const Ran added = runProgram(fs::temp_directory_path(), {"/usr/sbin/useradd", "--system", "--no-create-home", "--shell",
+                                                             "/usr/sbin/nologin", name});
+    if (added.exitCode == 0) name_ = name;
+}
+
+ThrowawayUser::~ThrowawayUser() {
+    if (!name_.empty()) runProgram(fs::temp_directory_path(), {"/usr/sbin/userdel", name_});
+}
+
+std::vector<std::string> ThrowawayUser::as(std::vector<std::string> argv) const {
+    argv.insert(argv.begin(), {"/usr/sbin/runuser", "-u", name_, "--"});
+    return argv;
+}
+
 Ran runProgram(const fs::path& folder, const std::vector<std::string>& argv,
                const std::vector<std::pair<std::string, std::string>>& env) {
     const fs::path out = folder.string() + ".out", err = folder.string() + ".err";
