@@ -1,10 +1,11 @@
 // InstallRun.cpp - the run's sequence and its first two steps.
 #include "tools/setup/InstallRun.h"
 
-#include <fstream>
+#include <cstring>
 #include <system_error>
 
 #include "platform/win32/Registry.h"
+#include "platform/win32/WorkFile.h"
 #include "tools/setup/FileSystem.h"
 #include "tools/setup/General.h"
 
@@ -141,9 +142,11 @@ void InstallRun::createInstallDir() {
     hold_ = vorpix::writeInstallation(dir);  // the folder made anew, or made at all
     if (ours) {
         std::string error = FileSystem::removePath(state_, dir / kInstallMarker);
-        std::ofstream marker(dir / kInstallMarker);
-        marker << markerText(maker_);
-        if (!error.empty() || !marker) state_.fail("could not create the Vorpix install directory", (dir / kInstallMarker).string());
+        if (error.empty())
+            if (const int failed = platform::win32::writeWholeFile(dir / kInstallMarker, platform::win32::Naming::Replace,
+                                                                  markerText(maker_)))
+                error = (dir / kInstallMarker).string() + ": " + std::strerror(failed);
+        if (!error.empty()) state_.fail("could not create the Vorpix install directory", error);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "platform/win32/Registry.h"
 #include "tools/setup/FileSystem.h"
 #include "tools/setup/General.h"
+#include "platform/win32/testing/SmallDisk.h"
 #include "tools/setup/tests/WizardDriver.h"
 #include "webhost/tests/ServerProcess.h"
 
@@ -553,6 +554,26 @@ TEST(InstallRunFaults, TheJournalOfARunInAUsersFolderKeepsWhatStoodThere) {
     EXPECT_EQ(journal.undo(), "");
     EXPECT_TRUE(fs::exists(dir / "mine.html"));
     EXPECT_FALSE(fs::exists(dir / "new.html"));
+}
+
+// A disk that has no room, or not room enough, for the installation: the run fails saying that
+// the disk is full and leaves the disk as it was.
+TEST(InstallRunFaults, ARunOnAFullDiskSaysSoAndLeavesNothing) {
+    for (bool roomForAPart : {false, true}) {
+        SCOPED_TRACE(roomForAPart ? "room for a part" : "no room");
+        platform::win32::testing::SmallDisk disk(4);
+        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        TempFolder t;
+        ASSERT_TRUE(disk.fill(roomForAPart ? 256 * 1024 : 0));
+        const auto before = treeOf(disk.path());
+        WizardDriver w(testSources(t.path()));
+        EXPECT_FALSE(w.install({.installDir = (disk.path() / "www").string(), .components = false}));
+        const std::string said = w.form.lblTheEnd->Caption();
+        EXPECT_TRUE(said.find("No space left on device") != std::string::npos || said.find("disk is full") != std::string::npos)
+            << said;
+        EXPECT_EQ(w.form.lblTheEnd->Caption().find("not taken back"), std::string::npos) << w.form.lblTheEnd->Caption();
+        EXPECT_EQ(differences(treeOf(disk.path()), before), std::vector<std::string>{});
+    }
 }
 
 TEST(InstallRunFaults, AnEarlierInstallationIsReplacedWhole) {
