@@ -173,6 +173,15 @@ std::string startWebApplication(WebApplication& app) {
     if (app.webRootText.back() != '/') app.webRootText.push_back('/');
 
     app.connections = std::make_unique<ConnectionPool>(app.application, app.options.threads);
+    // Said among the first lines: the site is served, and nothing of it can change.
+    try {
+        auto lease = app.connections->borrow();
+        if (const std::string why = lease.connection()->ReadOnlyBecause(); !why.empty())
+            app.log.note("serving the published site for reading only: " + why +
+                         "; logins, publishing, uploads and every other change are refused until the disk has room again");
+    } catch (const platform::com::ComError&) {
+        // a database that cannot be reached now is answered 503 as requests come
+    }
     app.styleSheet = defaultStyleSheet(app, install);
     if (std::ifstream in(app.webRoot / kFrameFile, std::ios::binary); in) {
         std::ostringstream text;
