@@ -90,20 +90,8 @@ std::string startWebApplication(WebApplication& app) {
         return "cannot enter the installation folder " + install.string() + ": " + whyNotOpened(install, errno, install);
     app.options.install = install;
 
-    // The start-up file's Application lines, as its application start event sets them.
-    fs::path startupFile = install / "global.asa";
-    if (!fs::is_regular_file(startupFile, ec)) return "there is no start-up file " + startupFile.string();
-    std::vector<vorpix::StartupSetting> settings;
-    try {
-        settings = vorpix::readGlobalAsa(startupFile);
-    } catch (const platform::com::ComError&) {
-        const int fd = ::open(startupFile.c_str(), O_RDONLY | O_CLOEXEC);
-        const int err = fd < 0 ? errno : EIO;
-        if (fd >= 0) ::close(fd);
-        return "the start-up file " + startupFile.string() + " cannot be read: " + whyNotOpened(startupFile, err, install);
-    }
-    if (settings.empty()) return "the start-up file " + startupFile.string() + " sets no Application value";
-    // Settings are read once, here: never while a program is replacing them.
+    // Settings are read once, below, under the host's hold: never while a program is replacing
+    // them, nor from a folder a program left unfinished (whose note says why, first).
     app.inUse = vorpix::serveInstallation(install);
     switch (app.inUse.refusedBy) {
     case vorpix::FolderUse::Free:
@@ -117,6 +105,19 @@ std::string startWebApplication(WebApplication& app) {
         return "a program is writing into the installation " + install.string() +
                " (an upgrade or an installation); start the host once it has ended";
     }
+    // The start-up file's Application lines, as its application start event sets them.
+    fs::path startupFile = install / "global.asa";
+    if (!fs::is_regular_file(startupFile, ec)) return "there is no start-up file " + startupFile.string();
+    std::vector<vorpix::StartupSetting> settings;
+    try {
+        settings = vorpix::readGlobalAsa(startupFile);
+    } catch (const platform::com::ComError&) {
+        const int fd = ::open(startupFile.c_str(), O_RDONLY | O_CLOEXEC);
+        const int err = fd < 0 ? errno : EIO;
+        if (fd >= 0) ::close(fd);
+        return "the start-up file " + startupFile.string() + " cannot be read: " + whyNotOpened(startupFile, err, install);
+    }
+    if (settings.empty()) return "the start-up file " + startupFile.string() + " sets no Application value";
     auto application = std::make_shared<platform::asp::MemoryApplication>();
     for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
     app.application = application;

@@ -57,21 +57,18 @@ void InstallRun::installComponents() {
         }
     }
     platform::win32::Registry registry(sources_.registryRoot);
+    std::string noteError;
     // A value set is put back as it was when the run is taken back; false (errno says why) when it
     // cannot be written.
     auto setValue = [&](const std::string& key, const char* name, const std::string& value) {
         const auto before = registry.queryString(platform::win32::HKEY_LOCAL_MACHINE, key, name);
-        state_.journal.onUndo([root = sources_.registryRoot, key, name = std::string(name), before]() -> std::string {
-            platform::win32::Registry r(root);
-            if (before) r.setString(platform::win32::HKEY_LOCAL_MACHINE, key, name, *before);
-            else r.deleteValue(platform::win32::HKEY_LOCAL_MACHINE, key, name);
-            return {};
-        });
+        if (!state_.journal.noteRegistryValue(sources_.registryRoot, key, name, before, noteError)) return false;
         return registry.setString(platform::win32::HKEY_LOCAL_MACHINE, key, name, value);
     };
     auto unregistered = [&](const Component& c) {
-        state_.fail(c.installMessage, "the registry under " + sources_.registryRoot.string() + " cannot be written: " +
-                                          std::strerror(errno));
+        state_.fail(c.installMessage, !noteError.empty() ? noteError
+                                                         : "the registry under " + sources_.registryRoot.string() +
+                                                               " cannot be written: " + std::strerror(errno));
     };
     for (const auto& c : components) {
         fs::path source = builtFile(sources_.componentsFolder, c.name);

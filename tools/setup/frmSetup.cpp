@@ -133,6 +133,10 @@ void frmSetup::build() {
     lblVersion->Move(0, 2760, kPageWidth, 300);
     lblVersion->TextAlign(ui::Alignment::Center);
     lblVersion->Font(boldFont());
+    lblStoppedRuns = &Add<ui::Label>("lblStoppedRuns", img_frm0);
+    lblStoppedRuns->Move(240, 3180, kPageWidth - 480, kPageHeight - 3300);
+    lblStoppedRuns->WordWrap(true);
+    lblStoppedRuns->Visible(false);
 
     // Page 1: the agreement.
     txtCopyright = &Add<ui::TextBox>("txtCopyright", Frame[1]);
@@ -308,6 +312,10 @@ void frmSetup::onLoad() {
     lastMove = "next";
     state.setupDone = false;
     lblVersion->Caption("version 3.1.0");
+    // A run that a killed program left half done is taken back before anything else is asked.
+    const std::string stopped = stoppedRunsText(RunJournal::takeBackStopped(runsFolder(sources_)));
+    lblStoppedRuns->Caption(stopped);
+    lblStoppedRuns->Visible(!stopped.empty());
     txtCopyright->Text(kAgreement);
     ComboDB->Clear();
     ComboDB->AddItem(kEngineSQLite);

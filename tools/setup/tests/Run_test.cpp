@@ -34,44 +34,6 @@ std::map<std::string, std::string> startupValues(const fs::path& file) {
     return out;
 }
 
-// A PostgreSQL schema of the test's own on the server of VORPIX_PG_CONN, dropped afterwards.
-class PgSchema {
-public:
-    PgSchema() {
-        static int n = 0;
-        name_ = "vsetup_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
-        // Cases running side by side would race to add the text type a new database lacks; an
-        // installation runs alone.
-        try {
-            run("create extension if not exists citext");
-        } catch (...) {
-        }
-        run("create schema " + name_);
-    }
-    ~PgSchema() {
-        try {
-            run("drop schema " + name_ + " cascade");
-        } catch (...) {
-        }
-    }
-    // The connection as given, in its own form (an address, or key=value pairs), with the schema.
-    std::string connection() const {
-        const std::string given = pgConnection();
-        if (given.rfind("postgresql://", 0) == 0 || given.rfind("postgres://", 0) == 0)
-            return given + (given.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_ + "%2Cpublic";
-        return given + " options='-csearch_path=" + name_ + ",public'";
-    }
-
-private:
-    void run(const std::string& sql) {
-        ado::Connection c;
-        c.Open(pgConnection());
-        c.Execute(sql);
-        c.Close();
-    }
-    std::string name_;
-};
-
 std::shared_ptr<ado::Connection> openDatabase(const std::string& text) {
     auto c = std::make_shared<ado::Connection>();
     c->Open(text);

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 
+#include "platform/ado/Connection.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Prompt.h"
 #include "tools/setup/frmSetup.h"
@@ -146,5 +147,43 @@ inline PgLogin pgLogin() {
     if (login.password.empty()) login.password = "unasked";
     return login;
 }
+
+// A PostgreSQL schema of the test's own on the server of VORPIX_PG_CONN, dropped afterwards.
+class PgSchema {
+public:
+    PgSchema() {
+        static int n = 0;
+        name_ = "vsetup_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+        // Cases running side by side would race to add the text type a new database lacks; an
+        // installation runs alone.
+        try {
+            run("create extension if not exists citext");
+        } catch (...) {
+        }
+        run("create schema " + name_);
+    }
+    ~PgSchema() {
+        try {
+            run("drop schema " + name_ + " cascade");
+        } catch (...) {
+        }
+    }
+    // The connection as given, in its own form (an address, or key=value pairs), with the schema.
+    std::string connection() const {
+        const std::string given = pgConnection();
+        if (given.rfind("postgresql://", 0) == 0 || given.rfind("postgres://", 0) == 0)
+            return given + (given.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_ + "%2Cpublic";
+        return given + " options='-csearch_path=" + name_ + ",public'";
+    }
+
+private:
+    void run(const std::string& sql) {
+        platform::ado::Connection c;
+        c.Open(pgConnection());
+        c.Execute(sql);
+        c.Close();
+    }
+    std::string name_;
+};
 
 }  // namespace tools::setup::testing
