@@ -32,26 +32,6 @@ namespace ado = platform::ado;
 
 constexpr const char* kSpec = "VORPIX_KILLED_RUN_SPEC";
 
-// Every file and folder below `root`, with the bytes of each file.
-std::map<std::string, std::string> tree(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        out[fs::relative(it->path(), root).string()] = it->is_directory() ? "(folder)" : fileText(it->path());
-    return out;
-}
-
-// The paths whose presence or content differ between two trees.
-std::vector<std::string> changed(const std::map<std::string, std::string>& now, const std::map<std::string, std::string>& before) {
-    std::vector<std::string> out;
-    for (const auto& [path, bytes] : before)
-        if (!now.count(path)) out.push_back(path + " (gone)");
-        else if (now.at(path) != bytes) out.push_back(path);
-    for (const auto& [path, bytes] : now)
-        if (!before.count(path)) out.push_back(path + " (new)");
-    return out;
-}
-
 void copyTree(const fs::path& from, const fs::path& to) {
     fs::remove_all(to);
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
@@ -225,7 +205,7 @@ TEST_P(RunKilled, TheNextStartPutsTheEarlierInstallationBackWhereverTheRunWasKil
     }
     copyTree(sites, t.path() / "sites-before");
     copyTree(sources.registryRoot, t.path() / "registry-before");
-    const auto sitesBefore = tree(sites), registryBefore = tree(sources.registryRoot);
+    const auto sitesBefore = treeOf(sites), registryBefore = treeOf(sources.registryRoot);
     const std::string rowsBefore = postgres ? rows(earlierDb->connection()) : "";
     auto restore = [&] {
         copyTree(t.path() / "sites-before", sites);
@@ -322,8 +302,8 @@ TEST_P(RunKilled, TheNextStartPutsTheEarlierInstallationBackWhereverTheRunWasKil
             EXPECT_EQ(said, "An earlier run of the wizard into " + dir.string() +
                                 " stopped before its end. What it had changed is taken back: what stood there before is in "
                                 "place again.");
-            EXPECT_EQ(changed(tree(sites), sitesBefore), std::vector<std::string>{});
-            EXPECT_EQ(changed(tree(sources.registryRoot), registryBefore), std::vector<std::string>{});
+            EXPECT_EQ(differences(treeOf(sites), sitesBefore), std::vector<std::string>{});
+            EXPECT_EQ(differences(treeOf(sources.registryRoot), registryBefore), std::vector<std::string>{});
         }
         if (postgres) {
             EXPECT_EQ(rows(earlierDb->connection()), rowsBefore);

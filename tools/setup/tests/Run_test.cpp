@@ -273,34 +273,6 @@ TEST(InstallRunFaults, ARefusedStatementLeavesNoDatabaseAndASecondRunSucceeds) {
     EXPECT_TRUE(fs::exists(dir / "global.asa"));
 }
 
-// Every file and folder below `root`, with the bytes of each file, to tell that a run left
-// nothing of itself behind.
-std::map<std::string, std::string> treeOf(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::string& entry = out[fs::relative(it->path(), root).string()];
-        if (it->is_directory()) {
-            entry = "(folder)";
-            continue;
-        }
-        std::stringstream bytes;
-        bytes << std::ifstream(it->path(), std::ios::binary).rdbuf();
-        entry = bytes.str();
-    }
-    return out;
-}
-
-// The paths whose presence or content differ between two trees.
-std::vector<std::string> differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
-    std::vector<std::string> out;
-    for (const auto& [path, bytes] : a)
-        if (!b.count(path) || b.at(path) != bytes) out.push_back(path);
-    for (const auto& [path, bytes] : b)
-        if (!a.count(path)) out.push_back(path + " (new)");
-    return out;
-}
-
 // A run that fails at any step, or is left during its run, leaves what was there before and
 // nothing else: the folders beside the installation, the registry and the database server.
 TEST(InstallRunFaults, AFailedRunLeavesNothingOfItselfBehind) {

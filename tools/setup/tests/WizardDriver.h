@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "platform/ado/Connection.h"
@@ -49,6 +51,34 @@ private:
 inline std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file and folder below `root`, with the bytes of each file, to tell that a run left
+// nothing of itself behind.
+inline std::map<std::string, std::string> treeOf(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::string& entry = out[fs::relative(it->path(), root).string()];
+        if (it->is_directory()) {
+            entry = "(folder)";
+            continue;
+        }
+        std::stringstream bytes;
+        bytes << std::ifstream(it->path(), std::ios::binary).rdbuf();
+        entry = bytes.str();
+    }
+    return out;
+}
+
+// The paths whose presence or content differ between two trees.
+inline std::vector<std::string> differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+    std::vector<std::string> out;
+    for (const auto& [path, bytes] : a)
+        if (!b.count(path) || b.at(path) != bytes) out.push_back(path);
+    for (const auto& [path, bytes] : b)
+        if (!a.count(path)) out.push_back(path + " (new)");
+    return out;
 }
 
 // The build's setup files, copied so a test can change them, and a registry of the test's own.
