@@ -62,6 +62,10 @@ public:
         return inner_->insertReturningKey(sql, params);
     }
     void identityInsert(const std::string& table, bool on) override { inner_->identityInsert(table, on); }
+    void moveIdentitiesPastHighest(const std::vector<std::string>& tables) override {
+        inner_->moveIdentitiesPastHighest(tables);
+    }
+    void holdAgainstWriters(std::string_view key) override { inner_->holdAgainstWriters(key); }
     void begin() override {
         tell(StatementEvent::Kind::Begin, {});
         inner_->begin();
@@ -98,7 +102,15 @@ ScopedStatementObserver::~ScopedStatementObserver() { exchange(std::move(previou
 namespace detail {
 std::shared_ptr<Driver> observed(std::shared_ptr<Driver> driver) {
     auto observer = current();
-    if (!observer || !*observer) return driver;
+    if (!observer || !*observer) {
+        driver->showOwnStatements({});  // an engine from the pool may have served an observer before
+        return driver;
+    }
+    // What the engine sends of its own accord is seen as well, so that a count is the engine's.
+    Driver* engine = driver.get();
+    driver->showOwnStatements([observer, engine](std::string_view sql, bool together) {
+        (*observer)(StatementEvent{StatementEvent::Kind::Statement, sql, engine->inTransaction(), together});
+    });
     return std::make_shared<ObservedDriver>(std::move(driver), std::move(observer));
 }
 }  // namespace detail

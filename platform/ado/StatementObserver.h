@@ -1,7 +1,9 @@
 // StatementObserver.h - a test's view of the statements that reach the database engines.
 //
 // Tests and benchmarks install an observer to count the statements an operation sends, or to make
-// one of them fail (fault injection: throw from the observer and the statement is not run). Only
+// one of them fail (fault injection: throw from the observer and the statement is not run). The
+// statements an engine sends of its own accord (a PostgreSQL session's lock time-out, its reads of
+// the catalog, its locks) are seen too, so that a count is what the engine was sent. Only
 // connections opened while an observer is installed report to it; connections opened before keep
 // running unobserved, so a test's own connection is never disturbed. Rollbacks are not reported
 // and cannot be failed: undoing must always be possible. Nothing in the system installs an

@@ -1,13 +1,22 @@
 // UnitOfWork.cpp - own connections and the transaction guard.
 #include "platform/ado/UnitOfWork.h"
 
+#include "platform/ado/AdoError.h"
 #include "platform/ado/ConnectionPool.h"
+#include "platform/ado/Driver.h"
+#include "platform/com/NoCase.h"
 
 namespace platform::ado {
 
 std::shared_ptr<Connection> openOwnConnection(std::string_view dataSource, std::string_view user,
                                               std::string_view password) {
     return ConnectionPool::own().open(dataSource, user, password);
+}
+
+void holdAgainstWriters(Connection& connection, std::string_view key) {
+    if (!connection.InTransaction())
+        raiseAdoError(adoerr::kNotSupported, "ado.Connection", "a key is held only inside a transaction");
+    connection.driver()->holdAgainstWriters(com::asciiLowerCopy(key));
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.BeginTrans(); }
