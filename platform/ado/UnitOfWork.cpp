@@ -19,6 +19,33 @@ void holdAgainstWriters(Connection& connection, std::string_view key) {
     connection.driver()->holdAgainstWriters(com::asciiLowerCopy(key));
 }
 
+HeldTransaction::HeldTransaction(Connection& connection, std::string_view key) : connection_(connection) {
+    if (!connection_.InTransaction()) {
+        connection_.BeginTrans();
+        own_ = true;
+    }
+    try {
+        holdAgainstWriters(connection_, key);
+    } catch (...) {
+        if (own_) connection_.RollbackTrans();
+        throw;
+    }
+}
+
+HeldTransaction::~HeldTransaction() {
+    if (!own_ || done_) return;
+    try {
+        if (connection_.InTransaction()) connection_.RollbackTrans();
+    } catch (...) {
+        // The engine discards what was not committed when the connection closes.
+    }
+}
+
+void HeldTransaction::commit() {
+    if (own_ && !done_) connection_.CommitTrans();
+    done_ = true;
+}
+
 Transaction::Transaction(Connection& connection) : connection_(connection) { connection_.BeginTrans(); }
 
 Transaction::~Transaction() {

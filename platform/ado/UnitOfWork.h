@@ -48,6 +48,24 @@ private:
 // other. Raises kNotSupported outside a transaction.
 void holdAgainstWriters(Connection& connection, std::string_view key);
 
+// A write on the caller's connection that decides from what is there (a row updated, else
+// added; a name still free): it runs inside the connection's transaction when one is open, else
+// in one of its own, begun here, committed by commit() and rolled back when the scope ends
+// without it; `key` is held against other writers either way (holdAgainstWriters).
+class HeldTransaction {
+public:
+    HeldTransaction(Connection& connection, std::string_view key);
+    ~HeldTransaction();
+    HeldTransaction(const HeldTransaction&) = delete;
+    HeldTransaction& operator=(const HeldTransaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool own_ = false;
+    bool done_ = false;
+};
+
 // Opens an own connection, runs work(connection) in one transaction and commits; the connection is
 // closed on every path. Answers what work answers.
 template <typename Work>

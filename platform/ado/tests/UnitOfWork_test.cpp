@@ -66,4 +66,35 @@ TEST_P(UnitOfWorkTest, AKeyIsHeldOnlyInsideATransaction) {
     }
 }
 
+// A held write on the caller's connection: in a transaction of its own when none is open (kept
+// only when committed), else inside the caller's, which it leaves open.
+TEST_P(UnitOfWorkTest, AHeldWriteRunsInTheCallersTransactionOrInOneOfItsOwn) {
+    auto rows = [&] {
+        Recordset rs;
+        rs.Open("select count(*) from children", connection());
+        return rs.Fields(std::size_t(0)).Value().asLong();
+    };
+    {
+        HeldTransaction held(conn(), "children of 1");
+        conn().Execute("insert into children (parent, number) values (1, 1)");
+    }
+    EXPECT_EQ(rows(), 0) << "not committed: undone";
+    {
+        HeldTransaction held(conn(), "children of 1");
+        conn().Execute("insert into children (parent, number) values (1, 1)");
+        held.commit();
+    }
+    EXPECT_FALSE(conn().InTransaction());
+    EXPECT_EQ(rows(), 1);
+    conn().BeginTrans();
+    {
+        HeldTransaction held(conn(), "children of 1");
+        conn().Execute("insert into children (parent, number) values (1, 2)");
+        held.commit();
+    }
+    EXPECT_TRUE(conn().InTransaction()) << "the caller's transaction stays the caller's";
+    conn().RollbackTrans();
+    EXPECT_EQ(rows(), 1);
+}
+
 SCRATCH_ON_BOTH_ENGINES(UnitOfWorkTest);
