@@ -15,6 +15,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/StatementObserver.h"
 
 namespace platform::ado::detail {
 
@@ -424,6 +425,13 @@ public:
     // off and on costs no statement of its own; only a statement with values, outside a
     // transaction, sets the session's time-out, and then the wait's return puts it back.
     void waitForLocks(bool wait) override {
+        if (lockWaitByStatements()) {
+            // As the layer did before: the session's own setting, at every switch.
+            const char* setting = wait ? kWaitAgain : "set lock_timeout = '1ms'";
+            ownStatement(setting);
+            run(setting, {});
+            return;
+        }
         noWait_ = !wait;
         if (!wait || !sessionNoWait_) return;
         sessionNoWait_ = false;

@@ -1,6 +1,7 @@
 // StatementObserver.cpp - the observer's slot and the driver that reports to it.
 #include "platform/ado/StatementObserver.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/ado/Driver.h"
@@ -93,6 +94,16 @@ private:
 };
 
 }  // namespace
+
+namespace {
+std::atomic<bool> lockWaitStatements{false};
+}
+
+void switchLockWaitByStatements(bool on) { lockWaitStatements = on; }
+
+namespace detail {
+bool lockWaitByStatements() { return lockWaitStatements; }
+}  // namespace detail
 
 ScopedStatementObserver::ScopedStatementObserver(StatementObserver observer)
     : previous_(exchange(std::make_shared<const StatementObserver>(std::move(observer)))) {}

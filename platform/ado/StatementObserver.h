@@ -39,8 +39,16 @@ private:
     std::shared_ptr<const StatementObserver> previous_;
 };
 
+// For a benchmark's comparison with how the layer worked before: while on (process-wide), a
+// PostgreSQL session's wait for locks is switched off and on by a statement of its own at every
+// switch (NoLockWait), instead of being carried by the statements sent while it is off. Off
+// unless switched on; nothing in the system switches it.
+void switchLockWaitByStatements(bool on);
+
 namespace detail {
 class Driver;
+// Whether switchLockWaitByStatements is on.
+bool lockWaitByStatements();
 // The driver itself without an observer, else the driver wrapped so that the observer sees every
 // statement first (the wrapper shares the driver, so that a pool can take it back afterwards).
 std::shared_ptr<Driver> observed(std::shared_ptr<Driver> driver);
