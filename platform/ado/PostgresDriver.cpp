@@ -407,7 +407,7 @@ public:
     void begin() override {
         // Without a wait for locks the transaction carries its own setting, sent with BEGIN.
         if (noWait_ && !sessionNoWait_) {
-            ResultPtr r = runWithNoWait("BEGIN", BoundParams(Params{}));
+            runWithNoWait("BEGIN", BoundParams(Params{}));
             return;
         }
         run("BEGIN", {});
@@ -446,9 +446,8 @@ public:
             return false;
         // An idle session has nothing to say; a server that went away (stopped, restarted) has
         // closed it, which libpq learns only by reading. Read what is there without waiting, so
-        // that a session the server ended is never lent again.
-        // What the server says when it ends a session (a fatal error, then the end of the stream)
-        // may take more than one read.
+        // that a session the server ended is never lent again; what the server says when it ends
+        // a session (a fatal error, then the end of the stream) may take more than one read.
         for (int read = 0; read < 4; ++read) {
             pollfd p{PQsocket(conn_), POLLIN, 0};
             if (poll(&p, 1, 0) <= 0) return !broken_;

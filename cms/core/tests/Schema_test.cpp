@@ -19,9 +19,21 @@ using vorpix::Schema;
 
 namespace {
 
-class SchemaTest : public vorpix::testsupport::DatabaseTest {};
-
 std::string lower(std::string s) { return platform::com::asciiLowerCopy(s); }
+
+class SchemaTest : public vorpix::testsupport::DatabaseTest {
+protected:
+    // The names of the indexes of the database's main file (SQLite) or schema, lower-cased.
+    std::set<std::string> indexes() {
+        std::set<std::string> names;
+        Recordset rs;
+        rs.Open(engine() == Engine::SQLite ? "select name from sqlite_master where type = 'index'"
+                                           : "select indexname as name from pg_indexes where schemaname = current_schema()",
+                connection());
+        for (; !rs.Eof(); rs.MoveNext()) names.insert(lower(platform::vb::TextOf(rs["name"].Value())));
+        return names;
+    }
+};
 std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     return s;
@@ -170,15 +182,6 @@ TEST_P(SchemaTest, HitCountsMoveApartFromThePagesOnce) {
 
 TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
     const bool lite = engine() == Engine::SQLite;
-    auto indexes = [&] {
-        std::set<std::string> names;
-        Recordset rs;
-        rs.Open(lite ? "select name from sqlite_master where type = 'index'"
-                     : "select indexname as name from pg_indexes where schemaname = current_schema()",
-                connection());
-        for (; !rs.Eof(); rs.MoveNext()) names.insert(lower(platform::vb::TextOf(rs["name"].Value())));
-        return names;
-    };
     const auto now = indexes();
     Schema::bringIndexesUpToDate(conn());  // a database made now has them all
     EXPECT_EQ(indexes(), now);
@@ -235,15 +238,6 @@ TEST_P(SchemaTest, TheDatabaseRefusesASecondRowWithAKeyTaken) {
 // serving), until they are told apart.
 TEST_P(SchemaTest, KeysComeToADatabaseMadeBeforeUnlessItsRowsShareThem) {
     const bool lite = engine() == Engine::SQLite;
-    auto indexes = [&] {
-        std::set<std::string> names;
-        Recordset rs;
-        rs.Open(lite ? "select name from sqlite_master where type = 'index' and (name like 'ix%' or name like 'ux%')"
-                     : "select indexname as name from pg_indexes where schemaname = current_schema()",
-                connection());
-        for (; !rs.Eof(); rs.MoveNext()) names.insert(lower(platform::vb::TextOf(rs["name"].Value())));
-        return names;
-    };
     const auto now = indexes();
     for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"}) {
         conn().Execute(std::string("drop index ux_") + copy + "_nodeId");

@@ -94,18 +94,7 @@ TEST_P(ConcurrentWriters, PastesMovesAndNewPagesUnderOneParentEachGetAPlaceOfThe
          }},
         {"new pages",
          [&](cManager& m, const std::string& who, int k) {
-             m.initPage();
-             m.setPgType("p");
-             m.setPgTitle("New by " + who + " " + two(k));
-             m.setPgBaseTemplateId(0);
-             m.setPgTemplateId(0);
-             m.setPgStylesheetId(0);
-             m.setPgNavigation("A");
-             m.setPgBreadcrumb("1");
-             m.setPgDynMenu("1");
-             m.setPgGroups("0");
-             m.setPgOnlineFrom("");
-             m.setPgOnlineTo("");
+             pageRecord(m, "New by " + who + " " + two(k));
              return m.saveNewPageSetup("01", "en", kParent, "");
          }},
     };
