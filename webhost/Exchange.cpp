@@ -21,6 +21,11 @@ Exchange::~Exchange() = default;
 
 bool Exchange::isPost() const { return http.method == "POST"; }
 
+const VisitorOrigin& Exchange::visitor() {
+    if (!visitor_) visitor_ = visitorOrigin(http, app.options.trustedProxies, app.options.proxyHeaders);
+    return *visitor_;
+}
+
 const PublicFile& Exchange::publicFile() {
     if (!publicFile_) publicFile_ = findPublicFile(app.webRoot, target.path);
     return *publicFile_;
