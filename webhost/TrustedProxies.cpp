@@ -6,15 +6,11 @@
 #include <charconv>
 #include <cstring>
 
+#include "webhost/HttpMessage.h"
+
 namespace webhost {
 
 namespace {
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 bool mappedV4(const std::array<std::uint8_t, 16>& a) {
     static constexpr std::uint8_t prefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
     return std::memcmp(a.data(), prefix, sizeof prefix) == 0;
@@ -54,7 +50,7 @@ bool TrustedProxies::add(std::string_view list) {
     std::vector<Network> found;
     while (true) {
         std::size_t comma = list.find(',');
-        std::string_view entry = trimmed(list.substr(0, comma));
+        std::string_view entry = trimBlanks(list.substr(0, comma));
         std::size_t slash = entry.find('/');
         auto address = ipAddress(entry.substr(0, slash));
         if (!address) return false;
