@@ -2,6 +2,7 @@
 #include "cms/pageserver/FeedBodies.h"
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -116,6 +117,28 @@ bool feedFileExists(const FeedContext& context, const std::string& path) {
     return platform::fso::FileSystemObject(context.docDir).FileExists(path);
 }
 
+// One line on standard error, whatever the text holds: line breaks become " | " and other
+// control characters \xNN, so that nothing a feed's source says can forge a line of the log.
+void logLine(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += " | ";
+        } else if (c < 0x20 || c == 0x7f || c == '\\') {
+            line += "\\x";
+            line += hex[c >> 4];
+            line += hex[c & 15];
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 std::string framed(const FeedContext& context, const std::string& message) {
     return context.style.frameOpen + message + kFrameClose;
 }
@@ -178,7 +201,14 @@ std::string htmlFeedBody(const FeedContext& context, std::int16_t feedId) {
 }
 
 std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
-    auto failure = [&](const std::string& description) {
+    auto failure = [&](std::string description) {
+        if (context.style.detailsToLog) {
+            const std::size_t end = description.find_first_of("\r\n");
+            if (end != std::string::npos) {
+                logLine("vorpix: XML feed " + std::to_string(feedId) + " failed: " + description);
+                description.resize(end);
+            }
+        }
         return context.style.framedXmlErrors ? framed(context, "HTTP/XML error - " + context.htmlEncode(description))
                                              : context.htmlEncode(description);
     };

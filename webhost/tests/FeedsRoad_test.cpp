@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "DemoSuite.h"
@@ -145,4 +146,22 @@ TEST_F(FeedsRoad, ARedirectLeadsNoFurtherThanTheFeedsOwnAddress) {
         EXPECT_TRUE(has(html, "<p>inner [] moved [from the feed's own folder]</p>")) << html;
     }
     EXPECT_EQ(inside.asked, 0);
+}
+
+// A style sheet that fails as it runs: the visitor reads what failed, the log where and why (the
+// processor's messages name the host's own files).
+TEST_F(FeedsRoad, AFailingStyleSheetShowsTheVisitorWhatFailedAndTheLogWhy) {
+    const fs::path documents = *folder / "wwwroot" / "myDocuments" / "01";
+    std::ofstream(documents / "data.xml") << "<items/>";
+    std::ofstream(documents / "broken.xsl")
+        << "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+           "<xsl:template match=\"/\"><xsl:value-of select=\"nosuch:f()\"/></xsl:template>\n</xsl:stylesheet>\n";
+    xmlFeed(4, "", "", "data.xml", "broken.xsl");
+    FeedBody body(3, 4);
+    const std::string html = home();
+    EXPECT_TRUE(has(html, "The transformation failed.")) << html;
+    EXPECT_FALSE(has(html, documents.string())) << html;
+    EXPECT_FALSE(has(html, "nosuch")) << html;
+    EXPECT_TRUE(server->waitForLog("vorpix: XML feed 4 failed: The transformation failed. | ")) << server->log();
+    EXPECT_TRUE(has(server->log(), (documents / "broken.xsl").string())) << server->log();
 }
