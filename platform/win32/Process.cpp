@@ -18,6 +18,14 @@ namespace platform::win32 {
 
 namespace {
 
+// The texts as the system takes an argument or environment vector: their C strings, then null.
+std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (const auto& t : texts) pointers.push_back(const_cast<char*>(t.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 ProcessResult run(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
                   const posix_spawn_file_actions_t* actions) {
     ProcessResult result;
@@ -25,9 +33,7 @@ ProcessResult run(const std::vector<std::string>& argv, std::chrono::millisecond
         result.startError = EINVAL;
         return result;
     }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = pointersTo(argv);
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -95,13 +101,9 @@ CapturedRun runAndCapture(const std::vector<std::string>& argv, std::chrono::mil
     }
     // Everything the child needs is made before the fork: between fork and exec it may only make
     // system calls.
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = pointersTo(argv);
     const std::vector<std::string> env = environmentWith(bounds.tempFolder);
-    std::vector<char*> envp;
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<char*> envp = pointersTo(env);
     rlimit fileSize{};
     fileSize.rlim_cur = fileSize.rlim_max = static_cast<rlim_t>(bounds.maxFileBytes);
     struct sigaction byDefault {};

@@ -9,9 +9,18 @@
 #include <string>
 
 #include "ServerProcess.h"
+#include "platform/ado/Connection.h"
 #include "webhost/demo/DemoInstallation.h"
 
 namespace webhost::testing {
+
+// Runs one statement on a demo installation's database, as an administrator's own tool would.
+inline void executeOnDemo(const std::filesystem::path& install, const std::string& sql) {
+    auto c = std::make_shared<platform::ado::Connection>();
+    c->Open("sqlite:" + (install / "vorpix.db").string());
+    c->Execute(sql);
+    c->Close();
+}
 
 // Derive the suite's fixture from DemoSuite<Fixture>: each fixture gets an installation of its own.
 // A fixture that declares `static void prepareInstallation(const std::filesystem::path&)` changes

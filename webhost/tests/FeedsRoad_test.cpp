@@ -13,7 +13,6 @@
 #include "ServerProcess.h"
 #include "Visitor.h"
 #include "cms/testsupport/LoopbackServer.h"
-#include "platform/ado/Connection.h"
 #include "webhost/demo/DemoInstallation.h"
 
 using namespace webhost::testing;
@@ -75,17 +74,11 @@ class FeedsRoad : public DemoSuite<FeedsRoad> {
 public:
     // The host reads whether feeds are shown once, at its start.
     static void prepareInstallation(const fs::path& install) {
-        exec(install, "update VORPIX_SETUP set value = '1' where parameter = 'vorpix_feeds'");
+        executeOnDemo(install, "update VORPIX_SETUP set value = '1' where parameter = 'vorpix_feeds'");
     }
 
 protected:
-    static void exec(const fs::path& install, const std::string& sql) {
-        auto c = std::make_shared<platform::ado::Connection>();
-        c->Open("sqlite:" + (install / "vorpix.db").string());
-        c->Execute(sql);
-        c->Close();
-    }
-    static void exec(const std::string& sql) { exec(*folder, sql); }
+    static void exec(const std::string& sql) { executeOnDemo(*folder, sql); }
 
     // The home page's second body becomes feed `id` of `kind` (2 HTML, 3 XML); the text it held
     // comes back afterwards.

@@ -9,7 +9,6 @@
 #include "DemoSuite.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
-#include "platform/ado/Connection.h"
 #include "webhost/demo/DemoInstallation.h"
 
 using namespace webhost::testing;
@@ -20,12 +19,7 @@ namespace {
 
 class StoredNames : public DemoSuite<StoredNames> {
 protected:
-    static void exec(const std::string& sql) {
-        auto c = std::make_shared<platform::ado::Connection>();
-        c->Open("sqlite:" + (*folder / "vorpix.db").string());
-        c->Execute(sql);
-        c->Close();
-    }
+    static void exec(const std::string& sql) { executeOnDemo(*folder, sql); }
     // Sets a registry row's file name for as long as it lives, then puts the demo's name back.
     struct StoredName {
         std::string table, column, demoName;
