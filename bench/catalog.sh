@@ -34,12 +34,12 @@ echo "catalog: the demo alone: $(measure)"
 python3 - "$work/demo/wwwroot/myDocuments/01/figures.xlsx" "$sheet" <<'PY'
 import sys, zipfile
 unit = b"<si><t>spreadsheet</t></si>"
-piece = unit * 40000
+chunk = unit * 40000
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=1) as z:
     with z.open("xl/sharedStrings.xml", "w") as f:
         f.write(b'<?xml version="1.0" encoding="UTF-8"?><sst>')
-        for _ in range(int(sys.argv[2]) * (1 << 20) // len(piece)):
-            f.write(piece)
+        for _ in range(int(sys.argv[2]) * (1 << 20) // len(chunk)):
+            f.write(chunk)
         f.write(b"</sst>")
 PY
 size=$(du -k "$work/demo/wwwroot/myDocuments/01/figures.xlsx" | cut -f1)

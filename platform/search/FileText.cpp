@@ -49,10 +49,10 @@ std::string fold(const std::string& s) {
 std::string readStart(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes;
-    char piece[65536];
+    char chunk[65536];
     while (in && bytes.size() < kMaxText) {
-        in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, kMaxText - bytes.size())));
-        bytes.append(piece, static_cast<std::size_t>(in.gcount()));
+        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, kMaxText - bytes.size())));
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
     }
     return bytes;
 }

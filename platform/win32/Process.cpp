@@ -180,13 +180,13 @@ CapturedRun runAndCapture(const std::vector<std::string>& argv, std::chrono::mil
             if (n < 0 && errno == EINTR) continue;
             if (n < 0 && errno == EAGAIN) return true;
             if (n <= 0) return outputOpen = false;  // the program (and all it started) closed it
-            const std::size_t piece = static_cast<std::size_t>(n);
-            if (bounds.maxOutput > 0 && result.output.size() + piece > bounds.maxOutput) {
+            const std::size_t got = static_cast<std::size_t>(n);
+            if (bounds.maxOutput > 0 && result.output.size() + got > bounds.maxOutput) {
                 result.output.append(buffer, bounds.maxOutput - result.output.size());
                 result.outputCut = true;
                 return outputOpen = false;
             }
-            result.output.append(buffer, piece);
+            result.output.append(buffer, got);
         }
     };
     for (;;) {

@@ -206,7 +206,7 @@ ZipEntry stored(std::string name, std::string data) {
     return e;
 }
 
-// Runs of a text, each written so many times, deflated piece by piece: the unpacked entry is
+// Runs of a text, each written so many times, deflated a chunk at a time: the unpacked entry is
 // never held whole.
 ZipEntry deflated(std::string name, const std::vector<std::pair<std::string_view, std::size_t>>& runs) {
     ZipEntry e{std::move(name)};
@@ -216,11 +216,11 @@ ZipEntry deflated(std::string name, const std::vector<std::pair<std::string_view
     uLong crc = ::crc32(0, nullptr, 0);
     std::uint64_t size = 0;
     char buffer[1 << 16];
-    auto write = [&](std::string& piece, int flush) {
-        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(piece.size()));
-        size += piece.size();
-        z.next_in = reinterpret_cast<Bytef*>(piece.data());
-        z.avail_in = static_cast<uInt>(piece.size());
+    auto write = [&](std::string& chunk, int flush) {
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()));
+        size += chunk.size();
+        z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+        z.avail_in = static_cast<uInt>(chunk.size());
         do {
             z.next_out = reinterpret_cast<Bytef*>(buffer);
             z.avail_out = sizeof buffer;
@@ -229,12 +229,12 @@ ZipEntry deflated(std::string name, const std::vector<std::pair<std::string_view
         } while (z.avail_out == 0);
     };
     for (const auto& [text, times] : runs) {
-        std::string piece;
+        std::string chunk;
         for (std::size_t done = 0; done < times;) {
             const std::size_t n = std::min<std::size_t>(4096, times - done);
-            piece.clear();
-            for (std::size_t i = 0; i < n; ++i) piece += text;
-            write(piece, Z_NO_FLUSH);
+            chunk.clear();
+            for (std::size_t i = 0; i < n; ++i) chunk += text;
+            write(chunk, Z_NO_FLUSH);
             done += n;
         }
     }
