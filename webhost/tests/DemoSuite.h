@@ -9,11 +9,22 @@
 #include <string>
 
 #include "ServerProcess.h"
+#include "platform/ado/Connection.h"
 #include "webhost/demo/DemoInstallation.h"
 
 namespace webhost::testing {
 
+// Runs one statement on a demo installation's database, as an administrator's own tool would.
+inline void executeOnDemo(const std::filesystem::path& install, const std::string& sql) {
+    auto c = std::make_shared<platform::ado::Connection>();
+    c->Open("sqlite:" + (install / "vorpix.db").string());
+    c->Execute(sql);
+    c->Close();
+}
+
 // Derive the suite's fixture from DemoSuite<Fixture>: each fixture gets an installation of its own.
+// A fixture that declares `static void prepareInstallation(const std::filesystem::path&)` changes
+// the installation there before the host starts on it (settings the host reads once).
 template <typename Fixture>
 class DemoSuite : public ::testing::Test {
 protected:
@@ -23,6 +34,7 @@ protected:
                                            ("vorpix-" + suite + "-" + std::to_string(::getpid())));
         std::filesystem::remove_all(*folder);
         webhost::demo::prepareDemoInstallation(*folder);
+        Fixture::prepareInstallation(*folder);
         server = new ServerProcess(*folder);
     }
     static void TearDownTestSuite() {
@@ -33,6 +45,7 @@ protected:
         folder = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
+    static void prepareInstallation(const std::filesystem::path&) {}
 
     static inline std::filesystem::path* folder = nullptr;
     static inline ServerProcess* server = nullptr;
