@@ -1,13 +1,17 @@
 // HostOptions.h - the command line of vorpix-web.
 //
 //   vorpix-web --install <folder> [--listen 127.0.0.1:8080] [--session-timeout MINUTES]
-//              [--threads N] [--public-host NAME[:PORT]]
+//              [--threads N] [--public-host NAME[:PORT]] [--max-sessions N] [--secure-cookie on|off]
+//              [--trusted-proxy ADDRESS[/BITS][,...]] [--proxy-headers x-forwarded|forwarded]
 //
 // --listen takes an address and a port; port 0 asks for any free port (the host then names the
 // port it got on stderr, which is how the tests find it). --public-host is the configured host
 // name: when set, the request's "HTTP_HOST" answers it instead of the client's Host header, so
 // every absolute address the library builds (the protocol switch, the login and search
-// addresses) names the configured site and never a host a client made up.
+// addresses) names the configured site and never a host a client made up. --trusted-proxy names
+// the proxies (TLS proxies in front of the host) whose forwarded headers, of the family
+// --proxy-headers names, say the visitor's address, scheme and host (VisitorOrigin.h); it may be
+// given more than once.
 #pragma once
 
 #include <chrono>
@@ -15,6 +19,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "webhost/TrustedProxies.h"
+#include "webhost/VisitorOrigin.h"
 
 namespace webhost {
 
@@ -41,6 +48,8 @@ struct HostOptions {
     // --secure-cookie on: the site is reached over HTTPS (a TLS proxy in front of the host), so
     // the session cookie is marked Secure and never sent over plain HTTP.
     bool secureCookie = false;
+    TrustedProxies trustedProxies;
+    ProxyHeaders proxyHeaders = ProxyHeaders::XForwarded;
 };
 
 struct ParsedOptions {

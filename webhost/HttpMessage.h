@@ -31,6 +31,9 @@ struct HttpRequest {
     std::size_t headerCount(std::string_view name) const;
 };
 
+// The text without the spaces and tabs around it, as the parts of a header's value are read.
+std::string_view trimBlanks(std::string_view text);
+
 // An open file sent as a response body piece by piece; closed when the last holder lets go.
 class FileBody {
 public:

@@ -18,16 +18,6 @@
 namespace webhost {
 
 namespace {
-bool validHostHeader(std::string_view host) {
-    if (host.size() > 255) return false;
-    for (char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-                  c == '_' || c == ':' || c == '[' || c == ']';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 bool hasFormContentType(const HttpRequest& req) {
     std::string type = platform::com::asciiLowerCopy(req.header("Content-Type"));
     return type.rfind("application/x-www-form-urlencoded", 0) == 0;
@@ -52,6 +42,7 @@ bool readRequest(Exchange& ex) {
     if (ex.http.headerCount("Host") > 1) return false;
     std::string host = ex.http.header("Host");
     if (!validHostHeader(host)) return false;
+    if (!ex.visitor().host.empty()) host = ex.visitor().host;
     if (!ex.app.options.publicHost.empty()) host = ex.app.options.publicHost;
     if (host.empty()) host = hostAndPort(ex.app.options.listenAddress, ex.app.options.listenPort);
     ex.host = std::move(host);
@@ -126,7 +117,8 @@ WebHost::WebHost(WebApplication& app) : app_(app) {
         [this](const Exchanged& done) {
             LoggedRequest line;
             line.at = std::chrono::system_clock::now();
-            line.remoteAddr = done.request.remoteAddress;
+            const VisitorOrigin visitor = visitorOrigin(done.request, app_.options.trustedProxies, app_.options.proxyHeaders);
+            line.remoteAddr = visitor.address;
             line.method = done.request.method.empty() ? std::string_view("-") : std::string_view(done.request.method);
             line.target = done.request.target.empty() ? std::string_view("-") : std::string_view(done.request.target);
             line.status = done.response.status;
@@ -207,9 +199,12 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     }
     // No answer is read as another type than the one it names (a document as a page or a script).
     res.setHeader("X-Content-Type-Options", "nosniff");
+    // Secure as the host is told, and on a site wholly served over https for a visitor who came
+    // over https: there no page needs the cookie over plain http.
+    const bool secure = app_.options.secureCookie || (ex.visitor().https && ex.applicationFlag("vrx_website_ssl"));
     if (ex.sessionIsNew())
         res.addHeader("Set-Cookie", std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax" +
-                                        (app_.options.secureCookie ? "; Secure" : ""));
+                                        (secure ? "; Secure" : ""));
 }
 
 }  // namespace webhost
