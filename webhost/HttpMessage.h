@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/asp/ResponseFile.h"
+
 namespace webhost {
 
 struct HeaderField {
@@ -32,27 +34,13 @@ struct HttpRequest {
 };
 
 // An open file sent as a response body piece by piece; closed when the last holder lets go.
-class FileBody {
-public:
-    // Opens the file for reading; throws std::runtime_error naming only the file's name.
-    explicit FileBody(const std::string& path);
-    ~FileBody();
-    FileBody(const FileBody&) = delete;
-    FileBody& operator=(const FileBody&) = delete;
-    std::uint64_t size() const { return size_; }
-    // Reads up to `length` bytes at `offset`; answers the count read, 0 at the end or on failure.
-    std::size_t read(std::uint64_t offset, char* into, std::size_t length) const;
-
-private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-};
+using FileBody = platform::asp::ResponseFile;
 
 struct HttpResponse {
     int status = -1;  // -1 until a handler sets one
     std::vector<HeaderField> headers;
     std::string body;
-    std::shared_ptr<FileBody> file;  // when set, the body is the file's content and `body` is unused
+    std::shared_ptr<const FileBody> file;  // when set, the body is the file's content and `body` is unused
 
     // Adds a header (Set-Cookie may come more than once).
     void addHeader(std::string_view name, std::string_view value);

@@ -12,7 +12,7 @@
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
-#include "platform/ado/Stream.h"
+#include "platform/asp/Response.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
 
@@ -127,29 +127,23 @@ std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityChec
         }
 
         std::string type = getMimeType(extension);
-        platform::com::Bytes bytes = readBinaryFile(path);
-        if (bytes.empty()) return "-99";
+        std::shared_ptr<const platform::asp::ResponseFile> bytes = readBinaryFile(path);
+        if (!bytes) return "-99";
         const auto& response = context_->response();
         if (!response) throw platform::com::ComError(platform::com::err::Application, "there is no response to write");
         response->SetContentType(type);
         response->AddHeader("Content-Disposition", inlineDisposition(name));
-        response->BinaryWrite(bytes);
+        response->TransmitFile(std::move(bytes));
         return "0";
     });
 }
 
-platform::com::Bytes cServer::readBinaryFile(const std::string& path) {
-    try {
-        platform::ado::Stream stream;
-        stream.SetType(platform::ado::StreamType::Binary);
-        stream.Open();
-        stream.LoadFromFile(path);
-        platform::com::Bytes bytes = stream.Read();
-        stream.Close();
-        return bytes;
-    } catch (...) {
-        return {};
-    }
+// The file is handed to the response open, not read: the host sends it piece by piece, so a
+// large document costs no memory however many visitors read it at once.
+std::shared_ptr<const platform::asp::ResponseFile> cServer::readBinaryFile(const std::string& path) {
+    auto file = platform::asp::ResponseFile::open(path);
+    if (!file || file->size() == 0) return nullptr;
+    return file;
 }
 
 std::string cServer::getMimeType(std::string_view extension) {

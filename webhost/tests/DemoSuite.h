@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ServerProcess.h"
 #include "webhost/demo/DemoInstallation.h"
@@ -14,6 +15,8 @@
 namespace webhost::testing {
 
 // Derive the suite's fixture from DemoSuite<Fixture>: each fixture gets an installation of its own.
+// A fixture that declares `static std::vector<std::string> hostArguments()` starts the host with
+// those arguments besides the installation and the address.
 template <typename Fixture>
 class DemoSuite : public ::testing::Test {
 protected:
@@ -23,7 +26,7 @@ protected:
                                            ("vorpix-" + suite + "-" + std::to_string(::getpid())));
         std::filesystem::remove_all(*folder);
         webhost::demo::prepareDemoInstallation(*folder);
-        server = new ServerProcess(*folder);
+        server = new ServerProcess(*folder, Fixture::hostArguments());
     }
     static void TearDownTestSuite() {
         delete server;
@@ -33,6 +36,7 @@ protected:
         folder = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
+    static std::vector<std::string> hostArguments() { return {}; }
 
     static inline std::filesystem::path* folder = nullptr;
     static inline ServerProcess* server = nullptr;

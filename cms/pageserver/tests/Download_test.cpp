@@ -58,6 +58,11 @@ protected:
             if (k == name) return v;
         return "";
     }
+    // What the response holds to send: the file handed to it, or the bytes written.
+    std::string sent() {
+        const auto& r = lastResponse();
+        return r.File() ? r.File()->readAll() : r.Body();
+    }
     std::string docs() { return root_.string() + "/wwwroot/docs/01/"; }
     fs::path root_;
 };
@@ -80,7 +85,8 @@ TEST_P(Download, AFileNameIsQuotedInItsDisposition) {
 
 TEST_P(Download, AFileIsStreamedWithItsHeaders) {
     EXPECT_EQ(send(docs() + "open.txt"), "0");
-    EXPECT_EQ(lastResponse().Body(), "open to all");
+    EXPECT_EQ(sent(), "open to all");
+    EXPECT_NE(lastResponse().File(), nullptr);  // handed over open, for the host to send in pieces
     EXPECT_EQ(lastResponse().ContentType(), "text/plain");
     EXPECT_EQ(header("Content-Disposition"), "inline; filename=\"open.txt\"");
     std::string backslashed = docs() + "open.txt";
@@ -132,7 +138,7 @@ TEST_P(Download, NothingOutsideTheFoldersAndNoStartUpFile) {
          }) {
         EXPECT_EQ(send(spec), "-99") << spec;
         EXPECT_EQ(send(spec, false), "-99") << spec;
-        EXPECT_EQ(lastResponse().Body(), "") << spec;
+        EXPECT_EQ(sent(), "") << spec;
     }
 }
 
@@ -140,14 +146,14 @@ TEST_P(Download, FolderRightsDecide) {
     setApp("vorpix_doc_security", Variant(true));
     EXPECT_EQ(send(docs() + "open.txt"), "0");          // the site's folder is open to everybody
     EXPECT_EQ(send(docs() + "001/members.pdf"), "-2");  // a group's folder, nobody logged in
-    EXPECT_EQ(lastResponse().Body(), "");
+    EXPECT_EQ(sent(), "");
     EXPECT_EQ(header("Content-Disposition"), "");
     session().SetValue("vrx_username", Variant("bert"));  // Board, not Staff
     session().SetValue("vrx_password", Variant("token"));
     EXPECT_EQ(send(docs() + "001/members.pdf"), "-2");
     session().SetValue("vrx_username", Variant("anna"));
     EXPECT_EQ(send(docs() + "001/members.pdf"), "0");
-    EXPECT_EQ(lastResponse().Body(), "%PDF members");
+    EXPECT_EQ(sent(), "%PDF members");
     // Secured documents over plain http are refused when the extranet asks for https.
     setApp("vrx_extranet_ssl", Variant(true));
     EXPECT_EQ(send(docs() + "001/members.pdf"), "-10");
@@ -155,7 +161,7 @@ TEST_P(Download, FolderRightsDecide) {
     // A refused image is answered with the spacer.
     setApp("vorpix_img_security", Variant(true));
     EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/photo.JPG"), "0");
-    EXPECT_EQ(lastResponse().Body(), "GIF89a");
+    EXPECT_EQ(sent(), "GIF89a");
     EXPECT_EQ(lastResponse().ContentType(), "image/gif");
     EXPECT_EQ(header("Content-Disposition"), "inline; filename=\"spacer.gif\"");
 }
