@@ -1,7 +1,8 @@
 // HostOptions.h - the command line of vorpix-web.
 //
 //   vorpix-web --install <folder> [--listen 127.0.0.1:8080] [--session-timeout MINUTES]
-//              [--threads N] [--public-host NAME[:PORT]]
+//              [--threads N] [--public-host NAME[:PORT]] [--request-timeout SECONDS]
+//              [--write-timeout SECONDS]
 //
 // --listen takes an address and a port; port 0 asks for any free port (the host then names the
 // port it got on stderr, which is how the tests find it). --public-host is the configured host
@@ -41,6 +42,10 @@ struct HostOptions {
     // --secure-cookie on: the site is reached over HTTPS (a TLS proxy in front of the host), so
     // the session cookie is marked Secure and never sent over plain HTTP.
     bool secureCookie = false;
+    // A started request must arrive whole within the request timeout (else 408); an answer's
+    // client must take some of it within every write timeout (else it is dropped).
+    std::chrono::milliseconds requestTimeout{10000};
+    std::chrono::milliseconds writeTimeout{10000};
 };
 
 struct ParsedOptions {

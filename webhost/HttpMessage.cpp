@@ -54,6 +54,8 @@ bool HttpResponse::hasHeader(std::string_view name) const {
 void HttpResponse::clearContent() {
     body.clear();
     file.reset();
+    fileFrom = 0;
+    fileLength.reset();
     removeHeader("Content-Type");
     removeHeader("Content-Disposition");
     removeHeader("Location");

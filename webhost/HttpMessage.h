@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,9 @@ struct HttpResponse {
     std::vector<HeaderField> headers;
     std::string body;
     std::shared_ptr<const FileBody> file;  // when set, the body is the file's content and `body` is unused
+    // The part of `file` sent: `fileLength` bytes from `fileFrom`; the whole file when no length is set.
+    std::uint64_t fileFrom = 0;
+    std::optional<std::uint64_t> fileLength;
 
     // Adds a header (Set-Cookie may come more than once).
     void addHeader(std::string_view name, std::string_view value);
@@ -50,7 +54,7 @@ struct HttpResponse {
     std::string header(std::string_view name) const;
     bool hasHeader(std::string_view name) const;
     // The body's size in bytes, whichever form it has.
-    std::uint64_t bodySize() const { return file ? file->size() : body.size(); }
+    std::uint64_t bodySize() const { return file ? fileLength.value_or(file->size()) : body.size(); }
     // Drops whatever a handler began: body, file, content headers and the redirect address.
     void clearContent();
 };

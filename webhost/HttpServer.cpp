@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
@@ -369,40 +370,57 @@ private:
         else if (http10_) head_ += "Connection: keep-alive\r\n";
         head_ += "\r\n";
 
-        arm(s_.limits.writeTimeout);
-        auto self = shared_from_this();
-        if (head || noBody || size == 0) {
-            asio::async_write(socket_, asio::buffer(head_), [self](beast::error_code ec, std::size_t) { self->written(ec); });
-        } else if (!response_.file) {
-            std::vector<asio::const_buffer> parts{asio::buffer(head_), asio::buffer(response_.body)};
-            asio::async_write(socket_, parts, [self](beast::error_code ec, std::size_t n) {
-                if (!ec) self->bodySent_ = n - self->head_.size();
-                self->written(ec);
-            });
-        } else {
-            asio::async_write(socket_, asio::buffer(head_), [self](beast::error_code ec, std::size_t) {
-                if (ec) return self->written(ec);
-                self->sendFilePiece();
-            });
-        }
+        headSent_ = 0;
+        bodySent_ = 0;
+        bodyToSend_ = head || noBody ? 0 : size;
+        piece_ = {};
+        sendMore();
     }
 
-    void sendFilePiece() {
-        std::uint64_t size = response_.file->size();
-        if (bodySent_ >= size) return written({});
-        chunk_.resize(64 * 1024);
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size(), size - bodySent_));
-        std::size_t got = response_.file->read(bodySent_, chunk_.data(), want);
-        if (got == 0) {  // the file shrank meanwhile: the promised length cannot be kept
-            keepAlive_ = false;
-            return written(asio::error::broken_pipe);
+    // Sends what is left of the answer, a piece at a time. Every piece the client takes sets the
+    // deadline anew: a client that keeps reading gets the whole answer however long it takes, one
+    // that stops is dropped once the write timeout passes without progress.
+    void sendMore() {
+        static constexpr std::size_t kPiece = 64 * 1024;
+        std::array<asio::const_buffer, 2> parts;
+        std::size_t count = 0;
+        if (headSent_ < head_.size()) parts[count++] = asio::buffer(head_.data() + headSent_, head_.size() - headSent_);
+        if (bodySent_ < bodyToSend_) {
+            const auto left = static_cast<std::size_t>(std::min<std::uint64_t>(bodyToSend_ - bodySent_, kPiece));
+            if (!response_.file) {
+                parts[count++] = asio::buffer(response_.body.data() + bodySent_, left);
+            } else {
+                if (piece_.empty()) {
+                    chunk_.resize(kPiece);
+                    std::size_t got = response_.file->read(response_.fileFrom + bodySent_, chunk_.data(), left);
+                    if (got == 0) {  // the file shrank meanwhile: the promised length cannot be kept
+                        keepAlive_ = false;
+                        return written(asio::error::broken_pipe);
+                    }
+                    piece_ = std::string_view(chunk_.data(), got);
+                }
+                parts[count++] = asio::buffer(piece_.data(), piece_.size());
+            }
         }
-        asio::async_write(socket_, asio::buffer(chunk_.data(), got),
-                          [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                              if (ec) return self->written(ec);
-                              self->bodySent_ += n;
-                              self->sendFilePiece();
-                          });
+        if (count == 0) return written({});
+        arm(s_.limits.writeTimeout);
+        auto then = [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec) return self->written(ec);
+            self->sent(n);
+            self->sendMore();
+        };
+        if (count == 1)
+            socket_.async_write_some(parts[0], std::move(then));
+        else
+            socket_.async_write_some(parts, std::move(then));
+    }
+
+    void sent(std::size_t n) {
+        const std::size_t ofHead = std::min(n, head_.size() - headSent_);
+        headSent_ += ofHead;
+        n -= ofHead;
+        bodySent_ += n;
+        if (response_.file) piece_.remove_prefix(n);
     }
 
     void written(beast::error_code ec) {
@@ -412,6 +430,8 @@ private:
         } catch (...) {
         }
         response_.file.reset();
+        piece_ = {};
+        std::vector<char>().swap(chunk_);  // a connection kept alive holds no piece of a file
         if (!ec && refused_ && phase_ != Phase::Closed) return linger();
         if (ec || !keepAlive_ || s_.stopping || phase_ == Phase::Closed) return close();
         readRequest();
@@ -498,7 +518,10 @@ private:
     HttpResponse response_;
     std::string head_;
     std::vector<char> chunk_;
+    std::string_view piece_;  // of chunk_: what is read of the file and not yet sent
+    std::size_t headSent_ = 0;
     std::uint64_t bodySent_ = 0;
+    std::uint64_t bodyToSend_ = 0;
     std::uint64_t holding_ = 0;  // of the bodies' room
 };
 }  // namespace

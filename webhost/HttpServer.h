@@ -11,7 +11,10 @@
 // What a client may make the host hold is bounded (HttpLimits): connections, the size of the
 // request line and headers together, the number of headers, the target's length, the body
 // (a url-encoded form less than any other), the time a connection may stay idle and the time a
-// started request may take to arrive whole, and the bodies held by all connections together. A
+// started request may take to arrive whole, and the bodies held by all connections together. An
+// answer is sent a piece at a time (a file straight from the file), and its deadline is for
+// progress: a client that keeps taking it gets the whole answer however long that takes, one that
+// takes nothing for the write timeout is dropped. A
 // body's framing is read one way only: a Transfer-Encoding other than a lone "chunked", or one
 // beside a Content-Length, is refused with 400 and the connection closed, so no part of a body
 // is ever read as a request of its own. The layer answers these refusals itself: 400 for a
@@ -46,7 +49,7 @@ struct HttpLimits {
     std::uint64_t maxBodiesHeld = 64 * 1024 * 1024;
     std::chrono::milliseconds idleTimeout{5000};      // for the first byte of a request
     std::chrono::milliseconds requestTimeout{10000};  // from that byte until the request is read whole
-    std::chrono::milliseconds writeTimeout{10000};
+    std::chrono::milliseconds writeTimeout{10000};    // for the client to take some of the answer
     std::chrono::milliseconds stopGrace{800};  // for requests in progress when stopping
 };
 

@@ -9,6 +9,7 @@
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "webhost/AspBinding.h"
+#include "webhost/ByteRange.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/DatabaseOutage.h"
 #include "webhost/ErrorPages.h"
@@ -96,6 +97,8 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
     HttpLimits limits;
     limits.threads = options.threads;
     limits.maxBodyBytes = options.maxBodyBytes;
+    limits.requestTimeout = options.requestTimeout;
+    limits.writeTimeout = options.writeTimeout;
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
         // What a request opens beside its connection: its database connection's files (the
@@ -204,6 +207,10 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         writeErrorPage(res, answer.code(), app_, &frame);
     } else if (res.status == -1) {
         res.status = 200;
+    }
+    if (!serveByteRange(req, res)) {
+        res.clearContent();  // the Content-Range naming the file's size stays
+        writeErrorPage(res, 416, app_);
     }
     // No answer is read as another type than the one it names (a document as a page or a script).
     res.setHeader("X-Content-Type-Options", "nosniff");

@@ -108,7 +108,7 @@ void makeCounted(const fs::path& file, std::uint64_t size) {
 
 class SlowClients : public DemoSuite<SlowClients> {
 public:
-    static std::vector<std::string> hostArguments() { return {}; }
+    static std::vector<std::string> hostArguments() { return {"--write-timeout", "2", "--request-timeout", "2"}; }
 
 protected:
     static void SetUpTestSuite() {
@@ -116,6 +116,7 @@ protected:
         const fs::path web = *folder / "wwwroot";
         makeSparse(web / "myDocuments/01/large.pdf", 100 * kMB);  // a secured download
         makeSparse(web / "large.bin", 100 * kMB);                  // the static road
+        makeSparse(web / "myDocuments/01/steady.pdf", 12 * kMB);
         makeCounted(web / "myDocuments/01/counted.txt", 1000);
     }
     static std::string header(const std::string& head, const std::string& name) {
@@ -167,4 +168,76 @@ TEST_F(SlowClients, SlowReadersOfALargeDocumentCostTheHostNoMemory) {
     EXPECT_EQ(head.head().rfind("HTTP/1.1 200", 0), 0u) << head.head();
     EXPECT_EQ(header(head.head(), "Content-Length"), std::to_string(100 * kMB));
     EXPECT_EQ(head.body(), 0u);
+}
+
+// Read at some 3 MB/s, 12 MB take four seconds, twice the host's write timeout here: the answer
+// arrives whole, since every piece taken is progress.
+TEST_F(SlowClients, ASlowButSteadyReaderGetsTheWholeFile) {
+    Reader reader("127.0.0.2", server->port(), 16384);
+    ASSERT_TRUE(reader.connected());
+    reader.ask(get("/myDocuments/01/steady.pdf", "GET", "Connection: close\r\n"));
+    const auto began = std::chrono::steady_clock::now();
+    const auto bytesPerMs = 3 * kMB / 1000;
+    while (reader.take(64 * 1024, 1000ms) && reader.body() < 12 * kMB)
+        std::this_thread::sleep_until(began + std::chrono::milliseconds(reader.body() / bytesPerMs));  // the pace
+    const auto took = std::chrono::steady_clock::now() - began;
+    EXPECT_EQ(reader.head().rfind("HTTP/1.1 200", 0), 0u) << reader.head();
+    EXPECT_EQ(reader.body(), 12 * kMB) << "cut off after " << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_GT(took, 2s) << "read faster than the deadline: it shows nothing";
+}
+
+// A reader that takes nothing more is dropped once the write timeout passes, and the log says
+// how much of the answer it took.
+TEST_F(SlowClients, AStalledReaderIsDropped) {
+    Reader reader("127.0.0.3", server->port(), 16384);
+    ASSERT_TRUE(reader.connected());
+    reader.ask(get("/myDocuments/01/large.pdf?stalled"));
+    while (!reader.hasHead() && reader.take(4096, 1000ms)) {
+    }
+    ASSERT_TRUE(reader.hasHead());
+    ASSERT_TRUE(server->waitForLog("\"GET /myDocuments/01/large.pdf?stalled\" 200 ")) << server->log();
+    reader.readToEnd(100 * kMB);
+    EXPECT_TRUE(reader.ended());
+    EXPECT_LT(reader.body(), 100 * kMB);
+}
+
+// Single byte ranges of a file are served, on both roads; anything else gets the whole file.
+TEST_F(SlowClients, ARangeOfAFileIsServed) {
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_read_timeout(30, 0);
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+    struct Case {
+        const char* target;
+        httplib::Headers headers;
+        int status;
+        const char* contentRange;
+        std::string body;  // its start, for a long one
+        std::size_t length;
+    } cases[] = {
+        {"/myDocuments/01/counted.txt", {{"Range", "bytes=0-9"}}, 206, "bytes 0-9/1000", "abcdefghij", 10},
+        {"/myDocuments/01/counted.txt", {{"Range", "bytes=26-"}}, 206, "bytes 26-999/1000", alphabet, 974},
+        {"/myDocuments/01/counted.txt", {{"Range", "bytes=-4"}}, 206, "bytes 996-999/1000", "ijkl", 4},
+        {"/myDocuments/01/counted.txt", {{"Range", "bytes=0-1,5-6"}}, 200, "", alphabet, 1000},
+        {"/myDocuments/01/counted.txt", {{"Range", "bytes=3-4"}, {"If-Range", "\"x\""}}, 200, "", alphabet, 1000},
+        {"/myDocuments/01/counted.txt", {{"Range", "bytes=1000-"}}, 416, "bytes */1000", "", 0},
+        {"/myDocuments/01/large.pdf", {{"Range", "bytes=104857500-"}}, 206, "bytes 104857500-104857599/104857600",
+         std::string(100, '\0'), 100},
+        {"/large.bin", {{"Range", "bytes=1-2"}}, 206, "bytes 1-2/104857600", std::string(2, '\0'), 2},
+    };
+    for (const auto& c : cases) {
+        auto res = client.Get(c.target, c.headers);
+        ASSERT_TRUE(res) << c.target;
+        const std::string what = std::string(c.target) + " " + c.headers.begin()->second;
+        EXPECT_EQ(res->status, c.status) << what;
+        EXPECT_EQ(res->get_header_value("Content-Range"), c.contentRange) << what;
+        if (c.status == 416) continue;
+        EXPECT_EQ(res->get_header_value("Accept-Ranges"), "bytes") << what;
+        EXPECT_EQ(res->body.size(), c.length) << what;
+        EXPECT_EQ(res->body.substr(0, c.body.size()), c.body) << what;
+    }
+    // A HEAD names the whole file whatever range it asks.
+    auto head = client.Head("/myDocuments/01/counted.txt", {{"Range", "bytes=0-9"}});
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->status, 200);
+    EXPECT_EQ(head->get_header_value("Content-Length"), "1000");
 }
