@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/com/NoCase.h"
+#include "webhost/ConnectionShare.h"
 #include "webhost/ErrorPages.h"
 
 namespace webhost {
@@ -130,6 +131,18 @@ bool onlyChunked(const HttpRequest& r) {
     return codings == 1;
 }
 
+// The client address of a connection, as the request's phases and its log line name it: the
+// socket's peer, an IPv4 client reached over IPv6 written as IPv4. Empty when the peer is gone.
+std::string clientAddressOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    if (ec) return "";
+    auto address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address.to_string();
+}
+
 bool isFormPost(const HttpRequest& r) {
     if (r.method != "POST") return false;
     std::string type = platform::com::asciiLowerCopy(r.header("Content-Type"));
@@ -159,6 +172,7 @@ struct HttpServer::State {
     std::mutex mutex;
     std::condition_variable drained;
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
+    std::unordered_map<std::string, std::size_t> perAddress;  // connections by connectionShareKey
 
     std::vector<std::unique_ptr<asio::io_context>> ios;  // ios[0] also accepts
     std::size_t nextLoop = 0;
@@ -173,13 +187,17 @@ struct HttpServer::State {
 namespace {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    HttpConnection(HttpServer::State& s, tcp::socket socket)
-        : s_(s), socket_(std::move(socket)), timer_(socket_.get_executor()) {}
+    // Counted under `shareKey` in the server's perAddress, which the caller has done.
+    HttpConnection(HttpServer::State& s, tcp::socket socket, std::string remote, std::string shareKey)
+        : s_(s), socket_(std::move(socket)), timer_(socket_.get_executor()), remote_(std::move(remote)),
+          shareKey_(std::move(shareKey)) {}
 
     ~HttpConnection() {
         letGoOfBody();
         std::lock_guard lock(s_.mutex);
         s_.connections.erase(this);
+        if (auto counted = s_.perAddress.find(shareKey_); counted != s_.perAddress.end() && --counted->second == 0)
+            s_.perAddress.erase(counted);
         if (s_.connections.empty()) s_.drained.notify_all();
     }
 
@@ -188,13 +206,6 @@ public:
     void start() {
         beast::error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
-        auto endpoint = socket_.remote_endpoint(ec);
-        if (!ec) {
-            auto address = endpoint.address();
-            if (address.is_v6() && address.to_v6().is_v4_mapped())
-                address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-            remote_ = address.to_string();
-        }
         readRequest();
     }
 
@@ -513,6 +524,7 @@ private:
     bool keepAlive_ = false;
     bool http10_ = false;
     std::string remote_;
+    std::string shareKey_;
     Clock::time_point started_ = Clock::now();
     HttpRequest request_;
     HttpResponse response_;
@@ -541,10 +553,15 @@ void HttpServer::State::accept() {
         }
         if (!ec) {
             std::shared_ptr<HttpConnection> connection;
+            std::string remote = clientAddressOf(socket);
+            std::string key = connectionShareKey(remote);
             {
                 std::lock_guard lock(mutex);
-                if (connections.size() < limits.maxConnections) {
-                    connection = std::make_shared<HttpConnection>(*this, std::move(socket));
+                auto counted = perAddress.find(key);
+                const std::size_t held = counted == perAddress.end() ? 0 : counted->second;
+                if (connections.size() < limits.maxConnections && held < limits.maxConnectionsPerAddress) {
+                    ++perAddress[key];
+                    connection = std::make_shared<HttpConnection>(*this, std::move(socket), std::move(remote), std::move(key));
                     connections.emplace(connection.get(), connection);
                 }
             }

@@ -8,7 +8,8 @@
 // there to its end; that thread then writes the response without blocking and goes back to the
 // loop.
 //
-// What a client may make the host hold is bounded (HttpLimits): connections, the size of the
+// What a client may make the host hold is bounded (HttpLimits): connections, those of one client
+// address (ConnectionShare.h), the size of the
 // request line and headers together, the number of headers, the target's length, the body
 // (a url-encoded form less than any other), the time a connection may stay idle and the time a
 // started request may take to arrive whole, and the bodies held by all connections together. An
@@ -39,6 +40,8 @@ namespace webhost {
 struct HttpLimits {
     std::size_t threads = 64;
     std::size_t maxConnections = 10000;  // beyond it a new connection is closed at once
+    // What one client address may hold of them (ConnectionShare.h); beyond it, the same.
+    std::size_t maxConnectionsPerAddress = 1000;
     std::size_t maxHeaderBytes = 32 * 1024;
     std::size_t maxHeaderCount = 100;
     std::size_t maxTargetBytes = 8192;

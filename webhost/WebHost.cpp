@@ -10,6 +10,7 @@
 #include "platform/com/NoCase.h"
 #include "webhost/AspBinding.h"
 #include "webhost/ByteRange.h"
+#include "webhost/ConnectionShare.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/DatabaseOutage.h"
 #include "webhost/ErrorPages.h"
@@ -109,6 +110,7 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
         std::size_t usable = files.rlim_cur > reserve + 16 ? static_cast<std::size_t>(files.rlim_cur) - reserve : 16;
         limits.maxConnections = std::min(limits.maxConnections, usable);
     }
+    limits.maxConnectionsPerAddress = connectionShareOf(limits.maxConnections);
     return limits;
 }
 
@@ -123,8 +125,9 @@ void raiseOpenFileLimit() {
 
 WebHost::WebHost(WebApplication& app) : app_(app) {
     raiseOpenFileLimit();
+    limits_ = httpLimitsFor(app_.options);
     server_ = std::make_unique<HttpServer>(
-        httpLimitsFor(app_.options), [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
+        limits_, [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
         [this](int status, HttpResponse& res) { writeErrorPage(res, status, app_); },
         [this](const Exchanged& done) {
             LoggedRequest line;
