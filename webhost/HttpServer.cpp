@@ -354,6 +354,14 @@ private:
         disarm();
         keepAlive_ = false;
         refused_ = true;
+        // What the client is still to send of a body it announced: read away after the answer.
+        bodyLeft_ = 0;
+        if (parser_ && parser_->is_header_done() && !parser_->is_done()) {
+            if (auto left = parser_->content_length())  // what the parser has yet to see of it
+                bodyLeft_ = *left > buffer_.size() ? *left - buffer_.size() : 0;
+            else if (parser_->chunked())
+                bodyLeft_ = UINT64_MAX;  // its end is not known ahead
+        }
         request_.remoteAddress = remote_;
         response_ = HttpResponse{};
         response_.status = status;
@@ -448,21 +456,30 @@ private:
         readRequest();
     }
 
-    // After a refusal the client may still be sending what was refused: read it away for a
-    // moment before closing, so the refusal is not lost to a reset of the connection.
+    // After a refusal the client may still be sending what was refused, and many a client reads
+    // the answer only once it has sent everything: what it sends is read away before closing, so
+    // the refusal is not lost to a reset of the connection. The rest of an announced body is read
+    // for as long as it keeps coming (each piece within the idle timeout, all within the linger
+    // time), anything else for a moment.
     void linger() {
         phase_ = Phase::Waiting;
         beast::error_code ec;
         socket_.shutdown(tcp::socket::shutdown_send, ec);
         if (ec) return close();
-        arm(std::chrono::milliseconds(1000));
+        lingerEnd_ = Clock::now() + s_.limits.lingerTime;
         drain();
     }
 
     void drain() {
-        chunk_.resize(64 * 1024);
-        socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        const auto now = Clock::now();
+        if (bodyLeft_ == 0) lingerEnd_ = std::min(lingerEnd_, now + std::chrono::milliseconds(1000));
+        if (now >= lingerEnd_) return close();
+        const auto end = std::chrono::duration_cast<std::chrono::milliseconds>(lingerEnd_ - now);
+        arm(bodyLeft_ > 0 ? std::min(s_.limits.idleTimeout, end) : end);
+        chunk_.resize(16 * 1024);
+        socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
             if (ec || self->phase_ == Phase::Closed) return self->close();
+            self->bodyLeft_ -= std::min<std::uint64_t>(n, self->bodyLeft_);
             self->drain();
         });
     }
@@ -535,6 +552,8 @@ private:
     std::uint64_t bodySent_ = 0;
     std::uint64_t bodyToSend_ = 0;
     std::uint64_t holding_ = 0;  // of the bodies' room
+    std::uint64_t bodyLeft_ = 0;  // of a refused body, still to come
+    Clock::time_point lingerEnd_;
 };
 }  // namespace
 

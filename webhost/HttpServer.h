@@ -20,7 +20,8 @@
 // beside a Content-Length, is refused with 400 and the connection closed, so no part of a body
 // is ever read as a request of its own. The layer answers these refusals itself: 400 for a
 // request it cannot read, 503 for a body beyond what may be held now, 408 for one that did not arrive in time, 413, 414, 431; the page of
-// each comes from the refusal page callback, and each is logged like any other request. Header
+// each comes from the refusal page callback, and each is logged like any other request; what the
+// client still sends of a refused request is read away meanwhile, so the answer reaches it. Header
 // parsing costs time linear in the header's size.
 //
 // Stopping closes the listening socket and every connection that is not in the middle of a
@@ -54,6 +55,9 @@ struct HttpLimits {
     std::chrono::milliseconds requestTimeout{10000};  // from that byte until the request is read whole
     std::chrono::milliseconds writeTimeout{10000};    // for the client to take some of the answer
     std::chrono::milliseconds stopGrace{800};  // for requests in progress when stopping
+    // After a refusal, the rest of the refused body is read away for at most this long, so that a
+    // client that reads only once it has sent everything still hears the answer.
+    std::chrono::milliseconds lingerTime{30000};
 };
 
 // What the log phase learns of one request: also of one the layer refused, whose method and

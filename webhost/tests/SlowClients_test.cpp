@@ -37,7 +37,10 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     bool connected() const { return fd_ >= 0; }
-    void ask(const std::string& request) const { ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL); }
+    // True when all of it was sent.
+    bool ask(const std::string& request) const {
+        return ::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+    }
     // Takes in up to `most` bytes of what has come, waiting at most `wait` for the first of them;
     // false once the host has ended the connection.
     bool take(std::size_t most, std::chrono::milliseconds wait) {
@@ -240,4 +243,44 @@ TEST_F(SlowClients, ARangeOfAFileIsServed) {
     ASSERT_TRUE(head);
     EXPECT_EQ(head->status, 200);
     EXPECT_EQ(head->get_header_value("Content-Length"), "1000");
+}
+
+// A client sending its upload at 1 KB/s, which reads only once it has sent everything, as many
+// do: the host answers 408 after its request timeout (2 s here) and reads the rest away, so the
+// answer reaches the client when it looks; with a length announced and with chunks alike.
+TEST_F(SlowClients, ASlowUploadsRefusalReachesItsClient) {
+    struct Case {
+        const char* from;
+        std::string head;
+        std::vector<std::string> pieces;
+        bool sentAll = true;
+        std::string reply;
+    };
+    std::vector<Case> cases(2);
+    const std::string start = "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nContent-Type: text/plain\r\n";
+    cases[0].from = "127.0.0.4";
+    cases[0].head = start + "Content-Length: 4000\r\n\r\n";
+    cases[0].pieces.assign(40, std::string(100, 'x'));
+    cases[1].from = "127.0.0.5";
+    cases[1].head = start + "Transfer-Encoding: chunked\r\n\r\n";
+    cases[1].pieces.assign(40, "64\r\n" + std::string(100, 'x') + "\r\n");
+    cases[1].pieces.push_back("0\r\n\r\n");
+    std::vector<std::thread> clients;
+    for (auto& c : cases)
+        clients.emplace_back([&c] {
+            Reader client(c.from, server->port());
+            c.sentAll = client.ask(c.head);
+            for (const auto& piece : c.pieces) {
+                if (!(c.sentAll = c.sentAll && client.ask(piece))) break;  // a client gives up here
+                std::this_thread::sleep_for(100ms);  // the client's pace
+            }
+            client.keep(0);
+            client.readToEnd(1);
+            c.reply = client.head();
+        });
+    for (auto& t : clients) t.join();
+    for (const auto& c : cases) {
+        EXPECT_TRUE(c.sentAll) << c.head << "the host shut the connection while the client was sending";
+        EXPECT_EQ(c.reply.rfind("HTTP/1.1 408", 0), 0u) << c.head << "answered: " << c.reply;
+    }
 }
