@@ -5,7 +5,8 @@
 // symbolic links are resolved first (FileSystemObject with a root), anything that ends up
 // elsewhere is refused as not servable, and a start-up file (global.asa, which holds the database
 // password) is never served from anywhere. A file's type is the one lookup of cms/core/MediaTypes.h,
-// with the site's VORPIX_MIMETYPES rows after the built-in types.
+// with the site's VORPIX_MIMETYPES rows after the built-in types; a type a browser runs script in
+// is sent with a sandbox (Content-Security-Policy), so no document runs as a page of the site.
 #include <filesystem>
 
 #include "cms/core/MediaTypes.h"
@@ -133,6 +134,10 @@ std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityChec
         if (!response) throw platform::com::ComError(platform::com::err::Application, "there is no response to write");
         response->SetContentType(type);
         response->AddHeader("Content-Disposition", inlineDisposition(name));
+        // A document that holds script (a page, a drawing, XML) is shown in a sandbox of its own,
+        // never as a page of the site: its script could otherwise read a member's pages and post
+        // as an administrator who opens it.
+        if (runsInBrowser(type)) response->AddHeader("Content-Security-Policy", "sandbox");
         response->TransmitFile(std::move(bytes));
         return "0";
     });

@@ -30,7 +30,8 @@ protected:
         write("wwwroot/docs/01/empty.txt", "");
         write("wwwroot/docs/01/noextension", "x");
         write("wwwroot/images/01/photo.JPG", "JPEG");
-        for (const char* name : {"site.gif", "picture.png", "drawing.svg", "house.PNG", "odd.zzqx", "blank.nul"})
+        for (const char* name : {"site.gif", "picture.png", "drawing.svg", "house.PNG", "odd.zzqx", "blank.nul", "page.HTML",
+                                 "page.xhtml", "data.xml", "site.pagetype"})
             write(std::string("wwwroot/images/01/") + name, "bytes");
         write("wwwroot/vorpix/images/spacer.gif", "GIF89a");
         write("private.txt", "private");
@@ -99,23 +100,30 @@ TEST_P(Download, AFileIsStreamedWithItsHeaders) {
     EXPECT_EQ(lastResponse().ContentType(), "application/pdf");
 }
 
-// The built-in types first, then the site's rows, then the system's table of media types.
+// The built-in types first, then the site's rows, then the system's table of media types. What a
+// browser runs script in is sandboxed, whoever named its type.
 TEST_P(Download, TheTypeOfAFileByItsExtension) {
     exec("insert into VORPIX_MIMETYPES (filetype, mimetype) values ('gif', 'image/x-site-gif'), "
-         "('png', 'image/x-site-png'), ('nul', NULL)");
+         "('png', 'image/x-site-png'), ('nul', NULL), ('pagetype', 'Text/HTML; charset=utf-8')");
     const struct {
         const char* name;
         const char* type;
+        bool sandboxed;
     } cases[] = {
-        {"site.gif", "image/gif"},                     // built in, whatever the site's row says
-        {"picture.png", "image/x-site-png"},           // the site's row before the system's table
-        {"blank.nul", ""},                             // a row without a type names none
-        {"drawing.svg", "image/svg+xml"},              // the system's table
-        {"odd.zzqx", "application/octet-stream"},      // nobody names it
+        {"site.gif", "image/gif", false},                         // built in, whatever the site's row says
+        {"picture.png", "image/x-site-png", false},               // the site's row before the system's table
+        {"blank.nul", "", true},                                  // a row without a type names none: guessed
+        {"drawing.svg", "image/svg+xml", true},                   // the system's table
+        {"odd.zzqx", "application/octet-stream", false},          // nobody names it
+        {"page.HTML", "text/html", true},
+        {"page.xhtml", "application/xhtml+xml", true},
+        {"data.xml", "application/xml", true},
+        {"site.pagetype", "Text/HTML; charset=utf-8", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/" + c.name), "0") << c.name;
         EXPECT_EQ(lastResponse().ContentType(), c.type) << c.name;
+        EXPECT_EQ(header("Content-Security-Policy"), c.sandboxed ? "sandbox" : "") << c.name;
     }
     exec("delete from VORPIX_MIMETYPES where filetype = 'png'");
     EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/house.PNG"), "0");
