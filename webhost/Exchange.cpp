@@ -123,6 +123,8 @@ bool holdsLogin(platform::asp::Session& values) {
 }
 }  // namespace
 
+bool Exchange::sessionHoldsLogin() const { return session_ && session_->values && holdsLogin(*session_->values); }
+
 void Exchange::finish() {
     if (asp_) asp_->finish();
     if (!session_ || !session_->values) return;

@@ -191,6 +191,13 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         app_.log.note("request failed");
         answer = Answer::status(500);
     }
+    // An answer made for a session that holds a login may show what only that login may see.
+    bool forOneLogin = false;
+    try {
+        forOneLogin = ex.sessionHoldsLogin();
+    } catch (...) {
+        forOneLogin = true;
+    }
     std::string frame;
     if (answer.kind() == Answer::Kind::Status) {
         try {
@@ -217,6 +224,7 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     }
     // No answer is read as another type than the one it names (a document as a page or a script).
     res.setHeader("X-Content-Type-Options", "nosniff");
+    if (forOneLogin && !res.hasHeader("Cache-Control")) res.setHeader("Cache-Control", "private");
     if (ex.sessionIsNew())
         res.addHeader("Set-Cookie", std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax" +
                                         (app_.options.secureCookie ? "; Secure" : ""));

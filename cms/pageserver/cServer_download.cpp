@@ -106,8 +106,10 @@ std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityChec
         if (!file) return "-99";
         std::string path = file->path;
 
+        bool decidedByLogin = false;  // a secured folder: the visitor's login decided what is sent
         if (securityCheck) {
             std::int16_t rc = checkFolderAccess(file->folder);
+            decidedByLogin = rc == 1 || rc == 100;
             if (rc == 100) {
                 // A refused image shows as the spacer.
                 path = appText("vorpix_install_path") + "wwwroot/vorpix/images/spacer.gif";
@@ -138,6 +140,8 @@ std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityChec
         // never as a page of the site: its script could otherwise read a member's pages and post
         // as an administrator who opens it.
         if (runsInBrowser(type)) response->AddHeader("Content-Security-Policy", "sandbox");
+        // Never kept by a shared cache, which would hand it to the next visitor.
+        if (decidedByLogin) response->AddHeader("Cache-Control", "private");
         response->TransmitFile(std::move(bytes));
         return "0";
     });

@@ -150,9 +150,12 @@ TEST_P(Download, NothingOutsideTheFoldersAndNoStartUpFile) {
     }
 }
 
+// What a login decided (a secured folder's file, the spacer for a refused image) is never for a
+// shared cache.
 TEST_P(Download, FolderRightsDecide) {
     setApp("vorpix_doc_security", Variant(true));
     EXPECT_EQ(send(docs() + "open.txt"), "0");          // the site's folder is open to everybody
+    EXPECT_EQ(header("Cache-Control"), "");
     EXPECT_EQ(send(docs() + "001/members.pdf"), "-2");  // a group's folder, nobody logged in
     EXPECT_EQ(sent(), "");
     EXPECT_EQ(header("Content-Disposition"), "");
@@ -162,6 +165,7 @@ TEST_P(Download, FolderRightsDecide) {
     session().SetValue("vrx_username", Variant("anna"));
     EXPECT_EQ(send(docs() + "001/members.pdf"), "0");
     EXPECT_EQ(sent(), "%PDF members");
+    EXPECT_EQ(header("Cache-Control"), "private");
     // Secured documents over plain http are refused when the extranet asks for https.
     setApp("vrx_extranet_ssl", Variant(true));
     EXPECT_EQ(send(docs() + "001/members.pdf"), "-10");
@@ -172,6 +176,7 @@ TEST_P(Download, FolderRightsDecide) {
     EXPECT_EQ(sent(), "GIF89a");
     EXPECT_EQ(lastResponse().ContentType(), "image/gif");
     EXPECT_EQ(header("Content-Disposition"), "inline; filename=\"spacer.gif\"");
+    EXPECT_EQ(header("Cache-Control"), "private");
 }
 
 VORPIX_DATABASE_TEST_SUITE(Download);
