@@ -277,6 +277,8 @@ private:
             request_.headers.push_back({text(field.name_string()), text(field.value())});
         }
         if (request_.target.size() > s_.limits.maxTargetBytes) return refuse(414);
+        // HTTP/1.1 asks every request for the host it is meant for.
+        if (message.version() >= 11 && request_.headerCount("Host") == 0) return refuse(400);
         const bool chunked = request_.headerCount("Transfer-Encoding") > 0;
         if (chunked && (!onlyChunked(request_) || request_.headerCount("Content-Length") > 0)) return refuse(400);
         std::uint64_t limit = isFormPost(request_) ? s_.limits.maxFormBodyBytes : s_.limits.maxBodyBytes;

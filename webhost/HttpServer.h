@@ -18,7 +18,7 @@
 // takes nothing for the write timeout is dropped. A
 // body's framing is read one way only: a Transfer-Encoding other than a lone "chunked", or one
 // beside a Content-Length, is refused with 400 and the connection closed, so no part of a body
-// is ever read as a request of its own. The layer answers these refusals itself: 400 for a
+// is ever read as a request of its own; so is an HTTP/1.1 request that names no Host. The layer answers these refusals itself: 400 for a
 // request it cannot read, 503 for a body beyond what may be held now, 408 for one that did not arrive in time, 413, 414, 431; the page of
 // each comes from the refusal page callback, and each is logged like any other request; what the
 // client still sends of a refused request is read away meanwhile, so the answer reaches it. Header

@@ -86,6 +86,16 @@ Answer runPhases(WebApplication& app, Exchange& ex) {
     return Answer::status(404);
 }
 
+// What every answer says of itself, the layer's refusals included: it is read as no other type
+// than the one it names (a document never as a page or a script), and it is shown in a frame of
+// the site's own pages only (the site's frame set), never inside another site's page that could
+// make a visitor click on it unawares.
+void markAnswer(HttpResponse& res) {
+    res.setHeader("X-Content-Type-Options", "nosniff");
+    res.setHeader("X-Frame-Options", "SAMEORIGIN");
+    res.addHeader("Content-Security-Policy", "frame-ancestors 'self'");
+}
+
 // `frame` is the site's frame with the visitor's state shown; without a request, the frame as it is.
 void writeErrorPage(HttpResponse& res, int status, const WebApplication& app, const std::string* frame = nullptr) {
     res.status = status;
@@ -128,7 +138,10 @@ WebHost::WebHost(WebApplication& app) : app_(app) {
     limits_ = httpLimitsFor(app_.options);
     server_ = std::make_unique<HttpServer>(
         limits_, [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
-        [this](int status, HttpResponse& res) { writeErrorPage(res, status, app_); },
+        [this](int status, HttpResponse& res) {
+            writeErrorPage(res, status, app_);
+            markAnswer(res);
+        },
         [this](const Exchanged& done) {
             LoggedRequest line;
             line.at = std::chrono::system_clock::now();
@@ -166,6 +179,7 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     if (req.method != "GET" && req.method != "HEAD" && req.method != "POST") {
         res.setHeader("Allow", "GET, HEAD, POST");
         writeErrorPage(res, 405, app_);
+        markAnswer(res);
         return;
     }
     Answer answer = Answer::declined();
@@ -222,8 +236,7 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         res.clearContent();  // the Content-Range naming the file's size stays
         writeErrorPage(res, 416, app_);
     }
-    // No answer is read as another type than the one it names (a document as a page or a script).
-    res.setHeader("X-Content-Type-Options", "nosniff");
+    markAnswer(res);
     if (forOneLogin && !res.hasHeader("Cache-Control")) res.setHeader("Cache-Control", "private");
     if (ex.sessionIsNew())
         res.addHeader("Set-Cookie", std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax" +
