@@ -9,12 +9,6 @@
 namespace webhost {
 
 namespace {
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
 // Digits only, at least one; a number too large to hold reads as the largest there is.
 bool readPosition(std::string_view digits, std::uint64_t& out) {
     if (digits.empty()) return false;
@@ -31,16 +25,16 @@ bool readPosition(std::string_view digits, std::uint64_t& out) {
 
 ByteRange byteRangeOf(std::string_view header, std::uint64_t size) {
     const ByteRange whole;
-    header = trimmed(header);
+    header = trimmedOws(header);
     const std::size_t equals = header.find('=');
-    if (equals == std::string_view::npos || !platform::com::iequals(trimmed(header.substr(0, equals)), "bytes"))
+    if (equals == std::string_view::npos || !platform::com::iequals(trimmedOws(header.substr(0, equals)), "bytes"))
         return whole;
     // A list may hold empty elements; more than one range is answered whole.
     std::string_view spec;
     std::string_view rest = header.substr(equals + 1);
     for (;;) {
         const std::size_t comma = rest.find(',');
-        const std::string_view element = trimmed(rest.substr(0, comma));
+        const std::string_view element = trimmedOws(rest.substr(0, comma));
         if (!element.empty()) {
             if (!spec.empty()) return whole;
             spec = element;

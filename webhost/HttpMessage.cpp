@@ -9,6 +9,12 @@ namespace webhost {
 
 using platform::com::iequals;
 
+std::string_view trimmedOws(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
 std::string HttpRequest::header(std::string_view name, std::size_t index) const {
     for (const auto& h : headers)
         if (iequals(h.name, name) && index-- == 0) return h.value;

@@ -22,6 +22,9 @@ struct HeaderField {
     std::string value;
 };
 
+// `text` without the spaces and tabs HTTP allows around a value or a list element.
+std::string_view trimmedOws(std::string_view text);
+
 struct HttpRequest {
     std::string method;   // "GET", as received
     std::string target;   // raw path and query, as received
