@@ -40,10 +40,9 @@ const Kind kKinds[] = {
 };
 
 class ActiveDocuments : public DemoSuite<ActiveDocuments> {
-protected:
-    static void SetUpTestSuite() {
-        DemoSuite<ActiveDocuments>::SetUpTestSuite();
-        const fs::path web = *folder / "wwwroot";
+public:
+    static void prepareInstallation(const fs::path& install) {
+        const fs::path web = install / "wwwroot";
         for (const auto& kind : kKinds) {
             const std::string name = std::string("hostile.") + kind.extension;
             // The same file as a document, as a picture, and as a page of the site's own, which
@@ -52,6 +51,8 @@ protected:
                 std::ofstream(at, std::ios::binary) << kind.text;
         }
     }
+
+protected:
     static std::string site() { return "http://127.0.0.1:" + std::to_string(server->port()); }
     // The document as Chromium has it once loaded and its script (if any) has run.
     static std::string shown(const std::string& target) {

@@ -112,16 +112,15 @@ void makeCounted(const fs::path& file, std::uint64_t size) {
 class SlowClients : public DemoSuite<SlowClients> {
 public:
     static std::vector<std::string> hostArguments() { return {"--write-timeout", "2", "--request-timeout", "2"}; }
-
-protected:
-    static void SetUpTestSuite() {
-        DemoSuite<SlowClients>::SetUpTestSuite();
-        const fs::path web = *folder / "wwwroot";
+    static void prepareInstallation(const fs::path& install) {
+        const fs::path web = install / "wwwroot";
         makeSparse(web / "myDocuments/01/large.pdf", 100 * kMB);  // a secured download
         makeSparse(web / "large.bin", 100 * kMB);                  // the static road
         makeSparse(web / "myDocuments/01/steady.pdf", 12 * kMB);
         makeCounted(web / "myDocuments/01/counted.txt", 1000);
     }
+
+protected:
     static std::string header(const std::string& head, const std::string& name) {
         const std::string key = "\r\n" + name + ": ";
         const std::size_t at = head.find(key);
