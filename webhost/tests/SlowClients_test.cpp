@@ -159,8 +159,9 @@ TEST_F(SlowClients, SlowReadersOfALargeDocumentCostTheHostNoMemory) {
     }
     const std::uint64_t during = server->residentBytes();
     for (auto& r : readers) EXPECT_FALSE(r->ended()) << "a reader taking its answer was dropped";
-    EXPECT_LT(during, before + 50 * kMB) << "resident before " << before / kMB << " MB, with 12 readers " << during / kMB
-                                         << " MB";
+    // Less than one copy of the file, among all twelve.
+    EXPECT_LT(during, before + 64 * kMB) << "resident before " << before / kMB << " MB, with 12 readers "
+                                         << during / kMB << " MB";
     readers.clear();
 
     Reader head("127.0.0.2", server->port());
