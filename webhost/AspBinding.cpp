@@ -60,7 +60,10 @@ void AspContext::writeTo(HttpResponse& out) const {
         std::string charset = codePage == platform::vb::kUtf8CodePage ? "utf-8" : platform::vb::charsetOfCodePage(codePage);
         if (!charset.empty()) type += "; charset=" + platform::com::asciiLowerCopy(charset);
     }
-    out.body = response_->Body();
+    if (response_->File())
+        out.file = response_->File();
+    else
+        out.body = response_->Body();
     out.setHeader("Content-Type", type);
 }
 

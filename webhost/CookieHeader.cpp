@@ -16,11 +16,11 @@ std::optional<NameValues> readCookies(std::string_view header) {
     while (start <= header.size()) {
         std::size_t end = header.find(';', start);
         if (end == std::string_view::npos) end = header.size();
-        std::string_view item = trimBlanks(header.substr(start, end - start));
+        std::string_view item = trimmedOws(header.substr(start, end - start));
         if (!item.empty()) {
             std::size_t eq = item.find('=');
-            std::string_view name = trimBlanks(item.substr(0, eq));
-            std::string_view value = eq == std::string_view::npos ? std::string_view() : trimBlanks(item.substr(eq + 1));
+            std::string_view name = trimmedOws(item.substr(0, eq));
+            std::string_view value = eq == std::string_view::npos ? std::string_view() : trimmedOws(item.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
             cookies.emplace_back(std::string(name), std::string(value));
         }

@@ -134,6 +134,8 @@ std::string loginOf(platform::asp::Session& values) {
 }
 }  // namespace
 
+bool Exchange::sessionHoldsLogin() const { return session_ && session_->values && !loginOf(*session_->values).empty(); }
+
 void Exchange::finish() {
     if (asp_) asp_->finish();
     if (!session_ || !session_->values) return;

@@ -70,6 +70,9 @@ public:
     VisitorSession* existingSession();
     // True when the visitor's live session holds a logged-in administrator (a login id above 0).
     bool administratorLoggedIn();
+    // True when the session this request has taken holds a login, a visitor's or an
+    // administrator's; false when it took none.
+    bool sessionHoldsLogin() const;
     // Moves the visitor's session, values and all, to a fresh id whose cookie the response
     // carries; the old id finds nothing any more. Done before an administrator logs in, so an
     // id someone planted or learnt before the login is worth nothing after it. Must come before

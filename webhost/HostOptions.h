@@ -3,6 +3,7 @@
 //   vorpix-web --install <folder> [--listen 127.0.0.1:8080] [--session-timeout MINUTES]
 //              [--threads N] [--public-host NAME[:PORT]] [--max-sessions N] [--secure-cookie on|off]
 //              [--trusted-proxy ADDRESS[/BITS][,...]] [--proxy-headers x-forwarded|forwarded]
+//              [--request-timeout SECONDS] [--write-timeout SECONDS]
 //
 // --listen takes an address and a port; port 0 asks for any free port (the host then names the
 // port it got on stderr, which is how the tests find it). --public-host is the configured host
@@ -50,6 +51,10 @@ struct HostOptions {
     bool secureCookie = false;
     TrustedProxies trustedProxies;
     ProxyHeaders proxyHeaders = ProxyHeaders::XForwarded;
+    // A started request must arrive whole within the request timeout (else 408); an answer's
+    // client must take some of it within every write timeout (else it is dropped).
+    std::chrono::milliseconds requestTimeout{10000};
+    std::chrono::milliseconds writeTimeout{10000};
 };
 
 struct ParsedOptions {

@@ -50,7 +50,7 @@ bool TrustedProxies::add(std::string_view list) {
     std::vector<Network> found;
     while (true) {
         std::size_t comma = list.find(',');
-        std::string_view entry = trimBlanks(list.substr(0, comma));
+        std::string_view entry = trimmedOws(list.substr(0, comma));
         std::size_t slash = entry.find('/');
         auto address = ipAddress(entry.substr(0, slash));
         if (!address) return false;

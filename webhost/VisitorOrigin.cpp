@@ -34,7 +34,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 }
 
 std::string unquoted(std::string_view v) {
-    v = trimBlanks(v);
+    v = trimmedOws(v);
     if (v.size() < 2 || v.front() != '"' || v.back() != '"') return std::string(v);
     std::string out;
     for (std::size_t i = 1; i + 1 < v.size(); ++i) {
@@ -47,7 +47,7 @@ std::string unquoted(std::string_view v) {
 // The address of a node as a forwarding header writes it: "192.0.2.1", "192.0.2.1:4711",
 // "[2001:db8::1]:4711", "2001:db8::1"; "" for anything else ("unknown", an obfuscated name).
 std::string nodeAddress(std::string_view node) {
-    node = trimBlanks(node);
+    node = trimmedOws(node);
     if (!node.empty() && node.front() == '[') {
         std::size_t close = node.find(']');
         return close == std::string_view::npos ? "" : canonicalAddress(node.substr(1, close - 1));
@@ -59,18 +59,18 @@ std::string nodeAddress(std::string_view node) {
 
 std::string_view lastOf(const std::string& list) {
     auto parts = split(list, ',');
-    return trimBlanks(parts.back());
+    return trimmedOws(parts.back());
 }
 
 void takeScheme(VisitorOrigin& v, std::string_view scheme, bool& forwarded) {
-    std::string s = platform::com::asciiLowerCopy(trimBlanks(scheme));
+    std::string s = platform::com::asciiLowerCopy(trimmedOws(scheme));
     if (s != "https" && s != "http") return;
     v.https = s == "https";
     forwarded = true;
 }
 
 void takeHost(VisitorOrigin& v, std::string_view host, bool& forwarded) {
-    host = trimBlanks(host);
+    host = trimmedOws(host);
     if (host.empty() || !validHostHeader(host)) return;
     v.host = std::string(host);
     forwarded = true;
@@ -130,7 +130,7 @@ VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& tr
                 for (std::string_view pair : split(*element, ';')) {
                     std::size_t eq = pair.find('=');
                     if (eq == std::string_view::npos) continue;
-                    std::string name = platform::com::asciiLowerCopy(trimBlanks(pair.substr(0, eq)));
+                    std::string name = platform::com::asciiLowerCopy(trimmedOws(pair.substr(0, eq)));
                     if (name == "for") address = nodeAddress(unquoted(pair.substr(eq + 1)));
                     else if (name == "proto") scheme = pair.substr(eq + 1);
                     else if (name == "host") host = pair.substr(eq + 1);

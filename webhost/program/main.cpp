@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
     if (outside != app.options.install.end())
         log.note("the public web root " + app.webRoot.string() + " lies outside " + app.options.install.string() +
                  " (vorpix_install_path in its global.asa)");
+    log.note("connections: at most " + std::to_string(host.limits().maxConnections) + " at once, " +
+             std::to_string(host.limits().maxConnectionsPerAddress) + " from one client address");
     log.note("serving " + app.options.install.string() + " (web root " + app.webRoot.string() + ") on http://" +
              hostAndPort(app.options.listenAddress, port) + "/");
 

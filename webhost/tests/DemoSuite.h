@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ServerProcess.h"
 #include "platform/ado/Connection.h"
@@ -24,7 +25,9 @@ inline void executeOnDemo(const std::filesystem::path& install, const std::strin
 
 // Derive the suite's fixture from DemoSuite<Fixture>: each fixture gets an installation of its own.
 // A fixture that declares `static void prepareInstallation(const std::filesystem::path&)` changes
-// the installation there before the host starts on it (settings the host reads once).
+// the installation there before the host starts on it (settings the host reads once); one that
+// declares `static std::vector<std::string> hostArguments()` starts the host with those arguments
+// besides the installation and the address.
 template <typename Fixture>
 class DemoSuite : public ::testing::Test {
 protected:
@@ -35,7 +38,7 @@ protected:
         std::filesystem::remove_all(*folder);
         webhost::demo::prepareDemoInstallation(*folder);
         Fixture::prepareInstallation(*folder);
-        server = new ServerProcess(*folder);
+        server = new ServerProcess(*folder, Fixture::hostArguments());
     }
     static void TearDownTestSuite() {
         delete server;
@@ -46,6 +49,7 @@ protected:
     }
     void SetUp() override { ASSERT_TRUE(server->started()) << server->log(); }
     static void prepareInstallation(const std::filesystem::path&) {}
+    static std::vector<std::string> hostArguments() { return {}; }
 
     static inline std::filesystem::path* folder = nullptr;
     static inline ServerProcess* server = nullptr;
