@@ -96,6 +96,7 @@ void Setup::initApplication() {
         // A database made before the hit counts were kept apart from the pages moves them now.
         Schema::keepTablesApart(*own_);
         Schema::bringIndexesUpToDate(*own_);
+        Schema::moveIdentitiesPastHighest(*own_);  // a database whose rows went in before the roads moved it
 
         // 4: the character set all content languages share.
         CommonCharset common = commonCharset(Variant(own_));

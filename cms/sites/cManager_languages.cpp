@@ -80,11 +80,14 @@ bool cManager::addLanguage(std::string_view langId, std::string_view langName, s
         sites::installFolder(*application_);  // before anything is written
         bool added = false;
         {
-            // Neither a second language of that name nor a second row of that code.
+            // Neither a second language of that name nor a second row of that code, with no other
+            // writer of the languages at work.
+            auto connection = platform::ado::connectionFrom(conn_);
+            platform::ado::HeldTransaction held(*connection, "VORPIX_LANGUAGES");
             Recordset rs;
             rs.Open("select lang, name, charset_id, lock from VORPIX_LANGUAGES where name = N'" + sqlQuote(name) +
                         "' or lang = " + langLiteral(code),
-                    conn_, CursorType::Dynamic, LockType::Pessimistic);
+                    Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof()) {
                 rs.AddNew();
                 rs["lang"] = Variant(code);
@@ -94,6 +97,8 @@ bool cManager::addLanguage(std::string_view langId, std::string_view langName, s
                 rs.Update();
                 added = true;
             }
+            rs.Close();
+            held.commit();
         }
         if (added) {
             updateDirectoryStructure();
