@@ -110,8 +110,10 @@ void Setup::initApplication() {
         if (vb::CDbl(app.Value("vorpix_editor_width")) < 580) set("vorpix_editor_width", Variant(std::int16_t(580)));
         if (vb::CDbl(app.Value("vorpix_editor_height")) < 200) set("vorpix_editor_height", Variant(std::int16_t(480)));
 
-        // 7: nobody counts as logged in after a restart.
-        own_->Execute("update VORPIX_LOGINS set sessionId = '', currentSite = '', siteLock = ''");
+        // 7: nobody counts as logged in after a restart. (A database that its full disk leaves for
+        // reading only takes no login either: the published site is served as it stands.)
+        if (own_->ReadOnlyBecause().empty())
+            own_->Execute("update VORPIX_LOGINS set sessionId = '', currentSite = '', siteLock = ''");
     });
 }
 

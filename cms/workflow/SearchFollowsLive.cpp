@@ -38,9 +38,7 @@ PendingSearchCopy::PendingSearchCopy(const std::string& installPath, const std::
     fs::create_directories(dir, ec);
     const fs::path mark = dir / (std::string(kMarkPrefix) + pageId);
     const std::string text = pageId + "\n" + nodeId + "\n" + (subtree ? "subtree\n" : "");
-    const int failed = platform::win32::writeWholeFile(mark, platform::win32::Naming::Replace, [&](int fd) {
-        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : EIO;
-    });
+    const int failed = platform::win32::writeWholeFile(mark, platform::win32::Naming::Replace, text);
     if (failed)
         throw platform::com::ComError(40000, "publishPage",
                                       "the search copy of page " + pageId + " cannot be marked as due: " +

@@ -102,6 +102,8 @@ void Connection::adopt(std::shared_ptr<detail::Driver> engine, GiveBack giveBack
 
 bool Connection::Reusable() const { return driver_ && driver_->reusable(); }
 
+std::string Connection::ReadOnlyBecause() const { return driver_ ? driver_->readOnlyBecause() : std::string(); }
+
 void Connection::Close() {
     if (!driver_) return;
     auto driver = std::move(driver_);

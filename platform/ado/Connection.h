@@ -48,6 +48,10 @@ public:
     // that keeps connections for reuse closes such a one instead of lending it again.
     bool Reusable() const;
     Engine engine() const;
+    // Why a connection opened to write can only read: a SQLite database on a disk with no room
+    // left opens as it stands, for reading (a host then serves the published site), and its
+    // writes are refused with this reason. Empty when it can write, or when it is closed.
+    std::string ReadOnlyBecause() const;
 
     // Runs the statements of the text (separated by ";") and answers the rows they changed.
     std::int64_t Execute(std::string_view sql);

@@ -92,6 +92,9 @@ public:
     // Whether an idle engine may serve a new opening of its connection text: the database it
     // opened is still the one the text names, and its session is still up.
     virtual bool reusable() const { return true; }
+    // Why an engine opened to write can only read (its disk is full); empty when it can write
+    // or was opened to read.
+    virtual std::string readOnlyBecause() const { return {}; }
 
     // Shown each statement the engine sends of its own accord (settings, catalog reads, locks)
     // before it is sent, with whether it goes in one round trip with the statement before it; a

@@ -58,6 +58,7 @@ public:
         return answers;
     }
     bool roundTrips() const override { return inner_->roundTrips(); }
+    std::string readOnlyBecause() const override { return inner_->readOnlyBecause(); }
     com::Variant insertReturningKey(const std::string& sql, const detail::Params& params) override {
         tell(StatementEvent::Kind::Statement, sql);
         return inner_->insertReturningKey(sql, params);

@@ -12,6 +12,7 @@
 #include "platform/ado/StatementObserver.h"
 #include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
+#include "platform/win32/testing/SmallDisk.h"
 #include "Scratch.h"
 
 using namespace platform::ado;
@@ -177,6 +178,49 @@ TEST(SqliteFile, AReadOnlyOpeningLeavesTheFilesAsTheyStand) {
         }
         EXPECT_EQ(filesIn(db.folder()), before);
     }
+}
+
+// A database on a disk with no room left opens as it stands, for reading: its write-ahead log's
+// index cannot be made there. Its writes are refused saying why, a new database is refused saying
+// the disk is full, and once there is room again a new connection writes.
+TEST(SqliteFile, ADatabaseOnAFullDiskIsReadAsItStandsAndItsWritesSayWhyTheyAreRefused) {
+    platform::win32::testing::SmallDisk disk(4);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string text = "sqlite:" + (disk.path() / "site.db").string();
+    {
+        Connection setup;
+        setup.Open(text, "", "", OpenMode::CreateIfMissing);
+        setup.Execute("create table t (x integer)");
+        setup.Execute("insert into t (x) values (1); insert into t (x) values (2)");
+        setup.Close();
+    }
+    ASSERT_TRUE(disk.fill());
+    {
+        auto reader = std::make_shared<Connection>();
+        reader->Open(text);
+        EXPECT_EQ(selectCount(*reader, "select count(*) from t"), 2);
+        const std::string why = reader->ReadOnlyBecause();
+        EXPECT_EQ(why, "there is no room left on the disk of " + (disk.path() / "site.db").string() +
+                           " (No space left on device), so the database is open for reading only");
+        const ComError refused = raisedBy([&] { reader->Execute("insert into t (x) values (3)"); });
+        EXPECT_EQ(refused.description(), "SQLite: attempt to write a readonly database: " + why);
+        const ComError unit = raisedBy([&] { reader->BeginTrans(); });
+        EXPECT_NE(unit.description().find("no room left on the disk"), std::string::npos) << unit.description();
+        // A database that would be made there says the disk is full.
+        auto fresh = std::make_shared<Connection>();
+        const ComError made =
+            raisedBy([&] { fresh->Open("sqlite:" + (disk.path() / "new.db").string(), "", "", OpenMode::CreateIfMissing); });
+        EXPECT_TRUE(made.description().find("disk is full") != std::string::npos ||
+                    made.description().find("No space left on device") != std::string::npos)
+            << made.description();
+    }
+    disk.empty();
+    std::filesystem::remove(disk.path() / "new.db");
+    auto writer = std::make_shared<Connection>();
+    writer->Open(text);
+    EXPECT_EQ(writer->ReadOnlyBecause(), "");
+    writer->Execute("insert into t (x) values (3)");
+    EXPECT_EQ(selectCount(*writer, "select count(*) from t"), 3);
 }
 
 class ConnectionTest : public scratch::EngineTest {

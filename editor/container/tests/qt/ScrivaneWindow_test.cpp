@@ -357,6 +357,14 @@ TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
     EXPECT_EQ(runAndWait({program, "--config"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "a.html", "b.html"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "--no-such-option", "a.html"}, limit).exitCode, 2);
+    // Help is asked for, not a mistake: the usage on standard output, and nothing else.
+    const fs::path out = fs::temp_directory_path() / ("scrivane-help-" + std::to_string(::getpid()));
+    const auto help = runAndWait({program, "--help"}, limit, out);
+    EXPECT_EQ(help.exitCode, 0);
+    std::ifstream in(out);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(out);
+    EXPECT_EQ(said.rfind("usage: scrivane [--config FILE]", 0), 0u) << said;
     if (::geteuid() == 0) {
         // As root without the sandbox switch the program says what to do, instead of the engine's dump.
         const fs::path page = fs::temp_directory_path() / ("scrivane-root-" + std::to_string(::getpid()) + ".html");
