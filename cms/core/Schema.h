@@ -101,6 +101,10 @@ public:
     // Makes every index the description holds that the database lacks, and drops an index on the
     // first columns of one that took its place (a database made before), in one transaction.
     static void bringIndexesUpToDate(platform::ado::Connection& connection);
+    // Makes every table the description holds that the database lacks (a database made before
+    // the table was described), with its indexes, in one transaction; a host starting beside
+    // another that made them meanwhile finds them made.
+    static void addMissingTables(platform::ado::Connection& connection);
 };
 
 std::string_view columnKindName(ColumnKind kind);

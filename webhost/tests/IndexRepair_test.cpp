@@ -61,7 +61,7 @@ TEST(IndexRepair, TheSearchCopiesPublishesLeftBehindFollowTheLivePages) {
     EXPECT_EQ(ran.exitCode, 0);
     std::ifstream said(site.string() + ".out");
     const std::string out((std::istreambuf_iterator<char>(said)), {});
-    EXPECT_NE(out.find("2 search copies of published pages written again"), std::string::npos) << out;
+    EXPECT_NE(out.find("2 changes whose search copies or folders were left to be written have followed"), std::string::npos) << out;
     const std::string text = mirrorText(mirror);
     EXPECT_NE(text.find("<TITLE>Freshly published</TITLE>"), std::string::npos) << text.size() << ": " << text.substr(0, 200);
     EXPECT_FALSE(fs::exists(gone));
