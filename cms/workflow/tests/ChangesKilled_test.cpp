@@ -1,5 +1,5 @@
-// ChangesKilled_test.cpp - a page moved or pasted by a process that is killed (SIGKILL) at every
-// step of its work, on each engine: once the work it left due is taken up, the rows, the search
+// ChangesKilled_test.cpp - a page moved, pasted or removed by a process that is killed (SIGKILL)
+// at every step of its work, on each engine: once the work it left due is taken up, the rows, the search
 // copies and what the site search finds are exactly those of the change undone (killed before
 // its commit) or done whole (killed after it). Moving is also shown without any fault: the moved
 // pages are found at their new place.
@@ -180,6 +180,19 @@ TEST_P(ChangesKilledTest, APasteKilledAnywhere) {
         [this] {
             EXPECT_EQ(found("aardvark"), std::vector<std::string>{"2"});
             EXPECT_EQ(found("bittern"), std::vector<std::string>{"3"});
+        });
+}
+
+TEST_P(ChangesKilledTest, ARemovalKilledAnywhere) {
+    // About is marked for deletion: publishing it removes it with its subtree, copies and all.
+    killEverywhere(
+        [this] { exec("update VORPIX_PAGES_DESIGN set deleteStatus = 1, approveStatus = 1 where pageId = 2"); },
+        child([](vorpix::cManager& m) { return m.publishPage("2") == "0"; }),
+        [this] { return !fs::exists(mirrorFile("01.en.01.01")); },
+        [this] {
+            const bool live = count("VORPIX_PAGES_LIVE", "pageId = 2") > 0;
+            EXPECT_EQ(found("aardvark"), live ? std::vector<std::string>{"2"} : std::vector<std::string>{});
+            EXPECT_EQ(found("bittern"), live ? std::vector<std::string>{"3"} : std::vector<std::string>{});
         });
 }
 

@@ -1,7 +1,7 @@
-// LanguagesKilled_test.cpp - a content language added or deleted by a process that is killed
-// (SIGKILL) at every step of its work, on each engine: once the work it left due is taken up, the
-// language is there whole, its row with every folder of it in every site, or not at all, row,
-// folders and search copies alike.
+// SitesKilled_test.cpp - a content language added or deleted, and a site deleted, by a process
+// that is killed (SIGKILL) at every step of its work, on each engine: once the work it left due
+// is taken up, the language is there whole, its row with every folder of it in every site, or
+// not at all, row, folders and search copies alike; and so is the site.
 #include <gtest/gtest.h>
 
 #include "cms/sites/tests/SitesFixture.h"
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class LanguagesKilledTest : public testsupport::SitesFixture {
+class SitesKilledTest : public testsupport::SitesFixture {
 protected:
     void SetUp() override {
         SitesFixture::SetUp();
@@ -28,14 +28,19 @@ protected:
         ASSERT_EQ(m->deleteLanguage("fr"), "");
     }
 
-    // The language's row, every file and folder below the installation folder (the catalog's
-    // aside), and the work due.
+    // The rows of the languages and the sites, every file and folder below the installation folder
+    // (the catalog's aside), and the work due.
     std::string state() {
-        std::string all = "languages:";
-        platform::ado::Recordset rs;
-        rs.Open("select lang, name, charset_id, lock from VORPIX_LANGUAGES order by lang", connVar());
-        for (; !rs.Eof(); rs.MoveNext())
-            for (std::size_t i = 0; i < rs.FieldCount(); ++i) all += " " + platform::vb::CStr(rs.Fields(i).Value());
+        std::string all;
+        for (const char* rows : {"select lang, name, charset_id, lock from VORPIX_LANGUAGES order by lang",
+                                 "select site, name, description, lock from VORPIX_SITES order by site",
+                                 "select metaData_site, metaData_name from VORPIX_METADATA order by metaData_site, metaData_name"}) {
+            platform::ado::Recordset rs;
+            rs.Open(rows, connVar());
+            for (; !rs.Eof(); rs.MoveNext())
+                for (std::size_t i = 0; i < rs.FieldCount(); ++i) all += " " + platform::vb::CStr(rs.Fields(i).Value());
+            all += "\n";
+        }
         all += "\ndue: " + std::to_string(count("select count(*) from VORPIX_DUE_WORK")) + "\n";
         std::vector<std::string> entries;
         for (auto it = fs::recursive_directory_iterator(install_); it != fs::recursive_directory_iterator(); ++it) {
@@ -93,7 +98,7 @@ protected:
 
 }  // namespace
 
-TEST_P(LanguagesKilledTest, AddingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
+TEST_P(SitesKilledTest, AddingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
     killEverywhere(child([](cManager& m) { return m.addLanguage("fr", "Français", 1); }), [this] {
         if (count("select count(*) from VORPIX_LANGUAGES where lang = 'fr'")) ASSERT_EQ(manager()->deleteLanguage("fr"), "");
     });
@@ -101,7 +106,7 @@ TEST_P(LanguagesKilledTest, AddingALanguageKilledAnywhereLeavesItWholeOrAbsent) 
     EXPECT_TRUE(whole());
 }
 
-TEST_P(LanguagesKilledTest, DeletingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
+TEST_P(SitesKilledTest, DeletingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
     auto restore = [this] {
         if (!count("select count(*) from VORPIX_LANGUAGES where lang = 'fr'"))
             ASSERT_TRUE(manager()->addLanguage("fr", "Français", 1));
@@ -117,4 +122,20 @@ TEST_P(LanguagesKilledTest, DeletingALanguageKilledAnywhereLeavesItWholeOrAbsent
         EXPECT_FALSE(exists(folder)) << folder;
 }
 
-VORPIX_DATABASE_TEST_SUITE(LanguagesKilledTest);
+TEST_P(SitesKilledTest, DeletingASiteKilledAnywhereLeavesItWholeOrAbsent) {
+    auto restore = [this] {
+        if (!count("select count(*) from VORPIX_SITES where site = '02'")) {
+            ASSERT_TRUE(manager()->addSite("02", "Second", ""));
+            exec("delete from VORPIX_METADATA where metaData_site = '02'");  // its new rows' ids differ each time
+        }
+        write("search/html/en/02/02.en.01.html", "a page of the second site");
+    };
+    restore();
+    killEverywhere(child([](cManager& m) { return m.deleteSite("02") == ""; }), restore);
+    ASSERT_EQ(manager()->deleteSite("02"), "");
+    for (const char* folder : {"baseTemplates/02", "contentTemplates/02", "wwwroot/stylesheets/02", "search/html/en/02"})
+        EXPECT_FALSE(exists(folder)) << folder;
+    EXPECT_TRUE(exists("baseTemplates/01/en"));
+}
+
+VORPIX_DATABASE_TEST_SUITE(SitesKilledTest);
