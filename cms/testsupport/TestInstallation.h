@@ -48,6 +48,10 @@ protected:
     void logIn(std::int16_t loginId, platform::asp::Session& session);
     void logIn(std::int16_t loginId) { logIn(loginId, *session_); }
 
+    // The search page 20 of website 01.en (01.en.05, live, of type "A" with no template) and its
+    // VORPIX_SEARCH row: 10 results a page, pages and documents of this website, no scopes.
+    void addSearchPage();
+
     // The connection as a Variant, as pages hand it to connect().
     platform::com::Variant connVar();
     // Runs a statement on the test database.

@@ -1,9 +1,6 @@
 // WebHosts_test.cpp - several hosts over one database: a host's start, its heartbeat and its stop
 // release only what is its own or what a dead host left; a living host's logins stay.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "cms/core/Setup.h"
 #include "cms/core/WebHosts.h"
 #include "cms/testsupport/TestInstallation.h"
@@ -71,24 +68,9 @@ protected:
     std::unique_ptr<platform::vb::ScopedClock> clock_;
 };
 
-// The mark of a process of this machine that has ended.
-std::string endedProcessMark() {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const std::string mark = platform::win32::currentProcessMark();
-        (void)!::write(fds[1], mark.data(), mark.size());
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string mark;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) mark.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    ::waitpid(child, nullptr, 0);
-    return mark;
-}
+// The mark of a process of this machine that has ended: its id is used by a later process now
+// (this one), which started at another time.
+std::string endedProcessMark() { return platform::win32::currentProcessMark() + "0"; }
 
 }  // namespace
 

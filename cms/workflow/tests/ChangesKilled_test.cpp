@@ -34,16 +34,7 @@ protected:
     void prepare() {
         application().SetValue("vorpix_doc_dir", Variant(install_.string() + "/wwwroot/docs/"));
         fs::create_directories(install_ / "wwwroot/docs");
-        exec("insert into VORPIX_PAGES_DESIGN (pageId, site, lang, nodeId, Parent, orderId, Type, Title, template, "
-             "editStatus) values (20, '01', 'en', '01.en.05', '01.en', 5, 'A', N'Search', -1, 'P')");
-        exec("insert into VORPIX_PAGES_LIVE (pageId, site, lang, nodeId, Parent, orderId, Type, Title, template, online) "
-             "values (20, '01', 'en', '01.en.05', '01.en', 5, 'A', N'Search', -1, 1)");
-        exec("insert into VORPIX_SEARCH (search_pageId, search_maxResults, search_resultsPerPage, search_security, "
-             "search_match, search_wordLength, search_derivation, search_sortOrder, search_properties, "
-             "search_includePages, search_pageScopes, search_includeDocuments, search_documentScopes, "
-             "search_includeDocumentTypes, search_documentTypes, search_catalogName, search_catalogLocation, "
-             "search_serverName, search_webshare) values (20, 100, 10, 0, 0, 0, 0, 0, N'- template defined -', 3, "
-             "'', 3, '', 1, '', N'web', 0, N'', N'')");
+        addSearchPage();
         exec("insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values "
              "(2, 1, 1, 0, N'the aardvark story'), (3, 1, 1, 0, N'the bittern story')");
         // Team is open to every visitor, as About is, so that a visitor's search finds both.
