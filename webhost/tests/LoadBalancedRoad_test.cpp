@@ -178,9 +178,18 @@ std::string fileText(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// A client of a host that waits as long as a loaded machine may need (a password check is slow
+// by design).
+httplib::Client patientClient(int port) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(60, 0);
+    c.set_write_timeout(60, 0);
+    return c;
+}
+
 // An administrator's login through a host: the id of the session it opened, "" when refused.
 std::string adminSession(int port, const std::string& user, const std::string& password) {
-    auto res = httplib::Client("127.0.0.1", port).Post("/vorpix/login.asp", httplib::Params{{"username", user}, {"password", password}});
+    auto res = patientClient(port).Post("/vorpix/login.asp", httplib::Params{{"username", user}, {"password", password}});
     if (!res || res->status != 303) return "";
     const std::string set = res->get_header_value("Set-Cookie");
     const auto eq = set.find('=');
@@ -192,14 +201,14 @@ std::string adminSession(int port, const std::string& user, const std::string& p
 int uploadPicture(int port, const std::string& session, const std::string& name) {
     std::ifstream in(fs::path(VORPIX_SOURCE_DIR) / "webhost/demo/site/wwwroot/images/01/harbour.png", std::ios::binary);
     const std::string picture((std::istreambuf_iterator<char>(in)), {});
-    auto res = httplib::Client("127.0.0.1", port)
+    auto res = patientClient(port)
                    .Post("/scrivane3/scrvreceive.asp?site=01", {{"Cookie", "vorpix_session=" + session}},
                          httplib::MultipartFormDataItems{{"actiontyp", "uploadfile", "", ""},
                                                          {"uploadfilephoto", picture, name, "image/png"}});
     return res ? res->status : 0;
 }
 int pictureList(int port, const std::string& session) {
-    auto res = httplib::Client("127.0.0.1", port)
+    auto res = patientClient(port)
                    .Get("/scrivane3/scrvimages.asp?site=01", {{"Cookie", "vorpix_session=" + session}});
     return res ? res->status : 0;
 }
