@@ -111,9 +111,13 @@ std::string startWebApplication(WebApplication& app) {
     const std::string databaseFile = sqlite ? target->target : std::string();
 
     // Its call of Setup.initApplication, with a context that holds the Application alone.
+    if (!app.registerLibrary) return "no server library is at hand to start the web application";
     try {
-        if (!app.registerLibrary) return "no server library is at hand to start the web application";
         app.registerLibrary();
+    } catch (const platform::com::ComError& e) {
+        return e.description();  // it names the library and why it cannot serve
+    }
+    try {
         auto context = std::make_shared<platform::asp::ObjectContext>(
             nullptr, application, nullptr, nullptr, std::make_shared<platform::asp::MemoryServer>(install / "wwwroot"));
         platform::asp::ObjectContext::Scope scope(context);

@@ -2,6 +2,7 @@
 // rights.
 #include "cms/modules/ModuleFrame.h"
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/cManager.h"
@@ -32,10 +33,10 @@ std::optional<std::string> ModuleFrame::loadModuleTemplate(std::int16_t template
         if (rs.Eof()) return std::nullopt;
         file = vb::Trim(vb::TextOf(rs.Fields("tpl_filename").Value()));
     }
-    std::string path = vb::TextOf(application_->Value("vorpix_contentTemplates_dir")) + std::string(site) + "/" +
-                       std::string(lang) + "/" + file;
+    const auto path = folderFile(vb::TextOf(application_->Value("vorpix_contentTemplates_dir")), {site, lang, file});
+    if (!path) return std::nullopt;
     HTMLTemplate tpl(context_);
-    if (!tpl.load(path)) return std::nullopt;
+    if (!tpl.load(*path)) return std::nullopt;
     tpl.replaceAllBlocks(publicView ? "vorpix_admin" : "vorpix_public", "");
     return tpl.strVal();
 }

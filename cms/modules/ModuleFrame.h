@@ -37,7 +37,7 @@ protected:
 
     // The module template's text with the blocks of the other view removed: every vorpix_admin
     // block in the public view, every vorpix_public block otherwise. nullopt when there is no
-    // module template row of that id or its file is missing.
+    // module template row of that id, its file is missing or its name is no plain file name.
     std::optional<std::string> loadModuleTemplate(std::int16_t templateId, std::string_view site,
                                                   std::string_view lang, bool publicView);
     // loadModuleTemplate's read of the template row.

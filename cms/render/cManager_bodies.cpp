@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -263,14 +264,13 @@ std::int16_t cManager::getNumberOfBodies(std::int16_t templateId) {
         if (rs.Eof()) return -1;
         // Stored names may carry blanks around them; the file is named without.
         const std::string file = vb::Trim(vb::TextOf(rs.Fields("tpl_filename").Value()));
-        if (file.empty()) return -1;
-        const std::string path = vb::TextOf(application_->Value("vorpix_contentTemplates_dir")) +
-                                 vb::Trim(vb::TextOf(rs.Fields("tpl_site").Value())) + "/" +
-                                 vb::Trim(vb::TextOf(rs.Fields("tpl_lang").Value())) + "/" + file;
+        const auto path = folderFile(vb::TextOf(application_->Value("vorpix_contentTemplates_dir")),
+                                     {vb::Trim(vb::TextOf(rs.Fields("tpl_site").Value())),
+                                      vb::Trim(vb::TextOf(rs.Fields("tpl_lang").Value())), file});
         rs.Close();
         platform::fso::FileSystemObject fso;
-        if (!fso.FileExists(path)) return -1;
-        auto stream = fso.OpenTextFile(path, platform::fso::IOMode::ForReading, false, platform::fso::kSystemDefault);
+        if (!path || !fso.FileExists(*path)) return -1;
+        auto stream = fso.OpenTextFile(*path, platform::fso::IOMode::ForReading, false, platform::fso::kSystemDefault);
         const std::string text = stream.ReadAll();
         stream.Close();
         // The highest number that stands as a whole placeholder (a tag or a block's start), so

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TemplateMarkup.h"
@@ -291,8 +292,8 @@ std::vector<MirrorCopy> MirrorWriter::render(const std::vector<LivePage>& all, b
                            "</HEAD>" + kNewLine + "<BODY>" + kNewLine;
         if (p->type == "P") {
             const std::string file = p->templateId > 0 ? p->templateFile : p->templateId == 0 ? inheritedFile(*p) : "";
-            if (!file.empty()) {
-                if (const auto& content = contentOf(templates + site + "/" + lang + "/" + file)) {
+            if (const auto path = folderFile(templates, {site, lang, file})) {
+                if (const auto& content = contentOf(*path)) {
                     const std::size_t head = html.size();
                     html += *content;
                     // Bodies are filled for a logged-in administrator only, as everywhere else

@@ -137,6 +137,10 @@ void InstallRun::createDatabase() {
     try {
         c.BeginTrans();
         stage = "could not create the Vorpix database tables";
+        // The tables come from the schema's one description in the code, written for the engine at
+        // hand, not from a script of batches: so there is no "go" line to end a batch, no "/*" line
+        // to pass over and no "[db_login]" to fill in. The database user owns what it creates, on
+        // both engines, so nothing names it. The setup folder's scripts hold only the rows.
         for (const auto& s : vorpix::Schema::statements(c.engine())) c.Execute(s);
 
         stage = "could not initialize the Vorpix database tables";

@@ -27,6 +27,13 @@
 #include "webhost/WebHost.h"
 #include "webhost/handlers/SiteHandlers.h"
 
+#if __has_include("BuildStamp.h")
+#include "BuildStamp.h"
+constexpr const char* kBuildStamp = VORPIX_BUILD_STAMP;
+#else
+constexpr const char* kBuildStamp = "";  // built without the server library: nothing to compare
+#endif
+
 int main(int argc, char** argv) {
     using namespace webhost;
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -67,7 +74,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
         const std::filesystem::path install = std::filesystem::absolute(app.options.install, ec);
         const ServerComponentChoice library = chooseServerComponent(install, program.parent_path());
-        log.note("server library " + loadServerComponent(library.file).string() + " (" + library.why + ")");
+        log.note("server library " + loadServerComponent(library.file, kBuildStamp).string() + " (" + library.why + ")");
     };
     std::string failure = startWebApplication(app);
     if (!failure.empty()) {
@@ -93,6 +100,8 @@ int main(int argc, char** argv) {
     if (outside != app.options.install.end())
         log.note("the public web root " + app.webRoot.string() + " lies outside " + app.options.install.string() +
                  " (vorpix_install_path in its global.asa)");
+    log.note("connections: at most " + std::to_string(host.limits().maxConnections) + " at once, " +
+             std::to_string(host.limits().maxConnectionsPerAddress) + " from one client address");
     log.note("serving " + app.options.install.string() + " (web root " + app.webRoot.string() + ") on http://" +
              hostAndPort(app.options.listenAddress, port) + "/");
 
