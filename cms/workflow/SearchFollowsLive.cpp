@@ -88,6 +88,19 @@ std::size_t cManager::followDueWork(const std::vector<std::string>& tokens, bool
             // computer) can never be done: it goes with nothing done.
             std::vector<std::string> missed;
             bool failed = false;
+            // A share that cannot be reached now takes nothing: its work is not even prepared.
+            for (auto it = targets.begin(); it != targets.end();) {
+                std::error_code ec;
+                if (fs::is_directory(it->root, ec)) {
+                    ++it;
+                    continue;
+                }
+                if (it->here && hereDone) *hereDone = false;
+                if (it->server.empty()) failed = true;
+                else missed.push_back(it->server);
+                it = targets.erase(it);
+            }
+            if (failed || (!item.server.empty() && !missed.empty())) continue;
             try {
                 std::function<bool(const files::ServerFolder&)> work;
                 mirror::MirrorFollow copies(ownConn, context_, *this);
