@@ -6,6 +6,7 @@
 
 #include "cms/core/GlobalAsa.h"
 #include "cms/core/Setup.h"
+#include "cms/core/cManager.h"
 #include "platform/ado/Recordset.h"
 
 namespace vorpix::testsupport {
@@ -81,6 +82,16 @@ void InstallationTest::logIn(std::int16_t loginId, asp::Session& session) {
     session.SetValue("vorpix_ssl", application_->Value("vorpix_ssl"));
     rs.Close();
     exec("update VORPIX_LOGINS set sessionId = '" + session.SessionID() + "' where loginId = " + std::to_string(loginId));
+}
+
+ChildWork InstallationTest::managerChange(std::function<bool(cManager&)> change) {
+    auto own = std::make_shared<std::shared_ptr<platform::ado::Connection>>();
+    return {[this, own] { *own = db().connect(); },
+            [this, own, change] {
+                cManager m(context());
+                m.connect(Variant(*own));
+                return change(m);
+            }};
 }
 
 void InstallationTest::addSearchPage() {

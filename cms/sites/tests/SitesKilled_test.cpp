@@ -62,16 +62,6 @@ protected:
                read("wwwroot/stylesheets/02/fr/config.xml") == "<config/>";
     }
 
-    ChildWork child(std::function<bool(cManager&)> change) {
-        auto own = std::make_shared<std::shared_ptr<platform::ado::Connection>>();
-        return {[this, own] { *own = db().connect(); },
-                [this, own, change] {
-                    cManager m(context());
-                    m.connect(Variant(*own));
-                    return change(m);
-                }};
-    }
-
     // The change killed at every step; after each kill, and the work due taken up, the state is
     // exactly the one before (killed before the commit) or after it; `undo` brings the state
     // before back for the next point.
@@ -89,6 +79,7 @@ protected:
             undo();
             ASSERT_EQ(state(), before);
             const bool killed = testsupport::runKilledAt(point, change);
+            EXPECT_EQ(killed, point <= static_cast<int>(events.size()));
             manager()->followDueWork();
             EXPECT_EQ(state(), !killed || point > commit ? after : before);
         }
@@ -99,7 +90,7 @@ protected:
 }  // namespace
 
 TEST_P(SitesKilledTest, AddingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
-    killEverywhere(child([](cManager& m) { return m.addLanguage("fr", "Français", 1); }), [this] {
+    killEverywhere(managerChange([](cManager& m) { return m.addLanguage("fr", "Français", 1); }), [this] {
         if (count("select count(*) from VORPIX_LANGUAGES where lang = 'fr'")) ASSERT_EQ(manager()->deleteLanguage("fr"), "");
     });
     ASSERT_TRUE(manager()->addLanguage("fr", "Français", 1));
@@ -115,7 +106,7 @@ TEST_P(SitesKilledTest, DeletingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
     };
     restore();
     ASSERT_TRUE(whole());
-    killEverywhere(child([](cManager& m) { return m.deleteLanguage("fr") == ""; }), restore);
+    killEverywhere(managerChange([](cManager& m) { return m.deleteLanguage("fr") == ""; }), restore);
     ASSERT_EQ(manager()->deleteLanguage("fr"), "");
     EXPECT_EQ(count("select count(*) from VORPIX_LANGUAGES where lang = 'fr'"), 0);
     for (const char* folder : {"baseTemplates/01/fr", "contentTemplates/02/fr", "wwwroot/stylesheets/01/fr", "search/html/fr"})
@@ -131,7 +122,7 @@ TEST_P(SitesKilledTest, DeletingASiteKilledAnywhereLeavesItWholeOrAbsent) {
         write("search/html/en/02/02.en.01.html", "a page of the second site");
     };
     restore();
-    killEverywhere(child([](cManager& m) { return m.deleteSite("02") == ""; }), restore);
+    killEverywhere(managerChange([](cManager& m) { return m.deleteSite("02") == ""; }), restore);
     ASSERT_EQ(manager()->deleteSite("02"), "");
     for (const char* folder : {"baseTemplates/02", "contentTemplates/02", "wwwroot/stylesheets/02", "search/html/en/02"})
         EXPECT_FALSE(exists(folder)) << folder;

@@ -80,17 +80,6 @@ protected:
         return ids;
     }
 
-    // The change in a process of its own, on a connection of its own, as a page request runs it.
-    ChildWork child(std::function<bool(vorpix::cManager&)> change) {
-        auto own = std::make_shared<std::shared_ptr<platform::ado::Connection>>();
-        return {[this, own] { *own = db().connect(); },
-                [this, own, change] {
-                    vorpix::cManager m(context());
-                    m.connect(Variant(*own));
-                    return change(m);
-                }};
-    }
-
     // Runs the change killed at every step (and once at a state the test sees, `seen`), each time
     // over the installation made anew (and `arrange`d); after each kill the work left due is
     // taken up, and the installation is then exactly as before the change or exactly as after it.
@@ -118,6 +107,8 @@ protected:
             ASSERT_EQ(state(), before);
             const bool killed = point ? vorpix::testsupport::runKilledAt(point, change)
                                       : vorpix::testsupport::runKilledWhen(seen, change);
+            // Every run comes as far as the run without a kill: each point is reached.
+            if (point) EXPECT_EQ(killed, point <= static_cast<int>(events.size()));
             const bool committed =
                 !killed || (point ? point > commit : count("VORPIX_PAGES_DESIGN", "pageId > 20") + count("VORPIX_DUE_WORK") > 0 ||
                                                          state() != before);
@@ -151,7 +142,7 @@ TEST_P(ChangesKilledTest, AMovedPageIsFoundAtItsNewPlace) {
 
 TEST_P(ChangesKilledTest, AMoveKilledAnywhere) {
     killEverywhere(
-        [] {}, child([](vorpix::cManager& m) { return m.movePage("2", "5") == "01.en.02.02"; }),
+        [] {}, managerChange([](vorpix::cManager& m) { return m.movePage("2", "5") == "01.en.02.02"; }),
         [this] { return fs::exists(mirrorFile("01.en.02.02")); },
         [this] {
             EXPECT_EQ(found("aardvark"), std::vector<std::string>{"2"});
@@ -166,7 +157,7 @@ TEST_P(ChangesKilledTest, APasteKilledAnywhere) {
             writeMirror("01.en.02.02", "a stale copy");
             writeMirror("01.en.02.02.01", "a stale copy");
         },
-        child([](vorpix::cManager& m) { return m.pastePage("D", "2", "5", 1) == "01.en.02.02"; }),
+        managerChange([](vorpix::cManager& m) { return m.pastePage("D", "2", "5", 1) == "01.en.02.02"; }),
         [this] { return !fs::exists(mirrorFile("01.en.02.02")); },
         [this] {
             EXPECT_EQ(found("aardvark"), std::vector<std::string>{"2"});
@@ -178,7 +169,7 @@ TEST_P(ChangesKilledTest, ARemovalKilledAnywhere) {
     // About is marked for deletion: publishing it removes it with its subtree, copies and all.
     killEverywhere(
         [this] { exec("update VORPIX_PAGES_DESIGN set deleteStatus = 1, approveStatus = 1 where pageId = 2"); },
-        child([](vorpix::cManager& m) { return m.publishPage("2") == "0"; }),
+        managerChange([](vorpix::cManager& m) { return m.publishPage("2") == "0"; }),
         [this] { return !fs::exists(mirrorFile("01.en.01.01")); },
         [this] {
             const bool live = count("VORPIX_PAGES_LIVE", "pageId = 2") > 0;

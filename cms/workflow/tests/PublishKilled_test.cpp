@@ -16,14 +16,9 @@ class PublishKilledTest : public WorkflowTest {
 protected:
     // The publish in a process of its own, on a connection of its own, as a page request runs it.
     ChildWork publish(bool cascading) {
-        auto state = std::make_shared<std::shared_ptr<platform::ado::Connection>>();
-        return {[this, state] { *state = db().connect(); },
-                [this, state, cascading] {
-                    vorpix::cManager m(context());
-                    m.connect(platform::com::Variant(*state));
-                    const std::string answer = cascading ? m.publishPageCascading("4") : m.publishPage("4");
-                    return answer == "1";
-                }};
+        return managerChange([cascading](vorpix::cManager& m) {
+            return (cascading ? m.publishPageCascading("4") : m.publishPage("4")) == "1";
+        });
     }
     std::string liveTitle() { return text("select Title from VORPIX_PAGES_LIVE where pageId = 4"); }
     void newVersion(const std::string& title) {
@@ -39,6 +34,9 @@ protected:
 TEST_P(PublishKilledTest, TheSearchCopyFollowsTheLiveCopyWhereverThePublishDies) {
     // The page takes its parent's content template, so that its copy shows its body.
     exec("update VORPIX_PAGES_DESIGN set template = 0 where pageId = 4");
+    // Live once already: every publish below finds its live row, and so sends the same steps.
+    newVersion("Version 0");
+    ASSERT_EQ(manager()->publishPage("4"), "1");
     int version = 0;
     for (bool cascading : {false, true}) {
         newVersion("Version " + std::to_string(++version));
@@ -48,7 +46,7 @@ TEST_P(PublishKilledTest, TheSearchCopyFollowsTheLiveCopyWhereverThePublishDies)
             const std::string title = "Version " + std::to_string(++version);
             SCOPED_TRACE(title + ", killed before event " + std::to_string(point) + (cascading ? ", cascading" : ""));
             newVersion(title);
-            vorpix::testsupport::runKilledAt(point, publish(cascading));
+            EXPECT_EQ(vorpix::testsupport::runKilledAt(point, publish(cascading)), point <= static_cast<int>(events.size()));
             // Publishing again (refused or not) takes up what the killed publish left undone.
             const std::string again = cascading ? manager()->publishPageCascading("4") : manager()->publishPage("4");
             EXPECT_TRUE(again == (cascading ? "0" : "-2") || again == "1") << again;
