@@ -47,11 +47,13 @@ SchemaTable pages(bool design) {
         if (!(e.copy & (design ? D : L))) continue;
         columns.push_back({e.name, e.kind, design && std::string_view(e.name) == "pageId"});
     }
+    // One page at a tree path in each copy; the design copy's page id is its identity (a key of
+    // its own on PostgreSQL, SQLite's row id besides its index).
     return make(design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE", std::move(columns),
-                {{{"nodeId"}},
+                {{{"nodeId"}, std::nullopt, true},
                  {{"Parent", "orderId"}, Engine::SQLite},
                  {{"Parent"}, Engine::PostgreSQL},
-                 {{"pageId"}}});
+                 {{"pageId"}, design ? std::optional<Engine>(Engine::SQLite) : std::nullopt}});
 }
 
 // Templates, style sheets and base templates share one shape with their own prefix.
@@ -318,6 +320,14 @@ std::vector<SchemaTable> describe() {
 
 }  // namespace
 
+// Every identity column is a key: SQLite's INTEGER PRIMARY KEY is one already, PostgreSQL's
+// identity is not, and gets a unique index.
+static std::vector<SchemaTable> withIdentityKeys(std::vector<SchemaTable> tables) {
+    for (auto& t : tables)
+        if (const SchemaColumn* id = t.identityColumn()) t.indexes.push_back({{id->name}, Engine::PostgreSQL, true});
+    return tables;
+}
+
 const SchemaColumn* SchemaTable::column(std::string_view n) const {
     for (const auto& c : columns)
         if (platform::com::iequals(c.name, n)) return &c;
@@ -331,7 +341,7 @@ const SchemaColumn* SchemaTable::identityColumn() const {
 }
 
 const std::vector<SchemaTable>& Schema::tables() {
-    static const std::vector<SchemaTable> all = describe();
+    static const std::vector<SchemaTable> all = withIdentityKeys(describe());
     return all;
 }
 

@@ -99,6 +99,7 @@ void Setup::initApplication() {
         Schema::keepTablesApart(*own_);
         Schema::addMissingTables(*own_);
         Schema::bringIndexesUpToDate(*own_);
+        Schema::moveIdentitiesPastHighest(*own_);  // a database whose rows went in before the roads moved it
 
         // 4: the character set all content languages share.
         CommonCharset common = commonCharset(Variant(own_));

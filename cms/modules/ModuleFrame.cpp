@@ -8,6 +8,7 @@
 #include "cms/core/cManager.h"
 #include "cms/rights/AdminTasks.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -78,12 +79,20 @@ std::string ModuleFrame::answerPublish(rights::AdminTask task, std::string_view 
         case PublishRight::NotHeld: return "-3";
         case PublishRight::Held: break;
         }
-        return runPublish(work);
+        return runPublish(task, work);
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
         return "-99";
     }
+}
+
+std::string ModuleFrame::moduleListsKey(rights::AdminTask task) {
+    return "module lists " + std::to_string(static_cast<int>(task));
+}
+
+void ModuleFrame::holdModuleLists(platform::ado::Connection& connection, rights::AdminTask task) {
+    platform::ado::holdAgainstWriters(connection, moduleListsKey(task));
 }
 
 std::string ModuleFrame::siteLangWhere(std::string_view site, std::string_view lang, std::string_view siteColumn,

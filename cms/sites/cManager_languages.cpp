@@ -88,7 +88,9 @@ bool cManager::addLanguage(std::string_view langId, std::string_view langName, s
             auto own = openOwnConnection(*application_);
             const ClosedAtExit closer(*own);
             platform::ado::Transaction tx(*own);
-            // Neither a second language of that name nor a second row of that code.
+            // Neither a second language of that name nor a second row of that code, with no other
+            // writer of the languages at work.
+            platform::ado::holdAgainstWriters(*own, "VORPIX_LANGUAGES");
             if (sites::countOf(Variant(own), "select count(*) from VORPIX_LANGUAGES where name = N'" + sqlQuote(name) +
                                                  "' or lang = " + langLiteral(code)) == 0) {
                 own->Execute("insert into VORPIX_LANGUAGES (lang, name, charset_id, lock) values (" + langLiteral(code) +

@@ -33,6 +33,16 @@ std::string todayText();
 // lies in the subtree of another.
 bool startsWithNoCase(const std::string& text, const std::string& prefix);
 
+// Inside a unit's transaction: holds the page tree of the website of `path` (its site and
+// language) against every other unit that adds, moves, retitles or publishes its pages, until the
+// transaction ends, so that a free path, an order id, a title still free or a live row still
+// missing, read afterwards on the unit's connection, is still so when written. Take it before the
+// unit's first read of the tree; a unit holds one website's tree only.
+void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path);
+// Whether the design page `pageId` lies at `path` (letter case ignored) as the unit reads it: once
+// the tree is held, a path resolved before may have been moved by the unit that held it before.
+bool stillAt(platform::ado::Connection& unit, double pageId, const std::string& path);
+
 // editStatus, lockStatus, deleteStatus and approveStatus of the current row, joined ("M100").
 std::string statusText(const platform::ado::Recordset& row);
 // editStatus "M", in any letter case.

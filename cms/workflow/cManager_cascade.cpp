@@ -67,6 +67,10 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             auto unit = openOwnConnection(*application_);
             platform::ado::Transaction transaction(*unit);
             const Variant unitConn(unit);
+            // The live rows the decisions rest on are read and written with no other writer of
+            // the website's tree at work, below a start page still where it was asked for.
+            workflow::holdWebsiteTree(*unit, start.nodeId);
+            if (!workflow::stillAt(*unit, start.pageId, start.nodeId)) return "0";
             {
                 Recordset rs;
                 rs.Open("select pageId, nodeId, lockStatus, deleteStatus from VORPIX_PAGES_DESIGN where nodeId like " +

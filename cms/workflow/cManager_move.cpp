@@ -88,23 +88,29 @@ std::string cManager::moveNode(std::string_view nodeIdentFrom, std::string_view 
             double id;
             std::int16_t order;
         };
-        auto read = [&](const std::string& path) -> std::optional<Page> {
+        auto read = [&](platform::ado::Connection& c, const std::string& path) -> std::optional<Page> {
             Recordset rs;
-            rs.Open("select pageId, orderId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'", conn_);
+            rs.Open("select pageId, orderId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'",
+                    c.shared_from_this());
             if (rs.Eof()) return std::nullopt;
             return Page{vb::CDbl(rs.Fields("pageId").Value()), vb::CInt(rs.Fields("orderId").Value())};
         };
-        auto moving = read(from), other = read(to);
-        if (!moving || !other) return "-1";
-        if (way == "down" ? moving->order >= other->order : other->order >= moving->order) return "";
-        runUnitOfWork(*application_, [&](platform::ado::Connection& c) {
+        // The positions are read and exchanged with no other writer of the tree at work.
+        const std::string refused = runUnitOfWork(*application_, [&](platform::ado::Connection& c) -> std::string {
+            workflow::holdWebsiteTree(c, from);
+            auto moving = read(c, from), other = read(c, to);
+            if (!moving || !other) return "-1";
+            if (way == "down" ? moving->order >= other->order : other->order >= moving->order) return "unchanged";
             for (const char* table : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"}) {
                 c.Execute(std::string("update ") + table + " set orderId = " + std::to_string(other->order) +
                           " where pageId = " + tree::idText(moving->id));
                 c.Execute(std::string("update ") + table + " set orderId = " + std::to_string(moving->order) +
                           " where pageId = " + tree::idText(other->id));
             }
+            return "";
         });
+        if (refused == "unchanged") return "";
+        if (!refused.empty()) return refused;
         addAuditTrail(from, "", way == "up" ? "move up" : "move down", "");
         return "";
     } catch (const platform::com::ResponseEnd&) {
@@ -134,6 +140,10 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
             auto unit = openOwnConnection(*application_);
             platform::ado::Transaction transaction(*unit);
             const Variant unitConn(unit);
+            // The new path, position and titles are read and written with no other writer of the
+            // website's tree at work, on pages still where they were asked for.
+            workflow::holdWebsiteTree(*unit, P);
+            if (!workflow::stillAt(*unit, source.pageId, P) || !workflow::stillAt(*unit, target.pageId, T)) return "-99";
             {
                 Recordset rs;
                 rs.Open("select currentSite from VORPIX_LOGINS where sessionId <> '' and loginId <> " +
@@ -158,16 +168,16 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
                 auto stored = storedTitle(*unit, tables[i], source.pageId);
                 if (!stored) continue;
                 std::string title = *stored;
-                while (isPageTitle(T, title, "L") || isPageTitle(T, title, "D")) {
+                while (identity::isPageTitle(unitConn, T, title, "L") || identity::isPageTitle(unitConn, T, title, "D")) {
                     if (vb::Len(title) > 43) return "-3";
                     title += suffix;
                 }
                 titles[i] = title;
             }
 
-            Q = getNewChild(T);
+            Q = identity::getNewChild(unitConn, T);
             if (Q.empty()) return "-4";
-            const std::int16_t order = getNewOrderId(Q);
+            const std::int16_t order = identity::getNewOrderId(unitConn, Q);
             if (order < 0) return "-4";
 
             const std::string oldLength = std::to_string(vb::Len(P));

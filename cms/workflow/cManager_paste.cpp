@@ -74,6 +74,10 @@ std::string cManager::pastePage(std::string_view modeFrom, std::string_view page
             auto unit = openOwnConnection(*application_);
             platform::ado::Transaction transaction(*unit);
             const Variant unitConn(unit);
+            // The target's children are read and written with no other writer of its tree at work.
+            workflow::holdWebsiteTree(*unit, T);
+            if (!workflow::stillAt(*unit, target.pageId, T)) return "-99";
+            if (branchRoot && identity::isPage(unitConn, T + ".99", "D")) return "-1";
 
             // The copy's title: the source's own, made unique among the target's children.
             std::string title;
@@ -86,13 +90,13 @@ std::string cManager::pastePage(std::string_view modeFrom, std::string_view page
                 " (" +
                 vb::TextOf(getVocab(session_ ? vb::TextOf(session_->Value("vorpix_current_interface")) : "", 2581, 1)) +
                 ")";
-            while (isPageTitle(T, title, "L") || isPageTitle(T, title, "D")) {
+            while (identity::isPageTitle(unitConn, T, title, "L") || identity::isPageTitle(unitConn, T, title, "D")) {
                 if (vb::Len(title) > 43) return "-3";
                 title += suffix;
             }
-            Q = branchRoot ? T + ".99" : getNewChild(T);
+            Q = branchRoot ? T + ".99" : identity::getNewChild(unitConn, T);
             if (Q.empty()) return "-4";
-            const std::int16_t order = getNewOrderId(Q);
+            const std::int16_t order = identity::getNewOrderId(unitConn, Q);
             if (order < 0) return "-4";
 
             // The source rows as they stand now: rows this paste writes are not among them, so a

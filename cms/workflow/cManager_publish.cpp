@@ -61,6 +61,9 @@ std::string cManager::publishPage(std::string_view pageIdent) {
         auto unit = openOwnConnection(*application_);
         platform::ado::Transaction transaction(*unit);
         const Variant unitConn(unit);
+        // Whether the live row and its parent's are there is read and acted on with no other
+        // writer of the website's tree at work (two publishes of a new page make one live row).
+        workflow::holdWebsiteTree(*unit, page.nodeId);
 
         Recordset design;
         design.Open("select nodeId, Type, approveStatus, lockStatus, deleteStatus, onlineFrom, onlineTo "

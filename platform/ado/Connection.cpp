@@ -189,6 +189,12 @@ com::Variant Connection::call(std::string_view name, std::vector<com::Variant>& 
     return Dispatch::call(name, args);
 }
 
+void moveIdentitiesPastHighest(Connection& connection, const std::vector<std::string>& tables) {
+    requireOpen(connection);
+    if (connection.keptReads()) connection.keptReads()->stop();
+    connection.driver()->moveIdentitiesPastHighest(tables);
+}
+
 ReadSnapshot::ReadSnapshot(Connection& connection) : connection_(&connection) {
     requireOpen(connection);
     if (connection.InTransaction()) {

@@ -151,6 +151,13 @@ private:
     Connection* connection_;
 };
 
+// Leaves the numbering of the identity column of each of `tables` past the highest id the table
+// holds, and never moves it back: for every road that writes ids of its own (an installation's
+// first rows, a copy of another database), so that the next row numbered by the database takes an
+// id no row has. SQLite numbers past the ids written by itself; on PostgreSQL one statement moves
+// every table's numbering. Tables are plain names; one missing or without identity is passed over.
+void moveIdentitiesPastHighest(Connection& connection, const std::vector<std::string>& tables);
+
 // The engine a connection text selects and the text the engine takes (the path for SQLite).
 struct ConnectionTarget {
     Engine engine;

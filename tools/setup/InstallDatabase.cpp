@@ -152,6 +152,8 @@ void InstallRun::createDatabase() {
             for (const auto& line : *lines) c.Execute(line);
         }
         if (choice_.demoSite) addDemoRows(connection);
+        // The rows above carry their own ids: the next ids the database hands out follow them.
+        vorpix::Schema::moveIdentitiesPastHighest(c);
 
         stage = "could not initialize the Vorpix default interface";
         auto en = vocabulary(sources_.setupFolder / "vorpix_interface_EN.csv", "en");

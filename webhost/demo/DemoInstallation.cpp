@@ -79,8 +79,6 @@ long copyDatabase(const fs::path& sqliteFile, const std::shared_ptr<ado::Connect
     to->BeginTrans();
     try {
         for (const auto& table : vorpix::Schema::tables()) {
-            const bool identity = table.identityColumn() != nullptr;
-            if (identity) to->Execute("set identity_insert " + table.name + " on");
             ado::Recordset source;
             source.Open("select * from " + table.name, from);
             ado::Recordset target;
@@ -91,8 +89,8 @@ long copyDatabase(const fs::path& sqliteFile, const std::shared_ptr<ado::Connect
                     target.Fields(source.Fields(i).Name()).SetValue(source.Fields(i).Value());
                 target.Update();
             }
-            if (identity) to->Execute("set identity_insert " + table.name + " off");
         }
+        vorpix::Schema::moveIdentitiesPastHighest(*to);  // the rows keep their ids
         to->CommitTrans();
     } catch (...) {
         to->RollbackTrans();

@@ -12,6 +12,7 @@
 
 #include "cms/core/GlobalAsa.h"
 #include "cms/rights/AdminPassword.h"
+#include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -173,6 +174,9 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN"), k.demo ? "11" : "1");
     EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN where template = -1"), "0");
     EXPECT_EQ(scalar(db, "select value from VORPIX_SETUP where parameter = 'vorpix_email_from'"), "vorpix@localhost");
+    // The rows came with their own ids: the next row of every table gets one no row has, before
+    // any host has started on the database.
+    vorpix::testsupport::expectFreshIdentities(*db, k.name);
     // A database server plans with the figures of every table's rows from the first request on
     // (a table never measured counts -1 rows).
     if (k.postgres) {
