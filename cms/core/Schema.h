@@ -109,6 +109,10 @@ public:
     // plain index, where there was one, stays in its place, and standard error names the table,
     // the column and one such value; the next start tries again.
     static void bringIndexesUpToDate(platform::ado::Connection& connection);
+    // Makes every table the description holds that the database lacks (a database made before
+    // the table was described), with its indexes, in one transaction; a host starting beside
+    // another that made them meanwhile finds them made.
+    static void addMissingTables(platform::ado::Connection& connection);
     // Leaves every identity column's numbering past the highest id of its table, never moving it
     // back: what every road that writes ids of its own does once its rows are in (the installation's
     // rows, the demo's, the upgrade's copy), and each start does for a database made before.

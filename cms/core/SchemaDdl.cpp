@@ -8,6 +8,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/UnitOfWork.h"
+#include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
 
@@ -173,6 +174,39 @@ void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
     platform::ado::Transaction tx(connection);
     for (const auto& s : list) connection.Execute(s);
     tx.commit();
+}
+
+void Schema::addMissingTables(platform::ado::Connection& connection) {
+    const Engine engine = connection.engine();
+    auto missing = [&] {
+        std::set<std::string, platform::com::NoCaseLess> existing;
+        platform::ado::Recordset rs;
+        rs.Open(engine == Engine::SQLite
+                    ? "select name from main.sqlite_master where type = 'table' union all select name from " +
+                          std::string(platform::ado::kApartSchema) + ".sqlite_master where type = 'table'"
+                    : std::string("select table_name as name from information_schema.tables where table_schema = "
+                                  "current_schema()"),
+                activeConnection(connection));
+        for (; !rs.Eof(); rs.MoveNext()) existing.insert(platform::vb::TextOf(rs["name"].Value()));
+        std::vector<const SchemaTable*> out;
+        for (const auto& t : tables())
+            if (!existing.count(t.name)) out.push_back(&t);
+        return out;
+    };
+    for (int attempt = 0;; ++attempt) {
+        const auto list = missing();
+        if (list.empty()) return;
+        try {
+            platform::ado::Transaction tx(connection);
+            for (const SchemaTable* t : list)
+                for (const auto& s : tableStatements(*t, engine)) connection.Execute(s);
+            tx.commit();
+            return;
+        } catch (const platform::com::ComError&) {
+            // Another host made them at the same moment: what is still missing is made again.
+            if (attempt > 0) throw;
+        }
+    }
 }
 
 void Schema::moveIdentitiesPastHighest(platform::ado::Connection& connection) {

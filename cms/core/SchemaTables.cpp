@@ -209,6 +209,20 @@ std::vector<SchemaTable> describe() {
     // envelope and its whole message text, removed once the mail server took it.
     t.push_back(make("VORPIX_MAIL_OUTBOX", {identity("mailId", K::Integer), col("mailFrom", K::UnicodeText),
                                             col("mailTo", K::UnicodeText), col("message", K::UnicodeText)}));
+    // The web hosts serving the installation, each process that started the web application once,
+    // and the web sessions their administrators logged in with: what a host's start, stop or
+    // death may release is what its own rows name (WebHosts.h).
+    t.push_back(make("VORPIX_HOSTS", {col("hostKey", K::Text), col("process", K::Text),
+                                      col("computerName", K::UnicodeText), col("installPath", K::UnicodeText),
+                                      col("started", K::DateTime), col("seen", K::DateTime)}));
+    t.push_back(make("VORPIX_HOST_SESSIONS", {col("hostKey", K::Text), col("sessionId", K::Text), col("made", K::DateTime)},
+                     {{{"sessionId"}}}));
+    // What the servers' folders still owe the database after a change that committed: search
+    // copies, a language's or a site's folders; for every server, or for one named server whose
+    // share refused it (DueWork.h).
+    t.push_back(make("VORPIX_DUE_WORK", {identity("dueId", K::Integer), col("token", K::Text),
+                                         col("serverName", K::UnicodeText), col("kind", K::Code),
+                                         col("subject", K::Text), col("pageId", K::Id), col("made", K::DateTime)}));
     t.push_back(uploadFolders("VORPIX_IMAGES_FOLDERS"));
     t.push_back(uploadFolders("VORPIX_DOCUMENTS_FOLDERS"));
     t.push_back(make("VORPIX_DOCUMENTS",

@@ -147,17 +147,22 @@ std::string cManager::deleteSite(std::string_view site, std::int16_t advId) {
         if (!sites::isSiteCode(code)) return "-99";  // nothing under a malformed code is touched
         auto own = openOwnConnection(*application_);
         const std::string name = getSiteName(code);
+        std::string token;
         const std::string refused = sites::deleteDesignUnit(
             own, loginId_,
             {"site", "VORPIX_SITES", siteLiteral(code),
              [&](const std::string& current) { return iequals(vb::Left(current, 2), code); },
-             kSiteRows});
+             kSiteRows, due::Kind::Site},
+            code, token);
         if (!refused.empty()) return refused;
-        // The rows are gone. The folder walk and the audit entry are each still attempted, and a
-        // failure of either is told as "-99", though it cannot bring the rows back.
+        // The rows are gone, and the item of its folders and search copies stands beside them.
+        // The folder walk and the audit entry are each still attempted, and a failure of either
+        // is told as "-99", though it cannot bring the rows back.
         return sites::afterDeletion({[&] {
-                                         removeSiteFolders(*own, code);
                                          own->Close();
+                                         bool here = true;
+                                         followDueWork({token}, &here);
+                                         if (!here) platform::com::raise(platform::com::err::PathNotFound);
                                      },
                                      [&] {
                                          if (advId > 0)

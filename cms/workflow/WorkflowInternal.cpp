@@ -50,13 +50,6 @@ bool stillAt(platform::ado::Connection& unit, double pageId, const std::string& 
 
 platform::com::DateValue now() { return vb::Now(); }
 
-std::string sqlDateTime(platform::com::DateValue date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "'%04d-%02d-%02d %02d:%02d:%02d'", vb::Year(date), vb::Month(date), vb::Day(date),
-                  vb::Hour(date), vb::Minute(date), vb::Second(date));
-    return text;
-}
-
 std::string todayText() { return vorpix::today(); }
 
 std::string statusText(const platform::ado::Recordset& row) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cms/core/DayTime.h"
 #include "platform/ado/Recordset.h"
 #include "platform/asp/Application.h"
 #include "platform/com/Variant.h"
@@ -24,7 +25,7 @@ bool notificationsOn(const platform::asp::Application& application);
 // The server clock's present moment to the second, as the workflow stores it.
 platform::com::DateValue now();
 // A date and time as an SQL literal both engines store: 'yyyy-mm-dd hh:mm:ss'.
-std::string sqlDateTime(platform::com::DateValue date);
+using vorpix::sqlDateTime;
 // Today as yyyymmdd.
 std::string todayText();
 

@@ -7,16 +7,20 @@
 //
 // movePage gives every page of the subtree its new tree path in both copies at once, and the
 // paths kept elsewhere follow: the hit log, the page scopes of search pages and the node scopes
-// of roles; after the commit the static search copies are renamed. Page ids do not change, so
+// of roles; after the commit the static search copies follow, on every server (written anew at
+// the new paths, gone from the old ones, the catalogs with them), the item of that work committed
+// with the move so that a process that stops in between leaves it due. Page ids do not change, so
 // bodies, groups and metadata stay. While it works the caller holds a website lock (siteLock),
 // taken inside the transaction and released on every way out. The moved page keeps its own
 // title in each copy, with a suffix when a new sibling already carries it. Answers the new path,
 // or "-10", "-99" (source or target refused, no move right on both, or a failure: rolled back),
 // "-2" target inside the subtree or in another website, "-1" another administrator has the
 // website open, "-3" the title keeps colliding beyond 43 characters, "-4" no free path or
-// position under the target, "-5" the static copies could not be renamed (the move stands).
+// position under the target, "-5" the static copies could not follow here yet (the move stands,
+// and they follow once they can).
 #include "cms/core/cManager.h"
 
+#include "cms/core/DueWork.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -130,7 +134,6 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
         if (vb::LCase(tree::siteOf(T)) != vb::LCase(site) || vb::LCase(tree::langOf(T)) != vb::LCase(lang)) return "-2";
         if (!mayEdit("move", P) || !mayEdit("move", T)) return "-99";
         const std::string root = site + "." + lang;
-        const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
 
         std::string Q;
         std::string answer = [&]() -> std::string {
@@ -190,26 +193,18 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
             unit->Execute("update VORPIX_LOGGING set nodeId = " + newStart + " where " + inSubtree);
             renumberLists(*unit, "VORPIX_SEARCH", "search_pageScopes", P, Q);
             renumberLists(*unit, "VORPIX_EDIT_RIGHTS", "scope", P, Q);
+            // The search copies leave the old paths and come to the new ones with the commit,
+            // on every server, whenever this process stops (SearchFollowsLive.h).
+            const std::vector<std::string> tokens = {due::record(*unit, due::Kind::Tree, P),
+                                                     due::record(*unit, due::Kind::Tree, Q)};
             transaction.commit();
 
-            // The static copies follow their pages, now that the move stands.
-            try {
-                Recordset rs;
-                rs.Open("select nodeId, Type from VORPIX_PAGES_LIVE where nodeId like " + platform::ado::likePrefix(Q) +
-                            " order by nodeId",
-                        unitConn, CursorType::Dynamic);
-                const std::string folder = install + "search/html/" + lang + "/" + site + "/";
-                for (; !rs.Eof(); rs.MoveNext()) {
-                    const std::string path = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
-                    if (vb::UCase(vb::Trim(vb::TextOf(rs.Fields("Type").Value()))) == "F" || tree::inSystemBranch(path))
-                        continue;
-                    const std::string oldName = vb::Replace(path, Q, P, 1, 1, vb::CompareMode::Text) + ".html";
-                    moveFile(folder + oldName, folder + path + ".html");
-                }
-            } catch (const platform::com::ComError&) {
-                return "-5";
-            }
-            return Q;
+            // The static copies follow their pages, now that the move stands: written anew under
+            // the new paths from the live rows (what the new place gives them included), gone
+            // from the old ones, and the catalogs with them.
+            bool here = true;
+            followDueWork(tokens, &here);
+            return here ? Q : std::string("-5");
         }();
         unlockSite();
         if (answer == Q && !Q.empty())

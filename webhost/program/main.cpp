@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "webhost/ApplicationKeeper.h"
 #include "webhost/HostOptions.h"
 #include "webhost/MemoryReuse.h"
 #include "webhost/ReplicatedUpload.h"
@@ -81,6 +83,9 @@ int main(int argc, char** argv) {
     }
     registerSiteHandlers(app.handlers);
     resumeInterruptedCopies(app);
+    // From here on the host catches up with what the installation's changes left due, and ends
+    // the web application when it stops (its logins released).
+    auto keeper = std::make_unique<ApplicationKeeper>(app);
 
     WebHost host(app);
     int port = host.bind();
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
     bool served = host.serve();
     if (!host.stopRequested()) pthread_kill(stopper.native_handle(), SIGUSR1);
     stopper.join();
+    keeper.reset();
     if (!served && !host.stopRequested()) {
         log.note("serving failed");
         return 4;

@@ -1,7 +1,7 @@
 // IndexRepair_test.cpp - vorpix-index over the demo installation after publishes that stopped
-// between their commit and the search refresh: the search copies they left behind are written
-// again from the live pages (or removed, for a page that left the live copy) before the catalog
-// is rebuilt.
+// between their commit and the search refresh (their items in the database, or the marks an
+// earlier version left as files): the search copies they left behind are written again from the
+// live pages (or removed, for a page that left the live copy) before the catalog is rebuilt.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,12 +34,17 @@ TEST(IndexRepair, TheSearchCopiesPublishesLeftBehindFollowTheLivePages) {
     const fs::path site = fs::temp_directory_path() / ("vorpix-index-repair-" + platform::win32::randomHex(6));
     webhost::demo::prepareDemoInstallation(site);
     const std::string about = std::to_string(webhost::demo::page::about);
+    const std::string home = std::to_string(webhost::demo::page::home);
     std::string nodeId;
     {
         auto connection = std::make_shared<platform::ado::Connection>();
         connection->Open("sqlite:" + (site / "vorpix.db").string());
         // A publish of a new title committed, and its process stopped before the search copy.
         connection->Execute("update VORPIX_PAGES_LIVE set Title = N'Freshly published' where pageId = " + about);
+        // And one whose publish left its item in the database, as this version's publishes do.
+        connection->Execute("update VORPIX_PAGES_LIVE set Title = N'Published at home' where pageId = " + home);
+        connection->Execute("insert into VORPIX_DUE_WORK (token, serverName, kind, subject, pageId, made) values "
+                            "('killed', N'', 'page', '01.en', " + home + ", '2024-03-05 10:00:00')");
         platform::ado::Recordset rs;
         rs.Open("select nodeId from VORPIX_PAGES_LIVE where pageId = " + about, connection);
         nodeId = platform::vb::TextOf(rs.Fields(0).Value());
@@ -61,9 +66,10 @@ TEST(IndexRepair, TheSearchCopiesPublishesLeftBehindFollowTheLivePages) {
     EXPECT_EQ(ran.exitCode, 0);
     std::ifstream said(site.string() + ".out");
     const std::string out((std::istreambuf_iterator<char>(said)), {});
-    EXPECT_NE(out.find("2 search copies of published pages written again"), std::string::npos) << out;
+    EXPECT_NE(out.find("3 changes whose search copies or folders were left to be written have followed"), std::string::npos) << out;
     const std::string text = mirrorText(mirror);
     EXPECT_NE(text.find("<TITLE>Freshly published</TITLE>"), std::string::npos) << text.size() << ": " << text.substr(0, 200);
+    EXPECT_NE(mirrorText(site / "search/html/en/01/01.en.html").find("<TITLE>Published at home</TITLE>"), std::string::npos);
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_FALSE(fs::exists(site / ("search/pending-" + about)));
     EXPECT_FALSE(fs::exists(site / "search/pending-977"));

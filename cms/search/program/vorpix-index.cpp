@@ -1,6 +1,7 @@
 // vorpix-index - rebuilds the search catalog of an installation from its page mirror and its
-// documents folder, so that a fresh or restored installation can be searched. The search copies
-// of pages whose publish stopped before it wrote them are written from the live pages first.
+// documents folder, so that a fresh or restored installation can be searched. The work that
+// changes left due on the servers' folders (the search copies of pages whose publish stopped
+// before it wrote them, a language's folders) is done first (SearchFollowsLive.h).
 //   vorpix-index --install <folder>
 //   vorpix-index --help
 // Exit codes: 0 done (or the usage asked for), 2 command line, 3 the installation cannot be read,
@@ -15,7 +16,6 @@
 #include "cms/core/Setup.h"
 #include "cms/core/cManager.h"
 #include "cms/search/Search.h"
-#include "cms/workflow/SearchFollowsLive.h"
 #include "platform/asp/Application.h"
 #include "platform/asp/ObjectContext.h"
 #include "platform/asp/Server.h"
@@ -36,18 +36,10 @@ fs::path folderOf(const std::string& value, const fs::path& base) {
     return p.is_absolute() ? p : base / p;
 }
 
-// Whether a publish left the search copy of a page to be written again (SearchFollowsLive.h).
-bool publishesDue(const fs::path& root) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(root / "search", ec))
-        if (entry.path().filename().string().rfind("pending-", 0) == 0) return true;
-    return false;
-}
-
-// Writes those copies from the pages' live rows, as the site's library does, before the catalog
-// is rebuilt from the mirror: the catalog then holds what is live. Answers how many were written.
-std::size_t followDuePublishes(const fs::path& folder, const fs::path& root,
-                               const std::vector<vorpix::StartupSetting>& settings) {
+// Does the work due, as the site's library does, before the catalog is rebuilt from the mirror:
+// the catalog then holds what is live. Answers how many items were done.
+std::size_t followDueWork(const fs::path& folder, const fs::path& root,
+                          const std::vector<vorpix::StartupSetting>& settings) {
     auto application = std::make_shared<platform::asp::MemoryApplication>();
     for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
     application->SetValue("vorpix_install_path", platform::com::Variant(root.generic_string() + "/"));
@@ -61,8 +53,9 @@ std::size_t followDuePublishes(const fs::path& folder, const fs::path& root,
     auto connection = vorpix::openOwnConnection(*application);
     vorpix::cManager manager(context);
     manager.connect(platform::com::Variant(connection));
-    const std::size_t followed = vorpix::workflow::followLiveCopies(manager, context, platform::com::Variant(connection));
+    const std::size_t followed = manager.followDueWork();
     connection->Close();
+    vorpix::Setup(context).endApplication();
     return followed;
 }
 
@@ -104,15 +97,14 @@ int main(int argc, char** argv) {
     }
     try {
         root = fs::weakly_canonical(root);
-        if (publishesDue(root)) {
-            try {
-                const auto settings = vorpix::readGlobalAsa(folder / "global.asa");
-                std::cout << "vorpix-index: " << followDuePublishes(folder, root, settings)
-                          << " search copies of published pages written again from the live pages\n";
-            } catch (const platform::com::ComError& e) {
-                std::cerr << "vorpix-index: the search copies that publishes left to be written could not be: "
-                          << e.description() << "\n";
-            }
+        try {
+            const auto settings = vorpix::readGlobalAsa(folder / "global.asa");
+            if (const std::size_t followed = followDueWork(folder, root, settings))
+                std::cout << "vorpix-index: " << followed
+                          << " changes whose search copies or folders were left to be written have followed the database\n";
+        } catch (const platform::com::ComError& e) {
+            std::cerr << "vorpix-index: the work that changes left due on the folders could not be done: "
+                      << e.description() << "\n";
         }
         const auto report = platform::search::Catalog(vorpix::Search::catalogFolder(root.string()),
                                                       vorpix::Search::catalogOptions(root.string() + "/"))

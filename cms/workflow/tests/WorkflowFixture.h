@@ -133,7 +133,7 @@ protected:
                               "VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_PAGES_METADATA_DESIGN",
                               "VORPIX_PAGES_METADATA_LIVE", "VORPIX_LOGGING", "VORPIX_MAILFORM", "VORPIX_MAILFORM_OPTIONS",
                               "VORPIX_SEARCH", "VORPIX_SEARCH_LOG", "VORPIX_DYNMENU_DESIGN", "VORPIX_DYNMENU_LIVE",
-                              "VORPIX_USERGROUPS", "VORPIX_EDIT_RIGHTS", "VORPIX_LOGINS"})
+                              "VORPIX_USERGROUPS", "VORPIX_EDIT_RIGHTS", "VORPIX_LOGINS", "VORPIX_DUE_WORK"})
             all += std::string("== ") + t + "\n" + table(t);
         return all;
     }
