@@ -9,6 +9,7 @@
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/search/Query.h"
 #include "platform/vb/Conversions.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/TempFiles.h"
@@ -66,13 +67,46 @@ TEST(IndexRepair, TheSearchCopiesPublishesLeftBehindFollowTheLivePages) {
     EXPECT_EQ(ran.exitCode, 0);
     std::ifstream said(site.string() + ".out");
     const std::string out((std::istreambuf_iterator<char>(said)), {});
-    EXPECT_NE(out.find("3 changes whose search copies or folders were left to be written have followed"), std::string::npos) << out;
+    // Its three items, and the website's tree written anew.
+    EXPECT_NE(out.find("written anew from the live pages (4 items of due work done)"), std::string::npos) << out;
     const std::string text = mirrorText(mirror);
     EXPECT_NE(text.find("<TITLE>Freshly published</TITLE>"), std::string::npos) << text.size() << ": " << text.substr(0, 200);
     EXPECT_NE(mirrorText(site / "search/html/en/01/01.en.html").find("<TITLE>Published at home</TITLE>"), std::string::npos);
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_FALSE(fs::exists(site / ("search/pending-" + about)));
     EXPECT_FALSE(fs::exists(site / "search/pending-977"));
+    std::error_code ec;
+    if (::testing::Test::HasFailure()) return;
+    fs::remove(site.string() + ".out", ec);
+    fs::remove_all(site, ec);
+}
+
+// The README's way of changing a page by hand: its live body changed with the database's own
+// tools shows at once; vorpix-index then makes the search find it as it now reads.
+TEST(IndexRepair, APageChangedInTheDatabaseIsFoundAfterTheIndex) {
+    const fs::path site = fs::temp_directory_path() / ("vorpix-index-by-hand-" + platform::win32::randomHex(6));
+    webhost::demo::prepareDemoInstallation(site);
+    const std::string about = std::to_string(webhost::demo::page::about);
+    {
+        auto connection = std::make_shared<platform::ado::Connection>();
+        connection->Open("sqlite:" + (site / "vorpix.db").string());
+        connection->Execute("update VORPIX_BODIES_LIVE set bodyText = '<p>Our cormorants fish at dawn.</p>' where pageId = " +
+                            about + " and bodyId = 1");
+        connection->Close();
+    }
+    auto found = [&](const std::string& word) {
+        platform::search::Query q((site / "search/catalog").string(), site.string());
+        q.Catalog = "web";
+        q.Columns = "filename,path,doctitle,rank";
+        q.QueryText = "(@all " + word + ")";
+        return q.CreateRecordset("")->RecordCount();
+    };
+    ASSERT_EQ(found("cormorants"), 0u);
+    const auto ran = platform::win32::runAndWait(
+        {(fs::path(VORPIX_BINARY_DIR) / "bin" / "vorpix-index").string(), "--install", site.string()},
+        std::chrono::minutes(2), site.string() + ".out");
+    EXPECT_EQ(ran.exitCode, 0);
+    EXPECT_EQ(found("cormorants"), 1u);
     std::error_code ec;
     if (::testing::Test::HasFailure()) return;
     fs::remove(site.string() + ".out", ec);
