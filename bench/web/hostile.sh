@@ -28,13 +28,7 @@ for s in "${sections[@]}"; do
   case " ${all[*]} " in *" $s "*) ;; *) echo "hostile: no section $s (sections: ${all[*]})" >&2; exit 2 ;; esac
 done
 
-if ! command -v wrk >/dev/null || ! command -v curl >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends wrk curl
-fi
+need_load_tools
 
 VORPIX_TARGETS="vorpix-web vorpix-demo" "$root/scripts/build" >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorpix-hostile.XXXXXX")

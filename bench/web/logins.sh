@@ -14,13 +14,7 @@ build=${VORPIX_BUILD_DIR:-$root/build}
 . "$root/bench/web/host.sh"
 seconds=${LOAD_SECONDS:-30}
 
-if ! command -v wrk >/dev/null || ! command -v curl >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends wrk curl
-fi
+need_load_tools
 
 VORPIX_TARGETS="vorpix-web vorpix-demo" "$root/scripts/build" >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorpix-logins.XXXXXX")
