@@ -9,6 +9,7 @@
 #   bench/catalog.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/usage.sh"
 build=${VORPIX_BUILD_DIR:-$root/build}
 sheet=${SHEET_MB:-1024}
 

@@ -18,6 +18,7 @@
 # A new section is a function section_NAME below (a "-" of its name written "_") and its name in `all`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/usage.sh"
 build=${VORPIX_BUILD_DIR:-$root/build}
 . "$root/bench/web/host.sh"
 flood=${FLOOD_REQUESTS:-100000}

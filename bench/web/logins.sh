@@ -10,6 +10,7 @@
 #   bench/web/logins.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/usage.sh"
 build=${VORPIX_BUILD_DIR:-$root/build}
 . "$root/bench/web/host.sh"
 seconds=${LOAD_SECONDS:-30}

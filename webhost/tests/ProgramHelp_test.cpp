@@ -46,6 +46,11 @@ TEST(ProgramHelp, EveryProgramAndScriptAnswersHelpWithItsUsageAlone) {
         {source / "fuzz" / "custom_tags_run", "usage: fuzz/custom_tags_run [SECONDS [LIBFUZZER-OPTION...]]"},
         {source / "fuzz" / "upload_run", "usage: fuzz/upload_run [SECONDS]"},
         {source / "cmake" / "run-with-window-manager", "usage: cmake/run-with-window-manager COMMAND [ARGUMENT...]"},
+        {source / "bench" / "catalog.sh", "catalog.sh - what a hostile document costs the search catalog"},
+        {source / "bench" / "web" / "hostile.sh", "hostile.sh - what a hostile visitor's load costs the host"},
+        {source / "bench" / "web" / "logins.sh", "logins.sh - how the host answers logins"},
+        {source / "bench" / "web" / "road.sh", "road.sh - the public road under load"},
+        {source / "bench" / "web" / "stop.sh", "stop.sh - how long vorpix-web takes to stop"},
     };
     for (const char* ask : {"--help", "-h"}) {
         for (const auto& c : cases) {
