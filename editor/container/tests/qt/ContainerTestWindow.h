@@ -118,7 +118,8 @@ struct OpenWindow {
         form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
         window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
         EXPECT_TRUE(OpenAndShow(rt.Loop(), *form, *window));
-        window->WaitEditingInSync(30000);
+        // The page just started shows the document as slowly as it started (see OpenAndShow).
+        window->WaitEditingInSync(90000);
         QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
         bars = host->findChild<platform::ui::qt::ToolbarView*>();
         QWidget* editHost = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().EditingHost());

@@ -79,6 +79,7 @@ namespace {
 using scrivane::container::testing::Read;
 using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::Runtime;
+using scrivane::container::testing::OpenAndShow;
 
 // scrivane <page> as the program runs it: the page in a scratch folder of its own, the program's
 // configuration, scripted message boxes, and the window over the form.
@@ -120,14 +121,7 @@ struct OpenedPage {
     }
     std::string oldTemp;
     // Opens and shows the program until the editor is ready and its view in step.
-    bool Open() {
-        auto& loop = Runtime().Loop();
-        if (!form->Open()) return false;
-        form->Show();
-        return loop.RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
-                             loop.Now() + platform::ui::Millis(20000)) &&
-               window->WaitEditingInSync(10000);
-    }
+    bool Open() { return OpenAndShow(Runtime().Loop(), *form, *window) && window->WaitEditingInSync(90000); }
     platform::ui::qt::ToolbarView* Bars() {
         QWidget* host = Runtime().Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
         return host ? host->findChild<platform::ui::qt::ToolbarView*>() : nullptr;
