@@ -17,6 +17,18 @@ namespace platform::dom {
 
 class Element;
 
+// One node of what a range covers, as its copy holds it: a node wholly inside the range, the
+// covered bytes [from, to) of a text (or other character data), or an element the range enters
+// or leaves, of which only the part `inside` is covered.
+struct RangePart {
+    enum class Kind { Whole, Cut, Entered };
+    Kind kind;
+    const Node* node;
+    std::size_t from, to;
+    Range inside;
+};
+// The nodes the range covers, in document order: the top level of its copy, read in place.
+std::vector<RangePart> rangeParts(const Range& range);
 // Copies of the nodes the range covers, partly covered elements cut down to the covered part.
 std::vector<NodePtr> cloneContents(const Range& range);
 // Removes what the range covers and collapses it to its start. With `mergeBlocks`, a range that
