@@ -203,11 +203,13 @@ namespace {
 // Calls f on each one still alive, and lets go of the others.
 template <typename T, typename F>
 void forEachLive(std::vector<std::weak_ptr<T>>& held, F&& f) {
+    // Every change of the tree passes here: the ones alive stay where they are, uncopied.
     std::size_t live = 0;
     for (std::size_t i = 0; i < held.size(); ++i) {
         if (auto p = held[i].lock()) {
             f(*p);
-            held[live++] = held[i];
+            if (live != i) held[live] = std::move(held[i]);
+            ++live;
         }
     }
     held.resize(live);

@@ -441,9 +441,9 @@ enum class Unit { Character, Word, TextEdit };
 
 // The unit a move names; "sentence" moves as "word". Any other name is refused.
 Unit unitOf(std::string_view unit) {
-    if (info::sameName(unit, "character")) return Unit::Character;
-    if (info::sameName(unit, "word") || info::sameName(unit, "sentence")) return Unit::Word;
-    if (info::sameName(unit, "textedit")) return Unit::TextEdit;
+    if (namedAs(unit, "character")) return Unit::Character;
+    if (namedAs(unit, "word") || namedAs(unit, "sentence")) return Unit::Word;
+    if (namedAs(unit, "textedit")) return Unit::TextEdit;
     refuse();
 }
 
@@ -453,10 +453,10 @@ struct EndPoints {
     bool mine, theirs;
 };
 EndPoints endPointsOf(std::string_view how) {
-    if (info::sameName(how, "StartToStart")) return {true, true};
-    if (info::sameName(how, "StartToEnd")) return {true, false};
-    if (info::sameName(how, "EndToStart")) return {false, true};
-    if (info::sameName(how, "EndToEnd")) return {false, false};
+    if (namedAs(how, "starttostart")) return {true, true};
+    if (namedAs(how, "starttoend")) return {true, false};
+    if (namedAs(how, "endtostart")) return {false, true};
+    if (namedAs(how, "endtoend")) return {false, false};
     refuse();
 }
 
