@@ -225,14 +225,6 @@ BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePt
     return ref ? pointBefore(*ref) : BoundaryPoint{parent->shared_from_this(), parent->childNodes().size()};
 }
 
-bool isWordChar(char32_t c) {
-    if (c == 0) return false;
-    if (c < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    return c != 0xA0;
-}
-
-bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
-
 bool isShownText(const Node& node) {
     if (!node.isText()) return false;
     for (const Node* p = node.parentNode(); p; p = p->parentNode())
@@ -256,13 +248,6 @@ Text* previousTextNode(const Node* from, const Node* root) {
 }
 
 namespace {
-// Where the character that ends at byte `offset` (above 0) of the data begins.
-std::size_t previousCharStart(const std::string& data, std::size_t offset) {
-    std::size_t off = offset - 1;
-    while (off > 0 && (static_cast<unsigned char>(data[off]) & 0xC0) == 0x80) --off;
-    return off;
-}
-
 // The first shown text position at or after / at or before the point.
 bool forwardText(BoundaryPoint& p, const Node& root) {
     if (p.node->isText() && p.offset < p.node->nodeLength()) return true;
@@ -306,13 +291,7 @@ bool backwardText(BoundaryPoint& p, const Node& root) {
 }
 }  // namespace
 
-// The steps below are taken for every character a word move passes: inside a text they move the
-// offset alone, without copying the point.
-bool stepForward(BoundaryPoint& point, const Node& root) {
-    if (point.node->isText() && point.offset < point.node->nodeLength()) {
-        utf8::next(static_cast<Text&>(*point.node).data(), point.offset);
-        return true;
-    }
+bool stepForwardAcross(BoundaryPoint& point, const Node& root) {
     BoundaryPoint p = point;
     if (!forwardText(p, root)) return false;
     std::size_t off = p.offset;
@@ -322,11 +301,7 @@ bool stepForward(BoundaryPoint& point, const Node& root) {
     return true;
 }
 
-bool stepBackward(BoundaryPoint& point, const Node& root) {
-    if (point.node->isText() && point.offset > 0) {
-        point.offset = previousCharStart(static_cast<Text&>(*point.node).data(), point.offset);
-        return true;
-    }
+bool stepBackwardAcross(BoundaryPoint& point, const Node& root) {
     BoundaryPoint p = point;
     if (!backwardText(p, root)) return false;
     p.offset = previousCharStart(static_cast<Text&>(*p.node).data(), p.offset);
@@ -334,23 +309,14 @@ bool stepBackward(BoundaryPoint& point, const Node& root) {
     return true;
 }
 
-char32_t charAfter(const BoundaryPoint& point, const Node& root) {
-    if (point.node->isText() && point.offset < point.node->nodeLength()) {
-        std::size_t off = point.offset;
-        return utf8::next(static_cast<Text&>(*point.node).data(), off);
-    }
+char32_t charAfterAcross(const BoundaryPoint& point, const Node& root) {
     BoundaryPoint p = point;
     if (!forwardText(p, root)) return 0;
     std::size_t off = p.offset;
     return utf8::next(static_cast<Text&>(*p.node).data(), off);
 }
 
-char32_t charBefore(const BoundaryPoint& point, const Node& root) {
-    if (point.node->isText() && point.offset > 0) {
-        const std::string& d = static_cast<Text&>(*point.node).data();
-        std::size_t off = previousCharStart(d, point.offset);
-        return utf8::next(d, off);
-    }
+char32_t charBeforeAcross(const BoundaryPoint& point, const Node& root) {
     BoundaryPoint p = point;
     if (!stepBackward(p, root)) return 0;
     return charAfter(p, root);

@@ -12,6 +12,7 @@
 
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Range.h"
+#include "platform/vb/Utf8.h"
 
 namespace platform::dom {
 
@@ -51,17 +52,69 @@ bool isShownText(const Node& node);
 // The next / previous shown Text node in document order inside `root`.
 Text* nextTextNode(const Node* from, const Node* root);
 Text* previousTextNode(const Node* from, const Node* root);
-// The point moved by one character forward or back within `root`; false at the end.
-bool stepForward(BoundaryPoint& point, const Node& root);
-bool stepBackward(BoundaryPoint& point, const Node& root);
-// The character after / before the point (0 at the ends).
-char32_t charAfter(const BoundaryPoint& point, const Node& root);
-char32_t charBefore(const BoundaryPoint& point, const Node& root);
+// The point moved by one character forward or back within `root` (false at the end), and the
+// character after / before the point (0 at the ends), below. The ...Across forms do it from a
+// point at a text's edge or outside a text: a word move's steps mostly stay inside the text
+// they start in, and the inline forms take them there without a call.
+bool stepForwardAcross(BoundaryPoint& point, const Node& root);
+bool stepBackwardAcross(BoundaryPoint& point, const Node& root);
+char32_t charAfterAcross(const BoundaryPoint& point, const Node& root);
+char32_t charBeforeAcross(const BoundaryPoint& point, const Node& root);
 
 // A character of a word (letters, digits, "_"; every character beyond ASCII but the no-break
 // space), and a space between words (the no-break space too).
-bool isWordChar(char32_t c);
-bool isSpaceChar(char32_t c);
+inline bool isWordChar(char32_t c) {
+    if (c == 0) return false;
+    if (c < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return c != 0xA0;
+}
+inline bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
+
+// Where the character that ends at byte `offset` (above 0) of the data begins.
+inline std::size_t previousCharStart(const std::string& data, std::size_t offset) {
+    std::size_t off = offset - 1;
+    while (off > 0 && (static_cast<unsigned char>(data[off]) & 0xC0) == 0x80) --off;
+    return off;
+}
+
+inline bool stepForward(BoundaryPoint& point, const Node& root) {
+    if (point.node->isText()) {
+        const std::string& d = static_cast<const Text&>(*point.node).data();
+        if (point.offset < d.size()) {
+            vb::utf8::next(d, point.offset);
+            return true;
+        }
+    }
+    return stepForwardAcross(point, root);
+}
+
+inline bool stepBackward(BoundaryPoint& point, const Node& root) {
+    if (point.node->isText() && point.offset > 0) {
+        point.offset = previousCharStart(static_cast<const Text&>(*point.node).data(), point.offset);
+        return true;
+    }
+    return stepBackwardAcross(point, root);
+}
+
+inline char32_t charAfter(const BoundaryPoint& point, const Node& root) {
+    if (point.node->isText()) {
+        const std::string& d = static_cast<const Text&>(*point.node).data();
+        if (point.offset < d.size()) {
+            std::size_t off = point.offset;
+            return vb::utf8::next(d, off);
+        }
+    }
+    return charAfterAcross(point, root);
+}
+
+inline char32_t charBefore(const BoundaryPoint& point, const Node& root) {
+    if (point.node->isText() && point.offset > 0) {
+        const std::string& d = static_cast<const Text&>(*point.node).data();
+        std::size_t off = previousCharStart(d, point.offset);
+        return vb::utf8::next(d, off);
+    }
+    return charBeforeAcross(point, root);
+}
 
 // The nearest element that holds the node (the node itself when it is one).
 Element* elementOf(Node* node);
