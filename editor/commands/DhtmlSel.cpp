@@ -196,9 +196,10 @@ bool CDhtmlSel::SelectionOverlaps(const dom::TextRange& range) {
     auto doc = Document();
     if (!doc) platform::com::raise(91);
     if (Type(*doc) == "Control") return false;
-    auto selected = doc->selection().createRange();
-    if (!selected) platform::com::raise(91);
-    return RangeOverlaps(*selected, range);
+    // A copy of the selection's range for the comparison alone: asked for every word the spell
+    // walk passes, it is not made one of the document's live ranges.
+    const dom::TextRange selected(doc, std::make_shared<dom::Range>(doc->selection().range()));
+    return RangeOverlaps(selected, range);
 }
 
 void CDhtmlSel::ShowInViews() {

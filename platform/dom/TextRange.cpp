@@ -453,6 +453,11 @@ struct EndPoints {
     bool mine, theirs;
 };
 EndPoints endPointsOf(std::string_view how) {
+    // The callers' own spelling first, each compared whole.
+    if (how == "StartToStart") return {true, true};
+    if (how == "StartToEnd") return {true, false};
+    if (how == "EndToStart") return {false, true};
+    if (how == "EndToEnd") return {false, false};
     if (namedAs(how, "starttostart")) return {true, true};
     if (namedAs(how, "starttoend")) return {true, false};
     if (namedAs(how, "endtostart")) return {false, true};
@@ -465,7 +470,8 @@ EndPoints endPointsOf(std::string_view how) {
 long TextRange::moveEdge(bool startEdge, std::string_view unitName, long count) {
     const Unit unit = unitOf(unitName);
     Node& root = bodyOf(*document_);
-    BoundaryPoint p = startEdge ? range_->start : range_->end;
+    // The edge moves where it stands; the other follows it where the two would cross.
+    BoundaryPoint& p = startEdge ? range_->start : range_->end;
     long moved = 0;
     if (unit == Unit::TextEdit) {
         if (count > 0) p = {root.shared_from_this(), root.nodeLength()}, moved = 1;
@@ -479,13 +485,7 @@ long TextRange::moveEdge(bool startEdge, std::string_view unitName, long count) 
             moved += count > 0 ? 1 : -1;
         }
     }
-    if (startEdge) {
-        range_->start = std::move(p);
-        if (comparePoints(range_->start, range_->end) > 0) range_->end = range_->start;
-    } else {
-        range_->end = std::move(p);
-        if (comparePoints(range_->start, range_->end) > 0) range_->start = range_->end;
-    }
+    if (comparePoints(range_->start, range_->end) > 0) (startEdge ? range_->end : range_->start) = p;
     return moved;
 }
 
