@@ -81,6 +81,7 @@ std::vector<RangePart> rangeParts(const Range& range) {
     else if (const Node* c = childOf(s.node.get())) first = c->indexInParent();
     if (e.node.get() == common) last = e.offset == 0 ? 0 : e.offset - 1;
     else if (const Node* c = childOf(e.node.get())) last = c->indexInParent();
+    if (first <= last) out.reserve(std::min<std::size_t>(last - first + 1, 16));
     for (std::size_t i = first; i < children.size() && i <= last; ++i) {
         const auto& child = children[i];
         if (!range.intersectsNode(*child)) continue;

@@ -77,11 +77,21 @@ inline std::size_t previousCharStart(const std::string& data, std::size_t offset
     return off;
 }
 
+// The character at byte `at` of the data (below its size), `at` moved past it; ASCII read in place.
+inline char32_t nextChar(const std::string& data, std::size_t& at) {
+    const auto c = static_cast<unsigned char>(data[at]);
+    if (c < 0x80) {
+        ++at;
+        return c;
+    }
+    return vb::utf8::next(data, at);
+}
+
 inline bool stepForward(BoundaryPoint& point, const Node& root) {
     if (point.node->isText()) {
         const std::string& d = static_cast<const Text&>(*point.node).data();
         if (point.offset < d.size()) {
-            vb::utf8::next(d, point.offset);
+            nextChar(d, point.offset);
             return true;
         }
     }
@@ -101,7 +111,7 @@ inline char32_t charAfter(const BoundaryPoint& point, const Node& root) {
         const std::string& d = static_cast<const Text&>(*point.node).data();
         if (point.offset < d.size()) {
             std::size_t off = point.offset;
-            return vb::utf8::next(d, off);
+            return nextChar(d, off);
         }
     }
     return charAfterAcross(point, root);
@@ -111,7 +121,7 @@ inline char32_t charBefore(const BoundaryPoint& point, const Node& root) {
     if (point.node->isText() && point.offset > 0) {
         const std::string& d = static_cast<const Text&>(*point.node).data();
         std::size_t off = previousCharStart(d, point.offset);
-        return vb::utf8::next(d, off);
+        return nextChar(d, off);
     }
     return charBeforeAcross(point, root);
 }
