@@ -101,6 +101,8 @@ void CSpellCheck::StartCursor(SpellCursor& cursor, bool fromTop, bool fromWindow
     cursor.Range->collapse(true);
     cursor.Moved = false;
     cursor.Word.clear();
+    // A new walk may be over another page: its copy is made from its own range.
+    cursor.Spare.reset();
 }
 
 std::string CSpellCheck::NextWord(SpellCursor& cursor) {
