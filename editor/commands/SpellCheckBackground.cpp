@@ -24,6 +24,7 @@
 #include "platform/fso/WholeFile.h"
 #include "platform/mail/MimeText.h"
 #include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
 
 namespace scrivane {
 
@@ -35,6 +36,28 @@ namespace {
 constexpr const char* kMarkStart = "<SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">";
 constexpr const char* kMarkEnd = "</SPAN>";
 constexpr const char* kMarkId = "nvMisspelled";
+
+// Marks a word that lies inside one text (not all of it, which would take in the elements around
+// it) with the element that reading kMarkStart, the word and kMarkEnd would give, without reading
+// markup: a walk marks a word in ten.
+bool MarkInOneText(dom::TextRange& range) {
+    const dom::Range& r = range.range();
+    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText()) return false;
+    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
+    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
+    std::string word = data.substr(r.start.offset, r.end.offset - r.start.offset);
+    // Text the reader would mend (a nul, broken UTF-8) is left to it.
+    if (word.find('\0') != std::string::npos || !vb::utf8::isValid(word)) return false;
+    auto& doc = range.document();
+    auto mark = doc.createElement("SPAN");
+    dom::AttrList attributes;
+    attributes.push_back({"id", kMarkId, dom::AttrQuoting::Quoted});
+    attributes.push_back({"class", kMarkId, dom::AttrQuoting::Quoted});
+    mark->setAttributes(std::move(attributes));
+    mark->appendChild(doc.createTextNode(std::move(word)));
+    range.pasteNodes({mark});
+    return true;
+}
 }  // namespace
 
 std::string CSpellCheck::MarkPictureUrl(const std::string& url) {
@@ -197,7 +220,7 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
         if (!parent) return;
         const std::string inner = parent->innerHTML();
         if (vb::RTrim(inner) != cursor.Word) {
-            range.pasteHTML(std::string(kMarkStart) + range.htmlText() + kMarkEnd);
+            if (!MarkInOneText(range)) range.pasteHTML(std::string(kMarkStart) + range.htmlText() + kMarkEnd);
             range.collapse(true);
             cursor.Moved = false;
         } else {
