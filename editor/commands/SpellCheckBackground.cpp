@@ -58,6 +58,34 @@ bool MarkInOneText(dom::TextRange& range) {
     range.pasteNodes({mark});
     return true;
 }
+// ASCII letters in lower case: for ASCII text what LCase gives.
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether the range's markup holds a mark (`marked`) and the word (`holds`), where the range lies
+// inside one text (not all of it) whose part is ASCII with nothing to escape: its markup is then
+// that text, read in place. False where the markup must be written to tell.
+bool ReadPlainWord(const dom::TextRange& range, const std::string& word, bool& marked, bool& holds) {
+    const dom::Range& r = range.range();
+    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText() || !IsAscii(word)) return false;
+    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
+    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
+    const std::string_view part = std::string_view(data).substr(r.start.offset, r.end.offset - r.start.offset);
+    if (!IsAscii(part) || part.find_first_of("&<>") != std::string_view::npos) return false;
+    const std::string lowered = AsciiLower(part);
+    marked = lowered.find("nvmisspelled") != std::string::npos;
+    holds = lowered.find(AsciiLower(word)) != std::string::npos;
+    return true;
+}
+
 }  // namespace
 
 std::string CSpellCheck::MarkPictureUrl(const std::string& url) {
@@ -182,9 +210,12 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
     if (!cursor.Range || !HasEditor()) return;
     auto& range = *cursor.Range;
     OwnMarkup([&] {
-        const std::string html = vb::LCase(range.htmlText());
-        const bool marked = html.find("nvmisspelled") != std::string::npos;
-        const bool holds = html.find(vb::LCase(cursor.Word)) != std::string::npos;
+        bool marked = false, holds = false;
+        if (!ReadPlainWord(range, cursor.Word, marked, holds)) {
+            const std::string html = vb::LCase(range.htmlText());
+            marked = html.find("nvmisspelled") != std::string::npos;
+            holds = html.find(vb::LCase(cursor.Word)) != std::string::npos;
+        }
         if (marked && !holds) {
             auto parent = range.parentElement();
             if (IsMisspelledMark(parent.get())) {

@@ -54,9 +54,10 @@ bool SamePlace(const dom::TextRange& point, const dom::TextRange& caret) {
 
 // The walk's step where the text the range starts in holds all that the steps of NextWord read:
 // the word last returned (when `moved`), the next word, the blanks after it and the two
-// characters after it that the apostrophe check reads. The range is left holding the next word
-// as those steps would leave it; false, the range unchanged, where they must decide.
-bool NextWordInText(dom::Range& range, bool moved) {
+// characters after it that the apostrophe check reads (`joinsAcross` where the second of them lies
+// beyond the text, and the check is still to be made). The range is left holding the next word as
+// those steps would leave it; false, the range unchanged, where they must decide.
+bool NextWordInText(dom::Range& range, bool moved, bool& joinsAcross) {
     if (!range.start.node || !range.start.node->isText()) return false;
     const std::string& data = static_cast<const dom::Text&>(*range.start.node).data();
     std::size_t at = range.start.offset;
@@ -75,10 +76,12 @@ bool NextWordInText(dom::Range& range, bool moved) {
     // An apostrophe after the word may join it to letters: the steps below decide that.
     std::size_t second = word->wordEnd;
     const char32_t after = dom::nextChar(data, second);
-    if (after == U'\'' || after == U'\u2019' || second >= data.size()) return false;
+    if (after == U'\'' || after == U'\u2019') return false;
     range.end.node = range.start.node;
     range.start.offset = at;
     range.end.offset = word->wordEnd;
+    // The character after the word ends the text: what follows it is read across texts.
+    joinsAcross = second >= data.size();
     return true;
 }
 
@@ -146,10 +149,33 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
         else cursor.Spare->range() = range.range();
         return *cursor.Spare;
     };
+    // An apostrophe between letters belongs to the word ("it's", "aujourd'hui").
+    auto joinApostrophes = [&] {
+        for (;;) {
+            auto* after = &copy();
+            after->collapse(false);
+            if (after->moveEnd("character", 2) != 2) break;
+            const std::string two = after->text();
+            // Two characters may read as no text (line breaks between blocks): no apostrophe.
+            if (two.empty()) break;
+            std::size_t at = 0;
+            const char32_t first = vb::utf8::next(two, at);
+            const std::string letter = at < two.size() ? two.substr(at) : std::string();
+            if ((first != U'\'' && first != U'\u2019') || letter.empty() || letter == " " || StartsWithSymbol(letter) ||
+                vb::IsNumeric(Variant(letter)))
+                break;
+            range.moveEnd("character", 1);
+            range.moveEnd("word", 1);
+            while (TrimBlanks(range.text()) != range.text())
+                if (range.moveEnd("character", -1) == 0) break;
+        }
+    };
     for (;;) {
         // Most steps read one text only: they take no range call.
-        if (NextWordInText(range.range(), cursor.Moved)) {
+        bool joinsAcross = false;
+        if (NextWordInText(range.range(), cursor.Moved, joinsAcross)) {
             cursor.Moved = true;
+            if (joinsAcross) joinApostrophes();
         } else {
             if (cursor.Moved) {
                 // On to the first word that starts at or after the end of the word last returned.
@@ -177,25 +203,7 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
             const long target = vb::Len(TrimBlanks(next.text()));
             for (long have = vb::Len(range.text()); have < target; have = vb::Len(range.text()))
                 if (range.moveEnd("character", target - have) == 0) break;
-            // An apostrophe between letters belongs to the word ("it's", "aujourd'hui").
-            for (;;) {
-                auto* after = &copy();
-                after->collapse(false);
-                if (after->moveEnd("character", 2) != 2) break;
-                const std::string two = after->text();
-                // Two characters may read as no text (line breaks between blocks): no apostrophe.
-                if (two.empty()) break;
-                std::size_t at = 0;
-                const char32_t first = vb::utf8::next(two, at);
-                const std::string letter = at < two.size() ? two.substr(at) : std::string();
-                if ((first != U'\'' && first != U'\u2019') || letter.empty() || letter == " " || StartsWithSymbol(letter) ||
-                    vb::IsNumeric(Variant(letter)))
-                    break;
-                range.moveEnd("character", 1);
-                range.moveEnd("word", 1);
-                while (TrimBlanks(range.text()) != range.text())
-                    if (range.moveEnd("character", -1) == 0) break;
-            }
+            joinApostrophes();
         }
         bool skipped = true;
         Try([&] {
