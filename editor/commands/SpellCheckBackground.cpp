@@ -19,6 +19,7 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/fso/WholeFile.h"
@@ -58,14 +59,6 @@ bool MarkInOneText(dom::TextRange& range) {
     range.pasteNodes({mark});
     return true;
 }
-// ASCII letters in lower case: for ASCII text what LCase gives.
-std::string AsciiLower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -80,9 +73,10 @@ bool ReadPlainWord(const dom::TextRange& range, const std::string& word, bool& m
     if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
     const std::string_view part = std::string_view(data).substr(r.start.offset, r.end.offset - r.start.offset);
     if (!IsAscii(part) || part.find_first_of("&<>") != std::string_view::npos) return false;
-    const std::string lowered = AsciiLower(part);
+    // For ASCII text the ASCII lower case is what LCase gives.
+    const std::string lowered = dom::info::lowerName(part);
     marked = lowered.find("nvmisspelled") != std::string::npos;
-    holds = lowered.find(AsciiLower(word)) != std::string::npos;
+    holds = lowered.find(dom::info::lowerName(word)) != std::string::npos;
     return true;
 }
 
