@@ -10,6 +10,7 @@
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/Framework.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/InnerText.h"
 #include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
@@ -80,8 +81,9 @@ bool NextWordInText(dom::Range& range, bool moved, bool& joinsAcross) {
     range.end.node = range.start.node;
     range.start.offset = at;
     range.end.offset = word->wordEnd;
-    // The character after the word ends the text: what follows it is read across texts.
-    joinsAcross = second >= data.size();
+    // The character after the word ends the text: the check reads it and what follows the text,
+    // and sees that character first, no apostrophe, unless the text is left out of the reading.
+    joinsAcross = second >= data.size() && !dom::isReadAsText(*range.start.node);
     return true;
 }
 
