@@ -625,6 +625,62 @@ TEST(SpellCheckAsYouType, WordsInsideOneTextAreReadAndMarkedAsAcrossTexts) {
     EXPECT_GT(inText.offered.size(), 10u);
 }
 
+// A word read across the edges of inline elements is marked and unmarked without changing the
+// writer's markup: the saved page with marks is the page without them, and switching the marks off
+// leaves the body as it was, wherever the word starts and ends in those elements.
+TEST(SpellCheckAsYouType, AMarkAcrossElementEdgesLeavesTheMarkupAsItWas) {
+    const std::vector<std::string> bodies = {
+        "<P><B>bold</B>boldd tail</P>",
+        "<P>one <I>ital</I>icc two</P>",
+        "<P><SPAN>spann</SPAN>edd</P>",
+        "<P>see <A href=\"x\">linkk</A>edd now</P>",
+        "<P>wron<B>gg</B> end</P>",
+        "<P>x <B>y wron</B>gg z</P>",
+        "<P>x <I>wron</I>gg<B>ss</B> z</P>",
+        "<P>pre<I>wron</I>gg</P>",
+        "<P><B>wr<I>on</I></B>gg tail</P>",
+        "<P>a <SPAN class=\"c\">qw zor</SPAN><B>bl</B>at<I>zz wrongg</I></P>",
+        "<P>ab<A href=\"y\">cdefg hijk</A></P>",
+    };
+    for (const auto& body : bodies) {
+        Spelling s("<html lang=\"en\"><body>" + body + "</body></html>");
+        ASSERT_EQ(s.body(), body);
+        std::string unmarked;
+        s.editor().RetrieveWholePub(unmarked);
+        s.caretAtEnd();
+        s.run("cmdspellayt", 1);
+        for (int i = 0; i < 100 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
+        EXPECT_GT(s.marks(), 0) << body << " -> " << s.body();
+        std::string saved;
+        s.editor().RetrieveWholePub(saved);
+        EXPECT_EQ(saved, unmarked) << body << " -> " << s.body();
+        s.run("cmdspellayt", 0);
+        EXPECT_EQ(s.marks(), 0) << body;
+        EXPECT_EQ(s.body(), body);
+    }
+    // A word corrected in the texts of its marks loses every one of them.
+    const struct {
+        std::string body, marked, corrected, result;
+    } corrections[] = {
+        {"<P>x <B>y wron</B>gg z</P>", "wron", "ri", "<P>x <B>y ri</B>ng z</P>"},
+        {"<P><B>bold</B>boldd tail</P>", "boldd", "ness", "<P><B>bold</B>ness tail</P>"},
+    };
+    for (const auto& c : corrections) {
+        Spelling s("<html lang=\"en\"><body>" + c.body + "</body></html>");
+        s.caretAtEnd();
+        s.run("cmdspellayt", 1);
+        for (int i = 0; i < 100 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
+        ASSERT_GT(s.marks(), 0) << s.body();
+        for (dom::Node* n = s.dom->body(); n; n = n->nextInTree(s.dom->body()))
+            if (n->isText() && static_cast<dom::Text*>(n)->data() == c.marked) static_cast<dom::Text*>(n)->setData(c.corrected);
+            else if (n->isText() && static_cast<dom::Text*>(n)->data() == "gg") static_cast<dom::Text*>(n)->setData("ng");
+        s.spell->RestoreHighlight();
+        for (int i = 0; i < 100 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
+        EXPECT_EQ(s.marks(), 0) << s.body();
+        EXPECT_EQ(s.body(), c.result);
+    }
+}
+
 // The walk begins where the view's window shows the page from (its top-left corner), so that the
 // words in view are marked first: those above wait for a walk that starts above them. The corner
 // stays before the word it stood at while the walk marks it and a read takes the marks out and
