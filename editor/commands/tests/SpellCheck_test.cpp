@@ -141,6 +141,11 @@ struct Spelling {
     }
     // Lets check as you type walk for a while of test time.
     void walk(int ms = 3000) { page.loop.Advance(platform::ui::Millis(ms)); }
+    // Lets it walk until its timer stops: the walk has reached the page's end.
+    void walkToTheEnd() {
+        for (int i = 0; i < 400 && spell->Dialog()->tmrBackground.Running(); ++i) walk(1000);
+        EXPECT_FALSE(spell->Dialog()->tmrBackground.Running());
+    }
 };
 
 const std::string kCheckComplete = "The spell check is complete.";
@@ -609,8 +614,7 @@ TEST(SpellCheckAsYouType, WordsInsideOneTextAreReadAndMarkedAsAcrossTexts) {
         if (split) oneTextPerCharacter(*s.dom->body());
         s.caretAtEnd();
         s.run("cmdspellayt", 1);
-        for (int i = 0; i < 400 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
-        EXPECT_FALSE(s.spell->Dialog()->tmrBackground.Running());
+        s.walkToTheEnd();
         Result r{s.body(), {}};
         s.run("cmdspellayt", 0);
         s.answers.assign(100, ignore());
@@ -649,7 +653,7 @@ TEST(SpellCheckAsYouType, AMarkAcrossElementEdgesLeavesTheMarkupAsItWas) {
         s.editor().RetrieveWholePub(unmarked);
         s.caretAtEnd();
         s.run("cmdspellayt", 1);
-        for (int i = 0; i < 100 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
+        s.walkToTheEnd();
         EXPECT_GT(s.marks(), 0) << body << " -> " << s.body();
         std::string saved;
         s.editor().RetrieveWholePub(saved);
@@ -669,13 +673,13 @@ TEST(SpellCheckAsYouType, AMarkAcrossElementEdgesLeavesTheMarkupAsItWas) {
         Spelling s("<html lang=\"en\"><body>" + c.body + "</body></html>");
         s.caretAtEnd();
         s.run("cmdspellayt", 1);
-        for (int i = 0; i < 100 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
+        s.walkToTheEnd();
         ASSERT_GT(s.marks(), 0) << s.body();
         for (dom::Node* n = s.dom->body(); n; n = n->nextInTree(s.dom->body()))
             if (n->isText() && static_cast<dom::Text*>(n)->data() == c.marked) static_cast<dom::Text*>(n)->setData(c.corrected);
             else if (n->isText() && static_cast<dom::Text*>(n)->data() == "gg") static_cast<dom::Text*>(n)->setData("ng");
         s.spell->RestoreHighlight();
-        for (int i = 0; i < 100 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
+        s.walkToTheEnd();
         EXPECT_EQ(s.marks(), 0) << s.body();
         EXPECT_EQ(s.body(), c.result);
     }
