@@ -48,13 +48,27 @@ dom::ElementPtr NewMark(dom::Document& doc) {
     return mark;
 }
 
+// Marks a word that lies inside one text (not all of it) with a mark holding a copy of the word, put
+// in as a paste puts in the nodes it reads: the cheapest way for the word in ten that a walk marks.
+bool MarkInOneText(dom::TextRange& range) {
+    const dom::Range& r = range.range();
+    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText()) return false;
+    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
+    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
+    auto& doc = range.document();
+    auto mark = NewMark(doc);
+    mark->appendChild(doc.createTextNode(data.substr(r.start.offset, r.end.offset - r.start.offset)));
+    range.pasteNodes({mark});
+    return true;
+}
+
 // Marks a word by moving its own nodes into marks, so that taking the marks out gives back the
 // writer's markup as it was: one mark around the word where the inline elements it starts or ends
 // in lie wholly inside it, else one mark around each of its texts. (Markup read from the word and
 // pasted back would take in the elements it starts or ends in, and leave their copies behind once
 // the mark goes; it would also mend text the writer kept, a nul or broken UTF-8.) Nothing is read
-// or written as markup: a walk marks a word in ten. The range is left after the word; false,
-// nothing changed, where it holds no text.
+// or written as markup. The range is left after the word; false, nothing changed, where it holds no
+// text.
 bool MarkWord(dom::TextRange& range) {
     if (range.range().collapsed()) return false;
     dom::Range word = range.range();
@@ -278,7 +292,7 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
         if (!parent) return;
         const std::string inner = parent->innerHTML();
         if (vb::RTrim(inner) != cursor.Word) {
-            MarkWord(range);
+            if (!MarkInOneText(range)) MarkWord(range);
             range.collapse(true);
             cursor.Moved = false;
         } else {
