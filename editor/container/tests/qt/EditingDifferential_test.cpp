@@ -84,6 +84,11 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
+std::string unescapedLines(std::string text) {
+    for (std::size_t i; (i = text.find("\\n")) != std::string::npos;) text.replace(i, 2, "\n");
+    return text;
+}
+
 Data readData(const std::string& path, Data data = {}) {
     std::ifstream in(path);
     std::string line;
@@ -118,7 +123,8 @@ Data readData(const std::string& path, Data data = {}) {
             if (key == "start") row->start = value;
             // The keys as written after the colon and its one space: they may begin or end with a space.
             else if (key == "keys") row->keys = line.substr(colon + 1 + (line.size() > colon + 1 && line[colon + 1] == ' '));
-            else if (key == "saved") row->saved = value;
+            // A saved file's line ends (in preformatted text) written as "\n".
+            else if (key == "saved") row->saved = unescapedLines(value);
             else if (key == "config") row->config = value;
             else if (key == "paste") row->paste = value;
         } else if (listed && key == "why") {
@@ -387,9 +393,7 @@ void setClipboard(const std::string& paste) {
         data->setHtml(QString::fromStdString(paste.substr(5)));
         data->setText(QString::fromStdString(paste.substr(5)));
     } else {
-        std::string text = paste;
-        for (std::size_t i; (i = text.find("\\n")) != std::string::npos;) text.replace(i, 2, "\n");
-        data->setText(QString::fromStdString(text));
+        data->setText(QString::fromStdString(unescapedLines(paste)));
     }
     const QString text = data->text();
     QApplication::clipboard()->setMimeData(data);
@@ -682,6 +686,7 @@ struct StartReport {
     std::string html;
     dom::ViewPoint s, e;
     bool selection = false;
+    bool taken = false;  // the page answered (an empty page too)
 };
 
 StartReport parseReport(const std::string& report) {
@@ -690,6 +695,7 @@ StartReport parseReport(const std::string& report) {
     const std::size_t sAt = report.find(",\"s\":");
     if (h == std::string::npos || sAt == std::string::npos) return r;
     r.html = dom::qt::parseJsonString(report.substr(h + 7, sAt - h - 7));
+    r.taken = true;
     long unused = 0;
     r.selection = report.find("\"s\":null") == std::string::npos &&
                   dom::qt::parseSelection(report.substr(sAt + 1) + ",\"v\":0", r.s, r.e, unused);
@@ -765,9 +771,34 @@ struct EditorOutcome {
     std::string startNormal;
 };
 
-// The body of a whole document as the saving code writes it, without its line breaks.
-std::string bodyOfFile(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+// The body of a whole document as the saving code writes it, without the line breaks that lay
+// out its markup: those inside preformatted text are its lines, and stay (each as "\n"), but for
+// one right after its start tag, which a reader drops.
+std::string bodyOfFile(const std::string& file) {
+    std::string text;
+    int preformatted = 0;
+    bool opened = false;  // right after a PRE start tag
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const char c = file[i];
+        if (c == '\r') continue;
+        if (c == '<') {
+            std::string tag;
+            for (std::size_t k = i + 1; k < file.size() && tag.size() < 5 && file[k] != '>' && file[k] != ' '; ++k)
+                tag += static_cast<char>(std::tolower(static_cast<unsigned char>(file[k])));
+            if (tag == "pre") ++preformatted;
+            else if (tag == "/pre" && preformatted > 0) --preformatted;
+        }
+        const bool lineEnd = c == '\n';
+        if (!(lineEnd && (!preformatted || opened))) text += c;
+        if (c == '>' && preformatted && text.size() >= 4) {
+            const std::size_t open = text.rfind('<');
+            std::string tag = text.substr(open + 1, 3);
+            std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            opened = tag == "pre";
+        } else {
+            opened = false;
+        }
+    }
     const std::size_t open = text.find("<body"), close = text.rfind("</body>");
     if (open == std::string::npos || close == std::string::npos) return text;
     const std::size_t from = text.find('>', open) + 1;
@@ -803,7 +834,9 @@ EditorOutcome runEditor(EditorWindow& w, const Case& c, const StartReport& start
                 for (char ch : c.name) file += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
                 const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/differential-" + file.substr(0, 60) + ".png";
                 EXPECT_TRUE(w.window->RenderToPng(png)) << png;
-                o.savedNamed = w.save();
+                // Read as the saved file is compared, line ends in preformatted text kept.
+                w.save();
+                o.savedNamed = bodyOfFile(scrivane::container::testing::Read(w.page));
             }
         }
         return s;
@@ -1011,7 +1044,7 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
         for (std::size_t i : indexes) {
             const Case& c = cases[i];
             StartReport start = parseReport(engine[i].start);
-            if (start.html.empty() && !c.start.empty()) {
+            if (!start.taken) {
                 failures.push_back(c.name + ": the engine did not take the document");
                 continue;
             }
