@@ -1,0 +1,62 @@
+// EverydayEditing_test.cpp - the writer's everyday keys beyond plain text: Select All over pages
+// of every shape, the edges of unlike blocks, plain text pasted, words with punctuation in them,
+// what a deletion leaves behind, and white space the page does not show. The body after the
+// keys, with "|" where the caret then stands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dom/tests/Keys.h"
+
+using platform::dom::testing::afterKeys;
+
+namespace {
+
+struct Row {
+    const char* name;
+    const char* body;
+    const char* keys;
+    const char* after;
+    const char* paste = "";
+};
+
+void check(const Row* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(afterKeys(rows[i].body, rows[i].keys, rows[i].paste), rows[i].after);
+    }
+}
+
+}  // namespace
+
+// What is typed or pasted after Ctrl+A takes the kind of the page's first block, inside a list or
+// a quotation too; a page emptied of a table gets a paragraph to type in.
+TEST(EverydayEditing, SelectAllThenTypingKeepsTheFirstBlock) {
+    const Row rows[] = {
+        {"a list", "<ul><li>one</li><li>two</li></ul><p>three</p>", "{C-a}x", "<UL><LI>x|</LI></UL>"},
+        {"a list whose item holds a paragraph", "<ul><li><p>one</p></li><li>two</li></ul>", "{C-a}x",
+         "<UL><LI><P>x|</P></LI></UL>"},
+        {"a quotation of paragraphs", "<blockquote><p>one</p></blockquote><p>two</p>", "{C-a}x",
+         "<BLOCKQUOTE><P>x|</P></BLOCKQUOTE>"},
+        {"a quotation of bare text", "<blockquote>one</blockquote><p>two</p>", "{C-a}x", "<BLOCKQUOTE>x|</BLOCKQUOTE>"},
+        {"a table", "<table><tbody><tr><td>one</td></tr></tbody></table><p>after</p>", "{C-a}x", "<P>x|</P>"},
+        {"a list, pasted into", "<ul><li>one</li><li>two</li></ul>", "{C-a}{C-v}", "<UL><LI>pasted|</LI></UL>", "pasted"},
+        {"a table pasted into the emptied page, then typing",
+         "<p>ab|</p>", "{C-a}{Delete}{C-v}x", "<TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE>",
+         "html:<table><tbody><tr><td>c</td></tr></tbody></table>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// A deletion leaves no list, quotation or block that it emptied: the caret can only go where the
+// page shows a line.
+TEST(EverydayEditing, ADeletionLeavesNoEmptiedListOrBlock) {
+    const Row rows[] = {
+        {"into a list", "<p>a[b</p><ul><li>one</li><li>tw]o</li></ul>", "{Delete}", "<P>a|o</P>"},
+        {"to the end of a list at the page's end", "<p>a[b</p><ul><li>one]</li></ul>", "{Delete}", "<P>a|</P>"},
+        {"into a quotation", "<p>a[b</p><blockquote><p>one</p><p>tw]o</p></blockquote>", "{Delete}", "<P>a|o</P>"},
+        {"over a whole list", "<p>a[b</p><ul><li>one</li><li>two</li></ul><p>]c</p>", "{Delete}", "<P>a|c</P>"},
+        {"from a list into a paragraph", "<ul><li>o[ne</li></ul><p>tw]o</p>", "{Delete}", "<UL><LI>o|o</LI></UL>"},
+    };
+    check(rows, std::size(rows));
+}
