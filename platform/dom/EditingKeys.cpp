@@ -226,6 +226,41 @@ void removeAtom(const Step& s, Range& r) {
     placeCaret(r, caretAt(*parent, index));
 }
 
+// Preformatted text joins the block beside it by its first line only: the lines after that stay
+// preformatted, in a block of their own after it, and `block` keeps the first line without its
+// end. Nothing changes when the block holds one line.
+void keepLaterLines(Node& block) {
+    if (!block.isElement() || !isNamed(static_cast<Element&>(block), {"pre", "listing", "xmp"})) return;
+    auto& pre = static_cast<Element&>(block);
+    for (Node* n = pre.firstChild(); n; n = n->nextInTree(&pre)) {
+        BoundaryPoint after;
+        if (n->isText() && isShownText(*n)) {
+            const std::size_t end = static_cast<Text&>(*n).data().find('\n');
+            if (end == std::string::npos) continue;
+            after = {n->self(), end + 1};
+        } else if (n->isElement() && static_cast<Element*>(n)->is("br") && !isPlaceholderBreak(*n)) {
+            after = pointAfter(*n);
+        } else {
+            continue;
+        }
+        NodePtr lineEnd = n->self();
+        ElementPtr rest = splitAt(pre, after);
+        if (!rest) return;
+        if (showsNothing(*rest)) {
+            rest->moveChildrenTo(0, pre);
+            rest->remove();
+            return;
+        }
+        if (lineEnd->isText()) {
+            auto& text = static_cast<Text&>(*lineEnd);
+            text.deleteData(text.length() - 1, 1);
+        } else {
+            lineEnd->remove();
+        }
+        return;
+    }
+}
+
 // The content that begins at `origin` (a block whose start the caret is at, or the first node of
 // an inline run after a block) joins the content before it.
 bool joinBackward(Range& r, Node& origin, bool wholeBlock) {
@@ -238,6 +273,7 @@ bool joinBackward(Range& r, Node& origin, bool wholeBlock) {
         return true;
     }
     if (found.kind != Step::Character && found.kind != Step::Atom) return false;
+    if (wholeBlock) keepLaterLines(origin);
     if (wholeBlock) dropPlaceholders(origin);
     auto [block, index] = placeAfter(found);
     std::vector<NodePtr> moved = wholeBlock ? childrenOf(origin) : inlineRun(&origin);
@@ -274,6 +310,7 @@ bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
         return true;
     }
     dropPlaceholders(holder);
+    if (block != &holder && !block->contains(&holder)) keepLaterLines(*block);
     std::vector<NodePtr> moved = inlineRun(childOf(*block, at));
     Node* caretChild = caret.node.get() == &holder ? nullptr : childOf(holder, caret.node.get());
     const std::size_t index = caretChild ? caretChild->indexInParent() + 1 : caret.offset;

@@ -48,6 +48,20 @@ TEST(EverydayEditing, SelectAllThenTypingKeepsTheFirstBlock) {
     check(rows, std::size(rows));
 }
 
+// Preformatted text joins a paragraph beside it by its first line only; a paragraph joins its
+// last line whole.
+TEST(EverydayEditing, PreformattedTextJoinsByItsFirstLine) {
+    const Row rows[] = {
+        {"Backspace at its start", "<p>ab</p><pre>|one&#10;two</pre>", "{Backspace}", "<P>ab|one</P><PRE>two</PRE>"},
+        {"Delete before it", "<p>ab|</p><pre>one&#10;two</pre>", "{Delete}", "<P>ab|one</P><PRE>two</PRE>"},
+        {"lines it holds as line breaks", "<p>ab</p><pre>|one<br>two</pre>", "{Backspace}", "<P>ab|one</P><PRE>two</PRE>"},
+        {"preformatted text of one line", "<p>ab|</p><pre>one</pre>", "{Delete}", "<P>ab|one</P>"},
+        {"a paragraph after it joins its last line", "<pre>one&#10;two</pre><p>|ab</p>", "{Backspace}",
+         "<PRE>one\ntwo|ab</PRE>"},
+    };
+    check(rows, std::size(rows));
+}
+
 // A deletion leaves no list, quotation or block that it emptied: the caret can only go where the
 // page shows a line.
 TEST(EverydayEditing, ADeletionLeavesNoEmptiedListOrBlock) {
