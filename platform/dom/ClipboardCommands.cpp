@@ -105,7 +105,7 @@ void putTransferred(Document& d, Range& r, const std::string& html, const std::s
     *live = r;
     TextRange range(d.self(), live);
     if (!html.empty()) range.pasteHTML(pastedFragment(html));
-    else range.setText(text);
+    else range.pasteText(text);
     r = *live;
     if (!html.empty()) intoTableBefore(r);
     if (!html.empty() || !text.empty()) intoFormatBefore(r);

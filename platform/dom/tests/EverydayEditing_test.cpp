@@ -62,6 +62,33 @@ TEST(EverydayEditing, PreformattedTextJoinsByItsFirstLine) {
     check(rows, std::size(rows));
 }
 
+// Plain text pasted: its line's end, tabs and runs of spaces show as copied, and each of its
+// lines takes the kind and the formats of the line it goes into.
+TEST(EverydayEditing, PastedPlainText) {
+    const Row rows[] = {
+        {"ending with a line's end, inside a line", "<p>ab|cd</p>", "{C-v}", "<P>abxy</P><P>|cd</P>", "xy\n"},
+        {"ending with a line's end, at a line's end", "<p>ab|</p>", "{C-v}", "<P>abxy</P><P><BR>|</P>", "xy\n"},
+        {"only a line's end", "<p>ab|</p>", "{C-v}x", "<P>ab</P><P>x|</P>", "\n"},
+        {"a tab", "<p>ab|cd</p>", "{C-v}", "<P>abx<SPAN style=\"white-space: pre;\">\t</SPAN>y|cd</P>", "x\ty"},
+        {"two spaces", "<p>ab|cd</p>", "{C-v}", "<P>abx&nbsp; y|cd</P>", "x  y"},
+        {"three lines in a heading", "<h2>ab|cd</h2>", "{C-v}", "<H2>abone</H2><H2>two</H2><H2>three|cd</H2>",
+         "one\ntwo\nthree"},
+        {"three lines in a list item", "<ul><li>ab|cd</li></ul>", "{C-v}", "<UL><LI>abone</LI><LI>two</LI><LI>three|cd</LI></UL>",
+         "one\ntwo\nthree"},
+        {"three lines in bold", "<p><b>ab|cd</b></p>", "{C-v}", "<P><B>abone</B></P><P><B>two</B></P><P><B>three|cd</B></P>",
+         "one\ntwo\nthree"},
+        {"three lines in a cell", "<table><tbody><tr><td>ab|cd</td></tr></tbody></table>", "{C-v}",
+         "<TABLE><TBODY><TR><TD>abone<BR>two<BR>three|cd</TD></TR></TBODY></TABLE>", "one\ntwo\nthree"},
+        {"two lines, the last empty, at a cell's end", "<table><tbody><tr><td>ab|</td></tr></tbody></table>", "{C-v}x",
+         "<TABLE><TBODY><TR><TD>abone<BR>x|</TD></TR></TBODY></TABLE>", "one\n"},
+        {"a middle line keeps the block's attributes", "<p class=\"c\">ab|cd</p>", "{C-v}",
+         "<P class=\"c\">abone</P><P class=\"c\">two</P><P class=\"c\">three|cd</P>", "one\ntwo\nthree"},
+        {"two lines over the whole of preformatted text", "<pre>abc</pre>", "{C-a}{C-v}", "<PRE>one\ntwo|</PRE>",
+         "one\ntwo"},
+    };
+    check(rows, std::size(rows));
+}
+
 // A deletion leaves no list, quotation or block that it emptied: the caret can only go where the
 // page shows a line.
 TEST(EverydayEditing, ADeletionLeavesNoEmptiedListOrBlock) {
