@@ -12,6 +12,7 @@
 #include "platform/dom/DomText.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/InlineFormat.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -87,6 +88,13 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
         second->moveChildrenTo(0, *plain);
         second->parentNode()->replaceChild(plain, second.get());
         second = plain;
+    }
+    // The copies of the formats the split point stood in, left empty at the first part's end,
+    // go: only the second part goes on in them.
+    if (!showsNothing(*first)) {
+        Node* last = first->lastChild();
+        while (last && last->isElement() && last->lastChild()) last = last->lastChild();
+        if (last && last != first) pruneEmptied(*last);
     }
     spellSplitSpaces(*first);
     keepLineShown(*first);

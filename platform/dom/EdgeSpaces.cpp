@@ -157,9 +157,16 @@ void spellSpaces(Text& text, std::size_t from, std::size_t& caret, bool spacesCh
         std::size_t length = spaces.size(), runEnd = offset;
         for (std::size_t n : spaces) runEnd += n;
         const bool first = whiteOrEdgeBefore({self, offset}), last = whiteOrEdgeAfter({self, runEnd});
+        bool plainBefore = false;
         for (std::size_t k = 0; k < length; ++k) {
             if (caret == at) newCaret = start + out.size();
-            const bool noBreak = length == 1 ? (first || last) : (k % 2 == 0 || (k + 1 == length && last));
+            // Typed, a run begins with a no-break space; left by a deletion, it is spelt again as
+            // the engine spells it then: plain and no-break in turn, from a plain one but at the
+            // line's start.
+            const bool edge = (k == 0 && first) || (k + 1 == length && last);
+            const bool noBreak = spacesChanged ? edge || plainBefore
+                                               : length == 1 ? (first || last) : (k % 2 == 0 || (k + 1 == length && last));
+            plainBefore = !noBreak;
             out += noBreak ? nbsp : " ";
             at += spaces[k];
         }

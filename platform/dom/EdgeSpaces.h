@@ -33,7 +33,9 @@ void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const Bounda
 // alternates, beginning no-break, and ends no-break at a line's end. Letters typed at a line's end
 // after a run of several spaces spell that run again, as now between words. `caret` follows.
 void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret);
-// Text was taken away at `caret`: the run of spaces around it is spelt likewise.
+// Text was taken away at `caret`: the run of spaces around it is spelt so that every space
+// shows as the engine spells it after a deletion: plain and no-break in turn, beginning plain
+// but at the line's start, and ending no-break at its end.
 void spellSpacesAround(Text& text, std::size_t& caret);
 // A block was split in two (Enter): the spaces that ended the first part's line, now at its
 // end, keep showing, spelt as typed ones.

@@ -15,6 +15,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/InlineFormat.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -411,20 +412,51 @@ char32_t characterOf(const Step& s) {
     return utf8::next(static_cast<CharacterData&>(*s.from.node).data(), at);
 }
 
-// Where deleting a word from the point ends: past the spaces next to it, then past a word (or
-// one other character), inside the point's block.
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// A character between two characters of a word that keeps them one word, as the engine reads
+// words: an apostrophe or a full stop between letters or between digits ("don't", "e.g",
+// "3.14"), a comma or a semicolon between digits ("1,000").
+bool joinsWord(char32_t mid, char32_t left, char32_t right) {
+    const bool letters = !isDigit(left) && !isDigit(right), digits = isDigit(left) && isDigit(right);
+    if (mid == '.' || mid == '\'' || mid == 0x2018 || mid == 0x2019) return letters || digits;
+    if (mid == ',' || mid == ';') return digits;
+    return false;
+}
+
+// Where deleting a word from the point ends: past the spaces next to it, then past a word (with
+// what joins its parts) or a run of other characters, inside the point's block.
 BoundaryPoint wordEdge(Way way, BoundaryPoint p) {
     const bool back = way == Way::Back;
-    auto step = [&](Step& s) {
-        p = back ? s.from : s.to;
-        s = next(way, p, false, nullptr);
-    };
-    Step s = next(way, p, false, nullptr);
-    while (s.kind == Step::Character && isSpaceChar(characterOf(s))) step(s);
-    if (s.kind == Step::Character && isWordChar(characterOf(s))) {
-        while (s.kind == Step::Character && isWordChar(characterOf(s))) step(s);
-    } else if (s.kind == Step::Character) {
-        step(s);
+    auto ahead = [&](const BoundaryPoint& from) { return next(way, from, false, nullptr); };
+    auto past = [&](const Step& s) { return back ? s.from : s.to; };
+    auto charOf = [](const Step& s) -> char32_t { return s.kind == Step::Character ? characterOf(s) : 0; };
+    Step s = ahead(p);
+    while (s.kind == Step::Character && isSpaceChar(characterOf(s))) {
+        p = past(s);
+        s = ahead(p);
+    }
+    if (isWordChar(charOf(s))) {
+        for (;;) {
+            char32_t last = 0;
+            while (isWordChar(charOf(s))) {
+                last = characterOf(s);
+                p = past(s);
+                s = ahead(p);
+            }
+            const char32_t mid = charOf(s);
+            if (!mid) break;
+            const Step beyond = ahead(past(s));
+            const char32_t other = charOf(beyond);
+            if (!isWordChar(other) || !joinsWord(mid, back ? other : last, back ? last : other)) break;
+            p = past(s);
+            s = beyond;
+        }
+    } else {
+        while (s.kind == Step::Character && !isWordChar(characterOf(s)) && !isSpaceChar(characterOf(s))) {
+            p = past(s);
+            s = ahead(p);
+        }
     }
     return p;
 }
@@ -434,8 +466,24 @@ bool keepingLine(Document& d, bool done) {
     Range& r = d.selection().range();
     if (done && r.start.node)
         if (Element* block = lineBlockOf(r.start.node.get())) keepLineShown(*block);
-    // The spaces the deletion brought together, or to a line's edge, keep showing.
+    // The spaces the deletion brought together, or to a line's edge, keep showing (a caret left
+    // between nodes stands in the text beside it).
+    if (done && r.collapsed() && r.start.node && r.start.node->isElement()) {
+        const BoundaryPoint at = caretAt(*r.start.node, r.start.offset);
+        if (at.node->isText()) r.start = r.end = at;
+    }
     if (done && r.collapsed() && r.start.node && r.start.node->isText()) {
+        // A text the deletion brought beside the caret's is one with it: the run of spaces they
+        // end and begin with is one run.
+        auto& text = static_cast<Text&>(*r.start.node);
+        if (r.start.offset == text.length())
+            if (Node* next = text.nextSibling(); next && next->isText() && isShownText(*next)) {
+                const NodePtr gone = next->self();
+                const std::size_t at = text.length();
+                text.appendData(static_cast<Text&>(*gone).data());
+                gone->remove();
+                r.start = r.end = {text.self(), at};
+            }
         std::size_t caret = r.start.offset;
         spellSpacesAround(static_cast<Text&>(*r.start.node), caret);
         r.start = r.end = {r.start.node, caret};
@@ -445,17 +493,35 @@ bool keepingLine(Document& d, bool done) {
 
 }  // namespace
 
+namespace {
+
+// Deletes the word the range now covers as a selection of it is deleted: the format elements and
+// links it empties go, and at the selection's caret what is typed next takes the format of the
+// word's first character.
+void deleteWord(Document& d, Range& r) {
+    if (&r == &d.selection().range()) {
+        d.selection().clear();
+        return;
+    }
+    NodePtr end = r.end.node;
+    deleteContents(r, false);
+    pruneEmptied(*end);
+    if (r.start.node) pruneEmptied(*r.start.node);
+}
+
+}  // namespace
+
 bool deleteWordBefore(Document& d, Range& r) {
     if (before(r.start, false).kind != Step::Character) return deleteBefore(d, r);
     r.start = wordEdge(Way::Back, r.start);
-    deleteContents(r, false);
+    deleteWord(d, r);
     return true;
 }
 
 bool deleteWordAfter(Document& d, Range& r) {
     if (after(r.start, false).kind != Step::Character) return deleteAfter(d, r);
     r.end = wordEdge(Way::Forward, r.start);
-    deleteContents(r, false);
+    deleteWord(d, r);
     return true;
 }
 

@@ -57,12 +57,13 @@ Text* firstSelectedText(const Range& range) {
     return texts.empty() ? nullptr : texts.front();
 }
 
-void pruneEmptied(Node& node) {
+void pruneEmptied(Node& node, const Node* kept) {
     NodePtr keep = node.self();
     Node* n = node.isElement() ? &node : node.parentNode();
-    while (n && n->isElement() && n->parentNode()) {
+    while (n && n->isElement() && n->parentNode() && n != kept) {
         auto* e = static_cast<Element*>(n);
-        bool format = e->is("font") || e->is("span");
+        // A named anchor without an address marks a place, and is kept however empty.
+        bool format = e->is("font") || e->is("span") || (e->is("a") && e->hasAttribute("href"));
         for (const auto& f : inlineFormats())
             for (const auto& name : f.format.counts) format = format || e->is(name);
         if (!format || !showsNothing(*e)) break;

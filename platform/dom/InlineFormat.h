@@ -32,9 +32,10 @@ const std::vector<NamedFormat>& inlineFormats();
 bool inFormat(Node* node, const InlineFormat& format);
 // The first shown text of a non-collapsed range that the range covers a character of.
 Text* firstSelectedText(const Range& range);
-// Takes the format elements (and FONT and SPAN) around the node, up to its block, that a deletion
-// left showing nothing: the page shows no trace of them, and a writer could not reach them.
-void pruneEmptied(Node& node);
+// Takes the format elements (and FONT, SPAN and links) around the node, up to its block, that a
+// deletion left showing nothing: the page shows no trace of them, and a writer could not reach
+// them. `kept` and what holds it stay (a link whose text is being typed over).
+void pruneEmptied(Node& node, const Node* kept = nullptr);
 
 // Latched: a caret inside the format (or with it pending); a selection whose every text is
 // inside it.

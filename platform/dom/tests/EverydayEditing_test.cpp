@@ -89,6 +89,44 @@ TEST(EverydayEditing, PastedPlainText) {
     check(rows, std::size(rows));
 }
 
+// Ctrl+Backspace and Ctrl+Delete take a word whole with what joins its parts, or a run of
+// punctuation.
+TEST(EverydayEditing, WordDeletionTakesAWordWithItsInnerPunctuation) {
+    const Row rows[] = {
+        {"an apostrophe", "<p>ab don't|</p>", "{C-Backspace}", "<P>ab&nbsp;|</P>"},
+        {"a decimal point", "<p>ab 3.14|</p>", "{C-Backspace}", "<P>ab&nbsp;|</P>"},
+        {"a thousands comma", "<p>ab 1,000|</p>", "{C-Backspace}", "<P>ab&nbsp;|</P>"},
+        {"a comma between letters ends a word", "<p>ab a,b|</p>", "{C-Backspace}", "<P>ab a,|</P>"},
+        {"dots after a word", "<p>ab wait...|</p>", "{C-Backspace}", "<P>ab wait|</P>"},
+        {"after a space, the space and the word", "<p>one two |three</p>", "{C-Backspace}", "<P>one |three</P>"},
+        {"forward over an apostrophe", "<p>|don't ab</p>", "{C-Delete}", "<P>|&nbsp;ab</P>"},
+        {"forward over dots", "<p>|wait... ab</p>", "{C-Delete}", "<P>|... ab</P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// A deletion leaves no empty link or format element behind: what is typed next takes the
+// deleted text's format instead, and typing over a link's whole text keeps the link.
+TEST(EverydayEditing, ADeletionLeavesNoEmptyFormatOrLink) {
+    const Row rows[] = {
+        {"a link's whole text typed over", "<p>ab <a href=\"x.html\">[link]</a></p>", "x", "<P>ab <A href=\"x.html\">x|</A></P>"},
+        {"a link's first letters typed over", "<p>ab <a href=\"x.html\">[li]nk</a></p>", "x",
+         "<P>ab <A href=\"x.html\">x|nk</A></P>"},
+        {"a selection from before a link typed over", "<p>[ab <a href=\"x.html\">link</a>]</p>", "x", "<P>x|</P>"},
+        {"a link deleted with the text after it", "<p>ab <a href=\"x.html\">[link</a> cd]</p>", "{Delete}", "<P>ab&nbsp;|</P>"},
+        {"a named anchor marks a place and stays", "<p>ab <a name=\"n\">[link]</a></p>", "{Delete}",
+         "<P>ab <A name=\"n\">|</A></P>"},
+        {"Ctrl+Delete of a link", "<p>ab |<a href=\"x.html\">link</a> cd</p>", "{C-Delete}", "<P>ab |&nbsp;cd</P>"},
+        {"Ctrl+Delete of a bold word", "<p>ab <b>|bold</b> cd</p>", "{C-Delete}", "<P>ab |&nbsp;cd</P>"},
+        {"Ctrl+Delete of a bold word, then typing", "<p>ab <b>|bold</b> cd</p>", "{C-Delete}x",
+         "<P>ab <STRONG>x|</STRONG>&nbsp;cd</P>"},
+        {"Enter at the start of bold", "<p>ab <b>|bold</b></p>", "{Return}", "<P>ab&nbsp;</P><P><B>|bold</B></P>"},
+        {"Enter at the end of bold at a block's end goes on in bold", "<p>ab <b>bold|</b></p>", "{Return}x",
+         "<P>ab <B>bold</B></P><P><B>x|</B></P>"},
+    };
+    check(rows, std::size(rows));
+}
+
 // A deletion leaves no list, quotation or block that it emptied: the caret can only go where the
 // page shows a line.
 TEST(EverydayEditing, ADeletionLeavesNoEmptiedListOrBlock) {
