@@ -12,6 +12,7 @@
 namespace platform::dom {
 
 class Document;
+class Element;
 class Node;
 class Range;
 class Text;
@@ -48,6 +49,9 @@ void removeInline(Document& document, Range& range, const std::vector<std::strin
 // Takes the node out of every element around it, up to its cell or the body, that counts as one
 // of `names`: each is split around the node, and the parts left without content go.
 void takeOutOf(Node& node, const std::vector<std::string>& names);
+// An element of an inline format (without attributes) that touches another of the same format
+// becomes one with it, and so do the elements of a format that then touch inside it.
+void joinTouching(Element& element);
 // The texts of a non-collapsed range, split to its edges; the range is set to cover them.
 std::vector<std::shared_ptr<Text>> selectedTexts(Range& range);
 void selectTexts(Range& range, const std::vector<std::shared_ptr<Text>>& texts);

@@ -219,7 +219,8 @@ void Selection::typeText(std::string_view text) {
         node->parentNode()->insertBefore(wrapper, node.get());
         wrapper->appendChild(node);
     };
-    for (const auto& name : pending_) wrap(document_.createElement(name));
+    ElementPtr outermost;
+    for (const auto& name : pending_) wrap(outermost = document_.createElement(name));
     if (!pendingFont_.empty()) {
         auto font = document_.createElement("font");
         for (const auto& setting : pendingFont_) {
@@ -228,6 +229,9 @@ void Selection::typeText(std::string_view text) {
         }
         wrap(font);
     }
+    // Typed beside an element of a format switched on, the text joins it: no two bold elements
+    // stand side by side.
+    if (outermost && pendingFont_.empty()) joinTouching(*outermost);
     if (node->parentNode()) {
         std::size_t caret = node->length();
         spellTypedSpaces(*node, 0, caret);

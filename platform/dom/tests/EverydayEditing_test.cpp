@@ -123,6 +123,8 @@ TEST(EverydayEditing, ADeletionLeavesNoEmptyFormatOrLink) {
         {"Enter at the start of bold", "<p>ab <b>|bold</b></p>", "{Return}", "<P>ab&nbsp;</P><P><B>|bold</B></P>"},
         {"Enter at the end of bold at a block's end goes on in bold", "<p>ab <b>bold|</b></p>", "{Return}x",
          "<P>ab <B>bold</B></P><P><B>x|</B></P>"},
+        {"bold switched on right after bold joins it", "<p><b>ab</b>|cd</p>", "{C-b}x", "<P><B>abx|</B>cd</P>"},
+        {"bold switched on right before bold joins it", "<p>ab|<b>cd</b></p>", "{C-b}x", "<P>ab<B>x|cd</B></P>"},
     };
     check(rows, std::size(rows));
 }
