@@ -22,6 +22,10 @@ class Element;
 bool whiteOrEdgeBefore(const BoundaryPoint& point);
 // The same for what comes after it.
 bool whiteOrEdgeAfter(const BoundaryPoint& point);
+// The character at `offset` of the text shows: it is no white space that the page collapses
+// away (one after other white space or at its line's start, or with only white space after it
+// to its line's end).
+bool spaceShows(const Text& text, std::size_t offset);
 // `html` is about to replace what lies between `before` and `after`: its first character, when a
 // space, becomes "&nbsp;" where whiteOrEdgeBefore(before) holds, and its last likewise with
 // whiteOrEdgeAfter(after).

@@ -356,8 +356,18 @@ Element* itemOfLine(const Range& r) {
 
 }  // namespace
 
+// White space the page does not show before (or after) the caret goes with the character a key
+// takes: the key takes what the writer sees. Answers the step after it.
+Step pastHiddenSpaces(Way way, Range& r, Step s) {
+    while (s.kind == Step::Character && !spaceShows(static_cast<Text&>(*s.from.node), s.from.offset)) {
+        removeCharacter(s, r);
+        s = next(way, r.start, false, nullptr);
+    }
+    return s;
+}
+
 bool deleteBefore(Document&, Range& r) {
-    const Step s = before(r.start, false);
+    const Step s = pastHiddenSpaces(Way::Back, r, before(r.start, false));
     switch (s.kind) {
     case Step::Character: removeCharacter(s, r); return true;
     case Step::Atom: removeAtom(s, r); return true;
@@ -386,7 +396,7 @@ bool deleteBefore(Document&, Range& r) {
 }
 
 bool deleteAfter(Document&, Range& r) {
-    const Step s = after(r.start, false);
+    const Step s = pastHiddenSpaces(Way::Forward, r, after(r.start, false));
     switch (s.kind) {
     case Step::Character: removeCharacter(s, r); return true;
     case Step::Atom: removeAtom(s, r); return true;

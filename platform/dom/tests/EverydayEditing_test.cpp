@@ -141,3 +141,16 @@ TEST(EverydayEditing, ADeletionLeavesNoEmptiedListOrBlock) {
     };
     check(rows, std::size(rows));
 }
+
+// Backspace and Delete take what the page shows: white space it collapses away goes with the
+// character beyond it.
+TEST(EverydayEditing, KeysTakeWhatThePageShows) {
+    const Row rows[] = {
+        {"a space at a line's end after a link", "<p>see <a href=\"x.html\">link</a> |</p>", "{Backspace}",
+         "<P>see <A href=\"x.html\">lin|</A></P>"},
+        {"a space at a line's start", "<p>| ab</p>", "{Delete}", "<P>|b</P>"},
+        {"a run of spaces, which shows as one", "<p>ab   |cd</p>", "{Backspace}", "<P>ab|cd</P>"},
+        {"a no-break space shows", "<p>ab&nbsp;|</p>", "{Backspace}", "<P>ab|</P>"},
+    };
+    check(rows, std::size(rows));
+}
