@@ -116,6 +116,12 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     takePlaceholder(r);
     Element* paragraph = blocks ? paragraphOf(r.start.node.get()) : nullptr;
     if (paragraph && !paragraph->parentNode()) paragraph = nullptr;
+    // A text's lines put into the body's bare text make paragraphs of that text and of each line,
+    // as Enter there does.
+    if (lines && blocks && !paragraph)
+        if (Element* at = lineBlockOf(r.start.node.get()); at && at->is("body"))
+            if (auto doc = at->ownerDocument())
+                if (auto made = paragraphsOf(*doc, r); !made.empty()) paragraph = made.front();
     // Into a list item, pasted lists give their items to its list; any other block stays inside
     // the item, which is not split around it (a block never stands in a list of its own).
     if (paragraph && paragraph->is("li") && !lines) {

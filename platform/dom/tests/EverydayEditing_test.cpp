@@ -85,6 +85,7 @@ TEST(EverydayEditing, PastedPlainText) {
          "<P class=\"c\">abone</P><P class=\"c\">two</P><P class=\"c\">three|cd</P>", "one\ntwo\nthree"},
         {"two lines over the whole of preformatted text", "<pre>abc</pre>", "{C-a}{C-v}", "<PRE>one\ntwo|</PRE>",
          "one\ntwo"},
+        {"two lines into an empty page", "", "{C-v}", "<P>one</P><P>two|</P>", "one\ntwo"},
     };
     check(rows, std::size(rows));
 }
@@ -123,6 +124,7 @@ TEST(EverydayEditing, ADeletionLeavesNoEmptyFormatOrLink) {
         {"Enter at the start of bold", "<p>ab <b>|bold</b></p>", "{Return}", "<P>ab&nbsp;</P><P><B>|bold</B></P>"},
         {"Enter at the end of bold at a block's end goes on in bold", "<p>ab <b>bold|</b></p>", "{Return}x",
          "<P>ab <B>bold</B></P><P><B>x|</B></P>"},
+        {"Enter at the end of bold before more text", "<p>ab <b>bold|</b> cd</p>", "{Return}", "<P>ab <B>bold</B></P><P>| cd</P>"},
         {"bold switched on right after bold joins it", "<p><b>ab</b>|cd</p>", "{C-b}x", "<P><B>abx|</B>cd</P>"},
         {"bold switched on right before bold joins it", "<p>ab|<b>cd</b></p>", "{C-b}x", "<P>ab<B>x|cd</B></P>"},
     };
