@@ -483,20 +483,23 @@ bool keepingLine(Document& d, bool done) {
         if (at.node->isText()) r.start = r.end = at;
     }
     if (done && r.collapsed() && r.start.node && r.start.node->isText()) {
-        // A text the deletion brought beside the caret's is one with it: the run of spaces they
-        // end and begin with is one run.
+        // The run of spaces that a text the deletion brought beside the caret's begins with is
+        // one run with the caret's: it is spelt as one, and the two texts stay two (what is typed
+        // at the caret then spells only its own).
         auto& text = static_cast<Text&>(*r.start.node);
-        if (r.start.offset == text.length())
-            if (Node* next = text.nextSibling(); next && next->isText() && isShownText(*next)) {
-                const NodePtr gone = next->self();
-                const std::size_t at = text.length();
-                text.appendData(static_cast<Text&>(*gone).data());
-                gone->remove();
-                r.start = r.end = {text.self(), at};
-            }
+        NodePtr next = r.start.offset == text.length() && text.nextSibling() && text.nextSibling()->isText() &&
+                               isShownText(*text.nextSibling())
+                           ? text.nextSibling()->self()
+                           : nullptr;
+        if (next) {
+            text.appendData(static_cast<Text&>(*next).data());
+            next->remove();
+        }
         std::size_t caret = r.start.offset;
-        spellSpacesAround(static_cast<Text&>(*r.start.node), caret);
-        r.start = r.end = {r.start.node, caret};
+        spellSpacesAround(text, caret);
+        // The caret stands where the two met.
+        if (next && caret < text.length()) text.splitText(caret);
+        r.start = r.end = {text.self(), caret};
     }
     return done;
 }

@@ -232,6 +232,14 @@ void Selection::typeText(std::string_view text) {
     // Typed beside an element of a format switched on, the text joins it: no two bold elements
     // stand side by side.
     if (outermost && pendingFont_.empty()) joinTouching(*outermost);
+    // The spaces that ended the line before the text, spelt to show there, are between words now.
+    Node* typed = node.get();
+    const Element* line = lineBlockOf(node.get());
+    while (typed->parentNode() && typed->parentNode() != line && !typed->previousSibling()) typed = typed->parentNode();
+    if (Node* before = typed->previousSibling(); before && before->isText() && before != node.get()) {
+        std::size_t end = before->nodeLength();
+        if (end > 0) spellSpacesAround(static_cast<Text&>(*before), end);
+    }
     if (node->parentNode()) {
         std::size_t caret = node->length();
         spellTypedSpaces(*node, 0, caret);
