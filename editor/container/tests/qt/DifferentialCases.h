@@ -14,6 +14,9 @@ struct Case {
     std::string config;  // "", "divonenter" or "shiftenter"
     std::string saved;   // a named row's saved body; empty for a generated case
     std::string paste;   // the desktop clipboard's text for the case ("html:" before markup)
+    // Where the engine gives no reference (its page gives the focus away at Tab): the body after
+    // the keys, as the test normalises it, which the editor's must be; the engine is not asked.
+    std::string expect;
 };
 
 // A kind of block: what stands before and after its content, as the unit stands among its
