@@ -34,6 +34,16 @@ struct Place {
 };
 extern const Place kPlaces[4];
 
+// A place of the caret at the edges of an inline element (a link, a format) holding the text
+// "link": the mark before it, inside it at its start, inside, at its end, or after it.
+struct EdgePlace {
+    const char* name;
+    const char* outsideBefore;  // the mark after the text before the element
+    const char* text;           // the element's text with the mark, if it is in the element
+    const char* outsideAfter;   // the mark before the text after the element
+};
+extern const EdgePlace kEdgePlaces[5];
+
 using MakeCases = std::vector<Case> (*)();
 
 // Adds an area's generator; returns true so that a file can call it in a static initializer.
