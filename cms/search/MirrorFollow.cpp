@@ -137,11 +137,14 @@ bool MirrorFollow::apply(const files::ServerFolder& folder, std::string* why) co
             if (!fso.FolderExists(dir)) continue;
             for (const auto& entry : fs::directory_iterator(fso.resolve(dir), ec)) {
                 const std::string name = entry.path().filename().string();
-                const std::string p = pathOfFile(name);
-                if (p.empty() || kept.count(p) || !inScope(p) || platform::win32::isWorkFileName(name)) continue;
+                // A work file of a copy inside the scope is what a writer killed before its rename
+                // left; one that is writing it now fails its rename, and its item stays due.
+                const std::string target = platform::win32::workFileTarget(name);
+                const std::string p = pathOfFile(target.empty() ? name : target);
+                if (p.empty() || (target.empty() && kept.count(p)) || !inScope(p)) continue;
                 try {
                     fso.DeleteFile(dir + name, true);
-                    touched.push_back(dir + name);
+                    if (target.empty()) touched.push_back(dir + name);
                 } catch (...) {
                     fail(dir + name + ": " + currentFailure());
                 }

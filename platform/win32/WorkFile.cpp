@@ -110,6 +110,11 @@ bool isWorkFileName(std::string_view name) {
     return true;
 }
 
+std::string workFileTarget(std::string_view name) {
+    if (!isWorkFileName(name)) return "";
+    return std::string(name.substr(1, name.rfind(kPart) - 1));
+}
+
 std::size_t removeWorkFiles(const fs::path& dir) {
     std::size_t removed = 0;
     std::error_code ec;

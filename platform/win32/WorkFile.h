@@ -35,6 +35,10 @@ int copyWholeFile(const std::filesystem::path& source, const std::filesystem::pa
 // True for the name of a work file written by writeWholeFile.
 bool isWorkFileName(std::string_view name);
 
+// The name of the target a work file was written for (cut short as the work file's name cut it, for
+// a name near the system's longest); "" when `name` is not a work file's.
+std::string workFileTarget(std::string_view name);
+
 // Removes the work files a killed process left in `dir` and its sub-folders (links are not
 // followed); answers how many. Meant for a folder nothing is being written into at the time.
 std::size_t removeWorkFiles(const std::filesystem::path& dir);

@@ -421,9 +421,13 @@ TEST_F(LoadBalancedRecipe, PublishesKilledOnOneServerAreCaughtUpByTheOtherByItse
         EXPECT_TRUE(has(searchOnWeb2(live), "Results 1 to 1")) << searchOnWeb2(live) << web2_->log();
         for (const char* server : {"web1", "web2"}) {
             EXPECT_TRUE(has(fileText(lb_ / server / copy), utf16(live))) << server;
-            if (live != before) EXPECT_FALSE(has(fileText(lb_ / server / copy), utf16(before))) << server;
+            if (live != before) {
+                EXPECT_FALSE(has(fileText(lb_ / server / copy), utf16(before))) << server;
+            }
         }
-        if (live != before) EXPECT_FALSE(has(searchOnWeb2(before), "Results 1 to 1")) << searchOnWeb2(before);
+        if (live != before) {
+            EXPECT_FALSE(has(searchOnWeb2(before), "Results 1 to 1")) << searchOnWeb2(before);
+        }
         before = live;
     }
 }

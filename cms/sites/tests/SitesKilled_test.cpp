@@ -91,7 +91,9 @@ protected:
 
 TEST_P(SitesKilledTest, AddingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
     killEverywhere(managerChange([](cManager& m) { return m.addLanguage("fr", "Français", 1); }), [this] {
-        if (count("select count(*) from VORPIX_LANGUAGES where lang = 'fr'")) ASSERT_EQ(manager()->deleteLanguage("fr"), "");
+        if (count("select count(*) from VORPIX_LANGUAGES where lang = 'fr'")) {
+            ASSERT_EQ(manager()->deleteLanguage("fr"), "");
+        }
     });
     ASSERT_TRUE(manager()->addLanguage("fr", "Français", 1));
     EXPECT_TRUE(whole());
@@ -99,8 +101,9 @@ TEST_P(SitesKilledTest, AddingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
 
 TEST_P(SitesKilledTest, DeletingALanguageKilledAnywhereLeavesItWholeOrAbsent) {
     auto restore = [this] {
-        if (!count("select count(*) from VORPIX_LANGUAGES where lang = 'fr'"))
+        if (!count("select count(*) from VORPIX_LANGUAGES where lang = 'fr'")) {
             ASSERT_TRUE(manager()->addLanguage("fr", "Français", 1));
+        }
         // A search copy of a page of the language, which goes with it.
         write("search/html/fr/01/01.fr.01.html", "une page");
     };

@@ -108,13 +108,17 @@ protected:
             const bool killed = point ? vorpix::testsupport::runKilledAt(point, change)
                                       : vorpix::testsupport::runKilledWhen(seen, change);
             // Every run comes as far as the run without a kill: each point is reached.
-            if (point) EXPECT_EQ(killed, point <= static_cast<int>(events.size()));
+            if (point) {
+                EXPECT_EQ(killed, point <= static_cast<int>(events.size()));
+            }
             const bool committed =
                 !killed || (point ? point > commit : count("VORPIX_PAGES_DESIGN", "pageId > 20") + count("VORPIX_DUE_WORK") > 0 ||
                                                          state() != before);
             manager()->followDueWork();
             const std::string now = state();
-            if (point) EXPECT_EQ(now, committed ? after : before);
+            if (point) {
+                EXPECT_EQ(now, committed ? after : before);
+            }
             else EXPECT_TRUE(now == after || now == before) << now;
             check();
         }

@@ -66,4 +66,21 @@ TEST_P(DueWorkTest, AShareThatRefusedGetsItsCopyOnceItIsBack) {
     EXPECT_TRUE(fs::is_directory(shares_ + "/web2/search/catalog"));
 }
 
+TEST_P(DueWorkTest, TheWorkFilesAKilledWriterLeftInTheScopeGoWithItsItem) {
+    auto m = manager();
+    ASSERT_EQ(m->saveBody("4", 1, "<p>heron</p>"), "0");
+    ASSERT_NE(m->approvePage("4", 1), "");
+    ASSERT_EQ(m->publishPage("4"), "1");  // web2 away: its item stays
+    // web2 back with what a writer killed before its renames left there.
+    const fs::path dir = shares_ + "/web2/search/html/en/01";
+    fs::create_directories(dir);
+    for (const char* name : {".01.en.01.02.html.part-aB3dE9", ".01.en.03.html.part-aB3dE9"})
+        std::ofstream(dir / name) << "partial";
+    EXPECT_EQ(manager()->followDueWork(), 1u);
+    EXPECT_FALSE(fs::exists(dir / ".01.en.01.02.html.part-aB3dE9"));
+    EXPECT_FALSE(copyOn("web2").empty());
+    // Another page's work file is not this item's: it may be a writer's at work on that page.
+    EXPECT_TRUE(fs::exists(dir / ".01.en.03.html.part-aB3dE9"));
+}
+
 VORPIX_DATABASE_TEST_SUITE(DueWorkTest);

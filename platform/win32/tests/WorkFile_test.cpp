@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win32/TempFiles.h"
 #include "platform/win32/WorkFile.h"
 #include "platform/win32/testing/SmallDisk.h"
 
@@ -96,6 +97,19 @@ TEST(WorkFile, TheSweepRemovesWhatAKilledWriterLeftAndNothingElse) {
     for (const char* name : {"big.png", ".hidden", ".a.part-short", ".b.part-toolong1", "sub/.c.part-ab!def", "part-abcdef"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_TRUE(fs::exists(dir / "../outside/.y.png.part-abcdef"));
+}
+
+TEST(WorkFile, AWorkFileNamesItsTarget) {
+    struct Case { const char* name; const char* target; };
+    for (const Case& c : std::initializer_list<Case>{{".big.png.part-aB3dE9", "big.png"},
+                                                     {"..hidden.part-000000", ".hidden"},
+                                                     {".a.part-b.part-abcdef", "a.part-b"},
+                                                     {"big.png", ""},
+                                                     {".a.part-short", ""},
+                                                     {".c.part-ab!def", ""}})
+        EXPECT_EQ(platform::win32::workFileTarget(c.name), c.target) << c.name;
+    // Written for a real target, the work file names it.
+    EXPECT_EQ(platform::win32::workFileTarget(platform::win32::workFilePrefix("01.en.02.html", 6) + "Zz09aa"), "01.en.02.html");
 }
 
 // A disk that fills up is told as ENOSPC, as the system says it, also when the disk took part of
