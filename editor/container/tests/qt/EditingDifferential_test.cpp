@@ -468,6 +468,19 @@ void focused(QWidget* window, QWidget* input) {
 // ---------------------------------------------------------------------------------------------
 // The engine's side: a bare editable page in the same WebEngine.
 
+// A page whose process has ended answers nothing again, and every wait would run to its limit,
+// case after case, past any test's time: the run stops at once and says which page it was.
+void stopWhenItsProcessEnds(QWebEnginePage* page, const char* which) {
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated,
+                     [which](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                         std::fprintf(stderr, "editing differential: the process of the %s's page ended (status %d, exit code %d)\n",
+                                      which, static_cast<int>(status), code);
+                         std::fflush(stdout);
+                         std::fflush(stderr);
+                         std::_Exit(1);
+                     });
+}
+
 // The size of both pages: the same width, so that their lines wrap alike.
 constexpr int kPageWidth = 800, kPageHeight = 300;
 
@@ -682,6 +695,7 @@ public:
     Engine() {
         page_ = new EnginePage(&view_);
         view_.setPage(page_);
+        stopWhenItsProcessEnds(page_, "engine");
         // The width of the editor's page (EditorWindow), so that lines wrap alike; small, as
         // painting the pages is most of what the engine's side costs.
         view_.resize(kPageWidth, kPageHeight);
@@ -781,6 +795,7 @@ struct EditorWindow : OpenWindow {
         token = component().onkeydown.connect([this](dom::KeyEvent& k) {
             if (k.keyCode == 120) ++handled;
         });
+        stopWhenItsProcessEnds(view->webView()->page(), "editor");
     }
     ~EditorWindow() { component().onkeydown.disconnect(token); }
     dom::EditingComponent& component() { return *form->Editor().EditingHost()->Component(); }
