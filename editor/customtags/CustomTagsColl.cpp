@@ -52,6 +52,11 @@ bool Markup::mayHoldFields() const {
     return fieldsMarker_ > 0;
 }
 
+bool Markup::sameNameAt(long p, CharsView what) const {
+    const std::size_t from = static_cast<std::size_t>(p - 1);
+    return p >= 1 && from + what.size() <= c.size() && text::sameName(CharsView(c).substr(from, what.size()), what);
+}
+
 bool Markup::sameAt(long p, CharsView what) const {
     if (p < 1 || static_cast<std::size_t>(p - 1) + what.size() > c.size()) return false;
     const std::size_t from = static_cast<std::size_t>(p - 1);
@@ -139,7 +144,7 @@ const Markup::Places& Markup::placesOf(CharsView name) const {
         if (known && asked == name) return *known;
     // Lowered into a text kept for it: the names asked are few, and asked again and again.
     placesKey_.assign(name);
-    for (char32_t& ch : placesKey_) ch = platform::vb::foldCase(ch);
+    for (char32_t& ch : placesKey_) ch = text::nameFolded(ch);
     auto it = places_.find(placesKey_);
     if (it == places_.end()) {
         // Its own key: finding the places may ask for a script's places, and lower that name here.
@@ -165,13 +170,13 @@ std::vector<long>& Markup::Initials::Index::at(char32_t folded) {
 }
 
 void Markup::readInitials() const {
-    // Folded as the tag helpers compare characters: a name's first character matches where the
+    // Folded as the tag helpers compare names: a name's first character matches where the
     // folded characters are the same.
     initials_ = std::make_unique<Initials>();
     for (long p : openers()) {
         const char32_t next = at(p + 1);
-        initials_->starts.at(platform::vb::foldCase(next)).push_back(p);
-        if (next == U'/') initials_->ends.at(platform::vb::foldCase(at(p + 2))).push_back(p);
+        initials_->starts.at(text::nameFolded(next)).push_back(p);
+        if (next == U'/') initials_->ends.at(text::nameFolded(at(p + 2))).push_back(p);
     }
 }
 
@@ -185,15 +190,15 @@ Markup::Places Markup::findPlaces(const Chars& key, CharsView name) const {
     if (name.empty()) {
         for (long p : openers()) {
             if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
-            if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
+            if (sameNameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
         }
     } else {
         if (!initials_) readInitials();
-        const char32_t first = platform::vb::foldCase(name[0]);
+        const char32_t first = text::nameFolded(name[0]);
         for (long p : initials_->starts.of(first))
             if (htmlscan::IsTagAt(p, c, name) && (script || !inScript(p))) places.starts.push_back(p);
         for (long p : initials_->ends.of(first))
-            if (sameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
+            if (sameNameAt(p, endTag) && (script || !inScript(p))) places.ends.push_back(p);
     }
     // The end each start closes with when every place after it counts, read in order with the
     // starts still open (where one place is both, the end first, as matchIn meets it).
@@ -341,7 +346,8 @@ long Markup::matchingEnd(long position, CharsView name) const {
     // A short text (a placeholder read back on its own) is asked once or twice: its tags are
     // counted where they stand instead of being listed and kept by name.
     if (c.size() > kShortText) return matchIn(placesOf(name), position);
-    const Chars key = text::lower(name);
+    Chars key(name);
+    for (char32_t& ch : key) ch = text::nameFolded(ch);
     if (places_.count(key)) return matchIn(placesOf(name), position);
     const bool script = key == U"script";
     const long after = std::max(position, tagEnd(position));
@@ -352,9 +358,9 @@ long Markup::matchingEnd(long position, CharsView name) const {
         // As placesOf lists them; where one place is both, the end counts first, as matchIn
         // meets it first.
         const char32_t next = this->at(p + 1);
-        if (next != U'/' && !text::sameChar(next, name[0], CompareMode::Text)) continue;
+        if (next != U'/' && text::nameFolded(next) != text::nameFolded(name[0])) continue;
         const bool start = htmlscan::IsTagAt(p, c, name);
-        const bool end = next == U'/' && sameAt(p + 2, name) && this->at(p + 2 + static_cast<long>(name.size())) == U'>';
+        const bool end = next == U'/' && sameNameAt(p + 2, name) && this->at(p + 2 + static_cast<long>(name.size())) == U'>';
         if ((!start && !end) || (!script && inScript(p))) continue;
         if (end && --depth == 0) return p;
         if (start) ++depth;

@@ -60,6 +60,8 @@ struct Markup {
     long tagEnd(long position) const;
     // Whether `what` stands at `p`, any case.
     bool sameAt(long p, CharsView what) const;
+    // Whether `what` stands at `p`, compared as tag names are (IsTagAt).
+    bool sameNameAt(long p, CharsView what) const;
     // Whether the text holds "ctagfields" in any case, as attribute names are compared: without
     // it no placeholder of the text has attribute fields.
     bool mayHoldFields() const;

@@ -96,7 +96,8 @@ long FindWhiteSpace(CharsView t, long start) {
 bool IsTagAt(long position, CharsView t, CharsView name) {
     requirePosition(position);
     if (text::at(t, position) != '<') return false;
-    if (!equalsAt(t, position + 1, name, CompareMode::Text)) return false;
+    const std::size_t from = static_cast<std::size_t>(position);
+    if (from + name.size() > t.size() || !text::sameName(t.substr(from, name.size()), name)) return false;
     long after = position + 1 + static_cast<long>(name.size());
     return after > text::len(t) || isDelimiter(text::at(t, after));
 }
@@ -143,10 +144,20 @@ long FindStartTag(long start, CharsView t, CharsView name, long limit) {
     return 0;
 }
 
+// The first end tag `endTag` ("</name>") at or after `start`, its name compared as IsTagAt compares
+// it; 0 when none.
+static long findEndTag(CharsView t, CharsView endTag, long start) {
+    for (long p = text::find(t, U"</", start); p > 0; p = text::find(t, U"</", p + 1)) {
+        const std::size_t from = static_cast<std::size_t>(p - 1);
+        if (from + endTag.size() <= t.size() && text::sameName(t.substr(from, endTag.size()), endTag)) return p;
+    }
+    return 0;
+}
+
 long FindMatchingEndTag(long position, CharsView t, CharsView name) {
     requirePosition(position);
     Chars endTag = U"</" + Chars(name) + U">";
-    long e = text::find(t, endTag, position + 1, CompareMode::Text);
+    long e = findEndTag(t, endTag, position + 1);
     if (e == 0) return 0;
     long s = FindStartTag(position + 1, t, name, e);
     long depth = 1;
@@ -156,7 +167,7 @@ long FindMatchingEndTag(long position, CharsView t, CharsView name) {
             s = FindStartTag(s + 1, t, name, 0);
         } else if (e > 0) {
             --depth;
-            if (depth > 0) e = text::find(t, endTag, e + 1, CompareMode::Text);
+            if (depth > 0) e = findEndTag(t, endTag, e + 1);
         } else {
             return 0;
         }

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/com/NoCase.h"
 #include "platform/vb/Strings.h"
 
 namespace scrivane {
@@ -50,6 +51,17 @@ inline bool upperIs(CharsView s, CharsView mapped) {
         const char32_t c = s[k];
         if ((c < 0x80 ? (c >= U'a' && c <= U'z' ? c - 32 : c) : platform::vb::upperCase(c)) != mapped[k]) return false;
     }
+    return true;
+}
+// Tag names compare as the markup reader compares them: ASCII letters without regard to case,
+// every other character as itself ("İ" is no "i").
+inline char32_t nameFolded(char32_t c) {
+    return c < 0x80 ? static_cast<char32_t>(platform::com::asciiLower(static_cast<char>(c))) : c;
+}
+inline bool sameName(CharsView a, CharsView b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (nameFolded(a[k]) != nameFolded(b[k])) return false;
     return true;
 }
 // Equal, or (Text mode) equal once folded; ASCII letters fold without the table.

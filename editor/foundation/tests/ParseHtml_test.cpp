@@ -43,6 +43,12 @@ TEST(ParseHtml, IsTagAtAndFindStartTag) {
     EXPECT_FALSE(ph::IsTagAt(1, "<bx>", "b"));
     EXPECT_FALSE(ph::IsTagAt(1, "</b>", "b"));
     EXPECT_FALSE(ph::IsTagAt(5, "<b>", "b"));
+    // Names compare as the markup reader compares them: ASCII letters without case, any other
+    // character as itself (a dotted capital I is no "i", a Kelvin sign no "k").
+    EXPECT_FALSE(ph::IsTagAt(1, "<i>", "\u0130"));
+    EXPECT_FALSE(ph::IsTagAt(1, "<\u0130>", "i"));
+    EXPECT_TRUE(ph::IsTagAt(1, "<\u0130>", "\u0130"));
+    EXPECT_FALSE(ph::IsTagAt(1, "<\u212A>", "k"));
 
     struct Case {
         long start;
@@ -77,6 +83,8 @@ TEST(ParseHtml, MatchingEndTagCountsNesting) {
         {"<div><div/></div></div>", 1, "div", 18},  // a self-closed start tag counts as an opening
         {"<div><div>", 1, "div", 0},
         {"<div><!-- <div> --></div></div>", 1, "div", 26},  // tags inside comments count like any other
+        {"<\u0130></i></\u0130>", 1, "\u0130", 8},  // "</i>" ends no dotted capital I
+        {"<i></\u0130></I>", 1, "i", 8},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ph::FindMatchingEndTag(c.pos, c.text, c.name), c.expected) << c.text;
