@@ -136,12 +136,18 @@ void placeCaret(Range& r, const BoundaryPoint& p) {
     r.end = p;
 }
 
-// The breaks inside `n` that only keep an empty line shown.
-void dropPlaceholders(Node& n) {
+// The breaks inside `n` that only keep an empty line shown. A point given (the caret) keeps its
+// place among the children left: it stood after the break in the break's parent, which now holds
+// one child less.
+void dropPlaceholders(Node& n, BoundaryPoint* keep = nullptr) {
     std::vector<Node*> breaks;
     for (Node* d = n.firstChild(); d; d = d->nextInTree(&n))
         if (d->isElement() && static_cast<Element*>(d)->is("br") && isPlaceholderBreak(*d)) breaks.push_back(d);
-    for (Node* b : breaks) b->remove();
+    for (Node* b : breaks) {
+        if (keep && keep->node.get() == b) *keep = pointBefore(*b);
+        if (keep && keep->node.get() == b->parentNode() && b->indexInParent() < keep->offset) --keep->offset;
+        b->remove();
+    }
 }
 
 // A rule is a block of its own with nothing in it: a key that would join with it takes it away.
@@ -290,7 +296,7 @@ bool joinBackward(Range& r, Node& origin, bool wholeBlock) {
 // The content after the caret's block (or after the inline content the caret ends, when a block
 // follows) joins it at the caret.
 bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
-    const BoundaryPoint caret = r.start;
+    BoundaryPoint caret = r.start;
     const Step found = after(from, true, &holder);
     if (found.kind == Step::Edge || isRule(found)) {
         if (isRule(found)) found.element->remove();
@@ -310,7 +316,7 @@ bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
         placeCaret(r, found.kind == Step::Atom ? pointBefore(*found.element) : found.from);
         return true;
     }
-    dropPlaceholders(holder);
+    dropPlaceholders(holder, &caret);
     if (block != &holder && !block->contains(&holder)) keepLaterLines(*block);
     std::vector<NodePtr> moved = inlineRun(childOf(*block, at));
     Node* caretChild = caret.node.get() == &holder ? nullptr : childOf(holder, caret.node.get());

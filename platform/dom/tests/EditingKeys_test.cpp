@@ -221,6 +221,9 @@ TEST(EditingKeys, TheBreakThatKeepsAnEmptyLineShown) {
          "<P><B>ab</B></P><P><B>x|</B></P>"},
         {"Backspace in an empty paragraph after another", "<P>a</P><P>|<BR></P>", {"Backspace"}, "<P>a|</P>"},
         {"Delete in an empty paragraph joins the next one", "<P>|<BR></P><P>b</P>", {"Delete"}, "<P>|b</P>"},
+        // The caret after the break keeps its place once the break goes: it stood after the joined
+        // text (past its node's end where the break stood in an inline element).
+        {"... also with the caret after the break", "<P><BR>|</P><P>b</P>", {"Delete"}, "<P>|b</P>"},
         {"an empty paragraph before goes", "<P>a</P><P><BR></P><P>|b</P>", {"Backspace"}, "<P>a</P><P>|b</P>"},
         {"an empty paragraph after goes", "<P>a|</P><P><BR></P><P>b</P>", {"Delete"}, "<P>a|</P><P>b</P>"},
         {"Backspace after a rule takes the rule", "<HR><P>|a</P>", {"Backspace"}, "<P>|a</P>"},
