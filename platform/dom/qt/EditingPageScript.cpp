@@ -57,11 +57,27 @@ const char* kScript = R"((function () {
   function post(waits, run) {
     queue.push({waits: waits, run: run});
     pump();
+    tellInput();
   }
   function pump() {
     while (queue.length && (!queue[0].waits || current())) queue.shift().run();
   }
   function idle() { return current() && !queue.length; }
+  // Where the page is with the user's input, told the view as it changes: the keys and buttons
+  // let go of (a drag's release is its dragend), the messages sent, and the input still waiting
+  // in the queue. A command given elsewhere (a bar's button) waits until the model has all of it,
+  // so that it acts after what was typed before it.
+  var ups = 0, toldInput = '';
+  function tellInput() {
+    var m = ups + ' ' + sent + ' ' + queue.length;
+    if (m === toldInput) return;
+    toldInput = m;
+    tell('input ' + m);
+  }
+  function up() {
+    ups++;
+    tellInput();
+  }
   // A form control in a part of the document kept from editing (an element's attribute fields)
   // is the user's to type into, tick or choose in, as the engine's own editing leaves it: its keys,
   // clicks and clipboard are its own, and what it then holds goes to the model.
@@ -610,6 +626,7 @@ const char* kScript = R"((function () {
     if (m.w) topLeftMoved();
     requestAnimationFrame(function () { requestAnimationFrame(function () { tell('drawn ' + n); }); });
     pump();
+    tellInput();
     return ok ? 'ok' : 'lost';
   };
 
@@ -745,6 +762,9 @@ const char* kScript = R"((function () {
     });
     old.forEach(function (e) { e.remove(); });
   };
+  window.addEventListener('keyup', up, true);
+  window.addEventListener('mouseup', up, true);
+  window.addEventListener('dragend', up, true);
   tell('ready');
 })();
 )";

@@ -42,5 +42,25 @@ void Return(QWidget* owner);
 // hidden, and keys the desktop sends to the windows it blocks, are typed ahead (see above); until
 // `dialog` is shown again. Nothing for a null owner.
 void TypeAheadFrom(QWidget& dialog, QWidget* owner, std::function<bool()> closed);
+// While held (calls nest), every key typed at a window of the program waits; once the last hold
+// is let go they go, in the order typed, to the window they were typed at (to its focus then),
+// behind the keys it has waiting already.
+void HoldKeys(bool on);
+
+// A hold of the keys (HoldKeys) while it lives or until it is let go.
+class KeysHeld {
+public:
+    KeysHeld() { HoldKeys(true); }
+    ~KeysHeld() { release(); }
+    KeysHeld(const KeysHeld&) = delete;
+    KeysHeld& operator=(const KeysHeld&) = delete;
+    void release() {
+        if (held_) HoldKeys(false);
+        held_ = false;
+    }
+
+private:
+    bool held_ = true;
+};
 
 }  // namespace platform::ui::qt::KeysHome

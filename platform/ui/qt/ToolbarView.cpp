@@ -21,6 +21,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/ui/qt/KeysHome.h"
 
 namespace platform::ui::qt {
 
@@ -595,8 +599,11 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         if (!tool.toolTip.empty()) box->setToolTip(qText(tool.toolTip));
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, ref, bandRef](int index) {
             // Reported once the box's signal has returned: the pick's command may open a dialog
-            // and rebuild the bars, this box with them.
-            afterSignal([this, ref, bandRef, index] {
+            // and rebuild the bars, this box with them. The keys typed meanwhile are for what the
+            // command brings up (the page the pick was made for, or the dialog it shows), not for
+            // the list: they wait for the command to be done.
+            auto held = std::make_shared<KeysHome::KeysHeld>();
+            afterSignal([this, ref, bandRef, index, held] {
                 BarTool& tool = *ref;
                 auto choose = [&tool, index] {
                     tool.listIndex = index;
@@ -611,6 +618,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
                 engine_.changeTool(tool, bandRef.get());
                 choose();
                 engine_.clickTool(tool, bandRef.get());
+                held->release();
             });
         });
         return withCaption(tool, box, parent);
@@ -645,6 +653,8 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
 
 void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
     QMenu menu(this);
+    ToolRef chosen;
+    const std::shared_ptr<Band> on = engine_.findBand(band.name);
     for (const auto& t : band.tools) {
         if (!t->visible) continue;
         if (t->kind == ToolKind::Separator) {
@@ -658,16 +668,19 @@ void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::option
         else if (const std::string image = pictureOf ? pictureOf(t->name, t->picture[0]) : t->picture[0]; !image.empty())
             a->setIcon(picture(image, t->transparentColor));
         ToolRef tool = t;
-        std::shared_ptr<Band> on = engine_.findBand(band.name);
-        QObject::connect(a, &QAction::triggered, &menu, [this, tool, on] {
-            // Reported once the menu is closed, so the choice may change the bands freely.
-            QTimer::singleShot(0, this, [this, tool, on] { engine_.clickTool(*tool, on.get()); });
-        });
+        QObject::connect(a, &QAction::triggered, &menu, [&chosen, tool] { chosen = tool; });
     }
     QPoint at = x && y ? mapToGlobal(QPoint(px(*x), px(*y))) : QCursor::pos();
     popup_ = &menu;
     menu.exec(at);
     popup_ = nullptr;
+    // Reported once the menu is closed, so the choice may change the bands freely; and before
+    // anything the user did after choosing it: the keys typed at once wait for what it brings up.
+    std::optional<KeysHome::KeysHeld> held;
+    if (chosen) {
+        held.emplace();
+        engine_.clickTool(*chosen, on.get());
+    }
     QCoreApplication::processEvents();
 }
 
