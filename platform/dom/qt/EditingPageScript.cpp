@@ -155,8 +155,39 @@ const char* kScript = R"((function () {
   // that caret, made while the page waited for the model, is the user's (pressed), and goes to the
   // model with the next push that leaves the model's selection as it was (mine).
   var pressed = false, mine = false;
+  // The page that takes the focus back without a click (the window activated again, the focus
+  // back from a bar's list) keeps the caret where the model has it: the engine puts it at the top
+  // of its editing host then, and the next caret key would act from there.
+  var buttonDown = false, refocused = false;
+  function keepKnown() {
+    if (!known || held() === known) return;
+    try {
+      var k = JSON.parse(known), a = node(k.s), b = node(k.e), r = document.createRange();
+      r.setStart(a[0], a[1]);
+      r.setEnd(b[0], b[1]);
+      var sel = getSelection();
+      sel.removeAllRanges();
+      sel.addRange(r);
+    } catch (x) {}
+  }
+  window.addEventListener('mousedown', function () {
+    buttonDown = true;
+    refocused = false;
+  }, true);
+  window.addEventListener('mouseup', function () { buttonDown = false; }, true);
+  window.addEventListener('focus', function () {
+    if (buttonDown || inField()) return;
+    refocused = true;
+    keepKnown();
+  }, true);
   document.addEventListener('selectionchange', function () {
     if (composing || inField()) return;
+    if (refocused) {
+      // (The engine's own placing of the caret as the focus came.)
+      refocused = false;
+      keepKnown();
+      return;
+    }
     if (idle()) {
       pressed = false;
       report();
@@ -390,6 +421,7 @@ const char* kScript = R"((function () {
   var pasteKey = false;
   window.addEventListener('keydown', function (e) {
     pressed = false;
+    refocused = false;
     var k = e.key, code = e.keyCode, ctrl = e.ctrlKey || e.metaKey, key = 'key ' + code + mods(e);
     if (fieldOf(e.target)) return;
     // A composition (dead keys, an input method) is the engine's until it ends (compositionend).

@@ -1,0 +1,98 @@
+// ParagraphsWindow_test.cpp - scrivane on a desktop with a window manager: paragraphs, headings,
+// lists and links made with the bars and the keys of the display's own keyboard and mouse, the
+// saved file compared.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <string>
+
+#include "editor/commands/frmHyperlink.h"
+#include "editor/container/tests/qt/ContainerTestFiles.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/DesktopDialogs.h"
+
+using namespace scrivane::container::testing;
+
+namespace {
+
+std::string Page(const std::string& title, const std::string& body) {
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+// The display's mouse opens the bar's list by its arrow and clicks the entry, and its keyboard
+// types the keys at once; true once every key went. The bars may be rebuilt while the list opens,
+// taking the box with them: a person then finds the list anew and opens it again.
+bool PickThenType(OpenWindow& w, const std::string& band, const std::string& name, const QString& entry,
+                  const QStringList& keys) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        w.settle();
+        QPointer<QComboBox> box;
+        if (!w.until([&] { return (box = w.listOf(band, name)) && box->isVisible(); })) return false;
+        const int i = box->findText(entry);
+        if (i < 0) return false;
+        Hands open, pick;
+        open.start(ClickAt(box->mapToGlobal(QPoint(box->width() - 6, box->height() / 2))));
+        // The list is clicked once it shows, after a double click's time (a list takes no click
+        // sooner).
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!box) return look.stop();
+            QAbstractItemView* list = box->view();
+            if (open.busy() || pick.busy() || pick.done() || !list->isVisible()) return;
+            look.stop();
+            QTest::qWait(QApplication::doubleClickInterval() + 100);
+            if (!box || !list->isVisible()) return;
+            const QRect at = list->visualRect(list->model()->index(i, 0));
+            pick.start(ClickAt(list->viewport()->mapToGlobal(at.center())) + Then(keys));
+        });
+        look.start(50);
+        w.until([&] { return pick.done() || (!box && !open.busy()); }, 60000);
+        // (A key the display's keyboard was stopped in the middle of would stay down.)
+        w.until([&] { return !open.busy() && !pick.busy(); }, 60000);
+        if (pick.done()) return true;
+        // The list went with its box: it is closed (Escape) before it is opened again.
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    return false;
+}
+
+}  // namespace
+
+// After a pick from the paragraph list the page's caret is the model's: End, Enter and the words
+// typed at once go after the new heading, and Left moves back from where the caret stood. The
+// writer saves with Ctrl+S among the keys.
+TEST(ParagraphsWindow, AfterAPickFromTheParagraphListTheCaretKeysActWhereTheCaretIs) {
+    // An article's length of paragraphs between (the page then takes a while to show a change).
+    std::string middle, saved;
+    for (int i = 0; i < 60; ++i) {
+        middle += "<p>The quay was busy that morning with boats of every kind.</p>";
+        saved += "<p>The quay was busy that morning with boats of every kind.</p>\n\n";
+    }
+    const std::string top = "<h1>Title</h1>\n\n<p>First words</p>\n\n" + saved;
+    const struct {
+        const char* how;
+        QStringList keys;
+        std::string body;
+    } cases[] = {
+        {"End, Enter and words", {"End", "Return", "N", "e", "w", "ctrl+s"}, top + "<h2>Second words too</h2>\n\n<p>New</p>"},
+        {"Left and a letter", {"Left", "X", "ctrl+s"}, top + "<h2>Second words toXo</h2>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", Page("Heads", "<h1>Title</h1><p>First words</p>" + middle + "<p>Second words</p>")},
+                     "", true);
+        ToTheEndOf(w, "Second");
+        // The writer was typing in the paragraph.
+        QTest::keyClicks(w.input(), " too");
+        w.settle();
+        ASSERT_TRUE(PickThenType(w, "formatbar", "cmdheaderlevel", "Heading 2", c.keys)) << WhereTheKeysGo();
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 30000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Heads", c.body));
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("paragraph-pick-") + std::to_string(&c - cases))));
+    }
+}
