@@ -96,3 +96,33 @@ TEST(ParagraphsWindow, AfterAPickFromTheParagraphListTheCaretKeysActWhereTheCare
         EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("paragraph-pick-") + std::to_string(&c - cases))));
     }
 }
+
+// A link made over a whole paragraph, selected with Home and Shift+End and linked with Ctrl+K, is
+// a link inside that paragraph: the paragraph stays, and its text runs into no other.
+TEST(ParagraphsWindow, ALinkOverAWholeParagraphKeepsTheParagraph) {
+    OpenWindow w(OpenWindow::File{"page.html", Page("Link", "<p>One line.</p><p>Last line here</p><p>More words.</p>")}, "",
+                 true);
+    HyperlinkDialogCatch caught;
+    // The dialog is filled in as the writer does; its own keys are not what this is about.
+    QTimer fill;
+    bool filled = false;
+    QObject::connect(&fill, &QTimer::timeout, [&] {
+        if (filled || !caught.link || !caught.link->Visible()) return;
+        filled = true;
+        caught.link->txtLink.Text("http://example.org/");
+        caught.link->cmdOk.UserClick();
+    });
+    fill.start(50);
+    ToTheEndOf(w, "Last");
+    Hands hands;
+    hands.start(Then({"Home", "shift+End", "ctrl+k"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && filled && !QApplication::activeModalWidget(); }, 60000)) << WhereTheKeysGo();
+    fill.stop();
+    w.settle();
+    TypeAndSave("");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 30000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Link",
+                                      "<p>One line.</p>\n\n<p><a href=\"http://example.org/\">Last line here</a></p>\n\n"
+                                      "<p>More words.</p>"));
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("paragraph-link")));
+}
