@@ -126,3 +126,21 @@ TEST(ParagraphsWindow, ALinkOverAWholeParagraphKeepsTheParagraph) {
                                       "<p>More words.</p>"));
     EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("paragraph-link")));
 }
+
+// A line copied with Home, Shift+Down and Ctrl+C is that paragraph alone: pasted at the end of
+// the page after Enter, the words typed next go on in the pasted paragraph, not in an empty copy
+// of the heading below the line.
+TEST(ParagraphsWindow, ALineCopiedWithShiftDownHoldsThatLineAlone) {
+    OpenWindow w(OpenWindow::File{"page.html", Page("Copy", "<p>First line.</p><h2>Heading</h2><p>Last words</p>")}, "",
+                 true);
+    ToTheEndOf(w, "First");
+    Hands hands;
+    hands.start(Then({"Home", "shift+Down", "ctrl+c"}));
+    ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+    w.settle();
+    ToTheEndOf(w, "words");
+    hands.start(Then({"Return", "ctrl+v", "space", "t", "y", "p", "e", "d", "ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Copy",
+                                      "<p>First line.</p>\n\n<h2>Heading</h2>\n\n<p>Last words</p>\n\n<p>First line. typed</p>"));
+}
