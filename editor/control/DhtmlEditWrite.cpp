@@ -64,7 +64,17 @@ void CDhtmlEdit::LoadWholeDocument(std::string& strdoc, bool skipXml, WholeDocum
             Try([&] {
                 const std::string transform = xml->TransformOnLoad();
                 if (transform.empty()) return;
-                strdoc = xml->TransformDocument(strdoc, transform);
+                std::string transformed = xml->TransformDocument(strdoc, transform);
+                // A transform that fails is said, and the document is shown as it was read: a
+                // save would otherwise write nothing in its place.
+                if (const std::string why = xml->TransformFailure(); !why.empty()) {
+                    ShowMessageBox(Localize("xmlTransformLoad", "The document could not be transformed with ") + transform +
+                                       ": " + why + ". " +
+                                       Localize("xmlTransformShown", "It is shown as it was read."),
+                                   48, Localize("xmlTransformTitle", "XML Transformation"));
+                    return;
+                }
+                strdoc = std::move(transformed);
                 framework_->ClientNotify("cmdtransform", transform, 1);
             });
             Try([&] { xml->XmlToXhtml(strdoc); });

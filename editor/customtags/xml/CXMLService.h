@@ -166,12 +166,14 @@ public:
     // its line counted in that text, as the error record's report; also left in the record.
     std::string SourceError(const std::string& source) override;
     // The document (text or location) transformed by the style sheet at `xslt`; the document
-    // unchanged, or "", on failure (see the error record). An empty document becomes a template.
+    // unchanged, or "", on failure (see the error record and TransformFailure). An empty document
+    // becomes a template.
     std::string TransformDocument(std::string& document, const std::string& xslt);
     std::string TransformDocument(const std::string& document, const std::string& xslt) override {
         std::string d = document;
         return TransformDocument(d, xslt);
     }
+    std::string TransformFailure() const override { return transformFailure_; }
 
     // The default prolog of an editing page, and the page's document type and start tag.
     static const std::string& DefaultHeader();
@@ -207,6 +209,7 @@ private:
     bool fillRequired_ = false;
     bool documentChanged_ = false;
     bool transformsEnabled_ = true;
+    std::string transformFailure_;  // why the last transform did not transform the document
     StoreFactory factory_;
     std::shared_ptr<schemastore::SchemaStore> store_;
     bool storeTried_ = false;

@@ -235,8 +235,23 @@ bool CXMLService::LoadForTransform(platform::xml::Document& doc, const std::stri
 
 std::string CXMLService::TransformDocument(std::string& d, const std::string& xslt) {
     ClearError();
+    transformFailure_.clear();
     if (!transformsEnabled_) return d;
-    if (vb::Trim(xslt).empty()) return {};
+    if (vb::Trim(xslt).empty()) {
+        transformFailure_ = "no style sheet is named";
+        return {};
+    }
+    // The reason of the error record as one line without its full stop, else `otherwise`.
+    const auto failure = [this](const std::string& otherwise) {
+        const std::string reason = errorCode_ != 0 && errorReason_ != "None" ? errorReason_ : otherwise;
+        std::string why;
+        for (char c : reason) {
+            if (c == '\r' || c == '\n') c = ' ';
+            if (c != ' ' || (!why.empty() && why.back() != ' ')) why += c;
+        }
+        while (!why.empty() && (why.back() == ' ' || why.back() == '.')) why.pop_back();
+        return why;
+    };
     platform::xml::Document data;
     platform::xml::Document style;
     bool loaded = false;
@@ -249,6 +264,10 @@ std::string CXMLService::TransformDocument(std::string& d, const std::string& xs
         }
     }
     if (!loaded) {
+        std::string why = failure("");
+        if (why.empty()) why = style.parseError().reason;
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ' || why.back() == '.')) why.pop_back();
+        transformFailure_ = "the style sheet " + xslt + " could not be read" + (why.empty() ? std::string() : ": " + why);
         SetError(1, "");
         return d;
     }
@@ -272,6 +291,10 @@ std::string CXMLService::TransformDocument(std::string& d, const std::string& xs
         SetRuntimeError();
     }
     if (!loaded) {
+        std::string why = failure("");
+        if (why.empty()) why = data.parseError().reason;
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ' || why.back() == '.')) why.pop_back();
+        transformFailure_ = "the document is not well-formed XML" + (why.empty() ? std::string() : ": " + why);
         SetError(3, "");
         return d;
     }
@@ -282,6 +305,7 @@ std::string CXMLService::TransformDocument(std::string& d, const std::string& xs
         SetRuntimeError();
     }
     if (!result.empty()) return result;
+    transformFailure_ = failure("the transformation gave no document");
     if (errorCode_ == 0) ReadParseError(data);
     return {};
 }

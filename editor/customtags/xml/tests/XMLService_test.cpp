@@ -309,6 +309,39 @@ TEST(XMLServiceTransforms, AStyleSheetReadsNothingOutsideItsFolder) {
     EXPECT_EQ(out.find("root:"), std::string::npos) << out;
 }
 
+// Why a transform did not transform the document, for its callers to say: nothing when it did
+// or when transforms are off.
+TEST(XMLServiceTransforms, ATransformThatFailsSaysWhy) {
+    const struct {
+        const char* xslt;
+        std::string document;
+        const char* why;  // what the reason begins with; "" when it transforms
+    } cases[] = {
+        {"upper.xsl", "<doc/>", ""},
+        {"outside.xsl", "<doc/>", "The transformation failed"},
+        {"missing.xsl", "<doc/>", "the style sheet missing.xsl could not be read: "},
+        {"upper.xsl", "<?xml version=\"1.0\"?><a><b></a>", "the document is not well-formed XML: Opening and ending tag mismatch"},
+        {"  ", "<doc/>", "no style sheet is named"},
+    };
+    for (const auto& c : cases) {
+        CXMLService s;
+        s.Init(fs::path(VORPIX_TEST_DATA).string());
+        std::string d = c.document;
+        const std::string out = s.TransformDocument(d, c.xslt);
+        EXPECT_EQ(s.TransformFailure().rfind(c.why, 0), 0u) << c.xslt << ": " << s.TransformFailure();
+        EXPECT_EQ(s.TransformFailure().empty(), std::string(c.why).empty()) << c.xslt << ": " << s.TransformFailure();
+        if (!s.TransformFailure().empty()) {
+            EXPECT_TRUE(out.empty() || out == c.document) << out;
+        }
+    }
+    CXMLService off;
+    off.Init(fs::path(VORPIX_TEST_DATA).string());
+    off.TransformsEnabled(false);
+    std::string d = "<doc/>";
+    off.TransformDocument(d, "missing.xsl");
+    EXPECT_EQ(off.TransformFailure(), "");
+}
+
 TEST(XMLServiceTransforms, AnEmptyDocumentBecomesTheSchemasTemplateWithTheRequiredFieldsFilled) {
     CXMLService s;
     s.Init(fs::path(VORPIX_TEST_DATA).string());
