@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/control/DhtmlEditServices.h"
@@ -149,7 +150,8 @@ public:
 
     // ---- documents
     // Recognises an XML document and records its prolog and root; the position after the prolog
-    // (0 when the text is not an XML document).
+    // (0 when the text is not an XML document). A document type's internal subset is part of the
+    // prolog, its general entities declared with a value kept for the editing page.
     long ParseProlog(const std::string& document);
     std::string XmlHeader() override;
     void XmlHeader(const std::string& header) override { ParseProlog(header); }
@@ -185,6 +187,13 @@ private:
     void DefaultFlagMarkers();
     bool StripMarked(std::string& text, const std::string& flag) const;
     long SkipLeadingComments(const std::string& text, long position) const;
+    // The end (its ">") of the declaration at `position`: a document type's internal subset, with
+    // the ">" of its declarations and quoted texts, is passed over; 0 when it has no end.
+    long DeclarationEnd(const std::string& text, long position) const;
+    // The general entities an internal subset declares with a value (`<!ENTITY name "value">`).
+    void ReadEntities(const std::string& declaration);
+    // The references to those entities in `text` replaced by their values.
+    void ExpandEntities(std::string& text) const;
     bool HoldsHtmlAt(const std::string& text, long position) const;
     bool LoadForTransform(platform::xml::Document& doc, const std::string& location) const;
     platform::xml::Access AccessFor(const std::string& location) const;
@@ -206,6 +215,7 @@ private:
     bool showRootTag_ = true;
     std::string rootTag_;
     std::string rootName_;
+    std::vector<std::pair<std::string, std::string>> entities_;  // of the last prolog read
     bool fillRequired_ = false;
     bool documentChanged_ = false;
     bool transformsEnabled_ = true;

@@ -114,3 +114,29 @@ TEST(XmlSavesWindow, ASaveThatCannotTransformLeavesTheFileAsItWas) {
     EXPECT_EQ(w.form->Saves(), 0);
     EXPECT_EQ(Read(w.page), files.article);
 }
+
+// A document with a document type of its own: the prolog is read whole, what its entity stands
+// for shows in the page, and the saved file keeps the document type and is well-formed XML.
+TEST(XmlSavesWindow, ADocumentTypesInternalSubsetIsKeptAndTheSavedFileIsWellFormed) {
+    const fs::path folder = WindowFolder();
+    ReadmeFiles files(folder);
+    const std::string prolog = "<?xml version=\"1.0\"?>\n<!DOCTYPE article [<!ENTITY co \"ACME\">]>\n";
+    const std::string article = prolog + "<article xmlns=\"urn:article\">\n<title id=\"spring\">Spring at &co;</title>\n</article>\n";
+    OpenWindow w(OpenWindow::File{"article.xml", article}, files.config.string(), true);
+    DesktopDialogs dialogs({}, {}, "xml-internal-subset", true);
+    EXPECT_EQ(BodyText(w).find("]>"), std::string::npos) << BodyText(w);
+    ASSERT_TRUE(w.until([&] { return BodyText(w).find("Spring at ACME") != std::string::npos; })) << BodyText(w);
+    TypeAfter(w, "ACME", " now");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 30000)) << WhereTheKeysGo();
+    const std::string saved = Read(w.page);
+    EXPECT_EQ(saved, prolog + "<article xmlns=\"urn:article\">\n<title id=\"spring\">Spring at ACME now</title>\n</article>\n");
+    platform::xml::Document parsed;
+    EXPECT_TRUE(parsed.loadXml(saved)) << parsed.parseError().reason;
+    // Saved again, it stays as it is.
+    ASSERT_TRUE(UntilTheWriterCanTypeAgain(w)) << WhereTheKeysGo();
+    TypeAndSave("");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 2; }, 30000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), saved);
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("xml-internal-subset")));
+}
