@@ -1,6 +1,8 @@
 // UploadFileDlg.cpp - the selection dialog's layout, entries, buttons, preview and estimate.
 #include "editor/media/UploadFileDlg.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -136,6 +138,11 @@ bool UploadFileDlg::AddFile(const std::string& given, const std::string& descrip
         const auto cut = path.find_last_of("\\/");
         display = cut == std::string::npos || cut + 1 == path.size() ? path : path.substr(cut + 1);
     }
+    // The file itself beside the words the page gives it: the writer sees which file of this
+    // computer goes up before it goes (its path as this computer writes it).
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    if (display != path) display += " (" + shown + ")";
     updating_ = true;
     listFileSelection.AddItem(display + "\t" + SizeText(size));
     const int visible = listFileSelection.NewIndex();

@@ -57,9 +57,10 @@ TEST(UploadFileDlg, EntriesTicksAndButtons) {
     ASSERT_TRUE(dialog.AddFile("C:\\pics\\a.gif", "", 10, 1));
     ASSERT_TRUE(dialog.AddFile("/pics/", "", 10, 1));
     ASSERT_TRUE(dialog.AddFile((dir / "not-a-picture.gif").string(), "Described", 10, 1));
-    EXPECT_EQ(dialog.listFileSelection.List(0), "a.gif\t10 bytes");
+    // Each entry names its file of this computer beside its description or name.
+    EXPECT_EQ(dialog.listFileSelection.List(0), "a.gif (C:/pics/a.gif)\t10 bytes");
     EXPECT_EQ(dialog.listFileSelection.List(1), "/pics/\t10 bytes");
-    EXPECT_EQ(dialog.listFileSelection.List(2), "Described\t10 bytes");
+    EXPECT_EQ(dialog.listFileSelection.List(2), "Described (" + (dir / "not-a-picture.gif").string() + ")\t10 bytes");
     // Nothing ticked yet: only Cancel (disabled here) and the ticks themselves.
     for (ui::Control* c : {static_cast<ui::Control*>(&dialog.cmdUploadNow), static_cast<ui::Control*>(&dialog.cmdUploadLater),
                            static_cast<ui::Control*>(&dialog.cmdSelectAll), static_cast<ui::Control*>(&dialog.cmdSelectNone)})
