@@ -39,3 +39,49 @@ TEST(TableWindow, InsertRowActsAfterTheKeysTypedBeforeIt) {
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
     EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("table-insert-row")));
 }
+
+// Insert Column clicked from a cell puts the caret into the new column, in the row it stood in:
+// the letters typed next go there, and Delete Columns right after takes the new column away, not
+// the writer's own.
+TEST(TableWindow, InsertColumnTakesTheCaretIntoTheNewColumn) {
+    const struct {
+        const char* how;
+        QStringList after;  // the hands' doing after Insert Column, up to the save
+        std::string table;
+    } cases[] = {
+        {"typed into", {"n"},
+         "<table border=\"1\">\n<tr>\n<td></td>\n<td>Alpha</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>n</td>\n<td>Gamma</td>\n"
+         "<td>Delta</td>\n</tr>\n</table>"},
+        {"deleted again", {},
+         "<table border=\"1\">\n<tr>\n<td>Alpha</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>\n"
+         "</table>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+        DesktopDialogs dialogs({}, {}, std::string("table-insert-column-") + std::to_string(&c - cases), true);
+        ToTheEndOf(w, "Gamma");
+        QStringList hands = ClickOn(w.tool("tablebar", "cmdinsertcolumn"));
+        if (c.after.isEmpty()) hands += ClickOn(w.tool("tablebar", "cmddeletecolumns"));
+        Hands h;
+        h.start(hands + Then(c.after + QStringList{"ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return h.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table", c.table));
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("table-insert-column-") + std::to_string(&c - cases))));
+    }
+}
+
+// Tab in the table's last cell makes a row to go on in, the words typed next its first cell's.
+TEST(TableWindow, TabInTheLastCellMakesARow) {
+    OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+    DesktopDialogs dialogs({}, {}, "table-tab", true);
+    ToTheEndOf(w, "Delta");
+    Hands hands;
+    hands.start(Then({"Tab", "E", "p", "s", "Tab", "Z", "ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
+                                      "<table border=\"1\">\n<tr>\n<td>Alpha</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n"
+                                      "<td>Delta</td>\n</tr>\n\n<tr>\n<td>Eps</td>\n<td>Z</td>\n</tr>\n</table>"));
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+}
