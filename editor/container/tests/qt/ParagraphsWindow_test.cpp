@@ -144,3 +144,17 @@ TEST(ParagraphsWindow, ALineCopiedWithShiftDownHoldsThatLineAlone) {
     EXPECT_EQ(Read(w.page), SavedPage("<html>", "Copy",
                                       "<p>First line.</p>\n\n<h2>Heading</h2>\n\n<p>Last words</p>\n\n<p>First line. typed</p>"));
 }
+
+// A selection deleted from a paragraph into a list's last item leaves no empty list behind:
+// Ctrl+End then goes to the end of the paragraph the deletion began in, and the words typed there
+// are that paragraph's.
+TEST(ParagraphsWindow, CtrlEndAfterADeletionIntoAListStaysInTheText) {
+    OpenWindow w(OpenWindow::File{"page.html", Page("List", "<p>Intro</p><p>Body text</p><ul><li>one</li><li>two</li></ul>")},
+                 "", true);
+    ToTheEndOf(w, "Body");
+    Hands hands;
+    hands.start(Then({"shift+ctrl+End", "Delete", "ctrl+End", "space", "m", "o", "r", "e", "ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "List", "<p>Intro</p>\n\n<p>Body text more</p>"));
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("paragraph-deletion-into-list")));
+}
