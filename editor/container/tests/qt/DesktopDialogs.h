@@ -73,6 +73,8 @@ public:
     explicit DesktopDialogs(std::vector<QString> answers = {}, std::string file = {}, std::string name = "dialog",
                             bool leaveOthers = false)
         : answers_(std::move(answers)), file_(std::move(file)), name_(std::move(name)), leaveOthers_(leaveOthers) {
+        // A watch made before the first window needs the application its timer runs in.
+        Runtime();
         QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
         timer_.start(50);
     }

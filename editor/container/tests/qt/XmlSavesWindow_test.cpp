@@ -140,3 +140,26 @@ TEST(XmlSavesWindow, ADocumentTypesInternalSubsetIsKeptAndTheSavedFileIsWellForm
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
     EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("xml-internal-subset")));
 }
+
+// A schema the XML layer refuses (it includes a file outside its folder) is said as the layer
+// says it, and the document opens and saves all the same, edited without it.
+TEST(XmlSavesWindow, ARefusedSchemaIsSaidWithTheLayersReason) {
+    const fs::path folder = WindowFolder();
+    ReadmeFiles files(folder);
+    const fs::path outside = folder.parent_path() / ("scrivane-outside-" + std::to_string(::getpid()) + ".xsd");
+    std::ofstream(outside) << "<?xml version=\"1.0\"?>\n<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>\n";
+    std::ofstream(folder / "article.xsd")
+        << "<?xml version=\"1.0\"?>\n<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" targetNamespace=\"urn:article\">\n"
+           "<xs:include schemaLocation=\"../" + outside.filename().string() + "\"/>\n</xs:schema>\n";
+    DesktopDialogs dialogs({}, {}, "xml-schema-refused", true);
+    OpenWindow w(OpenWindow::File{"article.xml", files.article}, files.config.string(), true);
+    ASSERT_TRUE(w.until([&] { return !dialogs.boxes.empty() && !QApplication::activeModalWidget(); }, 30000))
+        << WhereTheKeysGo();
+    EXPECT_EQ(dialogs.boxes.front(), "The schema article.xsd could not be loaded: Access is denied: '" + outside.string() +
+                                         "' lies outside the folder '" + folder.string() +
+                                         "/'. The document is edited without it.");
+    TypeAfter(w, "Spring", " rain");
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 30000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title>Spring rain</title>\n</article>\n");
+    fs::remove(outside);
+}
