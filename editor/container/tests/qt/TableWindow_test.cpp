@@ -85,3 +85,25 @@ TEST(TableWindow, TabInTheLastCellMakesARow) {
                                       "<td>Delta</td>\n</tr>\n\n<tr>\n<td>Eps</td>\n<td>Z</td>\n</tr>\n</table>"));
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
 }
+
+// Cells selected with a click in one and a Shift+click in the next can be merged from the bar: its
+// Merge Cells comes on for the selection, and the merged cell holds both cells' text.
+TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
+    OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+    DesktopDialogs dialogs({}, {}, "table-merge", true);
+    ToTheEndOf(w, "Alpha");
+    QWidget* merge = w.tool("tablebar", "cmdmergecells");
+    ASSERT_NE(merge, nullptr);
+    const QPoint beta = w.input()->mapToGlobal(w.wordAt("Beta"));
+    Hands hands;
+    hands.start(QStringList{"keydown", "shift"} + ClickAt(beta) + QStringList{"keyup", "shift"});
+    ASSERT_TRUE(w.until([&] { return hands.done() && merge->isEnabled(); }, 60000))
+        << "Merge Cells stayed off for " << w.view->evaluate("String(getSelection())");
+    hands.start(ClickOn(merge) + Then({"ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
+                                      "<table border=\"1\">\n<tr>\n<td colspan=\"2\">AlphaBeta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n"
+                                      "<td>Delta</td>\n</tr>\n</table>"));
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("table-merge")));
+}
