@@ -158,3 +158,22 @@ TEST(ParagraphsWindow, CtrlEndAfterADeletionIntoAListStaysInTheText) {
     EXPECT_EQ(Read(w.page), SavedPage("<html>", "List", "<p>Intro</p>\n\n<p>Body text more</p>"));
     EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("paragraph-deletion-into-list")));
 }
+
+// Two paragraphs copied with Home and Shift+Down twice and pasted on an empty line are those two
+// paragraphs: no empty paragraph comes with them, and the words typed next go on in the second.
+TEST(ParagraphsWindow, TwoPastedParagraphsLeaveNoEmptyParagraph) {
+    OpenWindow w(OpenWindow::File{"page.html", Page("Paste", "<p>First one.</p><p>Second one.</p><p>Last words</p>")}, "",
+                 true);
+    ToTheEndOf(w, "First");
+    Hands hands;
+    hands.start(Then({"Home", "shift+Down", "shift+Down", "ctrl+c"}));
+    ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+    w.settle();
+    ToTheEndOf(w, "words");
+    hands.start(Then({"Return", "ctrl+v", "space", "t", "y", "p", "e", "d", "ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Paste",
+                                      "<p>First one.</p>\n\n<p>Second one.</p>\n\n<p>Last words</p>\n\n<p>First one.</p>\n\n"
+                                      "<p>Second one. typed</p>"));
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("paragraph-paste-two")));
+}
