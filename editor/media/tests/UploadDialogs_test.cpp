@@ -3,6 +3,8 @@
 // its two cancel buttons; the login dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -96,18 +98,23 @@ TEST(UploadFileDlg, EntriesTicksAndButtons) {
     EXPECT_FALSE(dialog.UploadNowClicked || dialog.UploadLaterClicked);
 }
 
+// Also as the page's scan gives the path, with backslashes.
 TEST(UploadFileDlg, APictureIsPreviewedWhenTheUserChoosesIt) {
-    ui::TestMessageLoop loop;
     const fs::path photo = fs::path(VORPIX_SOURCE_DIR) / "upload/client/tests/data/photo.gif";
-    UploadFileDlg dialog(loop);
-    dialog.Load();
-    dialog.Init(0, nullptr, false);
-    dialog.AddFile(photo.string(), "Photo", static_cast<std::int32_t>(fs::file_size(photo)), 2);
-    EXPECT_FALSE(dialog.Picture1.Visible());
-    dialog.Show();
-    dialog.listFileSelection.UserSelect(0);
-    ASSERT_TRUE(dialog.Picture1.Visible());
-    EXPECT_EQ(dialog.Picture1.Picture()->path, photo.string());
+    std::string backslashed = photo.string();
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    for (const std::string& given : {photo.string(), backslashed}) {
+        ui::TestMessageLoop loop;
+        UploadFileDlg dialog(loop);
+        dialog.Load();
+        dialog.Init(0, nullptr, false);
+        dialog.AddFile(given, "Photo", static_cast<std::int32_t>(fs::file_size(photo)), 2);
+        EXPECT_FALSE(dialog.Picture1.Visible());
+        dialog.Show();
+        dialog.listFileSelection.UserSelect(0);
+        ASSERT_TRUE(dialog.Picture1.Visible()) << given;
+        EXPECT_EQ(dialog.Picture1.Picture()->path, photo.string());
+    }
 }
 
 namespace {
