@@ -23,13 +23,6 @@
 #include "platform/dom/qt/ViewClipboard.h"
 #include "platform/ui/qt/KeysHome.h"
 
-QT_BEGIN_NAMESPACE
-// Qt's own entry for a key of the window system (the one its test library types with): the key
-// goes through the window's shortcuts and to its focus as a key pressed there does.
-Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                                    const QString& text, bool autorepeat, ushort count);
-QT_END_NAMESPACE
-
 namespace platform::dom::qt {
 
 namespace {
@@ -461,8 +454,7 @@ bool EditingView::proxyEvent(QEvent* event) {
             if (!replaying_ && !pressedThere && event->spontaneous() && holdingKeys()) {
                 QWidget* proxy = view_->focusProxy();
                 const bool direct = !proxy || proxy->window()->focusWidget() != proxy;
-                heldKeys_.push_back({event->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                                     static_cast<ushort>(key->count()), direct});
+                heldKeys_.push_back({platform::ui::qt::KeysHome::TypedKey::of(*key), direct});
                 return true;
             }
             if (press && !key->isAutoRepeat() && down == keysDown_.end()) keysDown_.push_back(key->key());
@@ -497,12 +489,8 @@ void EditingView::releaseKeys() {
     // To where the keys go now, through the window's shortcuts, as when they were typed; a key
     // sent to the page's widget itself (by a program) to that widget.
     for (const HeldKey& k : keys) {
-        if (k.direct && proxy) {
-            QKeyEvent again(k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
-            QCoreApplication::sendEvent(proxy, &again);
-        } else if (window) {
-            qt_handleKeyEvent(window, k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
-        }
+        if (k.direct && proxy) k.key.sendTo(*proxy);
+        else if (window) k.key.sendThrough(*window);
     }
     replaying_ = false;
 }

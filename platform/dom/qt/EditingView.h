@@ -65,6 +65,7 @@
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/MutationLog.h"
+#include "platform/ui/qt/KeysHome.h"
 
 class QWebEnginePage;
 class QWebEngineView;
@@ -193,12 +194,7 @@ private:
     bool behind_ = false;         // the model changed of itself since the last push
     long catchUp_ = 0;            // the push that shows it, until the page has applied it
     struct HeldKey {
-        QEvent::Type type;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-        bool autorepeat;
-        ushort count;
+        platform::ui::qt::KeysHome::TypedKey key;
         bool direct;  // sent to the page's widget itself, not where the window's keys go
     };
     std::vector<HeldKey> heldKeys_;

@@ -26,6 +26,19 @@ QT_END_NAMESPACE
 
 namespace platform::ui::qt::KeysHome {
 
+TypedKey TypedKey::of(const QKeyEvent& e) {
+    return {e.type(), e.key(), e.modifiers(), e.text(), e.isAutoRepeat(), static_cast<ushort>(e.count())};
+}
+
+void TypedKey::sendThrough(QWindow& window) const {
+    qt_handleKeyEvent(&window, type, key, modifiers, text, autorepeat, count);
+}
+
+void TypedKey::sendTo(QObject& receiver) const {
+    QKeyEvent again(type, key, modifiers, text, autorepeat, count);
+    QCoreApplication::sendEvent(&receiver, &again);
+}
+
 namespace {
 
 bool IsOwnWindow(const QWidget* w) {
@@ -120,10 +133,9 @@ public:
             delivering_ = true;
             if (k.at && k.at->isVisible() && k.at->window() == owner) {
                 // Sent to a widget that was not where the keys went (a program's own key): there.
-                QKeyEvent again(k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
-                QCoreApplication::sendEvent(k.at, &again);
+                k.key.sendTo(*k.at);
             } else if (QWindow* window = owner->windowHandle()) {
-                qt_handleKeyEvent(window, k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
+                k.key.sendThrough(*window);
             }
             delivering_ = false;
         }
@@ -157,12 +169,7 @@ private:
     };
     struct Waiting {
         QPointer<QWidget> owner;
-        QEvent::Type type;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-        bool autorepeat;
-        ushort count;
+        TypedKey key;
         bool held = false;      // typed while held: it goes where the keys go once let go
         bool fromHold = false;  // ... and was so
         QPointer<QWidget> at;   // ... sent to a widget other than the window's focus: to it
@@ -233,8 +240,7 @@ private:
         // (Keys a dialog of the hold's window hands on wait with them.)
         const bool held = hold || (held_ && owner == holdAt_);
         QPointer<QWidget> at = held && w != window->focusWidget() ? w : nullptr;
-        waiting_.push_back({owner, type, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), static_cast<ushort>(k->count()),
-                            held, held, at});
+        waiting_.push_back({owner, TypedKey::of(*k), held, held, at});
         deliver(owner);
         return true;
     }
@@ -260,7 +266,7 @@ private:
             if (s.dialog != modal || !s.owner || !s.dialog->isVisible()) continue;
             // (The dialog's keys wait too: until it is active, it has no focus to give them to.)
             QWidget* to = s.closed() ? s.owner.data() : s.dialog.data();
-            waiting_.push_back({to, key->type, key->key, key->modifiers, key->text, false, 1});
+            waiting_.push_back({to, {key->type, key->key, key->modifiers, key->text, false, 1}});
             deliver(to);
             return true;
         }

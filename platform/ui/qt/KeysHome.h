@@ -24,9 +24,30 @@
 
 #include <functional>
 
+#include <QEvent>
+#include <QString>
+
+class QKeyEvent;
+class QObject;
 class QWidget;
+class QWindow;
 
 namespace platform::ui::qt::KeysHome {
+
+// A key as it was typed, kept to be sent again later to where the keys go then.
+struct TypedKey {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autorepeat;
+    ushort count;
+    static TypedKey of(const QKeyEvent& event);
+    // Through the window's shortcuts to its focus, as a key the window system gives it.
+    void sendThrough(QWindow& window) const;
+    // To the receiver itself.
+    void sendTo(QObject& receiver) const;
+};
 
 // Starts following which window has the keys (the message loop does so as it
 // starts).
