@@ -5,8 +5,12 @@
 //
 // Every request reads its rows and template files again, as the system demands; the numbers show
 // where a request's time goes (bench/web/road.sh measures the whole host under load):
-//   BM_Road/<engine>             the demo's home page, with the statements and round trips of one
-//                                request (set VORPIX_BENCH_SQL=1 to print them)
+//   BM_Road/<engine>/<lockwait>  the demo's home page, with the statements and round trips of one
+//                                request as the engine's driver sends them (set VORPIX_BENCH_SQL=1
+//                                to print them); lockwait 0 as the layer switches the hit count's
+//                                wait for locks now (carried by the statements that write), 1 as it
+//                                did before (a statement of its own at every switch), in one run
+//   BM_LogPage/<engine>/<lockwait> the hit count alone, both ways
 //   BM_<step>/<engine>           each step of it on its own
 //   BM_Links/<engine>/<n>/<m>    a page whose body holds n links (pages by path and by id, page
 //                                addresses, a document, an outside address, in turn)
@@ -28,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -216,15 +221,22 @@ void serve(benchmark::State& state, int page, bool hostMemory = true, int sitePa
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
+// The way the hit count's wait for locks is switched for the run: state.range(1) 1 as before.
+struct LockWaitWay {
+    explicit LockWaitWay(const benchmark::State& state) { ado::switchLockWaitByStatements(state.range(1) != 0); }
+    ~LockWaitWay() { ado::switchLockWaitByStatements(false); }
+};
+
 void BM_Road(benchmark::State& state) {
     const ado::Engine engine = engineOf(state);
     if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    const LockWaitWay way(state);
     auto& inst = installation(engine);
     // The statements of one request, counted on a connection opened under an observer: a first
     // visit, once the connection has served the page before (on PostgreSQL its statements are
     // prepared then).
-    static std::map<ado::Engine, bool> printed;  // the function runs again for each measurement
-    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[engine], true);
+    static std::map<std::pair<ado::Engine, std::int64_t>, bool> printed;  // the function runs again for each measurement
+    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[{engine, state.range(1)}], true);
     int statements = 0, trips = 0;
     {
         ado::ScopedStatementObserver count([&](const ado::StatementEvent& e) {
@@ -296,6 +308,7 @@ void BM_BuildLinks(benchmark::State& state) {
     step(state, [](vorpix::cServer& s, const std::string& html) { benchmark::DoNotOptimize(s.buildLinks(html, "01")); });
 }
 void BM_LogPage(benchmark::State& state) {
+    const LockWaitWay way(state);
     step(state, [](vorpix::cServer& s, const std::string&) { s.logPage("1"); }, false);
 }
 
@@ -316,11 +329,15 @@ void menu(benchmark::internal::Benchmark* b, int memory) {
 }
 BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 0); });
 BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 0); });
-BENCHMARK(BM_Road)->Apply(engines)->Unit(benchmark::kMicrosecond);
+// Both ways of switching the hit count's wait for locks, side by side.
+void lockWaits(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"engine", "lockwait"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_Road)->Apply(lockWaits);
 BENCHMARK(BM_GetPage)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PreparePage)->Apply(engines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuildLinks)->Apply(engines)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LogPage)->Apply(engines)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogPage)->Apply(lockWaits);
 BENCHMARK(BM_Links)->Apply([](auto* b) { links(b, 1); });
 BENCHMARK(BM_Menu)->Apply([](auto* b) { menu(b, 1); });
 BENCHMARK(BM_Site)
@@ -338,8 +355,12 @@ public:
                 auto [it, first] = cpu.emplace(run.run_name.str(), run.GetAdjustedCPUTime());
                 if (!first) it->second = std::min(it->second, run.GetAdjustedCPUTime());
                 real[run.run_name.str()].push_back(run.GetAdjustedRealTime());
+                for (const char* c : {"statements", "round_trips"})
+                    if (auto k = run.counters.find(c); k != run.counters.end()) counters[run.run_name.str()][c] = k->second;
             }
     }
+    // By name, the counters a run reported.
+    std::map<std::string, std::map<std::string, double>> counters;
     // By name, in the runs' time unit (microseconds): the lowest of the repetitions, the one that
     // others' work on a loaded machine disturbed least.
     std::map<std::string, double> cpu;
@@ -370,6 +391,30 @@ void printSizes(const Reporter& r) {
                 if (auto t = at(pages)) std::printf("  %d pages %.0f us (%.2fx)", pages, *t, *t / *base);
             std::printf("\n");
         }
+}
+
+// A page view's statements and round trips, and the hit count's processor time, each engine's
+// two ways of switching the wait for locks side by side.
+void printLockWaits(const Reporter& r) {
+    for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) {
+        const std::string engine = std::to_string(static_cast<int>(e));
+        auto road = [&](int way, const char* counter) -> std::optional<double> {
+            auto it = r.counters.find("BM_Road/engine:" + engine + "/lockwait:" + std::to_string(way));
+            if (it == r.counters.end() || !it->second.count(counter)) return std::nullopt;
+            return it->second.at(counter);
+        };
+        auto hits = [&](int way) -> std::optional<double> {
+            auto it = r.cpu.find("BM_LogPage/engine:" + engine + "/lockwait:" + std::to_string(way));
+            return it == r.cpu.end() ? std::nullopt : std::optional<double>(it->second);
+        };
+        if (!road(0, "statements") || !road(1, "statements")) continue;
+        std::printf("%s, a page view: %.0f statements in %.0f round trips (before: %.0f in %.0f)",
+                    std::string(ado::engineName(e)).c_str(), *road(0, "statements"), *road(0, "round_trips"),
+                    *road(1, "statements"), *road(1, "round_trips"));
+        if (hits(0) && hits(1))
+            std::printf("; the hit count %.1f us of processor time (before: %.1f us)", *hits(0), *hits(1));
+        std::printf("\n");
+    }
 }
 
 void printAdded(const Reporter& r) {
@@ -407,6 +452,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printAdded(reporter);
     printSizes(reporter);
+    printLockWaits(reporter);
     benchmark::Shutdown();
     return 0;
 }

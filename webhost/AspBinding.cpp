@@ -19,11 +19,12 @@ AspContext::AspContext(Exchange& ex) {
     data.query = ex.target.query;
     for (const auto& h : ex.http.headers) data.headers.emplace_back(h.name, h.value);
     data.body = ex.http.body;
-    data.remoteAddress = ex.http.remoteAddress;
-    data.https = false;
-    data.serverPort = ex.app.options.listenPort;
+    const VisitorOrigin& origin = ex.visitor();
+    data.remoteAddress = origin.address;
+    data.https = origin.https;
+    data.serverPort = origin.port ? origin.port : ex.app.options.listenPort;
     data.codePage = visitor.values->CodePage();
-    data.serverVariables = {{"HTTP_HOST", ex.host}, {"HTTPS", "off"}};
+    data.serverVariables = {{"HTTP_HOST", ex.host}};
 
     request_ = std::make_shared<asp::MemoryRequest>(std::move(data));
     response_ = std::make_shared<asp::MemoryResponse>(visitor.values);
@@ -59,7 +60,10 @@ void AspContext::writeTo(HttpResponse& out) const {
         std::string charset = codePage == platform::vb::kUtf8CodePage ? "utf-8" : platform::vb::charsetOfCodePage(codePage);
         if (!charset.empty()) type += "; charset=" + platform::com::asciiLowerCopy(charset);
     }
-    out.body = response_->Body();
+    if (response_->File())
+        out.file = response_->File();
+    else
+        out.body = response_->Body();
     out.setHeader("Content-Type", type);
 }
 

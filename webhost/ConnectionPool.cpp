@@ -12,13 +12,16 @@ ConnectionPool::Lease::~Lease() {
 }
 
 ConnectionPool::Lease ConnectionPool::borrow() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!idle_.empty()) {
-            auto connection = std::move(idle_.back());
+    for (;;) {
+        std::shared_ptr<platform::ado::Connection> connection;
+        {
+            std::lock_guard lock(mutex_);
+            if (idle_.empty()) break;
+            connection = std::move(idle_.back());
             idle_.pop_back();
-            return Lease(*this, std::move(connection));
         }
+        // One whose session the server ended while it waited (a restart) is dropped, not lent.
+        if (connection->Reusable()) return Lease(*this, std::move(connection));
     }
     using platform::vb::TextOf;
     auto connection = std::make_shared<platform::ado::Connection>();

@@ -6,7 +6,8 @@
 // gets it again instead of opening a new one, so the statements the data layer prepared on it
 // stay ready. No data is kept between requests: the library reads its rows afresh every time.
 // A connection given back inside a transaction has it rolled back; one that failed is closed
-// and not kept. At most `keep` idle connections are kept.
+// and not kept, nor is one whose session ended while it waited. At most `keep` idle connections
+// are kept.
 #pragma once
 
 #include <cstddef>

@@ -1,15 +1,9 @@
 // CookieHeader.cpp - Cookie header splitting and its limits.
 #include "webhost/CookieHeader.h"
 
-namespace webhost {
+#include "webhost/HttpMessage.h"
 
-namespace {
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-}  // namespace
+namespace webhost {
 
 std::optional<NameValues> readCookies(std::string_view header) {
     if (header.size() > maxCookieHeader) return std::nullopt;
@@ -22,11 +16,11 @@ std::optional<NameValues> readCookies(std::string_view header) {
     while (start <= header.size()) {
         std::size_t end = header.find(';', start);
         if (end == std::string_view::npos) end = header.size();
-        std::string_view item = trimmed(header.substr(start, end - start));
+        std::string_view item = trimmedOws(header.substr(start, end - start));
         if (!item.empty()) {
             std::size_t eq = item.find('=');
-            std::string_view name = trimmed(item.substr(0, eq));
-            std::string_view value = eq == std::string_view::npos ? std::string_view() : trimmed(item.substr(eq + 1));
+            std::string_view name = trimmedOws(item.substr(0, eq));
+            std::string_view value = eq == std::string_view::npos ? std::string_view() : trimmedOws(item.substr(eq + 1));
             if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
             cookies.emplace_back(std::string(name), std::string(value));
         }

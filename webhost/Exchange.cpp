@@ -10,6 +10,7 @@
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 #include "platform/vb/CodePage.h"
 
 namespace webhost {
@@ -19,6 +20,11 @@ Exchange::Exchange(WebApplication& a, const HttpRequest& h, HttpResponse& o) : a
 Exchange::~Exchange() = default;
 
 bool Exchange::isPost() const { return http.method == "POST"; }
+
+const VisitorOrigin& Exchange::visitor() {
+    if (!visitor_) visitor_ = visitorOrigin(http, app.options.trustedProxies, app.options.proxyHeaders);
+    return *visitor_;
+}
 
 const PublicFile& Exchange::publicFile() {
     if (!publicFile_) publicFile_ = findPublicFile(app.webRoot, target.path);
@@ -110,18 +116,25 @@ AspContext& Exchange::asp() {
 }
 
 namespace {
-bool holdsLogin(platform::asp::Session& values) {
-    for (const char* key : {"vorpix_username", "vrx_username"}) {
+// Who is logged in in the session: the administrator's and the member's names, "" for nobody;
+// the store counts the sessions of one login together by it.
+std::string loginOf(platform::asp::Session& values) {
+    std::string who;
+    for (auto [key, mark] : {std::pair{"vorpix_username", "a:"}, std::pair{"vrx_username", "m:"}}) {
         platform::com::Variant user = values.Value(key);
+        std::string name;
         try {
-            if (!user.isEmpty() && !user.isNull() && !platform::vb::TextOf(user).empty()) return true;
+            if (!user.isEmpty() && !user.isNull()) name = platform::vb::LCase(platform::vb::Trim(platform::vb::TextOf(user)));
         } catch (const platform::com::ComError&) {
-            return true;  // an object where a name belongs: kept, as a login would be
+            name = "?";  // an object where a name belongs: kept, as a login would be
         }
+        if (!name.empty()) who += mark + name + "\n";
     }
-    return false;
+    return who;
 }
 }  // namespace
+
+bool Exchange::sessionHoldsLogin() const { return session_ && session_->values && !loginOf(*session_->values).empty(); }
 
 void Exchange::finish() {
     if (asp_) asp_->finish();
@@ -131,7 +144,7 @@ void Exchange::finish() {
         newSession_ = false;
         return;
     }
-    app.sessions.settle(*session_, holdsLogin(*session_->values));
+    app.sessions.settle(*session_, loginOf(*session_->values));
 }
 
 void Exchange::redirect(const std::string& url) {

@@ -16,6 +16,7 @@
 #include "webhost/PublicFiles.h"
 #include "webhost/RequestTarget.h"
 #include "webhost/UrlEncodedText.h"
+#include "webhost/VisitorOrigin.h"
 #include "webhost/WebApplication.h"
 
 namespace webhost {
@@ -41,6 +42,10 @@ public:
     std::string host;    // what "HTTP_HOST" answers: the configured public host, else the Host header
 
     bool isPost() const;
+    // The visitor's address, scheme and host, through the proxies the host trusts
+    // (VisitorOrigin.h): what every part of the host that asks for the client's address or
+    // scheme is told.
+    const VisitorOrigin& visitor();
     // The file of the web root the target names, looked up once per request (PublicFiles.h),
     // so every handler decides on the same file, the one that will be served.
     const PublicFile& publicFile();
@@ -65,6 +70,9 @@ public:
     VisitorSession* existingSession();
     // True when the visitor's live session holds a logged-in administrator (a login id above 0).
     bool administratorLoggedIn();
+    // True when the session this request has taken holds a login, a visitor's or an
+    // administrator's; false when it took none.
+    bool sessionHoldsLogin() const;
     // Moves the visitor's session, values and all, to a fresh id whose cookie the response
     // carries; the old id finds nothing any more. Done before an administrator logs in, so an
     // id someone planted or learnt before the login is worth nothing after it. Must come before
@@ -91,6 +99,7 @@ private:
     bool newSession_ = false;
     std::unique_ptr<AspContext> asp_;
     std::optional<PublicFile> publicFile_;
+    std::optional<VisitorOrigin> visitor_;
 };
 
 }  // namespace webhost

@@ -28,7 +28,9 @@ bool validHostName(const std::string& host) {
 std::string hostUsage() {
     return "usage: vorpix-web --install <folder> [--listen 127.0.0.1:8080] [--session-timeout MINUTES]\n"
            "                  [--threads N] [--public-host NAME[:PORT]] [--max-sessions N]\n"
-           "                  [--secure-cookie on|off]\n";
+           "                  [--secure-cookie on|off] [--trusted-proxy ADDRESS[/BITS][,...]]\n"
+           "                  [--proxy-headers x-forwarded|forwarded] [--request-timeout SECONDS]\n"
+           "                  [--write-timeout SECONDS]\n";
 }
 
 std::string hostAndPort(const std::string& address, int port) {
@@ -52,7 +54,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
             return parsed;
         }
         bool known = a == "--install" || a == "--listen" || a == "--session-timeout" || a == "--threads" ||
-                     a == "--public-host" || a == "--max-sessions" || a == "--secure-cookie";
+                     a == "--public-host" || a == "--max-sessions" || a == "--secure-cookie" || a == "--trusted-proxy" ||
+                     a == "--proxy-headers" || a == "--request-timeout" || a == "--write-timeout";
         if (!known) {
             parsed.error = "unknown argument: " + a;
             return parsed;
@@ -111,6 +114,23 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& args) {
                 return parsed;
             }
             o.secureCookie = v == "on";
+        } else if (a == "--trusted-proxy") {
+            if (!o.trustedProxies.add(v)) {
+                parsed.error = "--trusted-proxy needs addresses or networks, as 127.0.0.1,10.0.0.0/8";
+                return parsed;
+            }
+        } else if (a == "--proxy-headers") {
+            if (v != "x-forwarded" && v != "forwarded") {
+                parsed.error = "--proxy-headers needs x-forwarded or forwarded";
+                return parsed;
+            }
+            o.proxyHeaders = v == "forwarded" ? ProxyHeaders::Forwarded : ProxyHeaders::XForwarded;
+        } else if (a == "--request-timeout" || a == "--write-timeout") {
+            if (!readNumber(v, 1, 3600, n)) {
+                parsed.error = a + " needs a number of seconds from 1 to 3600";
+                return parsed;
+            }
+            (a == "--request-timeout" ? o.requestTimeout : o.writeTimeout) = std::chrono::seconds(n);
         }
     }
     if (!haveInstall) parsed.error = "--install <folder> is required";

@@ -1,13 +1,18 @@
 // HostOptions.h - the command line of vorpix-web.
 //
 //   vorpix-web --install <folder> [--listen 127.0.0.1:8080] [--session-timeout MINUTES]
-//              [--threads N] [--public-host NAME[:PORT]]
+//              [--threads N] [--public-host NAME[:PORT]] [--max-sessions N] [--secure-cookie on|off]
+//              [--trusted-proxy ADDRESS[/BITS][,...]] [--proxy-headers x-forwarded|forwarded]
+//              [--request-timeout SECONDS] [--write-timeout SECONDS]
 //
 // --listen takes an address and a port; port 0 asks for any free port (the host then names the
 // port it got on stderr, which is how the tests find it). --public-host is the configured host
 // name: when set, the request's "HTTP_HOST" answers it instead of the client's Host header, so
 // every absolute address the library builds (the protocol switch, the login and search
-// addresses) names the configured site and never a host a client made up.
+// addresses) names the configured site and never a host a client made up. --trusted-proxy names
+// the proxies (TLS proxies in front of the host) whose forwarded headers, of the family
+// --proxy-headers names, say the visitor's address, scheme and host (VisitorOrigin.h); it may be
+// given more than once.
 #pragma once
 
 #include <chrono>
@@ -15,6 +20,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "webhost/TrustedProxies.h"
+#include "webhost/VisitorOrigin.h"
 
 namespace webhost {
 
@@ -41,6 +49,12 @@ struct HostOptions {
     // --secure-cookie on: the site is reached over HTTPS (a TLS proxy in front of the host), so
     // the session cookie is marked Secure and never sent over plain HTTP.
     bool secureCookie = false;
+    TrustedProxies trustedProxies;
+    ProxyHeaders proxyHeaders = ProxyHeaders::XForwarded;
+    // A started request must arrive whole within the request timeout (else 408); an answer's
+    // client must take some of it within every write timeout (else it is dropped).
+    std::chrono::milliseconds requestTimeout{10000};
+    std::chrono::milliseconds writeTimeout{10000};
 };
 
 struct ParsedOptions {

@@ -1,19 +1,19 @@
-// HttpMessage.cpp - header look-ups and the file body.
+// HttpMessage.cpp - header look-ups.
 #include "webhost/HttpMessage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <stdexcept>
 
 #include "platform/com/NoCase.h"
 
 namespace webhost {
 
 using platform::com::iequals;
+
+std::string_view trimmedOws(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
 
 std::string HttpRequest::header(std::string_view name, std::size_t index) const {
     for (const auto& h : headers)
@@ -24,23 +24,6 @@ std::string HttpRequest::header(std::string_view name, std::size_t index) const 
 std::size_t HttpRequest::headerCount(std::string_view name) const {
     return static_cast<std::size_t>(
         std::count_if(headers.begin(), headers.end(), [&](const HeaderField& h) { return iequals(h.name, name); }));
-}
-
-FileBody::FileBody(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd_ >= 0) ::close(fd_);
-        throw std::runtime_error("cannot read " + std::filesystem::path(path).filename().string());
-    }
-    size_ = static_cast<std::uint64_t>(st.st_size);
-}
-
-FileBody::~FileBody() { ::close(fd_); }
-
-std::size_t FileBody::read(std::uint64_t offset, char* into, std::size_t length) const {
-    ssize_t got = ::pread(fd_, into, length, static_cast<off_t>(offset));
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
 namespace {
@@ -77,9 +60,12 @@ bool HttpResponse::hasHeader(std::string_view name) const {
 void HttpResponse::clearContent() {
     body.clear();
     file.reset();
+    fileFrom = 0;
+    fileLength.reset();
     removeHeader("Content-Type");
     removeHeader("Content-Disposition");
     removeHeader("Location");
 }
+
 
 }  // namespace webhost

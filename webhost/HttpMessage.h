@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/asp/ResponseFile.h"
 
 namespace webhost {
 
@@ -18,6 +21,9 @@ struct HeaderField {
     std::string name;
     std::string value;
 };
+
+// `text` without the spaces and tabs HTTP allows around a value or a list element.
+std::string_view trimmedOws(std::string_view text);
 
 struct HttpRequest {
     std::string method;   // "GET", as received
@@ -31,28 +37,18 @@ struct HttpRequest {
     std::size_t headerCount(std::string_view name) const;
 };
 
-// An open file sent as a response body piece by piece; closed when the last holder lets go.
-class FileBody {
-public:
-    // Opens the file for reading; throws std::runtime_error naming only the file's name.
-    explicit FileBody(const std::string& path);
-    ~FileBody();
-    FileBody(const FileBody&) = delete;
-    FileBody& operator=(const FileBody&) = delete;
-    std::uint64_t size() const { return size_; }
-    // Reads up to `length` bytes at `offset`; answers the count read, 0 at the end or on failure.
-    std::size_t read(std::uint64_t offset, char* into, std::size_t length) const;
 
-private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-};
+// An open file sent as a response body piece by piece; closed when the last holder lets go.
+using FileBody = platform::asp::ResponseFile;
 
 struct HttpResponse {
     int status = -1;  // -1 until a handler sets one
     std::vector<HeaderField> headers;
     std::string body;
-    std::shared_ptr<FileBody> file;  // when set, the body is the file's content and `body` is unused
+    std::shared_ptr<const FileBody> file;  // when set, the body is the file's content and `body` is unused
+    // The part of `file` sent: `fileLength` bytes from `fileFrom`; the whole file when no length is set.
+    std::uint64_t fileFrom = 0;
+    std::optional<std::uint64_t> fileLength;
 
     // Adds a header (Set-Cookie may come more than once).
     void addHeader(std::string_view name, std::string_view value);
@@ -62,7 +58,7 @@ struct HttpResponse {
     std::string header(std::string_view name) const;
     bool hasHeader(std::string_view name) const;
     // The body's size in bytes, whichever form it has.
-    std::uint64_t bodySize() const { return file ? file->size() : body.size(); }
+    std::uint64_t bodySize() const { return file ? fileLength.value_or(file->size()) : body.size(); }
     // Drops whatever a handler began: body, file, content headers and the redirect address.
     void clearContent();
 };

@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <ctime>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/com/NoCase.h"
+#include "webhost/ConnectionShare.h"
 #include "webhost/ErrorPages.h"
 
 namespace webhost {
@@ -129,6 +131,18 @@ bool onlyChunked(const HttpRequest& r) {
     return codings == 1;
 }
 
+// The client address of a connection, as the request's phases and its log line name it: the
+// socket's peer, an IPv4 client reached over IPv6 written as IPv4. Empty when the peer is gone.
+std::string clientAddressOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    if (ec) return "";
+    auto address = endpoint.address();
+    if (address.is_v6() && address.to_v6().is_v4_mapped())
+        address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+    return address.to_string();
+}
+
 bool isFormPost(const HttpRequest& r) {
     if (r.method != "POST") return false;
     std::string type = platform::com::asciiLowerCopy(r.header("Content-Type"));
@@ -158,6 +172,7 @@ struct HttpServer::State {
     std::mutex mutex;
     std::condition_variable drained;
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
+    std::unordered_map<std::string, std::size_t> perAddress;  // connections by connectionShareKey
 
     std::vector<std::unique_ptr<asio::io_context>> ios;  // ios[0] also accepts
     std::size_t nextLoop = 0;
@@ -172,13 +187,17 @@ struct HttpServer::State {
 namespace {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
-    HttpConnection(HttpServer::State& s, tcp::socket socket)
-        : s_(s), socket_(std::move(socket)), timer_(socket_.get_executor()) {}
+    // Counted under `shareKey` in the server's perAddress, which the caller has done.
+    HttpConnection(HttpServer::State& s, tcp::socket socket, std::string remote, std::string shareKey)
+        : s_(s), socket_(std::move(socket)), timer_(socket_.get_executor()), remote_(std::move(remote)),
+          shareKey_(std::move(shareKey)) {}
 
     ~HttpConnection() {
         letGoOfBody();
         std::lock_guard lock(s_.mutex);
         s_.connections.erase(this);
+        if (auto counted = s_.perAddress.find(shareKey_); counted != s_.perAddress.end() && --counted->second == 0)
+            s_.perAddress.erase(counted);
         if (s_.connections.empty()) s_.drained.notify_all();
     }
 
@@ -187,13 +206,6 @@ public:
     void start() {
         beast::error_code ec;
         socket_.set_option(tcp::no_delay(true), ec);
-        auto endpoint = socket_.remote_endpoint(ec);
-        if (!ec) {
-            auto address = endpoint.address();
-            if (address.is_v6() && address.to_v6().is_v4_mapped())
-                address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
-            remote_ = address.to_string();
-        }
         readRequest();
     }
 
@@ -265,6 +277,8 @@ private:
             request_.headers.push_back({text(field.name_string()), text(field.value())});
         }
         if (request_.target.size() > s_.limits.maxTargetBytes) return refuse(414);
+        // HTTP/1.1 asks every request for the host it is meant for.
+        if (message.version() >= 11 && request_.headerCount("Host") == 0) return refuse(400);
         const bool chunked = request_.headerCount("Transfer-Encoding") > 0;
         if (chunked && (!onlyChunked(request_) || request_.headerCount("Content-Length") > 0)) return refuse(400);
         std::uint64_t limit = isFormPost(request_) ? s_.limits.maxFormBodyBytes : s_.limits.maxBodyBytes;
@@ -342,6 +356,14 @@ private:
         disarm();
         keepAlive_ = false;
         refused_ = true;
+        // What the client is still to send of a body it announced: read away after the answer.
+        bodyLeft_ = 0;
+        if (parser_ && parser_->is_header_done() && !parser_->is_done()) {
+            if (auto left = parser_->content_length())  // what the parser has yet to see of it
+                bodyLeft_ = *left > buffer_.size() ? *left - buffer_.size() : 0;
+            else if (parser_->chunked())
+                bodyLeft_ = UINT64_MAX;  // its end is not known ahead
+        }
         request_.remoteAddress = remote_;
         response_ = HttpResponse{};
         response_.status = status;
@@ -369,40 +391,57 @@ private:
         else if (http10_) head_ += "Connection: keep-alive\r\n";
         head_ += "\r\n";
 
-        arm(s_.limits.writeTimeout);
-        auto self = shared_from_this();
-        if (head || noBody || size == 0) {
-            asio::async_write(socket_, asio::buffer(head_), [self](beast::error_code ec, std::size_t) { self->written(ec); });
-        } else if (!response_.file) {
-            std::vector<asio::const_buffer> parts{asio::buffer(head_), asio::buffer(response_.body)};
-            asio::async_write(socket_, parts, [self](beast::error_code ec, std::size_t n) {
-                if (!ec) self->bodySent_ = n - self->head_.size();
-                self->written(ec);
-            });
-        } else {
-            asio::async_write(socket_, asio::buffer(head_), [self](beast::error_code ec, std::size_t) {
-                if (ec) return self->written(ec);
-                self->sendFilePiece();
-            });
-        }
+        headSent_ = 0;
+        bodySent_ = 0;
+        bodyToSend_ = head || noBody ? 0 : size;
+        piece_ = {};
+        sendMore();
     }
 
-    void sendFilePiece() {
-        std::uint64_t size = response_.file->size();
-        if (bodySent_ >= size) return written({});
-        chunk_.resize(64 * 1024);
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size(), size - bodySent_));
-        std::size_t got = response_.file->read(bodySent_, chunk_.data(), want);
-        if (got == 0) {  // the file shrank meanwhile: the promised length cannot be kept
-            keepAlive_ = false;
-            return written(asio::error::broken_pipe);
+    // Sends what is left of the answer, a piece at a time. Every piece the client takes sets the
+    // deadline anew: a client that keeps reading gets the whole answer however long it takes, one
+    // that stops is dropped once the write timeout passes without progress.
+    void sendMore() {
+        static constexpr std::size_t kPiece = 64 * 1024;
+        std::array<asio::const_buffer, 2> parts;
+        std::size_t count = 0;
+        if (headSent_ < head_.size()) parts[count++] = asio::buffer(head_.data() + headSent_, head_.size() - headSent_);
+        if (bodySent_ < bodyToSend_) {
+            const auto left = static_cast<std::size_t>(std::min<std::uint64_t>(bodyToSend_ - bodySent_, kPiece));
+            if (!response_.file) {
+                parts[count++] = asio::buffer(response_.body.data() + bodySent_, left);
+            } else {
+                if (piece_.empty()) {
+                    chunk_.resize(kPiece);
+                    std::size_t got = response_.file->read(response_.fileFrom + bodySent_, chunk_.data(), left);
+                    if (got == 0) {  // the file shrank meanwhile: the promised length cannot be kept
+                        keepAlive_ = false;
+                        return written(asio::error::broken_pipe);
+                    }
+                    piece_ = std::string_view(chunk_.data(), got);
+                }
+                parts[count++] = asio::buffer(piece_.data(), piece_.size());
+            }
         }
-        asio::async_write(socket_, asio::buffer(chunk_.data(), got),
-                          [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                              if (ec) return self->written(ec);
-                              self->bodySent_ += n;
-                              self->sendFilePiece();
-                          });
+        if (count == 0) return written({});
+        arm(s_.limits.writeTimeout);
+        auto then = [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec) return self->written(ec);
+            self->sent(n);
+            self->sendMore();
+        };
+        if (count == 1)
+            socket_.async_write_some(parts[0], std::move(then));
+        else
+            socket_.async_write_some(parts, std::move(then));
+    }
+
+    void sent(std::size_t n) {
+        const std::size_t ofHead = std::min(n, head_.size() - headSent_);
+        headSent_ += ofHead;
+        n -= ofHead;
+        bodySent_ += n;
+        if (response_.file) piece_.remove_prefix(n);
     }
 
     void written(beast::error_code ec) {
@@ -412,26 +451,37 @@ private:
         } catch (...) {
         }
         response_.file.reset();
+        piece_ = {};
+        std::vector<char>().swap(chunk_);  // a connection kept alive holds no piece of a file
         if (!ec && refused_ && phase_ != Phase::Closed) return linger();
         if (ec || !keepAlive_ || s_.stopping || phase_ == Phase::Closed) return close();
         readRequest();
     }
 
-    // After a refusal the client may still be sending what was refused: read it away for a
-    // moment before closing, so the refusal is not lost to a reset of the connection.
+    // After a refusal the client may still be sending what was refused, and many a client reads
+    // the answer only once it has sent everything: what it sends is read away before closing, so
+    // the refusal is not lost to a reset of the connection. The rest of an announced body is read
+    // for as long as it keeps coming (each piece within the idle timeout, all within the linger
+    // time), anything else for a moment.
     void linger() {
         phase_ = Phase::Waiting;
         beast::error_code ec;
         socket_.shutdown(tcp::socket::shutdown_send, ec);
         if (ec) return close();
-        arm(std::chrono::milliseconds(1000));
+        lingerEnd_ = Clock::now() + s_.limits.lingerTime;
         drain();
     }
 
     void drain() {
-        chunk_.resize(64 * 1024);
-        socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        const auto now = Clock::now();
+        if (bodyLeft_ == 0) lingerEnd_ = std::min(lingerEnd_, now + std::chrono::milliseconds(1000));
+        if (now >= lingerEnd_) return close();
+        const auto end = std::chrono::duration_cast<std::chrono::milliseconds>(lingerEnd_ - now);
+        arm(bodyLeft_ > 0 ? std::min(s_.limits.idleTimeout, end) : end);
+        chunk_.resize(16 * 1024);
+        socket_.async_read_some(asio::buffer(chunk_), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
             if (ec || self->phase_ == Phase::Closed) return self->close();
+            self->bodyLeft_ -= std::min<std::uint64_t>(n, self->bodyLeft_);
             self->drain();
         });
     }
@@ -493,13 +543,19 @@ private:
     bool keepAlive_ = false;
     bool http10_ = false;
     std::string remote_;
+    std::string shareKey_;
     Clock::time_point started_ = Clock::now();
     HttpRequest request_;
     HttpResponse response_;
     std::string head_;
     std::vector<char> chunk_;
+    std::string_view piece_;  // of chunk_: what is read of the file and not yet sent
+    std::size_t headSent_ = 0;
     std::uint64_t bodySent_ = 0;
+    std::uint64_t bodyToSend_ = 0;
     std::uint64_t holding_ = 0;  // of the bodies' room
+    std::uint64_t bodyLeft_ = 0;  // of a refused body, still to come
+    Clock::time_point lingerEnd_;
 };
 }  // namespace
 
@@ -518,10 +574,16 @@ void HttpServer::State::accept() {
         }
         if (!ec) {
             std::shared_ptr<HttpConnection> connection;
+            std::string remote = clientAddressOf(socket);
+            std::string key = connectionShareKey(remote);
             {
                 std::lock_guard lock(mutex);
-                if (connections.size() < limits.maxConnections) {
-                    connection = std::make_shared<HttpConnection>(*this, std::move(socket));
+                auto counted = perAddress.find(key);
+                const std::size_t held = counted == perAddress.end() ? 0 : counted->second;
+                const bool many = limits.sharesForMany && limits.sharesForMany(remote);
+                if (connections.size() < limits.maxConnections && (many || held < limits.maxConnectionsPerAddress)) {
+                    ++perAddress[key];
+                    connection = std::make_shared<HttpConnection>(*this, std::move(socket), std::move(remote), std::move(key));
                     connections.emplace(connection.get(), connection);
                 }
             }

@@ -8,15 +8,20 @@
 // there to its end; that thread then writes the response without blocking and goes back to the
 // loop.
 //
-// What a client may make the host hold is bounded (HttpLimits): connections, the size of the
+// What a client may make the host hold is bounded (HttpLimits): connections, those of one client
+// address (ConnectionShare.h), the size of the
 // request line and headers together, the number of headers, the target's length, the body
 // (a url-encoded form less than any other), the time a connection may stay idle and the time a
-// started request may take to arrive whole, and the bodies held by all connections together. A
+// started request may take to arrive whole, and the bodies held by all connections together. An
+// answer is sent a piece at a time (a file straight from the file), and its deadline is for
+// progress: a client that keeps taking it gets the whole answer however long that takes, one that
+// takes nothing for the write timeout is dropped. A
 // body's framing is read one way only: a Transfer-Encoding other than a lone "chunked", or one
 // beside a Content-Length, is refused with 400 and the connection closed, so no part of a body
-// is ever read as a request of its own. The layer answers these refusals itself: 400 for a
+// is ever read as a request of its own; so is an HTTP/1.1 request that names no Host. The layer answers these refusals itself: 400 for a
 // request it cannot read, 503 for a body beyond what may be held now, 408 for one that did not arrive in time, 413, 414, 431; the page of
-// each comes from the refusal page callback, and each is logged like any other request. Header
+// each comes from the refusal page callback, and each is logged like any other request; what the
+// client still sends of a refused request is read away meanwhile, so the answer reaches it. Header
 // parsing costs time linear in the header's size.
 //
 // Stopping closes the listening socket and every connection that is not in the middle of a
@@ -36,6 +41,11 @@ namespace webhost {
 struct HttpLimits {
     std::size_t threads = 64;
     std::size_t maxConnections = 10000;  // beyond it a new connection is closed at once
+    // What one client address may hold of them (ConnectionShare.h); beyond it, the same.
+    std::size_t maxConnectionsPerAddress = 1000;
+    // Addresses that speak for many clients (the trusted proxies in front of the host): held only
+    // to the whole bound, since every visitor behind them comes through their connections.
+    std::function<bool(const std::string& address)> sharesForMany;
     std::size_t maxHeaderBytes = 32 * 1024;
     std::size_t maxHeaderCount = 100;
     std::size_t maxTargetBytes = 8192;
@@ -46,8 +56,11 @@ struct HttpLimits {
     std::uint64_t maxBodiesHeld = 64 * 1024 * 1024;
     std::chrono::milliseconds idleTimeout{5000};      // for the first byte of a request
     std::chrono::milliseconds requestTimeout{10000};  // from that byte until the request is read whole
-    std::chrono::milliseconds writeTimeout{10000};
+    std::chrono::milliseconds writeTimeout{10000};    // for the client to take some of the answer
     std::chrono::milliseconds stopGrace{800};  // for requests in progress when stopping
+    // After a refusal, the rest of the refused body is read away for at most this long, so that a
+    // client that reads only once it has sent everything still hears the answer.
+    std::chrono::milliseconds lingerTime{30000};
 };
 
 // What the log phase learns of one request: also of one the layer refused, whose method and

@@ -1,6 +1,8 @@
 // RequestLog.cpp - log line formatting and writing.
 #include "webhost/RequestLog.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "platform/com/NoCase.h"
@@ -78,12 +80,42 @@ std::string formatLogLine(const LoggedRequest& r) {
     return line;
 }
 
+bool RequestLog::flushWaiting() {
+    while (!waiting_.empty()) {
+        std::clearerr(sink_);
+        errno = 0;
+        const std::size_t n = std::fwrite(waiting_.data(), 1, waiting_.size(), sink_);
+        std::fflush(sink_);
+        waiting_.erase(0, n);
+        if (waiting_.empty()) break;
+        lastError_ = errno ? errno : EIO;
+        return false;
+    }
+    if (lost_ > 0) {
+        const std::string note = "vorpix-web: " + std::to_string(lost_) + " lines of the log could not be written (" +
+                                 std::strerror(lastError_) + ") and are lost\n";
+        lost_ = 0;
+        waiting_ = note;
+        return flushWaiting();
+    }
+    return true;
+}
+
+void RequestLog::put(std::string line) {
+    if (!flushWaiting()) {
+        if (waiting_.size() + line.size() <= kKeptUnwritten) waiting_ += line;
+        else ++lost_;
+        return;
+    }
+    waiting_ = std::move(line);
+    flushWaiting();
+}
+
 void RequestLog::write(const LoggedRequest& request) {
     std::string line = formatLogLine(request);
     line.push_back('\n');
     std::lock_guard lock(mutex_);
-    std::fwrite(line.data(), 1, line.size(), sink_);
-    std::fflush(sink_);
+    put(std::move(line));
 }
 
 std::string noteText(std::string_view text) {
@@ -104,8 +136,7 @@ void RequestLog::note(std::string_view text) {
     line += noteText(text);
     line.push_back('\n');
     std::lock_guard lock(mutex_);
-    std::fwrite(line.data(), 1, line.size(), sink_);
-    std::fflush(sink_);
+    put(std::move(line));
 }
 
 }  // namespace webhost

@@ -7,6 +7,11 @@
 // The host's own lines (notes) may quote what a client sent (a library error naming a posted
 // value): their control characters are written as \xNN too. Lines of concurrent requests never
 // interleave.
+//
+// A log that cannot be written (its file on a full disk) loses nothing it can keep: the lines it
+// refused, up to kKeptUnwritten bytes, wait in memory and go out first, in their order, as soon as
+// it takes a line again, and the host's first lines with them; lines beyond that are counted, and
+// the count is written when the log takes lines again.
 #pragma once
 
 #include <chrono>
@@ -34,14 +39,24 @@ std::string noteText(std::string_view text);
 
 class RequestLog {
 public:
+    static constexpr std::size_t kKeptUnwritten = 256 * 1024;
+
     explicit RequestLog(std::FILE* sink = stderr) : sink_(sink) {}
     void write(const LoggedRequest& request);
     // A line of the host's own (start, stop, start-up failure), prefixed "vorpix-web: ".
     void note(std::string_view text);
 
 private:
+    // Writes `line` (ended by its line break) after what waits; under mutex_.
+    void put(std::string line);
+    // What waits, written as far as the sink takes it; true when nothing waits any more.
+    bool flushWaiting();
+
     std::FILE* sink_;
     std::mutex mutex_;
+    std::string waiting_;     // lines the sink refused, in order, the first perhaps in part
+    std::size_t lost_ = 0;    // lines dropped for want of room to keep them
+    int lastError_ = 0;       // why the sink refused them
 };
 
 }  // namespace webhost

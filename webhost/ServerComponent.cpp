@@ -18,7 +18,9 @@ using platform::com::ComError;
 
 namespace {
 constexpr const char* kEntry = "vorpix_3_1_registerClasses";
+constexpr const char* kStamp = "vorpix_3_1_buildStamp";
 using Entry = void (*)(platform::com::ObjectRegistry*);
+using Stamp = const char* (*)();
 
 [[noreturn]] void refuse(const fs::path& file, const std::string& why) {
     throw ComError(platform::com::err::CannotCreateObject, "vorpix-web",
@@ -45,7 +47,7 @@ fs::path serverComponentFile(const fs::path& installation, const fs::path& progr
     return chooseServerComponent(installation, programFolder).file;
 }
 
-fs::path loadServerComponent(const fs::path& file) {
+fs::path loadServerComponent(const fs::path& file, const std::string& hostStamp) {
     // A bare or relative name would be looked up along the loader's search path instead.
     if (!file.is_absolute()) refuse(file, "its path is not absolute");
     std::error_code ec;
@@ -54,6 +56,14 @@ fs::path loadServerComponent(const fs::path& file) {
     if (!library) refuse(file, ::dlerror());
     auto entry = reinterpret_cast<Entry>(::dlsym(library, kEntry));
     if (!entry) refuse(file, std::string("it has no entry point ") + kEntry);
+    if (!hostStamp.empty()) {
+        constexpr const char* what = " than this host; copy the library of the host's own build (its lib/libvorpix_3_1.so) over it";
+        auto stamp = reinterpret_cast<Stamp>(::dlsym(library, kStamp));
+        if (!stamp) refuse(file, std::string("it is of an older build") + what);
+        const std::string built = stamp() ? stamp() : "";
+        if (built != hostStamp)
+            refuse(file, "it is of another build (" + built + ", this host " + hostStamp + ")" + what);
+    }
     entry(&platform::com::ObjectRegistry::instance());
     // The library stays loaded for the life of the process: its classes are registered.
     Dl_info info{};

@@ -29,7 +29,10 @@ std::filesystem::path serverComponentFile(const std::filesystem::path& installat
                                           const std::filesystem::path& programFolder);
 
 // Loads `file` (once per process) and registers its classes; answers the file the loader really
-// mapped. Raises ComError 429 naming the file and the loader's reason when it cannot.
-std::filesystem::path loadServerComponent(const std::filesystem::path& file);
+// mapped. Raises ComError 429 naming the file and the loader's reason when it cannot. With a
+// `hostStamp`, a library built from another source revision (its vorpix_3_1_buildStamp) is refused
+// before any of its classes is registered: it shares the host's platform objects, whose layout
+// may have changed since (an installation's copy left from before the software was upgraded).
+std::filesystem::path loadServerComponent(const std::filesystem::path& file, const std::string& hostStamp = {});
 
 }  // namespace webhost

@@ -19,9 +19,30 @@ bool SessionStore::expired(const Entry& e, std::chrono::steady_clock::time_point
     return now - e.lastUse > idle;
 }
 
-void SessionStore::eraseLocked(std::unordered_map<std::string, Entry>::iterator it) {
-    partOf(it->second.holdsLogin).erase(it->second.use);
-    sessions_.erase(it);
+void SessionStore::linkLocked(const std::string& id, Entry& e) {
+    if (e.login.empty()) {
+        e.use = visitorsByUse_.insert(visitorsByUse_.end(), id);
+        return;
+    }
+    auto& own = loginsByUse_[e.login];
+    e.use = own.insert(own.end(), id);
+    ++loginSessions_;
+}
+
+void SessionStore::unlinkLocked(Entry& e) {
+    if (e.login.empty()) {
+        visitorsByUse_.erase(e.use);
+        return;
+    }
+    auto own = loginsByUse_.find(e.login);
+    own->second.erase(e.use);
+    if (own->second.empty()) loginsByUse_.erase(own);
+    --loginSessions_;
+}
+
+SessionStore::Entries::iterator SessionStore::eraseLocked(Entries::iterator it) {
+    unlinkLocked(it->second);
+    return sessions_.erase(it);
 }
 
 std::shared_ptr<VisitorSession> SessionStore::find(std::string_view id) {
@@ -33,10 +54,11 @@ std::shared_ptr<VisitorSession> SessionStore::find(std::string_view id) {
         eraseLocked(it);
         return nullptr;
     }
-    it->second.lastUse = now;
-    auto& part = partOf(it->second.holdsLogin);
-    part.splice(part.end(), part, it->second.use);
-    return it->second.session;
+    Entry& e = it->second;
+    e.lastUse = now;
+    auto& part = e.login.empty() ? visitorsByUse_ : loginsByUse_.find(e.login)->second;
+    part.splice(part.end(), part, e.use);
+    return e.session;
 }
 
 std::string SessionStore::freshIdLocked() const {
@@ -60,8 +82,8 @@ std::shared_ptr<VisitorSession> SessionStore::create() {
         sweepLocked(now);
     while (visitorsByUse_.size() >= capacity_) eraseLocked(sessions_.find(visitorsByUse_.front()));
     session->id = freshIdLocked();
-    auto use = visitorsByUse_.insert(visitorsByUse_.end(), session->id);
-    sessions_.emplace(session->id, Entry{session, now, false, use});
+    auto placed = sessions_.emplace(session->id, Entry{session, now, "", {}}).first;
+    linkLocked(placed->first, placed->second);
     return session;
 }
 
@@ -69,17 +91,16 @@ std::string SessionStore::renew(VisitorSession& session) {
     auto now = clock_();
     std::lock_guard lock(mutex_);
     std::shared_ptr<VisitorSession> kept;
-    bool holdsLogin = false;
+    std::string login;
     if (auto it = sessions_.find(session.id); it != sessions_.end()) {
         kept = it->second.session;
-        holdsLogin = it->second.holdsLogin;
+        login = it->second.login;
         eraseLocked(it);
     }
     session.id = freshIdLocked();
     if (kept) {
-        auto& part = partOf(holdsLogin);
-        auto use = part.insert(part.end(), session.id);
-        sessions_.emplace(session.id, Entry{kept, now, holdsLogin, use});
+        auto placed = sessions_.emplace(session.id, Entry{kept, now, login, {}}).first;
+        linkLocked(placed->first, placed->second);
     }
     return session.id;
 }
@@ -89,22 +110,37 @@ void SessionStore::remove(std::string_view id) {
     if (auto it = sessions_.find(std::string(id)); it != sessions_.end()) eraseLocked(it);
 }
 
-void SessionStore::settle(const VisitorSession& session, bool holdsLogin) {
+void SessionStore::makeLoginRoomLocked(const std::string& login) {
+    while (loginSessions_ >= loginCapacity_) {
+        // A login that holds sessions gives way itself. Its first one takes the place of the
+        // login holding the most; between equally many, the one whose session is idle longest.
+        auto victim = loginsByUse_.find(login);
+        if (victim == loginsByUse_.end()) {
+            for (auto it = loginsByUse_.begin(); it != loginsByUse_.end(); ++it) {
+                if (victim == loginsByUse_.end() || it->second.size() > victim->second.size() ||
+                    (it->second.size() == victim->second.size() &&
+                     sessions_.at(it->second.front()).lastUse < sessions_.at(victim->second.front()).lastUse))
+                    victim = it;
+            }
+        }
+        eraseLocked(sessions_.find(victim->second.front()));
+    }
+}
+
+void SessionStore::settle(const VisitorSession& session, std::string_view login) {
     std::lock_guard lock(mutex_);
     auto it = sessions_.find(session.id);
-    if (it == sessions_.end() || it->second.holdsLogin == holdsLogin) return;
-    partOf(it->second.holdsLogin).erase(it->second.use);
-    auto& part = partOf(holdsLogin);
+    if (it == sessions_.end() || it->second.login == login) return;
+    unlinkLocked(it->second);
+    it->second.login = std::string(login);
     // Only another login makes a logged-in session give way; a session that logged out leaves
     // the logins' part, and its place among the visitors is taken as a new visitor's would be.
-    const std::size_t bound = holdsLogin ? loginCapacity_ : capacity_;
-    while (part.size() >= bound) {
-        auto oldest = sessions_.find(part.front());
-        part.pop_front();
-        sessions_.erase(oldest);
+    if (login.empty()) {
+        while (visitorsByUse_.size() >= capacity_) eraseLocked(sessions_.find(visitorsByUse_.front()));
+    } else {
+        makeLoginRoomLocked(it->second.login);
     }
-    it->second.holdsLogin = holdsLogin;
-    it->second.use = part.insert(part.end(), session.id);
+    linkLocked(it->first, it->second);
 }
 
 std::size_t SessionStore::sweepLocked(std::chrono::steady_clock::time_point now) {
@@ -112,8 +148,7 @@ std::size_t SessionStore::sweepLocked(std::chrono::steady_clock::time_point now)
     std::size_t gone = 0;
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         if (expired(it->second, now)) {
-            partOf(it->second.holdsLogin).erase(it->second.use);
-            it = sessions_.erase(it);
+            it = eraseLocked(it);
             ++gone;
         } else {
             ++it;

@@ -8,8 +8,10 @@
 // `capacity` sessions without a login and `loginCapacity` with one. A flood of new visitors
 // (clients that never send the cookie back) only ever displaces sessions without a login: the
 // expired ones first (swept at most once a second while that part is full), then the one idle
-// longest. A logged-in session gives way only to another login when their part is full. So
-// memory and the cost of a new session stay bounded, and nobody logged in is logged out by
+// longest. Logged-in sessions are counted by who is logged in: when their part is full, a new
+// login pushes out the session idle longest of its own login; a login's first session takes the
+// place of one of the login holding the most. So one login's many sessions only ever end its
+// own, memory and the cost of a new session stay bounded, and nobody logged in is logged out by
 // strangers.
 // Each session carries a mutex that the host holds for the whole of a request, so the requests of
 // one session run one after the other, as the library expects of the web server; requests of
@@ -57,9 +59,10 @@ public:
     // then on. The caller holds the session's turn and gives it new values under the new id.
     std::string renew(VisitorSession& session);
     void remove(std::string_view id);
-    // Files the session with the part it belongs to now: holding a login or not. Called at the
-    // end of each request of the session, while the request still holds its turn.
-    void settle(const VisitorSession& session, bool holdsLogin);
+    // Files the session with the part it belongs to now: `login` names who is logged in in it
+    // (any text that is the same for every session of one login), "" nobody. Called at the end
+    // of each request of the session, while the request still holds its turn.
+    void settle(const VisitorSession& session, std::string_view login);
     // Drops every expired session; answers how many went.
     std::size_t sweep();
     std::size_t size() const;
@@ -69,24 +72,30 @@ private:
     struct Entry {
         std::shared_ptr<VisitorSession> session;
         std::chrono::steady_clock::time_point lastUse;
-        bool holdsLogin = false;
-        std::list<std::string>::iterator use;  // its place in its part's list of use
+        std::string login;  // who is logged in; "" nobody
+        std::list<std::string>::iterator use;  // its place in the visitors' list of use, or its login's
     };
-    std::list<std::string>& partOf(bool holdsLogin) { return holdsLogin ? loginsByUse_ : visitorsByUse_; }
+    using Entries = std::unordered_map<std::string, Entry>;
     bool expired(const Entry& e, std::chrono::steady_clock::time_point now) const;
     std::size_t sweepLocked(std::chrono::steady_clock::time_point now);
     std::string freshIdLocked() const;
-    void eraseLocked(std::unordered_map<std::string, Entry>::iterator it);
+    // Files a session in the list of use of its part (the visitors', or its login's), as used last.
+    void linkLocked(const std::string& id, Entry& e);
+    void unlinkLocked(Entry& e);
+    Entries::iterator eraseLocked(Entries::iterator it);
+    // Makes room in the logins' part for a session of `login`.
+    void makeLoginRoomLocked(const std::string& login);
 
     std::chrono::minutes idle_;
     Clock clock_;
     mutable std::mutex mutex_;
     std::size_t capacity_;
     std::size_t loginCapacity_;
-    std::unordered_map<std::string, Entry> sessions_;
-    // ids of each part, the one used longest ago first
+    Entries sessions_;
+    // ids, the one used longest ago first: of the sessions without a login, and of each login's
     std::list<std::string> visitorsByUse_;
-    std::list<std::string> loginsByUse_;
+    std::unordered_map<std::string, std::list<std::string>> loginsByUse_;
+    std::size_t loginSessions_ = 0;
     std::chrono::steady_clock::time_point lastSweep_{};
 };
 

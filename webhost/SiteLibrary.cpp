@@ -19,4 +19,8 @@ void startApplication() { callSetup("initApplication"); }
 
 void startVisitorSession() { callSetup("initSession"); }
 
+void keepApplication() { callSetup("keepApplication"); }
+
+void endApplication() { callSetup("endApplication"); }
+
 }  // namespace webhost

@@ -1,7 +1,13 @@
 // Startup.cpp - start-up file, Setup.initApplication and the web root.
 #include "webhost/Startup.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +31,34 @@ namespace webhost {
 namespace fs = std::filesystem;
 
 namespace {
+std::string userName(uid_t uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found) return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+// Why `path` of the installation `install` cannot be opened, as the operator needs it: the
+// system's reason and, when the rights refuse it, whose it is, its mode and whom the host runs as,
+// with what to do. (A service account serving a folder that the wizard made as root meets this.)
+std::string whyNotOpened(const fs::path& path, int err, const fs::path& install) {
+    std::string why = std::strerror(err);
+    if (err != EACCES && err != EPERM) return why;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return why;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    const uid_t me = ::geteuid();
+    why += std::string(" (") + (S_ISDIR(st.st_mode) ? "the folder" : "the file") + " belongs to " + userName(st.st_uid) +
+           " with mode " + mode + ", and vorpix-web runs as " + userName(me) + ")";
+    if (st.st_uid != me)
+        return why + ": the account that serves an installation must own its folder; as root: chown -R " + userName(me) + " " +
+               install.string();
+    return why + ": give its owner the right to " + (S_ISDIR(st.st_mode) ? "enter it: chmod u+rwx " : "read it: chmod u+r ") +
+           path.string();
+}
+
 // The style sheet of the site's default page, asked of the library once; "" when it cannot tell.
 std::string defaultStyleSheet(WebApplication& app, const fs::path& install) {
     std::string id = platform::vb::Trim(platform::vb::TextOf(app.application->Value("vrx_default_pageId")));
@@ -52,20 +86,12 @@ std::string startWebApplication(WebApplication& app) {
     if (ec) return "the installation folder " + app.options.install.string() + " does not exist";
     if (!fs::is_directory(install))
         return app.options.install.string() + " is a file, not an installation folder (the folder holding global.asa)";
-    if (::chdir(install.c_str()) != 0) return "cannot enter the installation folder " + install.string();
+    if (::chdir(install.c_str()) != 0)
+        return "cannot enter the installation folder " + install.string() + ": " + whyNotOpened(install, errno, install);
     app.options.install = install;
 
-    // The start-up file's Application lines, as its application start event sets them.
-    fs::path startupFile = install / "global.asa";
-    if (!fs::is_regular_file(startupFile, ec)) return "there is no start-up file " + startupFile.string();
-    std::vector<vorpix::StartupSetting> settings;
-    try {
-        settings = vorpix::readGlobalAsa(startupFile);
-    } catch (const platform::com::ComError&) {
-        return "the start-up file " + startupFile.string() + " cannot be read";
-    }
-    if (settings.empty()) return "the start-up file " + startupFile.string() + " sets no Application value";
-    // Settings are read once, here: never while a program is replacing them.
+    // Settings are read once, below, under the host's hold: never while a program is replacing
+    // them, nor from a folder a program left unfinished (whose note says why, first).
     app.inUse = vorpix::serveInstallation(install);
     switch (app.inUse.refusedBy) {
     case vorpix::FolderUse::Free:
@@ -79,6 +105,19 @@ std::string startWebApplication(WebApplication& app) {
         return "a program is writing into the installation " + install.string() +
                " (an upgrade or an installation); start the host once it has ended";
     }
+    // The start-up file's Application lines, as its application start event sets them.
+    fs::path startupFile = install / "global.asa";
+    if (!fs::is_regular_file(startupFile, ec)) return "there is no start-up file " + startupFile.string();
+    std::vector<vorpix::StartupSetting> settings;
+    try {
+        settings = vorpix::readGlobalAsa(startupFile);
+    } catch (const platform::com::ComError&) {
+        const int fd = ::open(startupFile.c_str(), O_RDONLY | O_CLOEXEC);
+        const int err = fd < 0 ? errno : EIO;
+        if (fd >= 0) ::close(fd);
+        return "the start-up file " + startupFile.string() + " cannot be read: " + whyNotOpened(startupFile, err, install);
+    }
+    if (settings.empty()) return "the start-up file " + startupFile.string() + " sets no Application value";
     auto application = std::make_shared<platform::asp::MemoryApplication>();
     for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
     app.application = application;
@@ -111,9 +150,13 @@ std::string startWebApplication(WebApplication& app) {
     const std::string databaseFile = sqlite ? target->target : std::string();
 
     // Its call of Setup.initApplication, with a context that holds the Application alone.
+    if (!app.registerLibrary) return "no server library is at hand to start the web application";
     try {
-        if (!app.registerLibrary) return "no server library is at hand to start the web application";
         app.registerLibrary();
+    } catch (const platform::com::ComError& e) {
+        return e.description();  // it names the library and why it cannot serve
+    }
+    try {
         auto context = std::make_shared<platform::asp::ObjectContext>(
             nullptr, application, nullptr, nullptr, std::make_shared<platform::asp::MemoryServer>(install / "wwwroot"));
         platform::asp::ObjectContext::Scope scope(context);
@@ -135,6 +178,15 @@ std::string startWebApplication(WebApplication& app) {
     if (app.webRootText.back() != '/') app.webRootText.push_back('/');
 
     app.connections = std::make_unique<ConnectionPool>(app.application, app.options.threads);
+    // Said among the first lines: the site is served, and nothing of it can change.
+    try {
+        auto lease = app.connections->borrow();
+        if (const std::string why = lease.connection()->ReadOnlyBecause(); !why.empty())
+            app.log.note("serving the published site for reading only: " + why +
+                         "; logins, publishing, uploads and every other change are refused until the disk has room again");
+    } catch (const platform::com::ComError&) {
+        // a database that cannot be reached now is answered 503 as requests come
+    }
     app.styleSheet = defaultStyleSheet(app, install);
     if (std::ifstream in(app.webRoot / kFrameFile, std::ios::binary); in) {
         std::ostringstream text;

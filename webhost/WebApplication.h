@@ -28,8 +28,9 @@ struct WebApplication {
     WebApplication(HostOptions o, RequestLog& l)
         : options(std::move(o)), log(l), sessions(options.sessionTimeout, [] { return std::chrono::steady_clock::now(); },
                                                   options.maxSessions, options.maxLoginSessions),
-          // A quarter of the threads may check passwords at once; the rest always serve pages.
-          logins(options.threads / 4) {}
+          // A quarter of the threads may check passwords at once and another quarter wait for
+          // their turn; the other half always serve pages.
+          logins(options.threads / 4, options.threads / 4) {}
 
     HostOptions options;
     RequestLog& log;

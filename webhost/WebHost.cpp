@@ -9,6 +9,8 @@
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "webhost/AspBinding.h"
+#include "webhost/ByteRange.h"
+#include "webhost/ConnectionShare.h"
 #include "webhost/CookieHeader.h"
 #include "webhost/DatabaseOutage.h"
 #include "webhost/ErrorPages.h"
@@ -18,16 +20,6 @@
 namespace webhost {
 
 namespace {
-bool validHostHeader(std::string_view host) {
-    if (host.size() > 255) return false;
-    for (char c : host) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
-                  c == '_' || c == ':' || c == '[' || c == ']';
-        if (!ok) return false;
-    }
-    return true;
-}
-
 bool hasFormContentType(const HttpRequest& req) {
     std::string type = platform::com::asciiLowerCopy(req.header("Content-Type"));
     return type.rfind("application/x-www-form-urlencoded", 0) == 0;
@@ -52,6 +44,7 @@ bool readRequest(Exchange& ex) {
     if (ex.http.headerCount("Host") > 1) return false;
     std::string host = ex.http.header("Host");
     if (!validHostHeader(host)) return false;
+    if (!ex.visitor().host.empty()) host = ex.visitor().host;
     if (!ex.app.options.publicHost.empty()) host = ex.app.options.publicHost;
     if (host.empty()) host = hostAndPort(ex.app.options.listenAddress, ex.app.options.listenPort);
     ex.host = std::move(host);
@@ -84,6 +77,16 @@ Answer runPhases(WebApplication& app, Exchange& ex) {
     return Answer::status(404);
 }
 
+// What every answer says of itself, the layer's refusals included: it is read as no other type
+// than the one it names (a document never as a page or a script), and it is shown in a frame of
+// the site's own pages only (the site's frame set), never inside another site's page that could
+// make a visitor click on it unawares.
+void markAnswer(HttpResponse& res) {
+    res.setHeader("X-Content-Type-Options", "nosniff");
+    res.setHeader("X-Frame-Options", "SAMEORIGIN");
+    res.addHeader("Content-Security-Policy", "frame-ancestors 'self'");
+}
+
 // `frame` is the site's frame with the visitor's state shown; without a request, the frame as it is.
 void writeErrorPage(HttpResponse& res, int status, const WebApplication& app, const std::string* frame = nullptr) {
     res.status = status;
@@ -96,6 +99,8 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
     HttpLimits limits;
     limits.threads = options.threads;
     limits.maxBodyBytes = options.maxBodyBytes;
+    limits.requestTimeout = options.requestTimeout;
+    limits.writeTimeout = options.writeTimeout;
     rlimit files{};
     if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
         // What a request opens beside its connection: its database connection's files (the
@@ -106,6 +111,9 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
         std::size_t usable = files.rlim_cur > reserve + 16 ? static_cast<std::size_t>(files.rlim_cur) - reserve : 16;
         limits.maxConnections = std::min(limits.maxConnections, usable);
     }
+    limits.maxConnectionsPerAddress = connectionShareOf(limits.maxConnections);
+    if (!options.trustedProxies.empty())
+        limits.sharesForMany = [proxies = options.trustedProxies](const std::string& address) { return proxies.contains(address); };
     return limits;
 }
 
@@ -120,13 +128,18 @@ void raiseOpenFileLimit() {
 
 WebHost::WebHost(WebApplication& app) : app_(app) {
     raiseOpenFileLimit();
+    limits_ = httpLimitsFor(app_.options);
     server_ = std::make_unique<HttpServer>(
-        httpLimitsFor(app_.options), [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
-        [this](int status, HttpResponse& res) { writeErrorPage(res, status, app_); },
+        limits_, [this](const HttpRequest& req, HttpResponse& res) { handle(req, res); },
+        [this](int status, HttpResponse& res) {
+            writeErrorPage(res, status, app_);
+            markAnswer(res);
+        },
         [this](const Exchanged& done) {
             LoggedRequest line;
             line.at = std::chrono::system_clock::now();
-            line.remoteAddr = done.request.remoteAddress;
+            const VisitorOrigin visitor = visitorOrigin(done.request, app_.options.trustedProxies, app_.options.proxyHeaders);
+            line.remoteAddr = visitor.address;
             line.method = done.request.method.empty() ? std::string_view("-") : std::string_view(done.request.method);
             line.target = done.request.target.empty() ? std::string_view("-") : std::string_view(done.request.target);
             line.status = done.response.status;
@@ -160,6 +173,7 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     if (req.method != "GET" && req.method != "HEAD" && req.method != "POST") {
         res.setHeader("Allow", "GET, HEAD, POST");
         writeErrorPage(res, 405, app_);
+        markAnswer(res);
         return;
     }
     Answer answer = Answer::declined();
@@ -185,6 +199,13 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         app_.log.note("request failed");
         answer = Answer::status(500);
     }
+    // An answer made for a session that holds a login may show what only that login may see.
+    bool forOneLogin = false;
+    try {
+        forOneLogin = ex.sessionHoldsLogin();
+    } catch (...) {
+        forOneLogin = true;
+    }
     std::string frame;
     if (answer.kind() == Answer::Kind::Status) {
         try {
@@ -205,11 +226,18 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
     } else if (res.status == -1) {
         res.status = 200;
     }
-    // No answer is read as another type than the one it names (a document as a page or a script).
-    res.setHeader("X-Content-Type-Options", "nosniff");
+    if (!serveByteRange(req, res)) {
+        res.clearContent();  // the Content-Range naming the file's size stays
+        writeErrorPage(res, 416, app_);
+    }
+    markAnswer(res);
+    if (forOneLogin && !res.hasHeader("Cache-Control")) res.setHeader("Cache-Control", "private");
+    // Secure as the host is told, and on a site wholly served over https for a visitor who came
+    // over https: there no page needs the cookie over plain http.
+    const bool secure = app_.options.secureCookie || (ex.visitor().https && ex.applicationFlag("vrx_website_ssl"));
     if (ex.sessionIsNew())
         res.addHeader("Set-Cookie", std::string(sessionCookieName) + "=" + ex.session().id + "; Path=/; HttpOnly; SameSite=Lax" +
-                                        (app_.options.secureCookie ? "; Secure" : ""));
+                                        (secure ? "; Secure" : ""));
 }
 
 }  // namespace webhost

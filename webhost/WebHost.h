@@ -40,20 +40,23 @@ public:
     // closed; requests in progress get a moment to finish. Safe from any thread.
     void stop();
     bool stopRequested() const { return stopRequested_; }
+    const HttpLimits& limits() const { return limits_; }
 
     // One request through the phases; public for the HTTP layer's callback.
     void handle(const HttpRequest& request, HttpResponse& response);
 
 private:
     WebApplication& app_;
+    HttpLimits limits_;
     std::unique_ptr<HttpServer> server_;
     std::string bindError_;
     bool bound_ = false;
     std::atomic<bool> stopRequested_{false};
 };
 
-// The limits the HTTP layer applies for these options: the body limit, the thread count, and
-// as many connections as the process may open files for, less a reserve for its own files.
+// The limits the HTTP layer applies for these options: the body limit, the thread count, the
+// deadlines, as many connections as the process may open files for, less a reserve for its own
+// files, and one address's share of them.
 HttpLimits httpLimitsFor(const HostOptions& options);
 
 // Raises the process's soft limit of open files to its hard limit (the host does so before it

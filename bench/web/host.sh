@@ -1,5 +1,13 @@
 # host.sh - starts vorpix-web over an installation on a free loopback port, for the web benchmarks.
-# Sourced; start_host NAME INSTALL LOG [ARGS...] sets web_pid and web_port, or says why and exits.
+# Sourced; start_host NAME INSTALL LOG [ARGS...] sets web_pid and web_port, or says why and exits;
+# need_load_tools installs wrk and curl where they are missing.
+need_load_tools() {
+  command -v wrk >/dev/null && command -v curl >/dev/null && return 0
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends wrk curl
+}
 start_host() {
   local name=$1 install=$2 log=$3
   shift 3

@@ -1,33 +1,47 @@
 #!/usr/bin/env bash
-# hostile.sh - what a hostile visitor's load costs the host, measured over the demo on SQLite:
-#   1. a flood of cookieless requests (wrk, FLOOD_REQUESTS of them, 100,000 by default): the
-#      host's resident memory before and after, whether an administrator and a member logged in
-#      before the flood are still logged in after it, and how long the host then takes to stop;
-#   2. the time of a wrong password for "sa" against a name that does not exist (each the
-#      median of a few tries, below the free guesses);
-#   3. a public page's time alone, and while 16 clients guess passwords as fast as they can.
+# hostile.sh - what a hostile visitor's load costs the host, measured over the demo on SQLite, one
+# section after the other against one host:
+#   flood          a flood of cookieless requests (wrk, FLOOD_REQUESTS of them, 100,000 by
+#                  default): the host's resident memory before and after, and whether an
+#                  administrator and a member logged in before the flood are still logged in;
+#   guesses        the time of a wrong password for "sa" against a name that does not exist (each
+#                  the median of a few tries, below the free guesses);
+#   guessers       a public page's time alone, and while 16 clients guess passwords as fast as
+#                  they can;
+#   slow-readers   a 100 MB file on the static road beside the same file through the secured
+#                  download: the host's peak resident memory while 12 clients read it slowly, the
+#                  time of one whole read at full speed, of its last megabyte asked as a range, and
+#                  how much of 30 MB a client reading at 2 MB/s gets;
+# and last how long the host then takes to stop after SIGTERM.
 # Not a test: it installs wrk itself (apt-get) and never runs in ctest.
-#   bench/web/hostile.sh
+#   bench/web/hostile.sh [SECTION...]   (every section by default)
+# A new section is a function section_NAME below (a "-" of its name written "_") and its name in `all`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/usage.sh"
 build=${VORPIX_BUILD_DIR:-$root/build}
 . "$root/bench/web/host.sh"
 flood=${FLOOD_REQUESTS:-100000}
+all=(flood guesses guessers slow-readers)
+sections=("$@")
+[ ${#sections[@]} -gt 0 ] || sections=("${all[@]}")
+for s in "${sections[@]}"; do
+  case " ${all[*]} " in *" $s "*) ;; *) echo "hostile: no section $s (sections: ${all[*]})" >&2; exit 2 ;; esac
+done
 
-if ! command -v wrk >/dev/null; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends wrk curl
-fi
+need_load_tools
 
 VORPIX_TARGETS="vorpix-web vorpix-demo" "$root/scripts/build" >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/vorpix-hostile.XXXXXX")
 web_pid=""
-guessers=()
+helpers=()
+stop_helpers() {
+  for h in "${helpers[@]}"; do kill "$h" 2>/dev/null || true; done
+  for h in "${helpers[@]}"; do wait "$h" 2>/dev/null || true; done
+  helpers=()
+}
 cleanup() {
-  for g in "${guessers[@]}"; do kill "$g" 2>/dev/null || true; done
+  stop_helpers
   [ -n "$web_pid" ] && kill "$web_pid" 2>/dev/null && wait "$web_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -37,20 +51,25 @@ trap cleanup EXIT
 start_host hostile "$work/demo" "$work/web.log"
 port=$web_port
 site="http://127.0.0.1:$port"
-rss() { awk '/^VmRSS/ { printf "%.0f MB", $2 / 1024 }' "/proc/$web_pid/status"; }
+rssKB() { awk '/^VmRSS/ { print $2 }' "/proc/$web_pid/status"; }
+rss() { echo "$(( $(rssKB) / 1024 )) MB"; }
 cookieOf() { sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$1" | tr -d '\r' | head -n 1; }
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-# Logged in before the flood: the administrator and the member ann.
-curl -s -D "$work/a.txt" -o /dev/null -d 'username=sa&password=demo' "$site/vorpix/login.asp"
-admin=$(cookieOf "$work/a.txt")
-curl -s -D "$work/m0.txt" -o /dev/null "$site/vrx.asp?pageId=6"
-curl -s -D "$work/m.txt" -o /dev/null -b "$(cookieOf "$work/m0.txt")" -H "Referer: $site/vrx.asp?pageId=6" \
-  -d 'vorpix_pageId=6&vorpix_username=ann&vorpix_password=demo&vorpix_loginTarget=current' "$site/vrxLogin.asp"
-member=$(cookieOf "$work/m.txt")
-echo "hostile: memory before the flood: $(rss)"
+section_flood() {
+  # Logged in before the flood: the administrator and the member ann.
+  curl -s -D "$work/a.txt" -o /dev/null -d 'username=sa&password=demo' "$site/vorpix/login.asp"
+  local admin member
+  admin=$(cookieOf "$work/a.txt")
+  curl -s -D "$work/m0.txt" -o /dev/null "$site/vrx.asp?pageId=6"
+  curl -s -D "$work/m.txt" -o /dev/null -b "$(cookieOf "$work/m0.txt")" -H "Referer: $site/vrx.asp?pageId=6" \
+    -d 'vorpix_pageId=6&vorpix_username=ann&vorpix_password=demo&vorpix_loginTarget=current' "$site/vrxLogin.asp"
+  member=$(cookieOf "$work/m.txt")
+  echo "hostile: memory before the flood: $(rss)"
 
-echo "hostile: $flood cookieless requests..."
-rate=$(wrk -t4 -c64 -d120s -s /dev/stdin "$site/vrx.asp?pageId=1" <<LUA | sed -n 's/^Requests\/sec: *//p'
+  echo "hostile: $flood cookieless requests..."
+  local rate
+  rate=$(wrk -t4 -c64 -d120s -s /dev/stdin "$site/vrx.asp?pageId=1" <<LUA | sed -n 's/^Requests\/sec: *//p'
 local sent = 0
 request = function()
   sent = sent + 1
@@ -58,29 +77,65 @@ request = function()
   return wrk.format(nil, nil, nil)
 end
 LUA
-)
-echo "hostile: flood at $rate requests/s; memory after it: $(rss)"
-adminPage=$(curl -s -b "$admin" "$site/vorpix/login.asp")
-memberDoc=$(curl -s -o /dev/null -w '%{http_code}' -b "$member" "$site/myDocuments/01/001/members.txt")
-case "$adminPage" in *"Logged in as"*) echo "hostile: the administrator is still logged in" ;; *) echo "hostile: the administrator was logged out" ;; esac
-[ "$memberDoc" = 200 ] && echo "hostile: the member is still logged in" || echo "hostile: the member was logged out ($memberDoc)"
+  )
+  echo "hostile: flood at $rate requests/s; memory after it: $(rss)"
+  local adminPage memberDoc
+  adminPage=$(curl -s -b "$admin" "$site/vorpix/login.asp")
+  memberDoc=$(curl -s -o /dev/null -w '%{http_code}' -b "$member" "$site/myDocuments/01/001/members.txt")
+  case "$adminPage" in *"Logged in as"*) echo "hostile: the administrator is still logged in" ;; *) echo "hostile: the administrator was logged out" ;; esac
+  [ "$memberDoc" = 200 ] && echo "hostile: the member is still logged in" || echo "hostile: the member was logged out ($memberDoc)"
+}
 
-median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
-known=$(for i in 1 2 3 4; do curl -s -o /dev/null -w '%{time_total}\n' -d "username=sa&password=wrong$i" "$site/vorpix/login.asp"; done | median)
-unknown=$(for i in 1 2 3 4; do curl -s -o /dev/null -w '%{time_total}\n' -d "username=nobody$i&password=wrong$i" "$site/vorpix/login.asp"; done | median)
-echo "hostile: a wrong password for sa takes ${known}s, one for a name that does not exist ${unknown}s"
+section_guesses() {
+  local known unknown
+  known=$(for i in 1 2 3 4; do curl -s -o /dev/null -w '%{time_total}\n' -d "username=sa&password=wrong$i" "$site/vorpix/login.asp"; done | median)
+  unknown=$(for i in 1 2 3 4; do curl -s -o /dev/null -w '%{time_total}\n' -d "username=nobody$i&password=wrong$i" "$site/vorpix/login.asp"; done | median)
+  echo "hostile: a wrong password for sa takes ${known}s, one for a name that does not exist ${unknown}s"
+}
 
-alone=$(for i in 1 2 3 4 5; do curl -s -o /dev/null -w '%{time_total}\n' "$site/vrx.asp?pageId=2"; done | median)
-for g in $(seq 1 16); do
-  ( while :; do curl -s -o /dev/null -d "vorpix_pageId=6&vorpix_username=ann&vorpix_password=g$g$RANDOM" "$site/vrxLogin.asp"; done ) &
-  guessers+=($!)
-done
-sleep 3
-busy=$(for i in 1 2 3 4 5; do curl -s -o /dev/null -w '%{time_total}\n' "$site/vrx.asp?pageId=2"; done | median)
-refused=$(curl -s -o /dev/null -w '%{http_code}' -d 'vorpix_pageId=6&vorpix_username=ann&vorpix_password=x' "$site/vrxLogin.asp")
-for g in "${guessers[@]}"; do kill "$g" 2>/dev/null || true; done
-guessers=()
-echo "hostile: a public page takes ${alone}s alone and ${busy}s beside 16 guessing clients (a further guess: $refused)"
+section_guessers() {
+  local alone busy refused
+  alone=$(for i in 1 2 3 4 5; do curl -s -o /dev/null -w '%{time_total}\n' "$site/vrx.asp?pageId=2"; done | median)
+  for g in $(seq 1 16); do
+    ( while :; do curl -s -o /dev/null -d "vorpix_pageId=6&vorpix_username=ann&vorpix_password=g$g$RANDOM" "$site/vrxLogin.asp"; done ) &
+    helpers+=($!)
+  done
+  sleep 3
+  busy=$(for i in 1 2 3 4 5; do curl -s -o /dev/null -w '%{time_total}\n' "$site/vrx.asp?pageId=2"; done | median)
+  refused=$(curl -s -o /dev/null -w '%{http_code}' -d 'vorpix_pageId=6&vorpix_username=ann&vorpix_password=x' "$site/vrxLogin.asp")
+  stop_helpers
+  echo "hostile: a public page takes ${alone}s alone and ${busy}s beside 16 guessing clients (a further guess: $refused)"
+}
+
+section_slow_readers() {
+  local web=$work/demo/wwwroot mb=$((1024 * 1024))
+  truncate -s $((100 * mb)) "$web/large.bin" "$web/myDocuments/01/large.pdf"   # sparse: no disk, no time
+  truncate -s $((30 * mb)) "$web/steady.bin" "$web/myDocuments/01/steady.pdf"
+  local road name path steadyPath before peak now whole tail steady
+  for road in "static road:/large.bin:/steady.bin" "secured download:/myDocuments/01/large.pdf:/myDocuments/01/steady.pdf"; do
+    IFS=: read -r name path steadyPath <<<"$road"
+    before=$(rssKB)
+    peak=$before
+    for r in $(seq 1 12); do
+      curl -s --limit-rate 100k -o /dev/null "$site$path" &
+      helpers+=($!)
+    done
+    for _ in $(seq 1 30); do   # three seconds of readers, the host's memory looked at every tenth
+      now=$(rssKB)
+      [ "$now" -gt "$peak" ] && peak=$now
+      sleep 0.1
+    done
+    stop_helpers
+    whole=$(curl -s -o /dev/null -w '%{time_total}' "$site$path")
+    tail=$(curl -s -o /dev/null -H "Range: bytes=$((99 * mb))-" -w '%{time_total} %{http_code} %{size_download}' "$site$path")
+    steady=$(curl -s --limit-rate 2M -o /dev/null -w '%{size_download} bytes in %{time_total}s' "$site$steadyPath" || true)
+    echo "hostile: $name, 12 slow readers of 100 MB: host at $((before / 1024)) MB before, $((peak / 1024)) MB at most among them"
+    echo "hostile: $name, 100 MB read whole in ${whole}s; its last MB as a range: ${tail% * *}s (${tail#* })"
+    echo "hostile: $name, 30 MB read at 2 MB/s: $steady of $((30 * mb))"
+  done
+}
+
+for s in "${sections[@]}"; do "section_${s//-/_}"; done
 
 start=$(date +%s.%N)
 kill -TERM "$web_pid"

@@ -12,6 +12,7 @@
 #   bench/web/road.sh [--engine sqlite|postgresql] [PAGE_ID]   (default sqlite, page 1: the home page)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/usage.sh"
 build=${VORPIX_BUILD_DIR:-$root/build}
 . "$root/bench/web/host.sh"
 engine=sqlite

@@ -7,6 +7,7 @@
 #   bench/web/stop.sh [RUNS]   (default 7)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/bench/usage.sh"
 build=${VORPIX_BUILD_DIR:-$root/build}
 runs=${1:-7}
 work=$(mktemp -d /tmp/vorpix-stop.XXXXXX)

@@ -389,6 +389,10 @@ NvCleanCustomTags::Text view(const std::optional<std::string>& s) {
     return s ? NvCleanCustomTags::Text(*s) : std::nullopt;
 }
 
+// The scans' yes is 1, not the language's True (-1); the value holds no Boolean that could be 1,
+// so it is a whole number.
+Variant yesNo(bool yes) { return Variant(static_cast<std::int16_t>(yes ? 1 : 0)); }
+
 }  // namespace
 
 Variant NvCleanCustomTags::get(std::string_view name) {
@@ -419,8 +423,8 @@ Variant NvCleanCustomTags::call(std::string_view name, std::vector<Variant>& arg
         return Variant(ExtractElementAttributes(view(html), position(1), view(skip), view(delim)));
     }
     if (iequals(name, "FindEndTag")) return Variant(FindEndTag(view(text(0)), position(1), view(text(2))));
-    if (iequals(name, "HasUnprotectedTags")) return Variant(HasUnprotectedTags(view(text(0))));
-    if (iequals(name, "HasProtectedTags")) return Variant(HasProtectedTags(view(text(0))));
+    if (iequals(name, "HasUnprotectedTags")) return yesNo(HasUnprotectedTags(view(text(0))));
+    if (iequals(name, "HasProtectedTags")) return yesNo(HasProtectedTags(view(text(0))));
     return Dispatch::call(name, args);
 }
 

@@ -128,7 +128,11 @@ TEST(CustomTags, LateBoundFace) {
     std::vector<Variant> missing{Variant(platform::com::Null), Variant(std::int32_t{1})};
     EXPECT_EQ(tags.call("FindEndOfTag", missing), Variant(std::int32_t{0}));
     std::vector<Variant> html{Variant("<p><foo/></p>")};
-    EXPECT_EQ(tags.call("HasUnprotectedTags", html), Variant(true));
+    EXPECT_EQ(tags.call("HasUnprotectedTags", html), Variant(std::int16_t{1}));  // 1 for yes, not True (-1)
+    std::vector<Variant> known{Variant("<p>x</p>")};
+    EXPECT_EQ(tags.call("HasUnprotectedTags", known), Variant(std::int16_t{0}));
+    std::vector<Variant> marked{Variant("<span ctagnomen=\"1\">")};
+    EXPECT_EQ(tags.call("HasProtectedTags", marked), Variant(std::int16_t{1}));
     EXPECT_TRUE(tags.get("TagRules").isEmpty());
 }
 

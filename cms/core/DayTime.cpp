@@ -38,6 +38,14 @@ std::string timeText(platform::com::DateValue date) {
     return out;
 }
 
+std::string sqlDateTime(platform::com::DateValue date) {
+    std::string out = "'";
+    out += dayText(date);
+    out.insert(5, "-");
+    out.insert(8, "-");
+    return out + " " + timeText(date) + "'";
+}
+
 std::string today() { return dayText(platform::vb::Now()); }
 std::string timeNow() { return timeText(platform::vb::Now()); }
 

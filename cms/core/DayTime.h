@@ -16,6 +16,9 @@ std::string dayText(platform::com::DateValue date);
 // "hh:mm:ss", e.g. "09:05:03" (to the second).
 std::string timeText(platform::com::DateValue date);
 
+// A date and time as an SQL literal both engines store: 'yyyy-mm-dd hh:mm:ss'.
+std::string sqlDateTime(platform::com::DateValue date);
+
 // The same of the server clock's present moment.
 std::string today();
 std::string timeNow();

@@ -109,9 +109,9 @@ std::optional<StartupSetting> parseStartupLine(std::string_view line) {
     return StartupSetting{*key, value};
 }
 
-std::vector<StartupSetting> parseGlobalAsa(std::string_view text, StartupScope scope) {
+std::vector<std::string_view> startupLines(std::string_view text, StartupScope scope) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<StartupSetting> out;
+    std::vector<std::string_view> out;
     bool inBlock = false;
     std::size_t pos = 0;
     while (pos <= text.size()) {
@@ -129,12 +129,43 @@ std::vector<StartupSetting> parseGlobalAsa(std::string_view text, StartupScope s
                 continue;
             }
         }
-        if (auto setting = parseStartupLine(line)) out.push_back(std::move(*setting));
+        out.push_back(line);
     }
     return out;
 }
 
-std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file, StartupScope scope) {
+std::vector<StartupSetting> parseGlobalAsa(std::string_view text, StartupScope scope) {
+    std::vector<StartupSetting> out;
+    for (auto line : startupLines(text, scope))
+        if (auto setting = parseStartupLine(line)) out.push_back(std::move(*setting));
+    return out;
+}
+
+std::optional<std::string> assignedValue(std::string_view line, std::string_view key) {
+    for (std::size_t open = line.find('('); open != std::string_view::npos; open = line.find('(', open + 1)) {
+        std::size_t i = open + 1;
+        skipBlanks(line, i);
+        if (i >= line.size() || line[i] != '"') continue;
+        ++i;
+        if (line.size() - i < key.size() + 1 || !platform::com::iequals(line.substr(i, key.size()), key) ||
+            line[i + key.size()] != '"')
+            continue;
+        i += key.size() + 1;
+        skipBlanks(line, i);
+        if (i >= line.size() || line[i] != ')') continue;
+        ++i;
+        skipBlanks(line, i);
+        if (i >= line.size() || line[i] != '=') continue;
+        // The value is the first quoted text after the sign; the first assignment of the key on
+        // the line decides.
+        i = line.find('"', i + 1);
+        if (i == std::string_view::npos) return std::nullopt;
+        return quoted(line, i);
+    }
+    return std::nullopt;
+}
+
+std::string readStartupText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw platform::com::ComError(platform::com::err::FileNotFound, file.string(),
@@ -144,7 +175,11 @@ std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file, Sta
     if (in.bad())
         throw platform::com::ComError(platform::com::err::FileNotFound, file.string(),
                                       platform::com::standardText(platform::com::err::FileNotFound));
-    return parseGlobalAsa(buffer.str(), scope);
+    return buffer.str();
+}
+
+std::vector<StartupSetting> readGlobalAsa(const std::filesystem::path& file, StartupScope scope) {
+    return parseGlobalAsa(readStartupText(file), scope);
 }
 
 bool startupValueWritable(std::string_view value) {

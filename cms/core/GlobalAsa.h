@@ -39,9 +39,24 @@ enum class StartupScope { WholeFile, ApplicationOnStart };
 // One line of the file; nullopt when it is not a value line.
 std::optional<StartupSetting> parseStartupLine(std::string_view line);
 
+// The lines of a whole file text that `scope` reads, in file order (a leading UTF-8 byte order
+// mark skipped, a line's CR kept).
+std::vector<std::string_view> startupLines(std::string_view text, StartupScope scope);
+
+// The value a line assigns to `key` wherever in the line the assignment stands: ("key") = found
+// without regard to case, blanks allowed between its parts, whatever comes before it (Application
+// or Session, a statement and ":"); the value is the first quoted text after it (a doubled quote
+// inside stands for one). nullopt when the line has no such assignment or no quoted text after it.
+// The mailing job finds its data source this way, so it reads every line that assigns one.
+std::optional<std::string> assignedValue(std::string_view line, std::string_view key);
+
 // Every value line of a whole file text, in file order. A leading UTF-8 byte order mark is skipped;
 // lines may end in LF or CR LF.
 std::vector<StartupSetting> parseGlobalAsa(std::string_view text, StartupScope scope = StartupScope::WholeFile);
+
+// The text of the file. A file that does not exist or cannot be read raises ComError 53
+// "File not found" with the path in the source.
+std::string readStartupText(const std::filesystem::path& file);
 
 // Reads and parses the file. A file that does not exist or cannot be read raises ComError 53
 // "File not found" with the path in the source.

@@ -13,6 +13,7 @@
 //   tagExists         "Error in function tagExists (HTMLTemplate) !"
 #include "cms/core/HTMLTemplate.h"
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TemplateMarkup.h"
@@ -287,10 +288,8 @@ double HTMLTemplate::loadAppTpl(std::string_view pageIdent, std::string_view tpl
             registry.connect(conn_);
             fileName = registry.getTemplateFile(tree::idText(subPageId), m);
         }
-        if (fileName.empty()) return -1;
-        std::string path = vb::TextOf(application_->Value("vorpix_contentTemplates_dir")) + site + "/" + lang + "/" +
-                           fileName;
-        if (!load(path, -2)) return -1;
+        const auto path = folderFile(vb::TextOf(application_->Value("vorpix_contentTemplates_dir")), {site, lang, fileName});
+        if (!path || !load(*path, -2)) return -1;
         return subPageId;
     });
 }

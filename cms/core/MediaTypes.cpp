@@ -23,4 +23,14 @@ std::string mediaTypeOf(std::string_view extensionArg, const SiteMediaTypes& sit
     return "application/octet-stream";
 }
 
+bool runsInBrowser(std::string_view mediaType) {
+    std::string type = platform::vb::LCase(platform::vb::Trim(mediaType.substr(0, mediaType.find(';'))));
+    if (type.empty() || type.find('/') == std::string::npos) return true;
+    if (type == "text/html" || type == "text/xsl") return true;
+    auto endsWith = [&](std::string_view end) {
+        return type.size() >= end.size() && type.compare(type.size() - end.size(), end.size(), end) == 0;
+    };
+    return endsWith("/xml") || endsWith("+xml");
+}
+
 }  // namespace vorpix

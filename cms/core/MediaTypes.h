@@ -21,4 +21,9 @@ using SiteMediaTypes = std::function<std::optional<std::string>(const std::strin
 // The media type of `extension` (without its dot; trimmed and lower-cased here).
 std::string mediaTypeOf(std::string_view extension, const SiteMediaTypes& siteTable = nullptr);
 
+// True when a browser that shows a file of this type runs the script the file holds: HTML, and
+// XML of every kind (XHTML, SVG, an XML document holding XHTML); also a type that names nothing,
+// which a browser guesses. Pictures, plain text, PDF and office documents run nothing.
+bool runsInBrowser(std::string_view mediaType);
+
 }  // namespace vorpix

@@ -66,6 +66,10 @@ std::string convertSpecial(std::string_view text) {
     return out;
 }
 
+std::string htmlAttribute(std::string_view text) {
+    return platform::vb::Replace(platform::asp::htmlEncode(text), "'", "&#39;");
+}
+
 std::string urlencode(std::string_view queryString, const platform::asp::Server& server) {
     return keepPairSeparators(server.URLEncode(queryString));
 }

@@ -9,7 +9,9 @@
 // in 33-47, 58-63 or 123-126, and as the character itself otherwise. urlencode encodes a whole
 // query string with the web server's URL encoding and then turns "%3D" back into "=" and "%26"
 // into "&" (any letter case), so name=value pairs keep their separators. A failure of the web
-// server's encoder reaches the caller, whose own handler reports it.
+// server's encoder reaches the caller, whose own handler reports it. htmlAttribute is the web
+// server's HTML encoding with apostrophes as "&#39;" too: a stored name written into an attribute
+// value, whichever quote the attribute stands in, stays inside it.
 #pragma once
 
 #include <string>
@@ -27,6 +29,7 @@ void appendSqlQuoted(std::string& out, std::string_view text);
 std::string jsQuote(std::string_view text);
 std::string jsEncode(std::string_view text);
 std::string convertSpecial(std::string_view text);
+std::string htmlAttribute(std::string_view text);
 // With the request's Server object, or with the web server's encoder directly.
 std::string urlencode(std::string_view queryString, const platform::asp::Server& server);
 std::string urlencode(std::string_view queryString);

@@ -21,9 +21,11 @@
 // tables kept apart (the audit trail) live in SQLite's attached file.
 //
 // Texts have no length limit in the database: the code cuts where a column's meaning says so.
-// No table has keys or constraints beyond the checks above; a few indexes serve the lookups
-// by tree path, parent, page, visitor group and day, so that the public road finds its rows
-// through an index however many pages a site has.
+// Keys: the database refuses a second row with the id of an identity column (SQLite's INTEGER
+// PRIMARY KEY, a unique index on PostgreSQL) and a second page with one tree path in each copy of
+// the pages; no other constraints than the checks above. A few indexes serve the lookups by tree
+// path, parent, page, visitor group and day, so that the public road finds its rows through an
+// index however many pages a site has.
 #pragma once
 
 #include <optional>
@@ -51,6 +53,8 @@ struct SchemaIndex {
     // it sorts, or builds an index for each read); PostgreSQL's public road measured slower with
     // them, so it keeps the indexes it had.
     std::optional<platform::ado::Engine> only = std::nullopt;
+    // The database refuses a second row with the same values (NULLs aside).
+    bool unique = false;
     bool on(platform::ado::Engine engine) const { return !only || *only == engine; }
 };
 
@@ -99,8 +103,20 @@ public:
     // transaction; nothing to do elsewhere or when every such table is in place.
     static void keepTablesApart(platform::ado::Connection& connection);
     // Makes every index the description holds that the database lacks, and drops an index on the
-    // first columns of one that took its place (a database made before), in one transaction.
+    // first columns of one that took its place, or a plain one whose key took its place (a
+    // database made before), in one transaction. A key whose column the stored rows already hold
+    // twice (made before the database refused them) is not made: the rows stay as they are, the
+    // plain index, where there was one, stays in its place, and standard error names the table,
+    // the column and one such value; the next start tries again.
     static void bringIndexesUpToDate(platform::ado::Connection& connection);
+    // Makes every table the description holds that the database lacks (a database made before
+    // the table was described), with its indexes, in one transaction; a host starting beside
+    // another that made them meanwhile finds them made.
+    static void addMissingTables(platform::ado::Connection& connection);
+    // Leaves every identity column's numbering past the highest id of its table, never moving it
+    // back: what every road that writes ids of its own does once its rows are in (the installation's
+    // rows, the demo's, the upgrade's copy), and each start does for a database made before.
+    static void moveIdentitiesPastHighest(platform::ado::Connection& connection);
 };
 
 std::string_view columnKindName(ColumnKind kind);

@@ -1,11 +1,14 @@
 // SchemaDdl.cpp - table definitions of both engines, generated from the one description.
 #include "cms/core/Schema.h"
 
+#include <cstdio>
+#include <optional>
 #include <set>
 
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/UnitOfWork.h"
+#include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/vb/Conversions.h"
 
@@ -70,18 +73,40 @@ platform::com::Variant activeConnection(platform::ado::Connection& connection) {
     return platform::com::Variant(std::static_pointer_cast<platform::com::Dispatch>(connection.shared_from_this()));
 }
 
-// "ix_" + table + "_" + each column; in the attached file for a table kept apart on SQLite.
-std::string indexName(const SchemaTable& t, const std::vector<std::string>& columns, Engine engine) {
-    std::string name = "ix_" + t.name;
+// "ix_" (a key: "ux_") + table + "_" + each column; in the attached file for a table kept apart
+// on SQLite.
+std::string indexName(const SchemaTable& t, const std::vector<std::string>& columns, Engine engine, bool unique = false) {
+    std::string name = (unique ? "ux_" : "ix_") + t.name;
     for (const auto& c : columns) name += "_" + c;
     if (engine == Engine::SQLite && t.apart) name = std::string(platform::ado::kApartSchema) + "." + name;
     return name;
 }
 
-std::string indexStatement(const SchemaTable& t, const SchemaIndex& ix, Engine engine) {
+std::string columnList(const std::vector<std::string>& columns) {
     std::string cols;
-    for (const auto& c : ix.columns) cols += (cols.empty() ? "" : ", ") + c;
-    return "CREATE INDEX " + indexName(t, ix.columns, engine) + " ON " + t.name + " (" + cols + ")";
+    for (const auto& c : columns) cols += (cols.empty() ? "" : ", ") + c;
+    return cols;
+}
+
+std::string indexStatement(const SchemaTable& t, const SchemaIndex& ix, Engine engine) {
+    return std::string(ix.unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ") + indexName(t, ix.columns, engine, ix.unique) +
+           " ON " + t.name + " (" + columnList(ix.columns) + ")";
+}
+
+// One value of the key's columns that two stored rows share (the columns' values joined by
+// commas), or nothing when the rows allow the key.
+std::optional<std::string> sharedKey(platform::ado::Connection& connection, const SchemaTable& t, const SchemaIndex& ix) {
+    std::string filled;
+    for (const auto& c : ix.columns) filled += (filled.empty() ? "" : " and ") + c + " is not null";
+    platform::ado::Recordset rs;
+    rs.Open("select " + columnList(ix.columns) + " from " + qualifiedName(t, connection.engine()) + " where " + filled +
+                " group by " + columnList(ix.columns) + " having count(*) > 1 limit 1",
+            activeConnection(connection));
+    if (rs.Eof()) return std::nullopt;
+    std::string values;
+    for (std::size_t i = 0; i < ix.columns.size(); ++i)
+        values += (i ? "," : "") + platform::vb::TextOf(rs.Fields(i).Value());
+    return values;
 }
 
 }  // namespace
@@ -114,16 +139,34 @@ void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
     }
     std::vector<std::string> list;
     for (const auto& t : tables()) {
+        auto declared = [&](const std::vector<std::string>& columns, bool unique) {
+            for (const auto& other : t.indexes)
+                if (other.on(engine) && other.columns == columns && other.unique == unique) return true;
+            return false;
+        };
         for (const auto& ix : t.indexes) {
             if (!ix.on(engine)) continue;
-            if (!existing.count(indexName(t, ix.columns, engine))) list.push_back(indexStatement(t, ix, engine));
+            if (!existing.count(indexName(t, ix.columns, engine, ix.unique))) {
+                if (ix.unique) {
+                    if (auto shared = sharedKey(connection, t, ix)) {
+                        std::fprintf(stderr,
+                                     "vorpix: %s holds rows that share their %s ('%s'): the database refuses a "
+                                     "second row of one %s only once they are told apart\n",
+                                     t.name.c_str(), columnList(ix.columns).c_str(), shared->c_str(),
+                                     columnList(ix.columns).c_str());
+                        continue;  // the plain index of before, if any, keeps serving the lookups
+                    }
+                }
+                list.push_back(indexStatement(t, ix, engine));
+            }
+            // A plain index on the key's columns, which the key took the place of.
+            if (ix.unique && !declared(ix.columns, false) && existing.count(indexName(t, ix.columns, engine)))
+                list.push_back("DROP INDEX " + indexName(t, ix.columns, engine));
             // An index on the first columns only, which this one took the place of.
             for (std::size_t n = 1; n < ix.columns.size(); ++n) {
                 std::vector<std::string> first(ix.columns.begin(), ix.columns.begin() + static_cast<std::ptrdiff_t>(n));
-                bool declared = false;
-                for (const auto& other : t.indexes) declared = declared || (other.on(engine) && other.columns == first);
                 const std::string name = indexName(t, first, engine);
-                if (!declared && existing.count(name)) list.push_back("DROP INDEX " + name);
+                if (!declared(first, false) && existing.count(name)) list.push_back("DROP INDEX " + name);
             }
         }
     }
@@ -131,6 +174,46 @@ void Schema::bringIndexesUpToDate(platform::ado::Connection& connection) {
     platform::ado::Transaction tx(connection);
     for (const auto& s : list) connection.Execute(s);
     tx.commit();
+}
+
+void Schema::addMissingTables(platform::ado::Connection& connection) {
+    const Engine engine = connection.engine();
+    auto missing = [&] {
+        std::set<std::string, platform::com::NoCaseLess> existing;
+        platform::ado::Recordset rs;
+        rs.Open(engine == Engine::SQLite
+                    ? "select name from main.sqlite_master where type = 'table' union all select name from " +
+                          std::string(platform::ado::kApartSchema) + ".sqlite_master where type = 'table'"
+                    : std::string("select table_name as name from information_schema.tables where table_schema = "
+                                  "current_schema()"),
+                activeConnection(connection));
+        for (; !rs.Eof(); rs.MoveNext()) existing.insert(platform::vb::TextOf(rs["name"].Value()));
+        std::vector<const SchemaTable*> out;
+        for (const auto& t : tables())
+            if (!existing.count(t.name)) out.push_back(&t);
+        return out;
+    };
+    for (int attempt = 0;; ++attempt) {
+        const auto list = missing();
+        if (list.empty()) return;
+        try {
+            platform::ado::Transaction tx(connection);
+            for (const SchemaTable* t : list)
+                for (const auto& s : tableStatements(*t, engine)) connection.Execute(s);
+            tx.commit();
+            return;
+        } catch (const platform::com::ComError&) {
+            // Another host made them at the same moment: what is still missing is made again.
+            if (attempt > 0) throw;
+        }
+    }
+}
+
+void Schema::moveIdentitiesPastHighest(platform::ado::Connection& connection) {
+    std::vector<std::string> names;
+    for (const auto& t : tables())
+        if (t.identityColumn()) names.push_back(t.name);
+    platform::ado::moveIdentitiesPastHighest(connection, names);
 }
 
 std::vector<std::string> Schema::statements(Engine engine) {

@@ -47,11 +47,13 @@ SchemaTable pages(bool design) {
         if (!(e.copy & (design ? D : L))) continue;
         columns.push_back({e.name, e.kind, design && std::string_view(e.name) == "pageId"});
     }
+    // One page at a tree path in each copy; the design copy's page id is its identity (a key of
+    // its own on PostgreSQL, SQLite's row id besides its index).
     return make(design ? "VORPIX_PAGES_DESIGN" : "VORPIX_PAGES_LIVE", std::move(columns),
-                {{{"nodeId"}},
+                {{{"nodeId"}, std::nullopt, true},
                  {{"Parent", "orderId"}, Engine::SQLite},
                  {{"Parent"}, Engine::PostgreSQL},
-                 {{"pageId"}}});
+                 {{"pageId"}, design ? std::optional<Engine>(Engine::SQLite) : std::nullopt}});
 }
 
 // Templates, style sheets and base templates share one shape with their own prefix.
@@ -207,6 +209,20 @@ std::vector<SchemaTable> describe() {
     // envelope and its whole message text, removed once the mail server took it.
     t.push_back(make("VORPIX_MAIL_OUTBOX", {identity("mailId", K::Integer), col("mailFrom", K::UnicodeText),
                                             col("mailTo", K::UnicodeText), col("message", K::UnicodeText)}));
+    // The web hosts serving the installation, each process that started the web application once,
+    // and the web sessions their administrators logged in with: what a host's start, stop or
+    // death may release is what its own rows name (WebHosts.h).
+    t.push_back(make("VORPIX_HOSTS", {col("hostKey", K::Text), col("process", K::Text),
+                                      col("computerName", K::UnicodeText), col("installPath", K::UnicodeText),
+                                      col("started", K::DateTime), col("seen", K::DateTime)}));
+    t.push_back(make("VORPIX_HOST_SESSIONS", {col("hostKey", K::Text), col("sessionId", K::Text), col("made", K::DateTime)},
+                     {{{"sessionId"}}}));
+    // What the servers' folders still owe the database after a change that committed: search
+    // copies, a language's or a site's folders; for every server, or for one named server whose
+    // share refused it (DueWork.h).
+    t.push_back(make("VORPIX_DUE_WORK", {identity("dueId", K::Integer), col("token", K::Text),
+                                         col("serverName", K::UnicodeText), col("kind", K::Code),
+                                         col("subject", K::Text), col("pageId", K::Id), col("made", K::DateTime)}));
     t.push_back(uploadFolders("VORPIX_IMAGES_FOLDERS"));
     t.push_back(uploadFolders("VORPIX_DOCUMENTS_FOLDERS"));
     t.push_back(make("VORPIX_DOCUMENTS",
@@ -304,6 +320,14 @@ std::vector<SchemaTable> describe() {
 
 }  // namespace
 
+// Every identity column is a key: SQLite's INTEGER PRIMARY KEY is one already, PostgreSQL's
+// identity is not, and gets a unique index.
+static std::vector<SchemaTable> withIdentityKeys(std::vector<SchemaTable> tables) {
+    for (auto& t : tables)
+        if (const SchemaColumn* id = t.identityColumn()) t.indexes.push_back({{id->name}, Engine::PostgreSQL, true});
+    return tables;
+}
+
 const SchemaColumn* SchemaTable::column(std::string_view n) const {
     for (const auto& c : columns)
         if (platform::com::iequals(c.name, n)) return &c;
@@ -317,7 +341,7 @@ const SchemaColumn* SchemaTable::identityColumn() const {
 }
 
 const std::vector<SchemaTable>& Schema::tables() {
-    static const std::vector<SchemaTable> all = describe();
+    static const std::vector<SchemaTable> all = withIdentityKeys(describe());
     return all;
 }
 

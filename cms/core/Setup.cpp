@@ -6,6 +6,8 @@
 #include "cms/core/CommonCharset.h"
 #include "cms/core/MemberTable.h"
 #include "cms/core/OwnConnection.h"
+#include "cms/core/WebHosts.h"
+#include "cms/core/cManager.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -95,7 +97,9 @@ void Setup::initApplication() {
 
         // A database made before the hit counts were kept apart from the pages moves them now.
         Schema::keepTablesApart(*own_);
+        Schema::addMissingTables(*own_);
         Schema::bringIndexesUpToDate(*own_);
+        Schema::moveIdentitiesPastHighest(*own_);  // a database whose rows went in before the roads moved it
 
         // 4: the character set all content languages share.
         CommonCharset common = commonCharset(Variant(own_));
@@ -109,8 +113,26 @@ void Setup::initApplication() {
         if (vb::CDbl(app.Value("vorpix_editor_width")) < 580) set("vorpix_editor_width", Variant(std::int16_t(580)));
         if (vb::CDbl(app.Value("vorpix_editor_height")) < 200) set("vorpix_editor_height", Variant(std::int16_t(480)));
 
-        // 7: nobody counts as logged in after a restart.
-        own_->Execute("update VORPIX_LOGINS set sessionId = '', currentSite = '', siteLock = ''");
+        // 7: this host's start releases what dead hosts left, never another host's logins. (A
+        // database that its full disk leaves for reading only takes no login either: the published
+        // site is served as it stands, and nothing of this host is recorded.)
+        if (own_->ReadOnlyBecause().empty()) hosts::start(*application_, *own_);
+    });
+}
+
+void Setup::keepApplication() {
+    platform::com::guarded("Error in function keepApplication (setup) !", [&] {
+        if (!own_->ReadOnlyBecause().empty()) return;  // nothing can be recorded or followed now
+        hosts::keep(*application_, *own_);
+        cManager manager(context_);
+        manager.connect(Variant(own_));
+        manager.followDueWork();
+    });
+}
+
+void Setup::endApplication() {
+    platform::com::guarded("Error in function endApplication (setup) !", [&] {
+        if (own_->ReadOnlyBecause().empty()) hosts::stop(*application_, *own_);
     });
 }
 
@@ -186,6 +208,8 @@ const byname::MemberTable<Setup>& members() {
     static const byname::MemberTable<Setup> table({
         {"initApplication", [](Setup& s, Args&) { return s.initApplication(), Variant(); }},
         {"initSession", [](Setup& s, Args&) { return s.initSession(), Variant(); }},
+        {"keepApplication", [](Setup& s, Args&) { return s.keepApplication(), Variant(); }},
+        {"endApplication", [](Setup& s, Args&) { return s.endApplication(), Variant(); }},
     });
     return table;
 }

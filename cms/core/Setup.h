@@ -9,10 +9,16 @@
 //
 // initApplication derives the folder and address settings, sets the defaults, computes the
 // content languages' common character set, loads the site-wide VORPIX_SETUP rows over them,
-// applies the editor size floors and clears every administrator's web session. initSession sets
-// the visitor's values. Any failure raises 40000 with "Error in function initApplication (setup) !"
-// or "Error in function initSession (setup) !", CR LF and the inner description; values stored
-// before the failure stay.
+// applies the editor size floors and makes this process a host of the installation, releasing
+// only what dead hosts left (WebHosts.h): the administrators logged in through the other hosts
+// of a load-balanced installation stay logged in. initSession sets the visitor's values. Any
+// failure raises 40000 with "Error in function initApplication (setup) !" or "Error in function
+// initSession (setup) !", CR LF and the inner description; values stored before the failure stay.
+//
+// A running host calls keepApplication from time to time: it says the host is alive, releases
+// what dead hosts left and carries out the work due on the servers' folders (DueWork.h); and
+// endApplication when it stops, which releases the logins of its own sessions. Both raise 40000
+// with "Error in function keepApplication (setup) !" or "Error in function endApplication (setup) !".
 #pragma once
 
 #include <memory>
@@ -33,8 +39,10 @@ public:
 
     void initApplication();
     void initSession();
+    void keepApplication();
+    void endApplication();
 
-    // The two members by name, as the start-up file calls them on the object it creates.
+    // The members by name, as the start-up file calls them on the object it creates.
     platform::com::Variant call(std::string_view name, std::vector<platform::com::Variant>& args) override;
 
 private:

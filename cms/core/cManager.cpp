@@ -2,11 +2,10 @@
 // month names and the query-string encoding.
 #include "cms/core/cManager.h"
 
-#include <unistd.h>
-
 #include "cms/core/Quoting.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
+#include "platform/win32/ProcessMark.h"
 
 namespace vorpix {
 
@@ -38,11 +37,7 @@ void cManager::loadSession() {
 }
 
 std::string cManager::getServerName() {
-    return guarded("Error in function getServerName !", []() -> std::string {
-        char buffer[32] = {};
-        if (gethostname(buffer, sizeof buffer - 1) != 0) return "";
-        return std::string(buffer);
-    });
+    return guarded("Error in function getServerName !", []() -> std::string { return platform::win32::computerName(); });
 }
 
 std::string cManager::getMonth(std::int16_t monthId) {

@@ -256,6 +256,11 @@ public:
     std::string publishPage(std::string_view pageIdent);
     std::string publishPages(std::string_view pageList);
     std::string publishPageCascading(std::string_view pageIdent);
+    // The work due on the servers' folders (DueWork.h): the items recorded under these tokens, or
+    // every item, carried out on every server each is due on (SearchFollowsLive.cpp). Needs no
+    // login; never raises. Answers the number of items finished, and sets `hereDone` (when
+    // given) false when this installation's own folder did not take one of them.
+    std::size_t followDueWork(const std::vector<std::string>& tokens = {}, bool* hereDone = nullptr);
     // Reset from live (cManager_reset.cpp): the type letter and the status text ("PP000").
     std::string resetPage(std::string_view pageIdent);
     // Online switching (cManager_online.cpp): true when a live row was found.
@@ -678,11 +683,9 @@ private:
     void replaceDesignGroups(platform::ado::Connection& unit, double pageId);
     bool moveFile(std::string_view from, std::string_view to);
     void unlockSite();
-    // sites: the folders of every website (cManager_folders.cpp); the removal walks after a
-    // site's or a language's rows are gone; the interface template generation.
+    // sites: the folders of every website (cManager_folders.cpp); the interface template
+    // generation.
     void updateDirectoryStructure();
-    void removeSiteFolders(platform::ado::Connection& own, const std::string& site);
-    void removeLanguageFolders(platform::ado::Connection& own, const std::string& lang);
     void generateInterfaceTemplates(const std::string& source, const std::string& target, const std::string& key);
     std::string translateLabels(const std::string& text, const std::string& key);
     // files (cms/files): copies a file here and on the other servers (a target without folder

@@ -2,7 +2,6 @@
 #include "cms/files/PendingCopies.h"
 
 #include <system_error>
-#include <unistd.h>
 
 #include "platform/win32/TempFiles.h"
 #include "platform/win32/WorkFile.h"
@@ -18,9 +17,7 @@ fs::path leavePendingCopy(const fs::path& install, const std::string& path, std:
     std::error_code ec;
     fs::create_directories(dir, ec);
     const fs::path mark = dir / platform::win32::randomHex(8);
-    const int failed = platform::win32::writeWholeFile(mark, platform::win32::Naming::Exclusive, [&](int fd) {
-        return ::write(fd, path.data(), path.size()) == static_cast<ssize_t>(path.size()) ? 0 : EIO;
-    });
+    const int failed = platform::win32::writeWholeFile(mark, platform::win32::Naming::Exclusive, path);
     if (!failed) return mark;
     why = std::generic_category().message(failed);
     return {};

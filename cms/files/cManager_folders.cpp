@@ -2,9 +2,8 @@
 // a folder, deleting a folder with everything below it, and a folder's name.
 //
 // Safety choices: the id of a new folder is chosen and its rows written in one unit of work on a
-// connection of its own that locks the folder table first (SQLite takes its write lock when the
-// transaction begins, PostgreSQL by a table lock), so two administrators adding at once never get
-// the same id. Sites must be two digits and folder ids digit groups before any path is built from
+// connection of its own that holds the folder table against other writers first
+// (platform::ado::holdAgainstWriters), so two administrators adding at once never get the same id. Sites must be two digits and folder ids digit groups before any path is built from
 // them, and a physical folder is removed only below its library's base folder. Prefix conditions
 // escape the pattern characters.
 #include "cms/core/cManager.h"
@@ -87,8 +86,7 @@ std::string cManager::addFolder(std::string_view siteIn, std::string_view parent
             auto own = openOwnConnection(*application_);
             const ClosedAtExit closer(*own);
             platform::ado::Transaction tx(*own);
-            if (own->engine() == platform::ado::Engine::PostgreSQL)
-                own->Execute("lock table " + table + " in share row exclusive mode");
+            platform::ado::holdAgainstWriters(*own, table);
             const Variant conn(own);
             std::string id;
             try {

@@ -14,6 +14,7 @@
 #include "cms/core/OwnConnection.h"
 #include "cms/files/FilesInternal.h"
 #include "cms/files/PendingCopies.h"
+#include "cms/files/ServerFolders.h"
 #include "platform/ado/Recordset.h"
 #include "platform/asp/Application.h"
 #include "platform/asp/Server.h"
@@ -71,17 +72,11 @@ void createLevels(const platform::fso::FileSystemObject& share, const std::strin
 
 bool cManager::forOtherServers(const std::function<void(const std::string& shareFolder)>& work) {
     std::shared_ptr<platform::ado::Connection> own;
-    std::vector<std::string> names;
-    std::string self, share;
+    std::vector<files::ServerFolder> folders;
     try {
-        self = vb::Trim(getServerName());
-        share = shareName(*application_);
         setScriptTimeout(server_.get(), session_.get(), "vorpix_scriptTimeout_long");
         own = openOwnConnection(*application_);
-        Recordset rs;
-        rs.Open("select * from VORPIX_SERVERS order by serverName", own);
-        for (; !rs.Eof(); rs.MoveNext()) names.push_back(vb::Trim(vb::TextOf(rs.Fields("serverName").Value())));
-        rs.Close();
+        folders = files::serverFolders(*application_, Variant(own));
         own->Close();
     } catch (...) {
         try {
@@ -90,12 +85,10 @@ bool cManager::forOtherServers(const std::function<void(const std::string& share
         }
         return false;
     }
-    for (const auto& name : names) {
-        if (!self.empty() && platform::com::iequals(name, self)) continue;
-        const std::string root = files::shareRoot(*application_, name, share);
-        if (root.empty()) continue;
+    for (const auto& folder : folders) {
+        if (folder.here) continue;
         try {
-            work(root);
+            work(folder.root);
         } catch (...) {
         }
     }

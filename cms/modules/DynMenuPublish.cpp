@@ -23,7 +23,7 @@ void DynMenu::publish(std::string_view site, std::string_view lang) {
         const std::string l = vb::LCase(vb::Trim(lang));
         requirePublishRight(rights::AdminTask::DynamicMenus, s);
         const std::string where = siteLangWhere(s, l);
-        runPublish([&](platform::ado::Connection& c) {
+        runPublish(rights::AdminTask::DynamicMenus, [&](platform::ado::Connection& c) {
             c.Execute("delete from VORPIX_DYNMENU_DESIGN" + where + " and deleted = 1");
             c.Execute("update VORPIX_DYNMENU_DESIGN set modified = 0" + where);
             c.Execute("delete from VORPIX_DYNMENU_LIVE" + where);
@@ -44,7 +44,7 @@ void DynMenu::CleanUpDB() {
 
 void DynMenu::cleanUp() {
     guarded("Error in function CleanUpDB (DynMenu module) !", [&] {
-        runPublish([&](platform::ado::Connection& c) {
+        runPublish(rights::AdminTask::DynamicMenus, [&](platform::ado::Connection& c) {
             c.Execute("delete from VORPIX_DYNMENU_DESIGN where pageId not in (select pageId from VORPIX_PAGES_DESIGN)");
             c.Execute("delete from VORPIX_DYNMENU_LIVE where pageId not in (select pageId from VORPIX_PAGES_LIVE)");
             c.Execute("delete from VORPIX_DYNMENU_DESIGN where templateId not in (select tpl_id from VORPIX_TEMPLATES)");

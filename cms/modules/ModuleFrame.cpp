@@ -2,11 +2,13 @@
 // rights.
 #include "cms/modules/ModuleFrame.h"
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/cManager.h"
 #include "cms/rights/AdminTasks.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -32,10 +34,10 @@ std::optional<std::string> ModuleFrame::loadModuleTemplate(std::int16_t template
         if (rs.Eof()) return std::nullopt;
         file = vb::Trim(vb::TextOf(rs.Fields("tpl_filename").Value()));
     }
-    std::string path = vb::TextOf(application_->Value("vorpix_contentTemplates_dir")) + std::string(site) + "/" +
-                       std::string(lang) + "/" + file;
+    const auto path = folderFile(vb::TextOf(application_->Value("vorpix_contentTemplates_dir")), {site, lang, file});
+    if (!path) return std::nullopt;
     HTMLTemplate tpl(context_);
-    if (!tpl.load(path)) return std::nullopt;
+    if (!tpl.load(*path)) return std::nullopt;
     tpl.replaceAllBlocks(publicView ? "vorpix_admin" : "vorpix_public", "");
     return tpl.strVal();
 }
@@ -77,12 +79,20 @@ std::string ModuleFrame::answerPublish(rights::AdminTask task, std::string_view 
         case PublishRight::NotHeld: return "-3";
         case PublishRight::Held: break;
         }
-        return runPublish(work);
+        return runPublish(task, work);
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
         return "-99";
     }
+}
+
+std::string ModuleFrame::moduleListsKey(rights::AdminTask task) {
+    return "module lists " + std::to_string(static_cast<int>(task));
+}
+
+void ModuleFrame::holdModuleLists(platform::ado::Connection& connection, rights::AdminTask task) {
+    platform::ado::holdAgainstWriters(connection, moduleListsKey(task));
 }
 
 std::string ModuleFrame::siteLangWhere(std::string_view site, std::string_view lang, std::string_view siteColumn,

@@ -37,7 +37,7 @@ protected:
 
     // The module template's text with the blocks of the other view removed: every vorpix_admin
     // block in the public view, every vorpix_public block otherwise. nullopt when there is no
-    // module template row of that id or its file is missing.
+    // module template row of that id, its file is missing or its name is no plain file name.
     std::optional<std::string> loadModuleTemplate(std::int16_t templateId, std::string_view site,
                                                   std::string_view lang, bool publicView);
     // loadModuleTemplate's read of the template row.
@@ -51,11 +51,21 @@ protected:
     // not publish this module." unless the right is held.
     void requirePublishRight(rights::AdminTask task, std::string_view site);
     // Runs work(connection) on a connection of its own in one transaction: committed when work
-    // returns, rolled back and closed on any failure.
+    // returns, rolled back and closed on any failure. The module's lists are held against every
+    // other writer of them meanwhile (holdModuleLists), so that two publishes at once leave one
+    // live row for each design row.
     template <typename Work>
-    auto runPublish(Work&& work) {
-        return runUnitOfWork(*application_, std::forward<Work>(work));
+    auto runPublish(rights::AdminTask task, Work&& work) {
+        return runUnitOfWork(*application_, [&](platform::ado::Connection& c) {
+            holdModuleLists(c, task);
+            return work(c);
+        });
     }
+    // Inside a transaction on `connection`: holds the lists of the module of `task` (its design
+    // and live rows, every website's) against every other writer of them until it ends.
+    static void holdModuleLists(platform::ado::Connection& connection, rights::AdminTask task);
+    // The key holdModuleLists holds.
+    static std::string moduleListsKey(rights::AdminTask task);
     // A publishing that answers instead of raising: "-10" without a logged-in administrator, "-3"
     // without the right over `site`, "-99" when anything fails (nothing is published); otherwise
     // what work, run as runPublish runs it, answers. Response.End passes through.

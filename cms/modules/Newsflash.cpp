@@ -129,10 +129,11 @@ void Newsflash::fillItems() {
                     item.setStrVal(layout);
                     if (pictureTags) {
                         getImageDim(r.image);
-                        item.replaceTag("nfImage",
-                                        displayColWidth_ != 0
-                                            ? vb::TextOf(application_->Value("vorpix_image_url")) + site_ + "/" + r.image
-                                            : std::string());
+                        // The stored name stands in an attribute (the picture's address): escaped for it.
+                        item.replaceTag("nfImage", displayColWidth_ != 0
+                                                       ? htmlAttribute(vb::TextOf(application_->Value("vorpix_image_url")) +
+                                                                       site_ + "/" + r.image)
+                                                       : std::string());
                         item.replaceTag("nfImageColWidth", std::to_string(displayColWidth_));
                         item.replaceTag("nfImageWidth", std::to_string(displayWidth_));
                         item.replaceTag("nfImageHeight", std::to_string(displayHeight_));

@@ -6,6 +6,7 @@
 #include "cms/rights/AdminTasks.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Strings.h"
@@ -29,15 +30,21 @@ constexpr const char* kDefinitionColumns =
 
 void Newsflash::addCategory(std::int16_t nfId, std::int16_t catId) {
     guarded("Error in function addCategory (Newsflash) !", [&] {
+        // Whether the pair is there is read and acted on with no other writer of the lists at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, moduleListsKey(rights::AdminTask::Newsflashes));
         Recordset rs;
         rs.Open("select nf_Id, msgB_id from VORPIX_NEWSFLASH_CATEGORIES_DESIGN where nf_Id = " + std::to_string(nfId) +
                     " and msgB_id = " + std::to_string(catId),
-                conn_, CursorType::Dynamic, LockType::Pessimistic);
-        if (!rs.Eof()) return;
-        rs.AddNew();
-        rs.Fields("nf_Id") = Variant(nfId);
-        rs.Fields("msgB_id") = Variant(catId);
-        rs.Update();
+                Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
+        if (rs.Eof()) {
+            rs.AddNew();
+            rs.Fields("nf_Id") = Variant(nfId);
+            rs.Fields("msgB_id") = Variant(catId);
+            rs.Update();
+        }
+        rs.Close();
+        held.commit();
     });
 }
 
@@ -85,7 +92,7 @@ void Newsflash::publish(std::string_view site, std::string_view lang) {
         const std::string l = vb::LCase(vb::Trim(lang));
         requirePublishRight(rights::AdminTask::Newsflashes, s);
         const std::string where = siteLangWhere(s, l);
-        runPublish([&](platform::ado::Connection& c) {
+        runPublish(rights::AdminTask::Newsflashes, [&](platform::ado::Connection& c) {
             std::vector<std::string> purged;
             {
                 Recordset rs;

@@ -6,6 +6,7 @@
 
 #include "cms/core/DayTime.h"
 #include "cms/core/HTMLTemplate.h"
+#include "cms/core/Quoting.h"
 #include "cms/modules/ModuleText.h"
 #include "cms/modules/PictureLayouts.h"
 #include "platform/ado/Recordset.h"
@@ -112,9 +113,10 @@ std::string msgBoard::fillItems(std::string_view areaText) {
                 item.setStrVal(layout);
                 if (pictureTags) {
                     getImageDim(r.image);
+                    // The stored name stands in an attribute (the picture's address): escaped for it.
                     item.replaceTag("msgB_image", displayColWidth_ != 0
-                                                      ? vb::TextOf(application_->Value("vorpix_image_url")) + site_ +
-                                                            "/" + r.image
+                                                      ? htmlAttribute(vb::TextOf(application_->Value("vorpix_image_url")) +
+                                                                      site_ + "/" + r.image)
                                                       : std::string());
                     item.replaceTag("msgB_imageColWidth", std::to_string(displayColWidth_));
                     item.replaceTag("msgB_imageWidth", std::to_string(displayWidth_));

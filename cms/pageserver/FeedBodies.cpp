@@ -2,6 +2,8 @@
 #include "cms/pageserver/FeedBodies.h"
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <optional>
 
 #include "cms/core/HTMLTemplate.h"
@@ -40,10 +42,23 @@ std::chrono::milliseconds stepTimeout(const FeedContext& context) {
     return std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
 }
 
+// Where a fetch may be redirected: a feed's own address to its own server only (a source could
+// otherwise lead the host to a service only it can reach and show that on a page), an address a
+// style sheet reads only below the folder it may read from at all.
+using RedirectBound = std::function<bool(const platform::net::Url&)>;
+RedirectBound sameServerAs(const std::string& url) {
+    auto first = platform::net::Url::parse(url);
+    return [first](const platform::net::Url& hop) { return first && platform::net::sameServer(*first, hop); };
+}
+RedirectBound below(const std::string& root) {
+    auto folder = platform::net::Url::parse(root);
+    return [folder](const platform::net::Url& hop) { return folder && platform::net::isBelow(hop, *folder); };
+}
+
 // The name lookup with the connection, and the wait for the answer's next bytes, each within the
 // step time-out; the whole exchange, which a server trickling its answer could draw out, within
-// four of them; a reply of at most kFeedReplyBytes.
-platform::net::HttpRequest feedRequest(const FeedContext& context, const std::string& url) {
+// four of them; a reply of at most kFeedReplyBytes; redirects only as far as `bound` allows.
+platform::net::HttpRequest feedRequest(const FeedContext& context, const std::string& url, RedirectBound bound) {
     const auto step = stepTimeout(context);
     platform::net::HttpRequest request;
     request.url = url;
@@ -52,6 +67,7 @@ platform::net::HttpRequest feedRequest(const FeedContext& context, const std::st
     request.totalTimeout = 4 * step;
     request.maxBodyBytes = kFeedReplyBytes;
     request.followRedirects = true;
+    request.redirectAllowed = std::move(bound);
     return request;
 }
 
@@ -78,8 +94,8 @@ std::string responseText(platform::net::HttpResponse& response) {
 
 // The body of a network address for the XML layer: only a final status of 2xx counts.
 std::optional<std::string> fetchBody(platform::net::HttpClient& client, const FeedContext& context, const std::string& url,
-                                     std::string& error) {
-    platform::net::HttpResponse r = client.send(feedRequest(context, url));
+                                     RedirectBound bound, std::string& error) {
+    platform::net::HttpResponse r = client.send(feedRequest(context, url, std::move(bound)));
     if (!r.ok()) {
         error = r.errorText;
         return std::nullopt;
@@ -99,6 +115,28 @@ std::string feedFilePath(const FeedContext& context, const std::string& site, co
 bool feedFileExists(const FeedContext& context, const std::string& path) {
     if (context.docDir.empty()) return false;
     return platform::fso::FileSystemObject(context.docDir).FileExists(path);
+}
+
+// One line on standard error, whatever the text holds: line breaks become " | " and other
+// control characters \xNN, so that nothing a feed's source says can forge a line of the log.
+void logLine(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            line += " | ";
+        } else if (c < 0x20 || c == 0x7f || c == '\\') {
+            line += "\\x";
+            line += hex[c >> 4];
+            line += hex[c & 15];
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 std::string framed(const FeedContext& context, const std::string& message) {
@@ -148,7 +186,7 @@ std::string htmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         platform::net::HttpClient client;
         platform::net::HttpResponse response;
         for (int sends = 0; sends < 3; ++sends) {
-            response = client.send(feedRequest(context, url));
+            response = client.send(feedRequest(context, url, sameServerAs(url)));
             platform::net::raiseIfFailed(response);
             if (response.status >= 200 && response.status < 400) return responseText(response);
         }
@@ -163,7 +201,14 @@ std::string htmlFeedBody(const FeedContext& context, std::int16_t feedId) {
 }
 
 std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
-    auto failure = [&](const std::string& description) {
+    auto failure = [&](std::string description) {
+        if (context.style.detailsToLog) {
+            const std::size_t end = description.find_first_of("\r\n");
+            if (end != std::string::npos) {
+                logLine("vorpix: XML feed " + std::to_string(feedId) + " failed: " + description);
+                description.resize(end);
+            }
+        }
         return context.style.framedXmlErrors ? framed(context, "HTTP/XML error - " + context.htmlEncode(description))
                                              : context.htmlEncode(description);
     };
@@ -223,7 +268,7 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
                 platform::xml::Access fetchOnly;
                 fetchOnly.urlRoot = s.location;
                 fetchOnly.fetch = [&client, &context](const std::string& url, std::string& error) {
-                    return fetchBody(client, context, url, error);
+                    return fetchBody(client, context, url, sameServerAs(url), error);
                 };
                 loaded = doc.load(s.location, options, fetchOnly);
             }
@@ -242,8 +287,8 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         } else {
             std::string base = xsl.location.substr(0, xsl.location.find('?'));
             access.urlRoot = base.substr(0, base.rfind('/') + 1);
-            access.fetch = [&client, &context](const std::string& url, std::string& error) {
-                return fetchBody(client, context, url, error);
+            access.fetch = [&client, &context, root = access.urlRoot](const std::string& url, std::string& error) {
+                return fetchBody(client, context, url, below(root), error);
             };
         }
         platform::xml::XslTemplate processor;

@@ -38,6 +38,10 @@ struct FeedStyle {
     // true: a failed XML load shows "HTTP/XML error " + code + " - " + reason and any other
     // failure "HTTP/XML error - " + description, framed; false: the failure's description alone.
     bool framedXmlErrors = false;
+    // true: an XML feed's failure shows only the first line of its description, the failure as
+    // this system words it; the lines after it (the XSLT processor's messages, which name the
+    // feed's addresses and local files) go to the log, standard error, with the feed's id.
+    bool detailsToLog = false;
 };
 
 struct FeedContext {

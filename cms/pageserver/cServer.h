@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "platform/asp/ObjectContext.h"
+#include "platform/asp/ResponseFile.h"
 #include "platform/com/Dispatch.h"
 
 namespace vorpix {
@@ -231,7 +232,8 @@ private:
     std::string newLoginToken() const;
 
     // download
-    platform::com::Bytes readBinaryFile(const std::string& path);
+    // The file opened for the response; null when it cannot be read or is empty.
+    std::shared_ptr<const platform::asp::ResponseFile> readBinaryFile(const std::string& path);
     std::string getMimeType(std::string_view extension);
     std::string getDocFile(std::string_view site, std::string_view title);
 

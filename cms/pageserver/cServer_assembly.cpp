@@ -1,7 +1,9 @@
 // cServer_assembly.cpp - the page a visitor receives: the content template moved into the base
 // template, with metadata, style sheet, dynamic menu, newsflashes, navigation, breadcrumb, login
 // blocks, the search address and finally the bodies.
+#include "cms/core/FolderFile.h"
 #include "cms/core/HTMLTemplate.h"
+#include "cms/core/Quoting.h"
 #include "cms/modules/DynMenu.h"
 #include "cms/modules/Newsflash.h"
 #include "cms/pageserver/PageServerInternal.h"
@@ -39,15 +41,14 @@ std::string cServer::vorpix_preparePage(std::string_view applicationSubTitle) {
             logPage(reference);
         } else {
             if (templateFile.empty()) templateFile = getTemplateFile(pageId, "L");
-            bool loaded = content.load(appText("vorpix_contentTemplates_dir") + site + "/" + lang + "/" + templateFile);
-            if (templateFile.empty() || !loaded) return noTemplate;
+            const auto file = folderFile(appText("vorpix_contentTemplates_dir"), {site, lang, templateFile});
+            if (!file || !content.load(*file)) return noTemplate;
         }
         content.replaceAllBlocks("vorpix_admin", "");
         content.replaceAllBlocks("vorpix_appFrame_i", "");
 
-        const std::string baseFile = getBaseTemplateFile(reference, "L");
-        bool baseLoaded = base.load(appText("vorpix_baseTemplates_dir") + site + "/" + lang + "/" + baseFile);
-        if (baseFile.empty() || !baseLoaded) return "error:/error.asp?pageId=" + pageId + "&error=no_base_template";
+        const auto baseFile = folderFile(appText("vorpix_baseTemplates_dir"), {site, lang, getBaseTemplateFile(reference, "L")});
+        if (!baseFile || !base.load(*baseFile)) return "error:/error.asp?pageId=" + pageId + "&error=no_base_template";
 
         // Metadata straight after the head's start tag when there is one, else with the head text.
         std::string metadata = getMetaDataHTML(pageId);
@@ -97,7 +98,8 @@ std::string cServer::vorpix_preparePage(std::string_view applicationSubTitle) {
         }
 
         std::string head = metadata;
-        if (!stylesheet.empty()) head += "\r\n<link rel=\"STYLESHEET\" type=\"text/css\" href=\"" + stylesheet + "\">";
+        if (!stylesheet.empty())
+            head += "\r\n<link rel=\"STYLESHEET\" type=\"text/css\" href=\"" + htmlAttribute(stylesheet) + "\">";
         if (content.blockExists("vorpix_head")) head += "\r\n" + content.extractBlock("vorpix_head");
         head += "\r\n" + newsHeaders + "\r\n" + menuHeader;
         base.replaceTag("vorpix_head", head);

@@ -5,14 +5,15 @@
 // symbolic links are resolved first (FileSystemObject with a root), anything that ends up
 // elsewhere is refused as not servable, and a start-up file (global.asa, which holds the database
 // password) is never served from anywhere. A file's type is the one lookup of cms/core/MediaTypes.h,
-// with the site's VORPIX_MIMETYPES rows after the built-in types.
+// with the site's VORPIX_MIMETYPES rows after the built-in types; a type a browser runs script in
+// is sent with a sandbox (Content-Security-Policy), so no document runs as a page of the site.
 #include <filesystem>
 
 #include "cms/core/MediaTypes.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/pageserver/VisitorInternal.h"
-#include "platform/ado/Stream.h"
+#include "platform/asp/Response.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
 
@@ -105,8 +106,10 @@ std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityChec
         if (!file) return "-99";
         std::string path = file->path;
 
+        bool decidedByLogin = false;  // a secured folder: the visitor's login decided what is sent
         if (securityCheck) {
             std::int16_t rc = checkFolderAccess(file->folder);
+            decidedByLogin = rc == 1 || rc == 100;
             if (rc == 100) {
                 // A refused image shows as the spacer.
                 path = appText("vorpix_install_path") + "wwwroot/vorpix/images/spacer.gif";
@@ -127,29 +130,29 @@ std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityChec
         }
 
         std::string type = getMimeType(extension);
-        platform::com::Bytes bytes = readBinaryFile(path);
-        if (bytes.empty()) return "-99";
+        std::shared_ptr<const platform::asp::ResponseFile> bytes = readBinaryFile(path);
+        if (!bytes) return "-99";
         const auto& response = context_->response();
         if (!response) throw platform::com::ComError(platform::com::err::Application, "there is no response to write");
         response->SetContentType(type);
         response->AddHeader("Content-Disposition", inlineDisposition(name));
-        response->BinaryWrite(bytes);
+        // A document that holds script (a page, a drawing, XML) is shown in a sandbox of its own,
+        // never as a page of the site: its script could otherwise read a member's pages and post
+        // as an administrator who opens it.
+        if (runsInBrowser(type)) response->AddHeader("Content-Security-Policy", "sandbox");
+        // Never kept by a shared cache, which would hand it to the next visitor.
+        if (decidedByLogin) response->AddHeader("Cache-Control", "private");
+        response->TransmitFile(std::move(bytes));
         return "0";
     });
 }
 
-platform::com::Bytes cServer::readBinaryFile(const std::string& path) {
-    try {
-        platform::ado::Stream stream;
-        stream.SetType(platform::ado::StreamType::Binary);
-        stream.Open();
-        stream.LoadFromFile(path);
-        platform::com::Bytes bytes = stream.Read();
-        stream.Close();
-        return bytes;
-    } catch (...) {
-        return {};
-    }
+// The file is handed to the response open, not read: the host sends it piece by piece, so a
+// large document costs no memory however many visitors read it at once.
+std::shared_ptr<const platform::asp::ResponseFile> cServer::readBinaryFile(const std::string& path) {
+    auto file = platform::asp::ResponseFile::open(path);
+    if (!file || file->size() == 0) return nullptr;
+    return file;
 }
 
 std::string cServer::getMimeType(std::string_view extension) {

@@ -15,6 +15,9 @@ namespace {
 pageserver::FeedStyle publicStyle() {
     pageserver::FeedStyle style;
     style.frameOpen = "<div align=\"center\"><font size=\"2\" color=\"#fc5a5a\">";
+    // A visitor is shown what failed, never where: the processor's messages name addresses and
+    // paths of the host.
+    style.detailsToLog = true;
     return style;
 }
 

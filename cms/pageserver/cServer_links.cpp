@@ -259,17 +259,24 @@ std::string cServer::makeLink(std::string_view site, std::string tag, std::strin
                 }
                 if (f.find("<!--!") != npos) return removeStatus(tag, quote);
                 const std::string docDir = appText("vorpix_doc_dir");
+                // A name the body wrote stands in its attribute already; one read from the
+                // documents' rows is escaped for the attribute it goes into.
+                bool stored = false;
                 if (!docs.exists(docDir, docDir + docSite + "/" + f)) {
                     f = getDocFile(docSite, f);
                     if (f.empty() || (check && !docs.exists(docDir, docDir + docSite + "/" + f))) return dead(s, rest);
+                    stored = true;
                 }
                 if (!target) {
                     const ScriptCall& call = scriptCall(scriptString, quote);
-                    return removeStatus(tag.substr(0, s) + call.popup + docSite + call.separator + jsQuote(f) +
+                    const std::string argument = stored ? htmlAttribute(jsQuote(f)) : jsQuote(f);
+                    return removeStatus(tag.substr(0, s) + call.popup + docSite + call.separator + argument +
                                             call.closing + rest,
                                         quote);
                 }
-                return removeStatus(tag.substr(0, s + 6) + appText("vorpix_doc_url") + docSite + "/" + f + rest, quote);
+                return removeStatus(tag.substr(0, s + 6) + appText("vorpix_doc_url") + docSite + "/" +
+                                        (stored ? htmlAttribute(f) : f) + rest,
+                                    quote);
             }
 
             // --- an external address, or anything else

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -98,6 +99,8 @@ std::string cManager::saveBody(std::string_view pageIdent, std::int16_t bodyId, 
         }
         const std::string pageId = tree::idText(page.pageId);
         runUnitOfWork(*application_, [&](platform::ado::Connection& c) {
+            // A body updated, else added, with no other writer of the bodies at work.
+            platform::ado::holdAgainstWriters(c, "VORPIX_BODIES_DESIGN");
             if (c.Execute("update VORPIX_BODIES_DESIGN set bodyText = '" + sqlQuote(text) + "' where pageId = " +
                           pageId + " and bodyId = " + num(bodyId)) == 0)
                 c.Execute("insert into VORPIX_BODIES_DESIGN (pageId, bodyId, bodyType, feedId, bodyText) values (" +
@@ -125,10 +128,13 @@ std::string cManager::saveBodySetup(std::string_view pageIdent, std::int16_t bod
         }
         if (!mayEdit("edit", page.nodeId)) return kNoEditRight;
         {
+            // Whether the body is there is read and acted on with no other writer of the bodies at work.
+            auto connection = platform::ado::connectionFrom(conn_);
+            platform::ado::HeldTransaction held(*connection, "VORPIX_BODIES_DESIGN");
             Recordset rs;
             rs.Open("select pageId, bodyId, bodyType, feedId, bodyText from VORPIX_BODIES_DESIGN where pageId = " +
                         pageId + " and bodyId = " + num(bodyId),
-                    conn_, CursorType::Dynamic, LockType::Pessimistic);
+                    Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof()) {
                 rs.AddNew();
                 rs.Fields("pageId") = Variant(page.pageId);
@@ -138,6 +144,8 @@ std::string cManager::saveBodySetup(std::string_view pageIdent, std::int16_t bod
             rs.Fields("bodyType") = Variant(bodyType);
             rs.Fields("feedId") = Variant(feedId);
             rs.Update();
+            rs.Close();
+            held.commit();
         }
         markModified(conn_, page.pageId, loginId_);
         addAuditTrail(pageId, "", "save body", "Body setup " + num(bodyId) + " has been updated");
@@ -192,15 +200,18 @@ std::string cManager::pasteBody(std::string_view pageIdentFrom, std::string_view
         }
         if (!mayEdit("edit", to.nodeId)) return kNoEditRight;
 
+        // Whether the target body is there is read and acted on with no other writer of the bodies at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, "VORPIX_BODIES_DESIGN");
         Recordset source;
         source.Open(std::string("select bodyType, feedId, bodyText from ") +
                         (live ? "VORPIX_BODIES_LIVE" : "VORPIX_BODIES_DESIGN") + " where pageId = " + fromId +
                         " and bodyId = " + num(bodyIdFrom),
-                    conn_, CursorType::Dynamic, LockType::ReadOnly);
+                    Variant(connection), CursorType::Dynamic, LockType::ReadOnly);
         Recordset target;
         target.Open("select pageId, bodyId, bodyType, feedId, bodyText from VORPIX_BODIES_DESIGN where pageId = " +
                         toId + " and bodyId = " + num(bodyIdTo),
-                    conn_, CursorType::Dynamic, LockType::Pessimistic);
+                    Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
         if (!source.Eof()) {
             if (target.Eof()) {
                 target.AddNew();
@@ -222,6 +233,7 @@ std::string cManager::pasteBody(std::string_view pageIdentFrom, std::string_view
         }
         source.Close();
         target.Close();
+        held.commit();
         markModified(conn_, to.pageId, loginId_);
         addAuditTrail(toId, "", "save body",
                       "Body content " + num(bodyIdTo) + " copied from page " + fromId + ", body " + num(bodyIdFrom));
@@ -263,14 +275,13 @@ std::int16_t cManager::getNumberOfBodies(std::int16_t templateId) {
         if (rs.Eof()) return -1;
         // Stored names may carry blanks around them; the file is named without.
         const std::string file = vb::Trim(vb::TextOf(rs.Fields("tpl_filename").Value()));
-        if (file.empty()) return -1;
-        const std::string path = vb::TextOf(application_->Value("vorpix_contentTemplates_dir")) +
-                                 vb::Trim(vb::TextOf(rs.Fields("tpl_site").Value())) + "/" +
-                                 vb::Trim(vb::TextOf(rs.Fields("tpl_lang").Value())) + "/" + file;
+        const auto path = folderFile(vb::TextOf(application_->Value("vorpix_contentTemplates_dir")),
+                                     {vb::Trim(vb::TextOf(rs.Fields("tpl_site").Value())),
+                                      vb::Trim(vb::TextOf(rs.Fields("tpl_lang").Value())), file});
         rs.Close();
         platform::fso::FileSystemObject fso;
-        if (!fso.FileExists(path)) return -1;
-        auto stream = fso.OpenTextFile(path, platform::fso::IOMode::ForReading, false, platform::fso::kSystemDefault);
+        if (!path || !fso.FileExists(*path)) return -1;
+        auto stream = fso.OpenTextFile(*path, platform::fso::IOMode::ForReading, false, platform::fso::kSystemDefault);
         const std::string text = stream.ReadAll();
         stream.Close();
         // The highest number that stands as a whole placeholder (a tag or a block's start), so

@@ -43,9 +43,12 @@ struct CallForm {
 
     std::string attributeQuote() const { return style == 1 ? "\"" : "'"; }
     std::string argumentQuote() const { return std::string(script ? "\\" : "") + (style == 1 ? "'" : "\""); }
-    std::string arg(std::string_view text) const {
+    // `stored`: a name read from a row, not written in the attribute by the body, is also escaped
+    // for the attribute it goes into.
+    std::string arg(std::string_view text, bool stored = false) const {
         std::string escaped = jsQuote(text);
-        return argumentQuote() + (script ? jsQuote(escaped) : escaped) + argumentQuote();
+        if (script) escaped = jsQuote(escaped);
+        return argumentQuote() + (stored ? htmlAttribute(escaped) : escaped) + argumentQuote();
     }
     std::string pageAttribute(std::string_view id) const {
         return "href=" + attributeQuote() + "javascript:top.page(" + arg(id) + ")";
@@ -55,8 +58,8 @@ struct CallForm {
         return "href=" + attributeQuote() + "javascript:top.viewLink(" + arg("/vrx.asp?pageId=" + std::string(id)) + ")";
     }
     std::string viewValue(std::string_view address) const { return "javascript:top.viewLink(" + arg(address) + ");"; }
-    std::string popupAttribute(std::string_view site, std::string_view file) const {
-        return "href=" + attributeQuote() + "javascript:top.popup(" + arg(site) + "," + arg(file) + ")";
+    std::string popupAttribute(std::string_view site, std::string_view file, bool stored) const {
+        return "href=" + attributeQuote() + "javascript:top.popup(" + arg(site) + "," + arg(file, stored) + ")";
     }
 };
 
@@ -201,12 +204,14 @@ std::string cManager::makeLink(std::string_view site, std::string_view langIn, s
                 if (path.empty()) return mark(Marking::DocNotFound, style);
                 if (path.find("<!--!") != npos) return finish();
                 const std::string docDir = vb::TextOf(application_->Value("vorpix_doc_dir"));
+                bool stored = false;
                 if (!pageserver::docFileExists(docDir, docDir + docSite + "/" + path)) {
                     path = getDocFile(docSite, path);
                     if (path.empty() || !pageserver::docFileExists(docDir, docDir + docSite + "/" + path))
                         return mark(Marking::DocNotFound, style);
+                    stored = true;
                 }
-                tag = tag.substr(0, call->start) + form.popupAttribute(docSite, path) + tag.substr(call->close + 1);
+                tag = tag.substr(0, call->start) + form.popupAttribute(docSite, path, stored) + tag.substr(call->close + 1);
                 return finish();
             }
 

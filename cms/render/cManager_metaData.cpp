@@ -11,6 +11,7 @@
 #include "cms/pageserver/MetaData.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/Server.h"
 #include "platform/asp/UrlCoding.h"
 #include "platform/com/ComError.h"
@@ -109,11 +110,14 @@ void cManager::saveMetaData(std::string_view pageIdent, std::string_view metaIde
             id = getMetaTagId(site, ident);
             if (id == -1) return;
         }
+        // Whether the page's value is there is read and acted on with no other writer of the values at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, "VORPIX_PAGES_METADATA_DESIGN");
         platform::ado::Recordset rs;
         rs.Open("select metaData_pageId, metaData_id, metaData_inherited, metaData_value from "
                 "VORPIX_PAGES_METADATA_DESIGN where metaData_pageId = " + tree::idText(page.pageId) +
                     " and metaData_id = " + std::to_string(id),
-                conn_, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+                Variant(connection), platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
         if (!value.empty() || inherited) {
             if (rs.Eof()) rs.AddNew();
             rs.Fields("metaData_pageId") = Variant(page.pageId);
@@ -128,10 +132,11 @@ void cManager::saveMetaData(std::string_view pageIdent, std::string_view metaIde
             rs.Update();
         } else if (!rs.Eof()) {
             rs.Close();
-            platform::ado::connectionFrom(conn_)->Execute(
-                "delete from VORPIX_PAGES_METADATA_DESIGN where metaData_pageId = " + tree::idText(page.pageId) +
-                " and metaData_id = " + std::to_string(id));
+            connection->Execute("delete from VORPIX_PAGES_METADATA_DESIGN where metaData_pageId = " +
+                                tree::idText(page.pageId) + " and metaData_id = " + std::to_string(id));
         }
+        rs.Close();
+        held.commit();
     });
 }
 

@@ -92,15 +92,20 @@ void cManager::saveMetaTag(std::string_view site, std::string_view metaTagName, 
         const std::string name = vb::Left(vb::LCase(vb::Trim(metaTagName)), 30);
         const std::string description = vb::Left(vb::LCase(vb::Trim(metaTagDescription)), 250);
         if (name.empty() || loginId_ <= 0 || !mayDo(rights::AdminTask::MetaTags, s) || !isSite(s)) return;
+        // Whether the name is defined is read and acted on with no other writer of the definitions at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, "VORPIX_METADATA");
         platform::ado::Recordset rs;
         rs.Open("select metaData_id, metaData_site, metaData_name, metaData_description from VORPIX_METADATA where "
                 "metaData_site = '" + sqlQuote(s) + "' and metaData_name = N'" + sqlQuote(name) + "'",
-                conn_, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+                Variant(connection), platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
         if (rs.Eof()) rs.AddNew();
         rs.Fields("metaData_site") = Variant(s);
         rs.Fields("metaData_name") = Variant(name);
         rs.Fields("metaData_description") = Variant(description);
         rs.Update();
+        rs.Close();
+        held.commit();
     });
 }
 

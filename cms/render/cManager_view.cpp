@@ -9,6 +9,7 @@
 // HTML-encoded (titles, the host) or escaped for their script string (the style sheet address).
 #include "cms/core/cManager.h"
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
 #include "cms/modules/DynMenu.h"
@@ -53,9 +54,8 @@ std::string cManager::vorpix_preparePage(std::string_view mode, std::string_view
         } else {
             std::string file = page_.templateFile;
             if (file.empty()) file = getTemplateFile(pageId, copy);
-            if (file.empty()) return notFound;
-            if (!t.load(vb::TextOf(application_->Value("vorpix_contentTemplates_dir")) + site + "/" + lang + "/" + file))
-                return notFound;
+            const auto path = folderFile(vb::TextOf(application_->Value("vorpix_contentTemplates_dir")), {site, lang, file});
+            if (!path || !t.load(*path)) return notFound;
             t.replaceAllBlocks("vorpix_application_i", "");
         }
         t.replaceAllBlocks("vorpix_public", "");

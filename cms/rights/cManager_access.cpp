@@ -180,6 +180,7 @@ void cManager::setFolderGroup(std::string_view folderType, std::string_view site
         const std::string group = std::to_string(groupId);
         auto own = openOwnConnection(*application_);
         platform::ado::Transaction tx(*own);  // rolled back on any failure below
+        platform::ado::holdAgainstWriters(*own, "VORPIX_FOLDERS_GROUPS");  // a group's row added once
         auto exists = [&](const std::string& sql) {
             Recordset rs;
             rs.Open(sql, own);

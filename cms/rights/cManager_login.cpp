@@ -16,6 +16,7 @@
 #include "cms/core/DayTime.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
+#include "cms/core/WebHosts.h"
 #include "cms/rights/AddressFilter.h"
 #include "cms/rights/AdminPassword.h"
 #include "cms/rights/AdminTasks.h"
@@ -101,6 +102,9 @@ std::int16_t cManager::login(std::string_view username, std::string_view passwor
         username_ = vb::TextOf(rs["username"].Value());
         password_ = rights::loginToken(stored);
         fullname_ = vb::TextOf(rs["name"].Value());
+        // The host that holds the session is known before the row names it: another host's start
+        // releases only the logins of sessions that no living host holds (WebHosts.h).
+        hosts::recordSession(*application_, *platform::ado::connectionFrom(conn_), sessionId);
         rs["ipAddress"] = Variant(client);
         rs["sessionId"] = Variant(sessionId);
         rs["currentSite"] = Variant("");

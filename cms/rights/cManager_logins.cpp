@@ -46,6 +46,9 @@ using platform::com::Variant;
 
 namespace {
 
+// What a login's name is checked and written under: no two logins take one name at once.
+constexpr std::string_view kLoginNames = "VORPIX_LOGINS names";
+
 bool refusedSetting(std::string_view parameter) {
     static constexpr std::array<std::string_view, 20> refused = {
         "vorpix_access_IP_filter",  "vorpix_install_path",        "vorpix_root_path",
@@ -114,8 +117,18 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
         }
 
         if (loginId != 0) {
+            // A new name is still free when written: read again with no other writer of the names at work.
+            auto connection = platform::ado::connectionFrom(conn_);
+            platform::ado::HeldTransaction held(*connection, kLoginNames);
+            if (!user.empty()) {
+                Recordset taken;
+                taken.Open("select loginId from VORPIX_LOGINS where username = N'" + sqlQuote(user) +
+                               "' and loginId <> " + std::to_string(loginId),
+                           Variant(connection));
+                if (!taken.Eof()) return "-2";
+            }
             Recordset rs;
-            rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId), conn_,
+            rs.Open("select * from VORPIX_LOGINS where loginId = " + std::to_string(loginId), Variant(connection),
                     CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof()) return "-1";
             const bool builtIn = iequals(rights::trimmedText(rs, "username"), "sa");
@@ -138,6 +151,7 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
             rs["lock"] = Variant("");
             rs.Update();
             rs.Close();
+            held.commit();
             if (advId > 0)
                 addAuditTrail("", std::to_string(advId), "save",
                               "Login \"" + (fullName.empty() ? getLoginName(loginId) : fullName) + "\" has been updated");
@@ -149,6 +163,7 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
         {
             auto own = openOwnConnection(*application_);
             platform::ado::Transaction tx(*own);
+            platform::ado::holdAgainstWriters(*own, kLoginNames);  // the name is still free when written
             Recordset rs;
             rs.Open("select * from VORPIX_LOGINS where username = N'" + sqlQuote(user) + "'", own, CursorType::Dynamic,
                     LockType::Pessimistic);
@@ -307,6 +322,8 @@ void cManager::updateParam(std::int16_t loginId, std::string_view parameter, std
         else if (type == "B") live = Variant(text == "1");
 
         auto own = openOwnConnection(*application_);
+        // Whether the setting's row is there is read and acted on with no other writer of the settings at work.
+        platform::ado::HeldTransaction held(*own, "VORPIX_SETUP");
         if (!live.isEmpty()) {
             if (loginId == 0) {
                 platform::asp::ApplicationLock hold(*application_);
@@ -329,6 +346,7 @@ void cManager::updateParam(std::int16_t loginId, std::string_view parameter, std
         rs.Fields("value") = Variant(text);
         rs.Update();
         rs.Close();
+        held.commit();
     });
 }
 

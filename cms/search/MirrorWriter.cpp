@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/HTMLTemplate.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TemplateMarkup.h"
@@ -102,26 +103,54 @@ MirrorWriter::MirrorWriter(const Variant& conn, std::shared_ptr<platform::asp::O
                            cManager& manager)
     : conn_(conn), context_(std::move(context)), manager_(manager) {}
 
+std::string mirrorFile(std::string_view nodeId) {
+    return "search/html/" + tree::langOf(nodeId) + "/" + tree::siteOf(nodeId) + "/" + std::string(nodeId) + ".html";
+}
+
 std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
     auto application = context_->application();
     platform::fso::FileSystemObject fso;
-    const std::string root = vb::TextOf(application->Value("vorpix_install_path")) + "search/html/";
-    const std::string templates = vb::TextOf(application->Value("vorpix_contentTemplates_dir"));
-    auto fileOf = [&](const std::string& path) {
-        return root + tree::langOf(path) + "/" + tree::siteOf(path) + "/" + path + ".html";
-    };
+    const std::string install = vb::TextOf(application->Value("vorpix_install_path"));
+    const std::string root = install + "search/html/";
 
     std::vector<std::string> touched;
-    std::vector<const LivePage*> pages;
+    std::vector<LivePage> pages;
     for (const auto& p : all) {
         if (tree::inSystemBranch(p.nodeId)) continue;
-        touched.push_back(fileOf(p.nodeId));
+        touched.push_back(install + mirrorFile(p.nodeId));
         if (p.type == "F")
-            manager_.deleteFile(fileOf(p.nodeId));
+            manager_.deleteFile(install + mirrorFile(p.nodeId));
         else
-            pages.push_back(&p);
+            pages.push_back(p);
     }
-    if (pages.empty()) return touched;
+    // Each folder is made here once per run and repeated on the other servers once per run.
+    std::set<std::string> folders;
+    auto ensureFolder = [&](const std::string& folder, bool replicate) {
+        if (!folders.insert(folder).second) return;
+        if (!fso.FolderExists(folder)) fso.CreateFolder(folder);
+        if (replicate) manager_.replicateFolder(folder);
+    };
+    for (const auto& copy : render(pages, manager_.loginId() > 0)) {
+        const std::string site = tree::siteOf(copy.nodeId), lang = tree::langOf(copy.nodeId);
+        ensureFolder(root + lang, false);
+        ensureFolder(root + lang + "/" + site, true);
+        const std::string file = install + mirrorFile(copy.nodeId);
+        auto stream = fso.CreateTextFile(file, true, true);
+        stream.Write(copy.html);
+        stream.Close();
+        manager_.replicateFile(file, true, false);
+    }
+    return touched;
+}
+
+std::vector<MirrorCopy> MirrorWriter::render(const std::vector<LivePage>& all, bool withBodies) {
+    auto application = context_->application();
+    const std::string templates = vb::TextOf(application->Value("vorpix_contentTemplates_dir"));
+    std::vector<MirrorCopy> copies;
+    std::vector<const LivePage*> pages;
+    for (const auto& p : all)
+        if (!tree::inSystemBranch(p.nodeId) && p.type != "F") pages.push_back(&p);
+    if (pages.empty()) return copies;
     std::vector<std::string> paths;
     for (const auto* p : pages) paths.push_back(p->nodeId);
 
@@ -255,14 +284,6 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
         return contents[file] = std::move(content);
     };
 
-    // Each folder is made here once per run and repeated on the other servers once per run.
-    std::set<std::string> folders;
-    auto ensureFolder = [&](const std::string& folder, bool replicate) {
-        if (!folders.insert(folder).second) return;
-        if (!fso.FolderExists(folder)) fso.CreateFolder(folder);
-        if (replicate) manager_.replicateFolder(folder);
-    };
-    const bool loggedIn = manager_.loginId() > 0;
     for (const auto* p : pages) {
         const std::string site = tree::siteOf(p->nodeId), lang = tree::langOf(p->nodeId);
         const std::string title = p->title.empty() ? manager_.getPageTitle(p->nodeId, "L") : p->title;
@@ -271,14 +292,15 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
                            "</HEAD>" + kNewLine + "<BODY>" + kNewLine;
         if (p->type == "P") {
             const std::string file = p->templateId > 0 ? p->templateFile : p->templateId == 0 ? inheritedFile(*p) : "";
-            if (!file.empty()) {
-                if (const auto& content = contentOf(templates + site + "/" + lang + "/" + file)) {
+            if (const auto path = folderFile(templates, {site, lang, file})) {
+                if (const auto& content = contentOf(*path)) {
                     const std::size_t head = html.size();
                     html += *content;
-                    // Bodies are filled for a logged-in administrator only, as everywhere else;
-                    // without one the page keeps its head (title, metadata) and shows no content.
+                    // Bodies are filled for a logged-in administrator only, as everywhere else
+                    // (and for the copy a publish left to be written); without one the page
+                    // keeps its head (title, metadata) and shows no content.
                     auto id = designIds.find(key(p->nodeId));
-                    html = loggedIn && id != designIds.end()
+                    html = withBodies && id != designIds.end()
                                ? fillBodies(std::move(html),
                                             [&](int n) {
                                                 auto body = bodies.find({id->second, n});
@@ -290,15 +312,9 @@ std::vector<std::string> MirrorWriter::write(const std::vector<LivePage>& all) {
             }
         }
         html += std::string(kNewLine) + "</BODY>" + kNewLine + "</HTML>";
-        ensureFolder(root + lang, false);
-        ensureFolder(root + lang + "/" + site, true);
-        const std::string file = fileOf(p->nodeId);
-        auto stream = fso.CreateTextFile(file, true, true);
-        stream.Write(html);
-        stream.Close();
-        manager_.replicateFile(file, true, false);
+        copies.push_back({p->nodeId, std::move(html)});
     }
-    return touched;
+    return copies;
 }
 
 }  // namespace vorpix::mirror

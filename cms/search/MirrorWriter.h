@@ -36,6 +36,16 @@ struct LivePage {
 // Reads the live rows for the query's condition ("where ..." or "order by ..."), in its order.
 std::vector<LivePage> livePages(const platform::com::Variant& conn, const std::string& condition);
 
+// The mirror file of a page below an installation folder: "search/html/" + language + "/" +
+// site + "/" + tree path + ".html".
+std::string mirrorFile(std::string_view nodeId);
+
+// A page's copy: its tree path and the whole text of its file.
+struct MirrorCopy {
+    std::string nodeId;
+    std::string html;
+};
+
 class MirrorWriter {
 public:
     MirrorWriter(const platform::com::Variant& conn, std::shared_ptr<platform::asp::ObjectContext> context,
@@ -45,6 +55,10 @@ public:
     // the files written or deleted, for the search catalog.
     // Raises what the queries and the file system raise; copies written before stay.
     std::vector<std::string> write(const std::vector<LivePage>& pages);
+    // The copies of the pages that have one (pages of type "F" and of the system branch have
+    // none), in their order, written nowhere. `withBodies`: the live bodies are filled in, as a
+    // publish by an administrator has them, whoever asks. Raises what the queries raise.
+    std::vector<MirrorCopy> render(const std::vector<LivePage>& pages, bool withBodies);
 
 private:
     platform::com::Variant conn_;

@@ -24,13 +24,16 @@ void Search::logSearch(std::string_view pageIdent, std::string_view words, std::
                                                       : (pageServer ? pageServer->getPageId(ident) : 0);
         if (id <= 0) return;
         const auto entries = matchSetting == "phrase" ? vb::Split(words, "##########") : vb::Split(words, " ");
+        // Each word's count is read and written with no other writer of the counts at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, "VORPIX_SEARCH_LOG");
         for (const std::string& raw : entries) {
             const std::string word = vb::Left(vb::LCase(vb::Trim(raw)), 250);
             if (word.empty()) continue;
             Recordset rs;
             rs.Open("select * from VORPIX_SEARCH_LOG where search_pageId = " + vb::doubleText(id) +
                         " and search_word = N'" + sqlQuote(word) + "'",
-                    conn_, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+                    Variant(connection), platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
             if (rs.Eof()) {
                 rs.AddNew();
                 rs.Fields("search_count") = Variant(std::int32_t(1));
@@ -42,6 +45,7 @@ void Search::logSearch(std::string_view pageIdent, std::string_view words, std::
             rs.Update();
             rs.Close();
         }
+        held.commit();
     });
 }
 

@@ -1,6 +1,7 @@
 // RegistryItems.cpp - check, lookup, load and deletion of the design and application registries.
 #include "cms/sites/RegistryItems.h"
 
+#include "cms/core/FolderFile.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/cManager.h"
@@ -125,10 +126,6 @@ std::string registryFolder(const platform::asp::Application& application, const 
 
 }  // namespace
 
-bool isPlainFileName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\*?") == std::string_view::npos;
-}
-
 std::string checkRegistryItem(const Variant& conn, const RegistryKind& kind, std::string_view site,
                               std::string_view lang, std::string_view itemId, std::string_view name,
                               std::string_view file) {
@@ -175,15 +172,13 @@ RegistryRecord loadRegistryItem(const Variant& conn, const RegistryKind& kind, s
     if (kind.systemColumn && !rs[kind.systemColumn].IsNull()) record.system = vb::CInt(rs[kind.systemColumn].Value());
     rs.Close();
 
-    if (!isPlainFileName(record.filename) || !sites::isSiteCode(record.site) ||
-        !sites::isLanguageCode(vb::LCase(record.lang)))
-        return record;
+    if (!sites::isSiteCode(record.site) || !sites::isLanguageCode(vb::LCase(record.lang))) return record;
+    const auto file =
+        folderFile(registryFolder(*context.application(), kind), {record.site, record.lang, record.filename});
     platform::fso::FileSystemObject fso;
-    const std::string file =
-        registryFolder(*context.application(), kind) + record.site + "/" + record.lang + "/" + record.filename;
-    if (registryFolder(*context.application(), kind).empty() || !fso.FileExists(file)) return record;
+    if (!file || !fso.FileExists(*file)) return record;
     const auto& server = context.server();
-    auto in = fso.OpenTextFile(file, platform::fso::IOMode::ForReading, false, platform::fso::kSystemDefault);
+    auto in = fso.OpenTextFile(*file, platform::fso::IOMode::ForReading, false, platform::fso::kSystemDefault);
     while (!in.AtEndOfStream()) {
         const std::string line = in.ReadLine();
         record.source += (server ? server->HTMLEncode(line) : line) + "\r\n";
@@ -221,13 +216,10 @@ std::string deleteRegistryItem(const std::shared_ptr<platform::asp::ObjectContex
         own->Close();
         // The row is gone: its file follows, and neither step can change the answer any more.
         try {
-            const std::string name = vb::Trim(row.filename);
-            if (kind.columns.fileColumn && isPlainFileName(name) && sites::isSiteCode(vb::Trim(row.site)) &&
-                sites::isLanguageCode(vb::LCase(vb::Trim(row.lang)))) {
-                const std::string folder = registryFolder(*context->application(), kind);
-                if (!folder.empty())
-                    manager->deleteFile(folder + vb::Trim(row.site) + "/" + vb::Trim(row.lang) + "/" + name);
-            }
+            const std::string site = vb::Trim(row.site), lang = vb::Trim(row.lang);
+            if (kind.columns.fileColumn && sites::isSiteCode(site) && sites::isLanguageCode(vb::LCase(lang)))
+                if (auto file = folderFile(registryFolder(*context->application(), kind), {site, lang, vb::Trim(row.filename)}))
+                    manager->deleteFile(*file);
             if (advId > 0)
                 manager->addAuditTrail("", std::to_string(advId), "delete",
                                        kind.auditNoun + ("\"" + row.name + "\" has been removed"));

@@ -4,9 +4,9 @@
 // refusals.
 //
 // Each registry is described once by a RegistryKind; the classes answer with these functions and
-// add their own error texts. File names are joined to a registry folder only when they are plain
-// names (no folder separator, no "..", no "*" or "?"), and site and language only when they are
-// well-formed codes, so a stored row can never make a member read or delete anything else.
+// add their own error texts. File names are joined to a registry folder only as plain names
+// (FolderFile.h), and site and language only when they are well-formed codes, so a stored row can
+// never make a member read or delete anything else.
 #pragma once
 
 #include <cstdint>
@@ -50,9 +50,6 @@ struct RegistryRecord {
     std::int16_t system = 0;
     std::string source;
 };
-
-// A file name that names one file in its folder.
-bool isPlainFileName(std::string_view name);
 
 // "0" free, "1" another item of the website has the name, "2" the name is free but another has
 // the file name (the part after the last "\"). itemId "" counts as 0; a text that is no number

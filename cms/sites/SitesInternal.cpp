@@ -127,7 +127,7 @@ std::string afterDeletion(std::initializer_list<std::function<void()>> steps) {
 }
 
 std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
-                             const DesignUnit& unit) {
+                             const DesignUnit& unit, const std::string& code, std::string& token) {
     const platform::com::Variant conn(own);
     if (otherAdministrator(conn, loginId, unit.holds)) return "-2";
     if (countOf(conn, std::string("select count(*) from VORPIX_PAGES_DESIGN where ") + unit.column + " = " +
@@ -138,6 +138,7 @@ std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& o
     for (const auto& [table, column] : unit.rows)
         own->Execute(std::string("delete from ") + table + " where " + column + " = " + unit.literal);
     deleteModuleOrphans(*own);
+    token = due::record(*own, unit.folders, code);
     tx.commit();
     return "";
 }

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <utility>
 
+#include "cms/core/DueWork.h"
+#include "cms/files/ServerFolders.h"
 #include "platform/ado/Connection.h"
 #include "platform/asp/Application.h"
 #include "platform/com/Variant.h"
@@ -73,13 +75,25 @@ struct DesignUnit {
     std::string literal;
     std::function<bool(const std::string& currentSite)> holds;
     std::span<const std::pair<const char*, const char*>> rows;
+    due::Kind folders;  // the work its folders owe the deletion (DueWork.h), recorded in the unit
 };
 
 // The checks and the deletion a site and a language share: "-2" while another administrator works
 // in it, "-3" while a design page uses it, "-4" for the last one; otherwise its rows and the module
-// rows they leave without a parent go in one unit and the answer is "".
+// rows they leave without a parent go in one unit, with the item of the work its folders owe, and
+// the answer is "" with the item's token in `token`.
 std::string deleteDesignUnit(const std::shared_ptr<platform::ado::Connection>& own, std::int16_t loginId,
-                             const DesignUnit& unit);
+                             const DesignUnit& unit, const std::string& code, std::string& token);
+
+// The folders of a language on one server's folder made to agree with the database: with its row,
+// its folders in every site (and the website's copies of admin.css and config.xml); without one,
+// those folders and its folder of search copies are gone. followSite removes the folders and the
+// search copies of a site that has no row. True when every step took (a folder that cannot be
+// reached takes none); each step is tried.
+bool followLanguage(const platform::asp::Application& application, const platform::com::Variant& conn,
+                    const files::ServerFolder& folder, const std::string& lang);
+bool followSite(const platform::asp::Application& application, const platform::com::Variant& conn,
+                const files::ServerFolder& folder, const std::string& site);
 
 // What a deletion does once its rows are committed (folders, settings, the audit entry): every
 // step is attempted in order, also after one failed; the answer is "" when all succeeded and

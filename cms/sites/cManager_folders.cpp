@@ -9,10 +9,18 @@
 // ever reaches a root itself or a folder above a site's own.
 #include "cms/core/cManager.h"
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cms/core/Quoting.h"
+#include "cms/files/ServerFolders.h"
+#include "cms/search/Search.h"
 #include "cms/sites/SitesInternal.h"
+#include "platform/fso/FileSystemObject.h"
+#include "platform/search/Catalog.h"
+#include "platform/win32/WorkFile.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
@@ -22,6 +30,7 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
+namespace fs = std::filesystem;
 using platform::ado::Recordset;
 using platform::com::Variant;
 
@@ -99,22 +108,111 @@ void cManager::updateDirectoryStructure() {
     });
 }
 
-void cManager::removeSiteFolders(platform::ado::Connection& own, const std::string& site) {
-    if (!sites::isSiteCode(site)) return;
-    const Roots r = rootsOf(*application_);
-    for (const std::string& folder : siteFolders(r, site)) deleteDirectory(folder);
-    for (const std::string& l : codes(Variant(own.shared_from_this()), "select lang from VORPIX_LANGUAGES order by lang",
-                                      sites::isLanguageCode))
-        deleteDirectory(r.install + "search/html/" + l + "/" + site);
+namespace {
+
+bool exists(const Variant& conn, const std::string& sql) { return sites::countOf(conn, sql) > 0; }
+
+// The search copies of a folder of the mirror go with it, and with them their catalog entries.
+bool removeMirrorFolder(const platform::fso::FileSystemObject& fso, const std::string& root, const std::string& dir) {
+    if (!fso.FolderExists(dir)) return true;
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(fso.resolve(dir), ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(dir + fs::relative(it->path(), fso.resolve(dir), ec).generic_string());
+    fso.DeleteFolder(dir, true);
+    if (!files.empty()) platform::search::Catalog(Search::catalogFolder(root), Search::catalogOptions(root)).update(files);
+    return true;
 }
 
-void cManager::removeLanguageFolders(platform::ado::Connection& own, const std::string& lang) {
-    if (!sites::isLanguageCode(lang)) return;
-    const Roots r = rootsOf(*application_);
-    deleteDirectory(r.install + "search/html/" + lang);
-    for (const std::string& s :
-         codes(Variant(own.shared_from_this()), "select site from VORPIX_SITES order by site", sites::isSiteCode))
-        for (const std::string& folder : websiteFolders(r, s, lang)) deleteDirectory(folder);
+// Runs each step on its own; false when any failed.
+bool eachStep(std::initializer_list<std::function<void()>> steps) {
+    bool done = true;
+    for (const auto& step : steps) {
+        try {
+            step();
+        } catch (...) {
+            done = false;
+        }
+    }
+    return done;
 }
+
+}  // namespace
+
+namespace sites {
+
+bool followLanguage(const platform::asp::Application& application, const Variant& conn,
+                    const files::ServerFolder& folder, const std::string& lang) {
+    if (!isLanguageCode(lang)) return true;  // nothing under a malformed code is touched
+    std::error_code ec;
+    if (!fs::is_directory(folder.root, ec)) return false;
+    const Roots r = rootsOf(application);
+    const platform::fso::FileSystemObject fso{fs::path(folder.root)};
+    auto there = [&](const std::string& local) { return files::onServer(application, folder, local); };
+    const auto siteCodes = codes(conn, "select site from VORPIX_SITES order by site", isSiteCode);
+    bool done = true;
+    if (exists(conn, "select count(*) from VORPIX_LANGUAGES where lang = '" + sqlQuote(lang) + "'")) {
+        for (const std::string& s : siteCodes) {
+            const auto folders = websiteFolders(r, s, lang);
+            done = eachStep({[&] {
+                                for (const std::string& f : folders) {
+                                    // Each level below the installation folder, the site's own first.
+                                    const std::string target = there(f);
+                                    const std::string parent = target.substr(0, target.rfind('/'));
+                                    if (!fso.FolderExists(parent)) fso.CreateFolder(parent);
+                                    if (!fso.FolderExists(target)) fso.CreateFolder(target);
+                                }
+                            },
+                             [&] {
+                                 // The website's copies, never over one an administrator edited.
+                                 for (const char* name : {"admin.css", "config.xml"}) {
+                                     const std::string source = r.install + "wwwroot/" + name;
+                                     const std::string target = there(folders.back() + "/" + name);
+                                     if (platform::fso::FileSystemObject().FileExists(source) && !fso.FileExists(target))
+                                         platform::win32::copyWholeFile(source, fso.resolve(target),
+                                                                        platform::win32::Naming::Exclusive);
+                                 }
+                             }}) &&
+                   done;
+        }
+        return done;
+    }
+    done = eachStep({[&] { removeMirrorFolder(fso, folder.root, there(r.install + "search/html/" + lang)); }});
+    for (const std::string& s : siteCodes)
+        for (const std::string& f : websiteFolders(r, s, lang))
+            done = eachStep({[&] {
+                       if (fso.FolderExists(there(f))) fso.DeleteFolder(there(f), true);
+                   }}) &&
+                   done;
+    return done;
+}
+
+bool followSite(const platform::asp::Application& application, const Variant& conn, const files::ServerFolder& folder,
+                const std::string& site) {
+    if (!isSiteCode(site)) return true;
+    std::error_code ec;
+    if (!fs::is_directory(folder.root, ec)) return false;
+    // A site that is there again was made anew, folders and all.
+    if (exists(conn, "select count(*) from VORPIX_SITES where site = '" + sqlQuote(site) + "'")) return true;
+    const Roots r = rootsOf(application);
+    const platform::fso::FileSystemObject fso{fs::path(folder.root)};
+    auto there = [&](const std::string& local) { return files::onServer(application, folder, local); };
+    bool done = true;
+    for (const std::string& f : siteFolders(r, site)) {
+        const std::string target = there(f);
+        if (target.empty()) continue;  // a documents or images folder outside the installation
+        done = eachStep({[&] {
+                   if (fso.FolderExists(target)) fso.DeleteFolder(target, true);
+               }}) &&
+               done;
+    }
+    for (const std::string& l : codes(conn, "select lang from VORPIX_LANGUAGES order by lang", isLanguageCode))
+        done = eachStep({[&] { removeMirrorFolder(fso, folder.root, there(r.install + "search/html/" + l + "/" + site)); }}) &&
+               done;
+    return done;
+}
+
+}  // namespace sites
 
 }  // namespace vorpix

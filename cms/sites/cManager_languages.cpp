@@ -2,11 +2,14 @@
 // shared character set that follows them.
 //
 // A new language is one row (then the folders of every website); deleting one removes its rows in
-// every site design and module table in one transaction, then its folders. Changes need the edit
+// every site design and module table in one transaction, then its folders. Either way the row's
+// change commits with the item of the work its folders owe (DueWork.h), so a process that stops
+// half way leaves a language whose folders follow it, never one half made. Changes need the edit
 // right over content languages.
 #include "cms/core/cManager.h"
 
 #include "cms/core/CommonCharset.h"
+#include "cms/core/DueWork.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/rights/AdminTasks.h"
@@ -78,29 +81,36 @@ bool cManager::addLanguage(std::string_view langId, std::string_view langName, s
         if (name.empty() || !sites::isLanguageCode(code) || charsetID <= 0) return false;
         if (!mayChangeDesign(rights::AdminTask::Languages)) return false;
         sites::installFolder(*application_);  // before anything is written
-        bool added = false;
+        // The row and the item of its folders commit together: a language is never left without
+        // the work that makes its folders, wherever this process stops.
+        std::string token;
         {
-            // Neither a second language of that name nor a second row of that code.
-            Recordset rs;
-            rs.Open("select lang, name, charset_id, lock from VORPIX_LANGUAGES where name = N'" + sqlQuote(name) +
-                        "' or lang = " + langLiteral(code),
-                    conn_, CursorType::Dynamic, LockType::Pessimistic);
-            if (rs.Eof()) {
-                rs.AddNew();
-                rs["lang"] = Variant(code);
-                rs["name"] = Variant(name);
-                rs["charset_id"] = Variant(charsetID);
-                rs["lock"] = Variant("");
-                rs.Update();
-                added = true;
+            auto own = openOwnConnection(*application_);
+            const ClosedAtExit closer(*own);
+            platform::ado::Transaction tx(*own);
+            // Neither a second language of that name nor a second row of that code, with no other
+            // writer of the languages at work.
+            platform::ado::holdAgainstWriters(*own, "VORPIX_LANGUAGES");
+            if (sites::countOf(Variant(own), "select count(*) from VORPIX_LANGUAGES where name = N'" + sqlQuote(name) +
+                                                 "' or lang = " + langLiteral(code)) == 0) {
+                own->Execute("insert into VORPIX_LANGUAGES (lang, name, charset_id, lock) values (" + langLiteral(code) +
+                             ", N'" + sqlQuote(name) + "', " + std::to_string(charsetID) + ", '')");
+                token = due::record(*own, due::Kind::Language, code);
+                tx.commit();
             }
         }
-        if (added) {
+        if (!token.empty()) {
+            bool here = true;
+            followDueWork({token}, &here);
+            if (!here)
+                throw platform::com::ComError(platform::com::err::PathNotFound, "addLanguage",
+                                              "the folders of the language could not all be made here; they follow "
+                                              "once they can");
             updateDirectoryStructure();
             if (advId > 0) addAuditTrail("", std::to_string(advId), "new", "New language \"" + name + "\"");
         }
         refreshDefaultCharset();
-        return added;
+        return !token.empty();
     });
 }
 
@@ -138,17 +148,22 @@ std::string cManager::deleteLanguage(std::string_view lang, std::int16_t advId) 
         if (!sites::isLanguageCode(code)) return "-99";  // nothing under a malformed code is touched
         auto own = openOwnConnection(*application_);
         const std::string name = getLanguageName(code);
+        std::string token;
         const std::string refused = sites::deleteDesignUnit(
             own, loginId_,
             {"lang", "VORPIX_LANGUAGES", langLiteral(code),
              [&](const std::string& current) { return platform::com::iequals(vb::Right(current, 2), code); },
-             kLanguageRows});
+             kLanguageRows, due::Kind::Language},
+            code, token);
         if (!refused.empty()) return refused;
-        // The rows are gone. The folder walk, the character-set refresh and the audit entry are
-        // each still attempted, and a failure of any is told as "-99".
+        // The rows are gone, and the item of its folders stands beside them. The folder walk, the
+        // character-set refresh and the audit entry are each still attempted, and a failure of any
+        // is told as "-99".
         return sites::afterDeletion({[&] {
-                                         removeLanguageFolders(*own, code);
                                          own->Close();
+                                         bool here = true;
+                                         followDueWork({token}, &here);
+                                         if (!here) platform::com::raise(platform::com::err::PathNotFound);
                                      },
                                      [&] { refreshDefaultCharset(); },
                                      [&] {

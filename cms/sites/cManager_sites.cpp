@@ -97,6 +97,7 @@ bool cManager::addSite(std::string_view siteId, std::string_view siteName, std::
         {
             auto own = openOwnConnection(*application_);
             platform::ado::Transaction tx(*own);
+            platform::ado::holdAgainstWriters(*own, "VORPIX_SITES");
             // Neither a second site of that name nor a second row of that code.
             if (sites::countOf(Variant(own), "select count(*) from VORPIX_SITES where name = N'" + sqlQuote(name) +
                                                  "' or site = " + siteLiteral(code)) > 0)
@@ -146,17 +147,22 @@ std::string cManager::deleteSite(std::string_view site, std::int16_t advId) {
         if (!sites::isSiteCode(code)) return "-99";  // nothing under a malformed code is touched
         auto own = openOwnConnection(*application_);
         const std::string name = getSiteName(code);
+        std::string token;
         const std::string refused = sites::deleteDesignUnit(
             own, loginId_,
             {"site", "VORPIX_SITES", siteLiteral(code),
              [&](const std::string& current) { return iequals(vb::Left(current, 2), code); },
-             kSiteRows});
+             kSiteRows, due::Kind::Site},
+            code, token);
         if (!refused.empty()) return refused;
-        // The rows are gone. The folder walk and the audit entry are each still attempted, and a
-        // failure of either is told as "-99", though it cannot bring the rows back.
+        // The rows are gone, and the item of its folders and search copies stands beside them.
+        // The folder walk and the audit entry are each still attempted, and a failure of either
+        // is told as "-99", though it cannot bring the rows back.
         return sites::afterDeletion({[&] {
-                                         removeSiteFolders(*own, code);
                                          own->Close();
+                                         bool here = true;
+                                         followDueWork({token}, &here);
+                                         if (!here) platform::com::raise(platform::com::err::PathNotFound);
                                      },
                                      [&] {
                                          if (advId > 0)
@@ -247,10 +253,13 @@ bool cManager::saveWebsiteTitle(std::string_view site, std::string_view lang, st
         const std::string l = vb::LCase(vb::Trim(lang));
         if (getLanguageName(l).empty() || getSiteName(s).empty()) return false;
         if (!mayChangeDesign(rights::AdminTask::Sites, s)) return false;
+        // Whether the row is there is read and acted on with no other writer of the titles at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, "VORPIX_SITES_LANGUAGES");
         Recordset rs;
         rs.Open("select site, lang, title, lock from VORPIX_SITES_LANGUAGES where site = " + siteLiteral(s) +
                     " and lang = '" + sqlQuote(l) + "'",
-                conn_, CursorType::Dynamic, LockType::Pessimistic);
+                Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
         if (rs.Eof()) {
             rs.AddNew();
             rs["site"] = Variant(s);
@@ -260,6 +269,7 @@ bool cManager::saveWebsiteTitle(std::string_view site, std::string_view lang, st
         rs["lock"] = Variant("");
         rs.Update();
         rs.Close();
+        held.commit();
         if (advId > 0)
             addAuditTrail("", std::to_string(advId), "save", "Website title (" + s + "." + l + ") has been updated");
         return true;

@@ -15,6 +15,7 @@
 #include "cms/rights/AdminTasks.h"
 #include "cms/sites/SitesInternal.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
 #include "platform/vb/Conversions.h"
@@ -78,9 +79,12 @@ std::string cManager::saveVocab(std::string_view langId, double labelId, std::st
         if (!number) return "";  // no such language: nothing written, nothing audited
         const std::string column = "lang_vocab" + *number;
         const std::string label = tree::idText(labelId);
+        // Whether the label's row is there is read and acted on with no other writer of the texts at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, "VORPIX_INTERFACE_VOCAB");
         Recordset rs;
-        rs.Open("select lang_label, " + column + " from VORPIX_INTERFACE_VOCAB where lang_label = " + label, conn_,
-                CursorType::Dynamic, LockType::Pessimistic);
+        rs.Open("select lang_label, " + column + " from VORPIX_INTERFACE_VOCAB where lang_label = " + label,
+                Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
         if (rs.Eof()) {
             rs.AddNew();
             rs["lang_label"] = Variant(labelId);
@@ -88,6 +92,7 @@ std::string cManager::saveVocab(std::string_view langId, double labelId, std::st
         rs[column] = Variant(vb::Trim(text));
         rs.Update();
         rs.Close();
+        held.commit();
         if (advId > 0)
             addAuditTrail("", std::to_string(advId), "edit",
                           "Interface label " + label + ", language " + vb::UCase(langId) + ", has been updated");

@@ -9,6 +9,9 @@
 #include <random>
 
 #include "cms/core/Schema.h"
+#include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
+#include "platform/vb/Conversions.h"
 
 namespace vorpix::testsupport {
 
@@ -96,6 +99,33 @@ void DatabaseTest::SetUp() {
 void DatabaseTest::TearDown() {
     conn_.reset();
     db_.reset();
+}
+
+void expectFreshIdentities(Connection& connection, const std::string& road) {
+    auto number = [&](const std::string& sql) {
+        platform::ado::Recordset rs;
+        rs.Open(sql, connection.shared_from_this());
+        const auto value = rs.Fields(std::size_t(0)).Value();
+        return value.isNull() ? 0.0 : platform::vb::CDbl(value);
+    };
+    for (const auto& t : Schema::tables()) {
+        const SchemaColumn* id = t.identityColumn();
+        if (!id) continue;
+        const SchemaColumn& other = t.columns[t.columns.front().identity ? 1 : 0];
+        const double highest = number("select max(" + id->name + ") from " + t.name);
+        try {
+            connection.Execute("insert into " + t.name + " (" + other.name + ") values (null)");
+        } catch (const platform::com::ComError& e) {
+            ADD_FAILURE() << road << ": " << t.name << ": a new row was refused: " << e.description();
+            continue;
+        }
+        const double given = number("select max(" + id->name + ") from " + t.name);
+        EXPECT_GT(given, highest) << road << ": " << t.name << "." << id->name;
+        EXPECT_EQ(number("select count(*) from " + t.name + " where " + id->name + " = " + std::to_string(static_cast<long long>(given))), 1)
+            << road << ": " << t.name << "." << id->name << " " << given;
+        connection.Execute("delete from " + t.name + " where " + id->name + " = " +
+                           std::to_string(static_cast<long long>(given)) + " and " + other.name + " is null");
+    }
 }
 
 std::string engineParamName(const ::testing::TestParamInfo<Engine>& info) {

@@ -69,6 +69,11 @@ private:
 
 std::string engineParamName(const ::testing::TestParamInfo<Engine>& info);
 
+// Adds a row numbered by the database to every table of the schema that has an identity column
+// and expects its id to be one no row had (above the table's highest id), then removes the row
+// again; `road` names what wrote the rows in the failures.
+void expectFreshIdentities(platform::ado::Connection& connection, const std::string& road);
+
 }  // namespace vorpix::testsupport
 
 #define VORPIX_DATABASE_TEST_SUITE(Fixture)                                                                       \

@@ -6,6 +6,7 @@
 
 #include "cms/core/GlobalAsa.h"
 #include "cms/core/Setup.h"
+#include "cms/core/cManager.h"
 #include "platform/ado/Recordset.h"
 
 namespace vorpix::testsupport {
@@ -81,6 +82,29 @@ void InstallationTest::logIn(std::int16_t loginId, asp::Session& session) {
     session.SetValue("vorpix_ssl", application_->Value("vorpix_ssl"));
     rs.Close();
     exec("update VORPIX_LOGINS set sessionId = '" + session.SessionID() + "' where loginId = " + std::to_string(loginId));
+}
+
+ChildWork InstallationTest::managerChange(std::function<bool(cManager&)> change) {
+    auto own = std::make_shared<std::shared_ptr<platform::ado::Connection>>();
+    return {[this, own] { *own = db().connect(); },
+            [this, own, change] {
+                cManager m(context());
+                m.connect(Variant(*own));
+                return change(m);
+            }};
+}
+
+void InstallationTest::addSearchPage() {
+    exec("insert into VORPIX_PAGES_DESIGN (pageId, site, lang, nodeId, Parent, orderId, Type, Title, template, "
+         "editStatus) values (20, '01', 'en', '01.en.05', '01.en', 5, 'A', N'Search', -1, 'P')");
+    exec("insert into VORPIX_PAGES_LIVE (pageId, site, lang, nodeId, Parent, orderId, Type, Title, template, online) "
+         "values (20, '01', 'en', '01.en.05', '01.en', 5, 'A', N'Search', -1, 1)");
+    exec("insert into VORPIX_SEARCH (search_pageId, search_maxResults, search_resultsPerPage, search_security, "
+         "search_match, search_wordLength, search_derivation, search_sortOrder, search_properties, "
+         "search_includePages, search_pageScopes, search_includeDocuments, search_documentScopes, "
+         "search_includeDocumentTypes, search_documentTypes, search_catalogName, search_catalogLocation, "
+         "search_serverName, search_webshare) values (20, 100, 10, 0, 0, 0, 0, 0, N'- template defined -', 3, "
+         "'', 3, '', 1, '', N'web', 0, N'', N'')");
 }
 
 Variant InstallationTest::connVar() { return Variant(connection()); }

@@ -12,8 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "cms/testsupport/KilledRun.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/asp/ObjectContext.h"
+
+namespace vorpix {
+class cManager;
+}
 
 namespace vorpix::testsupport {
 
@@ -47,6 +52,16 @@ protected:
     // What a successful login leaves behind, for login `loginId` in `session`.
     void logIn(std::int16_t loginId, platform::asp::Session& session);
     void logIn(std::int16_t loginId) { logIn(loginId, *session_); }
+
+    // The search page 20 of website 01.en (01.en.05, live, of type "A" with no template) and its
+    // VORPIX_SEARCH row: 10 results a page, pages and documents of this website, no scopes.
+    void addSearchPage();
+
+    // A change made in a process of its own (KilledRun.h) by a manager of the test's request, on a
+    // connection of the child's own, as a page request makes it; the request and the database
+    // are the test's when the child runs (a test that makes its installation anew between two
+    // runs has each run work on the new one). `change` answers whether it answered as it should.
+    ChildWork managerChange(std::function<bool(cManager&)> change);
 
     // The connection as a Variant, as pages hand it to connect().
     platform::com::Variant connVar();

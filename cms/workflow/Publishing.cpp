@@ -127,10 +127,4 @@ void removeSubtrees(Connection& unit, const std::vector<std::string>& roots) {
     });
     for (const auto& p : predicates) unit.Execute("delete from VORPIX_PAGES_LIVE where " + p);
 }
-
-std::string mirrorPattern(std::string_view installPath, std::string_view nodeId) {
-    return std::string(installPath) + "search/html/" + tree::langOf(nodeId) + "/" + tree::siteOf(nodeId) + "/" +
-           std::string(nodeId) + "*.html";
-}
-
 }  // namespace vorpix::workflow

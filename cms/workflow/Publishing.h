@@ -4,8 +4,8 @@
 // Both members decide first, page by page, what happens to each page; these functions then carry
 // out the decision with one statement per step for all pages together (in chunks of a few
 // hundred page ids), on the unit's own connection inside its transaction. Nothing here commits,
-// and nothing here touches a file: the static copies of removed pages are deleted by the caller
-// after the commit (mirrorPattern).
+// and nothing here touches a file: the static copies of removed pages follow the commit
+// (SearchFollowsLive.h).
 #pragma once
 
 #include <cstdint>
@@ -37,9 +37,6 @@ void copyToLive(platform::ado::Connection& unit, const LiveCopy& copy, std::int1
 // menus), and resets every reference to a removed page (previous, Next, up, loginPage in both
 // copies, the entry and exit pages of visitor groups) to -1.
 void removeSubtrees(platform::ado::Connection& unit, const std::vector<std::string>& roots);
-
-// The static copies of a page and its subtree: the site folder of the mirror + path + "*.html".
-std::string mirrorPattern(std::string_view installPath, std::string_view nodeId);
 
 // "1,2,3": page ids as SQL writes them.
 std::string idList(const std::vector<double>& ids, std::size_t from, std::size_t count);

@@ -1,125 +1,189 @@
-// SearchFollowsLive.cpp - the marks of publishes whose search copy has yet to follow, and their repair.
+// SearchFollowsLive.cpp - the work due on the servers' folders, carried out item by item.
 #include "cms/workflow/SearchFollowsLive.h"
 
-#include <unistd.h>
-
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <mutex>
+#include <set>
 
-#include "cms/core/cManager.h"
+#include "cms/core/DueWork.h"
+#include "cms/core/OwnConnection.h"
 #include "cms/core/TreePath.h"
-#include "cms/search/Search.h"
-#include "cms/workflow/Publishing.h"
-#include "platform/ado/Recordset.h"
+#include "cms/core/cManager.h"
+#include "cms/files/ServerFolders.h"
+#include "cms/search/MirrorFollow.h"
+#include "cms/sites/SitesInternal.h"
 #include "platform/asp/Application.h"
 #include "platform/com/ComError.h"
-#include "platform/fso/FileSystemObject.h"
 #include "platform/vb/Conversions.h"
-#include "platform/win32/WorkFile.h"
 
-namespace vorpix::workflow {
+namespace vorpix {
 
 namespace fs = std::filesystem;
 namespace vb = platform::vb;
+using platform::com::Variant;
 
 namespace {
 
 constexpr std::string_view kMarkPrefix = "pending-";
 
-fs::path markFolder(const std::string& installPath) { return fs::path(installPath) / "search"; }
+// Says once per item and reason in this process (the work is tried again every few seconds) that
+// a folder could not take its work yet, and why: a full disk, a share that is gone.
+void tellNotDone(const due::Item& item, const files::ServerFolder& target, const std::string& why) {
+    static std::mutex mutex;
+    static std::set<std::pair<std::int64_t, std::string>> told;
+    {
+        std::lock_guard lock(mutex);
+        if (!told.insert({item.id, why}).second) return;
+        if (told.size() > 10000) told.clear();
+    }
+    std::string line = "vorpix: the work a change left due on " + (target.server.empty() ? target.root : target.server + " (" + target.root + ")") +
+                       " for " + item.subject + " is not done yet, and is tried again: " + (why.empty() ? "it did not take" : why);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// The marks of an earlier version, each recorded as an item and then removed.
+void recordLegacyMarks(const std::string& install, platform::ado::Connection& own) {
+    std::error_code ec;
+    std::vector<fs::path> marks;
+    for (const auto& entry : fs::directory_iterator(fs::path(install) / "search", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kMarkPrefix, 0) == 0 && entry.is_regular_file(ec)) marks.push_back(entry.path());
+    }
+    for (const auto& mark : marks) {
+        std::ifstream in(mark, std::ios::binary);
+        std::string pageId, nodeId, extent;
+        std::getline(in, pageId);
+        std::getline(in, nodeId);
+        std::getline(in, extent);
+        in.close();
+        // A mark of another form names nothing to follow.
+        if (!pageId.empty() && pageId.find_first_not_of("0123456789") == std::string::npos && pageId.size() < 10 &&
+            tree::length(nodeId) >= 5) {
+            platform::ado::Transaction tx(own);
+            if (extent == "subtree") due::record(own, due::Kind::Tree, nodeId);
+            else due::record(own, due::Kind::Page, nodeId, vb::CDbl(Variant(pageId)));
+            tx.commit();
+        }
+        fs::remove(mark, ec);
+    }
+}
 
 }  // namespace
 
-PendingSearchCopy::PendingSearchCopy(const std::string& installPath, const std::string& pageId, const std::string& nodeId,
-                                     bool subtree) {
-    const fs::path dir = markFolder(installPath);
+namespace workflow {
+
+bool legacyMarksLeft(const std::string& installPath) {
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    const fs::path mark = dir / (std::string(kMarkPrefix) + pageId);
-    const std::string text = pageId + "\n" + nodeId + "\n" + (subtree ? "subtree\n" : "");
-    const int failed = platform::win32::writeWholeFile(mark, platform::win32::Naming::Replace, [&](int fd) {
-        return ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : EIO;
-    });
-    if (failed)
-        throw platform::com::ComError(40000, "publishPage",
-                                      "the search copy of page " + pageId + " cannot be marked as due: " +
-                                          std::generic_category().message(failed));
-    mark_ = mark.string();
+    for (const auto& entry : fs::directory_iterator(fs::path(installPath) / "search", ec))
+        if (entry.path().filename().string().rfind(kMarkPrefix, 0) == 0) return true;
+    return false;
 }
 
-PendingSearchCopy::~PendingSearchCopy() {
-    if (!committed_ && !mark_.empty()) ::unlink(mark_.c_str());
-}
+}  // namespace workflow
 
-std::size_t followLiveCopies(cManager& manager, const std::shared_ptr<platform::asp::ObjectContext>& context,
-                             const platform::com::Variant& conn) {
-    std::size_t followed = 0;
+std::size_t cManager::followDueWork(const std::vector<std::string>& tokens, bool* hereDone) {
+    if (hereDone) *hereDone = true;
+    std::size_t finished = 0;
     try {
-        const std::string install = vb::TextOf(context->application()->Value("vorpix_install_path"));
-        if (install.empty()) return 0;
-        std::error_code ec;
-        std::vector<fs::path> marks;
-        for (const auto& entry : fs::directory_iterator(markFolder(install), ec)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind(kMarkPrefix, 0) == 0 && entry.is_regular_file(ec)) marks.push_back(entry.path());
-        }
-        for (const auto& mark : marks) {
-            std::ifstream in(mark, std::ios::binary);
-            std::string pageId, nodeId, extent;
-            std::getline(in, pageId);
-            std::getline(in, nodeId);
-            std::getline(in, extent);
-            in.close();
-            bool done = false;
+        auto own = openOwnConnection(*application_);
+        const ClosedAtExit closer(*own);
+        const Variant ownConn(own);
+        const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
+        if (tokens.empty() && !install.empty()) recordLegacyMarks(install, *own);
+        const auto items = due::items(*own, tokens);
+        if (items.empty()) return 0;
+        const auto folders = files::serverFolders(*application_, ownConn);
+        for (const auto& item : items) {
+            std::vector<files::ServerFolder> targets;
+            if (item.server.empty()) {
+                targets = folders;
+            } else if (auto folder = files::folderOf(folders, item.server)) {
+                targets = {*folder};
+            }
+            // An item of a server that is no server of the installation any more (nor this
+            // computer) can never be done: it goes with nothing done.
+            std::vector<std::string> missed;
+            bool failed = false;
+            // A share that cannot be reached now takes nothing: its work is not even prepared.
+            for (auto it = targets.begin(); it != targets.end();) {
+                std::error_code ec;
+                if (fs::is_directory(it->root, ec)) {
+                    ++it;
+                    continue;
+                }
+                if (it->here && hereDone) *hereDone = false;
+                tellNotDone(item, *it, it->root + " cannot be reached");
+                if (it->server.empty()) failed = true;
+                else missed.push_back(it->server);
+                it = targets.erase(it);
+            }
+            if (failed || (!item.server.empty() && !missed.empty())) continue;
             try {
-                if (pageId.empty() || pageId.find_first_not_of("0123456789") != std::string::npos ||
-                    tree::length(nodeId) < 5) {
-                    done = true;  // not a mark of ours: nothing to follow
-                } else if (extent == "subtree") {
-                    // Pages published and removed all over a subtree: the mirror is written anew.
-                    Search search(context);
-                    search.connect(conn);
-                    done = search.initializePages("") == "0";
-                } else {
-                    platform::ado::Recordset live;
-                    live.Open("select pageId from VORPIX_PAGES_LIVE where pageId = " + pageId, conn);
-                    const bool isLive = !live.Eof();
-                    live.Close();
-                    if (isLive) {
-                        Search search(context);
-                        search.connect(conn);
-                        done = search.initializePages(pageId) == "0";
+                std::function<bool(const files::ServerFolder&, std::string&)> work;
+                mirror::MirrorFollow copies(ownConn, context_, *this);
+                switch (item.kind) {
+                case due::Kind::Page:
+                case due::Kind::Tree:
+                    if (item.kind == due::Kind::Page) {
+                        copies.path(item.subject);
+                        copies.page(item.pageId);
                     } else {
-                        const std::string pattern = mirrorPattern(install, nodeId);
-                        done = manager.deleteFile(pattern);
-                        if (!done) {
-                            // No administrator (vorpix-index): this installation's copies only.
-                            platform::fso::FileSystemObject fso{fs::path(install)};
-                            try {
-                                fso.DeleteFile(pattern, true);
-                            } catch (const platform::com::ComError&) {
-                                // none left: nothing to delete
-                            }
-                            done = true;
-                        }
+                        copies.tree(item.subject);
                     }
+                    if (!targets.empty()) copies.prepare();
+                    work = [&](const files::ServerFolder& f, std::string& why) { return copies.apply(f, &why); };
+                    break;
+                case due::Kind::Language:
+                    work = [&](const files::ServerFolder& f, std::string&) {
+                        return sites::followLanguage(*application_, ownConn, f, item.subject);
+                    };
+                    break;
+                case due::Kind::Site:
+                    work = [&](const files::ServerFolder& f, std::string&) {
+                        return sites::followSite(*application_, ownConn, f, item.subject);
+                    };
+                    break;
+                }
+                for (const auto& target : targets) {
+                    bool done = false;
+                    std::string why;
+                    try {
+                        done = work(target, why);
+                    } catch (const platform::com::ResponseEnd&) {
+                        throw;
+                    } catch (const platform::com::ComError& e) {
+                        why = e.description();
+                    } catch (const std::exception& e) {
+                        why = e.what();
+                    } catch (...) {
+                    }
+                    if (done) continue;
+                    tellNotDone(item, target, why);
+                    if (target.here && hereDone) *hereDone = false;
+                    // A server without a name can take no item of its own: the item stays whole.
+                    if (target.server.empty()) failed = true;
+                    else missed.push_back(target.server);
                 }
             } catch (const platform::com::ResponseEnd&) {
                 throw;
             } catch (...) {
-                done = false;
+                failed = true;  // the rows could not be read: the item stays for the next time
+                if (hereDone) *hereDone = false;
             }
-            if (done) {
-                fs::remove(mark, ec);
-                ++followed;
-            }
+            // An item of one server that refused again stays as it is.
+            if (failed || (!item.server.empty() && !missed.empty())) continue;
+            if (due::finish(*own, item, missed)) ++finished;
         }
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
+        if (hereDone) *hereDone = false;
     }
-    return followed;
+    return finished;
 }
 
-}  // namespace vorpix::workflow
+}  // namespace vorpix

@@ -1,53 +1,27 @@
-// SearchFollowsLive.h - the search's copy of a published page kept with its live copy whatever
-// stops a publish half-way; internal to cms/workflow, and used by vorpix-index.
+// SearchFollowsLive.h - the files of every server kept with the database whatever stops a change
+// half-way: the search copies of live pages, and a language's or a site's folders; internal to
+// the library, and used by vorpix-index.
 //
-// A publish commits the live copy first and only then rewrites (or deletes) the page's mirror
-// file and its catalog entry: a publish killed between the two, or a search refresh that failed,
-// would leave the search one version behind for good. So the publish leaves a mark before its
-// commit, the file "search/pending-<pageId>" of the installation naming the page's id and tree
-// path; the mark goes once the search copy followed the live copy, and goes with the unit of work
-// when that is rolled back. followLiveCopies takes up every mark left behind: a page that has a
-// live row gets its copy written again from that row, one that has none loses its copies. A mark of
-// a publish that never committed writes the copy of what is live, which is what it was: taking up
-// a mark is never wrong. Every publish takes them up first, and vorpix-index before its rebuild.
+// A change that commits (a publish, a move, a paste, a language or a site added or deleted)
+// records, inside its own transaction, the item of the work its folders owe (DueWork.h); after
+// the commit it carries the item out through cManager::followDueWork, on this installation's
+// folder and on every other server's share. An item outlives a process that stops in between,
+// and a server whose share refused it keeps an item of its own; followDueWork without tokens
+// takes up every item left, and every server's host does so from time to time, as do publishing
+// and vorpix-index. Each item makes the folders agree with what the database holds now: a page
+// that is live gets its copy written from its live row (with its live bodies), a copy that no
+// live page has any more goes, a language's folders are there with its row and gone without it.
+// So taking up an item is never wrong, however late.
+//
+// The marks that earlier versions left as files ("search/pending-<pageId>" of the installation)
+// become items when they are taken up.
 #pragma once
 
-#include <cstddef>
-#include <memory>
 #include <string>
-
-#include "platform/asp/ObjectContext.h"
-#include "platform/com/Variant.h"
-
-namespace vorpix {
-class cManager;
-}
 
 namespace vorpix::workflow {
 
-class PendingSearchCopy {
-public:
-    // Writes the mark; raises when it cannot be written, before anything is committed. A mark of
-    // a subtree (a cascading publish) has the whole mirror written again when it is taken up.
-    PendingSearchCopy(const std::string& installPath, const std::string& pageId, const std::string& nodeId,
-                      bool subtree = false);
-    // The mark goes, unless the unit committed and the search copy has not followed.
-    ~PendingSearchCopy();
-    PendingSearchCopy(const PendingSearchCopy&) = delete;
-    PendingSearchCopy& operator=(const PendingSearchCopy&) = delete;
-    void committed() { committed_ = true; }
-    void followed() { committed_ = false; }
-
-private:
-    std::string mark_;
-    bool committed_ = false;
-};
-
-// Takes up the marks of the installation of `context`, on `conn`; answers how many it took up. A
-// copy that cannot be written keeps its mark for the next time; nothing here raises. Deletions go
-// through `manager` when it has a login (the other servers' copies go too), else straight to the
-// files of this installation.
-std::size_t followLiveCopies(cManager& manager, const std::shared_ptr<platform::asp::ObjectContext>& context,
-                             const platform::com::Variant& conn);
+// Whether the installation folder still holds a mark of an earlier version.
+bool legacyMarksLeft(const std::string& installPath);
 
 }  // namespace vorpix::workflow

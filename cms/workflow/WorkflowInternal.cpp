@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "cms/core/DayTime.h"
+#include "cms/core/TreePath.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/vb/Clock.h"
 #include "platform/vb/Conversions.h"
 #include "platform/vb/Dates.h"
@@ -36,14 +38,17 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix) {
            vb::StrComp(vb::Left(text, vb::Len(prefix)), prefix, vb::CompareMode::Text) == 0;
 }
 
-platform::com::DateValue now() { return vb::Now(); }
-
-std::string sqlDateTime(platform::com::DateValue date) {
-    char text[32];
-    std::snprintf(text, sizeof text, "'%04d-%02d-%02d %02d:%02d:%02d'", vb::Year(date), vb::Month(date), vb::Day(date),
-                  vb::Hour(date), vb::Minute(date), vb::Second(date));
-    return text;
+void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path) {
+    platform::ado::holdAgainstWriters(unit, "page tree " + tree::siteOf(path) + "." + tree::langOf(path));
 }
+
+bool stillAt(platform::ado::Connection& unit, double pageId, const std::string& path) {
+    platform::ado::Recordset rs;
+    rs.Open("select nodeId from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId), unit.shared_from_this());
+    return !rs.Eof() && vb::StrComp(vb::Trim(vb::TextOf(rs.Fields("nodeId").Value())), path, vb::CompareMode::Text) == 0;
+}
+
+platform::com::DateValue now() { return vb::Now(); }
 
 std::string todayText() { return vorpix::today(); }
 

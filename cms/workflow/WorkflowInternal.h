@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cms/core/DayTime.h"
 #include "platform/ado/Recordset.h"
 #include "platform/asp/Application.h"
 #include "platform/com/Variant.h"
@@ -24,13 +25,23 @@ bool notificationsOn(const platform::asp::Application& application);
 // The server clock's present moment to the second, as the workflow stores it.
 platform::com::DateValue now();
 // A date and time as an SQL literal both engines store: 'yyyy-mm-dd hh:mm:ss'.
-std::string sqlDateTime(platform::com::DateValue date);
+using vorpix::sqlDateTime;
 // Today as yyyymmdd.
 std::string todayText();
 
 // `text` begins with `prefix`, compared by characters without regard to letter case: a path
 // lies in the subtree of another.
 bool startsWithNoCase(const std::string& text, const std::string& prefix);
+
+// Inside a unit's transaction: holds the page tree of the website of `path` (its site and
+// language) against every other unit that adds, moves, retitles or publishes its pages, until the
+// transaction ends, so that a free path, an order id, a title still free or a live row still
+// missing, read afterwards on the unit's connection, is still so when written. Take it before the
+// unit's first read of the tree; a unit holds one website's tree only.
+void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path);
+// Whether the design page `pageId` lies at `path` (letter case ignored) as the unit reads it: once
+// the tree is held, a path resolved before may have been moved by the unit that held it before.
+bool stillAt(platform::ado::Connection& unit, double pageId, const std::string& path);
 
 // editStatus, lockStatus, deleteStatus and approveStatus of the current row, joined ("M100").
 std::string statusText(const platform::ado::Recordset& row);

@@ -11,22 +11,21 @@
 // The decisions are made first, page by page, on what the transaction would see at that point
 // (the live rows the earlier pages created or removed); the statements then run once for all
 // pages (Publishing.h). Audit entries of removals are written at once, while the pages still
-// exist; the others, and the search's static copies (deleted or rewritten), follow the commit, a
-// mark of the subtree making sure they do (SearchFollowsLive.h).
+// exist; the others, and the search's static copies of the subtree on every server (deleted or
+// rewritten), follow the commit, the item of the subtree committed with it making sure they do
+// (SearchFollowsLive.h).
 // Any failure rolls back the whole cascade and raises 40000
 // "Error in function publishPageCascading !".
 #include "cms/core/cManager.h"
 
-#include <memory>
 #include <set>
 
+#include "cms/core/DueWork.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
-#include "cms/search/Search.h"
 #include "cms/workflow/Publishing.h"
-#include "cms/workflow/SearchFollowsLive.h"
 #include "cms/workflow/WorkflowInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlText.h"
@@ -53,7 +52,7 @@ struct Selected {
 
 std::string cManager::publishPageCascading(std::string_view pageIdent) {
     if (loginId_ <= 0) return "-10";
-    workflow::followLiveCopies(*this, context_, conn_);
+    followDueWork();
     return platform::com::guarded("Error in function publishPageCascading !", [&]() -> std::string {
         auto start = identity::resolve(conn_, pageIdent);
         if (start.pageId <= 0 || tree::length(start.nodeId) < 5) return "0";
@@ -63,12 +62,15 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
         std::vector<double> published;
         std::vector<std::string> removed;
         std::int32_t count = 0;
-        const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
-        std::unique_ptr<workflow::PendingSearchCopy> pending;
+        std::string token;
         {
             auto unit = openOwnConnection(*application_);
             platform::ado::Transaction transaction(*unit);
             const Variant unitConn(unit);
+            // The live rows the decisions rest on are read and written with no other writer of
+            // the website's tree at work, below a start page still where it was asked for.
+            workflow::holdWebsiteTree(*unit, start.nodeId);
+            if (!workflow::stillAt(*unit, start.pageId, start.nodeId)) return "0";
             {
                 Recordset rs;
                 rs.Open("select pageId, nodeId, lockStatus, deleteStatus from VORPIX_PAGES_DESIGN where nodeId like " +
@@ -129,28 +131,13 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             if (!copy.pages.empty()) workflow::copyToLive(*unit, copy, loginId_, workflow::now());
             workflow::removeSubtrees(*unit, removed);
             // The search copies of the subtree follow even when the process stops after the commit.
-            pending = std::make_unique<workflow::PendingSearchCopy>(install, tree::idText(start.pageId), start.nodeId, true);
+            token = due::record(*unit, due::Kind::Tree, start.nodeId);
             transaction.commit();
-            pending->committed();
             unit->Close();
         }
 
-        for (const auto& root : removed) deleteFile(workflow::mirrorPattern(install, root));
         addAuditTrails(published, "publish", "");
-
-        Search search(context_);
-        search.connect(conn_);
-        std::string refreshed;
-        if (!removed.empty()) {
-            // A removed page's id names no design page any more, which rebuilds the whole mirror;
-            // once is enough for all of them, and it rewrites every other page too.
-            refreshed = search.initializePages("");
-        } else {
-            std::vector<double> ids;
-            for (const auto& page : selection) ids.push_back(page.pageId);
-            refreshed = search.initializePageList(ids);
-        }
-        if (refreshed == "0") pending->followed();
+        followDueWork({token});
         return std::to_string(vb::CInt(Variant(count)));
     });
 }

@@ -7,16 +7,20 @@
 //
 // movePage gives every page of the subtree its new tree path in both copies at once, and the
 // paths kept elsewhere follow: the hit log, the page scopes of search pages and the node scopes
-// of roles; after the commit the static search copies are renamed. Page ids do not change, so
+// of roles; after the commit the static search copies follow, on every server (written anew at
+// the new paths, gone from the old ones, the catalogs with them), the item of that work committed
+// with the move so that a process that stops in between leaves it due. Page ids do not change, so
 // bodies, groups and metadata stay. While it works the caller holds a website lock (siteLock),
 // taken inside the transaction and released on every way out. The moved page keeps its own
 // title in each copy, with a suffix when a new sibling already carries it. Answers the new path,
 // or "-10", "-99" (source or target refused, no move right on both, or a failure: rolled back),
 // "-2" target inside the subtree or in another website, "-1" another administrator has the
 // website open, "-3" the title keeps colliding beyond 43 characters, "-4" no free path or
-// position under the target, "-5" the static copies could not be renamed (the move stands).
+// position under the target, "-5" the static copies could not follow here yet (the move stands,
+// and they follow once they can).
 #include "cms/core/cManager.h"
 
+#include "cms/core/DueWork.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -84,23 +88,29 @@ std::string cManager::moveNode(std::string_view nodeIdentFrom, std::string_view 
             double id;
             std::int16_t order;
         };
-        auto read = [&](const std::string& path) -> std::optional<Page> {
+        auto read = [&](platform::ado::Connection& c, const std::string& path) -> std::optional<Page> {
             Recordset rs;
-            rs.Open("select pageId, orderId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'", conn_);
+            rs.Open("select pageId, orderId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'",
+                    c.shared_from_this());
             if (rs.Eof()) return std::nullopt;
             return Page{vb::CDbl(rs.Fields("pageId").Value()), vb::CInt(rs.Fields("orderId").Value())};
         };
-        auto moving = read(from), other = read(to);
-        if (!moving || !other) return "-1";
-        if (way == "down" ? moving->order >= other->order : other->order >= moving->order) return "";
-        runUnitOfWork(*application_, [&](platform::ado::Connection& c) {
+        // The positions are read and exchanged with no other writer of the tree at work.
+        const std::string refused = runUnitOfWork(*application_, [&](platform::ado::Connection& c) -> std::string {
+            workflow::holdWebsiteTree(c, from);
+            auto moving = read(c, from), other = read(c, to);
+            if (!moving || !other) return "-1";
+            if (way == "down" ? moving->order >= other->order : other->order >= moving->order) return "unchanged";
             for (const char* table : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"}) {
                 c.Execute(std::string("update ") + table + " set orderId = " + std::to_string(other->order) +
                           " where pageId = " + tree::idText(moving->id));
                 c.Execute(std::string("update ") + table + " set orderId = " + std::to_string(moving->order) +
                           " where pageId = " + tree::idText(other->id));
             }
+            return "";
         });
+        if (refused == "unchanged") return "";
+        if (!refused.empty()) return refused;
         addAuditTrail(from, "", way == "up" ? "move up" : "move down", "");
         return "";
     } catch (const platform::com::ResponseEnd&) {
@@ -124,13 +134,16 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
         if (vb::LCase(tree::siteOf(T)) != vb::LCase(site) || vb::LCase(tree::langOf(T)) != vb::LCase(lang)) return "-2";
         if (!mayEdit("move", P) || !mayEdit("move", T)) return "-99";
         const std::string root = site + "." + lang;
-        const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
 
         std::string Q;
         std::string answer = [&]() -> std::string {
             auto unit = openOwnConnection(*application_);
             platform::ado::Transaction transaction(*unit);
             const Variant unitConn(unit);
+            // The new path, position and titles are read and written with no other writer of the
+            // website's tree at work, on pages still where they were asked for.
+            workflow::holdWebsiteTree(*unit, P);
+            if (!workflow::stillAt(*unit, source.pageId, P) || !workflow::stillAt(*unit, target.pageId, T)) return "-99";
             {
                 Recordset rs;
                 rs.Open("select currentSite from VORPIX_LOGINS where sessionId <> '' and loginId <> " +
@@ -155,16 +168,16 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
                 auto stored = storedTitle(*unit, tables[i], source.pageId);
                 if (!stored) continue;
                 std::string title = *stored;
-                while (isPageTitle(T, title, "L") || isPageTitle(T, title, "D")) {
+                while (identity::isPageTitle(unitConn, T, title, "L") || identity::isPageTitle(unitConn, T, title, "D")) {
                     if (vb::Len(title) > 43) return "-3";
                     title += suffix;
                 }
                 titles[i] = title;
             }
 
-            Q = getNewChild(T);
+            Q = identity::getNewChild(unitConn, T);
             if (Q.empty()) return "-4";
-            const std::int16_t order = getNewOrderId(Q);
+            const std::int16_t order = identity::getNewOrderId(unitConn, Q);
             if (order < 0) return "-4";
 
             const std::string oldLength = std::to_string(vb::Len(P));
@@ -180,26 +193,18 @@ std::string cManager::movePage(std::string_view pageIdentFrom, std::string_view 
             unit->Execute("update VORPIX_LOGGING set nodeId = " + newStart + " where " + inSubtree);
             renumberLists(*unit, "VORPIX_SEARCH", "search_pageScopes", P, Q);
             renumberLists(*unit, "VORPIX_EDIT_RIGHTS", "scope", P, Q);
+            // The search copies leave the old paths and come to the new ones with the commit,
+            // on every server, whenever this process stops (SearchFollowsLive.h).
+            const std::vector<std::string> tokens = {due::record(*unit, due::Kind::Tree, P),
+                                                     due::record(*unit, due::Kind::Tree, Q)};
             transaction.commit();
 
-            // The static copies follow their pages, now that the move stands.
-            try {
-                Recordset rs;
-                rs.Open("select nodeId, Type from VORPIX_PAGES_LIVE where nodeId like " + platform::ado::likePrefix(Q) +
-                            " order by nodeId",
-                        unitConn, CursorType::Dynamic);
-                const std::string folder = install + "search/html/" + lang + "/" + site + "/";
-                for (; !rs.Eof(); rs.MoveNext()) {
-                    const std::string path = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
-                    if (vb::UCase(vb::Trim(vb::TextOf(rs.Fields("Type").Value()))) == "F" || tree::inSystemBranch(path))
-                        continue;
-                    const std::string oldName = vb::Replace(path, Q, P, 1, 1, vb::CompareMode::Text) + ".html";
-                    moveFile(folder + oldName, folder + path + ".html");
-                }
-            } catch (const platform::com::ComError&) {
-                return "-5";
-            }
-            return Q;
+            // The static copies follow their pages, now that the move stands: written anew under
+            // the new paths from the live rows (what the new place gives them included), gone
+            // from the old ones, and the catalogs with them.
+            bool here = true;
+            followDueWork(tokens, &here);
+            return here ? Q : std::string("-5");
         }();
         unlockSite();
         if (answer == Q && !Q.empty())

@@ -9,7 +9,8 @@
 // website the copies inherit templates, style sheet and base template, navigate automatically,
 // lose their neighbours, login page, positive system folder and feeds (feed bodies become empty
 // text bodies). The copy of the source page gets the next free path and position under the
-// target and a title that no sibling has.
+// target and a title that no sibling has. The search follows the paste as every change of a
+// page's place: no copy stays at the new paths, on any server (SearchFollowsLive.h).
 //
 // Answers the new path of the copy of the source page, or "-10" nobody logged in, "-99" source or
 // target not a page, no edit right on the target, nothing to copy (no page was created), or a
@@ -18,6 +19,7 @@
 // The source never changes.
 #include "cms/core/cManager.h"
 
+#include "cms/core/DueWork.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
@@ -66,12 +68,16 @@ std::string cManager::pastePage(std::string_view modeFrom, std::string_view page
         if (!mayEdit("edit", T)) return workflow::kNoRight;
         const bool sameWebsite = vb::StrComp(vb::Left(P, 5), vb::Left(T, 5), vb::CompareMode::Text) == 0;
 
-        std::string Q;
+        std::string Q, token;
         std::size_t copied = 0;
         const std::string answer = [&]() -> std::string {
             auto unit = openOwnConnection(*application_);
             platform::ado::Transaction transaction(*unit);
             const Variant unitConn(unit);
+            // The target's children are read and written with no other writer of its tree at work.
+            workflow::holdWebsiteTree(*unit, T);
+            if (!workflow::stillAt(*unit, target.pageId, T)) return "-99";
+            if (branchRoot && identity::isPage(unitConn, T + ".99", "D")) return "-1";
 
             // The copy's title: the source's own, made unique among the target's children.
             std::string title;
@@ -84,13 +90,13 @@ std::string cManager::pastePage(std::string_view modeFrom, std::string_view page
                 " (" +
                 vb::TextOf(getVocab(session_ ? vb::TextOf(session_->Value("vorpix_current_interface")) : "", 2581, 1)) +
                 ")";
-            while (isPageTitle(T, title, "L") || isPageTitle(T, title, "D")) {
+            while (identity::isPageTitle(unitConn, T, title, "L") || identity::isPageTitle(unitConn, T, title, "D")) {
                 if (vb::Len(title) > 43) return "-3";
                 title += suffix;
             }
-            Q = branchRoot ? T + ".99" : getNewChild(T);
+            Q = branchRoot ? T + ".99" : identity::getNewChild(unitConn, T);
             if (Q.empty()) return "-4";
-            const std::int16_t order = getNewOrderId(Q);
+            const std::int16_t order = identity::getNewOrderId(unitConn, Q);
             if (order < 0) return "-4";
 
             // The source rows as they stand now: rows this paste writes are not among them, so a
@@ -174,10 +180,13 @@ std::string cManager::pastePage(std::string_view modeFrom, std::string_view page
                 unit->Execute("insert into VORPIX_PAGES_GROUPS_DESIGN (pageId, groupId) select n.pageId, g.groupId from " +
                               groups + " g, " + pages + join + ids + ") and g.pageId = s.pageId");
             }
+            // The copies are not live: no search copy may stand at their paths (SearchFollowsLive.h).
+            token = due::record(*unit, due::Kind::Tree, Q);
             transaction.commit();
             return Q;
         }();
         if (answer != Q || copied == 0) return answer;
+        followDueWork({token});
         const std::string plus = flag == 0 ? "" : "+";
         addAuditTrail(tree::idText(source.pageId), "", "copy" + plus,
                       "Copied to page " + tree::idText(getPageId(Q)) + " (" + Q + ")");

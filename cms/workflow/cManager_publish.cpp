@@ -4,10 +4,10 @@
 // publishPage copies an approved, checked-in page's row, visitor groups, bodies and metadata to
 // the live copy and marks the design row published ("P", not locked, approved or marked), all in
 // one transaction on a connection of its own; a page marked for deletion is removed instead,
-// with its subtree, from both copies. Only after the commit does the search's static copy change:
-// rewritten for a published page, deleted (with the subtree's) for a removed one; a mark left
-// before the commit makes sure it does, even when the process stops in between
-// (SearchFollowsLive.h), and every publish first takes up the marks left behind.
+// with its subtree, from both copies. Only after the commit does the search's static copy change,
+// on every server: rewritten for a published page, deleted (with the subtree's) for a removed
+// one; the item of that work commits with the publish, so it is done even when the process stops
+// in between (SearchFollowsLive.h), and every publish first takes up the items left behind.
 //
 // Answers: "-10" nobody logged in, "-3" no such page, "-2" not approved, "-1" checked out
 // (whoever holds it), "-4" first publish below a parent that has no live row, "-99" no publish
@@ -16,13 +16,12 @@
 // failure rolls back and raises 40000 "Error in function publishPage !".
 #include "cms/core/cManager.h"
 
+#include "cms/core/DueWork.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
-#include "cms/search/Search.h"
 #include "cms/workflow/Publishing.h"
-#include "cms/workflow/SearchFollowsLive.h"
 #include "cms/workflow/WorkflowInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -50,8 +49,8 @@ std::string windowAnswer(const std::string& today, std::string from, std::string
 
 std::string cManager::publishPage(std::string_view pageIdent) {
     if (loginId_ <= 0) return "-10";
-    // What an earlier publish left undone: the search copies of pages published before it stopped.
-    workflow::followLiveCopies(*this, context_, conn_);
+    // What an earlier change left undone: the search copies of pages published before it stopped.
+    followDueWork();
     return platform::com::guarded("Error in function publishPage !", [&]() -> std::string {
         auto page = identity::resolve(conn_, pageIdent);
         if (page.pageId <= 0 || tree::length(page.nodeId) < 5) return "-3";
@@ -62,6 +61,9 @@ std::string cManager::publishPage(std::string_view pageIdent) {
         auto unit = openOwnConnection(*application_);
         platform::ado::Transaction transaction(*unit);
         const Variant unitConn(unit);
+        // Whether the live row and its parent's are there is read and acted on with no other
+        // writer of the website's tree at work (two publishes of a new page make one live row).
+        workflow::holdWebsiteTree(*unit, page.nodeId);
 
         Recordset design;
         design.Open("select nodeId, Type, approveStatus, lockStatus, deleteStatus, onlineFrom, onlineTo "
@@ -77,16 +79,14 @@ std::string cManager::publishPage(std::string_view pageIdent) {
         const bool removal = vb::CInt(design.Fields("deleteStatus").Value()) == 1;
         design.Close();
 
-        const std::string install = vb::TextOf(application_->Value("vorpix_install_path"));
         if (removal) {
             // Written now, while the page still exists, so that the entry can name it.
             addAuditTrail(pageId, "", "publish (delete)", "The page has been removed");
             workflow::removeSubtrees(*unit, {nodeId});
-            workflow::PendingSearchCopy pending(install, pageId, nodeId);
+            const std::string token = due::record(*unit, due::Kind::Tree, nodeId);
             transaction.commit();
-            pending.committed();
             unit->Close();
-            if (deleteFile(workflow::mirrorPattern(install, nodeId))) pending.followed();
+            followDueWork({token});
             return "0";
         }
 
@@ -120,17 +120,14 @@ std::string cManager::publishPage(std::string_view pageIdent) {
             answer = windowAnswer(today, from, to, online);
         }
         workflow::copyToLive(*unit, copy, loginId_, workflow::now());
-        // Marked before the commit, so that the search copy follows even when the process
-        // stops between the commit and its refresh (SearchFollowsLive.h).
-        workflow::PendingSearchCopy pending(install, pageId, nodeId);
+        // Recorded in the unit, so that the search copy follows even when the process stops
+        // between the commit and its refresh (SearchFollowsLive.h).
+        const std::string token = due::record(*unit, due::Kind::Page, nodeId, page.pageId);
         transaction.commit();
-        pending.committed();
         unit->Close();
 
         addAuditTrail(pageId, "", "publish", "");
-        Search search(context_);
-        search.connect(conn_);
-        if (search.initializePages(pageId) == "0") pending.followed();
+        followDueWork({token});
         return answer;
     });
 }

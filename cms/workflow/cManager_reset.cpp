@@ -9,6 +9,7 @@
 #include "cms/core/cManager.h"
 
 #include "cms/core/OwnConnection.h"
+#include "cms/core/PageIdentity.h"
 #include "cms/core/TreePath.h"
 #include "cms/workflow/WorkflowInternal.h"
 #include "platform/ado/Recordset.h"
@@ -42,6 +43,8 @@ std::string cManager::resetPage(std::string_view pageIdent) {
         auto unit = openOwnConnection(*application_);
         platform::ado::Transaction transaction(*unit);
         const Variant unitConn(unit);
+        // The live copy is read with no publish of the website's tree at work.
+        if (const std::string path = identity::getNodeId(unitConn, id); !path.empty()) workflow::holdWebsiteTree(*unit, path);
         {
             Recordset live;
             live.Open("select pageId from VORPIX_PAGES_LIVE where pageId = " + pageId, unitConn);

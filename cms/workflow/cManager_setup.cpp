@@ -5,10 +5,13 @@
 // with getPage first) and calls the member. The record is normalised in place and checked rule by
 // rule on the caller's connection; the first rule broken answers its code and nothing is written.
 // When every rule holds the design copy is written in one transaction on a connection of its own,
-// and the page is left unapproved and "N" (a new page of type "P") or "M".
+// and the page is left unapproved and "N" (a new page of type "P") or "M". What depends on the
+// other pages (the title still free, the new path, the positions) is read again in that
+// transaction, with the website's tree held against other writers, and a page moved meanwhile is
+// not written.
 //
 // Codes (both members unless noted): "-10" nobody logged in; "-99" (new) site or language not
-// registered, no free position, the path taken meanwhile, or any failure; "-20" (existing) site or
+// registered, no free position, or any failure; "-20" (existing) site or
 // language not registered; "-21" a sibling has the title (design or live); "-22" no such type;
 // "-24" no such application; "-35" the application's folder is not a folder directly inside the
 // website's system branch; "-25"/"-23"/"-26" base template / content template / style sheet not
@@ -167,18 +170,23 @@ std::string cManager::saveNewPageSetup(std::string_view site, std::string_view l
         if (!refused.empty()) return refused;
 
         const bool branch = page_.type == "S";
+        auto unit = openOwnConnection(*application_);
+        platform::ado::Transaction transaction(*unit);
+        const Variant unitConn(unit);
+        // The title, the new path and the positions are read and written with no other writer of
+        // the website's tree at work.
+        workflow::holdWebsiteTree(*unit, siteCode + "." + langCode);
+        if (!parent.empty() && (identity::isPageTitle(unitConn, parent, page_.title, "D") ||
+                                identity::isPageTitle(unitConn, parent, page_.title, "L")))
+            return "-21";
         std::string path;
         if (parent.empty())
             path = siteCode + "." + langCode;
         else if (branch)
             path = parent + ".99";
-        else if ((path = getNewChild(parent)).empty())
+        else if ((path = identity::getNewChild(unitConn, parent)).empty())
             return "-5";
-        if (isPage(path, "D")) return branch ? "-6" : "-3";
-
-        auto unit = openOwnConnection(*application_);
-        platform::ado::Transaction transaction(*unit);
-        const Variant unitConn(unit);
+        if (identity::isPage(unitConn, path, "D")) return branch ? "-6" : "-3";
         if (!parent.empty()) {
             Recordset rs;
             rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(parent) + "'", unitConn);
@@ -223,11 +231,6 @@ std::string cManager::saveNewPageSetup(std::string_view site, std::string_view l
             if (!placed) position = counter;
         }
         if (position > (path.find("99") != std::string::npos ? 99 : 98)) return "-99";
-        {
-            Recordset rs;
-            rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(path) + "'", unitConn);
-            if (!rs.Eof()) return "-99";
-        }
         Recordset row;
         row.Open("VORPIX_PAGES_DESIGN", unitConn, CursorType::Dynamic, LockType::Pessimistic,
                  platform::ado::CommandType::Table);
@@ -290,11 +293,18 @@ std::string cManager::savePageSetup(std::string_view pageIdent) {
         auto unit = openOwnConnection(*application_);
         platform::ado::Transaction transaction(*unit);
         const Variant unitConn(unit);
+        // The title is checked and the row written with no other writer of the website's tree at
+        // work, on the page where it was asked for.
+        workflow::holdWebsiteTree(*unit, path);
         if (tree::length(path) > 5) {
             Recordset rs;
             rs.Open("select pageId from VORPIX_PAGES_DESIGN where nodeId = '" + sqlQuote(parent) + "'", unitConn);
             if (rs.Eof()) return "-4";
         }
+        if (!workflow::stillAt(*unit, pageId, path)) return identity::isPage(unitConn, tree::idText(pageId), "D") ? "" : "-2";
+        if (!parent.empty() && (identity::isPageTitle(unitConn, parent, page_.title, "D", tree::idText(pageId)) ||
+                                identity::isPageTitle(unitConn, parent, page_.title, "L", tree::idText(pageId))))
+            return "-21";
         Recordset row;
         row.Open("select * from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId), unitConn, CursorType::Dynamic,
                  LockType::Pessimistic);

@@ -49,7 +49,11 @@ CommandLine ReadCommandLine(const std::vector<std::string>& args, const Environm
             // Its value is skipped, never kept.
             sessionGiven = true;
             if (i + 1 < args.size()) ++i;
-        } else if (arg == "--help" || arg == "-h") return usage();
+        } else if (arg == "--help" || arg == "-h") {
+            CommandLine help;
+            help.outcome = CommandLine::Outcome::Help;
+            return help;
+        }
         else if (!arg.empty() && arg[0] == '-') ok = false;
         else if (options.document.empty()) options.document = arg;
         else ok = false;

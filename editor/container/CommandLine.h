@@ -23,7 +23,8 @@ namespace scrivane::container {
 struct CommandLine {
     enum class Outcome {
         Run,    // `options` are complete
-        Usage,  // the line is malformed or help was asked for: show the usage
+        Usage,  // the line is malformed: show the usage (an error)
+        Help,   // help was asked for: show the usage, and nothing else
         Error,  // the line cannot run: show `error`
     };
     Outcome outcome = Outcome::Usage;

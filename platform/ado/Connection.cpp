@@ -102,6 +102,8 @@ void Connection::adopt(std::shared_ptr<detail::Driver> engine, GiveBack giveBack
 
 bool Connection::Reusable() const { return driver_ && driver_->reusable(); }
 
+std::string Connection::ReadOnlyBecause() const { return driver_ ? driver_->readOnlyBecause() : std::string(); }
+
 void Connection::Close() {
     if (!driver_) return;
     auto driver = std::move(driver_);
@@ -187,6 +189,12 @@ com::Variant Connection::call(std::string_view name, std::vector<com::Variant>& 
     if (com::iequals(name, "CommitTrans")) return CommitTrans(), com::Variant();
     if (com::iequals(name, "RollbackTrans")) return RollbackTrans(), com::Variant();
     return Dispatch::call(name, args);
+}
+
+void moveIdentitiesPastHighest(Connection& connection, const std::vector<std::string>& tables) {
+    requireOpen(connection);
+    if (connection.keptReads()) connection.keptReads()->stop();
+    connection.driver()->moveIdentitiesPastHighest(tables);
 }
 
 ReadSnapshot::ReadSnapshot(Connection& connection) : connection_(&connection) {

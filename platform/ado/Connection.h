@@ -48,6 +48,10 @@ public:
     // that keeps connections for reuse closes such a one instead of lending it again.
     bool Reusable() const;
     Engine engine() const;
+    // Why a connection opened to write can only read: a SQLite database on a disk with no room
+    // left opens as it stands, for reading (a host then serves the published site), and its
+    // writes are refused with this reason. Empty when it can write, or when it is closed.
+    std::string ReadOnlyBecause() const;
 
     // Runs the statements of the text (separated by ";") and answers the rows they changed.
     std::int64_t Execute(std::string_view sql);
@@ -150,6 +154,13 @@ public:
 private:
     Connection* connection_;
 };
+
+// Leaves the numbering of the identity column of each of `tables` past the highest id the table
+// holds, and never moves it back: for every road that writes ids of its own (an installation's
+// first rows, a copy of another database), so that the next row numbered by the database takes an
+// id no row has. SQLite numbers past the ids written by itself; on PostgreSQL one statement moves
+// every table's numbering. Tables are plain names; one missing or without identity is passed over.
+void moveIdentitiesPastHighest(Connection& connection, const std::vector<std::string>& tables);
 
 // The engine a connection text selects and the text the engine takes (the path for SQLite).
 struct ConnectionTarget {

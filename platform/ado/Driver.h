@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,15 @@ public:
     // Runs one insert statement and answers the row key of the new row.
     virtual com::Variant insertReturningKey(const std::string& sql, const Params& params) = 0;
     virtual void identityInsert(const std::string& table, bool on) = 0;
+    // Moves the numbering of each table's identity column past the highest id the table holds, and
+    // never back (an id once handed out may still be named elsewhere). `tables` are plain names,
+    // found as unqualified names are; a table that is missing or has no identity is passed over.
+    // By default nothing: an engine whose numbering follows the ids written needs nothing.
+    virtual void moveIdentitiesPastHighest(const std::vector<std::string>&) {}
+    // Inside a transaction: keeps every other transaction that holds the same `key` waiting until
+    // this one ends. By default nothing: an engine whose write transaction excludes every other
+    // writer needs nothing more.
+    virtual void holdAgainstWriters(std::string_view) {}
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
@@ -82,6 +92,23 @@ public:
     // Whether an idle engine may serve a new opening of its connection text: the database it
     // opened is still the one the text names, and its session is still up.
     virtual bool reusable() const { return true; }
+    // Why an engine opened to write can only read (its disk is full); empty when it can write
+    // or was opened to read.
+    virtual std::string readOnlyBecause() const { return {}; }
+
+    // Shown each statement the engine sends of its own accord (settings, catalog reads, locks)
+    // before it is sent, with whether it goes in one round trip with the statement before it; a
+    // failure raised there keeps it from being sent. None: nothing is shown.
+    using OwnStatements = std::function<void(std::string_view sql, bool together)>;
+    void showOwnStatements(OwnStatements show) { ownStatements_ = std::move(show); }
+
+protected:
+    void ownStatement(std::string_view sql, bool together = false) const {
+        if (ownStatements_) ownStatements_(sql, together);
+    }
+
+private:
+    OwnStatements ownStatements_;
 };
 
 // The engine a connection text selects, opened (Connection::Open without the connection).

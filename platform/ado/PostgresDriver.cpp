@@ -15,6 +15,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/StatementObserver.h"
 
 namespace platform::ado::detail {
 
@@ -49,9 +50,18 @@ struct ResultCloser {
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultCloser>;
 
+// The words every failure of a session whose server went away begins with, whatever libpq met
+// first (the statement, or the pipeline the statement was sent in).
+constexpr std::string_view kConnectionLost = "the connection to server was lost";
+
 [[noreturn]] void fail(PGconn* conn, const PGresult* r) {
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    raiseEngineError(kPostgres, primary ? primary : PQerrorMessage(conn));
+    std::string message = primary ? primary : PQerrorMessage(conn);
+    // A fatal error is the server ending the session (its shutdown, a terminated backend).
+    const char* severity = r ? PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED) : nullptr;
+    const bool ended = severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0);
+    if (ended || PQstatus(conn) == CONNECTION_BAD) message = std::string(kConnectionLost) + ": " + message;
+    raiseEngineError(kPostgres, message);
 }
 
 int hexDigit(char c) {
@@ -268,7 +278,19 @@ public:
             conn_ = nullptr;
             raiseEngineError(kPostgres, msg);
         }
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        // Notices are not shown; a fatal error that comes while the session waits is the server
+        // ending it (libpq hands it over as a notice), after which it serves nothing more.
+        PQsetNoticeReceiver(
+            conn_,
+            [](void* self, const PGresult* notice) {
+                const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+                if (!severity || (std::strcmp(severity, "FATAL") != 0 && std::strcmp(severity, "PANIC") != 0)) return;
+                auto* driver = static_cast<PostgresDriver*>(self);
+                const char* primary = PQresultErrorField(notice, PG_DIAG_MESSAGE_PRIMARY);
+                driver->broken_ = true;
+                driver->brokenBy_ = primary ? primary : "the server ended the session";
+            },
+            this);
         try {
             if (PQsetClientEncoding(conn_, "UTF8") != 0) fail(conn_, nullptr);
             // Dates print as ISO text, and a backslash in a literal is an ordinary character, as
@@ -334,25 +356,62 @@ public:
     }
 
     void identityInsert(const std::string& table, bool on) override {
-        PostgresRows col(run("SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 "
-                             "AND NOT a.attisdropped AND a.attidentity <> '' AND a.attname <> $2",
-                             {com::Variant(table), com::Variant(kRowKeyColumn)}));
+        static const std::string kIdentityOf =
+            "SELECT a.attname FROM pg_attribute a WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 "
+            "AND NOT a.attisdropped AND a.attidentity <> '' AND a.attname <> $2";
+        ownStatement(kIdentityOf);
+        PostgresRows col(run(kIdentityOf, {com::Variant(table), com::Variant(kRowKeyColumn)}));
         if (!col.next())
             raiseEngineError(kPostgres, "Table '" + table + "' does not have the identity property. Cannot perform SET operation.");
-        if (on) return;  // identity columns take supplied values at any time
         // Switched off: the next numbered row follows the highest id now in the table.
-        std::string column = col.value(0).asString();
-        std::string quoted = "\"" + column + "\"";
-        PostgresRows max(run("SELECT max(" + quoted + ") FROM " + table, {}));
-        max.next();
-        com::Variant top = max.value(0);
-        if (top.isNull())
-            run("SELECT setval(pg_get_serial_sequence($1, $2), 1, false)", {com::Variant(table), com::Variant(column)});
-        else
-            run("SELECT setval(pg_get_serial_sequence($1, $2), $3, true)", {com::Variant(table), com::Variant(column), top});
+        if (!on) moveIdentitiesPastHighest({table});
     }
 
-    void begin() override { run("BEGIN", {}); }
+    void moveIdentitiesPastHighest(const std::vector<std::string>& tables) override {
+        std::string names;
+        for (const auto& t : tables) {
+            // Names of the schema only: they go into the statement's text.
+            const bool plain = !t.empty() && std::all_of(t.begin(), t.end(), [](char c) {
+                return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+            });
+            if (!plain) raiseAdoError(adoerr::kInvalidArgument, "ado.Connection", "no table name: " + t);
+            names += (names.empty() ? "'" : ", '") + t + "'";
+        }
+        if (names.empty()) return;
+        // One statement for all tables: each identity's sequence is set to the highest id when
+        // that id has been handed out or lies beyond what the sequence would hand out next.
+        const std::string sql =
+            "DO $vorpix$ DECLARE r record; top bigint; upcoming bigint; BEGIN "
+            "FOR r IN SELECT a.attrelid::regclass::text AS tbl, a.attname AS col, "
+            "pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) AS seq FROM pg_attribute a "
+            "WHERE a.attrelid IN (SELECT to_regclass(t) FROM unnest(ARRAY[" + names + "]::text[]) AS t) "
+            "AND a.attnum > 0 AND NOT a.attisdropped AND a.attidentity <> '' AND a.attname <> '" +
+            std::string(kRowKeyColumn) + "' LOOP "
+            "EXECUTE format('SELECT max(%I) FROM %s', r.col, r.tbl) INTO top; "
+            "EXECUTE format('SELECT CASE WHEN is_called THEN last_value + 1 ELSE last_value END FROM %s', r.seq) "
+            "INTO upcoming; "
+            "IF top IS NOT NULL AND top >= upcoming THEN PERFORM setval(r.seq, top, true); END IF; "
+            "END LOOP; END $vorpix$";
+        ownStatement(sql);
+        run(sql, {});
+    }
+
+    void holdAgainstWriters(std::string_view key) override {
+        // The transaction's own lock, in a class of keys of this system's, on the key's hash: two
+        // keys that share a hash only wait for each other more often.
+        static const std::string kHold = "SELECT pg_advisory_xact_lock(1448038992, hashtext($1))";
+        ownStatement(kHold);
+        run(kHold, {com::Variant(std::string(key))});
+    }
+
+    void begin() override {
+        // Without a wait for locks the transaction carries its own setting, sent with BEGIN.
+        if (noWait_ && !sessionNoWait_) {
+            runWithNoWait("BEGIN", BoundParams(Params{}));
+            return;
+        }
+        run("BEGIN", {});
+    }
     void commit() override {
         // A transaction that met an error answers COMMIT with a rollback: that is a failure.
         ResultPtr r = run("COMMIT", {});
@@ -361,21 +420,101 @@ public:
     }
     void rollback() override { run("ROLLBACK", {}); }
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
-    // The session's lock time-out: none (wait) as opened, else a lock not had at once fails.
-    void waitForLocks(bool wait) override { run(wait ? "set lock_timeout = 0" : "set lock_timeout = '1ms'", {}); }
+    // A lock not had at once fails while the wait is off. The setting goes with each statement
+    // sent meanwhile, in its round trip (the transaction's own setting), so that switching the wait
+    // off and on costs no statement of its own; only a statement with values, outside a
+    // transaction, sets the session's time-out, and then the wait's return puts it back.
+    void waitForLocks(bool wait) override {
+        if (lockWaitByStatements()) {
+            // As the layer did before: the session's own setting, at every switch.
+            const char* setting = wait ? kWaitAgain : "set lock_timeout = '1ms'";
+            ownStatement(setting);
+            run(setting, {});
+            return;
+        }
+        noWait_ = !wait;
+        if (!wait || !sessionNoWait_) return;
+        sessionNoWait_ = false;
+        ownStatement(kWaitAgain);
+        run(kWaitAgain, {});
+    }
     std::string_view rowKey() const override { return kRowKeyColumn; }
     std::string placeholder(int n) const override { return "$" + std::to_string(n); }
     bool reusable() const override {
-        return PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) == PQTRANS_IDLE &&
-               PQpipelineStatus(conn_) == PQ_PIPELINE_OFF;
+        if (broken_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) != PQTRANS_IDLE ||
+            PQpipelineStatus(conn_) != PQ_PIPELINE_OFF)
+            return false;
+        // An idle session has nothing to say; a server that went away (stopped, restarted) has
+        // closed it, which libpq learns only by reading. Read what is there without waiting, so
+        // that a session the server ended is never lent again; what the server says when it ends
+        // a session (a fatal error, then the end of the stream) may take more than one read.
+        for (int read = 0; read < 4; ++read) {
+            pollfd p{PQsocket(conn_), POLLIN, 0};
+            if (poll(&p, 1, 0) <= 0) return !broken_;
+            // Read, then parsed (PQisBusy), so that a fatal error reaches the notice receiver.
+            if (!PQconsumeInput(conn_) || PQisBusy(conn_) || PQstatus(conn_) != CONNECTION_OK || broken_) return false;
+        }
+        return false;  // a session that keeps talking while idle is not one to lend
     }
 
 private:
+    static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
+    static constexpr const char* kWaitAgain = "set lock_timeout = 0";
+
     ResultPtr run(const std::string& sql, const Params& params) {
+        if (broken_) raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
         BoundParams b(params);
-        if (PQtransactionStatus(conn_) == PQTRANS_IDLE && preparable(sql))
+        const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        if (noWait_ && !sessionNoWait_ && idle) {
+            if (params.empty()) return runWithNoWait(sql, b);
+            ownStatement("set lock_timeout = '1ms'");
+            runAsSent("set lock_timeout = '1ms'", BoundParams(Params{}));
+            sessionNoWait_ = true;
+        }
+        if (idle && preparable(sql))
             if (ResultPtr r = runPrepared(sql, b)) return r;
         return runAsSent(sql, b);
+    }
+    // The statement after the setting of the lock wait for its own transaction, both in one round
+    // trip: the two run in one implicit transaction up to the pipeline's end (or, after BEGIN, in
+    // the transaction it opens), so the session's own setting never changes.
+    ResultPtr runWithNoWait(const std::string& sql, const BoundParams& b) {
+        const bool opens = sql == "BEGIN";
+        ownStatement(kNoWait, true);
+        const char* first = opens ? "BEGIN" : kNoWait;
+        const char* second = opens ? kNoWait : sql.c_str();
+        const BoundParams none(Params{});
+        const BoundParams& secondParams = opens ? none : b;
+        bool ok = PQenterPipelineMode(conn_) &&
+                  PQsendQueryParams(conn_, first, 0, nullptr, nullptr, nullptr, nullptr, 0) &&
+                  PQsendQueryParams(conn_, second, static_cast<int>(secondParams.values.size()),
+                                    secondParams.types.data(), secondParams.values.data(),
+                                    secondParams.lengths.data(), secondParams.formats.data(), 0) &&
+                  PQpipelineSync(conn_);
+        if (!ok) brokenPipeline();
+        auto take = [&] {
+            ResultPtr r(PQgetResult(conn_));
+            while (r && ResultPtr(PQgetResult(conn_))) {
+            }
+            return r;
+        };
+        ResultPtr one = take();
+        ResultPtr two = take();
+        ResultPtr sync(PQgetResult(conn_));
+        if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(conn_)) brokenPipeline();
+        for (ResultPtr* r : {&one, &two}) {
+            auto status = PQresultStatus(r->get());
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(conn_, r->get());
+        }
+        return opens ? std::move(one) : std::move(two);
+    }
+    // A pipeline that could not be ended leaves the session unfit for any other statement: it
+    // fails from now on with the cause, and is never lent again.
+    [[noreturn]] void brokenPipeline() {
+        broken_ = true;
+        brokenBy_ = PQerrorMessage(conn_);
+        while (!brokenBy_.empty() && (brokenBy_.back() == '\n' || brokenBy_.back() == ' ')) brokenBy_.pop_back();
+        raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
     }
     ResultPtr runAsSent(const std::string& sql, const BoundParams& b) {
         ResultPtr r(PQexecParams(conn_, sql.c_str(), static_cast<int>(b.values.size()), b.types.data(),
@@ -448,7 +587,7 @@ private:
             // The connection failed: every read answers its error, and the session is not reused.
             std::exception_ptr error = engineError(nullptr);
             for (const Sent& s : sent) answers[s.index].error = error;
-            PQexitPipelineMode(conn_);
+            leavePipeline();
             return {};
         }
 
@@ -490,10 +629,20 @@ private:
         if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || !PQexitPipelineMode(conn_)) {
             std::exception_ptr error = engineError(sync.get());
             for (std::size_t i : again) answers[i].error = error;
+            leavePipeline();
             return {};
         }
         for (const auto& key : stale) prepared_.drop(conn_, key);
         return again;
+    }
+    // After a pipeline that failed: out of pipeline mode, or, where libpq cannot leave it (the
+    // session lost with answers outstanding), the session marked broken.
+    void leavePipeline() {
+        if (PQpipelineStatus(conn_) == PQ_PIPELINE_OFF || PQexitPipelineMode(conn_)) return;
+        try {
+            brokenPipeline();
+        } catch (const com::ComError&) {
+        }
     }
     std::exception_ptr engineError(const PGresult* r) {
         try {
@@ -505,6 +654,10 @@ private:
 
     PGconn* conn_ = nullptr;
     PreparedStatements prepared_;
+    bool noWait_ = false;         // locks are not waited for (waitForLocks)
+    bool sessionNoWait_ = false;  // ... by the session's own setting
+    bool broken_ = false;         // a pipeline left the session unusable
+    std::string brokenBy_;
 };
 
 }  // namespace

@@ -2,9 +2,11 @@
 // and the attached file of the tables that are written apart (the audit trail).
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +41,29 @@ ColumnKind kindFromDeclared(const char* declared) {
     return ColumnKind::Unknown;
 }
 
-[[noreturn]] void raiseSqliteError(sqlite3* db) { raiseEngineError(kSqlite, sqlite3_errmsg(db)); }
+// Whether the system's reason of the engine's last failure, or the disk of `file`, says there is
+// no room left.
+bool lacksRoom(sqlite3* db, const std::string& file) {
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    if (system == ENOSPC || system == EDQUOT) return true;
+    if (file.empty() || file == ":memory:") return false;
+    struct statvfs disk {};
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    return ::statvfs(folder.empty() ? "." : folder.c_str(), &disk) == 0 && disk.f_bavail == 0;
+}
+
+// The engine's message; where it hides a full disk behind another word (the index of its
+// write-ahead log that cannot grow says "disk I/O error"), the system's reason follows it.
+std::string sqliteMessage(sqlite3* db) {
+    std::string message = sqlite3_errmsg(db);
+    const int code = sqlite3_errcode(db);
+    const int system = sqlite3_system_errno(db);
+    if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && (system == ENOSPC || system == EDQUOT))
+        message += std::string(" (") + std::strerror(system) + ")";
+    return message;
+}
+
+[[noreturn]] void raiseSqliteError(sqlite3* db) { raiseEngineError(kSqlite, sqliteMessage(db)); }
 
 void bindParams(sqlite3* db, sqlite3_stmt* raw, const Params& params) {
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -265,7 +289,7 @@ void makeApartFile(const std::string& file) {
     if (file == ":memory:") return;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::string msg = rc == SQLITE_OK ? "" : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    std::string msg = rc == SQLITE_OK ? "" : (db ? sqliteMessage(db) : sqlite3_errstr(rc));
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) raiseEngineError(kSqlite, msg + " (" + file + ")");
 }
@@ -312,7 +336,7 @@ sqlite3* openHandle(const std::string& name, int flags, const std::string& path)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     if (rc == SQLITE_OK) return db;
-    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    std::string msg = db ? sqliteMessage(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
     raiseEngineError(kSqlite, msg + " (" + path + ")");
 }
@@ -344,10 +368,16 @@ public:
             mainFile_ = identityOf(path);
             apartFile_ = identityOf(apart);
         } catch (...) {
+            // A database whose disk is full cannot take its write-ahead log in (its index file
+            // is not to be made): it is read as it stands, and every write is refused, saying why.
+            const bool full = mode == OpenMode::Existing && lacksRoom(db_, path);
             cache_->close();
             sqlite3_close_v2(db_);
             db_ = nullptr;
-            throw;
+            if (!full) throw;
+            openReadOnly(path);
+            readOnlyWhy_ = "there is no room left on the disk of " + path + " (" + std::strerror(ENOSPC) +
+                           "), so the database is open for reading only";
         }
     }
     ~SqliteDriver() override {
@@ -370,7 +400,11 @@ public:
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         }
-        if (rc != SQLITE_DONE) raiseSqliteError(db_);
+        if (rc != SQLITE_DONE) {
+            if (!readOnlyWhy_.empty() && (rc & 0xFF) == SQLITE_READONLY)
+                raiseEngineError(kSqlite, sqliteMessage(db_) + ": " + readOnlyWhy_);
+            raiseSqliteError(db_);
+        }
         return sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes64(db_);
     }
 
@@ -424,6 +458,7 @@ public:
     void waitForLocks(bool wait) override { sqlite3_busy_timeout(db_, wait ? kBusyTimeoutMs : 0); }
     std::string_view rowKey() const override { return "rowid"; }
     std::string placeholder(int n) const override { return "?" + std::to_string(n); }
+    std::string readOnlyBecause() const override { return readOnlyWhy_; }
     bool reusable() const override {
         // A database in memory is new at every opening; a file deleted or replaced since is not
         // the database the path names any more.
@@ -488,6 +523,7 @@ private:
     std::string path_, apart_;
     FileIdentity mainFile_, apartFile_;
     std::string privateCopy_;  // the folder of a read-only opening's copy; empty when none
+    std::string readOnlyWhy_;  // why a connection opened to write reads only (its disk is full)
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // StatementObserver.cpp - the observer's slot and the driver that reports to it.
 #include "platform/ado/StatementObserver.h"
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/ado/Driver.h"
@@ -57,11 +58,16 @@ public:
         return answers;
     }
     bool roundTrips() const override { return inner_->roundTrips(); }
+    std::string readOnlyBecause() const override { return inner_->readOnlyBecause(); }
     com::Variant insertReturningKey(const std::string& sql, const detail::Params& params) override {
         tell(StatementEvent::Kind::Statement, sql);
         return inner_->insertReturningKey(sql, params);
     }
     void identityInsert(const std::string& table, bool on) override { inner_->identityInsert(table, on); }
+    void moveIdentitiesPastHighest(const std::vector<std::string>& tables) override {
+        inner_->moveIdentitiesPastHighest(tables);
+    }
+    void holdAgainstWriters(std::string_view key) override { inner_->holdAgainstWriters(key); }
     void begin() override {
         tell(StatementEvent::Kind::Begin, {});
         inner_->begin();
@@ -90,6 +96,16 @@ private:
 
 }  // namespace
 
+namespace {
+std::atomic<bool> lockWaitStatements{false};
+}
+
+void switchLockWaitByStatements(bool on) { lockWaitStatements = on; }
+
+namespace detail {
+bool lockWaitByStatements() { return lockWaitStatements; }
+}  // namespace detail
+
 ScopedStatementObserver::ScopedStatementObserver(StatementObserver observer)
     : previous_(exchange(std::make_shared<const StatementObserver>(std::move(observer)))) {}
 
@@ -98,7 +114,15 @@ ScopedStatementObserver::~ScopedStatementObserver() { exchange(std::move(previou
 namespace detail {
 std::shared_ptr<Driver> observed(std::shared_ptr<Driver> driver) {
     auto observer = current();
-    if (!observer || !*observer) return driver;
+    if (!observer || !*observer) {
+        driver->showOwnStatements({});  // an engine from the pool may have served an observer before
+        return driver;
+    }
+    // What the engine sends of its own accord is seen as well, so that a count is the engine's.
+    Driver* engine = driver.get();
+    driver->showOwnStatements([observer, engine](std::string_view sql, bool together) {
+        (*observer)(StatementEvent{StatementEvent::Kind::Statement, sql, engine->inTransaction(), together});
+    });
     return std::make_shared<ObservedDriver>(std::move(driver), std::move(observer));
 }
 }  // namespace detail

@@ -38,6 +38,34 @@ private:
     bool done_ = false;
 };
 
+// Inside the connection's transaction: holds `key` (the name of what the unit computes a value
+// from: a parent's children, a module's list, a table's names) against every other unit that holds
+// the same key, until the transaction ends, so that what the unit read there (a free tree path,
+// the next number, whether a name is taken) is still true when it writes. SQLite's write
+// transaction already keeps every other writer out; PostgreSQL takes a lock of the transaction on
+// the key (letter case ignored), waiting for the unit that holds it. Take it before the unit's
+// first read of what it computes from, and one key per unit, so that no two units wait for each
+// other. Raises kNotSupported outside a transaction.
+void holdAgainstWriters(Connection& connection, std::string_view key);
+
+// A write on the caller's connection that decides from what is there (a row updated, else
+// added; a name still free): it runs inside the connection's transaction when one is open, else
+// in one of its own, begun here, committed by commit() and rolled back when the scope ends
+// without it; `key` is held against other writers either way (holdAgainstWriters).
+class HeldTransaction {
+public:
+    HeldTransaction(Connection& connection, std::string_view key);
+    ~HeldTransaction();
+    HeldTransaction(const HeldTransaction&) = delete;
+    HeldTransaction& operator=(const HeldTransaction&) = delete;
+    void commit();
+
+private:
+    Connection& connection_;
+    bool own_ = false;
+    bool done_ = false;
+};
+
 // Opens an own connection, runs work(connection) in one transaction and commits; the connection is
 // closed on every path. Answers what work answers.
 template <typename Work>

@@ -134,12 +134,30 @@ void MemoryResponse::AddHeader(std::string_view name, std::string_view value) {
 
 void MemoryResponse::Write(std::string_view text) {
     if (ended_) return;
+    takeFileIn();
     body_ += vb::toCodePage(text, CodePage());
 }
 
 void MemoryResponse::BinaryWrite(std::string_view bytes) {
     if (ended_) return;
+    takeFileIn();
     body_.append(bytes);
+}
+
+void MemoryResponse::TransmitFile(std::shared_ptr<const ResponseFile> file) {
+    if (ended_ || !file) return;
+    if (body_.empty() && !file_) {
+        file_ = std::move(file);
+        return;
+    }
+    takeFileIn();
+    body_ += file->readAll();
+}
+
+void MemoryResponse::takeFileIn() {
+    if (!file_) return;
+    body_ = file_->readAll();  // a file is only ever kept as the whole body
+    file_.reset();
 }
 
 ResponseCookie& MemoryResponse::Cookies(std::string_view name) {
@@ -152,13 +170,17 @@ ResponseCookie& MemoryResponse::Cookies(std::string_view name) {
     return cookies_.back();
 }
 
-void MemoryResponse::Clear() { body_.clear(); }
+void MemoryResponse::Clear() {
+    body_.clear();
+    file_.reset();
+}
 
 void MemoryResponse::Redirect(std::string_view url) {
     internal::checkHeaderText(url, "Redirect address");
     if (!ended_) {
         status_ = "302 Object moved";
         headers_.emplace_back("Location", std::string(url));
+        file_.reset();
         body_ = "<head><title>Object moved</title></head><body><h1>Object Moved</h1>This object may be found <a HREF=\"" +
                 vb::toCodePage(htmlEncode(url), CodePage()) + "\">here</a>.</body>";
     }

@@ -3,7 +3,8 @@
 // The body is kept in memory until the web host sends it (output is always buffered; `Buffer`
 // is kept for callers that set it). `Write` encodes text in the response's code page: the one
 // set on the response, else the session's code page at the moment of writing, else UTF-8;
-// `BinaryWrite` appends bytes unchanged. `End` stops the page: it throws com::ResponseEnd, which
+// `BinaryWrite` appends bytes unchanged; `TransmitFile` appends a file's bytes, which the web host
+// sends from the file piece by piece when the file is the whole body. `End` stops the page: it throws com::ResponseEnd, which
 // every member's error wrapper lets pass, and later writes are ignored. `Redirect` answers
 // "302 Object moved" with a Location header and ends the page the same way. Header names and
 // values, the status, the content type and the character set may not hold CR or LF (raises 5),
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/asp/ResponseFile.h"
 #include "platform/com/Dispatch.h"
 
 namespace platform::asp {
@@ -57,6 +59,8 @@ public:
     void BinaryWrite(const com::Bytes& bytes) {
         BinaryWrite(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
+    // Appends the bytes of an open file, as BinaryWrite of them would.
+    virtual void TransmitFile(std::shared_ptr<const ResponseFile> file) = 0;
     // The cookie of that name to be set, created on first use.
     virtual ResponseCookie& Cookies(std::string_view name) = 0;
     // Drops the body written so far (headers stay).
@@ -92,14 +96,18 @@ public:
     void Write(std::string_view text) override;
     using Response::BinaryWrite;
     void BinaryWrite(std::string_view bytes) override;
+    // A file written into an empty body stays a file; anything written beside it takes its bytes in.
+    void TransmitFile(std::shared_ptr<const ResponseFile> file) override;
     ResponseCookie& Cookies(std::string_view name) override;
     void Clear() override;
     [[noreturn]] void Redirect(std::string_view url) override;
     [[noreturn]] void End() override;
 
-    // What the web host sends.
+    // What the web host sends. The body is File() when that is set (the body is then that file
+    // alone), else Body().
     int StatusCode() const;
     const std::string& Body() const { return body_; }
+    const std::shared_ptr<const ResponseFile>& File() const { return file_; }
     const std::vector<std::pair<std::string, std::string>>& Headers() const { return headers_; }
     const std::vector<ResponseCookie>& CookiesToSet() const { return cookies_; }
     bool IsEnded() const { return ended_; }
@@ -115,8 +123,12 @@ private:
     bool buffer_ = true;
     bool ended_ = false;
     std::string body_;
+    std::shared_ptr<const ResponseFile> file_;
     std::vector<std::pair<std::string, std::string>> headers_;
     std::vector<ResponseCookie> cookies_;
+
+    // The file's bytes become part of the body, so that more can follow them.
+    void takeFileIn();
 };
 
 }  // namespace platform::asp

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <fstream>
 #include <random>
@@ -246,21 +247,34 @@ void TextStream::Close() {
         return;
     }
     std::string bytes = encodeFile(text_, codePage_, mode_ == IOMode::ForWriting || fresh_);
+    // The system's reason is told (a full disk is "Disk full"), the right to write the default.
     if (mode_ == IOMode::ForAppending) {
         open_ = false;
+        // What the file held is all it holds when the rest cannot be added.
+        std::error_code ec;
+        const auto before = fs::file_size(path_, ec);
+        errno = 0;
         std::ofstream out(path_, std::ios::binary | std::ios::app);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
-        if (!out) internal::fail(internal::kPermissionDenied);
+        if (!out) {
+            const int failure = errno;
+            out.close();
+            if (!ec) ::truncate(path_.c_str(), static_cast<off_t>(before));
+            else fs::remove(path_, ec);  // a file the append made
+            internal::failSystem(failure, internal::kPermissionDenied);
+        }
         return;
     }
     {
+        errno = 0;
         std::ofstream out(temp_, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         if (!out) {
+            const int failure = errno;
             discard();
-            internal::fail(internal::kPermissionDenied);
+            internal::failSystem(failure, internal::kPermissionDenied);
         }
     }
     std::error_code ec;

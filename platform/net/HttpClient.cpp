@@ -71,7 +71,23 @@ struct Exchange {
     int writeErrno = 0;
     bool tooLarge = false;
     bool cancelled = false;
+    // The network address a hop must reach (nullptr: any), the one it reached, and whether it
+    // reached another.
+    const std::string* pinnedAddress = nullptr;
+    std::string reachedAddress = {};
+    bool addressMoved = false;
 };
+
+// Called once the connection stands, before anything is sent on it.
+int onConnected(void* user, char* primaryIp, char*, int, int) {
+    auto* x = static_cast<Exchange*>(user);
+    x->reachedAddress = primaryIp ? primaryIp : "";
+    if (x->pinnedAddress && *x->pinnedAddress != x->reachedAddress) {
+        x->addressMoved = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
+    return CURL_PREREQFUNC_OK;
+}
 
 size_t onRequestBody(char* buffer, size_t size, size_t count, void* user) {
     auto* x = static_cast<Exchange*>(user);
@@ -221,6 +237,8 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
     bool sendSecrets = true;
     std::string cookieLine;
     for (auto& [n, v] : request.cookies) cookieLine += (cookieLine.empty() ? "" : "; ") + n + "=" + v;
+    const Url first = *url;
+    std::string firstAddress;  // the network address the first hop reached
 
     for (int hop = 0;; ++hop) {
         auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -243,6 +261,8 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
             return response;
         }
         Exchange x{&request, &response, file.isOpen() ? &file : nullptr, fromFile && sendBody ? &source : nullptr};
+        if (hop > 0 && request.redirectAllowed && platform::com::iequals(url->host, first.host))
+            x.pinnedAddress = &firstAddress;
         std::string target = url->toString();
         curl_easy_reset(h);
         curl_easy_setopt(h, CURLOPT_URL, target.c_str());
@@ -300,6 +320,10 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onExchangeProgress);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &x);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        if (request.redirectAllowed) {
+            curl_easy_setopt(h, CURLOPT_PREREQFUNCTION, onConnected);
+            curl_easy_setopt(h, CURLOPT_PREREQDATA, &x);
+        }
         char detail[CURL_ERROR_SIZE] = {0};
         curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
 
@@ -308,13 +332,17 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         response.status = static_cast<int>(status);
         response.finalUrl = target;
+        if (hop == 0) firstAddress = x.reachedAddress;
 
         if (rc != CURLE_OK) {
             std::string where = url->hostPort();
             switch (rc) {
             case CURLE_ABORTED_BY_CALLBACK:
             case CURLE_READ_ERROR:
-                if (x.source && source.failed())
+                if (x.addressMoved)
+                    fail(response, NetError::RedirectRefused,
+                         "The redirect to " + where + " reached another network address than the first request did; it was not followed.");
+                else if (x.source && source.failed())
                     fail(response, NetError::FileRead,
                          "The file '" + request.bodyFromFile + "' could not be read to its end; nothing more was sent.");
                 else
@@ -383,6 +411,13 @@ HttpResponse HttpClient::send(const HttpRequest& request) {
         auto next = Url::resolve(*url, *location);
         if (!next) {
             fail(response, NetError::BadUrl, url->hostPort() + " redirected to an address that is not http or https.");
+            return response;
+        }
+        if (request.redirectAllowed && !request.redirectAllowed(*next)) {
+            fail(response, NetError::RedirectRefused,
+                 url->hostPort() + " redirected to " + next->hostPort() + ", where this request may not follow.");
+            response.body.clear();
+            response.bodyBytes = 0;
             return response;
         }
         if (next->origin() != url->origin()) sendSecrets = false;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/Url.h"
+
 namespace platform::net {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
@@ -38,6 +40,7 @@ enum class NetError : std::int32_t {
     FileWrite = 12158,       // the reply body could not be written to the requested file
     FileRead = 12159,        // the local file to send could not be opened or read to its end
     TooLarge = 12160,        // the reply body is larger than the request takes (maxBodyBytes)
+    RedirectRefused = 12156, // a redirect led where the request may not follow (redirectAllowed)
     Other = 12999,           // any other failure of the transfer
 };
 
@@ -79,6 +82,12 @@ struct HttpRequest {
     // are dropped as soon as a hop leaves the original origin.
     bool followRedirects = false;
     int maxRedirects = 10;
+    // When set, a redirect is followed only to an address it allows (each hop's address, resolved
+    // against the one before), so every hop is held to the bound the caller held the first address
+    // to; a refused hop ends the exchange with NetError::RedirectRefused before anything is sent
+    // to it. Every hop to the first address's host must then also reach the network address the
+    // first connection reached, so that the name cannot be made to point elsewhere midway.
+    std::function<bool(const Url& hop)> redirectAllowed;
 
     // The longest reply body the request takes, wherever it goes; a longer one (by its
     // Content-Length or by what arrives) ends the exchange with NetError::TooLarge, and nothing of

@@ -81,4 +81,17 @@ std::string Url::origin() const { return scheme + "://" + hostPort(); }
 
 std::string Url::toString() const { return origin() + target; }
 
+bool sameServer(const Url& first, const Url& hop) {
+    if (!platform::com::iequals(first.host, hop.host)) return false;
+    if (first.scheme == hop.scheme && first.port == hop.port) return true;
+    // The common move of a site to its secure address.
+    return first.scheme == "http" && first.port == 80 && hop.scheme == "https" && hop.port == 443;
+}
+
+bool isBelow(const Url& address, const Url& root) {
+    const std::string folder = root.target.substr(0, root.target.find('?'));
+    return address.scheme == root.scheme && address.port == root.port &&
+           platform::com::iequals(address.host, root.host) && address.target.compare(0, folder.size(), folder) == 0;
+}
+
 }  // namespace platform::net

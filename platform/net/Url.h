@@ -32,4 +32,12 @@ struct Url {
     std::string toString() const;
 };
 
+// Bounds that the callers hold redirects to (HttpRequest::redirectAllowed).
+// `hop` stays with the server `first` names: the same host (without regard to case), and the
+// same scheme and port, or the move from http on port 80 to https on port 443.
+bool sameServer(const Url& first, const Url& hop);
+// `address` lies below `root` (a folder's address, its path ending in "/"): the same origin, and
+// a path that begins with the root's path.
+bool isBelow(const Url& address, const Url& root);
+
 }  // namespace platform::net

@@ -28,13 +28,19 @@ std::string characterization(const std::string& text) {
     return text.substr(0, cut) + " ...";
 }
 
+// The engine's message with the system's reason, where it names one ("No space left on device").
+std::string reasonOf(const Xapian::Error& e) {
+    const char* system = e.get_error_string();
+    return e.get_msg() + (system && *system ? std::string(" (") + system + ")" : std::string());
+}
+
 Xapian::WritableDatabase openWriter(const std::string& folder) {
     try {
         std::error_code ec;
         fs::create_directories(folder, ec);
         return Xapian::WritableDatabase(folder, Xapian::DB_CREATE_OR_OPEN | Xapian::DB_RETRY_LOCK);
     } catch (const Xapian::Error& e) {
-        throw com::ComError(com::err::InvalidProcedureCall, "The search catalog " + folder + " cannot be opened: " + e.get_msg());
+        throw com::ComError(com::err::InvalidProcedureCall, "The search catalog " + folder + " cannot be opened: " + reasonOf(e));
     }
 }
 
@@ -190,7 +196,7 @@ IndexReport Catalog::update(const std::vector<std::string>& files) {
         if (db.get_metadata(kLayoutKey).empty()) db.set_metadata(kLayoutKey, layoutOf(options_));
         db.commit();
     } catch (const Xapian::Error& e) {
-        throw com::ComError(com::err::InvalidProcedureCall, "The search catalog " + folder_ + " cannot be written: " + e.get_msg());
+        throw com::ComError(com::err::InvalidProcedureCall, "The search catalog " + folder_ + " cannot be written: " + reasonOf(e));
     }
     return report;
 }
@@ -239,7 +245,7 @@ IndexReport Catalog::rebuild(const std::vector<std::string>& roots) {
         }
         db.commit();
     } catch (const Xapian::Error& e) {
-        throw com::ComError(com::err::InvalidProcedureCall, "The search catalog " + folder_ + " cannot be written: " + e.get_msg());
+        throw com::ComError(com::err::InvalidProcedureCall, "The search catalog " + folder_ + " cannot be written: " + reasonOf(e));
     }
     return report;
 }

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/search/Language.h"
 #include "platform/vb/CodePage.h"
@@ -20,6 +19,10 @@
 
 namespace platform::search {
 namespace {
+
+// The most of a file's text the catalog takes, and of what an extractor may write: far more than
+// any document's words, far less than a host holds for a document that unpacks without measure.
+constexpr std::size_t kMaxText = 32u << 20;
 
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -42,11 +45,16 @@ std::string fold(const std::string& s) {
     return out;
 }
 
-std::string readAll(const std::string& path) {
+// The file's first kMaxText bytes.
+std::string readStart(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    char chunk[65536];
+    while (in && bytes.size() < kMaxText) {
+        in.read(chunk, static_cast<std::streamsize>(std::min(sizeof chunk, kMaxText - bytes.size())));
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    }
+    return bytes;
 }
 
 // UTF-16 with a byte-order mark, as the mirror writes its files, becomes UTF-8.
@@ -63,51 +71,74 @@ std::string asUtf8(const std::string& bytes) {
     return bytes;
 }
 
-std::string attr(xmlNode* node, const char* name) {
-    xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
-    if (!v) return {};
-    std::string s(reinterpret_cast<const char*>(v));
-    xmlFree(v);
-    return s;
-}
+// ---- HTML and XML read as they stream past: what a document holds is never built as a tree, so
+// its markup costs no more memory than its text (a tree of a small page written as millions of
+// tiny elements would take many times its size).
 
-void walk(xmlNode* node, FileText& out, std::string& text, bool inHead) {
-    for (xmlNode* n = node; n; n = n->next) {
-        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-            if (!inHead && n->content) {
-                text += reinterpret_cast<const char*>(n->content);
-                text += ' ';
-            }
-            continue;
-        }
-        if (n->type != XML_ELEMENT_NODE) continue;
-        const std::string name = lower(reinterpret_cast<const char*>(n->name));
-        if (name == "script" || name == "style") continue;
-        if (name == "title") {
-            xmlChar* c = xmlNodeGetContent(n);
-            if (c) {
-                if (out.title.empty()) out.title = fold(reinterpret_cast<const char*>(c));
-                xmlFree(c);
-            }
-            continue;
-        }
-        if (name == "meta") {
-            const std::string metaName = lower(fold(attr(n, "name")));
-            const std::string content = fold(attr(n, "content"));
-            if (metaName.empty()) continue;
-            out.meta.emplace_back(metaName, content);
-            if (metaName == "keywords") out.keywords = content;
-            else if (metaName == "author") out.author = content;
-            else if (metaName == "subject") out.subject = content;
-            else if (metaName == "comments") out.comments = content;
-            else if (metaName == "company") out.company = content;
-            else if (metaName == "ms.locale") out.language = languageCode(content);
-            continue;
-        }
-        if (name == "html" && out.language.empty()) out.language = languageCode(attr(n, "lang"));
-        walk(n->children, out, text, inHead || name == "head");
+std::string asText(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : std::string(); }
+
+// What a page's parser reports, taken as the page's text: its title, language and META pairs, and
+// the visible text without scripts and styles. Elements part words, as text nodes of their own.
+struct HtmlReading {
+    FileText& out;
+    std::string text = {};
+    std::string title = {};
+    int inHead = 0;
+    int hidden = 0;   // inside a script or style
+    int inTitle = 0;
+    bool titleSeen = false;
+
+    static HtmlReading& of(void* ctx) {
+        return *static_cast<HtmlReading*>(static_cast<htmlParserCtxtPtr>(ctx)->_private);
     }
-}
+    static void start(void* ctx, const xmlChar* tag, const xmlChar** attributes) {
+        HtmlReading& r = of(ctx);
+        const std::string name = lower(asText(tag));
+        std::string metaName, content, lang;
+        for (const xmlChar** a = attributes; a && a[0]; a += 2) {
+            const std::string attribute = lower(asText(a[0]));
+            if (attribute == "name") metaName = asText(a[1]);
+            else if (attribute == "content") content = asText(a[1]);
+            else if (attribute == "lang") lang = asText(a[1]);
+        }
+        r.text += ' ';
+        if (name == "script" || name == "style") ++r.hidden;
+        else if (name == "title") ++r.inTitle;
+        else if (name == "head") ++r.inHead;
+        else if (name == "meta") r.meta(lower(fold(metaName)), fold(content));
+        else if (name == "html" && r.out.language.empty()) r.out.language = languageCode(lang);
+    }
+    static void end(void* ctx, const xmlChar* tag) {
+        HtmlReading& r = of(ctx);
+        const std::string name = lower(asText(tag));
+        r.text += ' ';
+        if ((name == "script" || name == "style") && r.hidden > 0) --r.hidden;
+        else if (name == "head" && r.inHead > 0) --r.inHead;
+        else if (name == "title" && r.inTitle > 0 && --r.inTitle == 0 && !r.titleSeen) {
+            r.titleSeen = true;
+            r.out.title = fold(r.title);
+        }
+    }
+    static void characters(void* ctx, const xmlChar* chars, int length) {
+        HtmlReading& r = of(ctx);
+        if (r.hidden > 0) return;
+        if (r.inTitle > 0) {
+            if (!r.titleSeen) r.title.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
+            return;
+        }
+        if (r.inHead == 0) r.text.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
+    }
+    void meta(const std::string& name, const std::string& content) {
+        if (name.empty()) return;
+        out.meta.emplace_back(name, content);
+        if (name == "keywords") out.keywords = content;
+        else if (name == "author") out.author = content;
+        else if (name == "subject") out.subject = content;
+        else if (name == "comments") out.comments = content;
+        else if (name == "company") out.company = content;
+        else if (name == "ms.locale") out.language = languageCode(content);
+    }
+};
 
 std::string extension(const std::string& path) {
     return lower(std::filesystem::path(path).extension().string());
@@ -165,85 +196,109 @@ std::string programPath(const char* program) {
 
 // The text of the parts an archive tool printed one after another: each part is an XML document
 // of its own. Runs of one paragraph, cell or shared string join; each of those ends in a blank;
-// formulas and phonetic readings are no text.
-void xmlText(xmlNode* node, std::string& text) {
-    for (xmlNode* n = node; n; n = n->next) {
-        if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
-            if (n->content) text += reinterpret_cast<const char*>(n->content);
-            continue;
-        }
-        if (n->type != XML_ELEMENT_NODE) continue;
-        const std::string name = reinterpret_cast<const char*>(n->name);
-        if (name == "f" || name == "rPh" || name == "phoneticPr") continue;
-        xmlText(n->children, text);
-        if (name == "p" || name == "br" || name == "tab" || name == "si" || name == "c" || name == "row" || name == "tc")
-            text += ' ';
+// formulas and phonetic readings are no text. No entity is expanded and nothing outside is read.
+struct XmlPartsReading {
+    std::string text;
+    int skipped = 0;  // inside a formula or a phonetic reading
+
+    static XmlPartsReading& of(void* ctx) {
+        return *static_cast<XmlPartsReading*>(static_cast<xmlParserCtxtPtr>(ctx)->_private);
     }
-}
+    static void start(void* ctx, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                      const xmlChar**) {
+        XmlPartsReading& r = of(ctx);
+        const std::string name = asText(localName);
+        if (r.skipped > 0 || name == "f" || name == "rPh" || name == "phoneticPr") ++r.skipped;
+    }
+    static void end(void* ctx, const xmlChar* localName, const xmlChar*, const xmlChar*) {
+        XmlPartsReading& r = of(ctx);
+        if (r.skipped > 0) {
+            --r.skipped;
+            return;
+        }
+        const std::string name = asText(localName);
+        if (name == "p" || name == "br" || name == "tab" || name == "si" || name == "c" || name == "row" || name == "tc")
+            r.text += ' ';
+    }
+    static void characters(void* ctx, const xmlChar* chars, int length) {
+        XmlPartsReading& r = of(ctx);
+        if (r.skipped == 0) r.text.append(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length));
+    }
+};
 
 std::string xmlPartsText(const std::string& bytes) {
-    std::string text;
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = XmlPartsReading::start;
+    sax.endElementNs = XmlPartsReading::end;
+    sax.characters = XmlPartsReading::characters;
+    sax.cdataBlock = XmlPartsReading::characters;
+    XmlPartsReading reading;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t next = bytes.find("<?xml", at + 1);
         if (next == std::string::npos) next = bytes.size();
-        const std::string part = bytes.substr(at, next - at);
+        xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr);
+        if (!ctxt) break;
+        ctxt->_private = &reading;
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_RECOVER);
+        const std::string_view part(bytes.data() + at, next - at);
+        for (std::size_t p = 0; p < part.size();) {
+            const std::size_t n = std::min<std::size_t>(1u << 16, part.size() - p);
+            xmlParseChunk(ctxt, part.data() + p, static_cast<int>(n), p + n >= part.size());
+            p += n;
+        }
+        xmlFreeParserCtxt(ctxt);
+        reading.text += ' ';
         at = next;
-        xmlDocPtr doc = xmlReadMemory(part.data(), static_cast<int>(part.size()), nullptr, "UTF-8",
-                                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_RECOVER);
-        if (!doc) continue;
-        xmlText(xmlDocGetRootElement(doc), text);
-        text += ' ';
-        xmlFreeDoc(doc);
     }
-    return text;
+    return reading.text;
 }
 
-// Removes the files it names when the extraction is over.
-struct TempPaths {
-    std::vector<std::filesystem::path> paths;
-    ~TempPaths() {
-        for (const auto& p : paths) {
-            std::error_code ec;
-            std::filesystem::remove(p, ec);
-        }
+// Removes the folder of one extraction, with whatever the extractor left in it.
+struct WorkFolder {
+    std::filesystem::path path;
+    ~WorkFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
     }
 };
 
 FileText extractedText(const std::string& path, const Extractor& x) {
     constexpr auto kTimeLimit = std::chrono::seconds(20);
-    constexpr std::size_t kMaxText = 32u << 20;
     FileText out;
     const std::string program = programPath(x.program);
     if (program.empty()) {
         out.failure = std::string(x.program) + " is not installed";
         return out;
     }
+    // One folder of its own for each run, in the user's private one: the document's link, and the
+    // extractor's temporary folder, which goes with everything in it once the run is over.
     auto folder = win32::privateTempFolder();
-    if (!folder) {
+    auto made = folder ? win32::createTempFolder(*folder, "vorpix-extract-") : std::nullopt;
+    if (!made) {
         out.failure = "no private temporary folder";
         return out;
     }
-    TempPaths temp;
+    const WorkFolder work{*made};
     std::error_code ec;
-    const std::filesystem::path link =
-        *folder / ("vorpix-doc-" + win32::randomHex(8) + extension(path));
+    const std::filesystem::path link = work.path / ("document" + extension(path));
     std::filesystem::create_symlink(std::filesystem::absolute(path, ec), link, ec);
     if (ec) {
         out.failure = "the document cannot be linked in the temporary folder";
         return out;
     }
-    temp.paths.push_back(link);
-    auto text = win32::createTempFile(*folder, "vorpix-text-", ".txt");
-    if (!text) {
-        out.failure = "no temporary file";
-        return out;
-    }
-    temp.paths.push_back(*text);
+    std::filesystem::create_directory(work.path / "tmp", ec);
 
     std::vector<std::string> argv{program};
     for (const char* a : x.arguments) argv.push_back(std::string_view(a) == "{}" ? link.string() : a);
-    const auto result = win32::runAndWait(argv, kTimeLimit, *text);
+    // Its answer is read as it comes and no further than the text is taken; no file it writes
+    // may grow past that either.
+    win32::OutputBounds bounds;
+    bounds.maxOutput = kMaxText;
+    bounds.maxFileBytes = kMaxText;
+    if (!ec) bounds.tempFolder = work.path / "tmp";
+    auto result = win32::runAndCapture(argv, kTimeLimit, bounds);
     if (result.startError != 0) {
         out.failure = std::string(x.program) + " cannot be started";
         return out;
@@ -252,12 +307,12 @@ FileText extractedText(const std::string& path, const Extractor& x) {
         out.failure = std::string(x.program) + " did not finish within " + std::to_string(kTimeLimit.count()) + " seconds";
         return out;
     }
-    if (result.exitCode != 0 && !(x.noMatchIsEmpty && result.exitCode == 11)) {
+    // A text longer than the catalog takes is taken as far as it goes, as a longer file would be.
+    if (!result.outputCut && result.exitCode != 0 && !(x.noMatchIsEmpty && result.exitCode == 11)) {
         out.failure = std::string(x.program) + " cannot read it (exit code " + std::to_string(result.exitCode) + ")";
         return out;
     }
-    std::string bytes = readAll(text->string());
-    if (bytes.size() > kMaxText) bytes.resize(kMaxText);
+    std::string bytes = std::move(result.output);
     switch (x.output) {
         case Output::Text: out.text = fold(bytes); break;
         case Output::Html: {
@@ -277,23 +332,33 @@ FileText readHtmlText(const std::string& bytes) {
     FileText out;
     const std::string utf8 = asUtf8(bytes);
     if (utf8.empty()) return out;
-    htmlDocPtr doc = htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8",
-                                    HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
-    if (!doc) return out;
-    std::string text;
-    walk(xmlDocGetRootElement(doc), out, text, false);
-    xmlFreeDoc(doc);
-    out.text = fold(text);
+    htmlSAXHandler sax{};
+    sax.startElement = HtmlReading::start;
+    sax.endElement = HtmlReading::end;
+    sax.characters = HtmlReading::characters;
+    sax.cdataBlock = HtmlReading::characters;
+    htmlParserCtxtPtr ctxt = htmlCreatePushParserCtxt(&sax, nullptr, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    if (!ctxt) return out;
+    HtmlReading reading{out};
+    ctxt->_private = &reading;
+    htmlCtxtUseOptions(ctxt, HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET);
+    for (std::size_t p = 0; p < utf8.size();) {
+        const std::size_t n = std::min<std::size_t>(1u << 16, utf8.size() - p);
+        htmlParseChunk(ctxt, utf8.data() + p, static_cast<int>(n), p + n >= utf8.size());
+        p += n;
+    }
+    htmlFreeParserCtxt(ctxt);
+    out.text = fold(reading.text);
     return out;
 }
 
 FileText readFileText(const std::string& path) {
     const std::string ext = extension(path);
     try {
-        if (ext == ".html" || ext == ".htm") return readHtmlText(readAll(path));
+        if (ext == ".html" || ext == ".htm") return readHtmlText(readStart(path));
         if (const Extractor* x = extractorFor(ext)) return extractedText(path, *x);
         FileText out;
-        if (ext == ".txt") out.text = fold(asUtf8(readAll(path)));
+        if (ext == ".txt") out.text = fold(asUtf8(readStart(path)));
         return out;
     } catch (...) {
         FileText out;

@@ -6,10 +6,15 @@
 // document properties of the same names; every pair is also kept as a property of its own), and
 // the visible text without scripts and styles. Plain text (".txt"): its text.
 //
+// Text is taken up to 32 MB a file and read no further: a longer file, or an extractor's longer
+// answer, gives its first 32 MB (the extractor is stopped there), and HTML and the extractors' XML
+// are read as they stream past, never built as a tree.
+//
 // Office documents and PDF are read by the extractor programs Debian packages, each run with an
-// argument vector (never through a shell), on a link with a plain name in the user's private
-// temporary folder (no document name reaches a program, nor its shell, nor its option parser),
-// and within a time limit: Word 97-2003 by catdoc, Excel 97-2003 by xls2csv, PowerPoint 97-2003
+// argument vector (never through a shell), on a link with a plain name in a folder of its own in
+// the user's private temporary folder (no document name reaches a program, nor its shell, nor its
+// option parser), with that folder as its temporary folder, removed with all in it afterwards, no
+// file it writes larger than 32 MB, and within a time limit: Word 97-2003 by catdoc, Excel 97-2003 by xls2csv, PowerPoint 97-2003
 // by catppt, Word 2007 (.docx) by docx2txt, Excel and PowerPoint 2007 (.xlsx, .pptx) through unzip
 // and the text of their XML parts, OpenDocument by odt2txt, RTF by unrtf (as HTML, whose character
 // references keep every character), PDF by pdftotext. Any other file is cataloged by its name.

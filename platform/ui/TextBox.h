@@ -42,6 +42,9 @@ public:
     void ScrollBars(int s) { scrollBars_ = s; changed(Prop::Style); }
     Alignment TextAlign() const { return align_; }
     void TextAlign(Alignment a) { align_ = a; changed(Prop::Style); }
+    // An example shown greyed in the box while its text is empty; it is never the text.
+    const std::string& Placeholder() const { return placeholder_; }
+    void Placeholder(std::string text) { placeholder_ = std::move(text); changed(Prop::Style); }
 
     // Selection; values past the end are clamped to it.
     long SelStart() const { return edit_.selStart(); }
@@ -66,6 +69,7 @@ private:
     bool multiLine_ = false;
     int scrollBars_ = 0;
     Alignment align_ = Alignment::Left;
+    std::string placeholder_;
 };
 
 }  // namespace platform::ui

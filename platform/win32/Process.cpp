@@ -1,10 +1,13 @@
-// Process.cpp - posix_spawnp, a polling wait and a kill of the process group at the time limit.
+// Process.cpp - posix_spawnp, a polling wait and a kill of the process group at the time limit;
+// for a tool's answer read through a pipe, fork and exec with the child's limits set in between.
 #include "platform/win32/Process.h"
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +18,14 @@ namespace platform::win32 {
 
 namespace {
 
+// The texts as the system takes an argument or environment vector: their C strings, then null.
+std::vector<char*> pointersTo(const std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (const auto& t : texts) pointers.push_back(const_cast<char*>(t.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 ProcessResult run(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
                   const posix_spawn_file_actions_t* actions) {
     ProcessResult result;
@@ -22,9 +33,7 @@ ProcessResult run(const std::vector<std::string>& argv, std::chrono::millisecond
         result.startError = EINVAL;
         return result;
     }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
+    std::vector<char*> args = pointersTo(argv);
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -63,7 +72,154 @@ ProcessResult run(const std::vector<std::string>& argv, std::chrono::millisecond
     return result;
 }
 
+void closeFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// The caller's environment with the temporary folder's variables naming `folder` (when given).
+std::vector<std::string> environmentWith(const std::filesystem::path& folder) {
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view v(*e);
+        if (!folder.empty() && (v.starts_with("TMPDIR=") || v.starts_with("TMP=") || v.starts_with("TEMP="))) continue;
+        env.emplace_back(v);
+    }
+    if (!folder.empty())
+        for (const char* name : {"TMPDIR=", "TMP=", "TEMP="}) env.push_back(name + folder.string());
+    return env;
+}
+
 }  // namespace
+
+CapturedRun runAndCapture(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
+                          const OutputBounds& bounds) {
+    CapturedRun result;
+    if (argv.empty() || argv[0].empty()) {
+        result.startError = EINVAL;
+        return result;
+    }
+    // Everything the child needs is made before the fork: between fork and exec it may only make
+    // system calls.
+    std::vector<char*> args = pointersTo(argv);
+    const std::vector<std::string> env = environmentWith(bounds.tempFolder);
+    std::vector<char*> envp = pointersTo(env);
+    rlimit fileSize{};
+    fileSize.rlim_cur = fileSize.rlim_max = static_cast<rlim_t>(bounds.maxFileBytes);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+
+    int out[2] = {-1, -1}, report[2] = {-1, -1};
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0) {
+        result.startError = errno;
+        for (int* fd : {&out[0], &out[1], &report[0], &report[1]}) closeFd(*fd);
+        return result;
+    }
+    int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        bool ready = devNull >= 0 && ::dup2(devNull, 0) == 0 && ::dup2(out[1], 1) == 1 && ::dup2(devNull, 2) == 2;
+        if (ready && bounds.maxFileBytes > 0) ready = ::setrlimit(RLIMIT_FSIZE, &fileSize) == 0;
+        if (ready) {
+            ::sigaction(SIGPIPE, &byDefault, nullptr);
+            ::sigaction(SIGXFSZ, &byDefault, nullptr);
+            ::sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+            ::execve(args[0], args.data(), envp.data());
+        }
+        int why = errno;
+        [[maybe_unused]] auto written = ::write(report[1], &why, sizeof why);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    closeFd(out[1]);
+    closeFd(report[1]);
+    closeFd(devNull);
+    if (pid < 0) {
+        closeFd(out[0]);
+        closeFd(report[0]);
+        result.startError = forkError;
+        return result;
+    }
+    ::setpgid(pid, pid);  // as the child does: the group stands before anything could kill it
+    // The report pipe closes at the exec; an error number before that says why it failed.
+    int childError = 0;
+    ssize_t got;
+    while ((got = ::read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+    }
+    closeFd(report[0]);
+    auto reap = [pid](int* status) {
+        int ignored = 0;
+        while (::waitpid(pid, status ? status : &ignored, 0) < 0 && errno == EINTR) {
+        }
+    };
+    if (got == static_cast<ssize_t>(sizeof childError)) {
+        closeFd(out[0]);
+        reap(nullptr);
+        result.startError = childError ? childError : ENOEXEC;
+        return result;
+    }
+
+    // The program is looked at without being reaped, so that its group cannot pass to another
+    // while anything of it may still be killed.
+    auto ended = [pid] {
+        siginfo_t info{};
+        return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    };
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + timeLimit;
+    ::fcntl(out[0], F_SETFL, ::fcntl(out[0], F_GETFL) | O_NONBLOCK);
+    char buffer[65536];
+    bool outputOpen = true;
+    // Reads what is there; false once the output is over or cut.
+    auto take = [&] {
+        for (;;) {
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) return true;
+            if (n <= 0) return outputOpen = false;  // the program (and all it started) closed it
+            const std::size_t got = static_cast<std::size_t>(n);
+            if (bounds.maxOutput > 0 && result.output.size() + got > bounds.maxOutput) {
+                result.output.append(buffer, bounds.maxOutput - result.output.size());
+                result.outputCut = true;
+                return outputOpen = false;
+            }
+            result.output.append(buffer, got);
+        }
+    };
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+        if (left.count() <= 0) {
+            result.timedOut = true;
+            break;
+        }
+        if (outputOpen) {
+            // A short wait: a program that ended may have left something of its group holding
+            // its output open.
+            pollfd ready{out[0], POLLIN, 0};
+            const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count() + 1, 50)));
+            if (polled > 0) {
+                take();
+                continue;
+            }
+            if (ended()) {
+                take();
+                break;
+            }
+        } else {
+            if (result.outputCut || ended()) break;
+            std::this_thread::sleep_for(std::min<clock::duration>(std::chrono::milliseconds(5), deadline - clock::now()));
+        }
+    }
+    closeFd(out[0]);
+    ::kill(-pid, SIGKILL);  // the group: what the program left running, or the program itself
+    int status = 0;
+    reap(&status);
+    if (!result.timedOut && !result.outputCut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
 
 ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit) {
     return run(argv, timeLimit, nullptr);

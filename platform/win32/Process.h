@@ -7,6 +7,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,5 +28,26 @@ ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::mill
 // `output` (created with mode 0600, or emptied), its standard input and error are /dev/null.
 ProcessResult runAndWait(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
                          const std::filesystem::path& output);
+
+// What a tool run for its answer may take and leave (runAndCapture).
+struct OutputBounds {
+    std::size_t maxOutput = 0;          // bytes of standard output taken; more stops the program
+    std::uintmax_t maxFileBytes = 0;    // no file the program writes grows past this; 0: no bound
+    std::filesystem::path tempFolder;   // its TMPDIR, TMP and TEMP; empty: the caller's
+};
+
+struct CapturedRun : ProcessResult {
+    std::string output;       // standard output as it came, at most maxOutput bytes
+    bool outputCut = false;   // more came: the program was stopped there and killed
+};
+
+// Runs the program named by its path argv[0] (no PATH lookup) with the arguments argv[1..], its
+// standard input and error on /dev/null, its standard output read here while it runs and never
+// held past `bounds.maxOutput`. The program runs in a process group of its own under the file
+// size limit (a write past it fails, SIGXFSZ ending a program that does not handle it); at the
+// time limit, or once its output passed the bound, the whole group is killed and reaped, as is
+// anything of the group still running when the program itself has ended.
+CapturedRun runAndCapture(const std::vector<std::string>& argv, std::chrono::milliseconds timeLimit,
+                          const OutputBounds& bounds);
 
 }  // namespace platform::win32

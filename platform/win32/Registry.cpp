@@ -1,11 +1,13 @@
 // Registry.cpp - registry keys as folders and values as files below the settings root.
 #include "platform/win32/Registry.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
+
+#include "platform/win32/WorkFile.h"
 
 namespace platform::win32 {
 
@@ -47,26 +49,12 @@ std::optional<std::string> readFile(const fs::path& p) {
     return s.str();
 }
 
+// The value's file replaced whole; false with errno saying why (a full disk: ENOSPC).
 bool writeFileAtomically(const fs::path& p, std::string_view data) {
     std::error_code ec;
     fs::create_directories(p.parent_path(), ec);
-    std::random_device rd;
-    fs::path tmp = p;
-    tmp += ".tmp" + std::to_string(rd());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, p, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
+    if (const int failed = writeWholeFile(p, Naming::Replace, data)) {
+        errno = failed;
         return false;
     }
     return true;

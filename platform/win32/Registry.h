@@ -39,7 +39,8 @@ public:
     std::optional<std::uint32_t> queryDword(std::int32_t rootKey, std::string_view keyPath,
                                             std::string_view valueName) const;
     // Writes a value, making the key's folders; a value of the other kind under the same name is
-    // replaced. False when the root key is unknown or the file cannot be written.
+    // replaced. False when the root key is unknown or the file cannot be written (errno then says
+    // why).
     bool setString(std::int32_t rootKey, std::string_view keyPath, std::string_view valueName,
                    std::string_view value);
     bool setDword(std::int32_t rootKey, std::string_view keyPath, std::string_view valueName,

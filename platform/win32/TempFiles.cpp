@@ -84,6 +84,15 @@ std::optional<fs::path> createTempFile(const fs::path& folder, std::string_view 
     return std::nullopt;
 }
 
+std::optional<fs::path> createTempFolder(const fs::path& folder, std::string_view prefix) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path p = folder / (std::string(prefix) + randomHex(8));
+        if (mkdir(p.c_str(), 0700) == 0) return p;
+        if (errno != EEXIST) break;
+    }
+    return std::nullopt;
+}
+
 std::string workFilePrefix(std::string_view name, std::size_t unique) {
     constexpr std::size_t kLongestName = 255;
     constexpr std::string_view kPart = ".part-";

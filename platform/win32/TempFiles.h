@@ -29,6 +29,11 @@ std::optional<std::filesystem::path> createTempFile(const std::filesystem::path&
                                                     std::string_view prefix = "scrv",
                                                     std::string_view suffix = ".tmp");
 
+// A new empty folder with mode 0700 in `folder`, named prefix + random letters, made exclusively.
+// nullopt when it cannot be made.
+std::optional<std::filesystem::path> createTempFolder(const std::filesystem::path& folder,
+                                                      std::string_view prefix = "scrv");
+
 // `bytes` random bytes from the system's random source, as lower-case hexadecimal digits.
 std::string randomHex(std::size_t bytes);
 

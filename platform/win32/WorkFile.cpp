@@ -58,6 +58,24 @@ int writeWholeFile(const fs::path& target, Naming naming, const std::function<in
     return failed;
 }
 
+int writeWholeFile(const fs::path& target, Naming naming, std::string_view bytes) {
+    return writeWholeFile(target, naming, [&](int fd) { return writeAll(fd, bytes); });
+}
+
+int writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        // A file that takes nothing more has no room left.
+        if (n == 0) return ENOSPC;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
+}
+
 int copyWholeFile(const fs::path& source, const fs::path& target, Naming naming) {
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return errno;
@@ -76,14 +94,7 @@ int copyWholeFile(const fs::path& source, const fs::path& target, Naming naming)
                 return errno;
             }
             if (n == 0) return 0;
-            for (ssize_t done = 0; done < n;) {
-                ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-                if (w < 0) {
-                    if (errno == EINTR) continue;
-                    return errno;
-                }
-                done += w;
-            }
+            if (int failed = writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return failed;
         }
     });
     ::close(in);
@@ -97,6 +108,11 @@ bool isWorkFileName(std::string_view name) {
     for (char c : name.substr(at + kPart.size()))
         if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
+}
+
+std::string workFileTarget(std::string_view name) {
+    if (!isWorkFileName(name)) return "";
+    return std::string(name.substr(1, name.rfind(kPart) - 1));
 }
 
 std::size_t removeWorkFiles(const fs::path& dir) {

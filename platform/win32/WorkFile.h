@@ -22,11 +22,22 @@ enum class Naming { Replace, Exclusive };
 // when an Exclusive name is taken).
 int writeWholeFile(const std::filesystem::path& target, Naming naming, const std::function<int(int fd)>& fill);
 
+// The same with `bytes` as the file's content.
+int writeWholeFile(const std::filesystem::path& target, Naming naming, std::string_view bytes);
+
+// Writes all of `bytes` to `fd`: 0, or the errno value of the failure. A write that takes only
+// part is given the rest, so a disk that fills up answers ENOSPC, as the system says it.
+int writeAll(int fd, std::string_view bytes);
+
 // A copy of `source` as `target`, whole or not at all (0, or an errno value).
 int copyWholeFile(const std::filesystem::path& source, const std::filesystem::path& target, Naming naming);
 
 // True for the name of a work file written by writeWholeFile.
 bool isWorkFileName(std::string_view name);
+
+// The name of the target a work file was written for (cut short as the work file's name cut it, for
+// a name near the system's longest); "" when `name` is not a work file's.
+std::string workFileTarget(std::string_view name);
 
 // Removes the work files a killed process left in `dir` and its sub-folders (links are not
 // followed); answers how many. Meant for a folder nothing is being written into at the time.

@@ -11,6 +11,11 @@
 // nothing was sent); a failure while sending leaves the mails not yet sent in the outbox. Either
 // way the failure is mailed to the login "sa".
 //
+// Why the mails wait for the commit instead of going out as each is made inside the transaction:
+// a failure after some had gone would roll the flags back, and the next run would mail those
+// administrators the same pages again; a failure before the commit now sends nothing, and one
+// after it is finished by the next run.
+//
 // A run that finds mails in the outbox (a run before it was killed or failed after its commit)
 // sends those and does nothing else: it finishes that run, so that no mail goes twice and none is
 // skipped. A mail the server refuses for good (its address, its sender, the message) is taken out

@@ -92,15 +92,20 @@ StartupValues readStartupFile(const fs::path& currentFolder) {
     if (!fs::is_regular_file(values.file, ec))
         throw platform::com::ComError(platform::com::err::FileNotFound, values.file.string(),
                                       "The start-up file is not a file that can be read.");
-    const auto settings = vorpix::readGlobalAsa(values.file, vorpix::StartupScope::ApplicationOnStart);
+    const std::string text = vorpix::readStartupText(values.file);
+    const auto settings = vorpix::parseGlobalAsa(text, vorpix::StartupScope::ApplicationOnStart);
     // The installation folder: relative paths mean paths inside it, never inside the public web
     // root, which a start-up file in wwwroot/ sits in.
     fs::path base = values.file.parent_path();
     if (platform::com::iequals(base.filename().string(), "wwwroot")) base = base.parent_path();
 
-    values.dataSource = textSetting(settings, "vorpix_odbc");
-    values.dataSourceUser = textSetting(settings, "vorpix_odbc_user");
-    values.dataSourcePassword = textSetting(settings, "vorpix_odbc_password");
+    // The data source is found wherever a line of the start event assigns it, also in a second
+    // statement after ":" or in a Session(...) line, which the value-line reader passes over.
+    for (auto line : vorpix::startupLines(text, vorpix::StartupScope::ApplicationOnStart)) {
+        if (auto v = vorpix::assignedValue(line, "vorpix_odbc")) values.dataSource = *v;
+        if (auto v = vorpix::assignedValue(line, "vorpix_odbc_user")) values.dataSourceUser = *v;
+        if (auto v = vorpix::assignedValue(line, "vorpix_odbc_password")) values.dataSourcePassword = *v;
+    }
     values.dataSource = vorpix::dataSourceIn(base, values.dataSource);
 
     auto& mail = values.mail;

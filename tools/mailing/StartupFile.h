@@ -6,8 +6,10 @@
 // folder's path without "vorpix/jobs"), where this system's web host keeps its start-up file, is
 // looked at as well. A folder without "vorpix/jobs" in it reads the global.asa right below it.
 //
-// The file is read with the web host's reader (cms/core/GlobalAsa.h), taking the value lines of
-// its application start event only. Besides the data source, its user and password, the file
+// The file is read with the web host's reader (cms/core/GlobalAsa.h), taking the lines of its
+// application start event only. The data source, its user and password are taken from any
+// assignment of their keys in those lines, wherever it stands on the line (after another statement
+// and ":", or a Session(...) one); the other settings from the value lines. Besides the data source, its user and password, the file
 // carries the mail settings of the installation (all optional):
 //     vorpix_smtp_server    the SMTP server; none: each mail goes into the pickup folder
 //     vorpix_smtp_port      its port (default 587 with STARTTLS, 465 with tls, 25 with none)

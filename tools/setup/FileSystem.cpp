@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace tools::setup {
 
@@ -42,6 +43,22 @@ constexpr std::size_t kRoomBelow = 256;
 
 std::string describe(const fs::path& path, const std::error_code& ec) { return path.string() + ": " + ec.message(); }
 }  // namespace
+
+fs::path realPlace(const fs::path& typed) {
+    std::vector<fs::path> parts(typed.begin(), typed.end());
+    std::size_t last = parts.size();
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (parts[i] == "..") last = i;
+    if (last == parts.size()) return typed;
+    fs::path head;
+    for (std::size_t i = 0; i <= last; ++i) head /= parts[i];
+    std::error_code ec;
+    fs::path place = fs::weakly_canonical(head, ec);
+    if (ec) place = head.lexically_normal();
+    for (std::size_t i = last + 1; i < parts.size(); ++i)
+        if (parts[i] != ".") place /= parts[i];
+    return place;
+}
 
 bool safeToReplace(const fs::path& path) {
     std::error_code ec;

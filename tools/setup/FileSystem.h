@@ -45,6 +45,12 @@ std::string copyContent(WizardRunState& state, const std::filesystem::path& from
 // Removes a file (or folder) the run replaces or does not want; answers the error text.
 std::string removePath(WizardRunState& state, const std::filesystem::path& path);
 
+// The folder `typed` names as the system reads it: a ".." goes up from where the link before it
+// leads, not back to the folder holding the link (as a lexical reading would have it). The part up
+// to the last ".." is resolved through its links; what follows stays as written. A path without
+// ".." is answered as it is.
+std::filesystem::path realPlace(const std::filesystem::path& typed);
+
 // True when `path` is missing, empty, or an installation this program made.
 bool safeToReplace(const std::filesystem::path& path);
 // Why the file system would refuse `path` as an installation folder (a name or a path too long

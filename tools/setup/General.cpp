@@ -156,14 +156,15 @@ void fillSummary(frmSetup& form) {
     s += std::string(form.optSite1->Value() ? "Install Vorpix demo site" : "Install new Vorpix site") +
          (form.optSite3->Value() ? ", frameless" : ", frame based") + crlf;
     s += crlf;
-    s += "Install directory: " + Trim(form.txtInstallDir->Text()) + crlf;
-    s += "Notification mails: " + mailPickupFolder(Trim(form.txtInstallDir->Text())) + crlf;
+    const std::string place = form.installPlace();
+    s += "Install directory: " + place + crlf;
+    s += "Notification mails: " + mailPickupFolder(place) + crlf;
     s += crlf;
     s += "Admin username: " + Trim(form.txtSAusername->Text()) + crlf;
     s += "Admin password: " + stars(form.txtSApassword->Text()) + crlf;
     s += crlf;
     s += std::string("Install Vorpix components: ") + (form.optComponents1->Value() ? "yes" : "no") + crlf;
-    if (form.optComponents1->Value()) s += "Components folder: " + componentsFolder(Trim(form.txtInstallDir->Text())) + crlf;
+    if (form.optComponents1->Value()) s += "Components folder: " + componentsFolder(place) + crlf;
     s += crlf;
     s += "SQL database: " + form.ComboDB->Text() + crlf;
     if (form.postgresChosen()) {
@@ -171,7 +172,7 @@ void fillSummary(frmSetup& form) {
         s += "DB username: " + Trim(form.txtDBusername->Text()) + crlf;
         s += "DB password: " + stars(form.txtDBpassword->Text());
     } else {
-        s += "Database file: " + Trim(form.txtInstallDir->Text()) + "/vorpix.db";
+        s += "Database file: " + place + "/vorpix.db";
     }
     form.lblSummary->Caption("");
     form.lblSummary->Caption(s);

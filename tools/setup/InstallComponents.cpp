@@ -2,8 +2,9 @@
 // installation and registered by ProgID.
 #include "tools/setup/InstallRun.h"
 
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <cstring>
 #include <system_error>
 
 #include "cms/core/ComponentsRecord.h"
@@ -11,6 +12,7 @@
 #include "platform/com/ObjectRegistry.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/WorkFile.h"
 #include "tools/setup/FileSystem.h"
 
 namespace tools::setup {
@@ -55,16 +57,18 @@ void InstallRun::installComponents() {
         }
     }
     platform::win32::Registry registry(sources_.registryRoot);
-    // A value set is put back as it was when the run is taken back.
+    std::string noteError;
+    // A value set is put back as it was when the run is taken back; false (errno says why) when it
+    // cannot be written.
     auto setValue = [&](const std::string& key, const char* name, const std::string& value) {
         const auto before = registry.queryString(platform::win32::HKEY_LOCAL_MACHINE, key, name);
-        state_.journal.onUndo([root = sources_.registryRoot, key, name = std::string(name), before]() -> std::string {
-            platform::win32::Registry r(root);
-            if (before) r.setString(platform::win32::HKEY_LOCAL_MACHINE, key, name, *before);
-            else r.deleteValue(platform::win32::HKEY_LOCAL_MACHINE, key, name);
-            return {};
-        });
-        registry.setString(platform::win32::HKEY_LOCAL_MACHINE, key, name, value);
+        if (!state_.journal.noteRegistryValue(sources_.registryRoot, key, name, before, noteError)) return false;
+        return registry.setString(platform::win32::HKEY_LOCAL_MACHINE, key, name, value);
+    };
+    auto unregistered = [&](const Component& c) {
+        state_.fail(c.installMessage, !noteError.empty() ? noteError
+                                                         : "the registry under " + sources_.registryRoot.string() +
+                                                               " cannot be written: " + std::strerror(errno));
     };
     for (const auto& c : components) {
         fs::path source = builtFile(sources_.componentsFolder, c.name);
@@ -80,16 +84,15 @@ void InstallRun::installComponents() {
         platform::win32::runAndWait({"strip", "--strip-debug", target.string()}, std::chrono::seconds(60));
         // Registration: the component and, for the server library, each class's ProgID name the
         // installed file, as the platform's registry keys say where a component lives.
-        setValue(std::string("SOFTWARE\\Vorpix\\Components\\") + c.name, "Path", target.string());
+        if (!setValue(std::string("SOFTWARE\\Vorpix\\Components\\") + c.name, "Path", target.string())) return unregistered(c);
         if (std::string(c.name) == "vorpix_3_1") {
             // The installation's note that this copy is its own: a host serves it with no other.
             const fs::path record = install() / vorpix::kComponentsRecord;
             std::string error = FileSystem::removePath(state_, record);
-            if (error.empty()) {
-                std::ofstream out(record, std::ios::binary);
-                out << vorpix::componentsRecordText(target, install());
-                if (!out.flush()) error = record.string() + ": cannot be written";
-            }
+            if (error.empty())
+                if (const int failed = platform::win32::writeWholeFile(record, platform::win32::Naming::Replace,
+                                                                      vorpix::componentsRecordText(target, install())))
+                    error = record.string() + ": " + std::strerror(failed);
             if (!error.empty()) {
                 state_.fail(c.installMessage, error);
                 return;
@@ -97,7 +100,7 @@ void InstallRun::installComponents() {
             platform::com::ObjectRegistry classes;
             vorpix::registerClasses(classes);
             for (const auto& progId : classes.progIds())
-                setValue("SOFTWARE\\Classes\\" + progId + "\\InprocServer32", "", target.string());
+                if (!setValue("SOFTWARE\\Classes\\" + progId + "\\InprocServer32", "", target.string())) return unregistered(c);
         }
     }
 }

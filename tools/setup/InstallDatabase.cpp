@@ -132,12 +132,25 @@ void InstallRun::createDatabase() {
         removeFiles();
         return;
     }
+    // The tables made on a database server go again when a later step fails (a SQLite database
+    // is a file of the installation, taken back with it).
+    if (std::string error; !sqlite && !state_.journal.noteTables({connectionText(), state_.dbLogin, state_.dbPassword}, error)) {
+        c.Close();
+        state_.fail("could not create the Vorpix database tables", error);
+        return;
+    }
     // Each stage names the message its failure gives; the first failure rolls everything back.
     std::string stage;
+    std::string mark;
     try {
         c.BeginTrans();
         stage = "could not create the Vorpix database tables";
+        // The tables come from the schema's one description in the code, written for the engine at
+        // hand, not from a script of batches: so there is no "go" line to end a batch, no "/*" line
+        // to pass over and no "[db_login]" to fill in. The database user owns what it creates, on
+        // both engines, so nothing names it. The setup folder's scripts hold only the rows.
         for (const auto& s : vorpix::Schema::statements(c.engine())) c.Execute(s);
+        if (!sqlite) mark = RunJournal::tablesMark(c);
 
         stage = "could not initialize the Vorpix database tables";
         std::vector<fs::path> scripts{data};
@@ -148,6 +161,8 @@ void InstallRun::createDatabase() {
             for (const auto& line : *lines) c.Execute(line);
         }
         if (choice_.demoSite) addDemoRows(connection);
+        // The rows above carry their own ids: the next ids the database hands out follow them.
+        vorpix::Schema::moveIdentitiesPastHighest(c);
 
         stage = "could not initialize the Vorpix default interface";
         auto en = vocabulary(sources_.setupFolder / "vorpix_interface_EN.csv", "en");
@@ -180,6 +195,7 @@ void InstallRun::createDatabase() {
             }
         }
         c.CommitTrans();
+        if (!sqlite) state_.journal.tablesMade(mark);
         // The planner's figures of the new rows: the database is whole without them (the server
         // then plans without), so their failure fails nothing.
         try {
@@ -197,22 +213,6 @@ void InstallRun::createDatabase() {
         state_.fail(stage, errorText(e));
         return;
     }
-    // The tables made on a database server go again when a later step fails (a SQLite database
-    // is a file of the installation, taken back with it).
-    if (!sqlite)
-        state_.journal.onUndo([text = connectionText(), user = state_.dbLogin, password = state_.dbPassword]() -> std::string {
-            try {
-                ado::Connection drop;
-                drop.Open(text, user, password, ado::OpenMode::Existing);
-                drop.BeginTrans();
-                for (const auto& t : vorpix::Schema::tables()) drop.Execute("DROP TABLE IF EXISTS " + t.name);
-                drop.CommitTrans();
-                drop.Close();
-                return {};
-            } catch (const std::exception& e) {
-                return "the tables of the database: " + errorText(e);
-            }
-        });
 }
 
 void InstallRun::writeDemoSearch() {

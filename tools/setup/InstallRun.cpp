@@ -1,10 +1,12 @@
 // InstallRun.cpp - the run's sequence and its first two steps.
 #include "tools/setup/InstallRun.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "platform/win32/Registry.h"
+#include "platform/win32/WorkFile.h"
 #include "tools/setup/FileSystem.h"
 #include "tools/setup/General.h"
 
@@ -16,9 +18,27 @@ SetupSources defaultSources() {
     return {VORPIX_SETUP_FILES, VORPIX_SETUP_DEMO_FILES, VORPIX_SETUP_COMPONENTS, platform::win32::defaultSettingsRoot()};
 }
 
+fs::path runsFolder(const SetupSources& sources) { return sources.registryRoot / "setup-runs"; }
+
+std::string stoppedRunsText(const std::vector<StoppedRun>& runs) {
+    std::string text;
+    for (const StoppedRun& run : runs) {
+        if (!text.empty()) text += "\r\n\r\n";
+        text += "An earlier run of the wizard into " + run.installDir + " stopped before its end";
+        if (run.completed) text += " of clearing up; it had installed the site, which stays as it is.";
+        else if (run.left.empty()) text += ". What it had changed is taken back: what stood there before is in place again.";
+        else
+            text += ", and not all it did could be taken back (" + run.left +
+                    "). Mend that and start the wizard again: it takes the run back then." +
+                    (run.kept.empty() ? std::string()
+                                      : " Meanwhile what stood in " + run.installDir + " before lies in " + run.kept.string() + ".");
+    }
+    return text;
+}
+
 InstallRun::InstallRun(WizardRunState& state, SiteChoice choice, SetupSources sources, FolderMaker maker)
     : state_(state), choice_(choice), sources_(std::move(sources)), maker_(maker) {
-    if (!state_.installDir.empty()) state_.journal.begin(install());
+    if (!state_.installDir.empty()) state_.journal.begin(install(), runsFolder(sources_));
 }
 
 namespace {
@@ -57,7 +77,11 @@ void InstallRun::runStep(int step) {
         if (!state_.setupFailed) state_.fail(stepMessage(step), e.what());
     }
     if (state_.setupFailed) takeBack();
-    else if (step == 5) state_.journal.commit();
+    else if (step == 5) {
+        // Whole: fit to be served.
+        vorpix::leaveNote(install(), "");
+        state_.journal.commit();
+    }
 }
 
 void InstallRun::runStepOf(int step) {
@@ -100,6 +124,15 @@ void InstallRun::resetWebServer() {}
 void InstallRun::createInstallDir() {
     if (state_.setupFailed) return;
     const fs::path dir = install();
+    // A run into this folder whose program was killed is taken back first: what it replaced is
+    // put back before this run decides what stands there.
+    const auto stopped = RunJournal::takeBackStopped(runsFolder(sources_), dir.string(),
+                                                     {connectionText(), state_.dbLogin, state_.dbPassword});
+    for (const StoppedRun& run : stopped)
+        if (!run.left.empty()) {
+            state_.fail("could not remove existing Vorpix folders", stoppedRunsText({run}));
+            return;
+        }
     // Never under a running host: it would go on serving by the settings it read at its start.
     hold_ = vorpix::writeInstallation(dir);
     if (hold_.refused()) {
@@ -139,11 +172,20 @@ void InstallRun::createInstallDir() {
         }
     }
     hold_ = vorpix::writeInstallation(dir);  // the folder made anew, or made at all
+    // Until the run has come to its end no host serves the folder, and one that is asked says why.
+    if (std::string error = FileSystem::removePath(state_, dir / std::string(vorpix::kUnfinishedNote)); !error.empty() ||
+        !vorpix::leaveNote(dir, unfinishedNoteText(state_.journal.keptInstallation()))) {
+        state_.fail("could not create the Vorpix install directory",
+                    error.empty() ? (dir / std::string(vorpix::kUnfinishedNote)).string() + ": " + std::strerror(errno) : error);
+        return;
+    }
     if (ours) {
         std::string error = FileSystem::removePath(state_, dir / kInstallMarker);
-        std::ofstream marker(dir / kInstallMarker);
-        marker << markerText(maker_);
-        if (!error.empty() || !marker) state_.fail("could not create the Vorpix install directory", (dir / kInstallMarker).string());
+        if (error.empty())
+            if (const int failed = platform::win32::writeWholeFile(dir / kInstallMarker, platform::win32::Naming::Replace,
+                                                                  markerText(maker_)))
+                error = (dir / kInstallMarker).string() + ": " + std::strerror(failed);
+        if (!error.empty()) state_.fail("could not create the Vorpix install directory", error);
     }
 }
 

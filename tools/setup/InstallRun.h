@@ -16,7 +16,10 @@
 // a file the run would write over is refused (filesInTheWay). A step that fails, or raises, takes the whole
 // run back through the run state's journal (RunJournal.h): folders and files made are removed,
 // what was replaced or removed is put back, the registry values and a database server's tables
-// are as they were; a completed run commits the journal. The start-up file, which holds the database
+// are as they were; a completed run commits the journal. The journal is kept on disk as the run
+// goes: a run whose program was killed is taken back by the next run into the same folder (and by
+// the wizard's window when it opens), and until then the installation folder carries a note that
+// keeps hosts from serving it and says where what stood there lies. The start-up file, which holds the database
 // password, is written readable by its owner only and kept out of the public web root. No step
 // starts a shell. The folder step takes the installation folder as a writer takes it
 // (cms/core/InstallationUse.h): a folder that a host serves is refused, and no host starts on it
@@ -43,6 +46,13 @@ struct SetupSources {
 // The folders of this build (the source tree's setup files and demo, the build's libraries, the
 // user's settings root).
 SetupSources defaultSources();
+
+// Where the runs' journals are kept (RunJournal.h): beside the registry of the components.
+std::filesystem::path runsFolder(const SetupSources& sources);
+
+// What the wizard says of runs that takeBackStopped took back, or could not: empty when there
+// were none.
+std::string stoppedRunsText(const std::vector<StoppedRun>& runs);
 
 // A SQLite database file and the files beside it that the engine and the audit log make.
 std::vector<std::filesystem::path> sqliteFiles(const std::filesystem::path& db);

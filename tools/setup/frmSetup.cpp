@@ -58,6 +58,19 @@ const char* const kAgreement =
     "\r\n"
     "11. These terms are the whole agreement about the software.\r\n";
 
+// The cause shown after a message that refuses what was typed into a box: which characters such a
+// value may not hold. A password box shows only asterisks, so the rule is named rather than what
+// was typed.
+std::string refusedCharacters(const char* what) {
+    return std::string("\r\nThe ") + what + " may not hold any of these characters: / \\ , : ? * \" < > |";
+}
+// The start-up file holds a value between double quotes, on one line of its start event.
+std::string unwritable(const char* what) {
+    return std::string("\r\nThe ") + what +
+           " may not hold a double quote, a line break or another control character, or the words End Sub: the start-up "
+           "file holds it between double quotes";
+}
+
 }  // namespace
 
 frmSetup::frmSetup(ui::MessageLoop& loop, std::shared_ptr<ui::Prompt> prompt, SetupSources sources)
@@ -120,6 +133,10 @@ void frmSetup::build() {
     lblVersion->Move(0, 2760, kPageWidth, 300);
     lblVersion->TextAlign(ui::Alignment::Center);
     lblVersion->Font(boldFont());
+    lblStoppedRuns = &Add<ui::Label>("lblStoppedRuns", img_frm0);
+    lblStoppedRuns->Move(240, 3180, kPageWidth - 480, kPageHeight - 3300);
+    lblStoppedRuns->WordWrap(true);
+    lblStoppedRuns->Visible(false);
 
     // Page 1: the agreement.
     txtCopyright = &Add<ui::TextBox>("txtCopyright", Frame[1]);
@@ -275,6 +292,8 @@ bool frmSetup::isValidName(const std::string& text) { return text.find_first_of(
 
 bool frmSetup::postgresChosen() const { return ComboDB->ListIndex() == 1; }
 
+std::string frmSetup::installPlace() const { return FileSystem::realPlace(Trim(txtInstallDir->Text())).string(); }
+
 SiteChoice frmSetup::siteChoice() const {
     return {optSite1->Value(), optSite3->Value(), optComponents1->Value()};
 }
@@ -293,6 +312,10 @@ void frmSetup::onLoad() {
     lastMove = "next";
     state.setupDone = false;
     lblVersion->Caption("version 3.1.0");
+    // A run that a killed program left half done is taken back before anything else is asked.
+    const std::string stopped = stoppedRunsText(RunJournal::takeBackStopped(runsFolder(sources_)));
+    lblStoppedRuns->Caption(stopped);
+    lblStoppedRuns->Visible(!stopped.empty());
     txtCopyright->Text(kAgreement);
     ComboDB->Clear();
     ComboDB->AddItem(kEngineSQLite);
@@ -313,7 +336,7 @@ bool frmSetup::refuse(const std::string& message, ui::TextBox& box) {
 }
 
 bool frmSetup::keepsUsersFiles(platform::ado::Engine engine, ui::TextBox& box) {
-    const std::string dir = Trim(txtInstallDir->Text());
+    const std::string dir = installPlace();
     WizardRunState probe;
     probe.installDir = std::filesystem::path(dir).lexically_normal().string();
     while (probe.installDir.size() > 1 && probe.installDir.back() == '/') probe.installDir.pop_back();
@@ -333,14 +356,18 @@ bool frmSetup::checkPage() {
         // whose name the start-up file holds as written. The refusal says which it is not.
         std::string why;
         if (dir.front() != '/') why = dir + " is not an absolute path (one that begins with /)";
-        else if (dir.find_first_not_of('/') == std::string::npos) why = dir + " is the root folder, not an installation's";
+        // Checked from here on as the system reads it, which the run installs into.
+        else if (dir = installPlace(); dir.find_first_not_of('/') == std::string::npos)
+            why = dir + " is the root folder, not an installation's";
         else if (!vorpix::startupValueWritable(dir)) why = "the start-up file cannot hold this folder's name as it is written";
         else why = FileSystem::folderRefusal(dir);
         if (!why.empty()) return refuse("Invalid Vorpix install directory !\r\n" + why, *txtInstallDir);
         std::string pw = Trim(txtSApassword->Text());
         if (pw.empty()) return refuse("Please fill in the Vorpix password !", *txtSApassword);
         if (Trim(txtSAusername->Text()) == pw) return refuse("Password equals username !", *txtSApassword);
-        if (pw == "sa" || !isValidName(txtSApassword->Text())) return refuse("Invalid Vorpix password !", *txtSApassword);
+        if (pw == "sa") return refuse("Invalid Vorpix password !\r\nThe password may not be sa", *txtSApassword);
+        if (!isValidName(txtSApassword->Text()))
+            return refuse("Invalid Vorpix password !" + refusedCharacters("password"), *txtSApassword);
         // What is in the folder already: a file is no folder; anything not made by this wizard is
         // written into only when the user agrees, and an earlier installation is replaced only when
         // the user agrees.
@@ -370,13 +397,17 @@ bool frmSetup::checkPage() {
         if (conn.empty()) return refuse("Please fill in the database connection !", *txtOdbc);
         // The connection text, user and password are written between double quotes on one line
         // of the start-up file, and must read back as written.
-        if (!vorpix::startupValueWritable(conn)) return refuse("Invalid database connection !", *txtOdbc);
+        if (!vorpix::startupValueWritable(conn)) return refuse("Invalid database connection !" + unwritable("connection"), *txtOdbc);
         if (Trim(txtDBusername->Text()).empty()) return refuse("Please fill in the database username !", *txtDBusername);
-        if (!isValidName(txtDBusername->Text()) || !vorpix::startupValueWritable(Trim(txtDBusername->Text())))
-            return refuse("Invalid database username !", *txtDBusername);
+        if (!isValidName(txtDBusername->Text()))
+            return refuse("Invalid database username !" + refusedCharacters("user name"), *txtDBusername);
+        if (!vorpix::startupValueWritable(Trim(txtDBusername->Text())))
+            return refuse("Invalid database username !" + unwritable("user name"), *txtDBusername);
         if (Trim(txtDBpassword->Text()).empty()) return refuse("Please fill in the database password !", *txtDBpassword);
-        if (!isValidName(txtDBpassword->Text()) || !vorpix::startupValueWritable(Trim(txtDBpassword->Text())))
-            return refuse("Invalid database password !", *txtDBpassword);
+        if (!isValidName(txtDBpassword->Text()))
+            return refuse("Invalid database password !" + refusedCharacters("password"), *txtDBpassword);
+        if (!vorpix::startupValueWritable(Trim(txtDBpassword->Text())))
+            return refuse("Invalid database password !" + unwritable("password"), *txtDBpassword);
     }
     return true;
 }

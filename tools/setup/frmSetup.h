@@ -60,6 +60,8 @@ public:
     platform::ui::PictureBox* img_frm0 = nullptr;
     platform::ui::Label* lblWelcome = nullptr;
     platform::ui::Label* lblVersion = nullptr;
+    // What the window found of earlier runs that stopped before their end, and did about them.
+    platform::ui::Label* lblStoppedRuns = nullptr;
     platform::ui::TextBox* txtCopyright = nullptr;
     platform::ui::OptionButton *optCopyright1 = nullptr, *optCopyright2 = nullptr;
     platform::ui::OptionButton *optSite1 = nullptr, *optSite2 = nullptr, *optSite3 = nullptr, *optSite4 = nullptr;
@@ -74,6 +76,9 @@ public:
     platform::ui::CommandButton *cmdBack = nullptr, *cmdNext = nullptr, *cmdExit = nullptr;
 
     bool postgresChosen() const;
+    // The installation folder the text of txtInstallDir names, trimmed, as the system reads it
+    // (FileSystem::realPlace): what the checks look at and the run installs into.
+    std::string installPlace() const;
 
 private:
     void build();

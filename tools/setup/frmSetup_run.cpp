@@ -18,7 +18,7 @@ void frmSetup::onStart() {
     Frame[6]->Caption(" Installing... ");
     General::showNextPage(*this);
     state.resetFailure();
-    state.installDir = Trim(txtInstallDir->Text());
+    state.installDir = installPlace();
     if (state.installDir.size() > 1 && state.installDir.back() == '/') state.installDir.pop_back();
     state.adminUser = Trim(txtSAusername->Text());
     state.adminPassword = Trim(txtSApassword->Text());

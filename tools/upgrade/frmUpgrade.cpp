@@ -25,14 +25,15 @@ frmUpgrade::frmUpgrade(ui::MessageLoop& loop, ui::Prompt& prompt) : Form(loop), 
     Frame1.Move(120, 120, 6900, 855);
     lblDir1.Caption("install directory");
     lblDir1.Move(240, 390, 1500, 255);
-    txtInstallDir1.Text("ex. /srv/vorpix30");
+    // Examples of what to type, not text of the fields.
+    txtInstallDir1.Placeholder("ex. /srv/vorpix30");
     txtInstallDir1.Move(1800, 330, 4860, 315);
 
     Frame2.Caption(" Vorpix target site (v3.1) ");
     Frame2.Move(120, 1095, 6900, 855);
     lblDir2.Caption("install directory");
     lblDir2.Move(240, 390, 1500, 255);
-    txtInstallDir2.Text("ex. /srv/vorpix31");
+    txtInstallDir2.Placeholder("ex. /srv/vorpix31");
     txtInstallDir2.Move(1800, 330, 4860, 315);
 
     lblAction.Caption("");

@@ -29,7 +29,8 @@ void prepareDemoInstallation(const fs::path& folder, const fs::path& files, cons
     if (!fs::is_directory(files)) throw std::runtime_error("the demo's files are missing: " + files.string());
     if (!database.empty() && ado::parseConnectionText(database).engine != ado::Engine::PostgreSQL)
         throw std::runtime_error("the database of a demo is a PostgreSQL connection (postgresql://... or host=... dbname=...)");
-    const fs::path install = fs::absolute(folder).lexically_normal();
+    // As the system reads it: a ".." after a link leads up from where the link leads.
+    const fs::path install = tools::setup::FileSystem::realPlace(fs::absolute(folder)).lexically_normal();
     // A demo that a host serves is not made anew under it (the run holds the folder itself).
     if (const auto use = vorpix::writeInstallation(install); use.refused())
         throw std::runtime_error(folder.string() + (use.refusedBy == vorpix::FolderUse::Served
@@ -79,8 +80,6 @@ long copyDatabase(const fs::path& sqliteFile, const std::shared_ptr<ado::Connect
     to->BeginTrans();
     try {
         for (const auto& table : vorpix::Schema::tables()) {
-            const bool identity = table.identityColumn() != nullptr;
-            if (identity) to->Execute("set identity_insert " + table.name + " on");
             ado::Recordset source;
             source.Open("select * from " + table.name, from);
             ado::Recordset target;
@@ -91,8 +90,8 @@ long copyDatabase(const fs::path& sqliteFile, const std::shared_ptr<ado::Connect
                     target.Fields(source.Fields(i).Name()).SetValue(source.Fields(i).Value());
                 target.Update();
             }
-            if (identity) to->Execute("set identity_insert " + table.name + " off");
         }
+        vorpix::Schema::moveIdentitiesPastHighest(*to);  // the rows keep their ids
         to->CommitTrans();
     } catch (...) {
         to->RollbackTrans();

@@ -81,7 +81,9 @@ void PageBatch::flush() {
         connection_.Execute(sql);
         rows_[t].clear();
     }
+    if (pending_ == 0) return;
     pending_ = 0;
+    vorpix::Schema::moveIdentitiesPastHighest(connection_);  // the pages carry their own ids
 }
 
 GeneratedTree addGeneratedTree(platform::ado::Connection& connection, int pages) {
@@ -128,6 +130,7 @@ GeneratedTree addGeneratedTree(platform::ado::Connection& connection, int pages)
             connection.Execute("insert into " + PageBatch::tables()[t] + " (" + columns[t] + ") " + generated +
                                "select " + rowValues(static_cast<Table>(t), v, "'01'", "'en'") + " from tree where id < " +
                                std::to_string(kFirstGeneratedPageId + pages));
+        vorpix::Schema::moveIdentitiesPastHighest(connection);  // the pages carry their own ids
         connection.CommitTrans();
     } catch (...) {
         connection.RollbackTrans();

@@ -64,7 +64,7 @@ public:
         const bool guess = !logout && (!typedName.empty() || !formValue(ex.http.body, "password").empty());
         LoginGuard::Admission admission;
         if (guess) {
-            admission = ex.app.logins.admit(LoginGuard::Kind::Administrator, ex.http.remoteAddress, typedName);
+            admission = ex.app.logins.admit(LoginGuard::Kind::Administrator, ex.visitor().address, typedName);
             if (!admission.turn) return refusedLogin(ex, admission);
         }
         if (!logout) ex.renewSession();
@@ -90,9 +90,9 @@ public:
         }
         // 3: the password was right, but the login is in use elsewhere.
         if (guess && (code == 0 || code == 3))
-            ex.app.logins.succeeded(LoginGuard::Kind::Administrator, ex.http.remoteAddress, typedName);
+            ex.app.logins.succeeded(LoginGuard::Kind::Administrator, ex.visitor().address, typedName);
         else if (guess && code == 1)
-            ex.app.logins.failed(LoginGuard::Kind::Administrator, ex.http.remoteAddress, typedName);
+            ex.app.logins.failed(LoginGuard::Kind::Administrator, ex.visitor().address, typedName);
         if (code == 0) {
             ex.out.status = 303;
             ex.out.setHeader("Location", self);

@@ -2,6 +2,7 @@
 #include "webhost/handlers/StaticFiles.h"
 
 #include <memory>
+#include <stdexcept>
 
 #include "cms/core/MediaTypes.h"
 #include "webhost/Exchange.h"
@@ -23,7 +24,8 @@ std::string contentTypeOf(std::string_view fileName) {
 }
 
 void sendPublicFile(Exchange& ex, const fs::path& file) {
-    ex.out.file = std::make_shared<FileBody>(file.string());
+    ex.out.file = FileBody::open(file.string());
+    if (!ex.out.file) throw std::runtime_error("cannot read " + file.filename().string());
     ex.out.status = 200;
     ex.out.setHeader("Content-Type", contentTypeOf(file.filename().string()));
 }

@@ -62,7 +62,7 @@ public:
         const bool guess = !logout && typedPassword;
         LoginGuard::Admission admission;
         if (guess) {
-            admission = ex.app.logins.admit(LoginGuard::Kind::Member, ex.http.remoteAddress, typedName);
+            admission = ex.app.logins.admit(LoginGuard::Kind::Member, ex.visitor().address, typedName);
             if (!admission.turn) return refusedLogin(ex, admission);
         }
         if (!logout) ex.renewSession();
@@ -86,9 +86,9 @@ public:
         if (guess) {
             const std::string tokenAfter = token();
             if (!tokenAfter.empty() && tokenAfter != tokenBefore)
-                ex.app.logins.succeeded(LoginGuard::Kind::Member, ex.http.remoteAddress, typedName);
+                ex.app.logins.succeeded(LoginGuard::Kind::Member, ex.visitor().address, typedName);
             else
-                ex.app.logins.failed(LoginGuard::Kind::Member, ex.http.remoteAddress, typedName);
+                ex.app.logins.failed(LoginGuard::Kind::Member, ex.visitor().address, typedName);
         }
         if (next.empty()) return Answer::status(400);
         if (!staysOnSite(next, ex.host)) {

@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "webhost/ApplicationKeeper.h"
 #include "webhost/HostOptions.h"
 #include "webhost/MemoryReuse.h"
 #include "webhost/ReplicatedUpload.h"
@@ -24,6 +26,13 @@
 #include "webhost/WebApplication.h"
 #include "webhost/WebHost.h"
 #include "webhost/handlers/SiteHandlers.h"
+
+#if __has_include("BuildStamp.h")
+#include "BuildStamp.h"
+constexpr const char* kBuildStamp = VORPIX_BUILD_STAMP;
+#else
+constexpr const char* kBuildStamp = "";  // built without the server library: nothing to compare
+#endif
 
 int main(int argc, char** argv) {
     using namespace webhost;
@@ -65,7 +74,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", ec);
         const std::filesystem::path install = std::filesystem::absolute(app.options.install, ec);
         const ServerComponentChoice library = chooseServerComponent(install, program.parent_path());
-        log.note("server library " + loadServerComponent(library.file).string() + " (" + library.why + ")");
+        log.note("server library " + loadServerComponent(library.file, kBuildStamp).string() + " (" + library.why + ")");
     };
     std::string failure = startWebApplication(app);
     if (!failure.empty()) {
@@ -74,6 +83,9 @@ int main(int argc, char** argv) {
     }
     registerSiteHandlers(app.handlers);
     resumeInterruptedCopies(app);
+    // From here on the host catches up with what the installation's changes left due, and ends
+    // the web application when it stops (its logins released).
+    auto keeper = std::make_unique<ApplicationKeeper>(app);
 
     WebHost host(app);
     int port = host.bind();
@@ -88,6 +100,8 @@ int main(int argc, char** argv) {
     if (outside != app.options.install.end())
         log.note("the public web root " + app.webRoot.string() + " lies outside " + app.options.install.string() +
                  " (vorpix_install_path in its global.asa)");
+    log.note("connections: at most " + std::to_string(host.limits().maxConnections) + " at once, " +
+             std::to_string(host.limits().maxConnectionsPerAddress) + " from one client address");
     log.note("serving " + app.options.install.string() + " (web root " + app.webRoot.string() + ") on http://" +
              hostAndPort(app.options.listenAddress, port) + "/");
 
@@ -100,6 +114,7 @@ int main(int argc, char** argv) {
     bool served = host.serve();
     if (!host.stopRequested()) pthread_kill(stopper.native_handle(), SIGUSR1);
     stopper.join();
+    keeper.reset();
     if (!served && !host.stopRequested()) {
         log.note("serving failed");
         return 4;

@@ -1,15 +1,23 @@
-// DatabaseOutage_test.cpp - a database that is away for a moment is answered 503, not 500: the
-// engines' messages of an outage told from other failures, and, over HTTP against the real
-// vorpix-web on PostgreSQL, the connections killed under a running host.
+// DatabaseOutage_test.cpp - a database that is away for a moment is answered 503, not 500, and
+// nothing is refused once it answers again: the engines' messages of an outage told from other
+// failures, and, over HTTP against the real vorpix-web on PostgreSQL, the sessions killed under a
+// running host and a server of the test's own stopped and started under load.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "OwnPostgres.h"
 
 #include "ServerProcess.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
 #include "webhost/DatabaseOutage.h"
 #include "webhost/demo/DemoInstallation.h"
 
@@ -39,10 +47,9 @@ TEST(DatabaseOutage, TheEnginesWordsForAnOutageAreToldFromOtherFailures) {
     for (const auto& c : cases) EXPECT_EQ(webhost::isDatabaseOutage(c.text), c.outage) << c.text;
 }
 
-// Every connection of the host's database ended by the server (as a restart or a kill does): the
-// next requests are told the site is unavailable for a moment, the log says why, and the host
-// then serves again on fresh connections.
-TEST(DatabaseOutageRoad, ConnectionsKilledUnderTheHostAre503AndTheHostRecovers) {
+// Every session of the host's database ended by the server (as an administrator's kill does) while
+// the server goes on answering: the host lends none of them again, and no request is refused.
+TEST(DatabaseOutageRoad, SessionsKilledUnderTheHostAreNotLentAgainAndNoRequestIsRefused) {
     const char* base = std::getenv("VORPIX_PG_CONN");
     if (!base || !*base) GTEST_SKIP() << "VORPIX_PG_CONN is not set";
     if (std::string(base).find("://") != std::string::npos) GTEST_SKIP() << "needs a key=value connection text";
@@ -71,26 +78,89 @@ TEST(DatabaseOutageRoad, ConnectionsKilledUnderTheHostAre503AndTheHostRecovers) 
         ASSERT_EQ(before->status, 200);
 
         admin->Execute("select pg_terminate_backend(pid) from pg_stat_activity where datname = '" + name + "'");
-        auto during = c.Get("/vrx.asp?pageId=2");
-        ASSERT_TRUE(during);
-        EXPECT_EQ(during->status, 503) << during->body;
-        EXPECT_NE(during->body.find("not available right now"), std::string::npos) << during->body;
-        EXPECT_FALSE(during->get_header_value("Retry-After").empty());
-        EXPECT_TRUE(server.waitForLog("database unavailable")) << server.log();
-        EXPECT_EQ(server.log().find("\" 500 "), std::string::npos) << server.log();
-
-        // Each dead connection is dropped when it fails; the pool then opens fresh ones.
-        int status = 0;
-        for (int i = 0; i < 64 && status != 200; ++i) {
+        // Until the sessions have ended (each has said so on its connection).
+        for (int turn = 0;; ++turn) {
+            platform::ado::Recordset rs;
+            rs.Open("select count(*) from pg_stat_activity where datname = '" + name + "'", admin);
+            if (platform::vb::CLng(rs.Fields(std::size_t(0)).Value()) == 0) break;
+            ASSERT_LT(turn, 600000) << "the sessions were never ended";
+        }
+        for (int i = 0; i < 16; ++i) {
             auto after = c.Get("/vrx.asp?pageId=2");
             ASSERT_TRUE(after);
-            status = after->status;
-            EXPECT_TRUE(status == 200 || status == 503) << status << after->body << server.log();
+            EXPECT_EQ(after->status, 200) << after->body << server.log();
         }
-        EXPECT_EQ(status, 200);
+        EXPECT_EQ(server.log().find("database unavailable"), std::string::npos) << server.log();
     }
     fs::remove_all(folder);
     admin->Execute("select pg_terminate_backend(pid) from pg_stat_activity where datname = '" + name + "'");
     admin->Execute("drop database if exists " + name);
     admin->Close();
+}
+
+// The host's database server stopped and started again under load: while it is down a visitor is
+// told to come back later, and once it answers again not one request is refused, whatever sessions
+// of the host's pool the stop ended (each would fail once if it were lent again).
+TEST(DatabaseOutageRoad, AServerStoppedAndStartedUnderLoadRefusesNoRequestOnceItAnswers) {
+    if (OwnPostgres::programs().empty()) GTEST_SKIP() << "the postgresql package is not installed (scripts/install-deps)";
+    OwnPostgres pg;
+    ASSERT_TRUE(pg.started()) << pg.log();
+    const std::string text = pg.connection("vorpix_outage");
+    {
+        platform::ado::Connection admin;
+        admin.Open(pg.connection("postgres"));
+        admin.Execute("create database vorpix_outage");
+    }
+    const fs::path folder = fs::temp_directory_path() / ("vorpix-restart-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    webhost::demo::prepareDemoInstallation(folder);
+    {
+        auto own = std::make_shared<platform::ado::Connection>();
+        own->Open(text);
+        webhost::demo::copyDatabase(folder / "vorpix.db", own);
+    }
+    setStartupValues(folder, {{"vorpix_odbc", text}});
+    {
+        ServerProcess server(folder);
+        ASSERT_TRUE(server.started()) << server.log();
+        // Visitors at once, each asking for a page: the answers' statuses and the first words of
+        // any other answer than 200.
+        constexpr int kVisitors = 12;
+        auto burst = [&] {
+            std::vector<std::string> refused;
+            std::mutex mutex;
+            std::vector<std::thread> visitors;
+            for (int i = 0; i < kVisitors; ++i)
+                visitors.emplace_back([&] {
+                    httplib::Client c("127.0.0.1", server.port());
+                    c.set_read_timeout(60, 0);
+                    auto res = c.Get("/vrx.asp?pageId=2");
+                    if (res && res->status == 200) return;
+                    std::lock_guard lock(mutex);
+                    refused.push_back(res ? std::to_string(res->status) + " " + res->body.substr(0, 120) : "no answer");
+                });
+            for (auto& v : visitors) v.join();
+            return refused;
+        };
+        // The host's pool fills with sessions, all of which the stop ends.
+        for (int round = 0; round < 3; ++round) ASSERT_EQ(burst(), std::vector<std::string>{}) << server.log();
+        ASSERT_TRUE(pg.stop()) << pg.log();
+        httplib::Client c("127.0.0.1", server.port());
+        c.set_read_timeout(60, 0);
+        auto away = c.Get("/vrx.asp?pageId=2");
+        ASSERT_TRUE(away);
+        EXPECT_EQ(away->status, 503) << away->body;
+        EXPECT_NE(away->body.find("not available right now"), std::string::npos) << away->body;
+        EXPECT_FALSE(away->get_header_value("Retry-After").empty());
+        EXPECT_TRUE(server.waitForLog("database unavailable")) << server.log();
+        ASSERT_TRUE(pg.start()) << pg.log();
+        std::vector<std::string> refusedAfter;
+        for (int round = 0; round < 6; ++round)
+            for (auto& r : burst()) refusedAfter.push_back(r);
+        EXPECT_TRUE(refusedAfter.empty()) << refusedAfter.size() << " refused after the restart, first: "
+                                          << (refusedAfter.empty() ? "" : refusedAfter.front()) << "\n" << server.log();
+        EXPECT_EQ(server.log().find("pipeline"), std::string::npos) << server.log();
+        EXPECT_EQ(server.log().find("\" 500 "), std::string::npos) << server.log();
+    }
+    fs::remove_all(folder);
 }

@@ -3,12 +3,10 @@
 // snapshots/demo/, for a reviewer to look at (layout, menu, clipped or missing text).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 
+#include "Chromium.h"
 #include "DemoSuite.h"
-#include "platform/win32/Process.h"
 #include "webhost/demo/DemoInstallation.h"
 
 using namespace webhost::testing;
@@ -16,8 +14,6 @@ namespace fs = std::filesystem;
 namespace page = webhost::demo::page;
 
 namespace {
-
-const fs::path kChromium = "/usr/bin/chromium";  // scripts/install-deps installs it
 
 class DemoInBrowser : public DemoSuite<DemoInBrowser> {
 protected:
@@ -27,20 +23,9 @@ protected:
         fs::create_directories(folder);
         const fs::path file = folder / (name + ".png");
         fs::remove(file);
-        // A profile of its own for each picture: nothing carries over from one page to the next.
-        const fs::path profile = fs::temp_directory_path() / ("chromium-" + std::to_string(::getpid()) + "-" + name);
-        std::vector<std::string> argv{kChromium.string(), "--headless", "--disable-gpu", "--disable-quic",
-                                      "--no-first-run", "--disable-background-networking",
-                                      "--disable-component-update", "--disable-sync", "--hide-scrollbars",
-                                      "--user-data-dir=" + profile.string(), "--window-size=1024,768",
-                                      "--screenshot=" + file.string(),
-                                      "http://127.0.0.1:" + std::to_string(server->port()) + target};
-        // Its sandbox needs a user of its own; as root it runs without one.
-        if (::geteuid() == 0) argv.insert(argv.begin() + 1, "--no-sandbox");
-        const auto ran = platform::win32::runAndWait(argv, std::chrono::minutes(2), profile.string() + ".out");
-        fs::remove_all(profile);
-        fs::remove(profile.string() + ".out");
-        return ran.exitCode == 0 && fs::exists(file) ? file : fs::path();
+        const bool ran = runChromium({"--hide-scrollbars", "--window-size=1024,768", "--screenshot=" + file.string(),
+                                      "http://127.0.0.1:" + std::to_string(server->port()) + target});
+        return ran && fs::exists(file) ? file : fs::path();
     }
 };
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ProgramRun.h"
 #include "ServerProcess.h"
 #include "platform/win32/TempFiles.h"
 #include "tools/setup/InstallRun.h"
@@ -30,56 +31,6 @@ struct Folder {
     Folder() { fs::create_directories(path); }
     ~Folder() { fs::remove_all(path); }
 };
-
-struct Ran {
-    int exitCode = -1;  // -1: killed at the time limit
-    std::string out, err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs argv in `folder` with the variables `env` added, without a shell, for at most a minute
-// (then its whole process group is killed); its output goes through files beside the folder.
-Ran run(const fs::path& folder, const std::vector<std::string>& argv,
-        const std::vector<std::pair<std::string, std::string>>& env = {}) {
-    const fs::path out = folder.string() + ".out", err = folder.string() + ".err";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setpgid(0, 0);
-        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(o, 1);
-        ::dup2(e, 2);
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    Ran ran;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(-pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            status = -1;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (status != -1 && WIFEXITED(status)) ran.exitCode = WEXITSTATUS(status);
-    ran.out = readFile(out);
-    ran.err = readFile(err);
-    fs::remove(out);
-    fs::remove(err);
-    return ran;
-}
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -109,7 +60,7 @@ TEST(DemoProgram, NoOptionIsTakenForAFolder) {
         Folder cwd;
         std::vector<std::string> argv{kDemoProgram.string()};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const Ran ran = run(cwd.path, argv);
+        const Ran ran = runProgram(cwd.path, argv);
         const std::string shown = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(ran.exitCode, c.exitCode) << shown << ran.err;
         EXPECT_TRUE(has(ran.out, c.out)) << shown << ": " << ran.out;
@@ -118,7 +69,7 @@ TEST(DemoProgram, NoOptionIsTakenForAFolder) {
     }
     // A folder named like an option is still to be had, by its path.
     Folder cwd;
-    const Ran made = run(cwd.path, {kDemoProgram.string(), "./--demo"});
+    const Ran made = runProgram(cwd.path, {kDemoProgram.string(), "./--demo"});
     EXPECT_EQ(made.exitCode, 0) << made.err;
     EXPECT_TRUE(fs::is_regular_file(cwd.path / "--demo" / "vorpix.db"));
 }
@@ -131,27 +82,42 @@ TEST(DemoProgram, AServedDemoIsNotMadeAnewUnderItsHost) {
     webhost::demo::prepareDemoInstallation(demo);
     ServerProcess host(demo);
     ASSERT_TRUE(host.started()) << host.log();
-    const std::string database = readFile(demo / "vorpix.db");
+    const std::string database = fileText(demo / "vorpix.db");
     const std::string address = "127.0.0.1:" + std::to_string(host.port());
 
-    const Ran again = run(work.path, {kDemoProgram.string(), demo.string()});
+    const Ran again = runProgram(work.path, {kDemoProgram.string(), demo.string()});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(has(again.err, "is being served by vorpix-web: stop it before the demo is made anew")) << again.err;
 
     // The address is found taken before anything is built or the demo touched (a build folder
     // that does not exist shows it: nothing is configured there).
     const fs::path noBuild = work.path / "no-build";
-    const Ran second = run(work.path, {(fs::path(VORPIX_SOURCE_DIR) / "scripts" / "run").string(), "--listen", address, "--install", demo.string()},
+    const Ran second = runProgram(work.path, {(fs::path(VORPIX_SOURCE_DIR) / "scripts" / "run").string(), "--listen", address, "--install", demo.string()},
                            {{"VORPIX_BUILD_DIR", noBuild.string()}});
     EXPECT_EQ(second.exitCode, 4) << second.out << second.err;
     EXPECT_TRUE(has(second.err, "run: " + address + " is in use")) << second.err;
     EXPECT_FALSE(fs::exists(noBuild));
 
-    EXPECT_EQ(readFile(demo / "vorpix.db"), database);
+    EXPECT_EQ(fileText(demo / "vorpix.db"), database);
     httplib::Client client("127.0.0.1", host.port());
     auto home = client.Get("/vrx.asp?pageId=1");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->status, 200);
+}
+
+// A folder written with ".." after a link is the one the system reaches, up from where the link
+// leads: the demo is made there, and its start-up file names that folder.
+TEST(DemoProgram, AFolderWithDotDotAfterALinkIsTheOneTheSystemReaches) {
+    Folder work;
+    fs::create_directories(work.path / "w");
+    fs::create_directories(work.path / "elsewhere" / "inner");
+    fs::create_directory_symlink(work.path / "elsewhere" / "inner", work.path / "w" / "link");
+    const Ran made = runProgram(work.path, {kDemoProgram.string(), (work.path / "w" / "link" / ".." / "demo").string()});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    const fs::path real = work.path / "elsewhere" / "demo";
+    EXPECT_TRUE(fs::is_regular_file(real / "vorpix.db"));
+    EXPECT_FALSE(fs::exists(work.path / "w" / "demo"));
+    EXPECT_TRUE(has(fileText(real / "global.asa"), "\"" + real.string() + "/\"")) << fileText(real / "global.asa");
 }
 
 // A real site is never taken for a demo: an installation the wizard made (the wizard's marker in
@@ -168,21 +134,21 @@ TEST(DemoProgram, AWizardsInstallationIsRefusedAndItsOwnDemoRemade) {
                                         tools::setup::defaultSources());
         ASSERT_TRUE(wizard.runAll()) << state.failMessage << " " << state.failDetail;
     }  // the run lets go of the folder
-    const std::string database = readFile(site / "vorpix.db"), startup = readFile(site / "global.asa");
+    const std::string database = fileText(site / "vorpix.db"), startup = fileText(site / "global.asa");
     ASSERT_FALSE(database.empty());
 
-    const Ran refused = run(work.path, {kDemoProgram.string(), site.string()});
+    const Ran refused = runProgram(work.path, {kDemoProgram.string(), site.string()});
     EXPECT_EQ(refused.exitCode, 1) << refused.out;
     EXPECT_TRUE(has(refused.err, "holds an installation that the installation wizard made")) << refused.err;
     EXPECT_FALSE(has(refused.out, "ready")) << refused.out;
-    EXPECT_EQ(readFile(site / "vorpix.db"), database);
-    EXPECT_EQ(readFile(site / "global.asa"), startup);
+    EXPECT_EQ(fileText(site / "vorpix.db"), database);
+    EXPECT_EQ(fileText(site / "global.asa"), startup);
 
     const fs::path demo = work.path / "demo";
-    const Ran made = run(work.path, {kDemoProgram.string(), demo.string()});
+    const Ran made = runProgram(work.path, {kDemoProgram.string(), demo.string()});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     std::ofstream(demo / "wwwroot" / "left-over.html") << "from before";
-    const Ran remade = run(work.path, {kDemoProgram.string(), demo.string()});
+    const Ran remade = runProgram(work.path, {kDemoProgram.string(), demo.string()});
     EXPECT_EQ(remade.exitCode, 0) << remade.err;
     EXPECT_TRUE(has(remade.out, "demo installation ready")) << remade.out;
     EXPECT_FALSE(fs::exists(demo / "wwwroot" / "left-over.html"));
@@ -204,10 +170,10 @@ TEST(DemoProgram, SomethingElseIsRefusedWithWhatItIs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.place);
-        const Ran refused = run(work.path, {kDemoProgram.string(), (work.path / c.place).string()});
+        const Ran refused = runProgram(work.path, {kDemoProgram.string(), (work.path / c.place).string()});
         EXPECT_EQ(refused.exitCode, 1) << refused.out;
         EXPECT_TRUE(has(refused.err, c.why)) << refused.err;
     }
-    EXPECT_EQ(readFile(work.path / "plain.txt"), "a file of mine");
-    EXPECT_EQ(readFile(work.path / "mine" / "notes.txt"), "mine");
+    EXPECT_EQ(fileText(work.path / "plain.txt"), "a file of mine");
+    EXPECT_EQ(fileText(work.path / "mine" / "notes.txt"), "mine");
 }

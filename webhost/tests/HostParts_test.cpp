@@ -34,6 +34,11 @@ TEST(HostOptions, ReadsTheCommandLine) {
     auto given = parseHostOptions({"--install", "x", "--threads", "3"}).options;
     EXPECT_EQ(given.threads, 3u);
     EXPECT_TRUE(given.threadsGiven);
+    EXPECT_EQ(d.options.requestTimeout, std::chrono::seconds(10));
+    EXPECT_EQ(d.options.writeTimeout, std::chrono::seconds(10));
+    auto deadlines = parseHostOptions({"--install", "x", "--request-timeout", "3", "--write-timeout", "600"}).options;
+    EXPECT_EQ(deadlines.requestTimeout, std::chrono::seconds(3));
+    EXPECT_EQ(deadlines.writeTimeout, std::chrono::seconds(600));
 
     for (std::vector<std::string> bad : std::vector<std::vector<std::string>>{
              {},
@@ -42,10 +47,26 @@ TEST(HostOptions, ReadsTheCommandLine) {
              {"--install", "x", "--listen", "127.0.0.1"},
              {"--install", "x", "--listen", "127.0.0.1:70000"},
              {"--install", "x", "--session-timeout", "0"},
+             {"--install", "x", "--write-timeout", "0"},
+             {"--install", "x", "--request-timeout", "1.5"},
              {"--install", "x", "--public-host", "evil.org/\r\nX: y"},
+             {"--install", "x", "--trusted-proxy", "proxy.example.org"},
+             {"--install", "x", "--trusted-proxy", "10.0.0.0/33"},
+             {"--install", "x", "--trusted-proxy", "127.0.0.1,"},
+             {"--install", "x", "--proxy-headers", "x-real-ip"},
              {"--install", "x", "--bogus", "1"}})
         EXPECT_NE(parseHostOptions(bad).error, "");
     EXPECT_TRUE(parseHostOptions({"--help"}).help);
+
+    auto proxied = parseHostOptions({"--install", "x", "--trusted-proxy", "127.0.0.1, 10.0.0.0/8", "--trusted-proxy",
+                                     "fd00::/8", "--proxy-headers", "forwarded"});
+    ASSERT_EQ(proxied.error, "");
+    for (const char* trusted : {"127.0.0.1", "10.200.3.4", "fd12::1"})
+        EXPECT_TRUE(proxied.options.trustedProxies.contains(trusted)) << trusted;
+    EXPECT_FALSE(proxied.options.trustedProxies.contains("127.0.0.2"));
+    EXPECT_EQ(proxied.options.proxyHeaders, ProxyHeaders::Forwarded);
+    EXPECT_TRUE(d.options.trustedProxies.empty());
+    EXPECT_EQ(d.options.proxyHeaders, ProxyHeaders::XForwarded);
 }
 
 namespace {

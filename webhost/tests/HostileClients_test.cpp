@@ -39,19 +39,9 @@ protected:
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200);
     }
-    // A connected socket that has sent nothing; -1 when the connection failed.
-    static int openConnection() {
-        int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(server->port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    // A connected socket that has sent nothing, from that loopback address (one address holds
+    // only its share of the connections); -1 when the connection failed.
+    static int openConnection(const std::string& from = "127.0.0.1") { return connectFrom(from, server->port()); }
     // Waits until the server ended the connection (or the deadline passed); answers what it sent.
     static std::pair<bool, std::string> waitForEnd(int fd, std::chrono::steady_clock::time_point deadline) {
         std::string got;
@@ -80,16 +70,17 @@ TEST_F(Hostile, IdleAndSlowClientsLeaveRoomForEveryoneElseAndAreClosedInTime) {
     using namespace std::chrono_literals;
     allowManyFiles();
     std::vector<int> idle, slow;
-    for (int i = 0; i < 1000; ++i) idle.push_back(openConnection());
+    // Each crowd from an address of its own.
+    for (int i = 0; i < 1000; ++i) idle.push_back(openConnection("127.0.0.2"));
     for (int i = 0; i < 200; ++i) {
-        slow.push_back(openConnection());
+        slow.push_back(openConnection("127.0.0.3"));
         const std::string started = "GET /vrx.asp?pageId=1 HTTP/1.1\r\n";
         send(slow.back(), started.data(), started.size(), MSG_NOSIGNAL);
     }
     // Kept alive after one answer, then silent: closed like the idle ones.
     std::vector<int> answeredThenIdle;
     for (int i = 0; i < 20; ++i) {
-        answeredThenIdle.push_back(openConnection());
+        answeredThenIdle.push_back(openConnection("127.0.0.4"));
         const std::string whole = "GET /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\n\r\n";
         send(answeredThenIdle.back(), whole.data(), whole.size(), MSG_NOSIGNAL);
     }
@@ -319,7 +310,7 @@ TEST(StopWithClientsWaiting, IdleAndHalfSentConnectionsDoNotHoldTheStop) {
             addr.sin_port = htons(static_cast<uint16_t>(server.port()));
             addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-            const std::string halfSent = "POST /vrxLogin.asp HTTP/1.1\r\nContent-Length: 50\r\n\r\nab";
+            const std::string halfSent = "POST /vrxLogin.asp HTTP/1.1\r\nHost: x\r\nContent-Length: 50\r\n\r\nab";
             if (i % 2) send(fd, halfSent.data(), halfSent.size(), MSG_NOSIGNAL);
             open.push_back(fd);
         }

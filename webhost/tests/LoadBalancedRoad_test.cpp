@@ -4,11 +4,17 @@
 // host's secured download, and deleting its folder removes it from both. And the README's recipe
 // as it is written: two hosts on one machine over the demo in one database, a picture uploaded
 // through one host and served by the other, the uploader's session known to its own host only,
-// and the search mirror written, rebuilt and found on both.
+// and the search mirror written, rebuilt and found on both. One host restarted, or killed and
+// started again, leaves the other host's editor at work; publishes killed at every step on one
+// server are caught up by the other by itself, whose search finds the live text.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,7 +23,9 @@
 #include "ServerProcess.h"
 #include "Visitor.h"
 #include "cms/core/cManager.h"
+#include "cms/rights/AdminPassword.h"
 #include "cms/search/Search.h"
+#include "cms/testsupport/KilledRun.h"
 #include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -170,6 +178,41 @@ std::string fileText(const fs::path& file) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
+// A client of a host that waits as long as a loaded machine may need (a password check is slow
+// by design).
+httplib::Client patientClient(int port) {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(60, 0);
+    c.set_write_timeout(60, 0);
+    return c;
+}
+
+// An administrator's login through a host: the id of the session it opened, "" when refused.
+std::string adminSession(int port, const std::string& user, const std::string& password) {
+    auto res = patientClient(port).Post("/vorpix/login.asp", httplib::Params{{"username", user}, {"password", password}});
+    if (!res || res->status != 303) return "";
+    const std::string set = res->get_header_value("Set-Cookie");
+    const auto eq = set.find('=');
+    return set.substr(eq + 1, set.find(';') - eq - 1);
+}
+
+// The editor's upload of a picture into site 01 through a host, and the site's picture list, as
+// the editor asks for them: their HTTP status.
+int uploadPicture(int port, const std::string& session, const std::string& name) {
+    std::ifstream in(fs::path(VORPIX_SOURCE_DIR) / "webhost/demo/site/wwwroot/images/01/harbour.png", std::ios::binary);
+    const std::string picture((std::istreambuf_iterator<char>(in)), {});
+    auto res = patientClient(port)
+                   .Post("/scrivane3/scrvreceive.asp?site=01", {{"Cookie", "vorpix_session=" + session}},
+                         httplib::MultipartFormDataItems{{"actiontyp", "uploadfile", "", ""},
+                                                         {"uploadfilephoto", picture, name, "image/png"}});
+    return res ? res->status : 0;
+}
+int pictureList(int port, const std::string& session) {
+    auto res = patientClient(port)
+                   .Get("/scrivane3/scrvimages.asp?site=01", {{"Cookie", "vorpix_session=" + session}});
+    return res ? res->status : 0;
+}
+
 }  // namespace
 
 TEST_F(LoadBalancedRecipe, PicturesUploadedThroughOneHostAreServedByTheOther) {
@@ -252,4 +295,139 @@ TEST_F(LoadBalancedRecipe, TheSearchMirrorIsWrittenAndDeletedOnEveryServer) {
     auto found = Visitor(web2_->port())
                      .get("/vorpix_search/search.asp?pageId=" + std::to_string(page::search) + "&search_string=quetzal");
     EXPECT_TRUE(has(found.body, "Results 1 to 1")) << found.body << web2_->log();
+}
+
+TEST_F(LoadBalancedRecipe, OneHostsRestartOrDeathLeavesTheOtherHostsEditorAtWork) {
+    addEditor(*connection_);
+    connection_->Execute("update VORPIX_LOGINS set password = N'" + vorpix::rights::adminPasswordHash("eve-pass") +
+                         "' where loginId = 50");
+    // Kim works through web1.
+    connection_->Execute(
+        "set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, password, Name, job, "
+        "email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) values (51, "
+        "N'kim', N'" + vorpix::rights::adminPasswordHash("kim-pass") +
+        "', N'Kim', N'', N'', 0, '', '', '', '', '', '', '', ''); set identity_insert VORPIX_LOGINS off");
+    auto sessionOf = [&](int loginId) {
+        ado::Recordset rs;
+        rs.Open("select sessionId from VORPIX_LOGINS where loginId = " + std::to_string(loginId), connection_);
+        return platform::vb::TextOf(rs.Fields(0).Value());
+    };
+    // Eve edits through web2: her uploads and her picture list need her administrator's session.
+    const std::string eve = adminSession(web2_->port(), "eve", "eve-pass");
+    ASSERT_FALSE(eve.empty()) << web2_->log();
+    EXPECT_EQ(uploadPicture(web2_->port(), eve, "before.png"), 200) << web2_->log();
+    EXPECT_EQ(pictureList(web2_->port(), eve), 200);
+
+    struct Case {
+        const char* how;
+        int signal;
+    } cases[] = {{"web1 stopped and started again", SIGTERM}, {"web1 killed with -9 and started again", SIGKILL}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string kim = adminSession(web1_->port(), "kim", "kim-pass");
+        ASSERT_FALSE(kim.empty()) << web1_->log();
+        EXPECT_EQ(sessionOf(51), kim);
+        web1_->stop(c.signal);
+        // A host that stops releases its own logins; one that is killed cannot.
+        EXPECT_EQ(sessionOf(51), c.signal == SIGTERM ? "" : kim);
+        web1_ = std::make_unique<ServerProcess>(lb_ / "web1");
+        ASSERT_TRUE(web1_->started()) << web1_->log();
+        // What the dead host left is released by its next start; the other host's editor stays.
+        EXPECT_EQ(sessionOf(51), "");
+        EXPECT_EQ(sessionOf(50), eve);
+        EXPECT_EQ(uploadPicture(web2_->port(), eve, "after" + std::to_string(++round) + ".png"), 200) << web2_->log();
+        EXPECT_EQ(pictureList(web2_->port(), eve), 200);
+    }
+}
+
+TEST_F(LoadBalancedRecipe, PublishesKilledOnOneServerAreCaughtUpByTheOtherByItself) {
+    addEditor(*connection_);
+    const std::string draft = std::to_string(page::draft);
+    const fs::path copy = "search/html/en/01/01.en.08.html";
+    // web1 is gone: its host was killed, and what runs its library's publish is killed below.
+    // Its folder stays reachable through its share. Nothing runs on web1 from here on.
+    web1_->stop(SIGKILL);
+    auto eve = editorManager(lb_ / "web1", connection_, "LB-EDITOR", "/vorpix/admin.asp", scope_);
+    // A new version checked in and approved (status texts: edit, lock, deletion, approval); a
+    // version a killed publish left approved is taken back first.
+    auto newVersion = [&](const std::string& word) {
+        eve->approvePage(draft, 0);
+        ASSERT_EQ(eve->checkOut("01.en.08").substr(1), "100");
+        ASSERT_EQ(eve->saveBody(draft, 1, "<p>A " + word + " published on web1.</p>"), "0");
+        ASSERT_EQ(eve->checkIn(draft), "M000");
+        ASSERT_EQ(eve->approvePage(draft, 1), "M001");
+    };
+    // The publish of web1's library as a request of eve's session runs it, in a process of its own.
+    auto own = std::make_shared<std::shared_ptr<ado::Connection>>();
+    auto scope = std::make_shared<std::unique_ptr<asp::ObjectContext::Scope>>();
+    auto manager = std::make_shared<std::unique_ptr<vorpix::cManager>>();
+    const vorpix::testsupport::ChildWork publish{
+        [&, own, scope, manager] {
+            *own = db_->connect();
+            *manager = editorManager(lb_ / "web1", *own, "LB-EDITOR", "/vorpix/admin.asp", *scope);
+        },
+        [&, manager] { return (*manager)->publishPage(draft) == "1"; }};
+    auto liveText = [&] {
+        ado::Recordset rs;
+        rs.Open("select bodyText from VORPIX_BODIES_LIVE where pageId = " + draft + " and bodyId = 1", connection_);
+        return rs.Eof() ? std::string() : platform::vb::TextOf(rs.Fields(0).Value());
+    };
+    auto due = [&] {
+        ado::Recordset rs;
+        rs.Open("select count(*) from VORPIX_DUE_WORK", connection_);
+        return platform::vb::CLng(rs.Fields(0).Value());
+    };
+    auto searchOnWeb2 = [&](const std::string& word) {
+        return Visitor(web2_->port())
+            .get("/vorpix_search/search.asp?pageId=" + std::to_string(page::search) + "&search_string=" + word)
+            .body;
+    };
+    auto utf16 = [](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii) out += std::string{c, '\0'};
+        return out;
+    };
+
+    newVersion("quetzal");
+    const auto events = vorpix::testsupport::eventsOf(publish);
+    ASSERT_FALSE(events.empty());
+    // The points of every step of the publish that a kill can leave differently: before it, in
+    // its unit, at its commit, right after it, amid the search copies' work and at its end.
+    const auto all = vorpix::testsupport::killPoints(events);
+    int commit = 0;
+    while (events[commit].kind != vorpix::testsupport::RunEvent::Kind::Commit) ++commit;
+    ++commit;
+    std::vector<int> points;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (i < 2 || all[i] == commit || all[i] == commit + 1 || i + 5 > all.size() || i == (all.size() + 2) / 2)
+            points.push_back(all[i]);
+    const std::string words[] = {"kingfisher", "heron",  "puffin",  "avocet",    "curlew", "dunlin",
+                                 "gannet",     "osprey", "plover",  "sandpiper", "warbler", "wren"};
+    ASSERT_LE(points.size(), std::size(words));
+    std::string before = "quetzal";
+    for (std::size_t n = 0; n < points.size(); ++n) {
+        const std::string& word = words[n];
+        SCOPED_TRACE("published " + word + ", killed before event " + std::to_string(points[n]));
+        newVersion(word);
+        vorpix::testsupport::runKilledAt(points[n], publish);
+        const std::string live = has(liveText(), word) ? word : before;
+        ASSERT_TRUE(has(liveText(), live)) << liveText();
+        // web2 catches up by itself: its search finds the live text, waited for as a state.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while ((due() > 0 || !has(searchOnWeb2(live), "Results 1 to 1")) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));  // between two looks
+        EXPECT_EQ(due(), 0);
+        EXPECT_TRUE(has(searchOnWeb2(live), "Results 1 to 1")) << searchOnWeb2(live) << web2_->log();
+        for (const char* server : {"web1", "web2"}) {
+            EXPECT_TRUE(has(fileText(lb_ / server / copy), utf16(live))) << server;
+            if (live != before) {
+                EXPECT_FALSE(has(fileText(lb_ / server / copy), utf16(before))) << server;
+            }
+        }
+        if (live != before) {
+            EXPECT_FALSE(has(searchOnWeb2(before), "Results 1 to 1")) << searchOnWeb2(before);
+        }
+        before = live;
+    }
 }

@@ -134,7 +134,12 @@ protected:
         std::lock_guard lock(scriptMutex);
         return script.calls;
     }
-    static httplib::Client client() { return httplib::Client("127.0.0.1", port); }
+    // The client's own five seconds for an answer are a moment on a busy machine.
+    static httplib::Client client() {
+        httplib::Client c("127.0.0.1", port);
+        c.set_read_timeout(60, 0);
+        return c;
+    }
     static std::string logText() {
         std::fflush(logFile);
         std::rewind(logFile);

@@ -69,5 +69,22 @@ TEST_F(ServerComponentTest, FilesThatCannotServeAreRefusedWithTheirReason) {
     }
 }
 
+// A copy built from other sources than the host (left in an installation's bin folder when the
+// software was upgraded) is refused before it registers anything, and the refusal says what to do.
+TEST_F(ServerComponentTest, ACopyOfAnotherBuildIsRefused) {
+    const fs::path build = fs::path(VORPIX_BINARY_DIR) / "lib" / "libvorpix_3_1.so";
+    try {
+        loadServerComponent(build, "another revision");
+        ADD_FAILURE() << build << " was loaded";
+    } catch (const platform::com::ComError& e) {
+        EXPECT_EQ(e.number(), 429);
+        const std::string said = e.description();
+        EXPECT_NE(said.find("the server library " + build.string() + " cannot be used: it is of another build ("),
+                  std::string::npos) << said;
+        EXPECT_NE(said.find("this host another revision"), std::string::npos) << said;
+        EXPECT_NE(said.find("copy the library of the host's own build"), std::string::npos) << said;
+    }
+}
+
 }  // namespace
 }  // namespace webhost

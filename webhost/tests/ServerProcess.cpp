@@ -104,6 +104,14 @@ int ServerProcess::stop(int sig) {
     return exitStatus_;
 }
 
+std::uint64_t ServerProcess::residentBytes() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;  // given in kB
+    return 0;
+}
+
 std::string ServerProcess::log() const {
     std::lock_guard lock(mutex_);
     return log_;
@@ -162,6 +170,25 @@ void setStartupValues(const fs::path& install, const std::vector<std::pair<std::
         asa.insert(asa.find_first_of("\r\n", at), newline + "\t" + line);
     }
     std::ofstream(install / "global.asa", std::ios::binary | std::ios::trunc) << asa;
+}
+
+int connectFrom(const std::string& from, int port, int receiveBuffer) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return -1;
+    if (receiveBuffer > 0) setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 std::string rawExchange(int port, const std::string& request) {

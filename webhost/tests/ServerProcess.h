@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -27,6 +28,9 @@ public:
 
     bool started() const { return port_ > 0; }
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // The program's resident memory now, in bytes (VmRSS of /proc); 0 when it cannot be read.
+    std::uint64_t residentBytes() const;
     // Sends the signal and waits for the program; answers its exit status (-1 when killed).
     int stop(int signal);
     // Everything written to stderr so far.
@@ -67,6 +71,11 @@ private:
 // Sets Application values in an installation's start-up file: a key's line is replaced, a new key
 // follows the line of vorpix_odbc.
 void setStartupValues(const std::filesystem::path& install, const std::vector<std::pair<std::string, std::string>>& values);
+
+// A connection to 127.0.0.1:`port` made from the loopback address `from` ("127.0.0.2" and beyond
+// stand for other clients), with a receive buffer of `receiveBuffer` bytes when not 0 (a slow
+// reader that the host cannot fill up far ahead); -1 when it failed.
+int connectFrom(const std::string& from, int port, int receiveBuffer = 0);
 
 // Sends `request` as raw bytes on a new connection and answers the server's first whole response
 // (or what came before the connection closed or a few seconds passed).

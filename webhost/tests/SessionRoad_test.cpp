@@ -81,6 +81,30 @@ TEST_P(SessionRoad, AFloodOfStrangersLogsNobodyOut) {
     EXPECT_EQ(server().stop(SIGTERM), 0) << server().log();
 }
 
+// One member logging in again and again (here past the bound of logged-in sessions) pushes out
+// only her own older sessions: the administrator stays logged in.
+TEST_P(SessionRoad, OneMembersManyLoginsLogNobodyElseOut) {
+    prepare();
+    start({"--max-sessions", "10"});
+    const std::string admin = adminLogin("sa", "demo");
+    ASSERT_FALSE(admin.empty());
+    Visitor first(port());
+    memberLogin(first);
+    ASSERT_EQ(first.get(members).status, 200);
+    Visitor latest(port());
+    for (int i = 0; i < 11; ++i) {
+        latest = Visitor(port());
+        ASSERT_EQ(memberLogin(latest).status, 200) << i;
+    }
+    EXPECT_EQ(latest.get(members).status, 200);
+    EXPECT_EQ(first.get(members).status, 403);  // her own, idle longest
+
+    httplib::Client c("127.0.0.1", port());
+    auto shown = c.Get("/vorpix/login.asp", {{"Cookie", admin}});
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(has(shown->body, "Logged in as")) << shown->body;
+}
+
 // Behind a TLS proxy the session cookie never travels over plain HTTP; and no answer, a
 // document least of all, is read as another type than the one it names.
 TEST_P(SessionRoad, TheCookieIsSecureWhenTheSiteIsServedOverHttpsAndNothingIsSniffed) {

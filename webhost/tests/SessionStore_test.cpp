@@ -1,7 +1,9 @@
 // SessionStore_test.cpp - session ids, lookup and the idle time-out on an injected clock.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "webhost/SessionId.h"
 #include "webhost/SessionStore.h"
@@ -113,8 +115,8 @@ TEST(SessionStore, AFloodOfNewVisitorsNeverDisplacesALoggedInSession) {
     SessionStore store(20min, [&] { return now; }, 3, 2);
     auto admin = store.create();
     auto member = store.create();
-    store.settle(*admin, true);
-    store.settle(*member, true);
+    store.settle(*admin, "a:sa");
+    store.settle(*member, "m:ann");
     now += 10min;  // both idle longer than every visitor of the flood
     for (int i = 0; i < 1000; ++i) store.create();
     EXPECT_EQ(store.size(), 5u);  // each part within its bound
@@ -126,14 +128,60 @@ TEST(SessionStore, AFloodOfNewVisitorsNeverDisplacesALoggedInSession) {
     now += 1s;
     EXPECT_EQ(store.find(admin->id), admin);
     auto third = store.create();
-    store.settle(*third, true);
+    store.settle(*third, "m:bob");
     EXPECT_EQ(store.find(member->id), nullptr);
     EXPECT_EQ(store.find(admin->id), admin);
     EXPECT_EQ(store.find(third->id), third);
 
     // A session that logs out is a visitor's again and may then give way to the flood.
-    store.settle(*third, false);
+    store.settle(*third, "");
     for (int i = 0; i < 3; ++i) store.create();
     EXPECT_EQ(store.find(third->id), nullptr);
     EXPECT_EQ(store.find(admin->id), admin);
+}
+
+// With the logins' part full, a new login pushes out its own login's session idle longest; a
+// login's first session takes the place of one of whoever holds the most. So one login's
+// sessions never end other people's.
+TEST(SessionStore, OneLoginsManySessionsPushOutOnlyItsOwn) {
+    using namespace std::chrono_literals;
+    auto now = std::chrono::steady_clock::time_point{} + 1h;
+    SessionStore store(20min, [&] { return now; }, 100, 4);
+    std::map<std::string, std::vector<std::shared_ptr<VisitorSession>>> held;
+    auto login = [&](const std::string& who) {
+        now += 1s;
+        auto s = store.create();
+        store.settle(*s, who);
+        held[who].push_back(s);
+    };
+    auto live = [&](const std::string& who) {
+        std::size_t n = 0;
+        for (const auto& s : held[who]) n += store.find(s->id) == s;
+        return n;
+    };
+    login("a:sa");
+    for (int i = 0; i < 11; ++i) login("m:ann");
+    EXPECT_EQ(live("a:sa"), 1u);
+    EXPECT_EQ(live("m:ann"), 3u);
+    EXPECT_EQ(store.find(held["m:ann"].back()->id), held["m:ann"].back());  // her newest stays
+
+    login("m:bob");  // his first: from the one holding the most
+    EXPECT_EQ(live("m:ann"), 2u);
+    for (const char* who : {"m:bob", "m:ann", "m:bob"}) login(who);
+    EXPECT_EQ(live("a:sa"), 1u);
+    EXPECT_EQ(live("m:ann"), 2u);
+    EXPECT_EQ(live("m:bob"), 1u);
+
+    // A renewed session is still its login's; one that logs out leaves the part to others.
+    store.renew(*held["a:sa"].front());
+    for (int i = 0; i < 3; ++i) login("m:ann");
+    EXPECT_EQ(live("a:sa"), 1u);
+    EXPECT_EQ(live("m:bob"), 1u);
+    store.settle(*held["a:sa"].front(), "");
+    login("m:carl");
+    login("m:carl");
+    EXPECT_EQ(live("m:ann"), 2u);
+    EXPECT_EQ(live("m:bob"), 1u);
+    EXPECT_EQ(live("m:carl"), 1u);
+    EXPECT_EQ(store.find(held["a:sa"].front()->id), held["a:sa"].front());  // now a visitor's
 }

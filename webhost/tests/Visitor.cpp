@@ -25,6 +25,7 @@ Visitor::Visit Visitor::follow(httplib::Result res, Visit visit) {
         visit.body = res->body;
         visit.contentType = res->get_header_value("Content-Type");
         visit.contentDisposition = res->get_header_value("Content-Disposition");
+        visit.headers = res->headers;
         if (res->status < 300 || res->status >= 400) return visit;
         std::string location = res->get_header_value("Location");
         // Absolute addresses of this host are asked for by their path.

@@ -18,6 +18,7 @@ public:
         std::string body;                // of the last response
         std::string contentType;
         std::string contentDisposition;
+        httplib::Headers headers;        // of the last response
         std::vector<std::string> trail;  // every address asked for, the first one included
     };
 

@@ -11,10 +11,12 @@
 #include "cms/core/HTMLTemplate.h"
 #include "cms/testsupport/TestInstallation.h"
 #include "platform/com/ComError.h"
+#include "platform/vb/Conversions.h"
 
 using namespace vorpix;
 using platform::com::Variant;
 namespace asp = platform::asp;
+namespace vb = platform::vb;
 
 namespace {
 
@@ -288,6 +290,15 @@ TEST_P(HTMLTemplateDb, ApplicationSubPageTemplates) {
     exec("update VORPIX_TEMPLATES set tpl_filename = N'gone.html' where tpl_id = 2");
     EXPECT_EQ(t.loadAppTpl("7", "Detail"), -1);
     EXPECT_EQ(t.strVal(), "");
+    // A stored name that leads out of the templates' folder names no template, though the file it
+    // leads to is there.
+    const std::string startup = "../../../global.asa";
+    ASSERT_TRUE(std::filesystem::exists(vb::TextOf(application().Value("vorpix_contentTemplates_dir")) + "01/en/" + startup));
+    for (const std::string& name : {startup, testsupport::testInstallationFolder() + "global.asa"}) {
+        exec("update VORPIX_TEMPLATES set tpl_filename = N'" + name + "' where tpl_id = 2");
+        EXPECT_EQ(t.loadAppTpl("7", "Detail"), -1) << name;
+        EXPECT_EQ(t.strVal(), "") << name;
+    }
 }
 
 TEST_P(HTMLTemplateDb, SyncFramesAndPageIdentity) {

@@ -74,3 +74,15 @@ TEST(Quoting, UrlencodeKeepsPairSeparators) {
         EXPECT_EQ(urlencode(c.in, server), c.out) << c.in;
     }
 }
+
+TEST(Quoting, HtmlAttributeKeepsAStoredNameInsideEitherQuote) {
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"demo.css", "demo.css"},
+        {"x.css\"><script>alert(1)</script>", "x.css&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"it's & more", "it&#39;s &amp; more"},
+    };
+    for (auto& c : cases) EXPECT_EQ(htmlAttribute(c.in), c.out) << c.in;
+}

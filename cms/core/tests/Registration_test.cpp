@@ -229,7 +229,9 @@ TEST_P(RegistrationTest, EveryRegisteredClassAnswersItsMembersByName) {
         ASSERT_TRUE(object) << progId;
         if (name == "HTMLTemplate") object->put("STRVAL", Variant(kTemplateText));
         std::vector<Variant> conn{connVar()};
-        if (name != "Setup" && name != "Image") EXPECT_TRUE(object->call("connect", conn).isEmpty()) << progId;
+        if (name != "Setup" && name != "Image") {
+            EXPECT_TRUE(object->call("connect", conn).isEmpty()) << progId;
+        }
         for (const Call& c : entry->second) {
             SCOPED_TRACE(progId + "." + c.member);
             std::vector<Variant> args = c.args;
@@ -237,10 +239,13 @@ TEST_P(RegistrationTest, EveryRegisteredClassAnswersItsMembersByName) {
                 const Variant result = object->call(c.member, args);
                 EXPECT_EQ(c.error, 0) << "answered instead of raising " << c.error;
                 EXPECT_EQ(result.typeName(), c.resultType);
-                if (c.text) EXPECT_EQ(platform::vb::TextOf(result), *c.text);
+                if (c.text) {
+                    EXPECT_EQ(platform::vb::TextOf(result), *c.text);
+                }
                 // A property, and a member without arguments, reads the same through get.
-                if (c.args.empty() && c.resultType != "Empty" && c.text)
+                if (c.args.empty() && c.resultType != "Empty" && c.text) {
                     EXPECT_EQ(platform::vb::TextOf(object->get(c.member)), *c.text);
+                }
             } catch (const platform::com::ComError& e) {
                 EXPECT_EQ(e.number(), c.error) << e.description();
             }

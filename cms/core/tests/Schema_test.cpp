@@ -19,9 +19,21 @@ using vorpix::Schema;
 
 namespace {
 
-class SchemaTest : public vorpix::testsupport::DatabaseTest {};
-
 std::string lower(std::string s) { return platform::com::asciiLowerCopy(s); }
+
+class SchemaTest : public vorpix::testsupport::DatabaseTest {
+protected:
+    // The names of the indexes of the database's main file (SQLite) or schema, lower-cased.
+    std::set<std::string> indexes() {
+        std::set<std::string> names;
+        Recordset rs;
+        rs.Open(engine() == Engine::SQLite ? "select name from sqlite_master where type = 'index'"
+                                           : "select indexname as name from pg_indexes where schemaname = current_schema()",
+                connection());
+        for (; !rs.Eof(); rs.MoveNext()) names.insert(lower(platform::vb::TextOf(rs["name"].Value())));
+        return names;
+    }
+};
 std::string upper(std::string s) {
     for (auto& c : s) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     return s;
@@ -29,7 +41,7 @@ std::string upper(std::string s) {
 
 TEST(SchemaDescription, HoldsEveryTableOnceWithItsIdentity) {
     const auto& tables = Schema::tables();
-    EXPECT_EQ(tables.size(), 59u);
+    EXPECT_EQ(tables.size(), 62u);
     std::set<std::string> names;
     for (const auto& t : tables) {
         EXPECT_TRUE(names.insert(lower(t.name)).second) << t.name;
@@ -170,15 +182,6 @@ TEST_P(SchemaTest, HitCountsMoveApartFromThePagesOnce) {
 
 TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
     const bool lite = engine() == Engine::SQLite;
-    auto indexes = [&] {
-        std::set<std::string> names;
-        Recordset rs;
-        rs.Open(lite ? "select name from sqlite_master where type = 'index'"
-                     : "select indexname as name from pg_indexes where schemaname = current_schema()",
-                connection());
-        for (; !rs.Eof(); rs.MoveNext()) names.insert(lower(platform::vb::TextOf(rs["name"].Value())));
-        return names;
-    };
     const auto now = indexes();
     Schema::bringIndexesUpToDate(conn());  // a database made now has them all
     EXPECT_EQ(indexes(), now);
@@ -200,6 +203,85 @@ TEST_P(SchemaTest, AnOlderInstallationGetsTheIndexesOfNowOnce) {
     Recordset rs;
     rs.Open("select groupId from VORPIX_PAGES_GROUPS_LIVE where pageId = 4 order by groupId", connection());
     EXPECT_EQ(platform::vb::CLng(rs["groupId"].Value()), 1);
+}
+
+// The database itself refuses a second row with an id already taken, and a second page at a tree
+// path (in any letter case) in either copy of the pages.
+TEST_P(SchemaTest, TheDatabaseRefusesASecondRowWithAKeyTaken) {
+    struct Case {
+        std::string first, second;
+    };
+    std::vector<Case> cases;
+    for (const auto& t : Schema::tables()) {
+        const auto* id = t.identityColumn();
+        if (!id) continue;
+        const std::string insert = "insert into " + t.name + " (" + id->name + ") values (5)";
+        cases.push_back({insert, insert});
+    }
+    for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"})
+        cases.push_back({std::string("insert into ") + copy + " (pageId, nodeId) values (10, '01.en.02')",
+                         std::string("insert into ") + copy + " (pageId, nodeId) values (11, '01.EN.02')"});
+    for (const auto& c : cases) {
+        conn().Execute(c.first);
+        EXPECT_THROW(conn().Execute(c.second), ComError) << c.second;
+    }
+    // Rows without a path yet (as a page is added) are not one path.
+    conn().Execute("insert into VORPIX_PAGES_LIVE (pageId) values (12)");
+    conn().Execute("insert into VORPIX_PAGES_LIVE (pageId) values (13)");
+    Recordset rs;
+    rs.Open("select count(*) from VORPIX_PAGES_DESIGN where pageId = 5 or nodeId = '01.en.02'", connection());
+    EXPECT_EQ(platform::vb::CLng(rs.Fields(std::size_t(0)).Value()), 2);
+}
+
+// A database made before it had its keys: each key comes with the next start, unless the stored
+// rows already hold a value twice; then they stay as they are (and the plain index of before keeps
+// serving), until they are told apart.
+TEST_P(SchemaTest, KeysComeToADatabaseMadeBeforeUnlessItsRowsShareThem) {
+    const bool lite = engine() == Engine::SQLite;
+    const auto now = indexes();
+    for (const char* copy : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"}) {
+        conn().Execute(std::string("drop index ux_") + copy + "_nodeId");
+        conn().Execute(std::string("create index ix_") + copy + "_nodeId on " + copy + " (nodeId)");
+    }
+    if (!lite) {
+        conn().Execute("drop index ux_VORPIX_LOGINS_loginId");
+        conn().Execute("drop index ux_VORPIX_PAGES_DESIGN_pageId");
+        conn().Execute("create index ix_VORPIX_PAGES_DESIGN_pageId on VORPIX_PAGES_DESIGN (pageId)");
+        conn().Execute("insert into VORPIX_LOGINS (loginId, username) values (3, 'a'), (3, 'b')");
+    }
+    conn().Execute("insert into VORPIX_PAGES_DESIGN (pageId, nodeId, Title) values (3, '01.en.02', 'News'), "
+                   "(4, '01.en.02', 'Members')");
+    Schema::bringIndexesUpToDate(conn());
+    auto made = indexes();
+    EXPECT_EQ(made.count("ux_vorpix_pages_live_nodeid"), 1u);
+    EXPECT_EQ(made.count("ix_vorpix_pages_live_nodeid"), 0u);
+    EXPECT_EQ(made.count("ux_vorpix_pages_design_nodeid"), 0u);
+    EXPECT_EQ(made.count("ix_vorpix_pages_design_nodeid"), 1u);
+    if (!lite) {
+        EXPECT_EQ(made.count("ux_vorpix_logins_loginid"), 0u);
+        EXPECT_EQ(made.count("ux_vorpix_pages_design_pageid"), 1u);
+        EXPECT_EQ(made.count("ix_vorpix_pages_design_pageid"), 0u);
+    }
+    Recordset rs;
+    rs.Open("select count(*) from VORPIX_PAGES_DESIGN where nodeId = '01.en.02'", connection());
+    EXPECT_EQ(platform::vb::CLng(rs.Fields(std::size_t(0)).Value()), 2);
+    rs.Close();
+    conn().Execute("update VORPIX_PAGES_DESIGN set nodeId = '01.en.03' where pageId = 4");
+    if (!lite) conn().Execute("update VORPIX_LOGINS set loginId = 4 where username = 'b'");
+    Schema::bringIndexesUpToDate(conn());
+    EXPECT_EQ(indexes(), now);
+}
+
+// The ids the rows of a road were written with, and those of a database made before the roads
+// moved the numbering: a start leaves every identity past them.
+TEST_P(SchemaTest, AStartMovesEveryIdentityPastTheIdsWritten) {
+    for (const auto& t : Schema::tables()) {
+        const auto* id = t.identityColumn();
+        if (!id) continue;
+        conn().Execute("insert into " + t.name + " (" + id->name + ") values (1), (2), (7)");
+    }
+    Schema::moveIdentitiesPastHighest(conn());
+    vorpix::testsupport::expectFreshIdentities(conn(), "a start");
 }
 
 VORPIX_DATABASE_TEST_SUITE(SchemaTest);

@@ -2,8 +2,12 @@
 // menu clean-up, the newsflash definitions' administration members and the publishing right.
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <thread>
+
 #include "cms/core/VariantTable.h"
 #include "cms/modules/DynMenu.h"
+#include "cms/modules/Forum.h"
 #include "cms/modules/Newsflash.h"
 #include "cms/modules/tests/ModuleTestSupport.h"
 #include "cms/testsupport/FaultInjector.h"
@@ -173,6 +177,68 @@ TEST_P(ModulePublishTest, NewsflashDefinitionsOfTheAdministration) {
     n->addCategory(1, 7);
     EXPECT_EQ(rows("select nf_Id, msgB_id from VORPIX_NEWSFLASH_CATEGORIES_DESIGN order by msgB_id"),
               (std::vector<std::string>{"1|1", "1|7"}));
+}
+
+// Two administrators publish the same lists at the same moment, each in a request of his own over
+// a connection of his own: every design row has one live row after, and a category added twice at
+// once is there once.
+TEST_P(ModulePublishTest, PublishesAtOnceLeaveOneLiveRowForEachDesignRow) {
+    constexpr int kEach = 12;
+    exec("update VORPIX_ADVANCED_RIGHTS set editAccess = 1 where roleId = 2");  // bob may publish too
+    exec("insert into VORPIX_DYNMENU_DESIGN (" + kMenuCols + ") values ('01', 'en', 2, 0, 1, 3, 0, 0, 0, 1), "
+         "('01', 'en', 7, 0, 1, 3, 0, 0, 0, 1)");
+    exec("set identity_insert VORPIX_FORUM_DESIGN on; insert into VORPIX_FORUM_DESIGN (forum_id, forum_site, forum_lang, "
+         "forum_name, forum_modified, forum_deleted) values (1, '01', 'en', N'One', 1, 0), (2, '01', 'en', N'Two', 1, 0); "
+         "set identity_insert VORPIX_FORUM_DESIGN off");
+    std::vector<std::thread> threads;
+    std::vector<std::string> failures[2];
+    std::barrier together(2);
+    for (int who = 0; who < 2; ++who) {
+        std::shared_ptr<platform::asp::MemorySession> session;
+        auto ctx = otherVisitor(who ? "BOB-SESSION" : "ANN-SESSION", &session);
+        logIn(who ? 3 : 2, *session);
+        auto conn = db().connect();
+        threads.emplace_back([&, who, ctx, conn] {
+            platform::asp::ObjectContext::Scope scope(ctx);
+            DynMenu menu(ctx);
+            Newsflash news(ctx);
+            Forum forums(ctx);
+            for (auto* m : std::initializer_list<ModuleFrame*>{&menu, &news, &forums}) m->connect(Variant(conn));
+            try {
+                for (int k = 0; k < kEach; ++k) {
+                    menu.publish("01", "en");
+                    news.publish("01", "en");
+                    if (const std::string a = forums.publish(0, "01", "en"); !a.empty())
+                        failures[who].push_back("forums " + a);
+                }
+                // Both add each category at the same moment.
+                for (int k = 0; k < kEach; ++k) {
+                    together.arrive_and_wait();
+                    news.addCategory(1, static_cast<std::int16_t>(10 + k));
+                }
+            } catch (const platform::com::ComError& e) {
+                failures[who].push_back(e.description());
+            }
+            together.arrive_and_drop();
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(failures[0].empty() && failures[1].empty()) << (failures[0].empty() ? "" : failures[0][0])
+                                                            << (failures[1].empty() ? "" : failures[1][0]);
+    struct Case {
+        const char* what;
+        std::string design, live;
+    } cases[] = {
+        {"menus", "select " + kMenuCols + " from VORPIX_DYNMENU_DESIGN order by pageId",
+         "select " + kMenuCols + " from VORPIX_DYNMENU_LIVE order by pageId"},
+        {"newsflashes", "select " + kNfCols + " from VORPIX_NEWSFLASH_DESIGN order by nf_Id",
+         "select " + kNfCols + " from VORPIX_NEWSFLASH_LIVE order by nf_Id"},
+        {"forums", "select forum_id, forum_name from VORPIX_FORUM_DESIGN order by forum_id",
+         "select forum_id, forum_name from VORPIX_FORUM_LIVE order by forum_id"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(rows(c.live), rows(c.design)) << c.what;
+    EXPECT_EQ(rows("select count(*), count(distinct msgB_id) from VORPIX_NEWSFLASH_CATEGORIES_DESIGN where nf_Id = 1"),
+              std::vector<std::string>{std::to_string(kEach + 1) + "|" + std::to_string(kEach + 1)});
 }
 
 VORPIX_DATABASE_TEST_SUITE(ModulePublishTest);

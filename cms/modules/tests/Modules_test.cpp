@@ -317,6 +317,13 @@ TEST_P(ModulesTest, NewsflashPicturesAlternateLeftAndRight) {
     // Left, the item without picture, then right; a picture the library does not know keeps its
     // layout with no address and no sizes.
     EXPECT_EQ(n->nfContent(), "L" + url + "01/a.gif:200x150\r|[Old news]\r|R:0");
+
+    // A stored name that would end the attribute its address goes into is escaped for it.
+    exec("update VORPIX_MSGB_ITEMS_LIVE set msgB_itemImage = N'a\"><b>.gif' where msgB_itemId = 1");
+    exec("update VORPIX_IMAGES set img_filename = N'a\"><b>.gif' where img_filename = N'a.gif'");
+    auto again = news();
+    ASSERT_TRUE(again->load("01", "en", 1));
+    EXPECT_EQ(again->nfContent(), "L" + url + "01/a&quot;&gt;&lt;b&gt;.gif:200x150\r|[Old news]\r|R:0");
 }
 
 VORPIX_DATABASE_TEST_SUITE(ModulesTest);

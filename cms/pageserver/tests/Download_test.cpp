@@ -30,7 +30,8 @@ protected:
         write("wwwroot/docs/01/empty.txt", "");
         write("wwwroot/docs/01/noextension", "x");
         write("wwwroot/images/01/photo.JPG", "JPEG");
-        for (const char* name : {"site.gif", "picture.png", "drawing.svg", "house.PNG", "odd.zzqx", "blank.nul"})
+        for (const char* name : {"site.gif", "picture.png", "drawing.svg", "house.PNG", "odd.zzqx", "blank.nul", "page.HTML",
+                                 "page.xhtml", "data.xml", "site.pagetype"})
             write(std::string("wwwroot/images/01/") + name, "bytes");
         write("wwwroot/vorpix/images/spacer.gif", "GIF89a");
         write("private.txt", "private");
@@ -58,6 +59,11 @@ protected:
             if (k == name) return v;
         return "";
     }
+    // What the response holds to send: the file handed to it, or the bytes written.
+    std::string sent() {
+        const auto& r = lastResponse();
+        return r.File() ? r.File()->readAll() : r.Body();
+    }
     std::string docs() { return root_.string() + "/wwwroot/docs/01/"; }
     fs::path root_;
 };
@@ -80,7 +86,8 @@ TEST_P(Download, AFileNameIsQuotedInItsDisposition) {
 
 TEST_P(Download, AFileIsStreamedWithItsHeaders) {
     EXPECT_EQ(send(docs() + "open.txt"), "0");
-    EXPECT_EQ(lastResponse().Body(), "open to all");
+    EXPECT_EQ(sent(), "open to all");
+    EXPECT_NE(lastResponse().File(), nullptr);  // handed over open, for the host to send in pieces
     EXPECT_EQ(lastResponse().ContentType(), "text/plain");
     EXPECT_EQ(header("Content-Disposition"), "inline; filename=\"open.txt\"");
     std::string backslashed = docs() + "open.txt";
@@ -93,23 +100,30 @@ TEST_P(Download, AFileIsStreamedWithItsHeaders) {
     EXPECT_EQ(lastResponse().ContentType(), "application/pdf");
 }
 
-// The built-in types first, then the site's rows, then the system's table of media types.
+// The built-in types first, then the site's rows, then the system's table of media types. What a
+// browser runs script in is sandboxed, whoever named its type.
 TEST_P(Download, TheTypeOfAFileByItsExtension) {
     exec("insert into VORPIX_MIMETYPES (filetype, mimetype) values ('gif', 'image/x-site-gif'), "
-         "('png', 'image/x-site-png'), ('nul', NULL)");
+         "('png', 'image/x-site-png'), ('nul', NULL), ('pagetype', 'Text/HTML; charset=utf-8')");
     const struct {
         const char* name;
         const char* type;
+        bool sandboxed;
     } cases[] = {
-        {"site.gif", "image/gif"},                     // built in, whatever the site's row says
-        {"picture.png", "image/x-site-png"},           // the site's row before the system's table
-        {"blank.nul", ""},                             // a row without a type names none
-        {"drawing.svg", "image/svg+xml"},              // the system's table
-        {"odd.zzqx", "application/octet-stream"},      // nobody names it
+        {"site.gif", "image/gif", false},                         // built in, whatever the site's row says
+        {"picture.png", "image/x-site-png", false},               // the site's row before the system's table
+        {"blank.nul", "", true},                                  // a row without a type names none: guessed
+        {"drawing.svg", "image/svg+xml", true},                   // the system's table
+        {"odd.zzqx", "application/octet-stream", false},          // nobody names it
+        {"page.HTML", "text/html", true},
+        {"page.xhtml", "application/xhtml+xml", true},
+        {"data.xml", "application/xml", true},
+        {"site.pagetype", "Text/HTML; charset=utf-8", true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/" + c.name), "0") << c.name;
         EXPECT_EQ(lastResponse().ContentType(), c.type) << c.name;
+        EXPECT_EQ(header("Content-Security-Policy"), c.sandboxed ? "sandbox" : "") << c.name;
     }
     exec("delete from VORPIX_MIMETYPES where filetype = 'png'");
     EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/house.PNG"), "0");
@@ -132,22 +146,26 @@ TEST_P(Download, NothingOutsideTheFoldersAndNoStartUpFile) {
          }) {
         EXPECT_EQ(send(spec), "-99") << spec;
         EXPECT_EQ(send(spec, false), "-99") << spec;
-        EXPECT_EQ(lastResponse().Body(), "") << spec;
+        EXPECT_EQ(sent(), "") << spec;
     }
 }
 
+// What a login decided (a secured folder's file, the spacer for a refused image) is never for a
+// shared cache.
 TEST_P(Download, FolderRightsDecide) {
     setApp("vorpix_doc_security", Variant(true));
     EXPECT_EQ(send(docs() + "open.txt"), "0");          // the site's folder is open to everybody
+    EXPECT_EQ(header("Cache-Control"), "");
     EXPECT_EQ(send(docs() + "001/members.pdf"), "-2");  // a group's folder, nobody logged in
-    EXPECT_EQ(lastResponse().Body(), "");
+    EXPECT_EQ(sent(), "");
     EXPECT_EQ(header("Content-Disposition"), "");
     session().SetValue("vrx_username", Variant("bert"));  // Board, not Staff
     session().SetValue("vrx_password", Variant("token"));
     EXPECT_EQ(send(docs() + "001/members.pdf"), "-2");
     session().SetValue("vrx_username", Variant("anna"));
     EXPECT_EQ(send(docs() + "001/members.pdf"), "0");
-    EXPECT_EQ(lastResponse().Body(), "%PDF members");
+    EXPECT_EQ(sent(), "%PDF members");
+    EXPECT_EQ(header("Cache-Control"), "private");
     // Secured documents over plain http are refused when the extranet asks for https.
     setApp("vrx_extranet_ssl", Variant(true));
     EXPECT_EQ(send(docs() + "001/members.pdf"), "-10");
@@ -155,9 +173,10 @@ TEST_P(Download, FolderRightsDecide) {
     // A refused image is answered with the spacer.
     setApp("vorpix_img_security", Variant(true));
     EXPECT_EQ(send(root_.string() + "/wwwroot/images/01/photo.JPG"), "0");
-    EXPECT_EQ(lastResponse().Body(), "GIF89a");
+    EXPECT_EQ(sent(), "GIF89a");
     EXPECT_EQ(lastResponse().ContentType(), "image/gif");
     EXPECT_EQ(header("Content-Disposition"), "inline; filename=\"spacer.gif\"");
+    EXPECT_EQ(header("Cache-Control"), "private");
 }
 
 VORPIX_DATABASE_TEST_SUITE(Download);

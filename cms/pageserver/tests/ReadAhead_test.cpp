@@ -132,8 +132,12 @@ TEST_P(ReadAhead, MenuEntriesCheckedForAccessAreShownAsTheirOwnReadsJudgeThem) {
          "update VORPIX_PAGES_LIVE set pageId = 7 where pageId = 70", "m01en03\"", false},
         {"a path written in capitals", "update VORPIX_PAGES_LIVE set nodeId = '01.EN.03' where pageId = 7",
          "update VORPIX_PAGES_LIVE set nodeId = '01.en.03' where pageId = 7", "m01en03\"", false},
-        {"a path that another entry has as well", "update VORPIX_PAGES_LIVE set nodeId = '01.en.01' where pageId = 7",
-         "update VORPIX_PAGES_LIVE set nodeId = '01.en.03' where pageId = 7", "m01en01\"", true},
+        // A database made before the pages' paths were a key, whose rows share a path.
+        {"a path that another entry has as well",
+         "drop index ux_VORPIX_PAGES_LIVE_nodeId; update VORPIX_PAGES_LIVE set nodeId = '01.en.01' where pageId = 7",
+         "update VORPIX_PAGES_LIVE set nodeId = '01.en.03' where pageId = 7; "
+         "create unique index ux_VORPIX_PAGES_LIVE_nodeId on VORPIX_PAGES_LIVE (nodeId)",
+         "m01en01\"", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

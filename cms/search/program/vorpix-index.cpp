@@ -1,6 +1,9 @@
-// vorpix-index - rebuilds the search catalog of an installation from its page mirror and its
-// documents folder, so that a fresh or restored installation can be searched. The search copies
-// of pages whose publish stopped before it wrote them are written from the live pages first.
+// vorpix-index - rebuilds the search catalog of an installation from its live pages and its
+// documents folder, so that a fresh or restored installation can be searched. The work that
+// changes left due on the servers' folders (a language's folders, the copies of a publish that
+// stopped) is done first (SearchFollowsLive.h), and then every website's search copies are
+// written anew from the live rows, so that a page changed in the database by hand (its live body
+// with the database's own tools) is found as it now reads.
 //   vorpix-index --install <folder>
 //   vorpix-index --help
 // Exit codes: 0 done (or the usage asked for), 2 command line, 3 the installation cannot be read,
@@ -9,19 +12,23 @@
 #include <iostream>
 #include <string>
 
+#include "cms/core/DueWork.h"
 #include "cms/core/GlobalAsa.h"
 #include "cms/core/OwnConnection.h"
 #include "cms/core/Registration.h"
 #include "cms/core/Setup.h"
+#include "cms/core/TreePath.h"
 #include "cms/core/cManager.h"
 #include "cms/search/Search.h"
-#include "cms/workflow/SearchFollowsLive.h"
 #include "platform/asp/Application.h"
 #include "platform/asp/ObjectContext.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/Server.h"
 #include "platform/com/ComError.h"
 #include "platform/search/Catalog.h"
 #include "platform/vb/Conversions.h"
+#include "platform/vb/Strings.h"
 
 namespace fs = std::filesystem;
 
@@ -36,18 +43,11 @@ fs::path folderOf(const std::string& value, const fs::path& base) {
     return p.is_absolute() ? p : base / p;
 }
 
-// Whether a publish left the search copy of a page to be written again (SearchFollowsLive.h).
-bool publishesDue(const fs::path& root) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(root / "search", ec))
-        if (entry.path().filename().string().rfind("pending-", 0) == 0) return true;
-    return false;
-}
-
-// Writes those copies from the pages' live rows, as the site's library does, before the catalog
-// is rebuilt from the mirror: the catalog then holds what is live. Answers how many were written.
-std::size_t followDuePublishes(const fs::path& folder, const fs::path& root,
-                               const std::vector<vorpix::StartupSetting>& settings) {
+// Does the work due, as the site's library does, and writes every website's search copies anew
+// from its live rows, before the catalog is rebuilt from the mirror: the catalog then holds what
+// is live. Answers how many items were done.
+std::size_t followDueWork(const fs::path& folder, const fs::path& root,
+                          const std::vector<vorpix::StartupSetting>& settings) {
     auto application = std::make_shared<platform::asp::MemoryApplication>();
     for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
     application->SetValue("vorpix_install_path", platform::com::Variant(root.generic_string() + "/"));
@@ -59,17 +59,32 @@ std::size_t followDuePublishes(const fs::path& folder, const fs::path& root,
     platform::asp::ObjectContext::Scope scope(context);
     vorpix::Setup(context).initApplication();
     auto connection = vorpix::openOwnConnection(*application);
+    {
+        // Each website's tree, as an item of its own, so that a kill midway leaves it to the next run.
+        platform::ado::Recordset live;
+        live.Open("select nodeId from VORPIX_PAGES_LIVE", platform::com::Variant(connection));
+        std::vector<std::string> websites;
+        for (; !live.Eof(); live.MoveNext()) {
+            const std::string nodeId = platform::vb::Trim(platform::vb::TextOf(live.Fields("nodeId").Value()));
+            if (vorpix::tree::length(nodeId) == 5) websites.push_back(nodeId);
+        }
+        live.Close();
+        platform::ado::Transaction transaction(*connection);
+        for (const auto& website : websites) vorpix::due::record(*connection, vorpix::due::Kind::Tree, website);
+        transaction.commit();
+    }
     vorpix::cManager manager(context);
     manager.connect(platform::com::Variant(connection));
-    const std::size_t followed = vorpix::workflow::followLiveCopies(manager, context, platform::com::Variant(connection));
+    const std::size_t followed = manager.followDueWork();
     connection->Close();
+    vorpix::Setup(context).endApplication();
     return followed;
 }
 
 constexpr const char* kUsage =
     "usage: vorpix-index --install <folder>\n"
     "Rebuilds the search catalog of the installation in <folder> (the folder holding global.asa)\n"
-    "from its published pages' mirror and its documents folder.\n";
+    "from its live pages (their search copies written anew) and its documents folder.\n";
 
 }  // namespace
 
@@ -104,15 +119,14 @@ int main(int argc, char** argv) {
     }
     try {
         root = fs::weakly_canonical(root);
-        if (publishesDue(root)) {
-            try {
-                const auto settings = vorpix::readGlobalAsa(folder / "global.asa");
-                std::cout << "vorpix-index: " << followDuePublishes(folder, root, settings)
-                          << " search copies of published pages written again from the live pages\n";
-            } catch (const platform::com::ComError& e) {
-                std::cerr << "vorpix-index: the search copies that publishes left to be written could not be: "
-                          << e.description() << "\n";
-            }
+        try {
+            const auto settings = vorpix::readGlobalAsa(folder / "global.asa");
+            const std::size_t followed = followDueWork(folder, root, settings);
+            std::cout << "vorpix-index: every website's search copies were written anew from the live pages ("
+                      << followed << (followed == 1 ? " item" : " items") << " of due work done)\n";
+        } catch (const platform::com::ComError& e) {
+            std::cerr << "vorpix-index: the work that changes left due on the folders could not be done: "
+                      << e.description() << "\n";
         }
         const auto report = platform::search::Catalog(vorpix::Search::catalogFolder(root.string()),
                                                       vorpix::Search::catalogOptions(root.string() + "/"))

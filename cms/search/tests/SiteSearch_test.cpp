@@ -36,16 +36,7 @@ protected:
         application().SetValue("vorpix_extranet", Variant(true));
         application().SetValue("vorpix_doc_security", Variant(true));
         // The search page and its settings: 10 a page, pages and documents of this website.
-        exec("insert into VORPIX_PAGES_DESIGN (pageId, site, lang, nodeId, Parent, orderId, Type, Title, "
-             "editStatus) values (20, '01', 'en', '01.en.05', '01.en', 5, 'A', N'Search', 'P')");
-        exec("insert into VORPIX_PAGES_LIVE (pageId, site, lang, nodeId, Parent, orderId, Type, Title, online) "
-             "values (20, '01', 'en', '01.en.05', '01.en', 5, 'A', N'Search', 1)");
-        exec("insert into VORPIX_SEARCH (search_pageId, search_maxResults, search_resultsPerPage, search_security, "
-             "search_match, search_wordLength, search_derivation, search_sortOrder, search_properties, "
-             "search_includePages, search_pageScopes, search_includeDocuments, search_documentScopes, "
-             "search_includeDocumentTypes, search_documentTypes, search_catalogName, search_catalogLocation, "
-             "search_serverName, search_webshare) values (20, 100, 10, 0, 0, 0, 0, 0, N'- template defined -', 3, "
-             "'', 3, '', 1, '', N'web', 0, N'', N'')");
+        addSearchPage();
         // The folder of the pages searched; its pages inherit its visitor groups (everybody's root).
         for (const char* table : {"VORPIX_PAGES_DESIGN", "VORPIX_PAGES_LIVE"})
             exec(std::string("insert into ") + table + " (pageId, site, lang, nodeId, Parent, orderId, Type, Title) "

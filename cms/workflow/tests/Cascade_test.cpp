@@ -83,6 +83,7 @@ TEST_P(CascadeTest, ChildrenOfAnUnapprovedStartPageAndOfUnpublishedParents) {
 TEST_P(CascadeTest, RemovesMarkedPagesWithTheirSubtree) {
     newBranch();
     auto m = manager();
+    writeMirror("01.en.01", "a copy outside the subtree");
     ASSERT_EQ(m->publishPageCascading("20"), "4");
     for (const char* node : {"01.en.04.01", "01.en.04.01.01", "01.en.04.02"}) ASSERT_TRUE(fs::exists(mirrorFile(node)));
     // One (21) marked for deletion and approved; its child approved for publishing as well.
@@ -95,8 +96,8 @@ TEST_P(CascadeTest, RemovesMarkedPagesWithTheirSubtree) {
     EXPECT_FALSE(fs::exists(mirrorFile("01.en.04.01")));
     EXPECT_FALSE(fs::exists(mirrorFile("01.en.04.01.01")));
     EXPECT_TRUE(fs::exists(mirrorFile("01.en.04.02")));
-    // The rebuilt mirror holds every live page outside the system branch that is not a folder.
-    EXPECT_TRUE(fs::exists(mirrorFile("01.en.01")));
+    // Only the subtree's copies follow the cascade; the rest of the mirror is not touched.
+    EXPECT_EQ(files()["search/html/en/01/01.en.01.html"], "a copy outside the subtree");
     EXPECT_FALSE(fs::exists(mirrorFile("01.en.99.01.01")));
     EXPECT_EQ(count("VORPIX_AUDIT_TRAIL", "action = 'publish (delete)' and nodeId = '01.en.04.01'"), 1);
 }

@@ -1,6 +1,7 @@
 // FaultInjection_test.cpp - publishing, cascading and moving fail at each statement of their unit
 // of work in turn (and at its commit): every failure leaves design, live, bodies and the static
-// copies exactly as they were, and the run that fails nothing does the whole work.
+// copies exactly as they were, and the run that fails nothing does the whole work. (What a unit
+// leaves due after its commit is repaired as a killed process's is: ChangesKilled_test.cpp.)
 #include "WorkflowFixture.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ protected:
         const auto mirror = files();
         for (int n = 1;; ++n) {
             auto m = manager();
-            FaultInjector injector(n);
+            FaultInjector injector(n, /*firstUnitOnly=*/true);
             std::string answer;
             bool raised = false;
             try {

@@ -49,13 +49,12 @@ TEST_P(MoveTest, TheSubtreeAndEveryStoredPathFollow) {
     EXPECT_EQ(text("select search_pageScopes from VORPIX_SEARCH where search_pageId = 5"), "01.en.02");
     EXPECT_EQ(text("select scope from VORPIX_EDIT_RIGHTS where roleId = 2 and edit = 1"), "01.en.02.02,01.en.02.01");
     EXPECT_EQ(text("select scope from VORPIX_EDIT_RIGHTS where roleId = 2 and onOff = 1"), "01.en.03");
-    // The static copies carry their new names; the others stay.
+    // The static copies stand under their new names, written from the live rows; the others stay.
     EXPECT_FALSE(fs::exists(mirrorFile("01.en.01")));
     EXPECT_FALSE(fs::exists(mirrorFile("01.en.01.01")));
-    EXPECT_TRUE(fs::exists(mirrorFile("01.en.02.02")));
-    EXPECT_TRUE(fs::exists(mirrorFile("01.en.02.02.01")));
-    EXPECT_TRUE(fs::exists(mirrorFile("01.en.02.01")));
-    EXPECT_EQ(files()[fs::relative(mirrorFile("01.en.02.02.01"), install_).string()], "01.en.01.01");
+    EXPECT_NE(mirrorText("01.en.02.02").find("<TITLE>About us</TITLE>"), std::string::npos);
+    EXPECT_NE(mirrorText("01.en.02.02.01").find("<TITLE>TEAM</TITLE>"), std::string::npos);
+    EXPECT_EQ(files()[fs::relative(mirrorFile("01.en.02.01"), install_).string()], "01.en.02.01");
     // The website lock is released; the audit entry tells where from.
     EXPECT_EQ(text("select siteLock from VORPIX_LOGINS where loginId = 2"), "");
     EXPECT_EQ(text("select description from VORPIX_AUDIT_TRAIL where action = 'move'"),

@@ -1,17 +1,13 @@
 // PublishKilled_test.cpp - a publish, of one page or of a subtree, killed (SIGKILL of the process
-// publishing) at every point of its work, on each engine: afterwards, and once a later publish took up what it left, the search
-// copy of the page holds exactly what its live copy holds.
+// publishing) at every step of its work, on each engine: once a later publish took up what it
+// left, the search copy of the page holds exactly what its live copy holds, and nothing is left
+// due.
 #include "WorkflowFixture.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <thread>
-
-#include "platform/ado/ConnectionPool.h"
+#include "cms/testsupport/KilledRun.h"
 
 using vorpix::testing::WorkflowTest;
+using vorpix::testsupport::ChildWork;
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,74 +15,47 @@ namespace {
 class PublishKilledTest : public WorkflowTest {
 protected:
     // The publish in a process of its own, on a connection of its own, as a page request runs it.
-    pid_t publishInChild(bool cascading) {
-        // The child must not inherit an idle connection of this process: it would speak on this
-        // process's own session.
-        platform::ado::ConnectionPool::own().clear();
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            auto own = db().connect();
-            vorpix::cManager m(context());
-            m.connect(platform::com::Variant(own));
-            const std::string answer = cascading ? m.publishPageCascading("4") : m.publishPage("4");
-            ::_exit(answer == "1" ? 0 : 1);
-        }
-        return pid;
+    ChildWork publish(bool cascading) {
+        return managerChange([cascading](vorpix::cManager& m) {
+            return (cascading ? m.publishPageCascading("4") : m.publishPage("4")) == "1";
+        });
     }
     std::string liveTitle() { return text("select Title from VORPIX_PAGES_LIVE where pageId = 4"); }
-    bool marked() { return fs::exists(install_ / "search/pending-4"); }
+    void newVersion(const std::string& title) {
+        auto m = manager();
+        ASSERT_EQ(m->saveBody("4", 1, "<p>" + title + "</p>"), "0");
+        exec("update VORPIX_PAGES_DESIGN set Title = N'" + title + "' where pageId = 4");
+        ASSERT_NE(m->approvePage("4", 1), "");
+    }
 };
-
-// Where the publishing process is when it is killed.
-enum class Point { AtOnce, Marked, LiveCommitted, MirrorWritten, Ended };
 
 }  // namespace
 
 TEST_P(PublishKilledTest, TheSearchCopyFollowsTheLiveCopyWhereverThePublishDies) {
-    const Point points[] = {Point::AtOnce,        Point::Marked, Point::LiveCommitted, Point::MirrorWritten,
-                            Point::Ended,         Point::AtOnce, Point::Marked,        Point::LiveCommitted,
-                            Point::MirrorWritten, Point::Marked, Point::LiveCommitted, Point::LiveCommitted};
+    // The page takes its parent's content template, so that its copy shows its body.
+    exec("update VORPIX_PAGES_DESIGN set template = 0 where pageId = 4");
+    // Live once already: every publish below finds its live row, and so sends the same steps.
+    newVersion("Version 0");
+    ASSERT_EQ(manager()->publishPage("4"), "1");
     int version = 0;
-    for (Point point : points) {
-        ++version;
-        // Every other publish takes the page with its subtree.
-        const bool cascading = version % 2 == 0;
-        SCOPED_TRACE("version " + std::to_string(version) + ", point " + std::to_string(static_cast<int>(point)) +
-                     (cascading ? ", cascading" : ""));
-        const std::string title = "Version " + std::to_string(version);
-        {
-            auto m = manager();
-            ASSERT_EQ(m->saveBody("4", 1, "<p>" + title + "</p>"), "0");
-            exec("update VORPIX_PAGES_DESIGN set Title = N'" + title + "' where pageId = 4");
-            ASSERT_NE(m->approvePage("4", 1), "");
+    for (bool cascading : {false, true}) {
+        newVersion("Version " + std::to_string(++version));
+        const auto events = vorpix::testsupport::eventsOf(publish(cascading));
+        ASSERT_FALSE(events.empty());
+        for (int point : vorpix::testsupport::killPoints(events)) {
+            const std::string title = "Version " + std::to_string(++version);
+            SCOPED_TRACE(title + ", killed before event " + std::to_string(point) + (cascading ? ", cascading" : ""));
+            newVersion(title);
+            EXPECT_EQ(vorpix::testsupport::runKilledAt(point, publish(cascading)), point <= static_cast<int>(events.size()));
+            // Publishing again (refused or not) takes up what the killed publish left undone.
+            const std::string again = cascading ? manager()->publishPageCascading("4") : manager()->publishPage("4");
+            EXPECT_TRUE(again == (cascading ? "0" : "-2") || again == "1") << again;
+            EXPECT_EQ(liveTitle(), title);
+            EXPECT_NE(mirrorText("01.en.01.02").find("<TITLE>" + title + "</TITLE>"), std::string::npos)
+                << mirrorText("01.en.01.02");
+            EXPECT_NE(mirrorText("01.en.01.02").find("<p>" + title + "</p>"), std::string::npos) << mirrorText("01.en.01.02");
+            EXPECT_EQ(count("VORPIX_DUE_WORK"), 0);
         }
-        const std::string mirrored = "<TITLE>" + title + "</TITLE>";
-        pid_t child = publishInChild(cascading);
-        // Waited for by looking at what the publish leaves, never for a time.
-        for (bool reached = point == Point::AtOnce; !reached;) {
-            int status = 0;
-            if (::waitpid(child, &status, WNOHANG) == child) {
-                child = -1;  // it ended before the point: the point is past
-                break;
-            }
-            switch (point) {
-            case Point::Marked: reached = marked(); break;
-            case Point::LiveCommitted: reached = liveTitle() == title; break;
-            case Point::MirrorWritten: reached = mirrorText("01.en.01.02").find(mirrored) != std::string::npos; break;
-            default: break;
-            }
-            if (!reached) std::this_thread::yield();
-        }
-        if (child > 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
-        // Publishing again (refused or not) takes up what the killed publish left undone.
-        const std::string again = cascading ? manager()->publishPageCascading("4") : manager()->publishPage("4");
-        EXPECT_TRUE(again == (cascading ? "0" : "-2") || again == "1") << again;
-        EXPECT_EQ(liveTitle(), title);
-        EXPECT_NE(mirrorText("01.en.01.02").find(mirrored), std::string::npos) << mirrorText("01.en.01.02");
-        EXPECT_FALSE(marked());
     }
 }
 

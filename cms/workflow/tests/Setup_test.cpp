@@ -12,20 +12,7 @@ namespace {
 class SetupTest : public WorkflowTest {
 protected:
     // A record that passes every rule for a page below About.
-    void page(cManager& m, const std::string& title, const std::string& type = "p") {
-        m.initPage();
-        m.setPgType(type);
-        m.setPgTitle(title);
-        m.setPgBaseTemplateId(0);
-        m.setPgTemplateId(0);
-        m.setPgStylesheetId(0);
-        m.setPgNavigation("A");
-        m.setPgBreadcrumb("1");
-        m.setPgDynMenu("1");
-        m.setPgGroups("0");
-        m.setPgOnlineFrom("");
-        m.setPgOnlineTo("");
-    }
+    void page(cManager& m, const std::string& title, const std::string& type = "p") { pageRecord(m, title, type); }
     std::string orders(const std::string& parent) {
         platform::ado::Recordset rs;
         rs.Open("select nodeId, orderId from VORPIX_PAGES_DESIGN where Parent = '" + parent + "' order by orderId",

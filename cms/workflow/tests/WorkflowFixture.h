@@ -83,6 +83,22 @@ protected:
         return m;
     }
 
+    // A page record that passes every rule of page setup for a page below any parent.
+    static void pageRecord(cManager& m, const std::string& title, const std::string& type = "p") {
+        m.initPage();
+        m.setPgType(type);
+        m.setPgTitle(title);
+        m.setPgBaseTemplateId(0);
+        m.setPgTemplateId(0);
+        m.setPgStylesheetId(0);
+        m.setPgNavigation("A");
+        m.setPgBreadcrumb("1");
+        m.setPgDynMenu("1");
+        m.setPgGroups("0");
+        m.setPgOnlineFrom("");
+        m.setPgOnlineTo("");
+    }
+
     std::string text(const std::string& sql) { return platform::vb::TextOf(scalar(sql)); }
     long number(const std::string& sql) {
         auto v = scalar(sql);
@@ -117,7 +133,7 @@ protected:
                               "VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_PAGES_METADATA_DESIGN",
                               "VORPIX_PAGES_METADATA_LIVE", "VORPIX_LOGGING", "VORPIX_MAILFORM", "VORPIX_MAILFORM_OPTIONS",
                               "VORPIX_SEARCH", "VORPIX_SEARCH_LOG", "VORPIX_DYNMENU_DESIGN", "VORPIX_DYNMENU_LIVE",
-                              "VORPIX_USERGROUPS", "VORPIX_EDIT_RIGHTS", "VORPIX_LOGINS"})
+                              "VORPIX_USERGROUPS", "VORPIX_EDIT_RIGHTS", "VORPIX_LOGINS", "VORPIX_DUE_WORK"})
             all += std::string("== ") + t + "\n" + table(t);
         return all;
     }

@@ -221,7 +221,9 @@ TEST(CleanHtml, APagesHeadOnSave) {
             SCOPED_TRACE(std::string(form.command) + (page == heads ? " heads" : " visit.html"));
             CleanRig rig;
             const std::string once = rig.Run(form.command, page);
-            if (page == heads) EXPECT_EQ(once, form.expected ? std::string(form.expected) : heads);
+            if (page == heads) {
+                EXPECT_EQ(once, form.expected ? std::string(form.expected) : heads);
+            }
             EXPECT_EQ(rig.Run(form.command, once), once);
             // The writer changes a paragraph: the saved page changes there and nowhere else.
             const std::string last = page == heads ? "Two paragraph." : "Served by vorpix-web";

@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
             return std::string(value);
         });
     switch (line.outcome) {
+    case scrivane::container::CommandLine::Outcome::Help:
+        std::fputs(scrivane::container::CommandLineUsage().c_str(), stdout);
+        return 0;
     case scrivane::container::CommandLine::Outcome::Usage:
         std::fputs(scrivane::container::CommandLineUsage().c_str(), stderr);
         return 2;

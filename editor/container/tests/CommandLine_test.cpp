@@ -46,7 +46,8 @@ TEST(CommandLine, SecretsComeFromTheEnvironmentNeverFromTheCommandLine) {
         {"two documents", {"a.html", "b.html"}, {}, Outcome::Usage},
         {"an option without its value", {"page.html", "--config"}, {}, Outcome::Usage},
         {"an unknown option", {"--password", "demo", "page.html"}, {}, Outcome::Usage},
-        {"help", {"--help"}, {}, Outcome::Usage},
+        {"help", {"--help"}, {}, Outcome::Help},
+        {"help after a document", {"page.html", "-h"}, {}, Outcome::Help},
     };
     for (const auto& c : cases) {
         const auto line = ReadCommandLine(c.args, [&](const std::string& name) -> std::optional<std::string> {

@@ -199,6 +199,24 @@ TEST_P(ConnectionPoolTest, ABrokenSessionIsNotKept) {
     EXPECT_EQ(count(pool.open(db().text()), "select count(*) from t"), 0);
 }
 
+// A server that restarts ends the sessions waiting in the pool; the next caller gets a session
+// that answers, not one that fails its first statement.
+TEST_P(ConnectionPoolTest, ASessionTheServerEndedWhileIdleIsNotLent) {
+    if (!pg()) GTEST_SKIP() << "PostgreSQL only";
+    ConnectionPool pool(4);
+    auto a = pool.open(db().text());
+    const int pid = count(a, "select pg_backend_pid()");
+    a->Close();
+    ASSERT_EQ(pool.idle(), 1u);
+    conn().Execute("select pg_terminate_backend(" + std::to_string(pid) + ")");
+    for (int turn = 0; count(connection(), "select count(*) from pg_stat_activity where pid = " + std::to_string(pid)) != 0;
+         ++turn)
+        ASSERT_LT(turn, 60000) << "the session was never ended";
+    auto b = pool.open(db().text());
+    EXPECT_NE(count(b, "select pg_backend_pid()"), pid);
+    EXPECT_EQ(count(b, "select count(*) from t"), 0);
+}
+
 SCRATCH_ON_BOTH_ENGINES(ConnectionPoolTest);
 
 TEST(ConnectionPoolFiles, AReplacedDatabaseFileIsNotServedFromThePool) {

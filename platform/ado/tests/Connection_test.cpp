@@ -9,8 +9,10 @@
 
 #include "platform/ado/AdoError.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ado/StatementObserver.h"
 #include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
+#include "platform/win32/testing/SmallDisk.h"
 #include "Scratch.h"
 
 using namespace platform::ado;
@@ -178,6 +180,49 @@ TEST(SqliteFile, AReadOnlyOpeningLeavesTheFilesAsTheyStand) {
     }
 }
 
+// A database on a disk with no room left opens as it stands, for reading: its write-ahead log's
+// index cannot be made there. Its writes are refused saying why, a new database is refused saying
+// the disk is full, and once there is room again a new connection writes.
+TEST(SqliteFile, ADatabaseOnAFullDiskIsReadAsItStandsAndItsWritesSayWhyTheyAreRefused) {
+    platform::win32::testing::SmallDisk disk(4);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string text = "sqlite:" + (disk.path() / "site.db").string();
+    {
+        Connection setup;
+        setup.Open(text, "", "", OpenMode::CreateIfMissing);
+        setup.Execute("create table t (x integer)");
+        setup.Execute("insert into t (x) values (1); insert into t (x) values (2)");
+        setup.Close();
+    }
+    ASSERT_TRUE(disk.fill());
+    {
+        auto reader = std::make_shared<Connection>();
+        reader->Open(text);
+        EXPECT_EQ(selectCount(*reader, "select count(*) from t"), 2);
+        const std::string why = reader->ReadOnlyBecause();
+        EXPECT_EQ(why, "there is no room left on the disk of " + (disk.path() / "site.db").string() +
+                           " (No space left on device), so the database is open for reading only");
+        const ComError refused = raisedBy([&] { reader->Execute("insert into t (x) values (3)"); });
+        EXPECT_EQ(refused.description(), "SQLite: attempt to write a readonly database: " + why);
+        const ComError unit = raisedBy([&] { reader->BeginTrans(); });
+        EXPECT_NE(unit.description().find("no room left on the disk"), std::string::npos) << unit.description();
+        // A database that would be made there says the disk is full.
+        auto fresh = std::make_shared<Connection>();
+        const ComError made =
+            raisedBy([&] { fresh->Open("sqlite:" + (disk.path() / "new.db").string(), "", "", OpenMode::CreateIfMissing); });
+        EXPECT_TRUE(made.description().find("disk is full") != std::string::npos ||
+                    made.description().find("No space left on device") != std::string::npos)
+            << made.description();
+    }
+    disk.empty();
+    std::filesystem::remove(disk.path() / "new.db");
+    auto writer = std::make_shared<Connection>();
+    writer->Open(text);
+    EXPECT_EQ(writer->ReadOnlyBecause(), "");
+    writer->Execute("insert into t (x) values (3)");
+    EXPECT_EQ(selectCount(*writer, "select count(*) from t"), 3);
+}
+
 class ConnectionTest : public scratch::EngineTest {
 protected:
     void SetUp() override {
@@ -298,6 +343,125 @@ TEST_P(ConnectionTest, AReadSnapshotSeesOneMomentAndEnds) {
         EXPECT_EQ(count(), 3);
     }  // ends when it goes
     EXPECT_FALSE(conn().InTransaction());
+}
+
+// While the wait for locks is off a statement that meets a lock fails at once; switching the wait
+// off and on sends nothing of its own, a statement sent meanwhile carries the setting in its own
+// round trip, and the session waits again afterwards.
+TEST_P(ConnectionTest, WithoutALockWaitAStatementFailsAtOnceAndTheSessionWaitsAgainAfter) {
+    conn().Execute("insert into t (id, name) values (1, 'a')");
+    int statements = 0, trips = 0;
+    std::shared_ptr<Connection> c;
+    {
+        ScopedStatementObserver count([&](const StatementEvent& e) {
+            ++statements;
+            trips += e.together ? 0 : 1;
+        });
+        c = db().connect();
+    }
+    auto holder = db().connect();
+    holder->BeginTrans();
+    holder->Execute("update t set name = 'held' where id = 1");
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    } cases[] = {
+        {"a statement", [&] { c->Execute("update t set name = 'x' where id = 1"); }},
+        {"a unit of work", [&] {
+             Transaction tx(*c);
+             c->Execute("update t set name = 'x' where id = 1");
+         }},
+        {"an update in place (values sent apart)", [&] {
+             Recordset rs;
+             rs.Open("select id, name from t where id = 1", c, CursorType::Dynamic, LockType::Pessimistic);
+             rs.Fields("name") = Variant("x");
+             rs.Update();
+         }},
+    };
+    {
+        NoLockWait off(*c);
+    }
+    EXPECT_EQ(statements, 0) << "switching the wait costs no statement";
+    for (const auto& k : cases) {
+        statements = trips = 0;
+        {
+            NoLockWait off(*c);
+            EXPECT_THROW(k.write(), ComError) << k.what;
+        }
+        EXPECT_FALSE(c->InTransaction()) << k.what;
+        if (pg()) {
+            EXPECT_LE(trips, 3) << k.what;
+            // The session waits for locks again, as it was opened.
+            Recordset rs;
+            rs.Open("select current_setting('lock_timeout') as t", c);
+            EXPECT_EQ(rs["t"].Value(), Variant("0")) << k.what;
+        }
+    }
+    statements = trips = 0;
+    {
+        NoLockWait off(*c);
+        EXPECT_THROW(c->Execute("update t set name = 'x' where id = 1"), ComError);
+    }
+    if (pg()) {
+        EXPECT_EQ(statements, 2) << "the statement and its setting";
+        EXPECT_EQ(trips, 1) << "in one round trip";
+    }
+    holder->RollbackTrans();
+    {
+        NoLockWait off(*c);
+        EXPECT_EQ(c->Execute("update t set name = 'free' where id = 1"), 1);
+    }
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t where name = 'free'"), 1);
+}
+
+// Every road that writes ids of its own leaves the table's numbering past them, and never moves it
+// back below an id once handed out.
+TEST_P(ConnectionTest, IdentitiesMovePastTheHighestIdAndNeverBack) {
+    conn().Execute(pg() ? "create table ids (id integer generated by default as identity, x integer)"
+                        : "create table ids (id INTEGER PRIMARY KEY AUTOINCREMENT, x integer)");
+    auto next = [&] {
+        conn().Execute("insert into ids (x) values (0)");
+        return selectCount(conn(), "select max(id) from ids");
+    };
+    conn().Execute("insert into ids (id, x) values (1, 1), (7, 1), (3, 1)");
+    moveIdentitiesPastHighest(conn(), {"ids", "t", "no_such_table"});
+    EXPECT_EQ(next(), 8);
+    conn().Execute("delete from ids");
+    moveIdentitiesPastHighest(conn(), {"ids"});
+    EXPECT_EQ(next(), 9) << "an empty table keeps its numbering";
+    conn().Execute("set identity_insert ids on");
+    conn().Execute("insert into ids (id, x) values (20, 1)");
+    conn().Execute("set identity_insert ids off");
+    EXPECT_EQ(next(), 21);
+    EXPECT_EQ(raisedBy([&] { moveIdentitiesPastHighest(conn(), {"ids; drop table t"}); }).number(),
+              pg() ? adoerr::kInvalidArgument : 0);
+    EXPECT_EQ(selectCount(conn(), "select count(*) from t"), 0);
+}
+
+// The server ends a session that is about to send a batch of reads together: the reads, and every
+// statement after them, fail naming the lost connection, and the session is not kept for reuse.
+TEST_P(ConnectionTest, ASessionLostInABatchOfReadsSaysSoAndIsNotKept) {
+    if (!pg()) GTEST_SKIP() << "PostgreSQL only";
+    auto c = db().connect();
+    const int pid = selectCount(*c, "select pg_backend_pid()");
+    conn().Execute("select pg_terminate_backend(" + std::to_string(pid) + ")");
+    for (int turn = 0; selectCount(conn(), "select count(*) from pg_stat_activity where pid = " + std::to_string(pid)) != 0;
+         ++turn)
+        ASSERT_LT(turn, 60000) << "the session was never ended";
+    std::vector<std::string> failures;
+    {
+        ReadSnapshot snapshot(*c);
+        readAhead(*c, {"select count(*) from t", "select count(*) from t where id > 0"});
+        for (const char* read : {"select count(*) from t", "select count(*) from t where id > 0"})
+            failures.push_back(raisedBy([&] { selectCount(*c, read); }).description());
+    }
+    failures.push_back(raisedBy([&] { c->Execute("delete from t"); }).description());
+    failures.push_back(raisedBy([&] { selectCount(*c, "select 1"); }).description());
+    for (const auto& f : failures) {
+        EXPECT_NE(f.find("connection to server was lost"), std::string::npos) << f;
+        EXPECT_EQ(f.find("pipeline"), std::string::npos) << f;
+    }
+    EXPECT_FALSE(c->Reusable());
 }
 
 SCRATCH_ON_BOTH_ENGINES(ConnectionTest);

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "platform/asp/ObjectContext.h"
@@ -61,6 +66,45 @@ TEST(Response, RedirectAndHeadersRefuseLineBreaks) {
     ASSERT_EQ(r.Headers().size(), 2u);
     EXPECT_EQ(r.Headers()[1], (std::pair<std::string, std::string>{"Location", "/vrx.asp?pageId=1&x=<"}));
     EXPECT_NE(r.Body().find("pageId=1&amp;x=&lt;"), std::string::npos);
+}
+
+// A file that is the whole body stays a file for the host to send in pieces; written beside other
+// bytes it takes its place among them, in the order written.
+TEST(Response, AFileIsTheBodyOrTakesItsPlaceInIt) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("response-file-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string file = (folder / "a.bin").string();
+    { std::ofstream(file, std::ios::binary) << std::string("\0bytes", 6); }
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(ResponseFile::open((folder / "pipe").string()), nullptr);  // refused at once, never waited on
+    EXPECT_EQ(ResponseFile::open(folder.string()), nullptr);
+    EXPECT_EQ(ResponseFile::open((folder / "missing").string()), nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void(MemoryResponse&, std::shared_ptr<const ResponseFile>)> write;
+        bool staysAFile;
+        std::string body;
+    } cases[] = {
+        {"alone", [](MemoryResponse& r, auto f) { r.TransmitFile(f); }, true, std::string("\0bytes", 6)},
+        {"after text", [](MemoryResponse& r, auto f) { r.Write("<"); r.TransmitFile(f); }, false, std::string("<\0bytes", 7)},
+        {"before text", [](MemoryResponse& r, auto f) { r.TransmitFile(f); r.BinaryWrite(std::string_view(">")); }, false,
+         std::string("\0bytes>", 7)},
+        {"twice", [](MemoryResponse& r, auto f) { r.TransmitFile(f); r.TransmitFile(f); }, false,
+         std::string("\0bytes\0bytes", 12)},
+        {"cleared", [](MemoryResponse& r, auto f) { r.TransmitFile(f); r.Clear(); r.Write("x"); }, false, "x"},
+    };
+    for (const auto& c : cases) {
+        MemoryResponse r;
+        auto opened = ResponseFile::open(file);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->size(), 6u);
+        c.write(r, opened);
+        EXPECT_EQ(r.File() != nullptr, c.staysAFile) << c.what;
+        EXPECT_EQ(r.File() ? r.File()->readAll() : r.Body(), c.body) << c.what;
+    }
+    fs::remove_all(folder);
 }
 
 TEST(Response, CookiesBecomeSetCookieHeaders) {

@@ -15,6 +15,7 @@
 
 #include "platform/com/ComError.h"
 #include "platform/com/tests/ErrorOf.h"
+#include "platform/win32/testing/SmallDisk.h"
 
 using platform::fso::FileSystemObject;
 using platform::fso::IOMode;
@@ -354,4 +355,52 @@ TEST_F(Fso, RunningOutOfDescriptorsIsSaidAsSuch) {
     EXPECT_EQ(number, 67);
     EXPECT_NE(text.find("Too many"), std::string::npos) << text;
     EXPECT_EQ(fso.OpenTextFile("a.txt").ReadAll(), "alpha");
+}
+
+// A file that a full disk cannot take is refused as the runtime refuses it, "Disk full", with the
+// system's reason; the file stays as it was.
+TEST(FsoFullDisk, WritesAreRefusedAsDiskFull) {
+    platform::win32::testing::SmallDisk disk(2);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    FileSystemObject fso(disk.path());
+    writeBytes(disk.path() / "old.txt", "old");
+    ASSERT_TRUE(disk.fill());
+    const std::string big(64 * 1024, 'b');
+    struct Case {
+        const char* name;
+        std::function<void()> write;
+        const char* file;
+        const char* after;  // what the file holds afterwards; nullptr: it is not there
+    } cases[] = {
+        {"a new file", [&] {
+             auto out = fso.CreateTextFile("new.txt");
+             out.Write(big);
+             out.Close();
+         }, "new.txt", nullptr},
+        {"a file written anew", [&] {
+             auto out = fso.OpenTextFile("old.txt", IOMode::ForWriting);
+             out.Write(big);
+             out.Close();
+         }, "old.txt", "old"},
+        {"a file appended to", [&] {
+             auto out = fso.OpenTextFile("old.txt", IOMode::ForAppending);
+             out.Write(big);
+             out.Close();
+         }, "old.txt", "old"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.write();
+            ADD_FAILURE() << "written on a full disk";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.number(), 61);
+            EXPECT_EQ(e.description(), "Disk full (No space left on device)");
+        }
+        if (c.after) {
+            EXPECT_EQ(readBytes(disk.path() / c.file), c.after);
+        } else {
+            EXPECT_FALSE(fs::exists(disk.path() / c.file));
+        }
+    }
 }

@@ -245,16 +245,17 @@ void SmtpTestServer::serve(int fd) {
                 text += line + "\r\n";
             }
             if (!whole) return;
-            auto waitUntil = std::chrono::steady_clock::now() + behaviour_.endOfDataDelay;
-            while (!stop_ && std::chrono::steady_clock::now() < waitUntil)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (stop_) return;
+            // Taken before its answer is delayed: a test reads it back however late the answer.
             mail.text = text;
             {
                 std::lock_guard lock(mutex_);
                 received_.push_back(mail);
             }
             inMail = false;
+            auto waitUntil = std::chrono::steady_clock::now() + behaviour_.endOfDataDelay;
+            while (!stop_ && std::chrono::steady_clock::now() < waitUntil)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (stop_) return;
             say(fd, "250 2.0.0 Ok: queued");
         } else if (verb == "RSET") {
             inMail = false;

@@ -30,7 +30,7 @@ struct SmtpBehaviour {
     bool offerStartTls = false;               // advertise STARTTLS (and refuse it when asked)
     std::string user, password;               // non-empty: AUTH PLAIN offered, and required for MAIL
     std::set<std::string> refusedRecipients;  // RCPT of these gets 550
-    std::chrono::milliseconds endOfDataDelay{0};  // wait this long before answering a mail's end
+    std::chrono::milliseconds endOfDataDelay{0};  // wait this long before answering a mail's end (it is kept at once)
 };
 
 class SmtpTestServer {

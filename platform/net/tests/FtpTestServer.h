@@ -97,10 +97,12 @@ public:
     }
 
 private:
+    // The server says its port once it listens, or ends (the pipe closes); starting Python on a
+    // busy machine can take far longer than the moment it takes otherwise.
     void readPort(int fd) {
         std::string line;
         pollfd p{fd, POLLIN, 0};
-        while (line.find('\n') == std::string::npos && poll(&p, 1, 10000) > 0) {
+        while (line.find('\n') == std::string::npos && poll(&p, 1, 90000) > 0) {
             char buf[64];
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n <= 0) break;

@@ -435,6 +435,70 @@ TEST(HttpClient, FollowsRedirectsOnlyWhenAskedAndKeepsSecretsOnTheOriginalOrigin
     EXPECT_FALSE(seenElsewhere.has_header("Authorization"));
 }
 
+// A caller's bound holds for every hop: a redirect it does not allow is refused before the other
+// server hears of it, one it allows is followed.
+TEST(HttpClient, FollowsARedirectOnlyWhereTheCallersBoundAllows) {
+    LocalServer other;
+    std::atomic<int> askedElsewhere{0};
+    other.http.Get("/secret", [&](const httplib::Request&, httplib::Response& res) {
+        ++askedElsewhere;
+        res.set_content("only this host may read this", "text/plain");
+    });
+    other.start();
+    LocalServer server;
+    server.http.Get("/away", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(other.url("/secret"), 302);
+    });
+    server.http.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/feed", 301); });
+    server.http.Get("/feed", [](const httplib::Request&, httplib::Response& res) { res.set_content("feed", "text/plain"); });
+    server.start();
+
+    HttpClient client;
+    HttpRequest r;
+    r.followRedirects = true;
+    const auto first = Url::parse(server.url("/"));
+    r.redirectAllowed = [&](const Url& hop) { return platform::net::sameServer(*first, hop); };
+    r.url = server.url("/away");
+    auto res = client.send(r);
+    EXPECT_EQ(res.error, NetError::RedirectRefused);
+    EXPECT_EQ(res.errorText, "127.0.0.1:" + std::to_string(server.port) + " redirected to 127.0.0.1:" +
+                                 std::to_string(other.port) + ", where this request may not follow.");
+    EXPECT_EQ(res.body, "");
+    EXPECT_EQ(askedElsewhere, 0);
+
+    r.url = server.url("/moved");
+    res = client.send(r);
+    ASSERT_TRUE(res.ok()) << res.errorText;
+    EXPECT_EQ(res.body, "feed");
+}
+
+TEST(Url, BoundsOfRedirects) {
+    struct Case {
+        const char* first;
+        const char* hop;
+        bool sameServer;
+        bool below;  // hop below first taken as a folder
+    } cases[] = {
+        {"http://feeds.example.org/news/", "http://feeds.example.org/news/today.xml", true, true},
+        {"http://feeds.example.org/news/", "http://FEEDS.example.org:80/news/x", true, true},
+        {"http://feeds.example.org/news/", "http://feeds.example.org/admin/", true, false},
+        {"http://feeds.example.org/news/", "http://feeds.example.org/news/../admin/", true, false},
+        {"http://feeds.example.org/news/", "https://feeds.example.org/news/x", true, false},
+        {"http://feeds.example.org:8080/news/", "https://feeds.example.org/news/x", false, false},
+        {"https://feeds.example.org/news/", "http://feeds.example.org/news/x", false, false},
+        {"http://feeds.example.org/news/", "http://feeds.example.org:8080/news/x", false, false},
+        {"http://feeds.example.org/news/", "http://127.0.0.1/news/x", false, false},
+        {"http://127.0.0.1:8001/", "http://127.0.0.1:8002/", false, false},
+    };
+    for (const auto& c : cases) {
+        const auto first = Url::parse(c.first);
+        const auto hop = Url::resolve(*first, c.hop);
+        ASSERT_TRUE(first && hop) << c.hop;
+        EXPECT_EQ(platform::net::sameServer(*first, *hop), c.sameServer) << c.first << " -> " << c.hop;
+        EXPECT_EQ(platform::net::isBelow(*hop, *first), c.below) << c.first << " -> " << c.hop;
+    }
+}
+
 TEST(HttpClient, ASecureAddressToAPlainServerFailsClearly) {
     LocalServer server;
     server.http.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });

@@ -109,6 +109,12 @@ void CatalogServer::stop() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
     pid_ = -1;
+    // The children serving connections hold the listening socket too and may still be ending:
+    // until the last one has, the port accepts, and a server started again on it cannot bind
+    // (while a probe of its port would reach the dying one).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (accepts(port_) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 }  // namespace platform::search::testsupport

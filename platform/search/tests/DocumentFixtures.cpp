@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <zlib.h>
+
 namespace platform::search::testsupport {
 namespace {
 
@@ -141,43 +143,39 @@ std::string compoundFile(std::vector<Stream> streams) {
     return out;
 }
 
-// ---- zip archive (stored entries)
+// ---- zip archive (stored entries, or one deflated as it is written)
 
-std::uint32_t crc32(std::string_view data) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char b : data) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+struct ZipEntry {
+    std::string name;
+    std::string bytes = {};  // as they stand in the archive
+    std::uint32_t crc = 0;
+    std::uint32_t size = 0;  // unpacked
+    std::uint16_t method = 0;  // 0 stored, 8 deflated
+};
+
+std::uint32_t crcOf(std::string_view data) {
+    return static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
 }
 
-std::string zip(const std::vector<Stream>& entries) {
+std::string zip(const std::vector<ZipEntry>& entries) {
     std::string out, central;
     for (const auto& e : entries) {
         const auto offset = static_cast<std::uint32_t>(out.size());
-        const std::uint32_t crc = crc32(e.data);
         auto common = [&](std::string& s) {
             add16(s, 20);  // version needed
             add16(s, 0);   // flags
-            add16(s, 0);   // stored
+            add16(s, e.method);
             add16(s, 0);   // time
             add16(s, 0x21);  // date: 1980-01-01
-            add32(s, crc);
-            add32(s, static_cast<std::uint32_t>(e.data.size()));
-            add32(s, static_cast<std::uint32_t>(e.data.size()));
+            add32(s, e.crc);
+            add32(s, static_cast<std::uint32_t>(e.bytes.size()));
+            add32(s, e.size);
             add16(s, static_cast<std::uint16_t>(e.name.size()));
             add16(s, 0);  // extra
         };
         add32(out, 0x04034b50);
         common(out);
-        out += e.name + e.data;
+        out += e.name + e.bytes;
         add32(central, 0x02014b50);
         add16(central, 20);  // made by
         common(central);
@@ -199,6 +197,53 @@ std::string zip(const std::vector<Stream>& entries) {
     add32(out, centralAt);
     add16(out, 0);
     return out;
+}
+
+ZipEntry stored(std::string name, std::string data) {
+    ZipEntry e{std::move(name), std::move(data)};
+    e.crc = crcOf(e.bytes);
+    e.size = static_cast<std::uint32_t>(e.bytes.size());
+    return e;
+}
+
+// Runs of a text, each written so many times, deflated a chunk at a time: the unpacked entry is
+// never held whole.
+ZipEntry deflated(std::string name, const std::vector<std::pair<std::string_view, std::size_t>>& runs) {
+    ZipEntry e{std::move(name)};
+    e.method = 8;
+    z_stream z{};
+    deflateInit2(&z, 1, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);  // raw deflate, as zip holds it
+    uLong crc = ::crc32(0, nullptr, 0);
+    std::uint64_t size = 0;
+    char buffer[1 << 16];
+    auto write = [&](std::string& chunk, int flush) {
+        crc = ::crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(chunk.size()));
+        size += chunk.size();
+        z.next_in = reinterpret_cast<Bytef*>(chunk.data());
+        z.avail_in = static_cast<uInt>(chunk.size());
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = sizeof buffer;
+            deflate(&z, flush);
+            e.bytes.append(buffer, sizeof buffer - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    for (const auto& [text, times] : runs) {
+        std::string chunk;
+        for (std::size_t done = 0; done < times;) {
+            const std::size_t n = std::min<std::size_t>(4096, times - done);
+            chunk.clear();
+            for (std::size_t i = 0; i < n; ++i) chunk += text;
+            write(chunk, Z_NO_FLUSH);
+            done += n;
+        }
+    }
+    std::string none;
+    write(none, Z_FINISH);
+    deflateEnd(&z);
+    e.crc = static_cast<std::uint32_t>(crc);
+    e.size = static_cast<std::uint32_t>(size);
+    return e;
 }
 
 std::string xmlEscaped(std::string_view text) {
@@ -308,7 +353,7 @@ std::string wordXmlDocument(std::string_view text) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
         "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body><w:p><w:r><w:t>" +
         xmlEscaped(text) + "</w:t></w:r></w:p></w:body></w:document>";
-    return zip({{"[Content_Types].xml", types}, {"_rels/.rels", rels}, {"word/document.xml", document}});
+    return zip({stored("[Content_Types].xml", types), stored("_rels/.rels", rels), stored("word/document.xml", document)});
 }
 
 std::string openDocumentText(std::string_view text) {
@@ -324,9 +369,8 @@ std::string openDocumentText(std::string_view text) {
         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.2\">"
         "<office:body><office:text><text:p>" +
         xmlEscaped(text) + "</text:p></office:text></office:body></office:document-content>";
-    return zip({{"mimetype", "application/vnd.oasis.opendocument.text"},
-                {"META-INF/manifest.xml", manifest},
-                {"content.xml", content}});
+    return zip({stored("mimetype", "application/vnd.oasis.opendocument.text"), stored("META-INF/manifest.xml", manifest),
+                stored("content.xml", content)});
 }
 
 std::string portableDocument(std::string_view text) {
@@ -362,6 +406,13 @@ std::string portableDocument(std::string_view text) {
 
 std::string richText(std::string_view text) {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs24 " + std::string(text) + "\\par}";
+}
+
+std::string unpackingWorkbook(std::size_t bytes) {
+    const std::string_view unit = "<si><t>spreadsheet</t></si>";
+    return zip({deflated("xl/sharedStrings.xml", {{"<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst>", 1},
+                                                  {unit, bytes / unit.size()},
+                                                  {"</sst>", 1}})});
 }
 
 }  // namespace platform::search::testsupport

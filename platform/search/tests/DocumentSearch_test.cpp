@@ -9,6 +9,7 @@
 
 #include "DocumentFixtures.h"
 #include "platform/search/Catalog.h"
+#include "platform/search/FileText.h"
 #include "platform/search/Query.h"
 #include "platform/vb/CodePage.h"
 #include "platform/vb/Conversions.h"
@@ -108,6 +109,24 @@ TEST_F(DocumentSearch, ADocumentThatCannotBeReadIsCatalogedByItsName) {
     EXPECT_EQ(found("(@all wombat)"), Names{"good.rtf"});
     ASSERT_EQ(log_.size(), 2u);
     for (const auto& line : log_) EXPECT_NE(line.find("cataloged by its name only"), std::string::npos) << line;
+}
+
+// A document whose text is larger than the catalog takes, as it comes from its extractor or as it
+// lies in its file: its text is the part the catalog takes, which is read no further (the
+// catalog's memory on such a document: webhost's CatalogBounds test).
+TEST_F(DocumentSearch, TextLongerThanTheCatalogTakesIsReadOnlyAsFarAsItTakes) {
+    constexpr std::size_t kTaken = 32u << 20;
+    write("wwwroot/docs/figures.xlsx", fx::unpackingWorkbook(2 * kTaken));
+    std::string text;
+    while (text.size() < 2 * kTaken) text += "walrus\n";
+    write("wwwroot/docs/long.txt", text);
+    // The spreadsheet's text is the words of the part of its markup taken.
+    for (const auto& [name, least] : {std::pair{"figures.xlsx", kTaken / 4}, std::pair{"long.txt", kTaken - 8}}) {
+        const FileText read = readFileText((root_ / "wwwroot/docs" / name).string());
+        EXPECT_EQ(read.failure, "") << name;
+        EXPECT_GE(read.text.size(), least) << name;
+        EXPECT_LE(read.text.size(), kTaken) << name;
+    }
 }
 
 TEST_F(DocumentSearch, PagesAndQueriesAreStemmedInTheirLanguage) {

@@ -985,6 +985,7 @@ void FormView::sync(Control& c) {
                     else e->setText(q(tb.Text()));
                 }
                 e->setReadOnly(tb.Locked());
+                e->setPlaceholderText(q(tb.Placeholder()));
                 e->setEchoMode(tb.PasswordChar().empty() ? QLineEdit::Normal : QLineEdit::Password);
                 if (!tb.PasswordChar().empty())
                     e->setStyleSheet(QString("lineedit-password-character: %1").arg(q(tb.PasswordChar()).at(0).unicode()));

@@ -173,6 +173,48 @@ TEST(Process, StartsDirectlyAndKillsAtTheTimeLimit) {
     EXPECT_EQ(slow.exitCode, -1);
 }
 
+// A tool run for its answer: its output read no further than the bound, no file it writes past
+// the file size limit, its temporary folder the one given, and nothing of its group left running.
+TEST(Process, AToolsAnswerIsReadWithinItsBounds) {
+    TempRoot root;
+    platform::win32::OutputBounds bounds;
+    bounds.maxOutput = 1u << 20;
+    bounds.maxFileBytes = 1u << 20;
+    bounds.tempFolder = root.path;
+    const std::string folder = root.path.string();
+    struct Case {
+        std::vector<std::string> argv;
+        std::string output;  // "*" for any (checked below)
+        bool cut;
+        int exitCode;
+    } cases[] = {
+        {{"/bin/sh", "-c", "echo \"$TMPDIR|$TMP|$TEMP\""}, folder + "|" + folder + "|" + folder + "\n", false, 0},
+        {{"/usr/bin/yes"}, "*", true, -1},
+        // head is stopped at the limit (SIGXFSZ); the shell says how: 128 + 25.
+        {{"/bin/sh", "-c", "head -c 3000000 /dev/zero > \"$TMPDIR/big\"; echo $?"}, "153\n", false, 0},
+        // What it leaves running in the background holds its output open: the answer still
+        // comes when the program ends, and what it left is killed.
+        {{"/bin/sh", "-c", "sleep 600 & echo started"}, "started\n", false, 0},
+        {{"/bin/sh", "-c", "exit 3"}, "", false, 3},
+    };
+    for (const auto& c : cases) {
+        const auto r = platform::win32::runAndCapture(c.argv, std::chrono::minutes(2), bounds);
+        EXPECT_EQ(r.startError, 0) << c.argv.back();
+        EXPECT_FALSE(r.timedOut) << c.argv.back();
+        EXPECT_EQ(r.outputCut, c.cut) << c.argv.back();
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.argv.back();
+        if (c.output == "*")
+            EXPECT_EQ(r.output.size(), bounds.maxOutput);
+        else
+            EXPECT_EQ(r.output, c.output) << c.argv.back();
+    }
+    EXPECT_LE(fs::file_size(root.path / "big"), bounds.maxFileBytes);
+    EXPECT_EQ(platform::win32::runAndCapture({"/no/such/program"}, std::chrono::seconds(5), bounds).startError, ENOENT);
+    const auto slow = platform::win32::runAndCapture({"/bin/sleep", "600"}, std::chrono::milliseconds(50), bounds);
+    EXPECT_TRUE(slow.timedOut);
+    EXPECT_EQ(slow.exitCode, -1);
+}
+
 TEST(FileLock, SharedHoldsStandTogetherAndAnExclusiveOneAlone) {
     TempRoot root;
     std::ofstream(root.path / "file") << "x";

@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/win32/TempFiles.h"
 #include "platform/win32/WorkFile.h"
+#include "platform/win32/testing/SmallDisk.h"
 
 namespace fs = std::filesystem;
 using platform::win32::Naming;
@@ -95,4 +97,43 @@ TEST(WorkFile, TheSweepRemovesWhatAKilledWriterLeftAndNothingElse) {
     for (const char* name : {"big.png", ".hidden", ".a.part-short", ".b.part-toolong1", "sub/.c.part-ab!def", "part-abcdef"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_TRUE(fs::exists(dir / "../outside/.y.png.part-abcdef"));
+}
+
+TEST(WorkFile, AWorkFileNamesItsTarget) {
+    struct Case { const char* name; const char* target; };
+    for (const Case& c : std::initializer_list<Case>{{".big.png.part-aB3dE9", "big.png"},
+                                                     {"..hidden.part-000000", ".hidden"},
+                                                     {".a.part-b.part-abcdef", "a.part-b"},
+                                                     {"big.png", ""},
+                                                     {".a.part-short", ""},
+                                                     {".c.part-ab!def", ""}})
+        EXPECT_EQ(platform::win32::workFileTarget(c.name), c.target) << c.name;
+    // Written for a real target, the work file names it.
+    EXPECT_EQ(platform::win32::workFileTarget(platform::win32::workFilePrefix("01.en.02.html", 6) + "Zz09aa"), "01.en.02.html");
+}
+
+// A disk that fills up is told as ENOSPC, as the system says it, also when the disk took part of
+// the bytes first; nothing is left under the name or beside it.
+TEST(WorkFile, AFullDiskIsToldAsSuchAlsoAfterAPartWasTaken) {
+    platform::win32::testing::SmallDisk disk(1);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    struct Case {
+        const char* name;
+        bool fullFirst;     // no room at all; else room for a part of the bytes
+        std::size_t bytes;
+    } cases[] = {
+        {"no room at all", true, 100},
+        {"room for a part", false, 3 * 1024 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fullFirst) {
+            ASSERT_TRUE(disk.fill());
+        }
+        const fs::path target = disk.path() / "mark";
+        EXPECT_EQ(platform::win32::writeWholeFile(target, Naming::Replace, std::string(c.bytes, 'm')), ENOSPC);
+        EXPECT_FALSE(fs::exists(target));
+        disk.empty();
+        EXPECT_EQ(entries(disk.path()), 0u);
+    }
 }

@@ -4,16 +4,31 @@
 // Exit codes: 0 the run was committed (mails sent, or nothing to do); 1 the run failed and was
 // undone (the failure is mailed to "sa" when "sa" has an address); 2 no start-up file, or one
 // that cannot be read or names no data source; 3 the database cannot be opened; 64 arguments
-// were given. It says what it did in one line: on standard output when the run was done (how
+// were given (--help shows the usage). It says what it did in one line: on standard output when the run was done (how
 // many mails went where, or why none did), on standard error when it failed. The line never
 // holds a password.
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "tools/mailing/MailingJob.h"
 
-int main(int argc, char**) {
+namespace {
+constexpr const char* kUsage =
+    "usage: cd <installation>/vorpix/jobs && Heraldon\n"
+    "The Vorpix mailing job: mails each administrator the pages waiting for his approval or\n"
+    "publishing, once, then ends. It takes no arguments and reads the installation's global.asa\n"
+    "(in wwwroot/, or at the top of the installation folder) from the folder it runs in; schedule\n"
+    "it with cron or a systemd timer. Exit codes: 0 done, 1 the run failed and was undone, 2 no\n"
+    "usable global.asa, 3 the database cannot be opened, 64 arguments given.\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc > 1) {
         std::fputs("Heraldon takes no arguments: run it in the installation's vorpix/jobs folder.\n", stderr);
         return 64;

@@ -193,7 +193,9 @@ protected:
     }
 
     // The start-up file as the wizard writes it, sending to `server`; `moreLines` may add to it
-    // (a later line wins).
+    // (a later line wins). The job waits for the server as long as it does by default: a busy
+    // machine can keep the server's answer back for seconds, and the case about the wait sets
+    // its own.
     void writeStartupFile(const SmtpTestServer& server, const std::string& moreLines = "") {
         std::ofstream(install_ / "global.asa", std::ios::binary)
             << "<SCRIPT LANGUAGE=VBScript RUNAT=Server>\r\nSub Application_OnStart\r\n"
@@ -201,7 +203,6 @@ protected:
             << "\tApplication(\"vorpix_smtp_server\") = \"127.0.0.1\"\r\n"
             << "\tApplication(\"vorpix_smtp_port\") = \"" << server.port() << "\"\r\n"
             << "\tApplication(\"vorpix_smtp_security\") = \"none\"\r\n"
-            << "\tApplication(\"vorpix_smtp_timeout\") = \"5\"\r\n"
             << moreLines << "End Sub\r\n</SCRIPT>\r\n";
     }
 
@@ -331,10 +332,11 @@ TEST_P(MailingJobTest, AFailureBeforeTheCommitUndoesTheRunAndOneAfterItLeavesThe
         // have no sender, so none goes out.
         {"a mode beyond 16 bits", {}, "", "70000", {}, false, "Overflow", {2, 4, 7}, 0},
         // The server took sa's mail but its answer came too late: the job cannot know it went,
-        // so sa's mail is kept with the others.
+        // so sa's mail is kept with the others. The answer would come long after the job's one
+        // second, however busy the machine.
         {"a server too slow to answer", [] {
              SmtpBehaviour b;
-             b.endOfDataDelay = std::chrono::milliseconds(2500);
+             b.endOfDataDelay = std::chrono::seconds(120);
              return b;
          }(), "\tApplication(\"vorpix_smtp_timeout\") = \"1\"\r\n", "1", {"sa@example.com"}, false,
          "did not answer in time", {}, 3},

@@ -130,6 +130,14 @@ TEST(Heraldon, RunsThatCannotStart) {
     }
     TempFolder t;
     EXPECT_EQ(run(t.jobs(), {(kBin / "Heraldon").string(), "--now"}).exitCode, 64);
+    // Asked for help, it says how it is run and runs nothing.
+    for (const char* ask : {"--help", "-h"}) {
+        const Ran help = run(t.jobs(), {(kBin / "Heraldon").string(), ask});
+        EXPECT_EQ(help.exitCode, 0) << ask;
+        EXPECT_EQ(help.stdoutText.rfind("usage: cd <installation>/vorpix/jobs && Heraldon\nThe Vorpix mailing job", 0), 0u)
+            << help.stdoutText;
+        EXPECT_EQ(help.stderrText, "");
+    }
 }
 
 TEST(Heraldon, MailsTheDemoInstallationsAdministratorIntoThePickupFolder) {

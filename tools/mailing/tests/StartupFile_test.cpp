@@ -110,6 +110,34 @@ TEST(StartupFile, ValuesOfTheApplicationStartEvent) {
     EXPECT_THROW(readStartupFile(t.path()), platform::com::ComError);
 }
 
+// The data source is taken from every line of the start event that assigns it, wherever the
+// assignment stands; a doubled quote inside its value is one quote.
+TEST(StartupFile, TheDataSourceWhereverALineAssignsIt) {
+    ScratchFolder t;
+    struct Case {
+        const char* line;
+        const char* source;
+        const char* user;
+    } cases[] = {
+        {"Application(\"vorpix_odbc\") = \"a.db\"", "a.db", ""},
+        {"x = 1 : Application(\"vorpix_odbc\") = \"b.db\"", "b.db", ""},
+        {"Session(\"vorpix_odbc\")=\"c.db\"", "c.db", ""},
+        {"Application(\"vorpix_odbc\") = \"d.db\" : Application(\"vorpix_odbc_user\") = \"u\"", "d.db", "u"},
+        {"  application ( \"VORPIX_ODBC\" ) = \"e.db\"   ' a comment", "e.db", ""},
+        {"Application(\"vorpix_odbc_user\") = \"say \"\"hi\"\"\"", "", "say \"hi\""},
+        {"Application(\"vorpix_odbc\") = ", "", ""},                // no value: nothing taken
+        {"Application(\"vorpix_odbcx\") = \"f.db\"", "", ""},       // another key
+        {"y = Application(\"vorpix_odbc\")", "", ""},               // read, not assigned
+    };
+    for (const auto& c : cases) {
+        write(t.path() / "global.asa", std::string("Sub Application_OnStart\n") + c.line + "\nEnd Sub\n");
+        const auto v = readStartupFile(t.path());
+        const std::string source = *c.source ? "sqlite:" + (t.path() / c.source).string() : "";
+        EXPECT_EQ(v.dataSource, source) << c.line;
+        EXPECT_EQ(v.dataSourceUser, c.user) << c.line;
+    }
+}
+
 TEST(StartupFile, RemoveSpacesKeepsOtherWhiteSpace) {
     EXPECT_EQ(removeSpaces(" a b\tc  "), "ab\tc");
     EXPECT_EQ(removeSpaces(""), "");

@@ -12,6 +12,7 @@
 
 #include "cms/core/GlobalAsa.h"
 #include "cms/rights/AdminPassword.h"
+#include "cms/testsupport/TestDatabase.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "platform/vb/Conversions.h"
@@ -19,6 +20,7 @@
 #include "platform/win32/Registry.h"
 #include "tools/setup/FileSystem.h"
 #include "tools/setup/General.h"
+#include "platform/win32/testing/SmallDisk.h"
 #include "tools/setup/tests/WizardDriver.h"
 #include "webhost/tests/ServerProcess.h"
 
@@ -32,44 +34,6 @@ std::map<std::string, std::string> startupValues(const fs::path& file) {
     for (const auto& s : vorpix::readGlobalAsa(file)) out[s.key] = platform::vb::TextOf(s.value);
     return out;
 }
-
-// A PostgreSQL schema of the test's own on the server of VORPIX_PG_CONN, dropped afterwards.
-class PgSchema {
-public:
-    PgSchema() {
-        static int n = 0;
-        name_ = "vsetup_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
-        // Cases running side by side would race to add the text type a new database lacks; an
-        // installation runs alone.
-        try {
-            run("create extension if not exists citext");
-        } catch (...) {
-        }
-        run("create schema " + name_);
-    }
-    ~PgSchema() {
-        try {
-            run("drop schema " + name_ + " cascade");
-        } catch (...) {
-        }
-    }
-    // The connection as given, in its own form (an address, or key=value pairs), with the schema.
-    std::string connection() const {
-        const std::string given = pgConnection();
-        if (given.rfind("postgresql://", 0) == 0 || given.rfind("postgres://", 0) == 0)
-            return given + (given.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_ + "%2Cpublic";
-        return given + " options='-csearch_path=" + name_ + ",public'";
-    }
-
-private:
-    void run(const std::string& sql) {
-        ado::Connection c;
-        c.Open(pgConnection());
-        c.Execute(sql);
-        c.Close();
-    }
-    std::string name_;
-};
 
 std::shared_ptr<ado::Connection> openDatabase(const std::string& text) {
     auto c = std::make_shared<ado::Connection>();
@@ -173,6 +137,9 @@ TEST_P(InstallRunTest, InstallsAndTheWebHostServesTheHomePage) {
     EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN"), k.demo ? "11" : "1");
     EXPECT_EQ(scalar(db, "select count(*) from VORPIX_PAGES_DESIGN where template = -1"), "0");
     EXPECT_EQ(scalar(db, "select value from VORPIX_SETUP where parameter = 'vorpix_email_from'"), "vorpix@localhost");
+    // The rows came with their own ids: the next row of every table gets one no row has, before
+    // any host has started on the database.
+    vorpix::testsupport::expectFreshIdentities(*db, k.name);
     // A database server plans with the figures of every table's rows from the first request on
     // (a table never measured counts -1 rows).
     if (k.postgres) {
@@ -308,34 +275,6 @@ TEST(InstallRunFaults, ARefusedStatementLeavesNoDatabaseAndASecondRunSucceeds) {
     w.form.cmdBack->UserClick();
     EXPECT_TRUE(w.start()) << w.form.lblTheEnd->Caption();
     EXPECT_TRUE(fs::exists(dir / "global.asa"));
-}
-
-// Every file and folder below `root`, with the bytes of each file, to tell that a run left
-// nothing of itself behind.
-std::map<std::string, std::string> treeOf(const fs::path& root) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::string& entry = out[fs::relative(it->path(), root).string()];
-        if (it->is_directory()) {
-            entry = "(folder)";
-            continue;
-        }
-        std::stringstream bytes;
-        bytes << std::ifstream(it->path(), std::ios::binary).rdbuf();
-        entry = bytes.str();
-    }
-    return out;
-}
-
-// The paths whose presence or content differ between two trees.
-std::vector<std::string> differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
-    std::vector<std::string> out;
-    for (const auto& [path, bytes] : a)
-        if (!b.count(path) || b.at(path) != bytes) out.push_back(path);
-    for (const auto& [path, bytes] : b)
-        if (!a.count(path)) out.push_back(path + " (new)");
-    return out;
 }
 
 // A run that fails at any step, or is left during its run, leaves what was there before and
@@ -553,6 +492,26 @@ TEST(InstallRunFaults, TheJournalOfARunInAUsersFolderKeepsWhatStoodThere) {
     EXPECT_EQ(journal.undo(), "");
     EXPECT_TRUE(fs::exists(dir / "mine.html"));
     EXPECT_FALSE(fs::exists(dir / "new.html"));
+}
+
+// A disk that has no room, or not room enough, for the installation: the run fails saying that
+// the disk is full and leaves the disk as it was.
+TEST(InstallRunFaults, ARunOnAFullDiskSaysSoAndLeavesNothing) {
+    for (bool roomForAPart : {false, true}) {
+        SCOPED_TRACE(roomForAPart ? "room for a part" : "no room");
+        platform::win32::testing::SmallDisk disk(4);
+        if (!disk.mounted()) GTEST_SKIP() << disk.why();
+        TempFolder t;
+        ASSERT_TRUE(disk.fill(roomForAPart ? 256 * 1024 : 0));
+        const auto before = treeOf(disk.path());
+        WizardDriver w(testSources(t.path()));
+        EXPECT_FALSE(w.install({.installDir = (disk.path() / "www").string(), .components = false}));
+        const std::string said = w.form.lblTheEnd->Caption();
+        EXPECT_TRUE(said.find("No space left on device") != std::string::npos || said.find("disk is full") != std::string::npos)
+            << said;
+        EXPECT_EQ(w.form.lblTheEnd->Caption().find("not taken back"), std::string::npos) << w.form.lblTheEnd->Caption();
+        EXPECT_EQ(differences(treeOf(disk.path()), before), std::vector<std::string>{});
+    }
 }
 
 TEST(InstallRunFaults, AnEarlierInstallationIsReplacedWhole) {

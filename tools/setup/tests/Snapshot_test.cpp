@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtRuntime.h"
@@ -62,6 +63,26 @@ TEST(WizardWindow, EveryPageRendersIntoAPng) {
     }
     form.cmdExit->UserClick();
     EXPECT_TRUE(form.programEnded);
+}
+
+// The first page after a run that a killed program left half done: what the window did about it.
+TEST(WizardWindow, TheFirstPageSaysWhatItTookBackOfAStoppedRun) {
+    QtRuntime& rt = runtime();
+    TempFolder t;
+    const SetupSources sources = testSources(t.path());
+    // A journal whose program is gone, of a run that had changed nothing yet.
+    fs::create_directories(runsFolder(sources));
+    std::ofstream(runsFolder(sources) / "run-1-abcd.journal") << "install\t/srv/vorpix/site\n";
+    auto prompt = std::make_shared<platform::ui::ScriptedPrompt>();
+    frmSetup form(rt.Loop(), prompt, sources);
+    form.Show();
+    EXPECT_TRUE(form.lblStoppedRuns->Visible());
+    EXPECT_EQ(form.lblStoppedRuns->Caption(), "An earlier run of the wizard into /srv/vorpix/site stopped before its end. What it had "
+                                              "changed is taken back: what stood there before is in place again.");
+    EXPECT_FALSE(fs::exists(runsFolder(sources)));
+    auto shot = RenderFormToPng(rt.Loop(), form, std::string(VORPIX_BINARY_DIR) + "/snapshots/setup/frmSetup-0-welcome-stopped-run.png");
+    EXPECT_TRUE(shot.written);
+    form.cmdExit->UserClick();
 }
 
 }  // namespace

@@ -8,10 +8,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 
+#include "platform/ado/Connection.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Prompt.h"
 #include "tools/setup/frmSetup.h"
@@ -41,6 +46,40 @@ public:
 private:
     fs::path path_;
 };
+
+// The bytes of a file; empty when it cannot be read.
+inline std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every file and folder below `root`, with the bytes of each file, to tell that a run left
+// nothing of itself behind.
+inline std::map<std::string, std::string> treeOf(const fs::path& root) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::string& entry = out[fs::relative(it->path(), root).string()];
+        if (it->is_directory()) {
+            entry = "(folder)";
+            continue;
+        }
+        std::stringstream bytes;
+        bytes << std::ifstream(it->path(), std::ios::binary).rdbuf();
+        entry = bytes.str();
+    }
+    return out;
+}
+
+// The paths whose presence or content differ between two trees.
+inline std::vector<std::string> differences(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+    std::vector<std::string> out;
+    for (const auto& [path, bytes] : a)
+        if (!b.count(path) || b.at(path) != bytes) out.push_back(path);
+    for (const auto& [path, bytes] : b)
+        if (!a.count(path)) out.push_back(path + " (new)");
+    return out;
+}
 
 // The build's setup files, copied so a test can change them, and a registry of the test's own.
 inline SetupSources testSources(const fs::path& under) {
@@ -138,5 +177,43 @@ inline PgLogin pgLogin() {
     if (login.password.empty()) login.password = "unasked";
     return login;
 }
+
+// A PostgreSQL schema of the test's own on the server of VORPIX_PG_CONN, dropped afterwards.
+class PgSchema {
+public:
+    PgSchema() {
+        static int n = 0;
+        name_ = "vsetup_" + std::to_string(::getpid()) + "_" + std::to_string(++n);
+        // Cases running side by side would race to add the text type a new database lacks; an
+        // installation runs alone.
+        try {
+            run("create extension if not exists citext");
+        } catch (...) {
+        }
+        run("create schema " + name_);
+    }
+    ~PgSchema() {
+        try {
+            run("drop schema " + name_ + " cascade");
+        } catch (...) {
+        }
+    }
+    // The connection as given, in its own form (an address, or key=value pairs), with the schema.
+    std::string connection() const {
+        const std::string given = pgConnection();
+        if (given.rfind("postgresql://", 0) == 0 || given.rfind("postgres://", 0) == 0)
+            return given + (given.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + name_ + "%2Cpublic";
+        return given + " options='-csearch_path=" + name_ + ",public'";
+    }
+
+private:
+    void run(const std::string& sql) {
+        platform::ado::Connection c;
+        c.Open(pgConnection());
+        c.Execute(sql);
+        c.Close();
+    }
+    std::string name_;
+};
 
 }  // namespace tools::setup::testing

@@ -67,31 +67,36 @@ TEST(Wizard, NextChecksEachPageInOrder) {
          "txtInstallDir"},
         {"no password", 3, {.installDir = dir, .adminPassword = "   "}, "Please fill in the Vorpix password !", "txtSApassword"},
         {"password is the user", 3, {.installDir = dir, .adminPassword = " sa "}, "Password equals username !", "txtSApassword"},
-        {"password with a colon", 3, {.installDir = dir, .adminPassword = "a:b"}, "Invalid Vorpix password !", "txtSApassword"},
+        {"password with a colon", 3, {.installDir = dir, .adminPassword = "Secret:42"}, "Invalid Vorpix password !", "txtSApassword",
+         "The password may not hold any of these characters: / \\ , : ? * \" < > |"},
         {"password in capitals", 3, {.installDir = dir, .adminPassword = "SA"}, "", ""},
         {"password with blanks", 3, {.installDir = dir, .adminPassword = " it's mine "}, "", ""},
         {"SQLite needs nothing", 4, {.installDir = dir}, "", ""},
         {"no connection", 4, {.installDir = dir, .postgres = true}, "Please fill in the database connection !", "txtOdbc"},
         {"quote in connection", 4, {.installDir = dir, .postgres = true, .connection = "host=\"x\""}, "Invalid database connection !",
-         "txtOdbc"},
+         "txtOdbc", "The connection may not hold a double quote, a line break or another control character, or the words End Sub: the "
+         "start-up file holds it between double quotes"},
         {"no user", 4, {.installDir = dir, .postgres = true, .connection = "host=db"}, "Please fill in the database username !",
          "txtDBusername"},
         {"comma in user", 4, {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "a,b"},
-         "Invalid database username !", "txtDBusername"},
+         "Invalid database username !", "txtDBusername",
+         "The user name may not hold any of these characters: / \\ , : ? * \" < > |"},
         {"line break in user", 4, {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "a\rb"},
-         "Invalid database username !", "txtDBusername"},
+         "Invalid database username !", "txtDBusername", "The user name may not hold a double quote, a line break or another control character, or the words End Sub: the "
+         "start-up file holds it between double quotes"},
         {"line break in connection", 4, {.installDir = dir, .postgres = true, .connection = "host=db\ndbname=x"},
          "Invalid database connection !", "txtOdbc"},
         {"no db password", 4, {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "web"},
          "Please fill in the database password !", "txtDBpassword"},
         {"backslash in db password", 4,
          {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "web", .dbPassword = "a\\b"},
-         "Invalid database password !", "txtDBpassword"},
+         "Invalid database password !", "txtDBpassword", "The password may not hold any of these characters: / \\ , : ? * \" < > |"},
         {"apostrophe in db password", 4,
          {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "web", .dbPassword = "it's"}, "", ""},
         {"end sub in db password", 4,
          {.installDir = dir, .postgres = true, .connection = "host=db", .dbUser = "web", .dbPassword = "x end SUB"},
-         "Invalid database password !", "txtDBpassword"},
+         "Invalid database password !", "txtDBpassword", "The password may not hold a double quote, a line break or another control character, or the words End Sub: the "
+         "start-up file holds it between double quotes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,11 +109,18 @@ TEST(Wizard, NextChecksEachPageInOrder) {
             EXPECT_EQ(w.form.currentPage, c.page);
             ASSERT_EQ(w.prompt->shown().size(), 1u);
             const std::string said = w.prompt->shown()[0].prompt;
-            // The message, and for a folder refused, after a line break, the cause.
+            // The message, and for a value refused, after a line break, the cause.
             EXPECT_EQ(said.substr(0, std::string(c.message).size()), c.message);
-            if (said != c.message) EXPECT_EQ(said.substr(std::string(c.message).size(), 2), "\r\n") << said;
-            if (!c.why.empty()) EXPECT_EQ(said.substr(said.find('\n') + 1), c.why) << said;
-            if (std::string(c.message) == "Invalid Vorpix install directory !") EXPECT_GT(said.size(), std::string(c.message).size() + 2);
+            if (said != c.message) {
+                EXPECT_EQ(said.substr(std::string(c.message).size(), 2), "\r\n") << said;
+            }
+            if (!c.why.empty()) {
+                EXPECT_EQ(said.substr(said.find('\n') + 1), c.why) << said;
+            }
+            // Every refusal of a value as invalid says why.
+            if (std::string(c.message).rfind("Invalid", 0) == 0) {
+                EXPECT_GT(said.size(), std::string(c.message).size() + 2) << said;
+            }
             EXPECT_EQ(w.prompt->shown()[0].title, kWizardTitle);
             EXPECT_EQ(w.prompt->shown()[0].style, ui::mb::OK);
             EXPECT_EQ(focused(w.form), c.focus);
@@ -133,6 +145,49 @@ TEST(Wizard, AFolderWithContentIsUsedOnlyWhenTheUserAgrees) {
         EXPECT_EQ(w.prompt->shown()[0].style & 0xF, ui::mb::YesNo);
         EXPECT_EQ(w.form.currentPage, answer == ui::button::Yes ? 4 : 3);
     }
+}
+
+// A folder written with ".." after a link is the folder the system reaches (up from where the link
+// leads): the window checks, asks about and names that folder, and the run installs into it.
+TEST(Wizard, AFolderWrittenWithDotDotAfterALinkIsTheOneTheSystemReaches) {
+    TempFolder t;
+    fs::create_directories(t.path() / "w");
+    fs::create_directories(t.path() / "elsewhere" / "inner");
+    fs::create_directory_symlink(t.path() / "elsewhere" / "inner", t.path() / "w" / "link");
+    const std::string typed = (t.path() / "w" / "link" / ".." / "site").string();
+    const fs::path real = t.path() / "elsewhere" / "site";
+    fs::create_directories(real);
+    std::ofstream(real / "notes.txt") << "mine";
+
+    // A file of the user's there that the installation would replace is named, as the run would.
+    std::ofstream(real / "global.asa") << "mine";
+    {
+        WizardDriver w(testSources(t.path() / "refused"));
+        w.prompt->answer(ui::button::Yes);
+        w.goTo(4, {.installDir = typed});
+        EXPECT_EQ(w.form.currentPage, 3);
+        ASSERT_EQ(w.prompt->shown().size(), 1u);
+        EXPECT_EQ(w.prompt->shown()[0].prompt,
+                  "The folder " + real.string() + " is not empty and was not made by the Vorpix Setup wizard. " + real.string() +
+                      " holds files of yours that the installation would replace (global.asa): move them away, or choose "
+                      "another folder.");
+    }
+    fs::remove(real / "global.asa");
+
+    WizardDriver w(testSources(t.path() / "agreed"));
+    w.prompt->answer(ui::button::Yes);
+    ASSERT_TRUE(w.install({.installDir = typed, .components = false})) << w.form.lblTheEnd->Caption();
+    ASSERT_EQ(w.prompt->shown().size(), 1u);
+    EXPECT_EQ(w.prompt->shown()[0].prompt, "The folder " + real.string() +
+                                               " is not empty and was not made by the Vorpix Setup wizard. The installation adds "
+                                               "its files to it and deletes nothing. Continue ?");
+    EXPECT_NE(w.form.lblSummary->Caption().find("Install directory: " + real.string() + "\r\n"), std::string::npos)
+        << w.form.lblSummary->Caption();
+    EXPECT_EQ(w.form.state.installDir, real.string());
+    EXPECT_TRUE(fs::exists(real / "global.asa"));
+    EXPECT_EQ(fileText(real / "notes.txt"), "mine");
+    EXPECT_FALSE(fs::exists(t.path() / "w" / "site"));
+    EXPECT_FALSE(fs::exists(t.path() / "elsewhere" / "inner" / "global.asa"));
 }
 
 TEST(Wizard, SummaryListsTheChoicesWithPasswordsMasked) {

@@ -171,6 +171,7 @@ TEST_P(UpgradeRunTest, FullCopyKeepsIdsAndAppliesEveryMapping) {
     // A new row after the copy takes an id past the copied ones.
     target->conn->Execute("insert into VORPIX_ROLES (roleName, roleDesc, lock) values ('new', '', '')");
     EXPECT_EQ(scalar(target->conn, "select max(roleId) from VORPIX_ROLES"), "10");
+    vorpix::testsupport::expectFreshIdentities(*target->conn, "the upgrade's copy");
 
     // The files: the 3.0 version replaces the 3.1 one, the 3.1 installation's own stay.
     EXPECT_EQ(readFile(target->path() / "baseTemplates/home.htm"), "<p>3.0 home</p>");

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QtTest/QTest>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/qt/FormView.h"
 #include "platform/ui/qt/QtMessageLoop.h"
 #include "platform/ui/qt/Snapshot.h"
 #include "tools/upgrade/FileTreeCopy.h"
@@ -117,6 +120,26 @@ TEST(frmUpgrade, WindowInQt) {
         EXPECT_TRUE(shot.written);
         EXPECT_FALSE(shot.blank);
         EXPECT_EQ(shot.width, 482);
+        form.Unload();
+    }
+    {
+        // The examples stand greyed in the empty fields; what the user types is the whole text.
+        frmUpgrade form(loop, prompt);
+        form.Show();
+        auto* source = qobject_cast<QLineEdit*>(loop.ViewOf(form).widgetOf(form.txtInstallDir1));
+        auto* target = qobject_cast<QLineEdit*>(loop.ViewOf(form).widgetOf(form.txtInstallDir2));
+        ASSERT_TRUE(source && target);
+        EXPECT_EQ(source->placeholderText().toStdString(), "ex. /srv/vorpix30");
+        EXPECT_EQ(target->placeholderText().toStdString(), "ex. /srv/vorpix31");
+        EXPECT_EQ(form.txtInstallDir1.Text(), "");
+        QTest::keyClicks(source, "/srv/site30");
+        EXPECT_EQ(form.txtInstallDir1.Text(), "/srv/site30");
+        EXPECT_EQ(source->text().toStdString(), "/srv/site30");
+        // Start with nothing typed asks for the folder.
+        form.txtInstallDir1.Text("");
+        form.cmdStart.UserClick();
+        ASSERT_EQ(prompt.shown().size(), 1u);
+        EXPECT_EQ(prompt.shown()[0].prompt, "Please fill in the Vorpix 3.0 install directory !");
         form.Unload();
     }
     {

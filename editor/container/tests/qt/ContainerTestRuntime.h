@@ -51,11 +51,13 @@ inline platform::ui::qt::QtRuntime& Runtime() {
 }
 
 // Opens the form and shows it; true once the control is ready and its views are in the window.
+// A window starts a process for its page: on a busy machine that takes far longer than the
+// moment it takes otherwise.
 inline bool OpenAndShow(platform::ui::qt::QtMessageLoop& loop, frmScrivane& form, ScrivaneWindow& window) {
     if (!form.Open()) return false;
     form.Show();
     return loop.RunUntil([&] { return form.Editor().ReadySignalled() && window.ViewsAttached(); },
-                         loop.Now() + platform::ui::Millis(20000));
+                         loop.Now() + platform::ui::Millis(90000));
 }
 
 // A wait for a form: every few milliseconds `ready` is asked, and once it answers true the

@@ -118,7 +118,8 @@ struct OpenWindow {
         form = std::make_unique<frmScrivane>(rt.Loop(), options, env);
         window = std::make_unique<ScrivaneWindow>(rt.Loop(), *form);
         EXPECT_TRUE(OpenAndShow(rt.Loop(), *form, *window));
-        window->WaitEditingInSync(30000);
+        // The page just started shows the document as slowly as it started (see OpenAndShow).
+        window->WaitEditingInSync(90000);
         QWidget* host = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
         bars = host->findChild<platform::ui::qt::ToolbarView*>();
         QWidget* editHost = rt.Loop().ViewOf(*form).widgetOf(*form->Editor().EditingHost());
@@ -153,10 +154,11 @@ struct OpenWindow {
         settle();
     }
     // The page shows the change and has reported its selection back, and the keys are back in
-    // the window (unless a dialog the test answers stands in front).
+    // the window (unless a dialog the test answers stands in front). On two busy cores the page's
+    // process and the desktop can get no turn for half a minute.
     void settle() {
-        EXPECT_TRUE(until([&] { return presses->allTaken(); })) << presses->progress();
-        window->WaitEditingInSync(30000);
+        EXPECT_TRUE(until([&] { return presses->allTaken(); }, 90000)) << presses->progress();
+        window->WaitEditingInSync(90000);
         keysBack();
     }
     // The window the page stands in.
@@ -175,7 +177,7 @@ struct OpenWindow {
             if (QGuiApplication::platformName() == "offscreen" && (!focused || !focused->isVisible()))
                 topWindow()->activateWindow();
             return KeysIn(topWindow(), within ? within : topWindow());
-        });
+        }, 90000);
         EXPECT_TRUE(back) << "the keys did not come back to the window: " << WhereTheKeysGo() << "; the page's window "
                           << (topWindow()->windowHandle() == QGuiApplication::focusWindow() ? "is" : "is not")
                           << " the focus window";

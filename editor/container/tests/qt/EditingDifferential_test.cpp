@@ -369,6 +369,11 @@ const Command* commandNamed(const std::string& name) {
     return nullptr;
 }
 
+// How long one step of a case (a document taken, a key handled, an answer of a page) may take.
+// A page answers in a moment on an idle machine; on two busy cores its process may get no turn
+// for half a minute. Only a page that never answers waits this long.
+constexpr int kStepMs = 60000;
+
 // Runs the keys, with `command` for each "{!name}" among them.
 void runKeys(QWidget* input, const std::string& keys, const std::function<void(const Command&)>& command) {
     std::size_t at = 0;
@@ -396,12 +401,12 @@ void setClipboard(const std::string& paste) {
     const QString text = data->text();
     QApplication::clipboard()->setMimeData(data);
     // Once the desktop's clipboard holds it, a paste reads it.
-    dom::qt::processEventsUntil([&] { return QApplication::clipboard()->text() == text; }, 5000);
+    dom::qt::processEventsUntil([&] { return QApplication::clipboard()->text() == text; }, kStepMs);
 }
 
 // Waits until the window is the active one and `input` holds the keyboard's focus.
 void focused(QWidget* window, QWidget* input) {
-    dom::qt::processEventsUntil([&] { return window->isActiveWindow() && input && input->hasFocus(); }, 10000);
+    dom::qt::processEventsUntil([&] { return window->isActiveWindow() && input && input->hasFocus(); }, kStepMs);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -623,7 +628,7 @@ public:
         QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
         page_->setHtml(QString::fromUtf8(kEngineShell));
         view_.show();
-        dom::qt::processEventsUntil([&] { return loaded; }, 30000);
+        dom::qt::processEventsUntil([&] { return loaded; }, kStepMs);
     }
     ~Engine() {
         view_.setPage(nullptr);
@@ -636,7 +641,7 @@ public:
         focused(&view_, view_.focusProxy());
     }
     // The reference page's own script runs in its main world.
-    std::string evaluate(const std::string& script) { return dom::qt::evaluateIn(*page_, script, 10000, 0); }
+    std::string evaluate(const std::string& script) { return dom::qt::evaluateIn(*page_, script, kStepMs, 0); }
     // Starts the case: its document in a fresh frame, the selection where its marks are. Answers
     // the page's report {html, s, e}.
     std::string start(const Case& c) {
@@ -647,7 +652,7 @@ public:
     bool handledAll() {
         const long before = page_->handled;
         QTest::keyClick(view_.focusProxy(), Qt::Key_F9);
-        return dom::qt::processEventsUntil([&] { return page_->handled > before; }, 3000);
+        return dom::qt::processEventsUntil([&] { return page_->handled > before; }, kStepMs);
     }
     // The keys, a command once the keys before it are handled; true once all are.
     bool press(const std::string& keys) {
@@ -725,8 +730,8 @@ struct EditorWindow : OpenWindow {
     bool handledAll() {
         const long before = handled;
         QTest::keyClick(input(), Qt::Key_F9);
-        const bool taken = until([&] { return handled > before; }, 5000);
-        return window->WaitEditingInSync(10000) && taken;
+        const bool taken = until([&] { return handled > before; }, kStepMs);
+        return window->WaitEditingInSync(kStepMs) && taken;
     }
     // The keys, a bar's command once the keys before it are handled; true once all are.
     bool press(const std::string& keys) {
@@ -750,12 +755,12 @@ struct EditorWindow : OpenWindow {
                 QTest::mouseClick(button, Qt::LeftButton);
             }
             // The keys after it once the page shows what it did.
-            window->WaitEditingInSync(30000);
+            window->WaitEditingInSync(kStepMs);
         });
         return handledAll() && all;
     }
     std::string modelBody() { return dom().body()->innerHTML(); }
-    std::string pageBody() { return view->evaluate("document.body.innerHTML"); }
+    std::string pageBody() { return view->evaluate("document.body.innerHTML", kStepMs); }
 };
 
 struct EditorOutcome {
@@ -786,12 +791,12 @@ EditorOutcome runEditor(EditorWindow& w, const Case& c, const StartReport& start
     w.form->Editor().setDocument(wholePage(start.html));
     dom::Document& d = w.dom();
     if (start.selection && d.body()) d.selection().setRange(dom::fromViewPoint(*d.body(), start.s), dom::fromViewPoint(*d.body(), start.e));
-    w.window->WaitEditingInSync(10000);
+    w.window->WaitEditingInSync(kStepMs);
     o.startNormal = normal(w.modelBody());
     bool first = true;
     auto read = [&] {
         o.models.push_back(w.modelBody());
-        PageState s = pageState(w.view->evaluate(std::string(kStateScript) + "(document)"));
+        PageState s = pageState(w.view->evaluate(std::string(kStateScript) + "(document)", kStepMs));
         // The editor's history is the model's: its page does no editing of its own.
         s.undoable = w.component().canUndo();
         s.redoable = w.component().canRedo();
@@ -829,7 +834,7 @@ std::string savedSpelling(std::string text) {
 // The engine's document after the keys read into the editor and written by the same saving code.
 std::string savedByTheSameCode(EditorWindow& w, const std::string& body) {
     w.form->Editor().setDocument(wholePage(body));
-    w.window->WaitEditingInSync(10000);
+    w.window->WaitEditingInSync(kStepMs);
     return bodyOfFile(w.form->Editor().getDocument());
 }
 

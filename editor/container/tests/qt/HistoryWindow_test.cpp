@@ -119,17 +119,20 @@ struct Desk : OpenWindow {
     }
     // The user turns the mouse wheel over the page, and the page has come to rest.
     void wheel(int notches) {
+        const int before = scrolled();
         const QPoint at(input()->width() / 2, input()->height() / 2);
         QWheelEvent turn(at, input()->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton, Qt::NoModifier,
                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(input(), &turn);
-        int last = -1;
-        // The page tells nothing when its scrolling ends: at rest is where it stood for 200 ms.
-        until([&] {
-            QTest::qWait(200);
-            const int now = scrolled();
-            return std::exchange(last, now) == now;
-        });
+        // The page tells nothing when its scrolling ends, and on a busy machine it may not have
+        // begun a while after the turn: it has moved, and then drawn frames without moving (its
+        // smooth scrolling moves it with every frame it draws until it is done).
+        EXPECT_TRUE(until([&] { return scrolled() != before; }, 90000)) << "the page did not scroll";
+        view->evaluate("(function(){var y=NaN;window.__stillFrames=0;var frame=function(){"
+                       "window.__stillFrames=scrollY===y?window.__stillFrames+1:0;y=scrollY;"
+                       "if(window.__stillFrames<10)requestAnimationFrame(frame);};requestAnimationFrame(frame);return '';})()");
+        EXPECT_TRUE(until([&] { return view->evaluate("String(window.__stillFrames)") == "10"; }, 90000))
+            << "the page did not come to rest";
     }
     // The first words of the line in the middle of the page's window.
     std::string lineInMiddle() {

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/dom/qt/EditingView.h"
@@ -49,8 +52,11 @@ public:
     }
     // For a failure: how far the page is.
     std::string progress() {
-        return "the page took " + std::to_string(taken()) + " of the " + std::to_string(sent_) +
-               " keys and clicks sent to it";
+        const long page = taken();
+        const std::string sent = std::to_string(sent_) + " keys and clicks sent to it";
+        if (page == -2) return "the page's script gave no answer when asked how far it had got with the " + sent;
+        if (page == -1) return "the page was loaded anew and had taken none of the " + sent;
+        return "the page took " + std::to_string(page) + " of the " + sent;
     }
 
 protected:
@@ -62,19 +68,39 @@ protected:
     }
 
 private:
-    // The page's count; -1 for a page that had none yet (counted from now), -2 for no answer.
+    struct Answer {
+        bool done = false;
+        std::string text;
+    };
+
+    // The page's count; -1 for a page that had none yet (counted from now), -2 while its script
+    // has not answered (within a few seconds of this call). The question stays asked until it is
+    // answered: a busy page answers late, and a question asked anew each time would throw away
+    // every late answer, so that a page slower than the wait would never be heard.
     long taken() {
-        const std::string n = view_.evaluate(
-            "(function(){if(window.__pressesTaken===undefined){window.__pressesTaken=0;"
-            "var count=function(){window.__pressesTaken++;};"
-            "addEventListener('keyup',count,true);addEventListener('mouseup',count,true);addEventListener('dragend',count,true);return '-1';}"
-            "return String(window.__pressesTaken);})()",
-            5000);
-        return n.empty() ? -2 : std::stol(n);
+        if (!asked_) {
+            asked_ = std::make_shared<Answer>();
+            view_.webView()->page()->runJavaScript(
+                QStringLiteral("(function(){if(window.__pressesTaken===undefined){window.__pressesTaken=0;"
+                "var count=function(){window.__pressesTaken++;};"
+                "addEventListener('keyup',count,true);addEventListener('mouseup',count,true);addEventListener('dragend',count,true);return '-1';}"
+                "return String(window.__pressesTaken);})()"),
+                QWebEngineScript::ApplicationWorld, [answer = asked_](const QVariant& v) {
+                    answer->text = v.toString().toStdString();
+                    answer->done = true;
+                });
+        }
+        // Held here: a count taken meanwhile (from a handler the wait runs) may take this answer.
+        const std::shared_ptr<Answer> asked = asked_;
+        platform::dom::qt::processEventsUntil([&asked] { return asked->done; }, 5000);
+        if (!asked->done) return -2;
+        if (asked_ == asked) asked_.reset();
+        return asked->text.empty() ? -2 : std::stol(asked->text);
     }
 
     platform::dom::qt::EditingView& view_;
     long sent_ = 0;
+    std::shared_ptr<Answer> asked_;  // the question on its way to the page's script
 };
 
 }  // namespace scrivane::container::testing

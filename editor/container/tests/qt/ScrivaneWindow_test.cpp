@@ -79,6 +79,7 @@ namespace {
 using scrivane::container::testing::Read;
 using scrivane::container::testing::SnapshotPath;
 using scrivane::container::testing::Runtime;
+using scrivane::container::testing::OpenAndShow;
 
 // scrivane <page> as the program runs it: the page in a scratch folder of its own, the program's
 // configuration, scripted message boxes, and the window over the form.
@@ -120,14 +121,7 @@ struct OpenedPage {
     }
     std::string oldTemp;
     // Opens and shows the program until the editor is ready and its view in step.
-    bool Open() {
-        auto& loop = Runtime().Loop();
-        if (!form->Open()) return false;
-        form->Show();
-        return loop.RunUntil([&] { return form->Editor().ReadySignalled() && window->ViewsAttached(); },
-                             loop.Now() + platform::ui::Millis(20000)) &&
-               window->WaitEditingInSync(10000);
-    }
+    bool Open() { return OpenAndShow(Runtime().Loop(), *form, *window) && window->WaitEditingInSync(90000); }
     platform::ui::qt::ToolbarView* Bars() {
         QWidget* host = Runtime().Loop().ViewOf(*form).widgetOf(*form->Editor().ToolbarControl());
         return host ? host->findChild<platform::ui::qt::ToolbarView*>() : nullptr;
@@ -357,6 +351,14 @@ TEST(ScrivaneProgram, AnswersWrongCallsWithoutAWindow) {
     EXPECT_EQ(runAndWait({program, "--config"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "a.html", "b.html"}, limit).exitCode, 2);
     EXPECT_EQ(runAndWait({program, "--no-such-option", "a.html"}, limit).exitCode, 2);
+    // Help is asked for, not a mistake: the usage on standard output, and nothing else.
+    const fs::path out = fs::temp_directory_path() / ("scrivane-help-" + std::to_string(::getpid()));
+    const auto help = runAndWait({program, "--help"}, limit, out);
+    EXPECT_EQ(help.exitCode, 0);
+    std::ifstream in(out);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(out);
+    EXPECT_EQ(said.rfind("usage: scrivane [--config FILE]", 0), 0u) << said;
     if (::geteuid() == 0) {
         // As root without the sandbox switch the program says what to do, instead of the engine's dump.
         const fs::path page = fs::temp_directory_path() / ("scrivane-root-" + std::to_string(::getpid()) + ".html");

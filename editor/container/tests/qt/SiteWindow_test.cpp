@@ -143,7 +143,8 @@ TEST(SiteWindow, APageOfTheSiteShowsItsPicturesAndStyleSheetAsTheSiteServesThem)
     frmScrivane form(rt.Loop(), options, env);
     ScrivaneWindow window(rt.Loop(), form);
     ASSERT_TRUE(OpenAndShow(rt.Loop(), form, window)) << form.LastError();
-    ASSERT_TRUE(window.WaitEditingInSync(10000));
+    // The page just started shows the document as slowly as it started (see OpenAndShow).
+    ASSERT_TRUE(window.WaitEditingInSync(90000));
     // The pictures arrive on their own time: the window is looked at until all three are drawn.
     QImage shot;
     const auto drawn = [&] {

@@ -51,8 +51,9 @@ namespace {
 
 QApplication& app() { return platform::dom::testing::webEngineTestApp("platform_dom_qt_test"); }
 
-// Shows the view in a small window; true once the page shows the model.
-bool shown(qt::EditingView& view, int ms = 20000) {
+// Shows the view in a small window; true once the page shows the model. The page's process
+// starts with the view: on a busy machine that takes far longer than the moment it takes otherwise.
+bool shown(qt::EditingView& view, int ms = 90000) {
     view.resize(480, 200);
     view.show();
     return view.waitInSync(ms);
@@ -313,7 +314,7 @@ TEST(EditingView, FastTypingIntoALargePageEndsInStep) {
     EditingComponent component;
     component.setDocumentHTML("<HTML><BODY>" + body + "</BODY></HTML>");
     qt::EditingView view(component);
-    ASSERT_TRUE(shown(view, 60000));
+    ASSERT_TRUE(shown(view, 180000));
     auto first = textOf(*component.DOM(), "Paragraph 0 ");
     component.DOM()->selection().setRange({first, 10}, {first, 10});
     ASSERT_TRUE(view.waitInSync(kPatienceMs));

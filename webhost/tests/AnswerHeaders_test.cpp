@@ -1,0 +1,104 @@
+// AnswerHeaders_test.cpp - what the real vorpix-web's answers tell the browser and the caches on
+// the way about themselves: which answers depend on a login, who may frame them; and the Host
+// every HTTP/1.1 request must name.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <string>
+
+#include "DemoSuite.h"
+#include "Visitor.h"
+#include "webhost/demo/DemoInstallation.h"
+
+using namespace webhost::testing;
+namespace page = webhost::demo::page;
+
+namespace {
+class AnswerHeaders : public DemoSuite<AnswerHeaders> {
+protected:
+    static std::string vrx(int id) { return "/vrx.asp?pageId=" + std::to_string(id); }
+    static std::string self() { return "http://127.0.0.1:" + std::to_string(server->port()); }
+    static std::string cacheControl(const Visitor::Visit& v) {
+        auto found = v.headers.find("Cache-Control");
+        return found == v.headers.end() ? std::string("(none)") : found->second;
+    }
+};
+}  // namespace
+
+// What a login decides is never kept by a shared cache, which would hand it to the next visitor:
+// a member's pages and documents, and the administrators' login.
+TEST_F(AnswerHeaders, AnswersThatDependOnALoginAreForThatVisitorOnly) {
+    Visitor ann(server->port());
+    ASSERT_EQ(ann.get(vrx(page::login)).status, 200);
+    auto login = ann.post("/vrxLogin.asp",
+                          {{"vorpix_pageId", "6"}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"},
+                           {"vorpix_loginTarget", "current"}},
+                          self() + vrx(page::login));
+    ASSERT_EQ(login.status, 200);
+    Visitor sa(server->port());
+    ASSERT_EQ(sa.post("/vorpix/login.asp", {{"username", "sa"}, {"password", "demo"}}, self() + "/vorpix/login.asp").status, 200);
+    Visitor stranger(server->port());
+    struct Case {
+        Visitor& who;
+        std::string target;
+        int status;
+        const char* cacheControl;
+    } cases[] = {
+        {ann, vrx(page::members), 200, "private"},
+        {ann, vrx(page::home), 200, "private"},
+        {ann, "/myDocuments/01/001/members.txt", 200, "private"},
+        {ann, "/myDocuments/01/welcome.txt", 200, "private"},
+        {ann, "/stylesheets/01/en/demo.css", 200, "(none)"},  // the same for everyone
+        {sa, vrx(page::home), 200, "private"},
+        {sa, "/vorpix/login.asp", 200, "no-store"},
+        {stranger, "/vorpix/login.asp", 200, "no-store"},
+        {stranger, "/myDocuments/01/welcome.txt", 200, "(none)"},
+        {stranger, "/myDocuments/01/001/members.txt", 403, "(none)"},
+    };
+    for (const auto& c : cases) {
+        auto got = c.who.get(c.target);
+        EXPECT_EQ(got.status, c.status) << c.target;
+        EXPECT_EQ(cacheControl(got), c.cacheControl) << c.target;
+    }
+}
+
+// Every answer may be framed by the site's own pages only (its frame set), never by another
+// site's: pages, the administrators' login, error pages, the HTTP layer's own refusals.
+TEST_F(AnswerHeaders, EveryAnswerMayBeFramedOnlyByTheSitesOwnPages) {
+    const std::string get = " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    const std::string requests[] = {
+        "GET " + vrx(page::home) + get,
+        "GET /frameset.asp?pageId=1" + get,
+        "GET /vorpix/login.asp" + get,
+        "GET /no/such/page.html" + get,
+        "GET /myDocuments/01/welcome.txt" + get,
+        "DELETE /vrx.asp" + get,
+        "GET /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(40000, 'v') + "\r\n\r\n",  // 431
+    };
+    for (const auto& request : requests) {
+        const std::string reply = rawExchange(server->port(), request);
+        const std::string head = reply.substr(0, reply.find("\r\n\r\n") + 2);
+        const std::string what = request.substr(0, request.find("\r\n"));
+        EXPECT_NE(head.find("\r\nX-Frame-Options: SAMEORIGIN\r\n"), std::string::npos) << what << "\n" << head;
+        EXPECT_NE(head.find("\r\nContent-Security-Policy: frame-ancestors 'self'\r\n"), std::string::npos) << what << "\n"
+                                                                                                        << head;
+        EXPECT_NE(head.find("\r\nX-Content-Type-Options: nosniff\r\n"), std::string::npos) << what << "\n" << head;
+    }
+}
+
+// HTTP/1.1 asks every request for its host: one without is refused; HTTP/1.0 needs none.
+TEST_F(AnswerHeaders, AnHttp11RequestWithoutAHostIs400) {
+    struct Case {
+        std::string request;
+        const char* status;
+    } cases[] = {
+        {"GET /vrx.asp?pageId=1 HTTP/1.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 400"},
+        {"POST /vrxLogin.asp HTTP/1.1\r\nConnection: close\r\nContent-Length: 0\r\n\r\n", "HTTP/1.1 400"},
+        {"GET /vrx.asp?pageId=1 HTTP/1.0\r\n\r\n", "HTTP/1.1 200"},
+        {"GET /vrx.asp?pageId=1 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200"},
+    };
+    for (const auto& c : cases) {
+        const std::string reply = rawExchange(server->port(), c.request);
+        EXPECT_EQ(reply.rfind(c.status, 0), 0u) << c.request << "answered: " << reply.substr(0, 100);
+    }
+}
