@@ -26,15 +26,30 @@ QT_END_NAMESPACE
 
 namespace platform::ui::qt::KeysHome {
 
+namespace {
+int replaying = 0;
+// While it lives, a kept key is being sent again.
+struct Replay {
+    Replay() { ++replaying; }
+    ~Replay() { --replaying; }
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+};
+}  // namespace
+
+bool TypedKey::Replaying() { return replaying > 0; }
+
 TypedKey TypedKey::of(const QKeyEvent& e) {
     return {e.type(), e.key(), e.modifiers(), e.text(), e.isAutoRepeat(), static_cast<ushort>(e.count())};
 }
 
 void TypedKey::sendThrough(QWindow& window) const {
+    const Replay replay;
     qt_handleKeyEvent(&window, type, key, modifiers, text, autorepeat, count);
 }
 
 void TypedKey::sendTo(QObject& receiver) const {
+    const Replay replay;
     QKeyEvent again(type, key, modifiers, text, autorepeat, count);
     QCoreApplication::sendEvent(&receiver, &again);
 }

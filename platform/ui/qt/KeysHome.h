@@ -47,6 +47,8 @@ struct TypedKey {
     void sendThrough(QWindow& window) const;
     // To the receiver itself.
     void sendTo(QObject& receiver) const;
+    // A kept key is being sent again now (its first press was seen already).
+    static bool Replaying();
 };
 
 // Starts following which window has the keys (the message loop does so as it
