@@ -177,3 +177,53 @@ TEST(ParagraphsWindow, TwoPastedParagraphsLeaveNoEmptyParagraph) {
                                       "<p>Second one. typed</p>"));
     EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("paragraph-paste-two")));
 }
+
+// The page stays where the writer reads it after Numbered from the bar and after a paste, so that
+// the next click lands on the word it aims at: the view scrolled away from the caret after them.
+TEST(ParagraphsWindow, TheViewStaysAfterNumberedAndAPaste) {
+    std::string body, saved;
+    for (int i = 0; i < 60; ++i) {
+        const std::string line = "Line w" + std::to_string(i) + "x of the harbour walk.";
+        body += "<p>" + line + "</p>";
+    }
+    const struct {
+        const char* how;
+        bool bar;
+        QStringList keys;
+    } cases[] = {
+        {"Numbered", true, {}},
+        {"a paste", false, {"ctrl+v"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", Page("View", body)}, "", true);
+        QTest::keyClick(w.input(), Qt::Key_End, Qt::ControlModifier);
+        w.settle();
+        ToTheEndOf(w, "w50x");
+        Hands hands;
+        if (!c.bar) {
+            // A word to paste: the paragraph's last one, copied with Ctrl+Shift+Left.
+            hands.start(Then({"ctrl+shift+Left", "ctrl+c", "End"}));
+            ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+            w.settle();
+        }
+        const std::string before = w.view->evaluate("String(scrollY)");
+        ASSERT_NE(before, "0");
+        hands.start(c.bar ? ClickOn(w.tool("paragraphbar", "cmdnumbered")) : Then(c.keys));
+        ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+        w.settle();
+        EXPECT_EQ(w.view->evaluate("String(scrollY)"), before);
+        // The next click, on the word it aims at.
+        const QPoint at = w.wordAt("w55x");
+        ASSERT_TRUE(w.input()->rect().contains(at)) << at.x() << "," << at.y();
+        hands.start(ClickAt(w.input()->mapToGlobal(at)) + Then({"Z", "ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+        // The letter in that word's paragraph.
+        const std::string page = Read(w.page);
+        const std::size_t z = page.find('Z'), open = page.rfind("<p>", z), close = page.find("</p>", z);
+        ASSERT_NE(z, std::string::npos) << page;
+        std::string paragraph = page.substr(open, close - open);
+        paragraph.erase(paragraph.find('Z'), 1);
+        EXPECT_EQ(paragraph, "<p>Line w55x of the harbour walk.") << page;
+    }
+}
