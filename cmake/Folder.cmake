@@ -1,10 +1,11 @@
-# vorpix_folder(NAME <target> [DEPENDS <targets...>] [SOURCES_FROM <dirs...>])
+# vorpix_folder(NAME <target> [DEPENDS <targets...>] [SOURCES_FROM <dirs...>] [TEST_PARTS n])
 #
 # One folder = one static library of every *.cpp beside its CMakeLists.txt (tests excluded),
-# and, when tests/*_test.cpp exist, one GoogleTest executable <target>_test registered with CTest.
+# and, when tests/*_test.cpp exist, one GoogleTest executable <target>_test registered with CTest
+# (as n tests when TEST_PARTS is given, see vorpix_register_tests).
 # Sources are globbed so that adding a file never needs an edit here.
 function(vorpix_folder)
-  cmake_parse_arguments(F "" "NAME" "DEPENDS;SOURCES_FROM;TEST_DEPENDS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;TEST_PARTS" "DEPENDS;SOURCES_FROM;TEST_DEPENDS" ${ARGN})
   if(NOT F_SOURCES_FROM)
     set(F_SOURCES_FROM ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -22,13 +23,14 @@ function(vorpix_folder)
     target_include_directories(${F_NAME} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${F_NAME} INTERFACE ${F_DEPENDS})
   endif()
-  vorpix_folder_tests(NAME ${F_NAME} DIR ${CMAKE_CURRENT_SOURCE_DIR} DEPENDS ${F_NAME} ${F_TEST_DEPENDS})
+  vorpix_folder_tests(NAME ${F_NAME} DIR ${CMAKE_CURRENT_SOURCE_DIR} DEPENDS ${F_NAME} ${F_TEST_DEPENDS}
+                      PARTS ${F_TEST_PARTS})
 endfunction()
 
-# vorpix_folder_tests(NAME <target> DIR <folder> DEPENDS <targets...>)
+# vorpix_folder_tests(NAME <target> DIR <folder> DEPENDS <targets...> [PARTS n])
 # The test executable of one folder; the folder's tests/data is handed to tests as VORPIX_TEST_DATA.
 function(vorpix_folder_tests)
-  cmake_parse_arguments(T "" "NAME;DIR" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DIR;PARTS" "DEPENDS" ${ARGN})
   if(NOT VORPIX_BUILD_TESTS)
     return()
   endif()
@@ -42,19 +44,22 @@ function(vorpix_folder_tests)
     VORPIX_TEST_DATA="${T_DIR}/tests/data"
     VORPIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VORPIX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  vorpix_register_tests(${T_NAME}_test)
+  vorpix_register_tests(${T_NAME}_test PARTS ${T_PARTS})
 endfunction()
 
-# vorpix_register_tests(<test program> [WINDOW_MANAGER] [ENVIRONMENT VAR=VALUE...])
+# vorpix_register_tests(<test program> [WINDOW_MANAGER] [ENVIRONMENT VAR=VALUE...] [PARTS n])
 # Registers a GoogleTest program with CTest: by default as one test that runs all its cases in one
 # process and writes their results to test-results/<program>.xml (scripts/test adds them up), since
 # starting a process per case cost more than twice what the cases themselves do;
 # -DVORPIX_TEST_EACH_CASE=ON registers every case as a test of its own (`ctest -R Suite.Case`).
 # WINDOW_MANAGER runs the program on a display of its own under a window manager
 # (cmake/run-with-window-manager), where focus and activation behave as on a person's desktop.
+# PARTS n registers the program as n tests <program>_part<k>, each running every n-th case
+# (GoogleTest's own sharding), so that a long program keeps within CTest's time for one test on a
+# busy machine and its parts can run side by side.
 option(VORPIX_TEST_EACH_CASE "Register every test case with CTest as a test of its own, run in a process of its own" OFF)
 function(vorpix_register_tests target)
-  cmake_parse_arguments(R "WINDOW_MANAGER" "" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(R "WINDOW_MANAGER" "PARTS" "ENVIRONMENT" ${ARGN})
   if(R_WINDOW_MANAGER)
     # CTest and test discovery both start the program through its emulator.
     set_target_properties(${target} PROPERTIES
@@ -66,6 +71,16 @@ function(vorpix_register_tests target)
       set(properties PROPERTIES ENVIRONMENT "${R_ENVIRONMENT}")
     endif()
     gtest_discover_tests(${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60 ${properties})
+  elseif(R_PARTS)
+    math(EXPR last "${R_PARTS} - 1")
+    foreach(k RANGE 0 ${last})
+      math(EXPR part "${k} + 1")
+      add_test(NAME ${target}_part${part}
+               COMMAND ${target} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${target}_part${part}.xml
+               WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+      set_tests_properties(${target}_part${part} PROPERTIES
+        ENVIRONMENT "${R_ENVIRONMENT};GTEST_TOTAL_SHARDS=${R_PARTS};GTEST_SHARD_INDEX=${k}")
+    endforeach()
   else()
     add_test(NAME ${target} COMMAND ${target} --gtest_output=xml:${CMAKE_BINARY_DIR}/test-results/${target}.xml
              WORKING_DIRECTORY ${CMAKE_BINARY_DIR})

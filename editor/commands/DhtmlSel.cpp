@@ -183,22 +183,21 @@ bool CDhtmlSel::RangeOverlapsStrictly(const dom::TextRange& range, const dom::Te
 }
 
 bool CDhtmlSel::RangeOverlaps(const dom::TextRange& range, const dom::TextRange& other) {
+    // Each comparison only as it decides: the spell walk asks this for every word.
     if (range.inRange(other)) return true;
-    const long startToStart = range.compareEndPoints("StartToStart", other);
-    const long startToEnd = range.compareEndPoints("StartToEnd", other);
-    if (startToStart >= 0 && startToEnd <= 0) return true;
-    const long endToStart = range.compareEndPoints("EndToStart", other);
-    const long endToEnd = range.compareEndPoints("EndToEnd", other);
-    return endToStart >= 0 && endToEnd <= 0;
+    if (range.compareEndPoints("StartToStart", other) >= 0 && range.compareEndPoints("StartToEnd", other) <= 0)
+        return true;
+    return range.compareEndPoints("EndToStart", other) >= 0 && range.compareEndPoints("EndToEnd", other) <= 0;
 }
 
 bool CDhtmlSel::SelectionOverlaps(const dom::TextRange& range) {
     auto doc = Document();
     if (!doc) platform::com::raise(91);
     if (Type(*doc) == "Control") return false;
-    auto selected = doc->selection().createRange();
-    if (!selected) platform::com::raise(91);
-    return RangeOverlaps(*selected, range);
+    // A copy of the selection's range for the comparison alone: asked for every word the spell
+    // walk passes, it is not made one of the document's live ranges.
+    const dom::TextRange selected(doc, std::make_shared<dom::Range>(doc->selection().range()));
+    return RangeOverlaps(selected, range);
 }
 
 void CDhtmlSel::ShowInViews() {

@@ -26,14 +26,21 @@ void CHunspellDict::LanguageID(std::int32_t id) {
 
 spell::Dictionary* CHunspellDict::Current() {
     const std::int32_t id = languageID_ > 1 ? languageID_ : defaultLanguageID_;
+    // Asked twice for every word of a walk: the language's dictionary is looked up once.
+    if (id == currentID_) return current_;
     const std::string tag = platform::win32::localeNameOfLcid(id);
-    if (tag.empty()) return nullptr;
-    auto& slot = opened_[tag];
-    if (!slot) {
-        slot = std::make_unique<spell::Dictionary>(tag);
-        for (const auto& w : userWords_->words()) slot->accept(w);
+    spell::Dictionary* found = nullptr;
+    if (!tag.empty()) {
+        auto& slot = opened_[tag];
+        if (!slot) {
+            slot = std::make_unique<spell::Dictionary>(tag);
+            for (const auto& w : userWords_->words()) slot->accept(w);
+        }
+        if (slot->valid()) found = slot.get();
     }
-    return slot->valid() ? slot.get() : nullptr;
+    currentID_ = id;
+    current_ = found;
+    return found;
 }
 
 bool CHunspellDict::CheckSpelling(std::string& strWord) {

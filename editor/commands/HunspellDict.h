@@ -44,6 +44,9 @@ private:
     std::int32_t defaultLanguageID_;
     std::unique_ptr<platform::spell::UserWordList> userWords_;
     std::map<std::string, std::unique_ptr<platform::spell::Dictionary>> opened_;
+    // The dictionary Current() last answered, and for which language id (-1: none asked yet).
+    std::int32_t currentID_ = -1;
+    platform::spell::Dictionary* current_ = nullptr;
 };
 
 // The file of the user's own word list below a settings root.

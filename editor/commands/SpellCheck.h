@@ -45,9 +45,10 @@ class CEditorClasses;
 class frmSpellCheck;
 
 // One word walk: the range of the word last returned, whether the next step moves on first, and
-// the word last handed to the dictionary.
+// the word last handed to the dictionary; Spare is the walk's copy of the range to look ahead with.
 struct SpellCursor {
     std::shared_ptr<platform::dom::TextRange> Range;
+    std::shared_ptr<platform::dom::TextRange> Spare;
     bool Moved = false;
     std::string Word;
 };

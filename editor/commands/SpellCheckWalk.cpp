@@ -101,41 +101,50 @@ void CSpellCheck::StartCursor(SpellCursor& cursor, bool fromTop, bool fromWindow
     cursor.Range->collapse(true);
     cursor.Moved = false;
     cursor.Word.clear();
+    // A new walk may be over another page: its copy is made from its own range.
+    cursor.Spare.reset();
 }
 
 std::string CSpellCheck::NextWord(SpellCursor& cursor) {
     if (!cursor.Range) return {};
     auto& range = *cursor.Range;
+    // A copy of the range to move ahead of it: one kept for the walk rather than one made for
+    // each of the several a word takes.
+    auto copy = [&]() -> dom::TextRange& {
+        if (!cursor.Spare || &cursor.Spare->document() != &range.document()) cursor.Spare = range.duplicate();
+        else cursor.Spare->range() = range.range();
+        return *cursor.Spare;
+    };
     for (;;) {
         if (cursor.Moved) {
             // On to the first word that starts at or after the end of the word last returned.
-            auto last = range.duplicate();
+            auto& last = copy();
             range.collapse(true);
             do {
                 if (range.move("word", 1) == 0) return {};
-            } while (range.compareEndPoints("StartToEnd", *last) < 0);
+            } while (range.compareEndPoints("StartToEnd", last) < 0);
         }
         cursor.Moved = true;
         // The word's range starts inside the word's own text, not at the end of the text before
         // it, so that its parent element is the word's.
-        if (auto probe = range.duplicate(); probe->moveStart("character", 1) == 1) {
-            probe->moveStart("character", -1);
-            range.setEndPoint("StartToStart", *probe);
+        if (auto& probe = copy(); probe.moveStart("character", 1) == 1) {
+            probe.moveStart("character", -1);
+            range.setEndPoint("StartToStart", probe);
             range.collapse(true);
         }
-        auto next = range.duplicate();
-        if (next->moveEnd("word", 1) == 0) {
+        auto& next = copy();
+        if (next.moveEnd("word", 1) == 0) {
             range.moveEnd("word", 1);
             return {};
         }
         // The end goes on by what is still missing at once, not one character (and one reading of
         // the range's text) at a time.
-        const long target = vb::Len(TrimBlanks(next->text()));
+        const long target = vb::Len(TrimBlanks(next.text()));
         for (long have = vb::Len(range.text()); have < target; have = vb::Len(range.text()))
             if (range.moveEnd("character", target - have) == 0) break;
         // An apostrophe between letters belongs to the word ("it's", "aujourd'hui").
         for (;;) {
-            auto after = range.duplicate();
+            auto* after = &copy();
             after->collapse(false);
             if (after->moveEnd("character", 2) != 2) break;
             const std::string two = after->text();
@@ -155,11 +164,11 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
         bool skipped = true;
         Try([&] {
             auto parent = range.parentElement();
-            if (!parent || vb::UCase(parent->tagName()) == "A") return;
+            if (!parent || parent->is("a")) return;
             // Text the user cannot edit (a locked placeholder's caption) is not offered: changing
             // it would change the placeholder, not the page's text.
             for (const platform::dom::Element* e = &*parent; e; e = e->parentElement())
-                if (vb::LCase(e->attribute("contenteditable")) == "false") return;
+                if (auto editable = e->getAttribute("contenteditable"); editable && vb::LCase(*editable) == "false") return;
             skipped = false;
         });
         if (skipped) continue;

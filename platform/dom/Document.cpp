@@ -147,9 +147,14 @@ Selection& Document::selection() { return *selection_; }
 
 std::vector<std::shared_ptr<StyleSheet>> Document::styleSheets() {
     std::vector<std::shared_ptr<StyleSheet>> out, kept;
-    for (auto& e : all()) {
-        bool sheet = e->is("style") || (e->is("link") && sameNoCase(e->attribute("rel"), "stylesheet"));
+    // The tree is walked in place: a page of many elements has few sheets, and each push of the
+    // editing view that may have touched them asks for them again.
+    for (Node* n = firstChild(); n; n = n->nextInTree(this)) {
+        if (!n->isElement()) continue;
+        auto* el = static_cast<Element*>(n);
+        bool sheet = el->is("style") || (el->is("link") && sameNoCase(el->attribute("rel"), "stylesheet"));
         if (!sheet) continue;
+        auto e = std::static_pointer_cast<Element>(el->shared_from_this());
         std::shared_ptr<StyleSheet> found;
         for (auto& s : sheets_)
             if (s->owningElement() == e) found = s;
@@ -203,11 +208,13 @@ namespace {
 // Calls f on each one still alive, and lets go of the others.
 template <typename T, typename F>
 void forEachLive(std::vector<std::weak_ptr<T>>& held, F&& f) {
+    // Every change of the tree passes here: the ones alive stay where they are, uncopied.
     std::size_t live = 0;
     for (std::size_t i = 0; i < held.size(); ++i) {
         if (auto p = held[i].lock()) {
             f(*p);
-            held[live++] = held[i];
+            if (live != i) held[live] = std::move(held[i]);
+            ++live;
         }
     }
     held.resize(live);

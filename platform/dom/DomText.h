@@ -15,6 +15,19 @@ namespace platform::dom {
 // ASCII letters in lower case, every other byte as it is.
 inline std::string lower(std::string_view s) { return info::lowerName(s); }
 
+// The name, its ASCII letters in any case, is `lowered` (given in lower case): for the names of
+// units and end points that range members are called with for every word of a walk.
+inline bool namedAs(std::string_view name, std::string_view lowered) {
+    if (name.size() != lowered.size()) return false;
+    if (name == lowered) return true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        char c = name[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lowered[i]) return false;
+    }
+    return true;
+}
+
 // HTML's white space.
 inline bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 

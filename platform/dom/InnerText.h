@@ -11,6 +11,7 @@
 namespace platform::dom {
 
 class Node;
+class Range;
 
 enum class TextForm {
     // As innerText: white space runs collapsed, blanks and line breaks at the two ends dropped.
@@ -22,5 +23,8 @@ enum class TextForm {
 };
 
 std::string innerTextOf(const Node& root, TextForm form = TextForm::Rendered);
+// The text of what the range covers, as innerTextOf gives it for a copy of that (cloneContents
+// in an element of its own), read in place.
+std::string innerTextOf(const Range& range, TextForm form);
 
 }  // namespace platform::dom

@@ -15,10 +15,14 @@ std::size_t depthOf(const Node* n) {
 // Climbs from both nodes to their common ancestor without keeping the paths: editing compares
 // points for every node of a selection.
 int comparePoints(const BoundaryPoint& a, const BoundaryPoint& b) {
-    if (!a.node || !b.node) return 0;
-    if (a.node == b.node) return a.offset < b.offset ? -1 : a.offset > b.offset ? 1 : 0;
-    const Node* x = a.node.get();
-    const Node* y = b.node.get();
+    return comparePlaces(a.node.get(), a.offset, b.node.get(), b.offset);
+}
+
+int comparePlaces(const Node* aNode, std::size_t aOffset, const Node* bNode, std::size_t bOffset) {
+    if (!aNode || !bNode) return 0;
+    if (aNode == bNode) return aOffset < bOffset ? -1 : aOffset > bOffset ? 1 : 0;
+    const Node* x = aNode;
+    const Node* y = bNode;
     std::size_t dx = depthOf(x), dy = depthOf(y);
     // The child of the common ancestor on each side's path; null where the side's node is it.
     const Node* branchA = nullptr;
@@ -30,10 +34,10 @@ int comparePoints(const BoundaryPoint& a, const BoundaryPoint& b) {
         branchB = y, y = y->parentNode();
     }
     if (!x) return 0;  // different trees
-    std::size_t posA = branchA ? branchA->indexInParent() : a.offset;
-    std::size_t posB = branchB ? branchB->indexInParent() : b.offset;
-    if (!branchA) return a.offset <= posB ? -1 : 1;  // a's node is an ancestor of b's
-    if (!branchB) return posA < b.offset ? -1 : 1;
+    std::size_t posA = branchA ? branchA->indexInParent() : aOffset;
+    std::size_t posB = branchB ? branchB->indexInParent() : bOffset;
+    if (!branchA) return aOffset <= posB ? -1 : 1;  // a's node is an ancestor of b's
+    if (!branchB) return posA < bOffset ? -1 : 1;
     return posA < posB ? -1 : posA > posB ? 1 : 0;
 }
 
@@ -75,12 +79,30 @@ void Range::selectNode(Node& node) {
     end = pointAfter(node);
 }
 
+// The places just before and after a node, as pointBefore and pointAfter give them, without
+// holding the parent: ranges' contents ask this of every child they meet.
+namespace {
+struct Edges {
+    const Node* parent;
+    std::size_t before, after;
+};
+Edges edgesOf(const Node& node) {
+    if (!node.parentNode()) return {&node, 0, node.nodeLength()};
+    const std::size_t i = node.indexInParent();
+    return {node.parentNode(), i, i + 1};
+}
+}  // namespace
+
 bool Range::containsNode(const Node& node) const {
-    return comparePoints(start, pointBefore(node)) <= 0 && comparePoints(pointAfter(node), end) <= 0;
+    const Edges e = edgesOf(node);
+    return comparePlaces(start.node.get(), start.offset, e.parent, e.before) <= 0 &&
+           comparePlaces(e.parent, e.after, end.node.get(), end.offset) <= 0;
 }
 
 bool Range::intersectsNode(const Node& node) const {
-    return comparePoints(start, pointAfter(node)) < 0 && comparePoints(pointBefore(node), end) < 0;
+    const Edges e = edgesOf(node);
+    return comparePlaces(start.node.get(), start.offset, e.parent, e.after) < 0 &&
+           comparePlaces(e.parent, e.before, end.node.get(), end.offset) < 0;
 }
 
 }  // namespace platform::dom

@@ -22,6 +22,8 @@ struct BoundaryPoint {
 // -1, 0 or 1 as a comes before, at or after b in document order. Points in different trees
 // compare as equal.
 int comparePoints(const BoundaryPoint& a, const BoundaryPoint& b);
+// The same for places given by node and offset.
+int comparePlaces(const Node* aNode, std::size_t aOffset, const Node* bNode, std::size_t bOffset);
 // The point just before / just after a node, in its parent.
 BoundaryPoint pointBefore(const Node& node);
 BoundaryPoint pointAfter(const Node& node);

@@ -25,52 +25,18 @@ NodePtr cloneCut(const Node& node, std::size_t from, std::size_t to) {
     return copy;
 }
 
-void cloneInto(std::vector<NodePtr>& out, const Range& range) {
-    const BoundaryPoint& s = range.start;
-    const BoundaryPoint& e = range.end;
-    if (!s.node || !e.node || range.collapsed()) return;
-    if (s.node == e.node && isCharData(*s.node)) {
-        out.push_back(cloneCut(*s.node, s.offset, e.offset));
-        return;
+NodePtr clonePart(const RangePart& part) {
+    switch (part.kind) {
+    case RangePart::Kind::Whole:
+        return part.node->cloneNode(true);
+    case RangePart::Kind::Cut:
+        return cloneCut(*part.node, part.from, part.to);
+    case RangePart::Kind::Entered:
+        break;
     }
-    Node* common = range.commonAncestor();
-    if (!common) return;
-    // Only the children from the one holding the start to the one holding the end can meet the
-    // range; a word's range in a long page must not look at every paragraph of it.
-    auto childOf = [common](const Node* n) {
-        while (n && n->parentNode() != common) n = n->parentNode();
-        return n;
-    };
-    const auto& children = common->childNodes();
-    std::size_t first = 0, last = children.empty() ? 0 : children.size() - 1;
-    if (s.node.get() == common) first = s.offset;
-    else if (const Node* c = childOf(s.node.get())) first = c->indexInParent();
-    if (e.node.get() == common) last = e.offset == 0 ? 0 : e.offset - 1;
-    else if (const Node* c = childOf(e.node.get())) last = c->indexInParent();
-    for (std::size_t i = first; i < children.size() && i <= last; ++i) {
-        const auto& child = children[i];
-        if (!range.intersectsNode(*child)) continue;
-        bool hasStart = child->contains(s.node.get());
-        bool hasEnd = child->contains(e.node.get());
-        if (!hasStart && !hasEnd) {
-            if (range.containsNode(*child)) out.push_back(child->cloneNode(true));
-            continue;
-        }
-        if (isCharData(*child)) {
-            std::size_t from = hasStart ? s.offset : 0;
-            std::size_t to = hasEnd ? e.offset : child->nodeLength();
-            if (to > from) out.push_back(cloneCut(*child, from, to));
-            continue;
-        }
-        Range sub;
-        sub.start = hasStart ? s : BoundaryPoint{child, 0};
-        sub.end = hasEnd ? e : BoundaryPoint{child, child->nodeLength()};
-        NodePtr shell = child->cloneNode(false);
-        std::vector<NodePtr> inner;
-        cloneInto(inner, sub);
-        for (auto& n : inner) shell->appendChild(n);
-        out.push_back(shell);
-    }
+    NodePtr shell = part.node->cloneNode(false);
+    for (const auto& inner : rangeParts(part.inside)) shell->appendChild(clonePart(inner));
+    return shell;
 }
 
 bool isBlockElement(const Node* n) {
@@ -107,9 +73,56 @@ void removeEmptied(Node* around, const Element& startBlock) {
 
 }  // namespace
 
+std::vector<RangePart> rangeParts(const Range& range) {
+    std::vector<RangePart> out;
+    const BoundaryPoint& s = range.start;
+    const BoundaryPoint& e = range.end;
+    if (!s.node || !e.node || range.collapsed()) return out;
+    if (s.node == e.node && isCharData(*s.node)) {
+        out.push_back({RangePart::Kind::Cut, s.node.get(), s.offset, e.offset, {}});
+        return out;
+    }
+    Node* common = range.commonAncestor();
+    if (!common) return out;
+    // Only the children from the one holding the start to the one holding the end can meet the
+    // range; a word's range in a long page must not look at every paragraph of it.
+    auto childOf = [common](const Node* n) {
+        while (n && n->parentNode() != common) n = n->parentNode();
+        return n;
+    };
+    const auto& children = common->childNodes();
+    std::size_t first = 0, last = children.empty() ? 0 : children.size() - 1;
+    if (s.node.get() == common) first = s.offset;
+    else if (const Node* c = childOf(s.node.get())) first = c->indexInParent();
+    if (e.node.get() == common) last = e.offset == 0 ? 0 : e.offset - 1;
+    else if (const Node* c = childOf(e.node.get())) last = c->indexInParent();
+    if (first <= last) out.reserve(std::min<std::size_t>(last - first + 1, 16));
+    for (std::size_t i = first; i < children.size() && i <= last; ++i) {
+        const auto& child = children[i];
+        if (!range.intersectsNode(*child)) continue;
+        bool hasStart = child->contains(s.node.get());
+        bool hasEnd = child->contains(e.node.get());
+        if (!hasStart && !hasEnd) {
+            if (range.containsNode(*child)) out.push_back({RangePart::Kind::Whole, child.get(), 0, 0, {}});
+            continue;
+        }
+        if (isCharData(*child)) {
+            std::size_t from = hasStart ? s.offset : 0;
+            std::size_t to = hasEnd ? e.offset : child->nodeLength();
+            if (to > from) out.push_back({RangePart::Kind::Cut, child.get(), from, to, {}});
+            continue;
+        }
+        Range inside;
+        inside.start = hasStart ? s : BoundaryPoint{child, 0};
+        inside.end = hasEnd ? e : BoundaryPoint{child, child->nodeLength()};
+        out.push_back({RangePart::Kind::Entered, child.get(), 0, 0, std::move(inside)});
+    }
+    return out;
+}
+
 std::vector<NodePtr> cloneContents(const Range& range) {
     std::vector<NodePtr> out;
-    cloneInto(out, range);
+    for (const auto& part : rangeParts(range)) out.push_back(clonePart(part));
     return out;
 }
 
@@ -230,14 +243,6 @@ BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePt
     return ref ? pointBefore(*ref) : BoundaryPoint{parent->shared_from_this(), parent->childNodes().size()};
 }
 
-bool isWordChar(char32_t c) {
-    if (c == 0) return false;
-    if (c < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-    return c != 0xA0;
-}
-
-bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
-
 bool isShownText(const Node& node) {
     if (!node.isText()) return false;
     for (const Node* p = node.parentNode(); p; p = p->parentNode())
@@ -304,7 +309,7 @@ bool backwardText(BoundaryPoint& p, const Node& root) {
 }
 }  // namespace
 
-bool stepForward(BoundaryPoint& point, const Node& root) {
+bool stepForwardAcross(BoundaryPoint& point, const Node& root) {
     BoundaryPoint p = point;
     if (!forwardText(p, root)) return false;
     std::size_t off = p.offset;
@@ -314,25 +319,22 @@ bool stepForward(BoundaryPoint& point, const Node& root) {
     return true;
 }
 
-bool stepBackward(BoundaryPoint& point, const Node& root) {
+bool stepBackwardAcross(BoundaryPoint& point, const Node& root) {
     BoundaryPoint p = point;
     if (!backwardText(p, root)) return false;
-    const std::string& d = static_cast<Text&>(*p.node).data();
-    std::size_t off = p.offset - 1;
-    while (off > 0 && (static_cast<unsigned char>(d[off]) & 0xC0) == 0x80) --off;
-    p.offset = off;
+    p.offset = previousCharStart(static_cast<Text&>(*p.node).data(), p.offset);
     point = p;
     return true;
 }
 
-char32_t charAfter(const BoundaryPoint& point, const Node& root) {
+char32_t charAfterAcross(const BoundaryPoint& point, const Node& root) {
     BoundaryPoint p = point;
     if (!forwardText(p, root)) return 0;
     std::size_t off = p.offset;
     return utf8::next(static_cast<Text&>(*p.node).data(), off);
 }
 
-char32_t charBefore(const BoundaryPoint& point, const Node& root) {
+char32_t charBeforeAcross(const BoundaryPoint& point, const Node& root) {
     BoundaryPoint p = point;
     if (!stepBackward(p, root)) return 0;
     return charAfter(p, root);

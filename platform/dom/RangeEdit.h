@@ -12,11 +12,24 @@
 
 #include "platform/dom/CharacterData.h"
 #include "platform/dom/Range.h"
+#include "platform/vb/Utf8.h"
 
 namespace platform::dom {
 
 class Element;
 
+// One node of what a range covers, as its copy holds it: a node wholly inside the range, the
+// covered bytes [from, to) of a text (or other character data), or an element the range enters
+// or leaves, of which only the part `inside` is covered.
+struct RangePart {
+    enum class Kind { Whole, Cut, Entered };
+    Kind kind;
+    const Node* node;
+    std::size_t from, to;
+    Range inside;
+};
+// The nodes the range covers, in document order: the top level of its copy, read in place.
+std::vector<RangePart> rangeParts(const Range& range);
 // Copies of the nodes the range covers, partly covered elements cut down to the covered part.
 std::vector<NodePtr> cloneContents(const Range& range);
 // Removes what the range covers and collapses it to its start. With `mergeBlocks`, a range that
@@ -39,17 +52,79 @@ bool isShownText(const Node& node);
 // The next / previous shown Text node in document order inside `root`.
 Text* nextTextNode(const Node* from, const Node* root);
 Text* previousTextNode(const Node* from, const Node* root);
-// The point moved by one character forward or back within `root`; false at the end.
-bool stepForward(BoundaryPoint& point, const Node& root);
-bool stepBackward(BoundaryPoint& point, const Node& root);
-// The character after / before the point (0 at the ends).
-char32_t charAfter(const BoundaryPoint& point, const Node& root);
-char32_t charBefore(const BoundaryPoint& point, const Node& root);
+// The point moved by one character forward or back within `root` (false at the end), and the
+// character after / before the point (0 at the ends), below. The ...Across forms do it from a
+// point at a text's edge or outside a text: a word move's steps mostly stay inside the text
+// they start in, and the inline forms take them there without a call.
+bool stepForwardAcross(BoundaryPoint& point, const Node& root);
+bool stepBackwardAcross(BoundaryPoint& point, const Node& root);
+char32_t charAfterAcross(const BoundaryPoint& point, const Node& root);
+char32_t charBeforeAcross(const BoundaryPoint& point, const Node& root);
 
 // A character of a word (letters, digits, "_"; every character beyond ASCII but the no-break
 // space), and a space between words (the no-break space too).
-bool isWordChar(char32_t c);
-bool isSpaceChar(char32_t c);
+inline bool isWordChar(char32_t c) {
+    if (c == 0) return false;
+    if (c < 128) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    return c != 0xA0;
+}
+inline bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
+
+// Where the character that ends at byte `offset` (above 0) of the data begins.
+inline std::size_t previousCharStart(const std::string& data, std::size_t offset) {
+    std::size_t off = offset - 1;
+    while (off > 0 && (static_cast<unsigned char>(data[off]) & 0xC0) == 0x80) --off;
+    return off;
+}
+
+// The character at byte `at` of the data (below its size), `at` moved past it; ASCII read in place.
+inline char32_t nextChar(const std::string& data, std::size_t& at) {
+    const auto c = static_cast<unsigned char>(data[at]);
+    if (c < 0x80) {
+        ++at;
+        return c;
+    }
+    return vb::utf8::next(data, at);
+}
+
+inline bool stepForward(BoundaryPoint& point, const Node& root) {
+    if (point.node->isText()) {
+        const std::string& d = static_cast<const Text&>(*point.node).data();
+        if (point.offset < d.size()) {
+            nextChar(d, point.offset);
+            return true;
+        }
+    }
+    return stepForwardAcross(point, root);
+}
+
+inline bool stepBackward(BoundaryPoint& point, const Node& root) {
+    if (point.node->isText() && point.offset > 0) {
+        point.offset = previousCharStart(static_cast<const Text&>(*point.node).data(), point.offset);
+        return true;
+    }
+    return stepBackwardAcross(point, root);
+}
+
+inline char32_t charAfter(const BoundaryPoint& point, const Node& root) {
+    if (point.node->isText()) {
+        const std::string& d = static_cast<const Text&>(*point.node).data();
+        if (point.offset < d.size()) {
+            std::size_t off = point.offset;
+            return nextChar(d, off);
+        }
+    }
+    return charAfterAcross(point, root);
+}
+
+inline char32_t charBefore(const BoundaryPoint& point, const Node& root) {
+    if (point.node->isText() && point.offset > 0) {
+        const std::string& d = static_cast<const Text&>(*point.node).data();
+        std::size_t off = previousCharStart(d, point.offset);
+        return nextChar(d, off);
+    }
+    return charBeforeAcross(point, root);
+}
 
 // The nearest element that holds the node (the node itself when it is one).
 Element* elementOf(Node* node);

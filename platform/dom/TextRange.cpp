@@ -38,6 +38,8 @@ const Element* enclosingBlock(const Node* n) {
 // The characters on either side of the point lie in different blocks, or a line break stands
 // between them: a word ends there, as it does at a space.
 bool lineBreakAt(const BoundaryPoint& p, const Node& root) {
+    // Inside a text both characters are that text's.
+    if (p.node->isText() && p.offset > 0 && p.offset < p.node->nodeLength()) return false;
     BoundaryPoint before = p, after = p;
     if (!stepBackward(before, root) || !stepForward(after, root)) return false;
     const Node* a = before.node.get();
@@ -136,19 +138,48 @@ std::string TextRange::htmlText() const {
             moved = true;
         }
     }
+    // Within one text the copy would be a text of its own, written with its characters escaped.
+    if (r.start.node == r.end.node && r.start.node->isText())
+        return HtmlWriter::escapeText(
+            static_cast<const Text&>(*r.start.node).substringData(r.start.offset, r.end.offset - r.start.offset));
     std::string out;
     for (auto& n : cloneContents(r)) HtmlWriter::write(out, *n);
     return out;
 }
 
+namespace {
+
+// The characters of the texts among the parts, all of them, as a copy's textContent gives them.
+void appendTexts(std::string& out, const std::vector<RangePart>& parts) {
+    for (const auto& part : parts) {
+        if (part.kind == RangePart::Kind::Entered) {
+            appendTexts(out, rangeParts(part.inside));
+        } else if (part.node->isText()) {
+            const std::string& data = static_cast<const Text&>(*part.node).data();
+            if (part.kind == RangePart::Kind::Whole) out += data;
+            else if (part.from < data.size()) out.append(data, part.from, part.to - part.from);
+        } else if (part.kind == RangePart::Kind::Whole) {
+            out += part.node->textContent();
+        }
+    }
+}
+
+}  // namespace
+
+// What the range covers is read in place rather than copied first: a walk word by word reads a
+// range or two for every word of the page.
 std::string TextRange::text() const {
-    auto holder = document_->createElement("div");
-    for (auto& n : cloneContents(*range_)) holder->appendChild(n);
+    const BoundaryPoint& s = range_->start;
+    if (range_->collapsed()) return {};
+    if (s.node && s.node == range_->end.node && s.node->isText())
+        return static_cast<const Text&>(*s.node).substringData(s.offset, range_->end.offset - s.offset);
     // Keep the text of a range inside PRE as it is.
     if (Element* e = elementOf(range_->commonAncestor()); e && (e->is("pre") || e->is("textarea"))) {
-        return holder->textContent();
+        std::string out;
+        appendTexts(out, rangeParts(*range_));
+        return out;
     }
-    return innerTextOf(*holder, TextForm::Held);
+    return innerTextOf(*range_, TextForm::Held);
 }
 
 void TextRange::setText(std::string_view text) {
@@ -404,32 +435,57 @@ std::shared_ptr<TextRange> TextRange::duplicate() const {
     return std::make_shared<TextRange>(document_, r);
 }
 
-long TextRange::moveEdge(bool startEdge, std::string_view unit, long count) {
-    std::string u = lower(unit);
+namespace {
+
+enum class Unit { Character, Word, TextEdit };
+
+// The unit a move names; "sentence" moves as "word". Any other name is refused.
+Unit unitOf(std::string_view unit) {
+    if (namedAs(unit, "character")) return Unit::Character;
+    if (namedAs(unit, "word") || namedAs(unit, "sentence")) return Unit::Word;
+    if (namedAs(unit, "textedit")) return Unit::TextEdit;
+    refuse();
+}
+
+// The two end points a comparison or a setting names ("StartToEnd": this range's start, the
+// other's end); true for a start.
+struct EndPoints {
+    bool mine, theirs;
+};
+EndPoints endPointsOf(std::string_view how) {
+    // The callers' own spelling first, each compared whole.
+    if (how == "StartToStart") return {true, true};
+    if (how == "StartToEnd") return {true, false};
+    if (how == "EndToStart") return {false, true};
+    if (how == "EndToEnd") return {false, false};
+    if (namedAs(how, "starttostart")) return {true, true};
+    if (namedAs(how, "starttoend")) return {true, false};
+    if (namedAs(how, "endtostart")) return {false, true};
+    if (namedAs(how, "endtoend")) return {false, false};
+    refuse();
+}
+
+}  // namespace
+
+long TextRange::moveEdge(bool startEdge, std::string_view unitName, long count) {
+    const Unit unit = unitOf(unitName);
     Node& root = bodyOf(*document_);
-    BoundaryPoint p = startEdge ? range_->start : range_->end;
+    // The edge moves where it stands; the other follows it where the two would cross.
+    BoundaryPoint& p = startEdge ? range_->start : range_->end;
     long moved = 0;
-    if (u == "textedit") {
+    if (unit == Unit::TextEdit) {
         if (count > 0) p = {root.shared_from_this(), root.nodeLength()}, moved = 1;
         else if (count < 0) p = {root.shared_from_this(), 0}, moved = -1;
-    } else if (u == "character" || u == "word" || u == "sentence") {
-        bool word = u != "character";
+    } else {
+        bool word = unit == Unit::Word;
         for (long i = 0; i < (count < 0 ? -count : count); ++i) {
             bool ok = count > 0 ? (word ? wordForward(p, root) : stepForward(p, root))
                                 : (word ? wordBackward(p, root) : stepBackward(p, root));
             if (!ok) break;
             moved += count > 0 ? 1 : -1;
         }
-    } else {
-        refuse();
     }
-    if (startEdge) {
-        range_->start = p;
-        if (comparePoints(range_->start, range_->end) > 0) range_->end = p;
-    } else {
-        range_->end = p;
-        if (comparePoints(range_->start, range_->end) > 0) range_->start = p;
-    }
+    if (comparePoints(range_->start, range_->end) > 0) (startEdge ? range_->end : range_->start) = p;
     return moved;
 }
 
@@ -443,21 +499,20 @@ long TextRange::move(std::string_view unit, long count) {
     return moved;
 }
 
-bool TextRange::expand(std::string_view unit) {
-    std::string u = lower(unit);
+bool TextRange::expand(std::string_view unitName) {
+    const Unit unit = unitOf(unitName);
     Node& root = bodyOf(*document_);
-    if (u == "textedit") {
+    if (unit == Unit::TextEdit) {
         range_->selectNodeContents(root);
         return true;
     }
-    if (u == "character") {
+    if (unit == Unit::Character) {
         if (!range_->collapsed()) return false;
         BoundaryPoint e = range_->start;
         if (!stepForward(e, root)) return false;
         range_->end = e;
         return true;
     }
-    if (u != "word" && u != "sentence") refuse();
     BoundaryPoint s = range_->start, e = range_->end;
     while (!lineBreakAt(s, root) && isWordChar(charBefore(s, root))) stepBackward(s, root);
     toLineStart(s, root);
@@ -475,26 +530,15 @@ bool TextRange::expand(std::string_view unit) {
 void TextRange::scrollIntoView(bool alignToTop) { document_->scrollRequested.raise(*range_, alignToTop); }
 
 long TextRange::compareEndPoints(std::string_view how, const TextRange& other) const {
-    std::string h = lower(how);
-    const BoundaryPoint* mine = nullptr;
-    const BoundaryPoint* theirs = nullptr;
-    if (h == "starttostart") mine = &range_->start, theirs = &other.range_->start;
-    else if (h == "starttoend") mine = &range_->start, theirs = &other.range_->end;
-    else if (h == "endtostart") mine = &range_->end, theirs = &other.range_->start;
-    else if (h == "endtoend") mine = &range_->end, theirs = &other.range_->end;
-    else refuse();
-    return comparePoints(*mine, *theirs);
+    const EndPoints ends = endPointsOf(how);
+    return comparePoints(ends.mine ? range_->start : range_->end, ends.theirs ? other.range_->start : other.range_->end);
 }
 
 void TextRange::setEndPoint(std::string_view how, const TextRange& other) {
-    std::string h = lower(how);
-    if (h == "starttostart") range_->start = other.range_->start;
-    else if (h == "starttoend") range_->start = other.range_->end;
-    else if (h == "endtostart") range_->end = other.range_->start;
-    else if (h == "endtoend") range_->end = other.range_->end;
-    else refuse();
+    const EndPoints ends = endPointsOf(how);
+    (ends.mine ? range_->start : range_->end) = ends.theirs ? other.range_->start : other.range_->end;
     if (comparePoints(range_->start, range_->end) > 0) {
-        if (h.rfind("start", 0) == 0) range_->end = range_->start;
+        if (ends.mine) range_->end = range_->start;
         else range_->start = range_->end;
     }
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/dom/Document.h"
+#include "platform/dom/InnerText.h"
+#include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 
@@ -229,6 +231,48 @@ TEST(TextRange, AWordWalkCrossesParagraphsAndEnds) {
         ASSERT_GT(r->compareEndPoints("StartToStart", *before), 0) << ::testing::PrintToString(words);
     }
     EXPECT_EQ(words, (std::vector<std::string>{"one ", "two", ".", "three", "four ", "five", "."}));
+}
+
+// Every point of the body, in document order: each child position of each node and each
+// character boundary of each text.
+std::vector<BoundaryPoint> pointsOf(Node& root) {
+    std::vector<BoundaryPoint> out;
+    auto add = [&](Node& n) {
+        if (n.isText()) {
+            const std::string& d = static_cast<Text&>(n).data();
+            for (std::size_t i = 0; i <= d.size(); ++i)
+                if (i == d.size() || (static_cast<unsigned char>(d[i]) & 0xC0) != 0x80) out.push_back({n.shared_from_this(), i});
+        } else {
+            for (std::size_t i = 0; i <= n.childNodes().size(); ++i) out.push_back({n.shared_from_this(), i});
+        }
+    };
+    for (Node* n = &root; n; n = n->nextInTree(&root)) add(*n);
+    std::stable_sort(out.begin(), out.end(), [](const BoundaryPoint& a, const BoundaryPoint& b) { return comparePoints(a, b) < 0; });
+    return out;
+}
+
+// The text of a range is read where it stands; it is what a copy of the range's content reads: the
+// copy's text as innerText gives it, or in preformatted text its characters. Every range between
+// two points of a page of blocks, line breaks, lists, a table, hidden and preformatted text.
+TEST(TextRange, TextOfEveryRangeIsTheTextOfItsCopy) {
+    auto doc = withBody(
+        "<h1>Title</h1>\n<p>One <b>bold <i>d\xC3\xA9" "ep</i></b> word,<br>next line</p>\n  <ul><li>first</li> <li>second</li></ul>"
+        "<pre>keep   this\n  <b>text</b></pre><p>a<script>var x;</script>b<!-- note -->c&nbsp;d</p>"
+        "<table><tr><td>cell one</td><td> </td></tr></table>\n<div>  <p>inner</p>  </div><textarea>raw  text</textarea>");
+    const auto points = pointsOf(*doc->body());
+    auto range = doc->createLiveRange();
+    TextRange text(doc, range);
+    for (std::size_t a = 0; a < points.size(); ++a)
+        for (std::size_t b = a; b < points.size(); ++b) {
+            range->start = points[a];
+            range->end = points[b];
+            auto holder = doc->createElement("div");
+            for (auto& n : cloneContents(*range)) holder->appendChild(n);
+            const Element* in = elementOf(range->commonAncestor());
+            const std::string copied = in && (in->is("pre") || in->is("textarea")) ? holder->textContent()
+                                                                                    : innerTextOf(*holder, TextForm::Held);
+            ASSERT_EQ(text.text(), copied) << a << ".." << b << ": " << holder->innerHTML();
+        }
 }
 
 TEST(TextRange, PasteHtmlAndTextReplaceTheRange) {

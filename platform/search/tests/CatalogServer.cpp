@@ -89,7 +89,9 @@ bool CatalogServer::start() {
         pid_ = -1;
         return false;
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // As long as a busy machine takes to start the program and open the catalog: the wait ends as
+    // soon as it accepts, or when it has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline) {
         if (accepts(port_)) return true;
         int status = 0;
