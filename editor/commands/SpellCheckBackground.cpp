@@ -19,11 +19,13 @@
 #include "editor/foundation/Framework.h"
 #include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/fso/WholeFile.h"
 #include "platform/mail/MimeText.h"
 #include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
 
 namespace scrivane {
 
@@ -35,6 +37,49 @@ namespace {
 constexpr const char* kMarkStart = "<SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">";
 constexpr const char* kMarkEnd = "</SPAN>";
 constexpr const char* kMarkId = "nvMisspelled";
+
+// Marks a word that lies inside one text (not all of it, which would take in the elements around
+// it) with the element that reading kMarkStart, the word and kMarkEnd would give, without reading
+// markup: a walk marks a word in ten.
+bool MarkInOneText(dom::TextRange& range) {
+    const dom::Range& r = range.range();
+    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText()) return false;
+    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
+    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
+    std::string word = data.substr(r.start.offset, r.end.offset - r.start.offset);
+    // Text the reader would mend (a nul, broken UTF-8) is left to it.
+    if (word.find('\0') != std::string::npos || !vb::utf8::isValid(word)) return false;
+    auto& doc = range.document();
+    auto mark = doc.createElement("SPAN");
+    dom::AttrList attributes;
+    attributes.push_back({"id", kMarkId, dom::AttrQuoting::Quoted});
+    attributes.push_back({"class", kMarkId, dom::AttrQuoting::Quoted});
+    mark->setAttributes(std::move(attributes));
+    mark->appendChild(doc.createTextNode(std::move(word)));
+    range.pasteNodes({mark});
+    return true;
+}
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether the range's markup holds a mark (`marked`) and the word (`holds`), where the range lies
+// inside one text (not all of it) whose part is ASCII with nothing to escape: its markup is then
+// that text, read in place. False where the markup must be written to tell.
+bool ReadPlainWord(const dom::TextRange& range, const std::string& word, bool& marked, bool& holds) {
+    const dom::Range& r = range.range();
+    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText() || !IsAscii(word)) return false;
+    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
+    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
+    const std::string_view part = std::string_view(data).substr(r.start.offset, r.end.offset - r.start.offset);
+    if (!IsAscii(part) || part.find_first_of("&<>") != std::string_view::npos) return false;
+    // For ASCII text the ASCII lower case is what LCase gives.
+    const std::string lowered = dom::info::lowerName(part);
+    marked = lowered.find("nvmisspelled") != std::string::npos;
+    holds = lowered.find(dom::info::lowerName(word)) != std::string::npos;
+    return true;
+}
+
 }  // namespace
 
 std::string CSpellCheck::MarkPictureUrl(const std::string& url) {
@@ -159,9 +204,12 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
     if (!cursor.Range || !HasEditor()) return;
     auto& range = *cursor.Range;
     OwnMarkup([&] {
-        const std::string html = vb::LCase(range.htmlText());
-        const bool marked = html.find("nvmisspelled") != std::string::npos;
-        const bool holds = html.find(vb::LCase(cursor.Word)) != std::string::npos;
+        bool marked = false, holds = false;
+        if (!ReadPlainWord(range, cursor.Word, marked, holds)) {
+            const std::string html = vb::LCase(range.htmlText());
+            marked = html.find("nvmisspelled") != std::string::npos;
+            holds = html.find(vb::LCase(cursor.Word)) != std::string::npos;
+        }
         if (marked && !holds) {
             auto parent = range.parentElement();
             if (IsMisspelledMark(parent.get())) {
@@ -197,7 +245,7 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
         if (!parent) return;
         const std::string inner = parent->innerHTML();
         if (vb::RTrim(inner) != cursor.Word) {
-            range.pasteHTML(std::string(kMarkStart) + range.htmlText() + kMarkEnd);
+            if (!MarkInOneText(range)) range.pasteHTML(std::string(kMarkStart) + range.htmlText() + kMarkEnd);
             range.collapse(true);
             cursor.Moved = false;
         } else {

@@ -10,6 +10,8 @@
 #include "editor/control/StepRunner.h"
 #include "editor/foundation/Framework.h"
 #include "platform/dom/Document.h"
+#include "platform/dom/InnerText.h"
+#include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/vb/CodePage.h"
@@ -49,6 +51,40 @@ bool SamePlace(const dom::TextRange& point, const dom::TextRange& caret) {
     auto between = point.duplicate();
     between->setEndPoint("EndToStart", caret);
     return between->text().empty();
+}
+
+// The walk's step where the text the range starts in holds all that the steps of NextWord read:
+// the word last returned (when `moved`), the next word, the blanks after it and the two
+// characters after it that the apostrophe check reads (`joinsAcross` where the second of them lies
+// beyond the text, and the check is still to be made). The range is left holding the next word as
+// those steps would leave it; false, the range unchanged, where they must decide.
+bool NextWordInText(dom::Range& range, bool moved, bool& joinsAcross) {
+    if (!range.start.node || !range.start.node->isText()) return false;
+    const std::string& data = static_cast<const dom::Text&>(*range.start.node).data();
+    std::size_t at = range.start.offset;
+    if (moved) {
+        // On to the first word that starts at or after the end of the word last returned.
+        if (range.end.node != range.start.node) return false;
+        const std::size_t last = range.end.offset;
+        do {
+            const auto word = dom::wordInText(data, at);
+            if (!word) return false;
+            at = word->next;
+        } while (at < last);
+    }
+    const auto word = dom::wordInText(data, at);
+    if (!word) return false;
+    // An apostrophe after the word may join it to letters: the steps below decide that.
+    std::size_t second = word->wordEnd;
+    const char32_t after = dom::nextChar(data, second);
+    if (after == U'\'' || after == U'\u2019') return false;
+    range.end.node = range.start.node;
+    range.start.offset = at;
+    range.end.offset = word->wordEnd;
+    // The character after the word ends the text: the check reads it and what follows the text,
+    // and sees that character first, no apostrophe, unless the text is left out of the reading.
+    joinsAcross = second >= data.size() && !dom::isReadAsText(*range.start.node);
+    return true;
 }
 
 }  // namespace
@@ -115,34 +151,8 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
         else cursor.Spare->range() = range.range();
         return *cursor.Spare;
     };
-    for (;;) {
-        if (cursor.Moved) {
-            // On to the first word that starts at or after the end of the word last returned.
-            auto& last = copy();
-            range.collapse(true);
-            do {
-                if (range.move("word", 1) == 0) return {};
-            } while (range.compareEndPoints("StartToEnd", last) < 0);
-        }
-        cursor.Moved = true;
-        // The word's range starts inside the word's own text, not at the end of the text before
-        // it, so that its parent element is the word's.
-        if (auto& probe = copy(); probe.moveStart("character", 1) == 1) {
-            probe.moveStart("character", -1);
-            range.setEndPoint("StartToStart", probe);
-            range.collapse(true);
-        }
-        auto& next = copy();
-        if (next.moveEnd("word", 1) == 0) {
-            range.moveEnd("word", 1);
-            return {};
-        }
-        // The end goes on by what is still missing at once, not one character (and one reading of
-        // the range's text) at a time.
-        const long target = vb::Len(TrimBlanks(next.text()));
-        for (long have = vb::Len(range.text()); have < target; have = vb::Len(range.text()))
-            if (range.moveEnd("character", target - have) == 0) break;
-        // An apostrophe between letters belongs to the word ("it's", "aujourd'hui").
+    // An apostrophe between letters belongs to the word ("it's", "aujourd'hui").
+    auto joinApostrophes = [&] {
         for (;;) {
             auto* after = &copy();
             after->collapse(false);
@@ -160,6 +170,42 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
             range.moveEnd("word", 1);
             while (TrimBlanks(range.text()) != range.text())
                 if (range.moveEnd("character", -1) == 0) break;
+        }
+    };
+    for (;;) {
+        // Most steps read one text only: they take no range call.
+        bool joinsAcross = false;
+        if (NextWordInText(range.range(), cursor.Moved, joinsAcross)) {
+            cursor.Moved = true;
+            if (joinsAcross) joinApostrophes();
+        } else {
+            if (cursor.Moved) {
+                // On to the first word that starts at or after the end of the word last returned.
+                auto& last = copy();
+                range.collapse(true);
+                do {
+                    if (range.move("word", 1) == 0) return {};
+                } while (range.compareEndPoints("StartToEnd", last) < 0);
+            }
+            cursor.Moved = true;
+            // The word's range starts inside the word's own text, not at the end of the text before
+            // it, so that its parent element is the word's.
+            if (auto& probe = copy(); probe.moveStart("character", 1) == 1) {
+                probe.moveStart("character", -1);
+                range.setEndPoint("StartToStart", probe);
+                range.collapse(true);
+            }
+            auto& next = copy();
+            if (next.moveEnd("word", 1) == 0) {
+                range.moveEnd("word", 1);
+                return {};
+            }
+            // The end goes on by what is still missing at once, not one character (and one reading of
+            // the range's text) at a time.
+            const long target = vb::Len(TrimBlanks(next.text()));
+            for (long have = vb::Len(range.text()); have < target; have = vb::Len(range.text()))
+                if (range.moveEnd("character", target - have) == 0) break;
+            joinApostrophes();
         }
         bool skipped = true;
         Try([&] {

@@ -165,6 +165,12 @@ std::string finished(TextBuilder& b) {
 
 }  // namespace
 
+bool isReadAsText(const Node& node) {
+    for (const Node* n = node.parentNode(); n; n = n->parentNode())
+        if (n->isElement() && hidden(static_cast<const Element&>(*n))) return false;
+    return true;
+}
+
 std::string innerTextOf(const Node& root, TextForm form) {
     TextBuilder b;
     b.form = form;

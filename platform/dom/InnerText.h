@@ -26,5 +26,8 @@ std::string innerTextOf(const Node& root, TextForm form = TextForm::Rendered);
 // The text of what the range covers, as innerTextOf gives it for a copy of that (cloneContents
 // in an element of its own), read in place.
 std::string innerTextOf(const Range& range, TextForm form);
+// No element around the node leaves its content out of the text (as SCRIPT's is): the text of a
+// range that starts inside a text so read begins with the characters it covers there.
+bool isReadAsText(const Node& node);
 
 }  // namespace platform::dom

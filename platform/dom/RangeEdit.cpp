@@ -340,6 +340,27 @@ char32_t charBeforeAcross(const BoundaryPoint& point, const Node& root) {
     return charAfter(p, root);
 }
 
+std::optional<WordInText> wordInText(const std::string& data, std::size_t at) {
+    if (at >= data.size()) return std::nullopt;
+    std::size_t p = at, after = at;
+    char32_t c = nextChar(data, after);
+    if (c == 0) return std::nullopt;
+    // Inside the text no line ends between two of its characters: only its end stops the word.
+    if (isWordChar(c)) {
+        do {
+            p = after;
+            if (p == data.size()) return std::nullopt;
+            c = nextChar(data, after);
+        } while (isWordChar(c));
+    } else if (!isSpaceChar(c)) {
+        p = after;
+    }
+    const std::size_t wordEnd = p;
+    for (after = p; p < data.size() && isSpaceChar(nextChar(data, after)); after = p) p = after;
+    if (p == data.size()) return std::nullopt;
+    return WordInText{wordEnd, p};
+}
+
 Element* elementOf(Node* node) {
     for (; node; node = node->parentNode())
         if (node->isElement()) return static_cast<Element*>(node);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,16 @@ inline bool isWordChar(char32_t c) {
     return c != 0xA0;
 }
 inline bool isSpaceChar(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0xA0; }
+
+// A word move forward from byte `at` of a text's data where the text alone decides it: over the
+// word's characters (or one other character) to `wordEnd`, then over the blanks after it to
+// `next`, the start of the next word. Null where the move would reach the text's end (what
+// follows the text decides there) or finds no character to move over. The walks by word go
+// through it first and step character by character only where it answers null.
+struct WordInText {
+    std::size_t wordEnd, next;
+};
+std::optional<WordInText> wordInText(const std::string& data, std::size_t at);
 
 // Where the character that ends at byte `offset` (above 0) of the data begins.
 inline std::size_t previousCharStart(const std::string& data, std::size_t offset) {

@@ -62,6 +62,11 @@ void toLineStart(BoundaryPoint& p, const Node& root) {
 // Moves the point forward to the start of the next word (over the rest of this word and the
 // spaces after it); false at the end.
 bool wordForward(BoundaryPoint& p, const Node& root) {
+    if (p.node->isText())
+        if (const auto word = wordInText(static_cast<const Text&>(*p.node).data(), p.offset)) {
+            p.offset = word->next;
+            return true;
+        }
     char32_t c = charAfter(p, root);
     if (c == 0) return false;
     if (isWordChar(c)) {
@@ -212,7 +217,11 @@ void TextRange::setText(std::string_view text) {
 void TextRange::pasteHTML(std::string_view html) {
     Document::Batch batch(*document_);
     Element* context = elementOf(range_->start.node.get());
-    auto nodes = HtmlReader::readFragment(*document_, context ? context->localName() : "body", html);
+    pasteNodes(HtmlReader::readFragment(*document_, context ? context->localName() : "body", html));
+}
+
+void TextRange::pasteNodes(const std::vector<NodePtr>& nodes) {
+    Document::Batch batch(*document_);
     insertFragment(*range_, nodes);
 }
 

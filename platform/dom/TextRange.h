@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/com/Variant.h"
 #include "platform/dom/Element.h"
@@ -37,6 +38,8 @@ public:
     // Replaces the range's content by the text; the range collapses after it.
     void setText(std::string_view text);
     void pasteHTML(std::string_view html);
+    // Puts the nodes in as pasteHTML puts in those it reads: for a caller that has them made.
+    void pasteNodes(const std::vector<NodePtr>& nodes);
     void moveToElementText(Element& element);
     void collapse(bool toStart = true);
     // Makes this range the document's selection.

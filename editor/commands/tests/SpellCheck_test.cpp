@@ -28,6 +28,7 @@
 #include "platform/dom/TextRange.h"
 #include "platform/ui/Prompt.h"
 #include "platform/vb/Strings.h"
+#include "platform/vb/Utf8.h"
 #include "toolbar/CommandItem.h"
 
 namespace scrivane {
@@ -574,6 +575,54 @@ TEST(SpellCheckAsYouType, MarksTheWholePageAndGoesOnAfterClean) {
     s.fw().RefreshCommandStatus();
     s.walk(6000);
     EXPECT_EQ(s.marks(), 4) << s.body();
+}
+
+// Every text of the body cut into texts of one character each.
+void oneTextPerCharacter(dom::Node& root) {
+    std::vector<std::shared_ptr<dom::Text>> texts;
+    for (dom::Node* n = &root; n; n = n->nextInTree(&root))
+        if (n->isText()) texts.push_back(std::static_pointer_cast<dom::Text>(n->shared_from_this()));
+    for (auto text : texts)
+        for (std::size_t at = 0; text;) {
+            at = 0;
+            platform::vb::utf8::next(text->data(), at);
+            text = at < text->data().size() ? text->splitText(at) : nullptr;
+        }
+}
+
+// A word that lies inside one text is read and marked from that text alone; on the same page with
+// one text per character every word is read and marked across texts. The two give the same marks
+// and the dialog offers the same words, over a page of many shapes.
+TEST(SpellCheckAsYouType, WordsInsideOneTextAreReadAndMarkedAsAcrossTexts) {
+    const std::string page =
+        "<html lang=\"en\"><body><p>Teh cat  saw\tteh dog.Wrongg,again it's teh's dont'x "
+        "\xE2\x80\x99twas caf\xC3\xA9 naïvv\xC2\xA0word zorblat 3.5 1,000 x_y qwzx!</p>"
+        "<p><b>bold</b>boldd <i>wrongg </i> tail<br>sentense end.</p><ul><li>lisst</li><li> two  "
+        "itemz</li></ul><table><tr><td>cel wrongg</td><td> </td></tr></table><pre>  pree  formm \n done</pre>"
+        "<p><a href=\"x\">linkk</a> amd <span>spann</span>edd AT&amp;T teh.</p></body></html>";
+    struct Result {
+        std::string marked;
+        std::vector<std::string> offered;
+    };
+    auto walk = [&](bool split) {
+        Spelling s(page);
+        if (split) oneTextPerCharacter(*s.dom->body());
+        s.caretAtEnd();
+        s.run("cmdspellayt", 1);
+        for (int i = 0; i < 400 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
+        EXPECT_FALSE(s.spell->Dialog()->tmrBackground.Running());
+        Result r{s.body(), {}};
+        s.run("cmdspellayt", 0);
+        s.answers.assign(100, ignore());
+        s.run("cmdspellcheck");
+        r.offered = s.offered;
+        return r;
+    };
+    const Result inText = walk(false), across = walk(true);
+    EXPECT_EQ(inText.marked, across.marked);
+    EXPECT_EQ(inText.offered, across.offered);
+    EXPECT_NE(inText.marked.find("nvMisspelled\">Teh</SPAN>"), std::string::npos) << inText.marked;
+    EXPECT_GT(inText.offered.size(), 10u);
 }
 
 // The walk begins where the view's window shows the page from (its top-left corner), so that the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/dom/Document.h"
@@ -339,3 +340,56 @@ TEST(Selection, TypesAndControlRanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// The word move from a point of a text read one character at a time with the document's own
+// steps; null where a step reaches the text's end before the next word's start.
+std::optional<WordInText> wordStepByStep(const BoundaryPoint& from, const Node& root) {
+    BoundaryPoint p = from;
+    auto inText = [&] { return p.node == from.node && p.offset < from.node->nodeLength(); };
+    if (!inText()) return std::nullopt;
+    const char32_t c = charAfter(p, root);
+    if (c == 0) return std::nullopt;
+    if (isWordChar(c)) {
+        while (inText() && isWordChar(charAfter(p, root))) stepForward(p, root);
+    } else if (!isSpaceChar(c)) {
+        stepForward(p, root);
+    }
+    if (!inText()) return std::nullopt;
+    const std::size_t wordEnd = p.offset;
+    while (inText() && isSpaceChar(charAfter(p, root))) stepForward(p, root);
+    if (!inText()) return std::nullopt;
+    return WordInText{wordEnd, p.offset};
+}
+
+}  // namespace
+
+// The reading of a word inside one text answers, at every point of every text of a page of many
+// shapes (blanks of each kind, punctuation, apostrophes, characters beyond ASCII, a nul, words
+// at a text's edges), what the character steps give, and nothing where they leave the text.
+TEST(TextRange, AWordInsideOneTextIsWhatTheCharacterStepsRead) {
+    auto doc = withBody(
+        "<p>one  two\tthree\r\nfour&nbsp;five, six.seven it's 'quoted' d\xC3\xA9j\xC3\xA0 caf\xC3\xA9\xC2\xA0"
+        "bar x_y 42 \xE2\x80\x99tis \xF0\x9F\x98\x80ok end</p><p><b>bold</b>tail.<i> lead</i>  </p>"
+        "<pre>  a  b \n c</pre><p>...?! x</p>");
+    doc->body()->appendChild(doc->createTextNode(std::string("nul\0here x", 10)));
+    const Node& root = *doc->body();
+    long answered = 0, left = 0;
+    for (const auto& p : pointsOf(*doc->body())) {
+        if (!p.node->isText()) continue;
+        const auto read = wordInText(static_cast<const Text&>(*p.node).data(), p.offset);
+        const auto stepped = wordStepByStep(p, root);
+        ASSERT_EQ(read.has_value(), stepped.has_value()) << static_cast<const Text&>(*p.node).data() << " @" << p.offset;
+        if (!read) {
+            ++left;
+            continue;
+        }
+        ++answered;
+        EXPECT_EQ(read->wordEnd, stepped->wordEnd) << static_cast<const Text&>(*p.node).data() << " @" << p.offset;
+        EXPECT_EQ(read->next, stepped->next) << static_cast<const Text&>(*p.node).data() << " @" << p.offset;
+    }
+    // Both kinds of point are on the page.
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(left, 0);
+}
