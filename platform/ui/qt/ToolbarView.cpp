@@ -19,6 +19,9 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <QPointer>
+#include <QKeyEvent>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -651,6 +654,28 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
     return button;
 }
 
+namespace {
+// While it lives, the keys the user types at a menu closed by a choice go on to `to`.
+class MenuKeysOn : public QObject {
+public:
+    MenuKeysOn(QMenu& menu, QWidget* to) : menu_(menu), to_(to) { menu_.installEventFilter(this); }
+    ~MenuKeysOn() override { menu_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride) ||
+            !e->spontaneous() || menu_.isVisible() || !to_ || !to_->windowHandle())
+            return false;
+        if (e->type() != QEvent::ShortcutOverride) KeysHome::TypedKey::of(*static_cast<QKeyEvent*>(e)).sendThrough(*to_->windowHandle());
+        return true;
+    }
+
+private:
+    QMenu& menu_;
+    QPointer<QWidget> to_;
+};
+}  // namespace
+
 void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
     QMenu menu(this);
     ToolRef chosen;
@@ -676,7 +701,10 @@ void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::option
     popup_ = nullptr;
     // Reported once the menu is closed, so the choice may change the bands freely; and before
     // anything the user did after choosing it: the keys typed at once wait for what it brings up.
+    // Keys the desktop still sends to the menu (typed before it had let the keyboard go) are
+    // typed at this window: the menu gone takes none.
     std::optional<KeysHome::KeysHeld> held;
+    MenuKeysOn passOn(menu, window());
     if (chosen) {
         held.emplace();
         engine_.clickTool(*chosen, on.get());
