@@ -20,12 +20,12 @@
 #include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/RangeEdit.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/fso/WholeFile.h"
 #include "platform/mail/MimeText.h"
 #include "platform/vb/Strings.h"
-#include "platform/vb/Utf8.h"
 
 namespace scrivane {
 
@@ -38,27 +38,72 @@ constexpr const char* kMarkStart = "<SPAN id=\"nvMisspelled\" class=\"nvMisspell
 constexpr const char* kMarkEnd = "</SPAN>";
 constexpr const char* kMarkId = "nvMisspelled";
 
-// Marks a word that lies inside one text (not all of it, which would take in the elements around
-// it) with the element that reading kMarkStart, the word and kMarkEnd would give, without reading
-// markup: a walk marks a word in ten.
-bool MarkInOneText(dom::TextRange& range) {
-    const dom::Range& r = range.range();
-    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText()) return false;
-    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
-    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
-    std::string word = data.substr(r.start.offset, r.end.offset - r.start.offset);
-    // Text the reader would mend (a nul, broken UTF-8) is left to it.
-    if (word.find('\0') != std::string::npos || !vb::utf8::isValid(word)) return false;
-    auto& doc = range.document();
+// An empty mark: the element that reading kMarkStart and kMarkEnd gives.
+dom::ElementPtr NewMark(dom::Document& doc) {
     auto mark = doc.createElement("SPAN");
     dom::AttrList attributes;
     attributes.push_back({"id", kMarkId, dom::AttrQuoting::Quoted});
     attributes.push_back({"class", kMarkId, dom::AttrQuoting::Quoted});
     mark->setAttributes(std::move(attributes));
-    mark->appendChild(doc.createTextNode(std::move(word)));
+    return mark;
+}
+
+// Marks a word that lies inside one text (not all of it) with a mark holding a copy of the word, put
+// in as a paste puts in the nodes it reads: the cheapest way for the word in ten that a walk marks.
+bool MarkInOneText(dom::TextRange& range) {
+    const dom::Range& r = range.range();
+    if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText()) return false;
+    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
+    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
+    auto& doc = range.document();
+    auto mark = NewMark(doc);
+    mark->appendChild(doc.createTextNode(data.substr(r.start.offset, r.end.offset - r.start.offset)));
     range.pasteNodes({mark});
     return true;
 }
+
+// Marks a word by moving its own nodes into marks, so that taking the marks out gives back the
+// writer's markup as it was: one mark around the word where the inline elements it starts or ends
+// in lie wholly inside it, else one mark around each of its texts. (Markup read from the word and
+// pasted back would take in the elements it starts or ends in, and leave their copies behind once
+// the mark goes; it would also mend text the writer kept, a nul or broken UTF-8.) Nothing is read
+// or written as markup. The range is left after the word; false, nothing changed, where it holds no
+// text.
+bool MarkWord(dom::TextRange& range) {
+    if (range.range().collapsed()) return false;
+    dom::Range word = range.range();
+    const auto texts = dom::splitTextsInRange(word);
+    if (texts.empty()) return false;
+    auto makeMark = [&] { return NewMark(range.document()); };
+    // Out to the edges of the elements the word covers from its start or to its end.
+    dom::Node* common = word.commonAncestor();
+    if (common && common->isText()) common = common->parentNode();
+    dom::BoundaryPoint from{texts.front(), 0}, to{texts.back(), texts.back()->length()};
+    while (from.node.get() != common && from.offset == 0 && from.node->parentNode()) from = dom::pointBefore(*from.node);
+    while (to.node.get() != common && to.offset == to.node->nodeLength() && to.node->parentNode())
+        to = dom::pointAfter(*to.node);
+    bool whole = common && common->isElement() && from.node.get() == common && to.node.get() == common;
+    for (std::size_t i = from.offset; whole && i < to.offset; ++i) {
+        const dom::Node& child = *common->childNodes()[i];
+        whole = child.isText() || (child.isElement() && !dom::info::isBlock(child.nodeName()));
+    }
+    if (whole) {
+        auto mark = makeMark();
+        dom::Node* first = common->childNodes()[from.offset].get();
+        std::vector<dom::NodePtr> inside(common->childNodes().begin() + from.offset, common->childNodes().begin() + to.offset);
+        common->insertBefore(mark, first);
+        for (auto& node : inside) mark->appendChild(node);
+    } else {
+        for (const auto& text : texts) {
+            auto mark = makeMark();
+            text->parentNode()->insertBefore(mark, text.get());
+            mark->appendChild(text);
+        }
+    }
+    range.range().start = range.range().end = {texts.back(), texts.back()->length()};
+    return true;
+}
+
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -195,8 +240,10 @@ bool CSpellCheck::IsMisspelledMark(const dom::Element* element) {
 }
 
 void CSpellCheck::RemoveMark(dom::ElementPtr element) {
-    CDOMFilterService* filter = m_fw ? m_fw->SurfaceFace().DOMFilter() : nullptr;
-    if (filter && element) Try([&] { filter->RemoveOuterElem(element); });
+    // The mark's own nodes take its place, as they were before it came: the writer's markup is
+    // given back exactly (not read again from its text), and a place inside the word (the walk's,
+    // the window's corner) stays at the word.
+    if (element && element->parentNode()) Try([&] { element->replaceByChildren(); });
 }
 
 void CSpellCheck::MarkBackgroundWord(bool misspelled) {
@@ -245,7 +292,7 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
         if (!parent) return;
         const std::string inner = parent->innerHTML();
         if (vb::RTrim(inner) != cursor.Word) {
-            if (!MarkInOneText(range)) range.pasteHTML(std::string(kMarkStart) + range.htmlText() + kMarkEnd);
+            if (!MarkInOneText(range)) MarkWord(range);
             range.collapse(true);
             cursor.Moved = false;
         } else {

@@ -485,7 +485,8 @@ bool CCustomTagsColl::WriteOccurrence(CCustomTag& tag, const Markup& m, const st
             out += inner;
             out += closing;
         } else {
-            asWritten(&inner);
+            // Written as it stands, an empty element stays empty: the filler is the placeholder's.
+            asWritten(filler ? nullptr : &inner);
         }
     }
     if (inApplet_) {

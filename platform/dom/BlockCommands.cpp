@@ -12,6 +12,7 @@
 #include "platform/dom/DomText.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/InlineFormat.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -87,6 +88,20 @@ bool splitParagraph(Document& d, Range& r, const char* separator) {
         second->moveChildrenTo(0, *plain);
         second->parentNode()->replaceChild(plain, second.get());
         second = plain;
+    }
+    // The copies of the formats the split point stood in, left empty at a part's edge where the
+    // part holds more, go: the first part's at its end, and the second's at its start, where the
+    // caret then goes on in what follows (after a format's end at a block's end, the empty second
+    // part keeps them, and what is typed there the format).
+    if (!showsNothing(*first)) {
+        Node* last = first->lastChild();
+        while (last && last->isElement() && last->lastChild()) last = last->lastChild();
+        if (last && last != first) pruneEmptied(*last);
+    }
+    if (!showsNothing(*second)) {
+        Node* lead = second->firstChild();
+        while (lead && lead->isElement() && lead->firstChild()) lead = lead->firstChild();
+        if (lead && lead != second.get()) pruneEmptied(*lead);
     }
     spellSplitSpaces(*first);
     keepLineShown(*first);

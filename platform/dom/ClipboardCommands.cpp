@@ -100,6 +100,25 @@ void intoFormatBefore(Range& r) {
     if (p.node != r.start.node) r.start = r.end = p;
 }
 
+// A table pasted last in the body or a cell leaves no place after it to type at: the caret goes
+// on at the end of its last cell, as the engine puts it, not into bare text after the table.
+void intoTableBefore(Range& r) {
+    if (!r.collapsed() || !r.start.node || !r.start.node->isElement()) return;
+    const auto& children = r.start.node->childNodes();
+    const std::size_t at = r.start.offset;
+    if (at == 0 || at > children.size() || !children[at - 1]->isElement()) return;
+    Element& table = static_cast<Element&>(*children[at - 1]);
+    if (!table.is("table")) return;
+    for (std::size_t i = at; i < children.size(); ++i)
+        if (!children[i]->isText() ||
+            static_cast<Text&>(*children[i]).data().find_first_not_of(" \t\r\n") != std::string::npos)
+            return;
+    Element* cell = nullptr;
+    for (Node* n = &table; n; n = n->nextInTree(&table))
+        if (n->isElement() && isNamed(static_cast<Element&>(*n), {"td", "th"})) cell = static_cast<Element*>(n);
+    if (cell) r.start = r.end = {cell->self(), cell->childNodes().size()};
+}
+
 }  // namespace
 
 void putTransferred(Document& d, Range& r, const std::string& html, const std::string& text) {
@@ -107,8 +126,9 @@ void putTransferred(Document& d, Range& r, const std::string& html, const std::s
     *live = r;
     TextRange range(d.self(), live);
     if (!html.empty()) range.pasteHTML(pastedFragment(html));
-    else range.setText(text);
+    else range.pasteText(text);
     r = *live;
+    if (!html.empty()) intoTableBefore(r);
     if (!html.empty() || !text.empty()) intoFormatBefore(r);
 }
 

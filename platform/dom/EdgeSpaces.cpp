@@ -5,6 +5,7 @@
 #include "platform/dom/Element.h"
 #include "platform/dom/ElementInfo.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::dom {
@@ -38,17 +39,29 @@ bool preformatted(const Node* n) {
 
 // Walks from the point through the text of its line, backwards or forwards, entering inline
 // elements and leaving them, until a character, something else that shows, or the line's edge.
-bool whiteOrEdge(const BoundaryPoint& point, bool backwards) {
+// With `pastWhite`, white space is passed as well: true only at the line's edge.
+bool whiteOrEdge(const BoundaryPoint& point, bool backwards, bool pastWhite = false) {
     const Node* n = point.node.get();
     if (!n) return true;
     if (preformatted(n)) return false;
+    // The first character of `d` on the walk's side from `at` (its end when backwards) that is not
+    // passed: true for white space, false for another; none when every one is passed.
+    auto judge = [&](const std::string& d, std::size_t from, std::size_t to) -> int {
+        if (!pastWhite) {
+            if (from >= to) return -1;
+            return isWhite(backwards ? d[to - 1] : d[from]) ? 1 : 0;
+        }
+        for (std::size_t k = from; k < to; ++k)
+            if (!isWhite(backwards ? d[to - 1 - (k - from)] : d[k])) return 0;
+        return -1;
+    };
     auto step = [&](const Node* x) { return backwards ? x->previousSibling() : x->nextSibling(); };
     const Node* next = nullptr;
     const Node* parent = nullptr;
     if (n->isText()) {
         const std::string& d = static_cast<const Text&>(*n).data();
-        if (backwards && point.offset > 0 && point.offset <= d.size()) return isWhite(d[point.offset - 1]);
-        if (!backwards && point.offset < d.size()) return isWhite(d[point.offset]);
+        const std::size_t at = std::min(point.offset, d.size());
+        if (const int found = backwards ? judge(d, 0, at) : judge(d, at, d.size()); found >= 0) return found == 1;
         next = step(n);
         parent = n->parentNode();
     } else {
@@ -69,7 +82,7 @@ bool whiteOrEdge(const BoundaryPoint& point, bool backwards) {
         }
         if (next->isText()) {
             const std::string& d = static_cast<const Text&>(*next).data();
-            if (!d.empty()) return isWhite(backwards ? d.back() : d.front());
+            if (const int found = judge(d, 0, d.size()); found >= 0) return found == 1;
             next = step(next);
         } else if (next->isElement()) {
             auto& e = static_cast<const Element&>(*next);
@@ -91,6 +104,13 @@ bool whiteOrEdge(const BoundaryPoint& point, bool backwards) {
 
 bool whiteOrEdgeBefore(const BoundaryPoint& point) { return whiteOrEdge(point, true); }
 bool whiteOrEdgeAfter(const BoundaryPoint& point) { return whiteOrEdge(point, false); }
+
+bool spaceShows(const Text& text, std::size_t offset) {
+    const std::string& d = text.data();
+    if (offset >= d.size() || !isWhite(d[offset]) || preformatted(&text)) return true;
+    const NodePtr self = const_cast<Text&>(text).self();
+    return !whiteOrEdge({self, offset}, true) && !whiteOrEdge({self, offset + 1}, false, true);
+}
 
 void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const BoundaryPoint& after) {
     if (!html.empty() && html.front() == ' ' && whiteOrEdgeBefore(before)) html.replace(0, 1, "&nbsp;");
@@ -157,9 +177,16 @@ void spellSpaces(Text& text, std::size_t from, std::size_t& caret, bool spacesCh
         std::size_t length = spaces.size(), runEnd = offset;
         for (std::size_t n : spaces) runEnd += n;
         const bool first = whiteOrEdgeBefore({self, offset}), last = whiteOrEdgeAfter({self, runEnd});
+        bool plainBefore = false;
         for (std::size_t k = 0; k < length; ++k) {
             if (caret == at) newCaret = start + out.size();
-            const bool noBreak = length == 1 ? (first || last) : (k % 2 == 0 || (k + 1 == length && last));
+            // Typed, a run begins with a no-break space; left by a deletion, it is spelt again as
+            // the engine spells it then: plain and no-break in turn, from a plain one but at the
+            // line's start.
+            const bool edge = (k == 0 && first) || (k + 1 == length && last);
+            const bool noBreak = spacesChanged ? edge || plainBefore
+                                               : length == 1 ? (first || last) : (k % 2 == 0 || (k + 1 == length && last));
+            plainBefore = !noBreak;
             out += noBreak ? nbsp : " ";
             at += spaces[k];
         }

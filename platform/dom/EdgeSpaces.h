@@ -22,6 +22,10 @@ class Element;
 bool whiteOrEdgeBefore(const BoundaryPoint& point);
 // The same for what comes after it.
 bool whiteOrEdgeAfter(const BoundaryPoint& point);
+// The character at `offset` of the text shows: it is no white space that the page collapses
+// away (one after other white space or at its line's start, or with only white space after it
+// to its line's end).
+bool spaceShows(const Text& text, std::size_t offset);
 // `html` is about to replace what lies between `before` and `after`: its first character, when a
 // space, becomes "&nbsp;" where whiteOrEdgeBefore(before) holds, and its last likewise with
 // whiteOrEdgeAfter(after).
@@ -33,7 +37,9 @@ void keepEdgeSpaces(std::string& html, const BoundaryPoint& before, const Bounda
 // alternates, beginning no-break, and ends no-break at a line's end. Letters typed at a line's end
 // after a run of several spaces spell that run again, as now between words. `caret` follows.
 void spellTypedSpaces(Text& text, std::size_t from, std::size_t& caret);
-// Text was taken away at `caret`: the run of spaces around it is spelt likewise.
+// Text was taken away at `caret`: the run of spaces around it is spelt so that every space
+// shows as the engine spells it after a deletion: plain and no-break in turn, beginning plain
+// but at the line's start, and ending no-break at its end.
 void spellSpacesAround(Text& text, std::size_t& caret);
 // A block was split in two (Enter): the spaces that ended the first part's line, now at its
 // end, keep showing, spelt as typed ones.

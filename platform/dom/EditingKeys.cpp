@@ -15,6 +15,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/InlineFormat.h"
 #include "platform/dom/LinkEdges.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
@@ -226,6 +227,41 @@ void removeAtom(const Step& s, Range& r) {
     placeCaret(r, caretAt(*parent, index));
 }
 
+// Preformatted text joins the block beside it by its first line only: the lines after that stay
+// preformatted, in a block of their own after it, and `block` keeps the first line without its
+// end. Nothing changes when the block holds one line.
+void keepLaterLines(Node& block) {
+    if (!block.isElement() || !isNamed(static_cast<Element&>(block), {"pre", "listing", "xmp"})) return;
+    auto& pre = static_cast<Element&>(block);
+    for (Node* n = pre.firstChild(); n; n = n->nextInTree(&pre)) {
+        BoundaryPoint after;
+        if (n->isText() && isShownText(*n)) {
+            const std::size_t end = static_cast<Text&>(*n).data().find('\n');
+            if (end == std::string::npos) continue;
+            after = {n->self(), end + 1};
+        } else if (n->isElement() && static_cast<Element*>(n)->is("br") && !isPlaceholderBreak(*n)) {
+            after = pointAfter(*n);
+        } else {
+            continue;
+        }
+        NodePtr lineEnd = n->self();
+        ElementPtr rest = splitAt(pre, after);
+        if (!rest) return;
+        if (showsNothing(*rest)) {
+            rest->moveChildrenTo(0, pre);
+            rest->remove();
+            return;
+        }
+        if (lineEnd->isText()) {
+            auto& text = static_cast<Text&>(*lineEnd);
+            text.deleteData(text.length() - 1, 1);
+        } else {
+            lineEnd->remove();
+        }
+        return;
+    }
+}
+
 // The content that begins at `origin` (a block whose start the caret is at, or the first node of
 // an inline run after a block) joins the content before it.
 bool joinBackward(Range& r, Node& origin, bool wholeBlock) {
@@ -238,6 +274,7 @@ bool joinBackward(Range& r, Node& origin, bool wholeBlock) {
         return true;
     }
     if (found.kind != Step::Character && found.kind != Step::Atom) return false;
+    if (wholeBlock) keepLaterLines(origin);
     if (wholeBlock) dropPlaceholders(origin);
     auto [block, index] = placeAfter(found);
     std::vector<NodePtr> moved = wholeBlock ? childrenOf(origin) : inlineRun(&origin);
@@ -274,6 +311,7 @@ bool joinForward(Range& r, Node& holder, BoundaryPoint from) {
         return true;
     }
     dropPlaceholders(holder);
+    if (block != &holder && !block->contains(&holder)) keepLaterLines(*block);
     std::vector<NodePtr> moved = inlineRun(childOf(*block, at));
     Node* caretChild = caret.node.get() == &holder ? nullptr : childOf(holder, caret.node.get());
     const std::size_t index = caretChild ? caretChild->indexInParent() + 1 : caret.offset;
@@ -318,8 +356,18 @@ Element* itemOfLine(const Range& r) {
 
 }  // namespace
 
+// White space the page does not show before (or after) the caret goes with the character a key
+// takes: the key takes what the writer sees. Answers the step after it.
+Step pastHiddenSpaces(Way way, Range& r, Step s) {
+    while (s.kind == Step::Character && !spaceShows(static_cast<Text&>(*s.from.node), s.from.offset)) {
+        removeCharacter(s, r);
+        s = next(way, r.start, false, nullptr);
+    }
+    return s;
+}
+
 bool deleteBefore(Document&, Range& r) {
-    const Step s = before(r.start, false);
+    const Step s = pastHiddenSpaces(Way::Back, r, before(r.start, false));
     switch (s.kind) {
     case Step::Character: removeCharacter(s, r); return true;
     case Step::Atom: removeAtom(s, r); return true;
@@ -348,7 +396,7 @@ bool deleteBefore(Document&, Range& r) {
 }
 
 bool deleteAfter(Document&, Range& r) {
-    const Step s = after(r.start, false);
+    const Step s = pastHiddenSpaces(Way::Forward, r, after(r.start, false));
     switch (s.kind) {
     case Step::Character: removeCharacter(s, r); return true;
     case Step::Atom: removeAtom(s, r); return true;
@@ -374,20 +422,51 @@ char32_t characterOf(const Step& s) {
     return utf8::next(static_cast<CharacterData&>(*s.from.node).data(), at);
 }
 
-// Where deleting a word from the point ends: past the spaces next to it, then past a word (or
-// one other character), inside the point's block.
+bool isDigit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// A character between two characters of a word that keeps them one word, as the engine reads
+// words: an apostrophe or a full stop between letters or between digits ("don't", "e.g",
+// "3.14"), a comma or a semicolon between digits ("1,000").
+bool joinsWord(char32_t mid, char32_t left, char32_t right) {
+    const bool letters = !isDigit(left) && !isDigit(right), digits = isDigit(left) && isDigit(right);
+    if (mid == '.' || mid == '\'' || mid == 0x2018 || mid == 0x2019) return letters || digits;
+    if (mid == ',' || mid == ';') return digits;
+    return false;
+}
+
+// Where deleting a word from the point ends: past the spaces next to it, then past a word (with
+// what joins its parts) or a run of other characters, inside the point's block.
 BoundaryPoint wordEdge(Way way, BoundaryPoint p) {
     const bool back = way == Way::Back;
-    auto step = [&](Step& s) {
-        p = back ? s.from : s.to;
-        s = next(way, p, false, nullptr);
-    };
-    Step s = next(way, p, false, nullptr);
-    while (s.kind == Step::Character && isSpaceChar(characterOf(s))) step(s);
-    if (s.kind == Step::Character && isWordChar(characterOf(s))) {
-        while (s.kind == Step::Character && isWordChar(characterOf(s))) step(s);
-    } else if (s.kind == Step::Character) {
-        step(s);
+    auto ahead = [&](const BoundaryPoint& from) { return next(way, from, false, nullptr); };
+    auto past = [&](const Step& s) { return back ? s.from : s.to; };
+    auto charOf = [](const Step& s) -> char32_t { return s.kind == Step::Character ? characterOf(s) : 0; };
+    Step s = ahead(p);
+    while (s.kind == Step::Character && isSpaceChar(characterOf(s))) {
+        p = past(s);
+        s = ahead(p);
+    }
+    if (isWordChar(charOf(s))) {
+        for (;;) {
+            char32_t last = 0;
+            while (isWordChar(charOf(s))) {
+                last = characterOf(s);
+                p = past(s);
+                s = ahead(p);
+            }
+            const char32_t mid = charOf(s);
+            if (!mid) break;
+            const Step beyond = ahead(past(s));
+            const char32_t other = charOf(beyond);
+            if (!isWordChar(other) || !joinsWord(mid, back ? other : last, back ? last : other)) break;
+            p = past(s);
+            s = beyond;
+        }
+    } else {
+        while (s.kind == Step::Character && !isWordChar(characterOf(s)) && !isSpaceChar(characterOf(s))) {
+            p = past(s);
+            s = ahead(p);
+        }
     }
     return p;
 }
@@ -397,13 +476,50 @@ bool keepingLine(Document& d, bool done) {
     Range& r = d.selection().range();
     if (done && r.start.node)
         if (Element* block = lineBlockOf(r.start.node.get())) keepLineShown(*block);
-    // The spaces the deletion brought together, or to a line's edge, keep showing.
+    // The spaces the deletion brought together, or to a line's edge, keep showing (a caret left
+    // between nodes stands in the text beside it).
+    if (done && r.collapsed() && r.start.node && r.start.node->isElement()) {
+        const BoundaryPoint at = caretAt(*r.start.node, r.start.offset);
+        if (at.node->isText()) r.start = r.end = at;
+    }
     if (done && r.collapsed() && r.start.node && r.start.node->isText()) {
+        // The run of spaces that a text the deletion brought beside the caret's begins with is
+        // one run with the caret's: it is spelt as one, and the two texts stay two (what is typed
+        // at the caret then spells only its own).
+        auto& text = static_cast<Text&>(*r.start.node);
+        NodePtr next = r.start.offset == text.length() && text.nextSibling() && text.nextSibling()->isText() &&
+                               isShownText(*text.nextSibling())
+                           ? text.nextSibling()->self()
+                           : nullptr;
+        if (next) {
+            text.appendData(static_cast<Text&>(*next).data());
+            next->remove();
+        }
         std::size_t caret = r.start.offset;
-        spellSpacesAround(static_cast<Text&>(*r.start.node), caret);
-        r.start = r.end = {r.start.node, caret};
+        spellSpacesAround(text, caret);
+        // The caret stands where the two met.
+        if (next && caret < text.length()) text.splitText(caret);
+        r.start = r.end = {text.self(), caret};
     }
     return done;
+}
+
+}  // namespace
+
+namespace {
+
+// Deletes the word the range now covers as a selection of it is deleted: the format elements and
+// links it empties go, and at the selection's caret what is typed next takes the format of the
+// word's first character.
+void deleteWord(Document& d, Range& r) {
+    if (&r == &d.selection().range()) {
+        d.selection().clear();
+        return;
+    }
+    NodePtr end = r.end.node;
+    deleteContents(r, false);
+    pruneEmptied(*end);
+    if (r.start.node) pruneEmptied(*r.start.node);
 }
 
 }  // namespace
@@ -411,14 +527,14 @@ bool keepingLine(Document& d, bool done) {
 bool deleteWordBefore(Document& d, Range& r) {
     if (before(r.start, false).kind != Step::Character) return deleteBefore(d, r);
     r.start = wordEdge(Way::Back, r.start);
-    deleteContents(r, false);
+    deleteWord(d, r);
     return true;
 }
 
 bool deleteWordAfter(Document& d, Range& r) {
     if (after(r.start, false).kind != Step::Character) return deleteAfter(d, r);
     r.end = wordEdge(Way::Forward, r.start);
-    deleteContents(r, false);
+    deleteWord(d, r);
     return true;
 }
 

@@ -57,12 +57,13 @@ Text* firstSelectedText(const Range& range) {
     return texts.empty() ? nullptr : texts.front();
 }
 
-void pruneEmptied(Node& node) {
+void pruneEmptied(Node& node, const Node* kept) {
     NodePtr keep = node.self();
     Node* n = node.isElement() ? &node : node.parentNode();
-    while (n && n->isElement() && n->parentNode()) {
+    while (n && n->isElement() && n->parentNode() && n != kept) {
         auto* e = static_cast<Element*>(n);
-        bool format = e->is("font") || e->is("span");
+        // A named anchor without an address marks a place, and is kept however empty.
+        bool format = e->is("font") || e->is("span") || (e->is("a") && e->hasAttribute("href"));
         for (const auto& f : inlineFormats())
             for (const auto& name : f.format.counts) format = format || e->is(name);
         if (!format || !showsNothing(*e)) break;
@@ -184,6 +185,41 @@ void removeInline(Document& document, Range& range, const std::vector<std::strin
         if (!any) break;
     }
     reselect(range, texts, *before);
+}
+
+void joinTouching(Element& element) {
+    const InlineFormat* format = nullptr;
+    for (const auto& f : inlineFormats())
+        if (joinable(&element, f.format)) format = &f.format;
+    if (!format || !element.parentNode()) return;
+    NodePtr keep = element.self();
+    Node* into = &element;
+    if (Node* before = element.previousSibling(); joinable(before, *format)) {
+        // The element's content goes on at the end of the one before it.
+        Node* last = before->lastChild();
+        element.moveChildrenTo(0, *before);
+        element.remove();
+        into = before;
+        if (last && last->isElement() && last->nextSibling() && last->nextSibling()->isElement())
+            joinTouching(static_cast<Element&>(*last->nextSibling()));
+    }
+    if (Node* after = into->nextSibling(); joinable(after, *format)) {
+        if (into == &element) {
+            // The element's content goes on at the start of the one after it.
+            Node* first = after->firstChild();
+            while (Node* last = element.lastChild()) after->insertBefore(last->self(), after->firstChild());
+            element.remove();
+            if (first && first->isElement() && first->previousSibling() && first->previousSibling()->isElement())
+                joinTouching(static_cast<Element&>(*first->previousSibling()));
+        } else {
+            Node* last = into->lastChild();
+            NodePtr gone = after->self();
+            gone->moveChildrenTo(0, *into);
+            gone->remove();
+            if (last && last->isElement() && last->nextSibling() && last->nextSibling()->isElement())
+                joinTouching(static_cast<Element&>(*last->nextSibling()));
+        }
+    }
 }
 
 void takeOutOf(Node& node, const std::vector<std::string>& names) {

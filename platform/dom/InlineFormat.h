@@ -12,6 +12,7 @@
 namespace platform::dom {
 
 class Document;
+class Element;
 class Node;
 class Range;
 class Text;
@@ -32,9 +33,10 @@ const std::vector<NamedFormat>& inlineFormats();
 bool inFormat(Node* node, const InlineFormat& format);
 // The first shown text of a non-collapsed range that the range covers a character of.
 Text* firstSelectedText(const Range& range);
-// Takes the format elements (and FONT and SPAN) around the node, up to its block, that a deletion
-// left showing nothing: the page shows no trace of them, and a writer could not reach them.
-void pruneEmptied(Node& node);
+// Takes the format elements (and FONT, SPAN and links) around the node, up to its block, that a
+// deletion left showing nothing: the page shows no trace of them, and a writer could not reach
+// them. `kept` and what holds it stay (a link whose text is being typed over).
+void pruneEmptied(Node& node, const Node* kept = nullptr);
 
 // Latched: a caret inside the format (or with it pending); a selection whose every text is
 // inside it.
@@ -47,6 +49,9 @@ void removeInline(Document& document, Range& range, const std::vector<std::strin
 // Takes the node out of every element around it, up to its cell or the body, that counts as one
 // of `names`: each is split around the node, and the parts left without content go.
 void takeOutOf(Node& node, const std::vector<std::string>& names);
+// An element of an inline format (without attributes) that touches another of the same format
+// becomes one with it, and so do the elements of a format that then touch inside it.
+void joinTouching(Element& element);
 // The texts of a non-collapsed range, split to its edges; the range is set to cover them.
 std::vector<std::shared_ptr<Text>> selectedTexts(Range& range);
 void selectTexts(Range& range, const std::vector<std::shared_ptr<Text>>& texts);

@@ -4,6 +4,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
+#include "platform/dom/InlineFormat.h"
 #include "platform/dom/Paragraphs.h"
 #include "platform/dom/Placeholders.h"
 #include "platform/dom/RangeEdit.h"
@@ -68,6 +69,34 @@ BoundaryPoint endInside(Node& node) {
     return {n->self(), 0};
 }
 
+// The inline format elements (not a link) between the point and `block`, outermost first.
+std::vector<Element*> formatsAt(const BoundaryPoint& p, const Element& block) {
+    std::vector<Element*> out;
+    for (Node* n = p.node->isElement() ? p.node.get() : p.node->parentNode(); n && n != &block; n = n->parentNode()) {
+        if (!n->isElement()) continue;
+        auto& e = static_cast<Element&>(*n);
+        bool format = isNamed(e, {"font", "span"});
+        for (const auto& f : inlineFormats())
+            for (const auto& name : f.format.counts) format = format || e.is(name);
+        if (format) out.insert(out.begin(), &e);
+    }
+    return out;
+}
+
+// A line of a pasted text between the first and the last: a block of the kind of `paragraph`, its
+// attributes copied as splitting a block copies them, holding the line in copies of `formats`.
+NodePtr lineLike(Element& paragraph, const std::vector<Element*>& formats, Node& line) {
+    auto block = std::static_pointer_cast<Element>(paragraph.cloneNode(false));
+    Node* into = block.get();
+    for (Element* f : formats) {
+        NodePtr copy = f->cloneNode(false);
+        into->appendChild(copy);
+        into = copy.get();
+    }
+    line.moveChildrenTo(0, *into);
+    return block;
+}
+
 }  // namespace
 
 void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
@@ -87,6 +116,12 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     takePlaceholder(r);
     Element* paragraph = blocks ? paragraphOf(r.start.node.get()) : nullptr;
     if (paragraph && !paragraph->parentNode()) paragraph = nullptr;
+    // A text's lines put into the body's bare text make paragraphs of that text and of each line,
+    // as Enter there does.
+    if (lines && blocks && !paragraph)
+        if (Element* at = lineBlockOf(r.start.node.get()); at && at->is("body"))
+            if (auto doc = at->ownerDocument())
+                if (auto made = paragraphsOf(*doc, r); !made.empty()) paragraph = made.front();
     // Into a list item, pasted lists give their items to its list; any other block stays inside
     // the item, which is not split around it (a block never stands in a list of its own).
     if (paragraph && paragraph->is("li") && !lines) {
@@ -159,10 +194,29 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
         // In a cell or an item the pasted blocks stand where the caret is; two joined
         // paragraphs with nothing between keep their lines apart by a line break.
         std::vector<NodePtr> all = head;
-        if (!head.empty() && middle.empty() && !tail.empty()) {
-            auto doc = line->ownerDocument();
-            if (doc) all.push_back(doc->createElement("br"));
+        auto doc = line->ownerDocument();
+        if (lines && doc) {
+            // A text's lines stay lines of the cell's text, a line break between each two (an
+            // empty line is the break alone).
+            auto lineOf = [](std::vector<NodePtr> content) {
+                content.erase(std::remove_if(content.begin(), content.end(),
+                                             [](const NodePtr& c) { return c->isElement() && static_cast<Element&>(*c).is("br"); }),
+                              content.end());
+                return content;
+            };
+            ElementPtr lastBreak;
+            for (const auto& n : middle) {
+                all.push_back(lastBreak = doc->createElement("br"));
+                for (const auto& c : lineOf(childrenOf(*n))) all.push_back(c);
+            }
+            all.push_back(lastBreak = doc->createElement("br"));
+            for (const auto& c : lineOf(tail)) all.push_back(c);
+            insertNodesAt(r.start, all);
+            keepBreakShown(*lastBreak);
+            r.start = r.end = all.back() == lastBreak ? pointAfter(*lastBreak) : endInside(*all.back());
+            return;
         }
+        if (!head.empty() && middle.empty() && !tail.empty() && doc) all.push_back(doc->createElement("br"));
         all.insert(all.end(), middle.begin(), middle.end());
         all.insert(all.end(), tail.begin(), tail.end());
         insertNodesAt(r.start, all);
@@ -171,6 +225,12 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
         return;
     }
     NodePtr keep = paragraph->self();
+    // A text's lines take the kind of the line they go into and the formats at the caret, as
+    // its first and last lines do by joining it.
+    const std::vector<Element*> formats = lines ? formatsAt(r.start, *paragraph) : std::vector<Element*>{};
+    if (lines)
+        for (auto& n : middle)
+            if (n->isElement() && static_cast<Element&>(*n).is("p")) n = lineLike(*paragraph, formats, *n);
     const BoundaryPoint at = insertNodesAt(r.start, head);
     if (middle.empty() && tail.empty()) {
         dropEmptyRest();
@@ -187,15 +247,34 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     }
     Node* parent = second->parentNode();
     for (const auto& n : middle) parent->insertBefore(n, second.get());
-    Node* ref = second->firstChild();
+    // The last line goes inside the copies of the formats the second part begins with.
+    Node* into = second.get();
+    for (Element* f : formats)
+        if (into->firstChild() && into->firstChild()->isElement() && static_cast<Element*>(into->firstChild())->is(f->localName()))
+            into = into->firstChild();
+    Node* ref = into->firstChild();
     NodePtr keepRef = ref ? ref->self() : nullptr;
-    for (const auto& n : tail) second->insertBefore(n, ref);
+    const bool restShows = !showsNothing(*second);
+    for (const auto& n : tail) into->insertBefore(n, ref);
+    if (lines && tail.size() == 1 && tail.front()->isElement() && static_cast<Element&>(*tail.front()).is("br") && restShows) {
+        // A text that ends with a line's end: the line after it is the rest of the caret's line,
+        // which needs no break to show, and the caret goes on at its start.
+        tail.front()->remove();
+        tail.clear();
+        if (showsNothing(*paragraph)) keepLineShown(*paragraph);
+        dropEmptyRest();
+        r.start = r.end = ref->isText() ? BoundaryPoint{ref->self(), 0} : BoundaryPoint{into->self(), 0};
+        return;
+    }
     // The caret goes on after what was pasted; a part left with nothing to show goes: the paste
     // made no empty paragraph.
-    if (showsNothing(*second)) second->remove();
-    else dropEmptyRest();
+    // (A text's lines are lines however empty: each keeps its line shown.)
+    if (lines) keepLineShown(*second);
+    else if (showsNothing(*second)) second->remove();
+    if (second->parentNode()) dropEmptyRest();
     if (showsNothing(*paragraph)) {
-        paragraph->remove();
+        if (lines) keepLineShown(*paragraph);
+        else paragraph->remove();
     } else if (!middle.empty()) {
         // A space left at the end of the line before the pasted blocks shows too.
         Text* last = nullptr;

@@ -14,5 +14,7 @@ namespace platform::dom {
 // with an href, through the inline elements inside it): just before or after it, at the end or
 // start of the text there when there is one; `point` itself elsewhere.
 BoundaryPoint besideLinkEdge(const BoundaryPoint& point);
+// The link (an A with an href) at whose first place `point` stands; null when none.
+Element* linkStartingAt(const BoundaryPoint& point);
 
 }  // namespace platform::dom

@@ -38,10 +38,16 @@ Element* wrapRun(Document& document, Node* node, Range& range) {
     while (last->nextSibling() && isInlineNode(*last->nextSibling())) last = last->nextSibling();
     const std::size_t from = first->indexInParent(), to = last->indexInParent() + 1;
     auto p = document.createElement("p");
-    for (BoundaryPoint* point : {&range.start, &range.end}) {
-        if (point->node.get() != container || point->offset < from) continue;
-        if (point->offset <= to) *point = {p, point->offset - from};
-        else point->offset -= to - from - 1;
+    // Where the range's points go, set once the run has moved: a live range's points move with
+    // each child moved, which would count them twice.
+    BoundaryPoint* points[] = {&range.start, &range.end};
+    BoundaryPoint moved[2];
+    for (int k = 0; k < 2; ++k) {
+        BoundaryPoint& point = *points[k];
+        moved[k] = point;
+        if (point.node.get() != container || point.offset < from) continue;
+        if (point.offset <= to) moved[k] = {p, point.offset - from};
+        else moved[k].offset -= to - from - 1;
     }
     container->insertBefore(p, first);
     for (Node* n = first;;) {
@@ -50,6 +56,8 @@ Element* wrapRun(Document& document, Node* node, Range& range) {
         if (!next) break;
         n = next;
     }
+    for (int k = 0; k < 2; ++k)
+        if (moved[k].node.get() == p.get() || moved[k].node.get() == container) *points[k] = moved[k];
     return p.get();
 }
 

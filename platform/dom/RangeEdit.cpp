@@ -47,6 +47,15 @@ bool isBlockElement(const Node* n) {
             e.localName()[1] <= '6');
 }
 
+// A block a deletion that begins right before it begins inside: a line's block, or one that holds
+// blocks (a list, a quotation); never a table or a rule, which a deletion takes whole.
+bool isEnteredBlock(const Node* n) {
+    if (isBlockElement(n)) return true;
+    if (!n || !n->isElement()) return false;
+    auto& e = static_cast<const Element&>(*n);
+    return info::isBlock(e.localName()) && !e.is("table") && !e.is("hr");
+}
+
 Element* blockOf(Node* n) {
     for (; n; n = n->parentNode())
         if (isBlockElement(n)) return static_cast<Element*>(n);
@@ -72,6 +81,17 @@ void removeEmptied(Node* around, const Element& startBlock) {
 }
 
 }  // namespace
+
+BoundaryPoint deletionStart(const Range& range, Element** block) {
+    BoundaryPoint at = range.start;
+    while (at.node && at.node->isElement() && at.offset < at.node->childNodes().size()) {
+        Node* next = at.node->childNodes()[at.offset].get();
+        if (!isEnteredBlock(next) || comparePoints(BoundaryPoint{next->self(), 0}, range.end) >= 0) break;
+        if (block) *block = static_cast<Element*>(next);
+        at = {next->self(), 0};
+    }
+    return at;
+}
 
 std::vector<RangePart> rangeParts(const Range& range) {
     std::vector<RangePart> out;
@@ -131,16 +151,12 @@ void deleteContents(Range& range, bool mergeBlocks) {
     auto document = range.start.node->ownerDocument();
     std::optional<Document::Batch> batch;
     if (document) batch.emplace(*document);
-    // A range that begins right before a block (as Select All's does) begins at that block's start:
-    // the block loses its content but stays, as the engine keeps the block a deletion begins in,
-    // and what is typed or put in next takes its kind.
+    // A range that begins right before a block (as Select All's does) begins at that block's start,
+    // inside a list's first item or a quotation's first block: the block loses its content but
+    // stays, as the engine keeps the block a deletion begins in, and what is typed or put in next
+    // takes its kind.
     Element* kept = nullptr;
-    while (range.start.node->isElement() && range.start.offset < range.start.node->childNodes().size()) {
-        Node* next = range.start.node->childNodes()[range.start.offset].get();
-        if (!isBlockElement(next) || comparePoints(BoundaryPoint{next->self(), 0}, range.end) >= 0) break;
-        kept = static_cast<Element*>(next);
-        range.start = {next->self(), 0};
-    }
+    range.start = deletionStart(range, &kept);
     BoundaryPoint s = range.start, e = range.end;
     Element* startBlock = blockOf(s.node.get());
     Element* endBlock = blockOf(e.node.get());
@@ -171,6 +187,12 @@ void deleteContents(Range& range, bool mergeBlocks) {
             n = n->nextInTree(common);
         }
     }
+    // The elements that hold the end, up to the common ancestor: those the deletion leaves with
+    // nothing to show go after it (an emptied list, a quotation), so that no caret can go into
+    // what the page shows no line of.
+    std::vector<NodePtr> endHolders;
+    for (Node* n = e.node->isElement() ? e.node.get() : e.node->parentNode(); n && n != common; n = n->parentNode())
+        endHolders.push_back(n->self());
     if (isCharData(*s.node)) {
         auto& cd = static_cast<CharacterData&>(*s.node);
         cd.deleteData(s.offset, cd.length() - s.offset);
@@ -210,7 +232,27 @@ void deleteContents(Range& range, bool mergeBlocks) {
             list = up;
         }
     }
+    for (const NodePtr& n : endHolders) {
+        if (!n->parentNode() || !n->isElement() || n->contains(range.start.node.get())) continue;
+        auto& e = static_cast<Element&>(*n);
+        if (isNamed(e, {"body", "html", "td", "th", "tr", "tbody", "thead", "tfoot", "table", "caption"}) ||
+            !showsNothing(e))
+            break;
+        e.remove();
+    }
     if (kept && kept->parentNode()) keepLineShown(*kept);
+    // A deletion that leaves the page nothing at all (a page that began with a table, all of it
+    // selected) leaves it an empty paragraph at the caret: what is typed next stands in a block,
+    // as on a page emptied of its paragraphs' text.
+    Node* at = range.start.node.get();
+    if (!kept && at && at->isElement() && static_cast<Element*>(at)->is("body") && document &&
+        std::none_of(at->childNodes().begin(), at->childNodes().end(), [](const NodePtr& c) { return c->isElement(); }) &&
+        showsNothing(*at)) {
+        auto p = document->createElement("p");
+        insertNodesAt(range.start, {p});
+        keepLineShown(*p);
+        range.start = range.end = {p, 0};
+    }
 }
 
 BoundaryPoint insertNodesAt(const BoundaryPoint& point, const std::vector<NodePtr>& nodes) {

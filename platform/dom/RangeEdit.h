@@ -33,6 +33,10 @@ struct RangePart {
 std::vector<RangePart> rangeParts(const Range& range);
 // Copies of the nodes the range covers, partly covered elements cut down to the covered part.
 std::vector<NodePtr> cloneContents(const Range& range);
+// Where deleting the range's content begins: its start, or, where that stands right before a
+// block, inside the block (a list's first item, a quotation's first block), which the deletion
+// keeps (`block`, when given, is set to it).
+BoundaryPoint deletionStart(const Range& range, Element** block = nullptr);
 // Removes what the range covers and collapses it to its start. With `mergeBlocks`, a range that
 // ran from one block into the next leaves the two joined, as typing over such a selection does.
 void deleteContents(Range& range, bool mergeBlocks = true);

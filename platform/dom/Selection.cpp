@@ -101,7 +101,7 @@ void Selection::clear() {
     deleteSelected();
 }
 
-void Selection::deleteSelected() {
+void Selection::deleteSelected(const Node* kept) {
     if (range_->collapsed()) return;
     Text* first = firstSelectedText(*range_);
     std::vector<const InlineFormat*> formats;
@@ -112,8 +112,8 @@ void Selection::deleteSelected() {
     deleteContents(*range_);
     // The format elements the deletion emptied go, at both its ends; the caret keeps the
     // formats of the first character deleted for what is typed next, as the engine does.
-    pruneEmptied(*end);
-    if (range_->start.node) pruneEmptied(*range_->start.node);
+    pruneEmptied(*end, kept);
+    if (range_->start.node) pruneEmptied(*range_->start.node, kept);
     if (!first || !range_->start.node) return;
     clearPending();
     for (const auto& f : inlineFormats()) {
@@ -183,9 +183,14 @@ void intoBlock(Range& r) {
 void Selection::typeText(std::string_view text) {
     Document::Batch batch(document_);
     if (!controls_.empty()) clear();
-    deleteSelected();
+    // Typed over a selection that begins at a link's first place, the text takes the place of the
+    // link's text: the link stays, as the engine keeps it.
+    Element* link = !text.empty() && !range_->collapsed() ? linkStartingAt(range_->start) : nullptr;
+    NodePtr keepLink = link ? link->self() : nullptr;
+    deleteSelected(link);
     if (text.empty()) return;
-    if (range_->collapsed()) {
+    const bool intoLink = link && link->parentNode() && range_->collapsed() && link->contains(range_->start.node.get());
+    if (range_->collapsed() && !intoLink) {
         intoBlock(*range_);
         range_->start = range_->end = besideLinkEdge(range_->start);
     }
@@ -214,7 +219,8 @@ void Selection::typeText(std::string_view text) {
         node->parentNode()->insertBefore(wrapper, node.get());
         wrapper->appendChild(node);
     };
-    for (const auto& name : pending_) wrap(document_.createElement(name));
+    ElementPtr outermost;
+    for (const auto& name : pending_) wrap(outermost = document_.createElement(name));
     if (!pendingFont_.empty()) {
         auto font = document_.createElement("font");
         for (const auto& setting : pendingFont_) {
@@ -222,6 +228,17 @@ void Selection::typeText(std::string_view text) {
             else font->setAttribute(setting.name, setting.value);
         }
         wrap(font);
+    }
+    // Typed beside an element of a format switched on, the text joins it: no two bold elements
+    // stand side by side.
+    if (outermost && pendingFont_.empty()) joinTouching(*outermost);
+    // The spaces that ended the line before the text, spelt to show there, are between words now.
+    Node* typed = node.get();
+    const Element* line = lineBlockOf(node.get());
+    while (typed->parentNode() && typed->parentNode() != line && !typed->previousSibling()) typed = typed->parentNode();
+    if (Node* before = typed->previousSibling(); before && before->isText() && before != node.get()) {
+        std::size_t end = before->nodeLength();
+        if (end > 0) spellSpacesAround(static_cast<Text&>(*before), end);
     }
     if (node->parentNode()) {
         std::size_t caret = node->length();

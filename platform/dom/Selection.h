@@ -89,7 +89,8 @@ public:
     platform::com::EventSource<> set;
 
 private:
-    void deleteSelected();
+    // `kept`: a link whose whole text the selection began at and typing replaces, which stays.
+    void deleteSelected(const Node* kept = nullptr);
     void clearPending() {
         pending_.clear();
         pendingOff_.clear();

@@ -8,6 +8,7 @@
 #include "platform/dom/Document.h"
 #include "platform/dom/DocumentCommands.h"
 #include "platform/dom/DomText.h"
+#include "platform/dom/EdgeSpaces.h"
 #include "platform/dom/ElementInfo.h"
 #include "platform/dom/HtmlReader.h"
 #include "platform/dom/HtmlWriter.h"
@@ -187,14 +188,44 @@ std::string TextRange::text() const {
     return innerTextOf(*range_, TextForm::Held);
 }
 
-void TextRange::setText(std::string_view text) {
+namespace {
+
+// A line of text as nodes: its text, a tab in an element that keeps it shown (as the engine
+// writes it, where white space would collapse it to one space).
+std::vector<NodePtr> lineNodes(Document& d, const std::string& line, bool tabsShown) {
+    std::vector<NodePtr> out;
+    std::size_t from = 0;
+    for (std::size_t tab; tabsShown && (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+        if (tab > from) out.push_back(d.createTextNode(line.substr(from, tab - from)));
+        auto shown = d.createElement("span");
+        shown->setAttribute("style", "white-space: pre;");
+        shown->appendChild(d.createTextNode("\t"));
+        out.push_back(shown);
+    }
+    if (from < line.size()) out.push_back(d.createTextNode(line.substr(from)));
+    return out;
+}
+
+}  // namespace
+
+void TextRange::setText(std::string_view text) { putText(text, false); }
+
+void TextRange::pasteText(std::string_view text) { putText(text, true); }
+
+void TextRange::putText(std::string_view text, bool shown) {
     Document::Batch batch(*document_);
     std::string clean = HtmlReader::cleanInput(text);
     std::vector<NodePtr> nodes;
-    // The lines of a text of several become paragraphs, outside preformatted text.
+    // The lines of a text of several become paragraphs, outside preformatted text (where the text
+    // goes in once the selection is deleted: a selection that begins before a block, in it).
     bool preformatted = false;
-    for (Node* n = range_->start.node.get(); n && !preformatted; n = n->parentNode())
+    for (Node* n = deletionStart(*range_).node.get(); n && !preformatted; n = n->parentNode())
         preformatted = n->isElement() && (static_cast<Element*>(n)->is("pre") || static_cast<Element*>(n)->is("textarea"));
+    std::vector<Text*> texts;
+    auto keep = [&](const std::vector<NodePtr>& line) {
+        for (const auto& n : line)
+            if (n->isText()) texts.push_back(static_cast<Text*>(n.get()));
+    };
     if (!preformatted && clean.find('\n') != std::string::npos) {
         std::size_t from = 0;
         for (;;) {
@@ -202,16 +233,32 @@ void TextRange::setText(std::string_view text) {
             std::string line = clean.substr(from, end == std::string::npos ? std::string::npos : end - from);
             if (!line.empty() && line.back() == '\r') line.pop_back();
             auto p = document_->createElement("p");
-            if (!line.empty()) p->appendChild(document_->createTextNode(line));
-            else p->appendChild(document_->createElement("br"));
+            std::vector<NodePtr> content = lineNodes(*document_, line, shown);
+            keep(content);
+            for (const auto& n : content) p->appendChild(n);
+            // An empty line shows by a line break, but for the first, which joins the line at
+            // the range's start.
+            if (content.empty() && !nodes.empty()) p->appendChild(document_->createElement("br"));
             nodes.push_back(p);
             if (end == std::string::npos) break;
             from = end + 1;
         }
     } else if (!clean.empty()) {
-        nodes.push_back(document_->createTextNode(clean));
+        nodes = lineNodes(*document_, clean, shown && !preformatted);
+        keep(nodes);
     }
+    std::vector<NodePtr> held(texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) held[i] = texts[i]->self();
     insertFragment(*range_, nodes, true);
+    // Its spaces show as typed ones do: a run of several, or one at a line's edge, is spelt with
+    // no-break spaces.
+    for (Text* t : texts) {
+        if (!shown || !t->parentNode()) continue;
+        const bool caretHere = range_->collapsed() && range_->start.node.get() == t;
+        std::size_t caret = caretHere ? range_->start.offset : t->length();
+        spellTypedSpaces(*t, 0, caret);
+        if (caretHere) range_->start = range_->end = {t->self(), caret};
+    }
 }
 
 void TextRange::pasteHTML(std::string_view html) {

@@ -37,6 +37,9 @@ public:
     std::string text() const;
     // Replaces the range's content by the text; the range collapses after it.
     void setText(std::string_view text);
+    // The same as a paste of plain text puts it in: its runs of spaces and its tabs show as
+    // where they were copied (spelt as typed spaces are, a tab in an element that keeps it).
+    void pasteText(std::string_view text);
     void pasteHTML(std::string_view html);
     // Puts the nodes in as pasteHTML puts in those it reads: for a caller that has them made.
     void pasteNodes(const std::vector<NodePtr>& nodes);
@@ -68,6 +71,7 @@ public:
 
 private:
     long moveEdge(bool startEdge, std::string_view unit, long count);
+    void putText(std::string_view text, bool shown);
     // Down from the range's start (within the range when it is not collapsed), or up from it.
     bool findAlong(const std::string& want, bool matchCase, bool wholeWord, bool down);
     std::shared_ptr<Document> document_;

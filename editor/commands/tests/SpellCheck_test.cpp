@@ -141,6 +141,11 @@ struct Spelling {
     }
     // Lets check as you type walk for a while of test time.
     void walk(int ms = 3000) { page.loop.Advance(platform::ui::Millis(ms)); }
+    // Lets it walk until its timer stops: the walk has reached the page's end.
+    void walkToTheEnd() {
+        for (int i = 0; i < 400 && spell->Dialog()->tmrBackground.Running(); ++i) walk(1000);
+        EXPECT_FALSE(spell->Dialog()->tmrBackground.Running());
+    }
 };
 
 const std::string kCheckComplete = "The spell check is complete.";
@@ -609,8 +614,7 @@ TEST(SpellCheckAsYouType, WordsInsideOneTextAreReadAndMarkedAsAcrossTexts) {
         if (split) oneTextPerCharacter(*s.dom->body());
         s.caretAtEnd();
         s.run("cmdspellayt", 1);
-        for (int i = 0; i < 400 && s.spell->Dialog()->tmrBackground.Running(); ++i) s.walk(1000);
-        EXPECT_FALSE(s.spell->Dialog()->tmrBackground.Running());
+        s.walkToTheEnd();
         Result r{s.body(), {}};
         s.run("cmdspellayt", 0);
         s.answers.assign(100, ignore());
@@ -623,6 +627,62 @@ TEST(SpellCheckAsYouType, WordsInsideOneTextAreReadAndMarkedAsAcrossTexts) {
     EXPECT_EQ(inText.offered, across.offered);
     EXPECT_NE(inText.marked.find("nvMisspelled\">Teh</SPAN>"), std::string::npos) << inText.marked;
     EXPECT_GT(inText.offered.size(), 10u);
+}
+
+// A word read across the edges of inline elements is marked and unmarked without changing the
+// writer's markup: the saved page with marks is the page without them, and switching the marks off
+// leaves the body as it was, wherever the word starts and ends in those elements.
+TEST(SpellCheckAsYouType, AMarkAcrossElementEdgesLeavesTheMarkupAsItWas) {
+    const std::vector<std::string> bodies = {
+        "<P><B>bold</B>boldd tail</P>",
+        "<P>one <I>ital</I>icc two</P>",
+        "<P><SPAN>spann</SPAN>edd</P>",
+        "<P>see <A href=\"x\">linkk</A>edd now</P>",
+        "<P>wron<B>gg</B> end</P>",
+        "<P>x <B>y wron</B>gg z</P>",
+        "<P>x <I>wron</I>gg<B>ss</B> z</P>",
+        "<P>pre<I>wron</I>gg</P>",
+        "<P><B>wr<I>on</I></B>gg tail</P>",
+        "<P>a <SPAN class=\"c\">qw zor</SPAN><B>bl</B>at<I>zz wrongg</I></P>",
+        "<P>ab<A href=\"y\">cdefg hijk</A></P>",
+    };
+    for (const auto& body : bodies) {
+        Spelling s("<html lang=\"en\"><body>" + body + "</body></html>");
+        ASSERT_EQ(s.body(), body);
+        std::string unmarked;
+        s.editor().RetrieveWholePub(unmarked);
+        s.caretAtEnd();
+        s.run("cmdspellayt", 1);
+        s.walkToTheEnd();
+        EXPECT_GT(s.marks(), 0) << body << " -> " << s.body();
+        std::string saved;
+        s.editor().RetrieveWholePub(saved);
+        EXPECT_EQ(saved, unmarked) << body << " -> " << s.body();
+        s.run("cmdspellayt", 0);
+        EXPECT_EQ(s.marks(), 0) << body;
+        EXPECT_EQ(s.body(), body);
+    }
+    // A word corrected in the texts of its marks loses every one of them.
+    const struct {
+        std::string body, marked, corrected, result;
+    } corrections[] = {
+        {"<P>x <B>y wron</B>gg z</P>", "wron", "ri", "<P>x <B>y ri</B>ng z</P>"},
+        {"<P><B>bold</B>boldd tail</P>", "boldd", "ness", "<P><B>bold</B>ness tail</P>"},
+    };
+    for (const auto& c : corrections) {
+        Spelling s("<html lang=\"en\"><body>" + c.body + "</body></html>");
+        s.caretAtEnd();
+        s.run("cmdspellayt", 1);
+        s.walkToTheEnd();
+        ASSERT_GT(s.marks(), 0) << s.body();
+        for (dom::Node* n = s.dom->body(); n; n = n->nextInTree(s.dom->body()))
+            if (n->isText() && static_cast<dom::Text*>(n)->data() == c.marked) static_cast<dom::Text*>(n)->setData(c.corrected);
+            else if (n->isText() && static_cast<dom::Text*>(n)->data() == "gg") static_cast<dom::Text*>(n)->setData("ng");
+        s.spell->RestoreHighlight();
+        s.walkToTheEnd();
+        EXPECT_EQ(s.marks(), 0) << s.body();
+        EXPECT_EQ(s.body(), c.result);
+    }
 }
 
 // The walk begins where the view's window shows the page from (its top-left corner), so that the

@@ -158,7 +158,8 @@ TEST(EditingComponent, TypingBoldAtACaretAndUndoRedo) {
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
     EXPECT_TRUE(c.IsDirty());
     c.pressKey(KeyEvent{13});
-    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG></P><P><STRONG></STRONG>b</P>");
+    // No empty copy of the bold is left at the new line's start.
+    EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG></P><P>b</P>");
     c.ExecCommand(decmd::Undo);
     EXPECT_EQ(c.DOM()->body()->innerHTML(), "<P>a<STRONG>XYZ</STRONG>b</P>");
     c.ExecCommand(decmd::Undo);  // the whole run of typing goes at once

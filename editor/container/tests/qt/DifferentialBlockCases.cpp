@@ -46,7 +46,23 @@ const Neighbour kNeighbours[] = {
 // every neighbour.
 const char* const kCrossingKeys[] = {"{Backspace}", "{Delete}", "{C-Backspace}", "{C-Delete}", "{Return}", "{S-Return}", ""};
 // The rest: tried beside a paragraph.
-const char* const kOtherKeys[] = {"{Tab}", "{S-Tab}", "{C-b}yz{C-b}", "{C-i}yz{C-i}", "{C-u}yz{C-u}"};
+const char* const kOtherKeys[] = {"{C-b}yz{C-b}", "{C-i}yz{C-i}", "{C-u}yz{C-u}"};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// What Tab and Shift+Tab and a letter after them give, where the engine's page gives the focus
+// away: in a cell the letter takes the place of the next (or the previous) cell's content, which
+// the key selected; at a table's first cell Shift+Tab leaves the caret, and outside a table the
+// editor keeps the keyboard and the key does nothing.
+std::string afterTab(const Kind& k, const std::string& start, bool backwards) {
+    const std::string kind = k.name;
+    if (kind == "td") return replaced(replaced(start, backwards ? "<td>one</td>" : "<td>two</td>", "<td>x</td>"), "|", "");
+    if (kind == "th" && !backwards) return replaced(replaced(start, "<td>one</td>", "<td>x</td>"), "|", "");
+    return replaced(start, "|", "x");
+}
 
 std::vector<Case> blockCases() {
     std::vector<Case> cases;
@@ -65,6 +81,10 @@ std::vector<Case> blockCases() {
                 for (const Neighbour& n : kNeighbours)
                     if (edge || std::string(n.name) == "block") add(k, p, n, key);
             for (const char* key : kOtherKeys) add(k, p, kNeighbours[0], key);
+            for (const bool backwards : {false, true}) {
+                add(k, p, kNeighbours[0], backwards ? "{S-Tab}" : "{Tab}");
+                cases.back().expect = afterTab(k, cases.back().start, backwards);
+            }
         }
     // Enter under the two switches of the standard feature that change it.
     for (const char* config : {"divonenter", "shiftenter"})

@@ -12,6 +12,14 @@ const Place kPlaces[4] = {
     {"empty", "|<br>"},
 };
 
+const EdgePlace kEdgePlaces[5] = {
+    {"before", "|", "link", ""},
+    {"at the start of", "", "|link", ""},
+    {"inside", "", "li|nk", ""},
+    {"at the end of", "", "link|", ""},
+    {"after", "", "link", "|"},
+};
+
 namespace {
 std::map<std::string, MakeCases>& areas() {
     static std::map<std::string, MakeCases> all;

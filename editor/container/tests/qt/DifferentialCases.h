@@ -14,6 +14,9 @@ struct Case {
     std::string config;  // "", "divonenter" or "shiftenter"
     std::string saved;   // a named row's saved body; empty for a generated case
     std::string paste;   // the desktop clipboard's text for the case ("html:" before markup)
+    // Where the engine gives no reference (its page gives the focus away at Tab): the body after
+    // the keys, as the test normalises it, which the editor's must be; the engine is not asked.
+    std::string expect;
 };
 
 // A kind of block: what stands before and after its content, as the unit stands among its
@@ -30,6 +33,16 @@ struct Place {
     const char* content;
 };
 extern const Place kPlaces[4];
+
+// A place of the caret at the edges of an inline element (a link, a format) holding the text
+// "link": the mark before it, inside it at its start, inside, at its end, or after it.
+struct EdgePlace {
+    const char* name;
+    const char* outsideBefore;  // the mark after the text before the element
+    const char* text;           // the element's text with the mark, if it is in the element
+    const char* outsideAfter;   // the mark before the text after the element
+};
+extern const EdgePlace kEdgePlaces[5];
 
 using MakeCases = std::vector<Case> (*)();
 

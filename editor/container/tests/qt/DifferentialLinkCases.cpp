@@ -30,27 +30,13 @@ const LinkBlock kLinkBlocks[] = {
     {"without an address", "before ", "<a name=\"n\">", "</a>", " after"},
 };
 
-struct LinkPlace {
-    const char* name;
-    const char* outsideBefore;  // the mark after the text before the link
-    const char* text;           // the link's text with the mark, if it is in the link
-    const char* outsideAfter;   // the mark before the text after the link
-};
-const LinkPlace kLinkPlaces[] = {
-    {"before", "|", "link", ""},
-    {"at the start of", "", "|link", ""},
-    {"inside", "", "li|nk", ""},
-    {"at the end of", "", "link|", ""},
-    {"after", "", "link", "|"},
-};
-
 // Each key with a letter after it, which shows where the caret went and what it is typed into.
 const char* const kLinkKeys[] = {"x", " x", "{Return}x", "{S-Return}x", "{Backspace}x", "{Delete}x"};
 
 std::vector<Case> linkCases() {
     std::vector<Case> cases;
     for (const LinkBlock& b : kLinkBlocks)
-        for (const LinkPlace& p : kLinkPlaces) {
+        for (const EdgePlace& p : kEdgePlaces) {
             const bool item = std::string(b.name) == "alone in an item";
             // Before or after a link with nothing beside it in its block is its start or end.
             if ((!*b.before && *p.outsideBefore) || (!*b.after && *p.outsideAfter)) continue;

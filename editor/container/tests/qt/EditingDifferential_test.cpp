@@ -15,10 +15,12 @@
 // (DifferentialCases.h); the named rows of the data files are cases too, their saved file compared
 // exactly as well.
 //
-// A case that differs must be named in the data file's table of differences, with the reason: a
-// rule of the editor that makes it differ on purpose, or an engine behaviour no writer wants. Any
-// other difference fails the test, and so does a name there that covers a case that does not
-// differ.
+// A case that differs must be named in the data file's table of differences, with the reason (a
+// rule of the editor that makes it differ on purpose, or an engine behaviour no writer wants) and
+// what differs: the states and the fields. Any other difference fails the test, and so does a
+// name there that covers a case that does not differ, or a field that none of its cases shows.
+// Where the engine gives no reference (Tab, at which its page gives the focus away), a case says
+// what the editor's document must be after the keys.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -67,11 +69,24 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The data file: the named rows and the table of differences.
 
+// What a listing says differs: the state a case shows it in ("after the keys", "on undoing" for
+// an engine state on the way back that none of the editor's shows, "after undoing", "on redoing",
+// "after redoing", "after the letter") and the field ("the document", "the text", "the heights",
+// "the caret", "the saved file", "the focus"); `met`, how many of its cases showed it.
+struct Field {
+    std::string state, field;
+    int met = 0;
+};
+
 struct Listed {
     std::vector<std::string> patterns;  // cases' names, "*" standing for any run of characters
     std::vector<int> met;               // how many differing cases each pattern named
+    // What may differ in the cases of each pattern; anything else fails. The "in" lines after a
+    // run of "differs" lines are that run's.
+    std::vector<std::vector<Field>> fields;
     std::string why;
 };
+
 
 struct Data {
     std::vector<Case> rows;
@@ -84,11 +99,30 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
 }
 
+std::string unescapedLines(std::string text) {
+    for (std::size_t i; (i = text.find("\\n")) != std::string::npos;) text.replace(i, 2, "\n");
+    return text;
+}
+
+// A line of fields as the data writes it, "in: after the keys: the document, the caret", for the
+// patterns from `from` on.
+void readFields(Listed& listed, std::size_t from, const std::string& value) {
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) return;
+    const std::string state = trimmed(value.substr(0, colon));
+    std::stringstream fields(value.substr(colon + 1));
+    for (std::string field; std::getline(fields, field, ',');)
+        if (!trimmed(field).empty())
+            for (std::size_t p = from; p < listed.patterns.size(); ++p) listed.fields[p].push_back({state, trimmed(field)});
+}
+
 Data readData(const std::string& path, Data data = {}) {
     std::ifstream in(path);
     std::string line;
     Case* row = nullptr;
     Listed* listed = nullptr;
+    std::size_t run = 0;    // the first pattern of the listing's run of "differs" lines
+    bool fielded = false;   // the run has its "in" lines
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
@@ -108,9 +142,16 @@ Data readData(const std::string& path, Data data = {}) {
                 if (!listed || !listed->why.empty()) {
                     data.differences.push_back({});
                     listed = &data.differences.back();
+                    run = 0;
+                    fielded = false;
+                }
+                if (fielded) {
+                    run = listed->patterns.size();
+                    fielded = false;
                 }
                 listed->patterns.push_back(value);
                 listed->met.push_back(0);
+                listed->fields.push_back({});
             }
             continue;
         }
@@ -118,11 +159,16 @@ Data readData(const std::string& path, Data data = {}) {
             if (key == "start") row->start = value;
             // The keys as written after the colon and its one space: they may begin or end with a space.
             else if (key == "keys") row->keys = line.substr(colon + 1 + (line.size() > colon + 1 && line[colon + 1] == ' '));
-            else if (key == "saved") row->saved = value;
+            // A saved file's line ends (in preformatted text) written as "\n".
+            else if (key == "saved") row->saved = unescapedLines(value);
             else if (key == "config") row->config = value;
             else if (key == "paste") row->paste = value;
+            else if (key == "expect") row->expect = value;
         } else if (listed && key == "why") {
             listed->why += (listed->why.empty() ? "" : " ") + value;
+        } else if (listed && key == "in") {
+            readFields(*listed, run, value);
+            fielded = true;
         }
     }
     return data;
@@ -180,14 +226,33 @@ std::filesystem::path countsOf(int index, int count) {
            ("editing-differential-part-" + std::to_string(index) + "-of-" + std::to_string(count));
 }
 
-// Each line: the count, a tab, the row's pattern.
-void writeCounts(const std::filesystem::path& file, const std::vector<Listed>& rows) {
+// The lines of a table's counts: each pattern's, then each field's ("in", the state and the
+// field, of the listing's first pattern), as the count, a tab and that text.
+template <typename Each>
+void forEachCount(std::vector<Listed>& rows, Each each) {
+    for (Listed& l : rows) {
+        for (std::size_t p = 0; p < l.patterns.size(); ++p) each(l.met[p], l.patterns[p]);
+        for (std::size_t p = 0; p < l.patterns.size(); ++p)
+            for (Field& f : l.fields[p]) each(f.met, "in " + f.state + ": " + f.field + " of " + l.patterns[p]);
+    }
+}
+
+void writeCounts(const std::filesystem::path& file, std::vector<Listed> rows) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file.string() + ".new");
-    for (const Listed& l : rows)
-        for (std::size_t p = 0; p < l.patterns.size(); ++p) out << l.met[p] << "\t" << l.patterns[p] << "\n";
+    forEachCount(rows, [&](int met, const std::string& what) { out << met << "\t" << what << "\n"; });
     out.close();
     std::filesystem::rename(file.string() + ".new", file);
+}
+
+// The failures of a table whose counts are all in: a pattern no case met, a field no case showed.
+std::vector<std::string> unmet(std::vector<Listed>& rows) {
+    std::vector<std::string> failures;
+    forEachCount(rows, [&](int met, const std::string& what) {
+        std::printf("  listed %4d  %s\n", met, what.c_str());
+        if (met == 0) failures.push_back("listed difference no case shows: " + what);
+    });
+    return failures;
 }
 
 // The failures of the check part: a part that left no counts, a row no part met.
@@ -202,24 +267,19 @@ std::vector<std::string> checkCounts(int count, std::vector<Listed> rows) {
         }
         std::string line;
         bool same = true;
-        for (Listed& l : rows)
-            for (std::size_t p = 0; p < l.patterns.size() && same; ++p) {
-                const std::size_t tab = std::getline(in, line) ? line.find('\t') : std::string::npos;
-                same = tab != std::string::npos && line.substr(tab + 1) == l.patterns[p];
-                if (same) l.met[p] += std::atoi(line.c_str());
-            }
+        forEachCount(rows, [&](int& met, const std::string& what) {
+            if (!same) return;
+            const std::size_t tab = std::getline(in, line) ? line.find('\t') : std::string::npos;
+            same = tab != std::string::npos && line.substr(tab + 1) == what;
+            if (same) met += std::atoi(line.c_str());
+        });
         if (!same || std::getline(in, line)) failures.push_back(file.string() + " was left by a run over another table of differences");
         in.close();
         std::error_code ec;
         std::filesystem::remove(file, ec);  // the next check waits for counts of its own run
     }
     if (!failures.empty()) return failures;
-    for (const Listed& l : rows)
-        for (std::size_t p = 0; p < l.patterns.size(); ++p) {
-            std::printf("  listed %4d  %s\n", l.met[p], l.patterns[p].c_str());
-            if (l.met[p] == 0) failures.push_back("listed difference no case shows: " + l.patterns[p]);
-        }
-    return failures;
+    return unmet(rows);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,9 +454,7 @@ void setClipboard(const std::string& paste) {
         data->setHtml(QString::fromStdString(paste.substr(5)));
         data->setText(QString::fromStdString(paste.substr(5)));
     } else {
-        std::string text = paste;
-        for (std::size_t i; (i = text.find("\\n")) != std::string::npos;) text.replace(i, 2, "\n");
-        data->setText(QString::fromStdString(text));
+        data->setText(QString::fromStdString(unescapedLines(paste)));
     }
     const QString text = data->text();
     QApplication::clipboard()->setMimeData(data);
@@ -411,6 +469,22 @@ void focused(QWidget* window, QWidget* input) {
 
 // ---------------------------------------------------------------------------------------------
 // The engine's side: a bare editable page in the same WebEngine.
+
+// A page whose process has ended answers nothing again, and every wait would run to its limit,
+// case after case, past any test's time: the run stops at once and says which page it was.
+void stopWhenItsProcessEnds(QWebEnginePage* page, const char* which) {
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated,
+                     [which](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                         std::fprintf(stderr, "editing differential: the process of the %s's page ended (status %d, exit code %d)\n",
+                                      which, static_cast<int>(status), code);
+                         std::fflush(stdout);
+                         std::fflush(stderr);
+                         std::_Exit(1);
+                     });
+}
+
+// The size of both pages: the same width, so that their lines wrap alike.
+constexpr int kPageWidth = 800, kPageHeight = 300;
 
 class EnginePage : public QWebEnginePage {
 public:
@@ -623,7 +697,10 @@ public:
     Engine() {
         page_ = new EnginePage(&view_);
         view_.setPage(page_);
-        view_.resize(900, 600);
+        stopWhenItsProcessEnds(page_, "engine");
+        // The width of the editor's page (EditorWindow), so that lines wrap alike; small, as
+        // painting the pages is most of what the engine's side costs.
+        view_.resize(kPageWidth, kPageHeight);
         bool loaded = false;
         QObject::connect(page_, &QWebEnginePage::loadFinished, [&](bool) { loaded = true; });
         page_->setHtml(QString::fromUtf8(kEngineShell));
@@ -648,7 +725,8 @@ public:
         const char* separator = c.config == "divonenter" ? "div" : "p";
         return evaluate("refStart(" + dom::qt::jsonString(c.start) + ",'" + separator + "')");
     }
-    // F9; true once the page has handled it, and so every key before it.
+    // F9; true once the page has handled it, and so every key before it. No case gives the focus
+    // away, so the limit is only there for a page that lost it: a busy machine takes seconds.
     bool handledAll() {
         const long before = page_->handled;
         QTest::keyClick(view_.focusProxy(), Qt::Key_F9);
@@ -671,6 +749,8 @@ public:
         Outcome o;
         setClipboard(c.paste);
         o.start = start(c);
+        // A case that expects its own result asks the engine only how it reads the start.
+        if (!c.expect.empty()) return o;
         // Under shiftenter a plain Enter is a line break: the engine gets Shift+Enter.
         std::string keys = c.keys;
         if (c.config == "shiftenter")
@@ -689,6 +769,7 @@ struct StartReport {
     std::string html;
     dom::ViewPoint s, e;
     bool selection = false;
+    bool taken = false;  // the page answered (an empty page too)
 };
 
 StartReport parseReport(const std::string& report) {
@@ -697,6 +778,7 @@ StartReport parseReport(const std::string& report) {
     const std::size_t sAt = report.find(",\"s\":");
     if (h == std::string::npos || sAt == std::string::npos) return r;
     r.html = dom::qt::parseJsonString(report.substr(h + 7, sAt - h - 7));
+    r.taken = true;
     long unused = 0;
     r.selection = report.find("\"s\":null") == std::string::npos &&
                   dom::qt::parseSelection(report.substr(sAt + 1) + ",\"v\":0", r.s, r.e, unused);
@@ -715,11 +797,16 @@ struct EditorWindow : OpenWindow {
         token = component().onkeydown.connect([this](dom::KeyEvent& k) {
             if (k.keyCode == 120) ++handled;
         });
+        stopWhenItsProcessEnds(view->webView()->page(), "editor");
     }
     ~EditorWindow() { component().onkeydown.disconnect(token); }
     dom::EditingComponent& component() { return *form->Editor().EditingHost()->Component(); }
     void activate() {
         QWidget* top = rt.Loop().ViewOf(*form).window();
+        // The page as wide as the engine's, and no taller than it needs.
+        const QSize page = view->webView()->size();
+        top->resize(top->width() - page.width() + kPageWidth, top->height() - page.height() + kPageHeight);
+        dom::qt::processEventsUntil([&] { return view->webView()->width() == kPageWidth; }, kStepMs);
         top->activateWindow();
         top->raise();
         view->webView()->setFocus();
@@ -772,9 +859,34 @@ struct EditorOutcome {
     std::string startNormal;
 };
 
-// The body of a whole document as the saving code writes it, without its line breaks.
-std::string bodyOfFile(std::string text) {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }), text.end());
+// The body of a whole document as the saving code writes it, without the line breaks that lay
+// out its markup: those inside preformatted text are its lines, and stay (each as "\n"), but for
+// one right after its start tag, which a reader drops.
+std::string bodyOfFile(const std::string& file) {
+    std::string text;
+    int preformatted = 0;
+    bool opened = false;  // right after a PRE start tag
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const char c = file[i];
+        if (c == '\r') continue;
+        if (c == '<') {
+            std::string tag;
+            for (std::size_t k = i + 1; k < file.size() && tag.size() < 5 && file[k] != '>' && file[k] != ' '; ++k)
+                tag += static_cast<char>(std::tolower(static_cast<unsigned char>(file[k])));
+            if (tag == "pre") ++preformatted;
+            else if (tag == "/pre" && preformatted > 0) --preformatted;
+        }
+        const bool lineEnd = c == '\n';
+        if (!(lineEnd && (!preformatted || opened))) text += c;
+        if (c == '>' && preformatted && text.size() >= 4) {
+            const std::size_t open = text.rfind('<');
+            std::string tag = text.substr(open + 1, 3);
+            std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            opened = tag == "pre";
+        } else {
+            opened = false;
+        }
+    }
     const std::size_t open = text.find("<body"), close = text.rfind("</body>");
     if (open == std::string::npos || close == std::string::npos) return text;
     const std::size_t from = text.find('>', open) + 1;
@@ -810,7 +922,9 @@ EditorOutcome runEditor(EditorWindow& w, const Case& c, const StartReport& start
                 for (char ch : c.name) file += std::isalnum(static_cast<unsigned char>(ch)) ? static_cast<char>(std::tolower(ch)) : '-';
                 const std::string png = std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/differential-" + file.substr(0, 60) + ".png";
                 EXPECT_TRUE(w.window->RenderToPng(png)) << png;
-                o.savedNamed = w.save();
+                // Read as the saved file is compared, line ends in preformatted text kept.
+                w.save();
+                o.savedNamed = bodyOfFile(scrivane::container::testing::Read(w.page));
             }
         }
         return s;
@@ -838,38 +952,56 @@ std::string savedByTheSameCode(EditorWindow& w, const std::string& body) {
     return bodyOfFile(w.form->Editor().getDocument());
 }
 
-// How the editor's steps differ from the engine's ("" when they do not). After the keys and after
-// the letter the two states are compared; of the undos and of the redos each, the last states
-// (where the history leads) are, and every state the engine passes through on the way must show,
-// in order, among the editor's, which may take finer steps.
-std::string stepDifferences(EditorWindow& w, const EditorOutcome& ours, const std::vector<Step>& theirs, const std::string& name,
-                            std::vector<std::string>& failures) {
-    // Each document through the normalisation once.
-    std::vector<std::string> models, engine;
+// One way a case differs: the state and the field (as a listing names them, Field) and the lines
+// that show it.
+struct Differing {
+    std::string state, field, text;
+};
+
+std::string linesOf(const std::vector<Differing>& found) {
+    std::string out;
+    for (const Differing& d : found) out += d.text;
+    return out;
+}
+
+// After every step the page shows the model; answers the model's documents, normalised.
+std::vector<std::string> pageShowsModel(const EditorOutcome& ours, const std::string& name, std::vector<std::string>& failures) {
+    std::vector<std::string> models;
     for (std::size_t k = 0; k < ours.steps.size(); ++k) {
         models.push_back(normal(ours.models[k]));
-        // The page shows the model.
         const std::string page = normal(ours.steps[k].state.html);
         if (page != models.back())
             failures.push_back(name + ": the page does not show the model " + ours.steps[k].when + ":\n  model " + models.back() +
                                "\n  page  " + page);
     }
+    return models;
+}
+
+// How the editor's steps differ from the engine's (none when they do not). After the keys and
+// after the letter the two states are compared; of the undos and of the redos each, the last
+// states (where the history leads) are, and every state the engine passes through on the way
+// must show, in order, among the editor's, which may take finer steps.
+std::vector<Differing> stepDifferences(EditorWindow& w, const EditorOutcome& ours, const std::vector<Step>& theirs,
+                                       const std::string& name, std::vector<std::string>& failures) {
+    // Each document through the normalisation once.
+    std::vector<std::string> models = pageShowsModel(ours, name, failures), engine;
     for (const Step& b : theirs) engine.push_back(normal(b.state.html));
-    // The fields of the editor's step k that differ from the engine's step e, as lines.
-    auto fields = [&](const std::string& when, std::size_t k, std::size_t e) {
-        std::string what;
+    // The fields of the editor's step k that differ from the engine's step e, as the listing's
+    // `state` and shown as of `when`.
+    auto fields = [&](const std::string& state, const std::string& when, std::size_t k, std::size_t e) {
+        std::vector<Differing> found;
         const PageState& a = ours.steps[k].state;
         const Step& b = theirs[e];
         auto differ = [&](const char* field, const std::string& x, const std::string& y) {
             if (x != y)
-                what += "\n  " + when + ", " + field + ": editor " + x + "\n" + std::string(when.size() + 4 + std::strlen(field), ' ') +
-                        "engine " + y;
+                found.push_back({state, field, "\n  " + when + ", " + field + ": editor " + x + "\n" +
+                                                   std::string(when.size() + 4 + std::strlen(field), ' ') + "engine " + y});
         };
         differ("the document", models[k], engine[e]);
         differ("the text", dom::qt::jsonString(a.text), dom::qt::jsonString(b.state.text));
         differ("the heights", a.heights, b.state.heights);
         differ("the caret", a.caret, b.state.caret);
-        return what;
+        return found;
     };
     // The steps of a phase, by their place; `last` the phase's last state (the one before it
     // where the phase took no step).
@@ -885,8 +1017,9 @@ std::string stepDifferences(EditorWindow& w, const EditorOutcome& ours, const st
         }
         return r;
     };
-    if (ours.steps.empty() || theirs.empty()) return "\n  no state read";
-    std::string what = fields("after the keys", 0, 0);
+    if (ours.steps.empty() || theirs.empty()) return {{"after the keys", "no state", "\n  no state read"}};
+    std::vector<Differing> what = fields("after the keys", "after the keys", 0, 0);
+    auto add = [&](std::vector<Differing> more) { what.insert(what.end(), more.begin(), more.end()); };
     {
         // The engine's saved file through the editor's saving code: where the engine's page holds
         // the body the editor's page does, byte for byte (and that shows the model, as checked
@@ -894,8 +1027,9 @@ std::string stepDifferences(EditorWindow& w, const EditorOutcome& ours, const st
         const std::string& body = theirs[0].state.html;
         const std::string engineSaved = body == ours.steps[0].state.html ? ours.saved : savedByTheSameCode(w, body);
         if (savedSpelling(ours.saved) != savedSpelling(engineSaved))
-            what += "\n  after the keys, the saved file: editor " + savedSpelling(ours.saved) +
-                    "\n                                engine " + savedSpelling(engineSaved);
+            what.push_back({"after the keys", "the saved file",
+                            "\n  after the keys, the saved file: editor " + savedSpelling(ours.saved) +
+                                "\n                                engine " + savedSpelling(engineSaved)});
     }
     for (Phase phase : {Phase::undo, Phase::redo}) {
         const char* kind = phase == Phase::undo ? "undo" : "redo";
@@ -905,21 +1039,41 @@ std::string stepDifferences(EditorWindow& w, const EditorOutcome& ours, const st
         for (std::size_t i = 0; i + 1 < b.steps.size(); ++i) {
             const Step& engineStep = theirs[b.steps[i]];
             std::size_t j = from;
-            while (j + 1 < a.steps.size() && !fields("", a.steps[j], b.steps[i]).empty()) ++j;
+            while (j + 1 < a.steps.size() && !fields("", "", a.steps[j], b.steps[i]).empty()) ++j;
             if (j + 1 < a.steps.size()) {
                 from = j + 1;
                 continue;
             }
             // None shows it: the editor's step of the same number, or its last, beside it.
             const std::size_t k = i < a.steps.size() ? a.steps[i] : a.last;
-            what += "\n  " + engineStep.when + " of the engine's " + std::to_string(b.steps.size()) + ", a state none of the editor's " +
-                    std::to_string(a.steps.size()) + " " + kind + "s shows; beside the editor's " + ours.steps[k].when + ":" +
-                    fields(engineStep.when, k, b.steps[i]);
+            std::vector<Differing> missed = fields(phase == Phase::undo ? "on undoing" : "on redoing", engineStep.when, k, b.steps[i]);
+            if (!missed.empty())
+                missed.front().text = "\n  " + engineStep.when + " of the engine's " + std::to_string(b.steps.size()) +
+                                      ", a state none of the editor's " + std::to_string(a.steps.size()) + " " + kind +
+                                      "s shows; beside the editor's " + ours.steps[k].when + ":" + missed.front().text;
+            add(missed);
             break;
         }
-        what += fields(phase == Phase::undo ? "after undoing" : "after redoing", a.last, b.last);
+        const std::string after = phase == Phase::undo ? "after undoing" : "after redoing";
+        add(fields(after, after, a.last, b.last));
     }
-    what += fields(theirs.back().when, ours.steps.size() - 1, theirs.size() - 1);
+    add(fields("after the letter", theirs.back().when, ours.steps.size() - 1, theirs.size() - 1));
+    return what;
+}
+
+// How the editor's document after the keys differs from the one its case expects, and whether
+// undoing leads back to the start: where the engine gives no reference.
+std::vector<Differing> expectedDifferences(const EditorOutcome& ours, const Case& c) {
+    std::vector<Differing> what;
+    if (ours.steps.empty()) return {{"after the keys", "no state", "\n  no state read"}};
+    const std::string after = normal(ours.models.front()), expected = normal(c.expect);
+    if (after != expected)
+        what.push_back({"after the keys", "the document", "\n  after the keys, the document: editor " + after + "\n  expected " + expected});
+    std::size_t undone = 0;
+    for (std::size_t k = 0; k < ours.steps.size(); ++k)
+        if (ours.steps[k].phase <= Phase::undo) undone = k;
+    if (const std::string back = normal(ours.models[undone]); back != ours.startNormal)
+        what.push_back({"after undoing", "the document", "\n  after undoing, the document: editor " + back + "\n  the start " + ours.startNormal});
     return what;
 }
 
@@ -993,7 +1147,7 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
     // Then the editor's, one window for each configuration the cases name.
     struct Difference {
         std::size_t index;
-        std::string what;
+        std::vector<Differing> what;
     };
     std::vector<Difference> differences;
     std::vector<std::string> failures;
@@ -1018,7 +1172,7 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
         for (std::size_t i : indexes) {
             const Case& c = cases[i];
             StartReport start = parseReport(engine[i].start);
-            if (start.html.empty() && !c.start.empty()) {
+            if (!start.taken) {
                 failures.push_back(c.name + ": the engine did not take the document");
                 continue;
             }
@@ -1032,34 +1186,62 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
             if (!ours.handled) failures.push_back(c.name + ": the editor's page did not take every key");
             if (!c.saved.empty() && ours.savedNamed != c.saved)
                 failures.push_back(c.name + ": saved\n  " + ours.savedNamed + "\n  expected\n  " + c.saved);
-            std::string what = stepDifferences(w, ours, engine[i].steps, c.name, failures);
-            if (!engine[i].handled) what += "\n  (the engine's page lost the focus on the way)";
+            if (!c.expect.empty()) {
+                // No reference but the case's own: whatever differs from it fails.
+                if (const auto what = expectedDifferences(ours, c); !what.empty())
+                    failures.push_back("differs from what it expects: " + c.name + "\n  start " + c.start + "\n  keys " + c.keys +
+                                       linesOf(what));
+                pageShowsModel(ours, c.name, failures);
+                continue;
+            }
+            std::vector<Differing> what = stepDifferences(w, ours, engine[i].steps, c.name, failures);
+            if (!engine[i].handled) what.push_back({"after the keys", "the focus", "\n  (the engine's page lost the focus on the way)"});
             if (!what.empty()) differences.push_back({i, what});
         }
     }
     auto editorDone = std::chrono::steady_clock::now();
 
+    // Each difference of a case must be one its listing names (the state and the field): a case
+    // listed for one reason hides no other.
     std::size_t listed = 0;
     for (const Difference& d : differences) {
         const Case& c = cases[d.index];
         Listed* why = nullptr;
+        std::vector<Field>* allowed = nullptr;
+        const std::string* pattern = nullptr;
         for (Listed& l : data.differences) {
             for (std::size_t p = 0; p < l.patterns.size() && !why; ++p)
                 if (matches(l.patterns[p], c.name)) {
                     why = &l;
+                    allowed = &l.fields[p];
+                    pattern = &l.patterns[p];
                     ++l.met[p];
                 }
             if (why) break;
         }
-        if (why) {
-            ++listed;
-            // EDITING_DIFFERENTIAL_SHOW=1 shows the listed ones too, to check a row's reason.
-            if (std::getenv("EDITING_DIFFERENTIAL_SHOW"))
-                std::printf("listed difference: %s\n  start %s\n  keys %s%s\n", c.name.c_str(), c.start.c_str(),
-                            c.keys.c_str(), d.what.c_str());
+        const std::string shown = "\n  start " + c.start + "\n  keys " + c.keys + linesOf(d.what);
+        if (!why) {
+            failures.push_back("unlisted difference: " + c.name + shown);
             continue;
         }
-        failures.push_back("unlisted difference: " + c.name + "\n  start " + c.start + "\n  keys " + c.keys + d.what);
+        std::vector<Differing> beyond;
+        for (const Differing& x : d.what) {
+            auto f = std::find_if(allowed->begin(), allowed->end(),
+                                  [&](const Field& f) { return f.state == x.state && f.field == x.field; });
+            if (f == allowed->end()) beyond.push_back(x);
+        }
+        for (Field& f : *allowed)
+            if (std::any_of(d.what.begin(), d.what.end(), [&](const Differing& x) { return f.state == x.state && f.field == x.field; }))
+                ++f.met;
+        if (!beyond.empty()) {
+            std::string names;
+            for (const Differing& x : beyond) names += "\n  not listed: " + x.state + ": " + x.field;
+            failures.push_back("differs beyond its listing (" + *pattern + "): " + c.name + names + shown);
+            continue;
+        }
+        ++listed;
+        // EDITING_DIFFERENTIAL_SHOW=1 shows the listed ones too, to check a row's reason.
+        if (std::getenv("EDITING_DIFFERENTIAL_SHOW")) std::printf("listed difference: %s%s\n", c.name.c_str(), shown.c_str());
     }
     auto seconds = [](auto a, auto b) { return std::chrono::duration_cast<std::chrono::seconds>(b - a).count(); };
     std::printf("editing differential: %zu cases ran (%zu named rows), %zu differ from the engine: %zu listed, %zu "
@@ -1071,12 +1253,9 @@ TEST(EditingDifferential, TheEditingViewDoesWhatTheEngineDoes) {
         // The check part adds up the counts of every part.
         if (only.empty()) writeCounts(countsOf(part.index, part.count), data.differences);
     } else {
-        for (const Listed& l : data.differences)
-            for (std::size_t p = 0; p < l.patterns.size(); ++p) {
-                std::printf("  listed %4d  %s\n", l.met[p], l.patterns[p].c_str());
-                // A row of the table that no case differs by any more is mended: it goes.
-                if (l.met[p] == 0 && only.empty()) failures.push_back("listed difference no case shows: " + l.patterns[p]);
-            }
+        // A row of the table, or a field of it, that no case differs by any more is mended: it goes.
+        const std::vector<std::string> gone = unmet(data.differences);
+        if (only.empty()) failures.insert(failures.end(), gone.begin(), gone.end());
     }
     // A listed name covers only cases that differ: a case it names that is as the engine's could
     // hide the next fault there. (Each part looks at its own cases.)

@@ -16,7 +16,13 @@ inline void PressKeys(QWidget* w, const std::string& keys) {
     for (std::size_t i = 0; i < keys.size();) {
         if (keys[i] != '{') {
             const std::size_t next = keys.find('{', i);
-            QTest::keyClicks(w, QString::fromStdString(keys.substr(i, next == std::string::npos ? next : next - i)));
+            const QString text = QString::fromStdString(keys.substr(i, next == std::string::npos ? next : next - i));
+            for (const QChar c : text) {
+                // QTest types ASCII only (it asserts on anything else): a letter beyond it goes as
+                // the key event of that letter with its text, as a keyboard that has it sends it.
+                if (c.unicode() < 128) QTest::keyClicks(w, QString(c));
+                else QTest::sendKeyEvent(QTest::Click, w, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            }
             i = next == std::string::npos ? keys.size() : next;
             continue;
         }

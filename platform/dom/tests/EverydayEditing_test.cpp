@@ -1,0 +1,162 @@
+// EverydayEditing_test.cpp - the writer's everyday keys beyond plain text: Select All over pages
+// of every shape, the edges of unlike blocks, plain text pasted, words with punctuation in them,
+// what a deletion leaves behind, and white space the page does not show. The body after the
+// keys, with "|" where the caret then stands.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/dom/tests/Keys.h"
+
+using platform::dom::testing::afterKeys;
+
+namespace {
+
+struct Row {
+    const char* name;
+    const char* body;
+    const char* keys;
+    const char* after;
+    const char* paste = "";
+};
+
+void check(const Row* rows, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(afterKeys(rows[i].body, rows[i].keys, rows[i].paste), rows[i].after);
+    }
+}
+
+}  // namespace
+
+// What is typed or pasted after Ctrl+A takes the kind of the page's first block, inside a list or
+// a quotation too; a page emptied of a table gets a paragraph to type in.
+TEST(EverydayEditing, SelectAllThenTypingKeepsTheFirstBlock) {
+    const Row rows[] = {
+        {"a list", "<ul><li>one</li><li>two</li></ul><p>three</p>", "{C-a}x", "<UL><LI>x|</LI></UL>"},
+        {"a list whose item holds a paragraph", "<ul><li><p>one</p></li><li>two</li></ul>", "{C-a}x",
+         "<UL><LI><P>x|</P></LI></UL>"},
+        {"a quotation of paragraphs", "<blockquote><p>one</p></blockquote><p>two</p>", "{C-a}x",
+         "<BLOCKQUOTE><P>x|</P></BLOCKQUOTE>"},
+        {"a quotation of bare text", "<blockquote>one</blockquote><p>two</p>", "{C-a}x", "<BLOCKQUOTE>x|</BLOCKQUOTE>"},
+        {"a table", "<table><tbody><tr><td>one</td></tr></tbody></table><p>after</p>", "{C-a}x", "<P>x|</P>"},
+        {"a list, pasted into", "<ul><li>one</li><li>two</li></ul>", "{C-a}{C-v}", "<UL><LI>pasted|</LI></UL>", "pasted"},
+        {"a table pasted into the emptied page, then typing",
+         "<p>ab|</p>", "{C-a}{Delete}{C-v}x", "<TABLE><TBODY><TR><TD>cx|</TD></TR></TBODY></TABLE>",
+         "html:<table><tbody><tr><td>c</td></tr></tbody></table>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Preformatted text joins a paragraph beside it by its first line only; a paragraph joins its
+// last line whole.
+TEST(EverydayEditing, PreformattedTextJoinsByItsFirstLine) {
+    const Row rows[] = {
+        {"Backspace at its start", "<p>ab</p><pre>|one&#10;two</pre>", "{Backspace}", "<P>ab|one</P><PRE>two</PRE>"},
+        {"Delete before it", "<p>ab|</p><pre>one&#10;two</pre>", "{Delete}", "<P>ab|one</P><PRE>two</PRE>"},
+        {"lines it holds as line breaks", "<p>ab</p><pre>|one<br>two</pre>", "{Backspace}", "<P>ab|one</P><PRE>two</PRE>"},
+        {"preformatted text of one line", "<p>ab|</p><pre>one</pre>", "{Delete}", "<P>ab|one</P>"},
+        {"a paragraph after it joins its last line", "<pre>one&#10;two</pre><p>|ab</p>", "{Backspace}",
+         "<PRE>one\ntwo|ab</PRE>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Plain text pasted: its line's end, tabs and runs of spaces show as copied, and each of its
+// lines takes the kind and the formats of the line it goes into.
+TEST(EverydayEditing, PastedPlainText) {
+    const Row rows[] = {
+        {"ending with a line's end, inside a line", "<p>ab|cd</p>", "{C-v}", "<P>abxy</P><P>|cd</P>", "xy\n"},
+        {"ending with a line's end, at a line's end", "<p>ab|</p>", "{C-v}", "<P>abxy</P><P><BR>|</P>", "xy\n"},
+        {"only a line's end", "<p>ab|</p>", "{C-v}x", "<P>ab</P><P>x|</P>", "\n"},
+        {"a tab", "<p>ab|cd</p>", "{C-v}", "<P>abx<SPAN style=\"white-space: pre;\">\t</SPAN>y|cd</P>", "x\ty"},
+        {"two spaces", "<p>ab|cd</p>", "{C-v}", "<P>abx&nbsp; y|cd</P>", "x  y"},
+        {"three lines in a heading", "<h2>ab|cd</h2>", "{C-v}", "<H2>abone</H2><H2>two</H2><H2>three|cd</H2>",
+         "one\ntwo\nthree"},
+        {"three lines in a list item", "<ul><li>ab|cd</li></ul>", "{C-v}", "<UL><LI>abone</LI><LI>two</LI><LI>three|cd</LI></UL>",
+         "one\ntwo\nthree"},
+        {"three lines in bold", "<p><b>ab|cd</b></p>", "{C-v}", "<P><B>abone</B></P><P><B>two</B></P><P><B>three|cd</B></P>",
+         "one\ntwo\nthree"},
+        {"three lines in a cell", "<table><tbody><tr><td>ab|cd</td></tr></tbody></table>", "{C-v}",
+         "<TABLE><TBODY><TR><TD>abone<BR>two<BR>three|cd</TD></TR></TBODY></TABLE>", "one\ntwo\nthree"},
+        {"two lines, the last empty, at a cell's end", "<table><tbody><tr><td>ab|</td></tr></tbody></table>", "{C-v}x",
+         "<TABLE><TBODY><TR><TD>abone<BR>x|</TD></TR></TBODY></TABLE>", "one\n"},
+        {"a middle line keeps the block's attributes", "<p class=\"c\">ab|cd</p>", "{C-v}",
+         "<P class=\"c\">abone</P><P class=\"c\">two</P><P class=\"c\">three|cd</P>", "one\ntwo\nthree"},
+        {"two lines over the whole of preformatted text", "<pre>abc</pre>", "{C-a}{C-v}", "<PRE>one\ntwo|</PRE>",
+         "one\ntwo"},
+        {"two lines into an empty page", "", "{C-v}", "<P>one</P><P>two|</P>", "one\ntwo"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Ctrl+Backspace and Ctrl+Delete take a word whole with what joins its parts, or a run of
+// punctuation.
+TEST(EverydayEditing, WordDeletionTakesAWordWithItsInnerPunctuation) {
+    const Row rows[] = {
+        {"an apostrophe", "<p>ab don't|</p>", "{C-Backspace}", "<P>ab&nbsp;|</P>"},
+        {"a decimal point", "<p>ab 3.14|</p>", "{C-Backspace}", "<P>ab&nbsp;|</P>"},
+        {"a thousands comma", "<p>ab 1,000|</p>", "{C-Backspace}", "<P>ab&nbsp;|</P>"},
+        {"a comma between letters ends a word", "<p>ab a,b|</p>", "{C-Backspace}", "<P>ab a,|</P>"},
+        {"dots after a word", "<p>ab wait...|</p>", "{C-Backspace}", "<P>ab wait|</P>"},
+        {"after a space, the space and the word", "<p>one two |three</p>", "{C-Backspace}", "<P>one |three</P>"},
+        {"forward over an apostrophe", "<p>|don't ab</p>", "{C-Delete}", "<P>|&nbsp;ab</P>"},
+        {"forward over dots", "<p>|wait... ab</p>", "{C-Delete}", "<P>|... ab</P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// A deletion leaves no empty link or format element behind: what is typed next takes the
+// deleted text's format instead, and typing over a link's whole text keeps the link.
+TEST(EverydayEditing, ADeletionLeavesNoEmptyFormatOrLink) {
+    const Row rows[] = {
+        {"a link's whole text typed over", "<p>ab <a href=\"x.html\">[link]</a></p>", "x", "<P>ab <A href=\"x.html\">x|</A></P>"},
+        {"a link's first letters typed over", "<p>ab <a href=\"x.html\">[li]nk</a></p>", "x",
+         "<P>ab <A href=\"x.html\">x|nk</A></P>"},
+        {"a selection from before a link typed over", "<p>[ab <a href=\"x.html\">link</a>]</p>", "x", "<P>x|</P>"},
+        {"a link deleted with the text after it", "<p>ab <a href=\"x.html\">[link</a> cd]</p>", "{Delete}", "<P>ab&nbsp;|</P>"},
+        {"a named anchor marks a place and stays", "<p>ab <a name=\"n\">[link]</a></p>", "{Delete}",
+         "<P>ab <A name=\"n\">|</A></P>"},
+        {"Ctrl+Delete of a link", "<p>ab |<a href=\"x.html\">link</a> cd</p>", "{C-Delete}", "<P>ab |&nbsp;cd</P>"},
+        {"Ctrl+Delete of a bold word", "<p>ab <b>|bold</b> cd</p>", "{C-Delete}", "<P>ab |&nbsp;cd</P>"},
+        {"Ctrl+Delete of a bold word, then typing", "<p>ab <b>|bold</b> cd</p>", "{C-Delete}x",
+         "<P>ab <STRONG>x|</STRONG>&nbsp;cd</P>"},
+        {"Ctrl+Backspace of a bold word at a line's end, then typing", "<p>ab <b>bold</b>|</p>", "{C-Backspace}x",
+         "<P>ab <STRONG>x|</STRONG></P>"},
+        {"Ctrl+Delete of a link between spaces, then typing", "<p>ab |<a href=\"x.html\">link</a> cd</p>", "{C-Delete}x",
+         "<P>ab x|&nbsp;cd</P>"},
+        {"Enter at the start of bold", "<p>ab <b>|bold</b></p>", "{Return}", "<P>ab&nbsp;</P><P><B>|bold</B></P>"},
+        {"Enter at the end of bold at a block's end goes on in bold", "<p>ab <b>bold|</b></p>", "{Return}x",
+         "<P>ab <B>bold</B></P><P><B>x|</B></P>"},
+        {"Enter at the end of bold before more text", "<p>ab <b>bold|</b> cd</p>", "{Return}", "<P>ab <B>bold</B></P><P>| cd</P>"},
+        {"bold switched on right after bold joins it", "<p><b>ab</b>|cd</p>", "{C-b}x", "<P><B>abx|</B>cd</P>"},
+        {"bold switched on right before bold joins it", "<p>ab|<b>cd</b></p>", "{C-b}x", "<P>ab<B>x|cd</B></P>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// A deletion leaves no list, quotation or block that it emptied: the caret can only go where the
+// page shows a line.
+TEST(EverydayEditing, ADeletionLeavesNoEmptiedListOrBlock) {
+    const Row rows[] = {
+        {"into a list", "<p>a[b</p><ul><li>one</li><li>tw]o</li></ul>", "{Delete}", "<P>a|o</P>"},
+        {"to the end of a list at the page's end", "<p>a[b</p><ul><li>one]</li></ul>", "{Delete}", "<P>a|</P>"},
+        {"into a quotation", "<p>a[b</p><blockquote><p>one</p><p>tw]o</p></blockquote>", "{Delete}", "<P>a|o</P>"},
+        {"over a whole list", "<p>a[b</p><ul><li>one</li><li>two</li></ul><p>]c</p>", "{Delete}", "<P>a|c</P>"},
+        {"from a list into a paragraph", "<ul><li>o[ne</li></ul><p>tw]o</p>", "{Delete}", "<UL><LI>o|o</LI></UL>"},
+    };
+    check(rows, std::size(rows));
+}
+
+// Backspace and Delete take what the page shows: white space it collapses away goes with the
+// character beyond it.
+TEST(EverydayEditing, KeysTakeWhatThePageShows) {
+    const Row rows[] = {
+        {"a space at a line's end after a link", "<p>see <a href=\"x.html\">link</a> |</p>", "{Backspace}",
+         "<P>see <A href=\"x.html\">lin|</A></P>"},
+        {"a space at a line's start", "<p>| ab</p>", "{Delete}", "<P>|b</P>"},
+        {"a run of spaces, which shows as one", "<p>ab   |cd</p>", "{Backspace}", "<P>ab|cd</P>"},
+        {"a no-break space shows", "<p>ab&nbsp;|</p>", "{Backspace}", "<P>ab|</P>"},
+    };
+    check(rows, std::size(rows));
+}
