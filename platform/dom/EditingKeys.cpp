@@ -601,9 +601,7 @@ bool tab(Document& d, bool backwards) {
     }
     if (!cell) return false;
     Element* next = table::neighbourCell(*cell, backwards);
-    // Tab in the table's last cell makes a row to go on in, as a writer filling in a table
-    // expects; Shift+Tab at its first cell leaves the selection where it is.
-    if (!next && !backwards) next = table::rowAfter(d, *cell);
+    // At the table's first or last cell the selection stays.
     if (next) sel.setRange({next->self(), 0}, {next->self(), next->childNodes().size()});
     return true;
 }

@@ -85,10 +85,7 @@ TEST(EditingKeys, EachKeyAtTheCaret) {
          kTab, true, "<TABLE><TBODY><TR><TD>a</TD><TD>[bc]</TD></TR><TR><TD>d</TD></TR></TBODY></TABLE>"},
         {"Tab into an empty cell", "<TABLE><TBODY><TR><TD>a|</TD><TD></TD></TR></TBODY></TABLE>", kTab, false,
          "<TABLE><TBODY><TR><TD>a</TD><TD>|</TD></TR></TBODY></TABLE>"},
-        {"Tab at the last cell makes a row", "<TABLE><TBODY><TR><TD>a</TD><TD colspan=\"2\">b|</TD></TR></TBODY></TABLE>",
-         kTab, false,
-         "<TABLE><TBODY><TR><TD>a</TD><TD colspan=\"2\">b</TD></TR><TR><TD>|</TD><TD colspan=2></TD></TR></TBODY></TABLE>"},
-        {"Shift+Tab at the first cell stays", "<TABLE><TBODY><TR><TD>|a</TD><TD>b</TD></TR></TBODY></TABLE>", kTab, true, ""},
+        {"Tab at the last cell stays", "<TABLE><TBODY><TR><TD>a</TD><TD>b|</TD></TR></TBODY></TABLE>", kTab, false, ""},
         {"Tab outside a table", "<P>a|b</P>", kTab, false, ""},
     };
     for (const auto& k : cases) {

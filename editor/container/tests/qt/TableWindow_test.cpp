@@ -72,20 +72,6 @@ TEST(TableWindow, InsertColumnTakesTheCaretIntoTheNewColumn) {
     }
 }
 
-// Tab in the table's last cell makes a row to go on in, the words typed next its first cell's.
-TEST(TableWindow, TabInTheLastCellMakesARow) {
-    OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
-    DesktopDialogs dialogs({}, {}, "table-tab", true);
-    ToTheEndOf(w, "Delta");
-    Hands hands;
-    hands.start(Then({"Tab", "E", "p", "s", "Tab", "Z", "ctrl+s"}));
-    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
-    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
-                                      "<table border=\"1\">\n<tr>\n<td>Alpha</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n"
-                                      "<td>Delta</td>\n</tr>\n\n<tr>\n<td>Eps</td>\n<td>Z</td>\n</tr>\n</table>"));
-    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
-}
-
 // Cells selected with a click in one and a Shift+click in the next can be merged from the bar: its
 // Merge Cells comes on for the selection, and the merged cell holds both cells' text.
 TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
