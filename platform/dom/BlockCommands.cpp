@@ -336,9 +336,12 @@ void formatBlock(Document& d, Range& r, const std::string& tag) {
     for (Element* p : paragraphsOf(d, r)) {
         if (p->is(tag)) continue;
         if (p->is("li")) {
+            // The item's content goes into the new block, and the points in the item with it.
             auto inner = d.createElement(tag);
+            const auto points = d.pointsIn(*p);
             p->moveChildrenTo(0, *inner);
             p->appendChild(inner);
+            for (const auto& held : points) held.point() = {inner, held.offset};
             continue;
         }
         renameElement(d, *p, tag);

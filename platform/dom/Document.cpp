@@ -270,6 +270,19 @@ void Document::nodeRemoving(Node& parent, std::size_t index, Node& child, bool m
     if (holds(parent)) notifyChanged();
 }
 
+std::vector<Document::HeldPoint> Document::pointsIn(const Node& node) {
+    std::vector<HeldPoint> points;
+    for (const auto& held : ranges_) {
+        auto r = held.lock();
+        if (!r) continue;
+        for (bool end : {false, true}) {
+            const BoundaryPoint& p = end ? r->end : r->start;
+            if (p.node.get() == &node) points.push_back({r, end, p.offset});
+        }
+    }
+    return points;
+}
+
 void Document::textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text) {
     forEachLog([&](MutationLog& log) { log.textReplacing(node, offset, count, text); });
     forEachRecord([&](ChangeRecord& record) { record.textReplacing(node, offset, count, text); });

@@ -110,6 +110,16 @@ public:
     // Tree-change bookkeeping, called by Node and CharacterData only.
     void nodeInserted(Node& parent, std::size_t index);
     void nodeRemoving(Node& parent, std::size_t index, Node& child, bool moving = false);
+    // The ranges' points in a node, for an edit that moves its children elsewhere to put them
+    // where those children went: a point in a node the children leave would otherwise stay
+    // behind, away from a point inside them.
+    struct HeldPoint {
+        std::shared_ptr<Range> range;
+        bool end;
+        std::size_t offset;
+        BoundaryPoint& point() const { return end ? range->end : range->start; }
+    };
+    std::vector<HeldPoint> pointsIn(const Node& node);
     // Before the data changes (the logs keep what it held), and after (ranges follow).
     void textReplacing(CharacterData& node, std::size_t offset, std::size_t count, std::string_view text);
     void textReplaced(CharacterData& node, std::size_t offset, std::size_t removed, std::size_t inserted);

@@ -24,6 +24,10 @@ void appendEscaped(std::string& out, std::string_view text, char quote) {
         char c = text[i];
         if (c == '&') out += "&amp;";
         else if (quote == 0 && c == '<') out += "&lt;";
+        // In a quoted value "<%" opens a server block that the reader reads to its "%>", past the
+        // closing quote: one without an end is written as the text it is.
+        else if (c == '<' && i + 1 < text.size() && text[i + 1] == '%' && text.find("%>", i + 2) == std::string_view::npos)
+            out += "&lt;";
         else if (quote == 0 && c == '>') out += "&gt;";
         else if (quote == '"' && c == '"') out += "&quot;";
         else if (quote == '\'' && c == '\'') out += "&#39;";

@@ -272,6 +272,7 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
     if (lines) keepLineShown(*second);
     else if (showsNothing(*second)) second->remove();
     if (second->parentNode()) dropEmptyRest();
+    const BoundaryPoint place = pointBefore(*paragraph);
     if (showsNothing(*paragraph)) {
         if (lines) keepLineShown(*paragraph);
         else paragraph->remove();
@@ -285,7 +286,11 @@ void insertFragment(Range& r, const std::vector<NodePtr>& given, bool lines) {
             spellSpacesAround(*last, at);
         }
     }
-    r.start = r.end = endInside(tail.empty() ? *middle.back() : *tail.back());
+    // A last line that showed nothing (markup of its own alone) went with the part it went into:
+    // the caret goes after what stays of the paste.
+    if (!tail.empty() && second->parentNode()) r.start = r.end = endInside(*tail.back());
+    else if (!middle.empty()) r.start = r.end = endInside(*middle.back());
+    else r.start = r.end = paragraph->parentNode() ? endInside(*paragraph) : place;
 }
 
 }  // namespace platform::dom

@@ -131,8 +131,11 @@ Element* renameElement(Document& document, Element& element, const std::string& 
     if (!parent) return &element;
     // The children go first, into the element while it is outside the tree, so that it then takes
     // the old one's place in one step.
+    // The points in the element stay where they are in the new one.
+    const auto points = document.pointsIn(element);
     element.moveChildrenTo(0, *e);
     parent->replaceChild(e, &element);
+    for (const auto& held : points) held.point() = {e, held.offset};
     return e.get();
 }
 

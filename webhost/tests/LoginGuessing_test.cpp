@@ -111,7 +111,7 @@ TEST_P(LoginGuessing, StrangersGuessingFromManyAddressesNeverTakeTheOwnersCheck)
     EXPECT_TRUE(allAnswered());
     for (int i = 0; i < 8; ++i) {
         auto res = adminPost("127.0.0.3", "sa", "demo");
-        EXPECT_TRUE(res && res->status == 303) << i << " " << (res ? res->status : -1);
+        EXPECT_TRUE(res && res->status == 303) << i << " " << (res ? res->status : -1) << " " << (res ? res->body : "");
     }
     stop = true;
     for (auto& t : strangers) t.join();

@@ -534,6 +534,10 @@ TEST(EditingComponent, PasteFitsTheBlockAtTheCaretAndTypingGoesOnAfterIt) {
         {"a paragraph into an empty cell", "<table><tr><td>|<br></td></tr></table>", "<p class=c>one</p>", "",
          "<TABLE><TR><TD><P class=c>onex</P></TD></TR></TABLE>"},
         {"a paragraph at the body's start", "|<p>z</p>", "<p class=c>one</p>", "", "<P class=c>onex</P><P>z</P>"},
+        // The stray end tags after the blocks, which the reader keeps as markup that shows nothing,
+        // go with the empty rest of the line: the caret was left in that removed line.
+        {"blocks and stray end tags at a paragraph's end", "<p>ab|</p>", "<p><m>x<form>a</form></m></p>", "",
+         "<P>ab<m>x</m></P><FORM>ax</FORM>"},
     };
     for (const auto& c : cases) {
         EditingComponent component;

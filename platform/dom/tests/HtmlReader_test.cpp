@@ -48,6 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnclosedCommentRunsToTheEnd", "a<!-- open", "a<!-- open-->"},
         Case{"CutOffTagKeptAsText", "a<b class=\"x", "a&lt;b class=\"x"},
         Case{"CutOffServerBlockKeptAsText", "a<% open</p>", "a&lt;% open&lt;/p&gt;"},
+        Case{"ServerBlockStartWithoutEndInAValue", "<a b=\"&lt;%x\" c='<%= y %>'>z</a>",
+             "<A b=\"&lt;%x\" c=\"<%= y %>\">z</A>"},
         Case{"LoneLessThan", "3 < 4 <> 5", "3 &lt; 4 &lt;&gt; 5"},
         Case{"Entities", "&eacute;&#233;&#xE9;&amp;&nbsp;&bogus;&#128;",
              "\xC3\xA9\xC3\xA9\xC3\xA9&amp;&nbsp;&amp;bogus;\xE2\x82\xAC"},
@@ -129,6 +131,9 @@ TEST(HtmlReader, WrittenMarkupReadsBackTheSame) {
         {"an attribute ending in slashes", "<p a//>x</p>"},
         {"a slash after a bare attribute", "<x:y a/ b>z</x:y><p c/>d"},
         {"a slash before an empty element's end", "<x:y a/ />z"},
+        // Written as it stood, the value's "<%" opened a server block that ran past its quote to
+        // the end of the page, all of which then read as text.
+        {"a quoted value holding \"<%\" without an end", "<a b=\"&lt;%x=\" c='<%= y %>'>z</a><p>w</p>"},
         {"deep inline elements", repeated("<b>", deep) + "x" + repeated("</b>", deep) + "y"},
         {"deep list items", repeated("<ul><li>", deep / 2) + "<li>a<li>b" + repeated("</ul>", deep / 2) + "c"},
         {"deep paragraphs and blocks", repeated("<div>", deep) + "<p>a<div>b</p>c" + repeated("</div>", 3) + "d"},

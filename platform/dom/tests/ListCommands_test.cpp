@@ -69,7 +69,7 @@ TEST(ListCommands, LiftAndMakeListItems) {
          "0/0:0 1/1/0:1"},
         {"caret in an empty item", "<UL><LI>a</LI><LI></LI><LI>c</LI></UL>",
          range(element("li", 1, 0), element("li", 1, 0)), decmd::UnorderList,
-         "<UL><LI>a</LI></UL><P></P><UL><LI>c</LI></UL>", ":2 :2"},
+         "<UL><LI>a</LI></UL><P></P><UL><LI>c</LI></UL>", "1:0 1:0"},
         {"items with blocks", "<UL><LI>a<P>p</P></LI><LI>b<DIV>d</DIV></LI><LI>c</LI></UL>",
          range(word("a", 0), word("b", 1)), decmd::Outdent, "<P>a<P>p</P></P><P>b<DIV>d</DIV></P><UL><LI>c</LI></UL>",
          "0/0:0 1/0:1"},

@@ -28,6 +28,7 @@ std::string after(const std::string& body, const std::vector<std::string>& steps
             c.pressKey(k);
         }
         else if (s == "Italic") c.ExecCommand(decmd::Italic);
+        else if (s == "Heading 1") c.ExecCommand(decmd::SetBlockFmt, 0, platform::com::Variant(s));
         else if (s == "Backspace") c.pressKey(KeyEvent{8});
         else if (s == "Delete") c.pressKey(KeyEvent{46});
         else if (s == "Enter") c.pressKey(KeyEvent{13});
@@ -102,6 +103,22 @@ TEST(SelectionEditing, ADeletionIntoANestedItemJoinsItsLine) {
          {"Bold", "x"}, "<UL><LI>o<STRONG>x|</STRONG>ree</LI><LI>four</LI></UL>"},
         {"the nested list keeps its other items", "<UL><LI>o[ne<UL><LI>t]wo</LI><LI>three</LI></UL></LI></UL>", {"Delete"},
          "<UL><LI>o|wo<UL><LI>three</LI></UL></LI></UL>"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(after(row.body, row.steps), row.after);
+    }
+}
+
+// A block format keeps the selection over the same text, so that what is typed next replaces all
+// of it: made inside an item, the selection's end stayed in the item, before the new block, and
+// typing left the text after the selection's start.
+TEST(SelectionEditing, ABlockFormatKeepsTheSelectionWhole) {
+    const Row rows[] = {
+        {"a heading made inside an item", "<OL><LI>ab<A href=x>x[y</A>cd<IMG src=p>]</LI></OL>", {"Heading 1", "Z"},
+         "<OL><LI><H1>ab<A href=x>x</A>Z|</H1></LI></OL>"},
+        {"a heading made of a paragraph", "<P>ab<A href=x>x[y</A>cd<IMG src=p>]</P>", {"Heading 1", "Z"},
+         "<H1>ab<A href=x>x</A>Z|</H1>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
