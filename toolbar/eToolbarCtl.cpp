@@ -157,7 +157,10 @@ void eToolbarCtl::shutdown() {
     Busy busy(*this);
     IsInitialized_ = false;
     IsCoreReady_ = false;
-    if (MenuDisplayTimer && loop_) loop_->StopTimer(MenuDisplayTimer);
+    if (MenuDisplayTimer && loop_) {
+        loop_->StopTimer(MenuDisplayTimer);
+        loop_->HoldKeys(false);
+    }
     MenuDisplayTimer = 0;
     if (ToolbarItem) ToolbarItem->ReleaseEngine();
     ToolbarItem.reset();
@@ -238,14 +241,20 @@ std::int16_t eToolbarCtl::PopupMenu(const std::string& menu, std::int16_t, float
         if (menu.empty()) return etbErrorNone;
         core_->PopupProcessing(true);
         core_->QuickPopup(*engine_, menu, relativeCommand);
+        // What is typed from the choice on is for what the command brings up.
+        const bool holding = PopupCommandChosen && loop_ && !MenuDisplayTimer;
+        if (holding) loop_->HoldKeys(true);
         if (loop_) loop_->DoEvents();
         if (PopupCommandChosen) {
             PopupCommandChosen = false;
             core_->PopupProcessing(false);
             if (loop_) {
                 if (MenuDisplayTimer) loop_->StopTimer(MenuDisplayTimer);
+                else if (!holding) loop_->HoldKeys(true);
                 MenuDisplayTimer = loop_->StartTimer(platform::ui::Millis(kMenuDisplayInterval), [this] { timerTick(); });
             }
+        } else if (holding) {
+            loop_->HoldKeys(false);
         }
         core_->PopupProcessing(false);
     } catch (...) {
@@ -256,12 +265,15 @@ std::int16_t eToolbarCtl::PopupMenu(const std::string& menu, std::int16_t, float
 
 void eToolbarCtl::timerTick() {
     if (!IsInitialized_) return;
-    if (loop_ && MenuDisplayTimer) loop_->StopTimer(MenuDisplayTimer);
+    const bool holding = loop_ && MenuDisplayTimer;
+    if (holding) loop_->StopTimer(MenuDisplayTimer);
     MenuDisplayTimer = 0;
     try {
         raiseCommand(PendingCommandName, PendingCommandText, PendingCommandData);
     } catch (...) {
     }
+    // The keys typed meanwhile go to what the command brought up, or into the dialog it shows.
+    if (holding) loop_->HoldKeys(false);
 }
 
 std::int16_t eToolbarCtl::ToolbarAdd(const std::string& name, const std::string& caption, std::int32_t align,

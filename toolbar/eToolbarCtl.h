@@ -8,7 +8,8 @@
 // member is inert and answers 0, False, the empty text or null. Members catch every failure.
 // While one of the control's own methods runs (IsBusy), the engine's band events report no
 // customize action, so only the user's own changes are reported. A command chosen in a popup
-// that PopupMenu shows is reported by a 100 ms timer after PopupMenu returned.
+// that PopupMenu shows is reported by a 100 ms timer after PopupMenu returned; the keys typed
+// meanwhile wait for it (MessageLoop::HoldKeys).
 #pragma once
 
 #include <algorithm>

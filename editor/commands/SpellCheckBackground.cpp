@@ -104,6 +104,19 @@ bool MarkWord(dom::TextRange& range) {
     return true;
 }
 
+// Whether the element's markup may be `word` and blanks, told without writing it where its texts
+// alone hold more visible ASCII characters than the word: each is written as one or more visible
+// characters, so the markup of a paragraph is not written for each misspelt word in it.
+bool MarkupMayBe(const dom::Element& element, const std::string& word) {
+    std::size_t visible = 0;
+    for (const auto& child : element.childNodes()) {
+        if (!child->isText()) continue;
+        for (const char c : static_cast<const dom::Text&>(*child).data())
+            if (c > ' ' && c < 0x7F && ++visible > word.size()) return false;
+    }
+    return true;
+}
+
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -290,13 +303,12 @@ void CSpellCheck::MarkBackgroundWord(bool misspelled) {
         }
         auto parent = range.parentElement();
         if (!parent) return;
-        const std::string inner = parent->innerHTML();
-        if (vb::RTrim(inner) != cursor.Word) {
+        if (!MarkupMayBe(*parent, cursor.Word) || vb::RTrim(parent->innerHTML()) != cursor.Word) {
             if (!MarkInOneText(range)) MarkWord(range);
             range.collapse(true);
             cursor.Moved = false;
         } else {
-            parent->setInnerHTML(std::string(kMarkStart) + inner + kMarkEnd);
+            parent->setInnerHTML(std::string(kMarkStart) + parent->innerHTML() + kMarkEnd);
             cursor.Moved = true;
         }
     });

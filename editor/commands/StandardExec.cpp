@@ -313,7 +313,9 @@ bool CStandard::SaveDocumentAs(std::string& path) {
         // The document as it stands when the dialog opens; one that cannot be read is not saved
         // (its place would be taken by another text).
         if (!m_objEdit || !m_objEdit->RetrieveDocument(doc, "")) {
-            ShowFileError("stdReadErr", "The document could not be read from the editor; nothing was saved.");
+            const std::string why = m_objEdit ? m_objEdit->ReadError() : std::string();
+            if (why.empty()) ShowFileError("stdReadErr", "The document could not be read from the editor; nothing was saved.");
+            else ShowFileError("", "The document was not saved: " + why + ".");
             return false;
         }
         platform::ui::CommonDialog dialog("StandardCommonDialog");

@@ -104,6 +104,8 @@ public:
     // The document for saving, whatever the view; XML documents come back as XML. False when any
     // step of the read failed or the fallback was answered: the text is then not the document.
     bool RetrieveDocument(std::string& strdoc, const std::string& fallback);
+    // Why the last RetrieveDocument answered false, where it knows (a transform that failed).
+    const std::string& ReadError() const { return readError_; }
     // The component's whole-document text from its first "<" on; no event, no clean.
     std::string RawDocument();
     std::string BodyHTML();
@@ -285,6 +287,7 @@ private:
     std::shared_ptr<IStyleBlock> styleBlock_;
     std::string baseURL_;
     bool xmlDocument_ = false;
+    std::string readError_;
     bool styleBlockWritten_ = false;
     std::string publishForm_;
     std::string publishCleanCommand_;

@@ -126,6 +126,7 @@ void CDhtmlEdit::RetrieveFragmentText(std::string& strdoc) {
 }
 
 bool CDhtmlEdit::RetrieveDocument(std::string& strdoc, const std::string& fallback) {
+    readError_.clear();
     if (!framework_) return false;
     bool wysiwyg = true;
     bool read = true;
@@ -150,7 +151,15 @@ bool CDhtmlEdit::RetrieveDocument(std::string& strdoc, const std::string& fallba
     if (xmlDocument_) read = Try([&] { xml->XhtmlToXml(strdoc); }) && read;
     read = Try([&] {
         const std::string transform = xml->TransformOutput();
-        if (!transform.empty()) strdoc = xml->TransformDocument(strdoc, transform);
+        if (transform.empty()) return;
+        std::string transformed = xml->TransformDocument(strdoc, transform);
+        // A document the transform cannot make is no document to save.
+        if (const std::string why = xml->TransformFailure(); !why.empty()) {
+            readError_ = "the XML transformation " + transform + " failed: " + why;
+            read = false;
+            return;
+        }
+        strdoc = std::move(transformed);
     }) && read;
     return read;
 }

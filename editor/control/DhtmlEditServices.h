@@ -64,6 +64,10 @@ public:
     virtual bool XhtmlToXml(std::string& html) = 0;
     virtual std::string TransformOutput() = 0;
     virtual std::string TransformDocument(const std::string& doc, const std::string& transform) = 0;
+    // Why the last TransformDocument did not transform the document (the style sheet could not be
+    // read, the document is no XML, the transformation failed, as the XML layer says); empty when
+    // it did, or when transforms are off and it was meant to stay as it was.
+    virtual std::string TransformFailure() const { return {}; }
     // What a document write and the head members use.
     virtual void BaseLocation(const std::string& url) = 0;
     virtual std::string TransformOnLoad() = 0;

@@ -13,6 +13,7 @@
 #include "editor/foundation/StringFunctions.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/EdgeSpaces.h"
+#include "platform/dom/ElementInfo.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/TextRange.h"
 #include "platform/ui/ListControls.h"
@@ -38,6 +39,14 @@ bool CoversWholeElement(platform::dom::TextRange& range, platform::dom::Element&
     modStringFunctions::RemoveCrLf(o);
     return h.find(o) != std::string::npos;
 }
+
+// The markup begins with a block of its own (a paragraph, a table, a list).
+bool StartsWithBlock(const std::string& html) {
+    const std::size_t at = html.find_first_not_of(" \t\r\n");
+    if (at == std::string::npos || html[at] != '<') return false;
+    const std::string name = platform::vb::LCase(modParseHtml::GetTagToken(static_cast<long>(at) + 1, html));
+    return platform::dom::info::isBlock(name) || name == "table";
+}
 }  // namespace
 
 void CDhtmlEdit::InsertWholeHTML(std::string& strdoc, WholeDocument kind) {
@@ -55,7 +64,17 @@ void CDhtmlEdit::LoadWholeDocument(std::string& strdoc, bool skipXml, WholeDocum
             Try([&] {
                 const std::string transform = xml->TransformOnLoad();
                 if (transform.empty()) return;
-                strdoc = xml->TransformDocument(strdoc, transform);
+                std::string transformed = xml->TransformDocument(strdoc, transform);
+                // A transform that fails is said, and the document is shown as it was read: a
+                // save would otherwise write nothing in its place.
+                if (const std::string why = xml->TransformFailure(); !why.empty()) {
+                    ShowMessageBox(Localize("xmlTransformLoad", "The document could not be transformed with ") + transform +
+                                       ": " + why + ". " +
+                                       Localize("xmlTransformShown", "It is shown as it was read."),
+                                   48, Localize("xmlTransformTitle", "XML Transformation"));
+                    return;
+                }
+                strdoc = std::move(transformed);
                 framework_->ClientNotify("cmdtransform", transform, 1);
             });
             Try([&] { xml->XmlToXhtml(strdoc); });
@@ -123,8 +142,12 @@ bool CDhtmlEdit::PasteAtSelection(platform::dom::Document& doc, std::string& htm
         if (!range) return true;
         if (replaceSelection) {
             auto parent = range->parentElement();
-            // A selection that is one whole element is replaced tags and all.
-            if (parent && parent->parentNode() && CoversWholeElement(*range, *parent)) {
+            // A selection that is one whole element is replaced tags and all; a block only by
+            // blocks: a link made over a whole paragraph stays in the paragraph.
+            const bool block = parent && (platform::dom::info::isBlock(parent->localName()) || parent->is("td") ||
+                                          parent->is("th") || parent->is("li"));
+            if (parent && parent->parentNode() && !parent->is("body") && (!block || StartsWithBlock(html)) &&
+                CoversWholeElement(*range, *parent)) {
                 platform::dom::keepEdgeSpaces(html, platform::dom::pointBefore(*parent), platform::dom::pointAfter(*parent));
                 parent->setOuterHTML(html);
                 return true;

@@ -286,6 +286,9 @@ private:
     void OnKeyDown(platform::dom::KeyEvent& key);
     void OnKeyUp(platform::dom::KeyEvent& key);
     void RunShortcutCommand(const char* command);
+    // Runs a command given away from the editing view (a bar, a menu, a shortcut of the window)
+    // after the keys the user typed into the view before it (EditingComponent::afterInput).
+    void AfterTheUsersInput(std::function<void()> command);
     void OnDoubleClick(const platform::dom::ElementPtr& element);
 
     // toolbars

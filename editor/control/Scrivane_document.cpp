@@ -106,7 +106,8 @@ std::string Scrivane::getDocument() {
         std::string doc;
         if (!editor->RetrieveDocument(doc, m_strPendingDoc)) {
             // Not marked unmodified: the edits have not been read.
-            m_strReadError = "the document could not be read from the editing view";
+            m_strReadError = editor->ReadError().empty() ? "the document could not be read from the editing view"
+                                                         : editor->ReadError();
             return m_strPendingDoc;
         }
         editor->MarkUnmodified();

@@ -116,13 +116,21 @@ void Scrivane::OnStatusChanged() {
 
 void Scrivane::OnToolbarCommand(std::string& cmd, std::string& text, std::int32_t& data) {
     if (!m_bInitialized || !m_fw) return;
-    try {
-        m_bSourceFocused = false;
-        m_bEditorFocused = false;
-        RouteCommand(cmd, text, data);
-        if (m_fw) ActivateView(0);
-    } catch (...) {
-    }
+    AfterTheUsersInput([this, cmd, text, data]() mutable {
+        if (!m_bInitialized || !m_fw) return;
+        try {
+            m_bSourceFocused = false;
+            m_bEditorFocused = false;
+            RouteCommand(cmd, text, data);
+            if (m_fw) ActivateView(0);
+        } catch (...) {
+        }
+    });
+}
+
+void Scrivane::AfterTheUsersInput(std::function<void()> command) {
+    if (DHTMLEdit1 && DHTMLEdit1->Component()) DHTMLEdit1->Component()->afterInput(std::move(command));
+    else command();
 }
 
 // The editing component's events.

@@ -36,7 +36,8 @@ void Scrivane::OnKeyUp(platform::dom::KeyEvent& key) {
 bool Scrivane::RunShortcut(std::int32_t keyCode, bool ctrl, bool alt, bool shift) {
     const EditorShortcut* shortcut = EditorShortcutAt(keyCode, ctrl, alt, shift);
     if (!shortcut || !m_bInitialized || !m_fw) return false;
-    RunShortcutCommand(shortcut->command);
+    const char* command = shortcut->command;
+    AfterTheUsersInput([this, command] { RunShortcutCommand(command); });
     return true;
 }
 

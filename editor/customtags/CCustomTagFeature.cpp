@@ -210,7 +210,16 @@ bool CCustomTagFeature::ReadXmlSettings(CConfigStore* store, CXMLService* servic
                 const std::string ns = s.OptionAttribute("ns", "", "", true);
                 const std::string status = s.OptionAttribute("status", "idle");
                 if (src.empty() || status == "disabled") continue;
-                if (!service->AddSchema(src, ns)) continue;
+                if (!service->AddSchema(src, ns)) {
+                    // The document is then edited without it: the writer learns why, as the XML
+                    // layer says it.
+                    if (fw_->Prompt() && service->ErrorCode() != 0)
+                        modMsgBox::ShowMessageBox(*fw_->Prompt(),
+                                                  "The schema " + src + " could not be loaded: " + service->ErrorReason() +
+                                                      " The document is edited without it.",
+                                                  48, "XML");
+                    continue;
+                }
                 const std::string current = service->CurrentNameSpace();
                 if (chosen.empty() && !activeChosen) chosen = current;
                 if (status == "active" && !activeChosen) {

@@ -196,9 +196,12 @@ bool SaveDocumentFile(const std::string& path, const std::string& text, std::str
     struct stat info {};
     std::string old, unread;
     const bool file = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    const std::string_view lineBreak =
-        file && ReadDocumentFile(path, old, unread) ? modLineBreaks::Of(old) : modLineBreaks::kLF;
-    return WriteDocumentFile(path, modLineBreaks::Apply(text, lineBreak), error);
+    const bool read = file && ReadDocumentFile(path, old, unread);
+    const std::string_view lineBreak = read ? modLineBreaks::Of(old) : modLineBreaks::kLF;
+    std::string written = modLineBreaks::Apply(text, lineBreak);
+    // A file that ended its last line keeps doing so (an XML document is written back without).
+    if (read && !old.empty() && old.back() == '\n' && !written.empty() && written.back() != '\n') written += lineBreak;
+    return WriteDocumentFile(path, written, error);
 }
 
 }  // namespace scrivane::modDocumentFile

@@ -26,7 +26,8 @@ bool ReadDocumentFile(const std::string& path, std::string& bytes, std::string& 
 bool WriteDocumentFile(const std::string& path, const std::string& text, std::string& error);
 
 // A save of the document: WriteDocumentFile with the text's line breaks those of the file it
-// replaces, LF for a new file (LineBreaks.h).
+// replaces, LF for a new file (LineBreaks.h); a file whose last line ended with a line break
+// keeps one at its end.
 bool SaveDocumentFile(const std::string& path, const std::string& text, std::string& error);
 
 }  // namespace scrivane::modDocumentFile

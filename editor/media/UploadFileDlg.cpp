@@ -1,6 +1,8 @@
 // UploadFileDlg.cpp - the selection dialog's layout, entries, buttons, preview and estimate.
 #include "editor/media/UploadFileDlg.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -121,6 +123,15 @@ void UploadFileDlg::ClearLists() {
     txtUploadTime.Caption("00:00");
 }
 
+namespace {
+// A file's path as this computer writes it: the scan gives it with the backslashes of the
+// document's own form.
+std::string OnThisComputer(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+}  // namespace
+
 std::string UploadFileDlg::SizeText(std::int32_t size) const {
     if (size <= 1024) return std::to_string(size) + " " + bytesText_;
     const double kb = vb::Round((static_cast<double>(size) + 512) / 1024);
@@ -136,6 +147,9 @@ bool UploadFileDlg::AddFile(const std::string& given, const std::string& descrip
         const auto cut = path.find_last_of("\\/");
         display = cut == std::string::npos || cut + 1 == path.size() ? path : path.substr(cut + 1);
     }
+    // The file itself beside the words the page gives it: the writer sees which file of this
+    // computer goes up before it goes (its path as this computer writes it).
+    if (display != path) display += " (" + OnThisComputer(path) + ")";
     updating_ = true;
     listFileSelection.AddItem(display + "\t" + SizeText(size));
     const int visible = listFileSelection.NewIndex();
@@ -201,7 +215,7 @@ void UploadFileDlg::UpdatePreview() {
         return;
     }
     const int hidden = listFileSelection.ItemData(current);
-    const std::string path = hidden >= 0 && hidden < listFileNames.ListCount() ? listFileNames.List(hidden) : "";
+    const std::string path = hidden >= 0 && hidden < listFileNames.ListCount() ? OnThisComputer(listFileNames.List(hidden)) : "";
     if (path.empty() || !ui::ReadPictureSize(path)) {
         Picture1.Visible(false);
         return;

@@ -33,7 +33,8 @@ public:
     bool Init(std::int32_t connectionSpeed, CLocale* locale, bool disableCancel);
     // Empties both lists and the sizes; the time shows "00:00".
     void ClearLists();
-    // Adds one entry, ticked when the status is 2 (waiting); false for an empty path.
+    // Adds one entry, ticked when the status is 2 (waiting); false for an empty path. The entry
+    // shows the description (else the file's name) with the file's path beside it.
     bool AddFile(const std::string& path, const std::string& description, std::int32_t size, std::int32_t status);
     void ShowModal() { Show(platform::ui::Modality::Modal); }
     std::int32_t SelectedCount() const;

@@ -164,6 +164,16 @@ bool alignIs(Range& r, const char* align) {
     return a == align;
 }
 
+namespace {
+// The list of `tag` right before (after) the node, past texts that show nothing; null when the
+// neighbour is anything else.
+Element* listBeside(Node* n, const std::string& tag, bool after) {
+    Node* s = after ? n->nextSibling() : n->previousSibling();
+    while (s && s->isText() && showsNothing(*s)) s = after ? s->nextSibling() : s->previousSibling();
+    return s && isList(s) && static_cast<Element*>(s)->is(tag) ? static_cast<Element*>(s) : nullptr;
+}
+}  // namespace
+
 // From paragraphs[i], a list item, to the last of the neighbouring items that follow it.
 std::size_t runOfItems(const std::vector<Element*>& paragraphs, std::size_t i) {
     while (i + 1 < paragraphs.size() && paragraphs[i + 1]->is("li") &&
@@ -175,7 +185,8 @@ std::size_t runOfItems(const std::vector<Element*>& paragraphs, std::size_t i) {
 // The blocks the range touches become items of lists of `tag`, in their order: neighbouring
 // paragraphs make one list, and join a list of the selection that they stand next to (a list of
 // another kind is made one of `tag` first); lists that were already there stay lists of their
-// own. When every block is already an item of such a list, the items leave their lists instead.
+// own, but a list of `tag` right before or after the paragraphs takes them in, as the engine
+// does. When every block is already an item of such a list, the items leave their lists instead.
 void makeList(Document& d, Range& r, const std::string& tag) {
     auto paragraphs = paragraphsOf(d, r);
     if (paragraphs.empty()) return;
@@ -200,6 +211,7 @@ void makeList(Document& d, Range& r, const std::string& tag) {
     }
     Element* target = nullptr;  // the list the next unit joins when it stands right after it
     bool targetIsNew = false;
+    Element* filled = nullptr;  // the list the last paragraph went into
     for (NodePtr& held : units) {
         auto* unit = static_cast<Element*>(held.get());
         if (!d.contains(unit)) continue;
@@ -218,15 +230,28 @@ void makeList(Document& d, Range& r, const std::string& tag) {
             continue;
         }
         if (!next) {
-            auto list = d.createElement(tag);
-            unit->parentNode()->insertBefore(list, unit);
-            target = list.get();
-            targetIsNew = true;
+            if (Element* before = listBeside(unit, tag, false)) {
+                // A list of the kind right before the paragraph takes it as its next item.
+                target = before;
+                targetIsNew = false;
+            } else {
+                auto list = d.createElement(tag);
+                unit->parentNode()->insertBefore(list, unit);
+                target = list.get();
+                targetIsNew = true;
+            }
         }
         auto li = d.createElement("li");
         target->appendChild(li);
         unit->moveChildrenTo(0, *li);
         unit->remove();
+        filled = target;
+    }
+    // ... and one right after the last paragraph made an item joins its list.
+    if (Element* after = filled && filled == target ? listBeside(target, tag, true) : nullptr) {
+        NodePtr keep = after->shared_from_this();
+        while (after->hasChildNodes()) target->appendChild(after->childNodes().front());
+        after->remove();
     }
 }
 

@@ -25,6 +25,26 @@ bool hasSelection(Document& d, Range& r) {
     return !r.collapsed() || (&r == &d.selection().range() && d.selection().kind() == SelectionType::Control);
 }
 
+// The selection as it shows: an end at the very start of a block the selection only reaches (a
+// line selected with Home and Shift+Down ends in the next block) ends before that block, so that
+// a copy carries no empty copy of it.
+void endBeforeUntouchedBlock(Range& r) {
+    while (!r.collapsed() && r.end.offset == 0) {
+        // The end stands at the start of this node: up to the block it starts, through nodes that
+        // begin their parents.
+        Element* block = nullptr;
+        for (Node* c = r.end.node.get(); c; c = c->parentNode()) {
+            if (c->isElement() && info::isBlock(static_cast<Element*>(c)->localName())) {
+                block = static_cast<Element*>(c);
+                break;
+            }
+            if (c->previousSibling()) return;
+        }
+        if (!block || block->is("body") || block->contains(r.start.node.get()) || !block->parentNode()) return;
+        r.end = pointBefore(*block);
+    }
+}
+
 bool copy(Document& d, Range& r) {
     if (&r == &d.selection().range() && d.selection().kind() == SelectionType::Control) {
         std::string html;
@@ -36,6 +56,7 @@ bool copy(Document& d, Range& r) {
     if (r.collapsed()) return false;
     auto live = d.createLiveRange();
     *live = r;
+    endBeforeUntouchedBlock(*live);
     TextRange range(d.self(), live);
     Clipboard::instance().set(range.htmlText(), range.text());
     Clipboard::instance().copied.raise();

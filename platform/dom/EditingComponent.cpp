@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/com/ComError.h"
 #include "platform/dom/CommandSteps.h"
@@ -169,6 +170,12 @@ void EditingComponent::changeUnmodified(const std::function<void()>& change) {
     // command they stay in its step in the order they were made (undoing it puts the document
     // back as the command found it, marks and all), unless the command changed nothing else.
     if (unmodifiedDepth_ == 0 && commandDepth_ == 0) takeOutside(Outside::Other);
+    // With no step before them, after them or waiting, marks made between commands would join
+    // nothing and be dropped with the next step: they are not recorded at all (a walk over a
+    // page just opened marks thousands of words).
+    std::optional<ChangeRecord::Pause> unrecorded;
+    if (unmodifiedDepth_ == 0 && commandDepth_ == 0 && undo_.empty() && redo_.empty() && outside_.empty())
+        unrecorded.emplace(*record_);
     struct Keep {
         EditingComponent& c;
         bool was;

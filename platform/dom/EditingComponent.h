@@ -201,6 +201,16 @@ public:
     // part of the outermost, which raises StateChanged when it ends.
     void beginCommand();
     void endCommand();
+    // Runs a command the user gave away from the view (a bar's button, a menu, a shortcut of the
+    // window) once the input the user gave the view before it has reached the model: at once where
+    // none waits, else as the view (deferCommand) runs it, after the commands that wait before it,
+    // so that the command acts after the keys typed just before it. A view that takes the command
+    // answers true.
+    void afterInput(std::function<void()> command) {
+        if (deferCommand && deferCommand(command)) return;
+        command();
+    }
+    std::function<bool(std::function<void()>&)> deferCommand;
     // Ends the step in the making: what changed since the last step (the host's marks aside)
     // becomes a step of its own, and a run of typing ends; a dialog's action within a command
     // that shows it calls it before and after, so that each action is a step.

@@ -65,6 +65,21 @@ Element* blockOf(Node* n) {
     return nullptr;
 }
 
+// The blocks around a joined block's place (a list, a quotation) that the deletion left showing
+// nothing go with it, up to the block the deletion began in: a page shows no line for them, yet a
+// caret key could go into one, and what is typed there would land in a list no one sees. A cell
+// and the body stay.
+void removeEmptied(Node* around, const Element& startBlock) {
+    while (around && around->isElement() && around->parentNode() && !around->contains(&startBlock)) {
+        auto* e = static_cast<Element*>(around);
+        // (A table and an hr show something of their own.)
+        if (!info::isBlock(e->localName()) || e->is("table") || e->is("hr") || !showsNothing(*e)) return;
+        Node* up = e->parentNode();
+        e->remove();
+        around = up;
+    }
+}
+
 }  // namespace
 
 BoundaryPoint deletionStart(const Range& range, Element** block) {
@@ -188,8 +203,10 @@ void deleteContents(Range& range, bool mergeBlocks) {
     if (mergeBlocks && startBlock && endBlock && startBlock != endBlock && startBlock->parentNode() &&
         endBlock->parentNode() && !startBlock->contains(endBlock) && !endBlock->contains(startBlock)) {
         NodePtr keep = endBlock->shared_from_this();
+        Node* around = endBlock->parentNode();
         endBlock->moveChildrenTo(0, *startBlock);
         endBlock->remove();
+        removeEmptied(around, *startBlock);
     } else if (mergeBlocks && startBlock && endBlock && startBlock != endBlock && endBlock->parentNode() &&
                startBlock->contains(endBlock)) {
         // The end in a block nested in the start's (an item of a list inside the item): what is

@@ -115,11 +115,16 @@ bool insertColumn(Document& d, Range& r) {
     Element* cell = cellOf(r);
     if (!cell) return false;
     std::size_t column = columnOf(cell);
+    Element* own = cell->parentElement();
+    ElementPtr into;
     for (Element* row : rowsOf(tableOf(cell))) {
         auto cells = cellsOfRow(row);
         auto td = d.createElement(column < cells.size() ? cells[column]->localName() : "td");
         row->insertBefore(td, column < cells.size() ? cells[column] : nullptr);
+        if (row == own) into = td;
     }
+    // The caret goes into the new column, in the row it stood in, as after Insert Row.
+    if (into) r.set({into, 0}, {into, 0});
     return true;
 }
 

@@ -175,6 +175,15 @@ bool Form::UserTab(bool backwards) {
 
 void Form::focus(Control* control) {
     if (active_ == control) return;
+    // A hosted control asked for the focus while one of its own constituents has it keeps it
+    // there, where its EnterFocus put it (the control itself shows nothing that takes keys), and
+    // the view gives it that constituent again: the control may have been hidden meanwhile.
+    if (control && control->Kind() == ControlKind::UserControl)
+        for (Control* c = active_ ? active_->Container() : nullptr; c; c = c->Container())
+            if (c == control) {
+                active_->changed(Prop::Focus);
+                return;
+            }
     Control* old = active_;
     active_ = control;
     UserControl* left = hostOf(old);

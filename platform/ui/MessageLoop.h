@@ -46,6 +46,10 @@ public:
     // A form became visible (a view shows a window for it) or hidden.
     virtual void FormShown(Form& /*form*/, bool /*modal*/) {}
     virtual void FormHidden(Form& /*form*/) {}
+    // While held (calls nest), the keys the user types wait, in the order typed, for the command
+    // the user chose and the program runs a little later (one chosen from a menu): once released
+    // they go where the keys go then, to the view or dialog the command brought up.
+    virtual void HoldKeys(bool /*on*/) {}
 
     // Pauses for `duration` while processing messages.
     void Wait(Millis duration) {

@@ -685,6 +685,31 @@ TEST(SpellCheckAsYouType, AMarkAcrossElementEdgesLeavesTheMarkupAsItWas) {
     }
 }
 
+// A misspelt word that is all its element holds (blanks after it aside) is marked inside the element,
+// its markup kept; one beside other text, or beside visible characters written as entities, is
+// marked alone.
+TEST(SpellCheckAsYouType, AWordThatIsAllItsElementHoldsIsMarkedInsideIt) {
+    const struct {
+        std::string body, marked;
+    } cases[] = {
+        {"<P>wrongg</P>", "<P><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">wrongg</SPAN></P>"},
+        {"<P>wrongg   </P>", "<P><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">wrongg   </SPAN></P>"},
+        {"<P><B>wrongg</B> </P>", "<P><B><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">wrongg</SPAN></B> </P>"},
+        {"<P>wrongg &lt;</P>", "<P><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">wrongg</SPAN> &lt;</P>"},
+        {"<P>wrongg and</P>", "<P><SPAN id=\"nvMisspelled\" class=\"nvMisspelled\">wrongg</SPAN> and</P>"},
+    };
+    for (const auto& c : cases) {
+        Spelling s("<html lang=\"en\"><body>" + c.body + "</body></html>");
+        ASSERT_EQ(s.body(), c.body);
+        s.caretAtEnd();
+        s.run("cmdspellayt", 1);
+        s.walkToTheEnd();
+        EXPECT_EQ(s.body(), c.marked) << c.body;
+        s.run("cmdspellayt", 0);
+        EXPECT_EQ(s.body(), c.body);
+    }
+}
+
 // The walk begins where the view's window shows the page from (its top-left corner), so that the
 // words in view are marked first: those above wait for a walk that starts above them. The corner
 // stays before the word it stood at while the walk marks it and a read takes the marks out and

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/control/DhtmlEditServices.h"
@@ -149,7 +150,8 @@ public:
 
     // ---- documents
     // Recognises an XML document and records its prolog and root; the position after the prolog
-    // (0 when the text is not an XML document).
+    // (0 when the text is not an XML document). A document type's internal subset is part of the
+    // prolog, its general entities declared with a value kept for the editing page.
     long ParseProlog(const std::string& document);
     std::string XmlHeader() override;
     void XmlHeader(const std::string& header) override { ParseProlog(header); }
@@ -166,12 +168,14 @@ public:
     // its line counted in that text, as the error record's report; also left in the record.
     std::string SourceError(const std::string& source) override;
     // The document (text or location) transformed by the style sheet at `xslt`; the document
-    // unchanged, or "", on failure (see the error record). An empty document becomes a template.
+    // unchanged, or "", on failure (see the error record and TransformFailure). An empty document
+    // becomes a template.
     std::string TransformDocument(std::string& document, const std::string& xslt);
     std::string TransformDocument(const std::string& document, const std::string& xslt) override {
         std::string d = document;
         return TransformDocument(d, xslt);
     }
+    std::string TransformFailure() const override { return transformFailure_; }
 
     // The default prolog of an editing page, and the page's document type and start tag.
     static const std::string& DefaultHeader();
@@ -183,6 +187,13 @@ private:
     void DefaultFlagMarkers();
     bool StripMarked(std::string& text, const std::string& flag) const;
     long SkipLeadingComments(const std::string& text, long position) const;
+    // The end (its ">") of the declaration at `position`: a document type's internal subset, with
+    // the ">" of its declarations and quoted texts, is passed over; 0 when it has no end.
+    long DeclarationEnd(const std::string& text, long position) const;
+    // The general entities an internal subset declares with a value (`<!ENTITY name "value">`).
+    void ReadEntities(const std::string& declaration);
+    // The references to those entities in `text` replaced by their values.
+    void ExpandEntities(std::string& text) const;
     bool HoldsHtmlAt(const std::string& text, long position) const;
     bool LoadForTransform(platform::xml::Document& doc, const std::string& location) const;
     platform::xml::Access AccessFor(const std::string& location) const;
@@ -204,9 +215,11 @@ private:
     bool showRootTag_ = true;
     std::string rootTag_;
     std::string rootName_;
+    std::vector<std::pair<std::string, std::string>> entities_;  // of the last prolog read
     bool fillRequired_ = false;
     bool documentChanged_ = false;
     bool transformsEnabled_ = true;
+    std::string transformFailure_;  // why the last transform did not transform the document
     StoreFactory factory_;
     std::shared_ptr<schemastore::SchemaStore> store_;
     bool storeTried_ = false;

@@ -75,6 +75,65 @@ long CXMLService::SkipLeadingComments(const std::string& t, long c) const {
 
 bool CXMLService::HoldsHtmlAt(const std::string& t, long c) const { return ElementAt(t, c, "html") > 0; }
 
+long CXMLService::DeclarationEnd(const std::string& t, long p) const {
+    if (vb::Mid(t, p, 9) != "<!DOCTYPE") return TagEnd(t, p);
+    // Past quoted texts and, inside the subset, past comments and processing instructions too.
+    const std::size_t n = t.size();
+    std::size_t i = static_cast<std::size_t>(p - 1) + 9;
+    bool subset = false;
+    while (i < n) {
+        const char c = t[i];
+        if (c == '"' || c == '\'') {
+            const std::size_t close = t.find(c, i + 1);
+            if (close == std::string::npos) return 0;
+            i = close + 1;
+        } else if (subset && t.compare(i, 4, "<!--") == 0) {
+            const std::size_t close = t.find("-->", i + 4);
+            if (close == std::string::npos) return 0;
+            i = close + 3;
+        } else if (subset && t.compare(i, 2, "<?") == 0) {
+            const std::size_t close = t.find("?>", i + 2);
+            if (close == std::string::npos) return 0;
+            i = close + 2;
+        } else if (c == '[' && !subset) {
+            subset = true;
+            ++i;
+        } else if (c == ']' && subset) {
+            subset = false;
+            ++i;
+        } else if (c == '>' && !subset) {
+            return static_cast<long>(i + 1);
+        } else {
+            ++i;
+        }
+    }
+    return 0;
+}
+
+void CXMLService::ReadEntities(const std::string& d) {
+    const std::size_t open = d.find('['), close = d.rfind(']');
+    if (open == std::string::npos || close == std::string::npos || close < open) return;
+    const std::string subset = d.substr(open + 1, close - open - 1);
+    for (std::size_t at = subset.find("<!ENTITY"); at != std::string::npos; at = subset.find("<!ENTITY", at + 8)) {
+        std::size_t i = at + 8;
+        const auto blanks = [&] {
+            while (i < subset.size() && (subset[i] == ' ' || subset[i] == '\t' || subset[i] == '\r' || subset[i] == '\n')) ++i;
+        };
+        blanks();
+        // A parameter entity is the subset's own.
+        if (i < subset.size() && subset[i] == '%') continue;
+        const std::size_t nameStart = i;
+        while (i < subset.size() && subset[i] != ' ' && subset[i] != '\t' && subset[i] != '\r' && subset[i] != '\n') ++i;
+        const std::string name = subset.substr(nameStart, i - nameStart);
+        blanks();
+        // Only a value of its own: an external entity (SYSTEM, PUBLIC) is never read.
+        if (name.empty() || i >= subset.size() || (subset[i] != '"' && subset[i] != '\'')) continue;
+        const std::size_t end = subset.find(subset[i], i + 1);
+        if (end == std::string::npos) break;
+        entities_.emplace_back(name, subset.substr(i + 1, end - i - 1));
+    }
+}
+
 long CXMLService::ParseProlog(const std::string& t) {
     const long p0 = Skip(t, 1);
     const long c = SkipLeadingComments(t, p0);
@@ -85,6 +144,7 @@ long CXMLService::ParseProlog(const std::string& t) {
             return 0;
         }
         isXmlDocument_ = true;
+        entities_.clear();
         long end = TagEnd(t, c);
         if (end == 0) return 0;
         long q = end + 1;
@@ -92,8 +152,9 @@ long CXMLService::ParseProlog(const std::string& t) {
             const long next = Skip(t, q);
             const std::string two = vb::Mid(t, next, 2);
             if (two != "<!" && two != "<?") break;
-            end = TagEnd(t, next);
+            end = DeclarationEnd(t, next);
             if (end == 0) return 0;
+            if (vb::Mid(t, next, 9) == "<!DOCTYPE") ReadEntities(vb::Mid(t, next, end - next + 1));
             q = Skip(t, end + 1);
         }
         xmlHeader_ = vb::Mid(t, p0, q - p0);
@@ -137,7 +198,19 @@ bool CXMLService::XmlToXhtml(std::string& d) {
     const long b = ParseProlog(d);
     if (b == 0) return false;
     isXmlDocument_ = true;
+    // The editing page is read as HTML: a document type's internal subset stays in the stored
+    // prolog alone (the saved document gets it back), and what its entities stand for is in
+    // the page's text.
     std::string h = xmlHeader_;
+    if (const std::size_t type = h.find("<!DOCTYPE"); type != std::string::npos) {
+        const long end = DeclarationEnd(h, static_cast<long>(type) + 1);
+        const std::size_t open = h.find('[', type);
+        if (end > 0 && open != std::string::npos && open < static_cast<std::size_t>(end)) {
+            std::size_t from = open;
+            while (from > type && h[from - 1] == ' ') --from;
+            h.erase(from, static_cast<std::size_t>(end) - 1 - from);
+        }
+    }
     if (h.find("DOCTYPE") == std::string::npos) h += OneLineDocType();
     std::string body;
     if (showRootTag_ || rootName_.empty()) {
@@ -150,8 +223,40 @@ bool CXMLService::XmlToXhtml(std::string& d) {
         if (s <= 1 || t < s) return true;
         body = vb::Mid(d, s, t - s);
     }
+    ExpandEntities(body);
     d = h + kNewLine + PageStartTag() + kNewLine + "<body>" + kNewLine + body + kNewLine + "</body>" + kNewLine + "</html>";
     return true;
+}
+
+void CXMLService::ExpandEntities(std::string& text) const {
+    if (entities_.empty()) return;
+    // An entity whose value names entities is expanded round by round, within a bound: a chain
+    // of them doubling at each step would otherwise grow without end.
+    const std::size_t limit = std::max<std::size_t>(text.size() * 4, 1 << 20);
+    for (int round = 0; round < 8; ++round) {
+        bool more = false;
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '&') {
+                const std::size_t semi = text.find(';', i + 1);
+                if (semi != std::string::npos) {
+                    const std::string name = text.substr(i + 1, semi - i - 1);
+                    const auto e = std::find_if(entities_.begin(), entities_.end(), [&](const auto& v) { return v.first == name; });
+                    if (e != entities_.end()) {
+                        out += e->second;
+                        i = semi;
+                        more = true;
+                        if (out.size() > limit) return;
+                        continue;
+                    }
+                }
+            }
+            out += text[i];
+        }
+        text = std::move(out);
+        if (!more) return;
+    }
 }
 
 bool CXMLService::XhtmlToXml(std::string& d) {
@@ -171,9 +276,13 @@ bool CXMLService::XhtmlToXml(std::string& d) {
     }
     const long p = Skip(content, 1);
     const std::string n = TagName(content, p);
+    // The prolog's own line break at its end (after a document type) is the one that ends it: a
+    // second would add an empty line at every save.
+    std::string header = xmlHeader_;
+    while (!header.empty() && (header.back() == '\n' || header.back() == '\r')) header.pop_back();
     // Without a known root there is no start tag to wrap the content in.
     if (rootName_.empty() || (showRootTag_ && n == rootName_)) {
-        d = xmlHeader_ + kNewLine + content;
+        d = header + kNewLine + content;
         return true;
     }
     if (!showRootTag_ && !rootName_.empty() && n == rootName_) {
@@ -182,7 +291,7 @@ bool CXMLService::XhtmlToXml(std::string& d) {
         const long end = MatchingEnd(content, p, rootName_);
         if (start > 1 && end >= start) content = vb::Mid(content, start, end - start);
     }
-    d = xmlHeader_ + kNewLine + rootTag_ + kNewLine + content + "</" + rootName_ + ">";
+    d = header + kNewLine + rootTag_ + kNewLine + content + "</" + rootName_ + ">";
     return true;
 }
 
@@ -235,8 +344,23 @@ bool CXMLService::LoadForTransform(platform::xml::Document& doc, const std::stri
 
 std::string CXMLService::TransformDocument(std::string& d, const std::string& xslt) {
     ClearError();
+    transformFailure_.clear();
     if (!transformsEnabled_) return d;
-    if (vb::Trim(xslt).empty()) return {};
+    if (vb::Trim(xslt).empty()) {
+        transformFailure_ = "no style sheet is named";
+        return {};
+    }
+    // The reason of the error record as one line without its full stop, else `otherwise`.
+    const auto failure = [this](const std::string& otherwise) {
+        const std::string reason = errorCode_ != 0 && errorReason_ != "None" ? errorReason_ : otherwise;
+        std::string why;
+        for (char c : reason) {
+            if (c == '\r' || c == '\n') c = ' ';
+            if (c != ' ' || (!why.empty() && why.back() != ' ')) why += c;
+        }
+        while (!why.empty() && (why.back() == ' ' || why.back() == '.')) why.pop_back();
+        return why;
+    };
     platform::xml::Document data;
     platform::xml::Document style;
     bool loaded = false;
@@ -249,6 +373,10 @@ std::string CXMLService::TransformDocument(std::string& d, const std::string& xs
         }
     }
     if (!loaded) {
+        std::string why = failure("");
+        if (why.empty()) why = style.parseError().reason;
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ' || why.back() == '.')) why.pop_back();
+        transformFailure_ = "the style sheet " + xslt + " could not be read" + (why.empty() ? std::string() : ": " + why);
         SetError(1, "");
         return d;
     }
@@ -272,6 +400,10 @@ std::string CXMLService::TransformDocument(std::string& d, const std::string& xs
         SetRuntimeError();
     }
     if (!loaded) {
+        std::string why = failure("");
+        if (why.empty()) why = data.parseError().reason;
+        while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' ' || why.back() == '.')) why.pop_back();
+        transformFailure_ = "the document is not well-formed XML" + (why.empty() ? std::string() : ": " + why);
         SetError(3, "");
         return d;
     }
@@ -282,6 +414,7 @@ std::string CXMLService::TransformDocument(std::string& d, const std::string& xs
         SetRuntimeError();
     }
     if (!result.empty()) return result;
+    transformFailure_ = failure("the transformation gave no document");
     if (errorCode_ == 0) ReadParseError(data);
     return {};
 }

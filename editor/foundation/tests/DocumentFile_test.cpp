@@ -236,5 +236,29 @@ TEST(DocumentFile, ASaveKeepsTheFilesLineBreaks) {
     }
 }
 
+// A text written back without a line break at its end (an XML document) ends with one where the
+// file's last line had one, in the file's kind; a file without keeps none, a new file gets none.
+TEST(DocumentFile, ASaveKeepsTheFilesLastLineBreak) {
+    Folder f;
+    const std::string text = "<?xml version=\"1.0\"?>\r\n<a>x</a>";
+    const struct {
+        const char* before;  // null: no file yet
+        std::string saved;
+    } cases[] = {
+        {"<a/>\n", "<?xml version=\"1.0\"?>\n<a>x</a>\n"},
+        {"<?xml version=\"1.0\"?>\r\n<a/>\r\n", "<?xml version=\"1.0\"?>\r\n<a>x</a>\r\n"},
+        {"<?xml version=\"1.0\"?>\n<a/>", "<?xml version=\"1.0\"?>\n<a>x</a>"},
+        {nullptr, "<?xml version=\"1.0\"?>\n<a>x</a>"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = f.path / "doc.xml";
+        fs::remove(file);
+        if (c.before) f.put("doc.xml", c.before);
+        std::string error;
+        ASSERT_TRUE(modDocumentFile::SaveDocumentFile(file.string(), text, error)) << error;
+        EXPECT_EQ(Read(file), c.saved) << (c.before ? c.before : "a new file");
+    }
+}
+
 }  // namespace
 }  // namespace scrivane

@@ -167,7 +167,8 @@ TEST_F(AutoUploadRoad, SavingAPagePostsItsLocalPicturesAndRewritesTheirReference
         dialog->cmdUploadNow.UserClick();
     });
     const std::string saved = editor->control->getDocument();
-    EXPECT_EQ(listed, (std::vector<std::string>{"First\t43 bytes", "sea-two.gif\t43 bytes"}));
+    // Each named by the page's words or its name, with the file of this computer beside.
+    EXPECT_EQ(listed, (std::vector<std::string>{"First (" + one + ")\t43 bytes", "sea-two.gif (" + two + ")\t43 bytes"}));
     EXPECT_FALSE(cancelOffered);  // saving offers no Cancel
     EXPECT_NE(saved.find("src=\"" + origin() + "/images/sea-one.gif\" alt=\"First\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("src=\"" + origin() + "/images/sea-two.gif\""), std::string::npos) << saved;

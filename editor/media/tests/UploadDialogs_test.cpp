@@ -3,6 +3,8 @@
 // its two cancel buttons; the login dialog.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -57,9 +59,10 @@ TEST(UploadFileDlg, EntriesTicksAndButtons) {
     ASSERT_TRUE(dialog.AddFile("C:\\pics\\a.gif", "", 10, 1));
     ASSERT_TRUE(dialog.AddFile("/pics/", "", 10, 1));
     ASSERT_TRUE(dialog.AddFile((dir / "not-a-picture.gif").string(), "Described", 10, 1));
-    EXPECT_EQ(dialog.listFileSelection.List(0), "a.gif\t10 bytes");
+    // Each entry names its file of this computer beside its description or name.
+    EXPECT_EQ(dialog.listFileSelection.List(0), "a.gif (C:/pics/a.gif)\t10 bytes");
     EXPECT_EQ(dialog.listFileSelection.List(1), "/pics/\t10 bytes");
-    EXPECT_EQ(dialog.listFileSelection.List(2), "Described\t10 bytes");
+    EXPECT_EQ(dialog.listFileSelection.List(2), "Described (" + (dir / "not-a-picture.gif").string() + ")\t10 bytes");
     // Nothing ticked yet: only Cancel (disabled here) and the ticks themselves.
     for (ui::Control* c : {static_cast<ui::Control*>(&dialog.cmdUploadNow), static_cast<ui::Control*>(&dialog.cmdUploadLater),
                            static_cast<ui::Control*>(&dialog.cmdSelectAll), static_cast<ui::Control*>(&dialog.cmdSelectNone)})
@@ -95,18 +98,23 @@ TEST(UploadFileDlg, EntriesTicksAndButtons) {
     EXPECT_FALSE(dialog.UploadNowClicked || dialog.UploadLaterClicked);
 }
 
+// Also as the page's scan gives the path, with backslashes.
 TEST(UploadFileDlg, APictureIsPreviewedWhenTheUserChoosesIt) {
-    ui::TestMessageLoop loop;
     const fs::path photo = fs::path(VORPIX_SOURCE_DIR) / "upload/client/tests/data/photo.gif";
-    UploadFileDlg dialog(loop);
-    dialog.Load();
-    dialog.Init(0, nullptr, false);
-    dialog.AddFile(photo.string(), "Photo", static_cast<std::int32_t>(fs::file_size(photo)), 2);
-    EXPECT_FALSE(dialog.Picture1.Visible());
-    dialog.Show();
-    dialog.listFileSelection.UserSelect(0);
-    ASSERT_TRUE(dialog.Picture1.Visible());
-    EXPECT_EQ(dialog.Picture1.Picture()->path, photo.string());
+    std::string backslashed = photo.string();
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    for (const std::string& given : {photo.string(), backslashed}) {
+        ui::TestMessageLoop loop;
+        UploadFileDlg dialog(loop);
+        dialog.Load();
+        dialog.Init(0, nullptr, false);
+        dialog.AddFile(given, "Photo", static_cast<std::int32_t>(fs::file_size(photo)), 2);
+        EXPECT_FALSE(dialog.Picture1.Visible());
+        dialog.Show();
+        dialog.listFileSelection.UserSelect(0);
+        ASSERT_TRUE(dialog.Picture1.Visible()) << given;
+        EXPECT_EQ(dialog.Picture1.Picture()->path, photo.string());
+    }
 }
 
 namespace {

@@ -57,11 +57,27 @@ const char* kScript = R"((function () {
   function post(waits, run) {
     queue.push({waits: waits, run: run});
     pump();
+    tellInput();
   }
   function pump() {
     while (queue.length && (!queue[0].waits || current())) queue.shift().run();
   }
   function idle() { return current() && !queue.length; }
+  // Where the page is with the user's input, told the view as it changes: the keys and buttons
+  // let go of (a drag's release is its dragend), the messages sent, and the input still waiting
+  // in the queue. A command given elsewhere (a bar's button) waits until the model has all of it,
+  // so that it acts after what was typed before it.
+  var ups = 0, toldInput = '';
+  function tellInput() {
+    var m = ups + ' ' + sent + ' ' + queue.length;
+    if (m === toldInput) return;
+    toldInput = m;
+    tell('input ' + m);
+  }
+  function up() {
+    ups++;
+    tellInput();
+  }
   // A form control in a part of the document kept from editing (an element's attribute fields)
   // is the user's to type into, tick or choose in, as the engine's own editing leaves it: its keys,
   // clicks and clipboard are its own, and what it then holds goes to the model.
@@ -139,8 +155,39 @@ const char* kScript = R"((function () {
   // that caret, made while the page waited for the model, is the user's (pressed), and goes to the
   // model with the next push that leaves the model's selection as it was (mine).
   var pressed = false, mine = false;
+  // The page that takes the focus back without a click (the window activated again, the focus
+  // back from a bar's list) keeps the caret where the model has it: the engine puts it at the top
+  // of its editing host then, and the next caret key would act from there.
+  var buttonDown = false, refocused = false;
+  function keepKnown() {
+    if (!known || held() === known) return;
+    try {
+      var k = JSON.parse(known), a = node(k.s), b = node(k.e), r = document.createRange();
+      r.setStart(a[0], a[1]);
+      r.setEnd(b[0], b[1]);
+      var sel = getSelection();
+      sel.removeAllRanges();
+      sel.addRange(r);
+    } catch (x) {}
+  }
+  window.addEventListener('mousedown', function () {
+    buttonDown = true;
+    refocused = false;
+  }, true);
+  window.addEventListener('mouseup', function () { buttonDown = false; }, true);
+  window.addEventListener('focus', function () {
+    if (buttonDown || inField()) return;
+    refocused = true;
+    keepKnown();
+  }, true);
   document.addEventListener('selectionchange', function () {
     if (composing || inField()) return;
+    if (refocused) {
+      // (The engine's own placing of the caret as the focus came.)
+      refocused = false;
+      keepKnown();
+      return;
+    }
     if (idle()) {
       pressed = false;
       report();
@@ -374,6 +421,7 @@ const char* kScript = R"((function () {
   var pasteKey = false;
   window.addEventListener('keydown', function (e) {
     pressed = false;
+    refocused = false;
     var k = e.key, code = e.keyCode, ctrl = e.ctrlKey || e.metaKey, key = 'key ' + code + mods(e);
     if (fieldOf(e.target)) return;
     // A composition (dead keys, an input method) is the engine's until it ends (compositionend).
@@ -610,6 +658,7 @@ const char* kScript = R"((function () {
     if (m.w) topLeftMoved();
     requestAnimationFrame(function () { requestAnimationFrame(function () { tell('drawn ' + n); }); });
     pump();
+    tellInput();
     return ok ? 'ok' : 'lost';
   };
 
@@ -745,6 +794,9 @@ const char* kScript = R"((function () {
     });
     old.forEach(function (e) { e.remove(); });
   };
+  window.addEventListener('keyup', up, true);
+  window.addEventListener('mouseup', up, true);
+  window.addEventListener('dragend', up, true);
   tell('ready');
 })();
 )";

@@ -1,6 +1,7 @@
 // EditingView.cpp - the view and the two directions of keeping its page in step.
 #include "platform/dom/qt/EditingView.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include <QCoreApplication>
@@ -13,12 +14,14 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
+#include <QWindow>
 
 #include "platform/dom/Clipboard.h"
 #include "platform/dom/Selection.h"
 #include "platform/dom/qt/DisplayProperties.h"
 #include "platform/dom/qt/EditingPageScript.h"
 #include "platform/dom/qt/ViewClipboard.h"
+#include "platform/ui/qt/KeysHome.h"
 
 namespace platform::dom::qt {
 
@@ -34,24 +37,19 @@ KeyEvent keyOf(const std::string& rest) {
     return key;
 }
 
-// Keeps the window's shortcuts off the keys the page takes: the page sends them in the order of
-// the user's input, and the component's listeners run the editor's commands for them.
-class ShortcutKeys : public QObject {
+}  // namespace
+
+// What reaches the page's input widget goes to the view first (EditingView::proxyEvent).
+class PageInputFilter : public QObject {
 public:
-    using QObject::QObject;
+    explicit PageInputFilter(EditingView& view) : QObject(&view), view_(view) {}
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() != QEvent::ShortcutOverride) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12;
-        if (!function && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
-        event->accept();
-        return true;
-    }
-};
+    bool eventFilter(QObject*, QEvent* event) override { return view_.proxyEvent(event); }
 
-}  // namespace
+private:
+    EditingView& view_;
+};
 
 class EditingPage : public QWebEnginePage {
 public:
@@ -89,7 +87,7 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
     // The editor's context menu, not the page's: the page asks for it itself, after it has put
     // the selection where the pointer is.
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    keyFilter_ = new ShortcutKeys(this);
+    keyFilter_ = new PageInputFilter(*this);
     stateToken_ = component_.StateChanged.connect([this] {
         // The user's action: the next push brings the caret into the window.
         caretNote_ = true;
@@ -99,14 +97,23 @@ EditingView::EditingView(EditingComponent& component, QWidget* parent)
         if (Element* body = component_.DOM()->body()) reveal_ = revealJson(*body, range, top);
         refresh();
     });
-    changeToken_ = component_.DOM()->changed.connect([this] { refresh(); });
-    selectionToken_ = component_.DOM()->selection().set.connect([this] { refresh(); });
+    changeToken_ = component_.DOM()->changed.connect([this] {
+        changedOfItself();
+        refresh();
+    });
+    selectionToken_ = component_.DOM()->selection().set.connect([this] {
+        changedOfItself();
+        refresh();
+    });
+    component_.deferCommand = [this](std::function<void()>& command) { return deferCommand(command); };
     copiedToken_ = Clipboard::instance().copied.connect([] { putOnDesktop(Clipboard::instance()); });
     displayToken_ = component_.DisplayChanged.connect([this] { refresh(); });
     loadShell();
 }
 
 EditingView::~EditingView() {
+    component_.deferCommand = nullptr;
+    if (holdingForCommands_) platform::ui::qt::KeysHome::HoldKeys(false);
     component_.StateChanged.disconnect(stateToken_);
     component_.DOM()->changed.disconnect(changeToken_);
     component_.DOM()->selection().set.disconnect(selectionToken_);
@@ -134,7 +141,12 @@ void EditingView::push() {
     if (!loaded_ || applied_ < pushed_) return;
     Document& doc = *component_.DOM();
     Element* body = doc.body();
-    if (!body) return;
+    if (!body) {
+        behind_ = false;
+        catchUp_ = 0;
+        if (!holdingKeys()) releaseKeys();
+        return;
+    }
     std::string base = followBase();
     MutationLog::Changes changes = log_->take();
     // The sheets are read again only where a change may have touched them: reading them walks
@@ -153,13 +165,19 @@ void EditingView::push() {
     notes.place = askTopLeft_;
     // Every message of the page is answered: the page waits for that before it moves the caret.
     if (changes.operations.empty() && !changes.whole && sheets == sheetsShown_ && selection == selectionShown_ &&
-        display == displayShown_ && inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty() && !notes.place)
+        display == displayShown_ && inputSeen_ == inputPushed_ && !notes.top && notes.reveal.empty() && !notes.place) {
+        // The page shows it all already.
+        behind_ = false;
+        if (!holdingKeys()) releaseKeys();
         return;
+    }
     askTopLeft_ = false;
     std::string script = std::move(base);
     if (sheets != sheetsShown_) script += "scrvSheets(" + sheets + ");";
     if (display != displayShown_) script += display;
     const long n = ++pushed_;
+    if (behind_) catchUp_ = n;
+    behind_ = false;
     script += pushScript(n, *body, changes, selection, notes);
     inputPushed_ = inputSeen_;
     documentShown_ = component_.DocumentsSet();
@@ -177,6 +195,10 @@ void EditingView::push() {
 
 void EditingView::applied(long n, bool kept) {
     applied_ = std::max(applied_, n);
+    if (catchUp_ && n >= catchUp_ && kept) {
+        catchUp_ = 0;
+        if (!holdingKeys()) releaseKeys();
+    }
     if (!kept) {
         // The page no longer held the copy the changes were made for: it gets the body whole.
         log_->markWhole();
@@ -207,8 +229,12 @@ void EditingView::takePosted() {
         // dialog's loop, still in their order: the page's selection and focus reach the model
         // while the dialog shows what the model does.
         if (!posted_.empty()) queueTake();
+        const bool outer = !takingPage_;
+        takingPage_ = true;
         fromPage(message);
+        if (outer) takingPage_ = false;
     }
+    runWaitingCommands();
 }
 
 void EditingView::fromPage(const std::string& message) {
@@ -217,10 +243,15 @@ void EditingView::fromPage(const std::string& message) {
     Document& doc = *component_.DOM();
     if (word == "ready") {
         // A new page (the first, or one the page process made again): it holds nothing yet, and
-        // the pushes sent to an old one are answered no more.
+        // the pushes sent to an old one are answered no more; the keys typed meanwhile wait for
+        // it to show the body.
         loaded_ = true;
         applied_ = drawn_ = pushed_;
         inputSeen_ = inputPushed_ = 0;
+        behind_ = true;
+        catchUp_ = 0;
+        releasedBase_ = released_;
+        pageUps_ = pageSent_ = pageQueued_ = 0;
         log_->markWhole();
         sheetsShown_.clear();
         baseShown_.clear();
@@ -237,6 +268,12 @@ void EditingView::fromPage(const std::string& message) {
     }
     if (word == "view") {
         fromPageTopLeft(rest);
+        return;
+    }
+    if (word == "input") {
+        std::istringstream in(rest);
+        in >> pageUps_ >> pageSent_ >> pageQueued_;
+        runWaitingCommands();
         return;
     }
     // Every other message is one of the page's counted input (see the page's script).
@@ -392,6 +429,122 @@ ElementPtr EditingView::clickedElement(const std::string& rest) {
     return std::static_pointer_cast<Element>(n->shared_from_this());
 }
 
+bool EditingView::proxyEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // Keeps the window's shortcuts off the keys the page takes: the page sends them in
+            // the order of the user's input, and the component's listeners run the editor's
+            // commands for them.
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12;
+            if (!function && !(key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+            event->accept();
+            return true;
+        }
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool press = event->type() == QEvent::KeyPress;
+            // A key pressed in the page is let go in the page too: the page takes no release of
+            // its own without its press.
+            const auto down = std::find(keysDown_.begin(), keysDown_.end(), key->key());
+            const bool pressedThere = !press && down != keysDown_.end();
+            if (pressedThere && !key->isAutoRepeat()) keysDown_.erase(down);
+            // (Only the user's keys wait: one sent by code is no key typed.)
+            if (!replaying_ && !pressedThere && event->spontaneous() && holdingKeys()) {
+                QWidget* proxy = view_->focusProxy();
+                const bool direct = !proxy || proxy->window()->focusWidget() != proxy;
+                heldKeys_.push_back({platform::ui::qt::KeysHome::TypedKey::of(*key), direct});
+                return true;
+            }
+            if (press && !key->isAutoRepeat() && down == keysDown_.end()) keysDown_.push_back(key->key());
+            if (!press && !key->isAutoRepeat()) ++released_;
+            return false;
+        }
+        case QEvent::MouseButtonRelease: ++released_; return false;
+        default: return false;
+    }
+}
+
+void EditingView::changedOfItself() {
+    if (!takingPage_ && loaded_ && commandsRunning_ > 0) behind_ = true;
+}
+
+void EditingView::runCommand(std::function<void()>& command) {
+    ++commandsRunning_;
+    try {
+        command();
+    } catch (...) {
+    }
+    --commandsRunning_;
+}
+
+void EditingView::releaseKeys() {
+    if (heldKeys_.empty() || replaying_) return;
+    std::vector<HeldKey> keys = std::move(heldKeys_);
+    heldKeys_.clear();
+    QWidget* proxy = view_->focusProxy();
+    QWindow* window = proxy && proxy->window() ? proxy->window()->windowHandle() : nullptr;
+    replaying_ = true;
+    // To where the keys go now, through the window's shortcuts, as when they were typed; a key
+    // sent to the page's widget itself (by a program) to that widget.
+    for (const HeldKey& k : keys) {
+        if (k.direct && proxy) k.key.sendTo(*proxy);
+        else if (window) k.key.sendThrough(*window);
+    }
+    replaying_ = false;
+}
+
+bool EditingView::inputWaiting() const {
+    return !posted_.empty() || takeQueued_ || inputSeen_ < pageSent_ || pageQueued_ > 0 ||
+           released_ - releasedBase_ > pageUps_;
+}
+
+bool EditingView::deferCommand(std::function<void()>& command) {
+    // A message of the page is taken in its order already; a page not there has nothing.
+    if (takingPage_ || !loaded_ || closing_) return false;
+    if (waitingCommands_.empty() && !inputWaiting()) {
+        runCommand(command);
+        return true;
+    }
+    if (!holdingForCommands_) platform::ui::qt::KeysHome::HoldKeys(true);
+    holdingForCommands_ = true;
+    waitingCommands_.push_back(std::move(command));
+    // A page that lost count of its input (a release it never saw) holds no command for long:
+    // from then on its count and the widget's go on together.
+    const long generation = ++waitGeneration_;
+    QTimer::singleShot(3000, this, [this, generation] {
+        if (generation != waitGeneration_ || waitingCommands_.empty() || !inputWaiting()) return;
+        releasedBase_ = released_ - pageUps_;
+        pageSent_ = inputSeen_;
+        pageQueued_ = 0;
+        runWaitingCommands();
+    });
+    return true;
+}
+
+void EditingView::runWaitingCommands() {
+    if (waitingCommands_.empty() || commandsQueued_ || runningCommand_ || inputWaiting()) return;
+    commandsQueued_ = true;
+    // At a turn of its own: a command may open a modal dialog, which must not run inside the
+    // engine's delivery of a message.
+    QTimer::singleShot(0, this, [this] {
+        commandsQueued_ = false;
+        if (runningCommand_) return;
+        while (!waitingCommands_.empty() && !closing_) {
+            std::function<void()> command = std::move(waitingCommands_.front());
+            waitingCommands_.pop_front();
+            runningCommand_ = true;
+            runCommand(command);
+            runningCommand_ = false;
+        }
+        // The keys typed meanwhile go on once the commands are done: to what they brought up, or
+        // into the dialog one shows (KeysHome gives them to it as it comes up).
+        if (holdingForCommands_) platform::ui::qt::KeysHome::HoldKeys(false);
+        holdingForCommands_ = false;
+    });
+}
+
 void EditingView::keepShortcutKeys() {
     QWidget* proxy = view_->focusProxy();
     if (!proxy || proxy == filtered_) return;
@@ -422,7 +575,8 @@ bool EditingView::waitInSync(int ms) {
     return processEventsUntil(
         [this] {
             if (loaded_ && !pushQueued_ && pushed_ > 0 && applied_ == pushed_ && log_->empty() &&
-                inputPushed_ == inputSeen_ && posted_.empty()) {
+                inputPushed_ == inputSeen_ && !inputWaiting() && waitingCommands_.empty() && !commandsQueued_ &&
+                heldKeys_.empty()) {
                 Element* body = component_.DOM()->body();
                 if (!body || selectionJson(*body, component_.DOM()->selection().range()) == selectionShown_) return true;
             }

@@ -58,12 +58,14 @@
 #include <memory>
 #include <string>
 
+#include <QEvent>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
 
 #include "platform/dom/EditingComponent.h"
 #include "platform/dom/MutationLog.h"
+#include "platform/ui/qt/KeysHome.h"
 
 class QWebEnginePage;
 class QWebEngineView;
@@ -71,6 +73,7 @@ class QWebEngineView;
 namespace platform::dom::qt {
 
 class EditingPage;
+class PageInputFilter;
 class PageRequests;
 
 // Processes events until `done` holds (false after `ms`), sleeping until each next event rather
@@ -92,7 +95,8 @@ public:
     QWebEngineView* webView() const { return view_; }
     // Shows the model's latest state at the next turn of the event loop.
     void refresh();
-    // Processes events until the page shows the model's latest state (false after `ms`).
+    // Processes events until the page shows the model's latest state and the model has taken all
+    // of the page's input (false after `ms`).
     bool waitInSync(int ms);
     // Processes events until the page has drawn a frame after the latest push (false after `ms`).
     bool waitRendered(int ms);
@@ -103,6 +107,7 @@ public:
 
 private:
     friend class EditingPage;
+    friend class PageInputFilter;
     void push();
     void applied(long n, bool kept);
     // A message of the page, kept to be taken at the next turn of the event loop (see above).
@@ -121,6 +126,27 @@ private:
     ElementPtr clickedElement(const std::string& rest);
     // Keys with Ctrl and the function keys go to the page before the window's shortcuts.
     void keepShortcutKeys();
+    // What reaches the page's input widget (its filter, keyFilter_): the keys and buttons let go
+    // are counted, and while the page has yet to show what a command given away from it did (a
+    // bar's button, a menu, a view switched back), the keys wait and then go to the page in the
+    // order typed, so that a caret key acts in the tree the model holds. True for an event taken.
+    bool proxyEvent(QEvent* event);
+    bool holdingKeys() const { return loaded_ && (behind_ || catchUp_ != 0); }
+    // The keys held go to the page once nothing holds them any more.
+    void releaseKeys();
+    // The model's change not made in answer to the page's input: by a command given away from
+    // the page (a bar's button, a menu; the view switched back), while it runs.
+    void changedOfItself();
+    void runCommand(std::function<void()>& command);
+    // The page has input the model has yet to take: keys or clicks on their way into the page,
+    // input waiting in its queue, or its messages on their way or not yet taken.
+    bool inputWaiting() const;
+    // A command given away from the page (EditingComponent::afterInput) waits while input does,
+    // and the keys typed after it, wherever they go, wait behind it (KeysHome::HoldKeys); true
+    // when it waits.
+    bool deferCommand(std::function<void()>& command);
+    // The commands that waited, in order, once no input waits any more (at a turn of their own).
+    void runWaitingCommands();
     // The page and the document's base address in it (EditingViewBase.cpp): loadShell loads the
     // page; followBase answers the script that gives the page the component's base when it
     // differs from the one shown (and has the body and the sheets sent again), else "".
@@ -164,6 +190,26 @@ private:
     bool takeQueued_ = false;
     QObject* keyFilter_ = nullptr;
     QWidget* filtered_ = nullptr;
+    bool takingPage_ = false;     // a message of the page is being taken (fromPage)
+    bool behind_ = false;         // the model changed of itself since the last push
+    long catchUp_ = 0;            // the push that shows it, until the page has applied it
+    struct HeldKey {
+        platform::ui::qt::KeysHome::TypedKey key;
+        bool direct;  // sent to the page's widget itself, not where the window's keys go
+    };
+    std::vector<HeldKey> heldKeys_;
+    std::vector<int> keysDown_;   // pressed in the page and not let go yet
+    bool replaying_ = false;
+    long released_ = 0;           // keys and buttons let go over the page's input widget
+    long releasedBase_ = 0;       // ... when the page's count began
+    long pageUps_ = 0;            // ... as the page last told: those it has taken
+    long pageSent_ = 0;           // ... the messages it had sent then
+    long pageQueued_ = 0;         // ... and its input waiting in its queue
+    std::deque<std::function<void()>> waitingCommands_;
+    bool commandsQueued_ = false, runningCommand_ = false;
+    bool holdingForCommands_ = false;  // the keys wait for the commands that wait (KeysHome)
+    int commandsRunning_ = 0;          // commands given away from the page running now
+    long waitGeneration_ = 0;     // the wait for input a command began (see deferCommand)
     platform::com::EventSource<>::Token stateToken_ = 0, changeToken_ = 0, selectionToken_ = 0, copiedToken_ = 0,
                                         displayToken_ = 0;
     platform::com::EventSource<const Range&, bool>::Token scrollToken_ = 0;

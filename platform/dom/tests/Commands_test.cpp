@@ -448,6 +448,29 @@ TEST(EditingComponent, SaveAndLoadKeepTheDocument) {
 
 }  // namespace
 
+// A copy holds what the selection shows: a line selected from its start into the next block's
+// start (Home and Shift+Down) carries that paragraph alone, not an empty copy of the block below.
+TEST(EditingComponent, ACopyHoldsWhatTheSelectionShows) {
+    const struct {
+        const char* to;  // the text the selection ends in
+        std::size_t at;  // ... and where in it
+        const char* clipboard;
+    } cases[] = {
+        {"Head", 0, "<P>Line one.</P>"},
+        {"Item", 0, "<P>Line one.</P><H2>Head</H2>"},
+        {"Head", 1, "<P>Line one.</P><H2>H</H2>"},
+    };
+    for (const auto& c : cases) {
+        EditingComponent component;
+        component.setDocumentHTML("<html><body><p>Line one.</p><h2>Head</h2><ul><li>Item</li></ul></body></html>");
+        Document& d = *component.DOM();
+        d.selection().setRange({textOf(d, "Line one."), 0}, {textOf(d, c.to), c.at});
+        component.ExecCommand(decmd::Copy);
+        EXPECT_EQ(Clipboard::instance().html(), c.clipboard) << c.to << " " << c.at;
+    }
+    Clipboard::instance().clear();
+}
+
 TEST(EditingComponent, PasteOfAWholeDocumentPutsInItsFragment) {
     struct Case {
         const char* name;

@@ -117,6 +117,26 @@ TEST(TableEditing, TheCaretGoesIntoTheNewRow) {
     }
 }
 
+TEST(TableEditing, TheCaretGoesIntoTheNewColumn) {
+    const struct {
+        const char* from;
+        const char* expected;
+    } cases[] = {
+        {"a1", "n a1 b1 c1 / _ a2 b2 c2 / _ a3 b3 c3"},
+        {"b2", "a1 _ b1 c1 / a2 n b2 c2 / a3 _ b3 c3"},
+        {"c3", "a1 b1 _ c1 / a2 b2 _ c2 / a3 b3 n c3"},
+    };
+    for (const auto& c : cases) {
+        EditingComponent component;
+        component.setDocumentHTML(std::string("<HTML><BODY>") + kTable + "</BODY></HTML>");
+        Document& d = *component.DOM();
+        caretIn(d, c.from);
+        component.ExecCommand(decmd::InsertCol, 2);
+        component.typeText("n");
+        EXPECT_EQ(grid(d), c.expected) << c.from;
+    }
+}
+
 // A merged cell splits back one column at a time; a cell without a span cannot split, and two
 // cells are needed to merge.
 TEST(TableEditing, SplitOnlyWhatWasMergedAndMergeOnlyAcrossCells) {

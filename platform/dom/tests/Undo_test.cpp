@@ -358,3 +358,39 @@ TEST(EditingComponentUndo, AWholeDocumentReadAsAnEditIsOneStep) {
     c.ExecCommand(decmd::Undo);
     EXPECT_EQ(c.DocumentHTML(), typed);
 }
+
+// Marks the host makes on a page just opened, before any step, are nothing undo takes back; those
+// made once there are steps join the step before, and go and come back with it.
+TEST(EditingComponentUndo, TheHostsMarksBeforeAnyStepStayThroughUndoAndRedo) {
+    EditingComponent c;
+    c.setDocumentHTML("<BODY><P>one two three</P></BODY>");
+    Document& d = *c.DOM();
+    auto mark = [&](const std::string& word) {
+        c.changeUnmodified([&] {
+            auto text = textOf(d, word);
+            const std::size_t at = text->data().find(word);
+            auto after = text->splitText(at);
+            after->splitText(word.size());
+            auto span = d.createElement("span");
+            text->parentNode()->insertBefore(span, after.get());
+            span->appendChild(after);
+        });
+    };
+    mark("two");
+    mark("three");
+    const std::string opened = "<P>one <SPAN>two</SPAN> <SPAN>three</SPAN></P>";
+    EXPECT_EQ(d.body()->innerHTML(), opened);
+    EXPECT_FALSE(c.canUndo());
+    EXPECT_FALSE(c.IsDirty());
+    caret(d, "one", 0);
+    c.typeText("X");
+    mark("Xone");
+    EXPECT_EQ(d.body()->innerHTML(), "<P><SPAN>Xone</SPAN> <SPAN>two</SPAN> <SPAN>three</SPAN></P>");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(d.body()->innerHTML(), opened);
+    EXPECT_FALSE(c.canUndo());
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(d.body()->innerHTML(), "<P><SPAN>Xone</SPAN> <SPAN>two</SPAN> <SPAN>three</SPAN></P>");
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(state(c), opened + " [/0/0:0 /0/0:0]");
+}

@@ -164,6 +164,7 @@ std::int16_t keyCodeOf(int k) {
         case Qt::Key_Right: return key::Right;
         case Qt::Key_Down: return key::Down;
         case Qt::Key_Delete: return key::Delete;
+        case Qt::Key_Menu: return 93;  // the keyboard's menu key
         // The punctuation keys of a keyboard, by the codes of their keys (the "=" key is 187
         // with or without Shift), as the forms' handlers test them.
         case Qt::Key_Semicolon:

@@ -27,6 +27,34 @@ QT_END_NAMESPACE
 namespace platform::ui::qt::KeysHome {
 
 namespace {
+int replaying = 0;
+// While it lives, a kept key is being sent again.
+struct Replay {
+    Replay() { ++replaying; }
+    ~Replay() { --replaying; }
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+};
+}  // namespace
+
+bool TypedKey::Replaying() { return replaying > 0; }
+
+TypedKey TypedKey::of(const QKeyEvent& e) {
+    return {e.type(), e.key(), e.modifiers(), e.text(), e.isAutoRepeat(), static_cast<ushort>(e.count())};
+}
+
+void TypedKey::sendThrough(QWindow& window) const {
+    const Replay replay;
+    qt_handleKeyEvent(&window, type, key, modifiers, text, autorepeat, count);
+}
+
+void TypedKey::sendTo(QObject& receiver) const {
+    const Replay replay;
+    QKeyEvent again(type, key, modifiers, text, autorepeat, count);
+    QCoreApplication::sendEvent(&receiver, &again);
+}
+
+namespace {
 
 bool IsOwnWindow(const QWidget* w) {
     return w && w->isWindow() && w->isVisible() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip;
@@ -111,19 +139,37 @@ public:
         std::erase_if(waiting_, [owner](const Waiting& k) { return !k.owner || (k.owner == owner && !owner->isVisible()); });
         for (;;) {
             auto next = std::find_if(waiting_.begin(), waiting_.end(), [owner](const Waiting& k) { return k.owner == owner; });
-            if (next == waiting_.end()) break;
-            // (A key may open a dialog: the rest wait until it has gone.)
-            if (!ready(owner)) return false;
+            if (next == waiting_.end() || next->held) break;
+            // (A key may open a dialog: the rest wait until it has gone.) A key held while a
+            // command came (typed at the window when it had the keys) needs no activation back.
+            if (next->fromHold ? !inFront(owner) : !ready(owner)) return false;
             const Waiting k = *next;
             waiting_.erase(next);
             delivering_ = true;
-            if (QWindow* window = owner->windowHandle())
-                qt_handleKeyEvent(window, k.type, k.key, k.modifiers, k.text, k.autorepeat, k.count);
+            if (k.at && k.at->isVisible() && k.at->window() == owner) {
+                // Sent to a widget that was not where the keys went (a program's own key): there.
+                k.key.sendTo(*k.at);
+            } else if (QWindow* window = owner->windowHandle()) {
+                k.key.sendThrough(*window);
+            }
             delivering_ = false;
         }
+        if (std::any_of(waiting_.begin(), waiting_.end(), [owner](const Waiting& k) { return k.owner == owner; })) return false;
         // The closed dialogs of this owner gone, with their keys.
         std::erase_if(sources_, [owner](const Source& s) { return !s.dialog || (s.owner == owner && !s.dialog->isVisible()); });
         return true;
+    }
+    void hold(bool on) {
+        if (on && !held_) holdAt_ = QApplication::activeWindow();
+        held_ = std::max(0, held_ + (on ? 1 : -1));
+        if (held_) return;
+        // At the next turn: after what was done meanwhile has settled.
+        QTimer::singleShot(0, this, [this] {
+            if (held_) return;
+            toDialog();
+            for (Waiting& k : waiting_) k.held = false;
+            deliverAll();
+        });
     }
     // The keys of an owner gone or left for good.
     void forget(QWidget* owner) {
@@ -138,12 +184,10 @@ private:
     };
     struct Waiting {
         QPointer<QWidget> owner;
-        QEvent::Type type;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-        bool autorepeat;
-        ushort count;
+        TypedKey key;
+        bool held = false;      // typed while held: it goes where the keys go once let go
+        bool fromHold = false;  // ... and was so
+        QPointer<QWidget> at;   // ... sent to a widget other than the window's focus: to it
     };
 
     explicit TypeAhead(QObject* parent) : QObject(parent) {
@@ -152,24 +196,49 @@ private:
         // The owner may get the keys back without the watch seeing it.
         QObject::connect(qApp, &QApplication::focusChanged, this, [this] { QTimer::singleShot(0, this, [this] { deliverAll(); }); });
     }
+    // A window other than the one the hold began at, in front of it: a dialog or menu that came
+    // up meanwhile, whose keys are its own.
+    bool cameUp(QWidget* window) const {
+        return window && window != holdAt_ &&
+               (window == QApplication::activeModalWidget() || window == QApplication::activePopupWidget());
+    }
+    // The keys held go to a dialog that came up meanwhile and takes keys, as the keys typed once
+    // it is there do.
+    void toDialog() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == holdAt_) return;
+        for (const Source& s : sources_)
+            if (s.dialog == modal && s.closed()) return;
+        for (Waiting& k : waiting_) {
+            if (!k.held) continue;
+            k.owner = modal;
+            k.held = false;
+            k.at = nullptr;
+        }
+    }
     void deliverAll() {
+        if (held_) toDialog();
         std::vector<QPointer<QWidget>> owners;
         for (const Waiting& k : waiting_) owners.push_back(k.owner);
         for (const QPointer<QWidget>& o : owners) deliver(o);
     }
     // The owner has the keys: active, with no other window in front.
-    static bool ready(QWidget* owner) {
+    static bool ready(QWidget* owner) { return owner->isActiveWindow() && inFront(owner); }
+    static bool inFront(QWidget* owner) {
         QWidget* modal = QApplication::activeModalWidget();
-        return owner->isVisible() && owner->isActiveWindow() && (!modal || modal == owner) && !QApplication::activePopupWidget();
+        return owner->isVisible() && (!modal || modal == owner) && !QApplication::activePopupWidget();
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         const QEvent::Type type = e->type();
         if (delivering_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride))
             return false;
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || (sources_.empty() && waiting_.empty())) return false;
+        if (!w || (sources_.empty() && waiting_.empty() && !held_)) return false;
         QWidget* window = w->window();
-        QWidget* owner = nullptr;
+        // Held: the key waits for the window it was typed at. Only the user's: a key sent by code
+        // (the web view hands a key its page left alone on to its parent) is no key typed.
+        const bool hold = held_ && e->spontaneous() && !cameUp(window);
+        QWidget* owner = hold ? window : nullptr;
         for (const Source& s : sources_)
             if (s.dialog == window && s.owner && (!s.dialog->isVisible() || s.closed())) owner = s.owner;
         // A key at an owner that still has keys to come goes behind them.
@@ -183,7 +252,10 @@ private:
             return true;
         }
         const auto* k = static_cast<QKeyEvent*>(e);
-        waiting_.push_back({owner, type, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), static_cast<ushort>(k->count())});
+        // (Keys a dialog of the hold's window hands on wait with them.)
+        const bool held = hold || (held_ && owner == holdAt_);
+        QPointer<QWidget> at = held && w != window->focusWidget() ? w : nullptr;
+        waiting_.push_back({owner, TypedKey::of(*k), held, held, at});
         deliver(owner);
         return true;
     }
@@ -209,7 +281,7 @@ private:
             if (s.dialog != modal || !s.owner || !s.dialog->isVisible()) continue;
             // (The dialog's keys wait too: until it is active, it has no focus to give them to.)
             QWidget* to = s.closed() ? s.owner.data() : s.dialog.data();
-            waiting_.push_back({to, key->type, key->key, key->modifiers, key->text, false, 1});
+            waiting_.push_back({to, {key->type, key->key, key->modifiers, key->text, false, 1}});
             deliver(to);
             return true;
         }
@@ -219,6 +291,8 @@ private:
     std::vector<Source> sources_;
     std::vector<Waiting> waiting_;
     bool delivering_ = false;
+    int held_ = 0;
+    QPointer<QWidget> holdAt_;  // the active window when the hold began
 };
 
 // Asks for the owner's activation until it has it, another dialog is in front, the owner has
@@ -298,6 +372,8 @@ void BelongTo(QWidget& dialog, QWidget* owner) {
 void TypeAheadFrom(QWidget& dialog, QWidget* owner, std::function<bool()> closed) {
     TypeAhead::instance().from(dialog, owner, std::move(closed));
 }
+
+void HoldKeys(bool on) { TypeAhead::instance().hold(on); }
 
 void Return(QWidget* owner) {
     if (!owner) owner = OwnerNow();

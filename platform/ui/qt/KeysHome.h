@@ -24,9 +24,32 @@
 
 #include <functional>
 
+#include <QEvent>
+#include <QString>
+
+class QKeyEvent;
+class QObject;
 class QWidget;
+class QWindow;
 
 namespace platform::ui::qt::KeysHome {
+
+// A key as it was typed, kept to be sent again later to where the keys go then.
+struct TypedKey {
+    QEvent::Type type;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autorepeat;
+    ushort count;
+    static TypedKey of(const QKeyEvent& event);
+    // Through the window's shortcuts to its focus, as a key the window system gives it.
+    void sendThrough(QWindow& window) const;
+    // To the receiver itself.
+    void sendTo(QObject& receiver) const;
+    // A kept key is being sent again now (its first press was seen already).
+    static bool Replaying();
+};
 
 // Starts following which window has the keys (the message loop does so as it
 // starts).
@@ -42,5 +65,25 @@ void Return(QWidget* owner);
 // hidden, and keys the desktop sends to the windows it blocks, are typed ahead (see above); until
 // `dialog` is shown again. Nothing for a null owner.
 void TypeAheadFrom(QWidget& dialog, QWidget* owner, std::function<bool()> closed);
+// While held (calls nest), every key typed at a window of the program waits; once the last hold
+// is let go they go, in the order typed, to the window they were typed at (to its focus then),
+// behind the keys it has waiting already.
+void HoldKeys(bool on);
+
+// A hold of the keys (HoldKeys) while it lives or until it is let go.
+class KeysHeld {
+public:
+    KeysHeld() { HoldKeys(true); }
+    ~KeysHeld() { release(); }
+    KeysHeld(const KeysHeld&) = delete;
+    KeysHeld& operator=(const KeysHeld&) = delete;
+    void release() {
+        if (held_) HoldKeys(false);
+        held_ = false;
+    }
+
+private:
+    bool held_ = true;
+};
 
 }  // namespace platform::ui::qt::KeysHome

@@ -102,6 +102,8 @@ void QtMessageLoop::FormHidden(Form& form) {
     if (it != impl_->views.end()) it->second->hide();
 }
 
+void QtMessageLoop::HoldKeys(bool on) { KeysHome::HoldKeys(on); }
+
 bool QtMessageLoop::AnyFormVisible() const {
     for (auto& [form, view] : impl_->views)
         if (form->Visible()) return true;

@@ -29,6 +29,7 @@ public:
     bool RunUntil(const std::function<bool()>& done, std::optional<Millis> deadline = std::nullopt) override;
     void FormShown(Form& form, bool modal) override;
     void FormHidden(Form& form) override;
+    void HoldKeys(bool on) override;
 
     // The window of the form, made (not shown) when it has none yet.
     FormView& ViewOf(Form& form);

@@ -19,8 +19,15 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <QPointer>
+#include <QKeyEvent>
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/ui/qt/KeysHome.h"
 
 namespace platform::ui::qt {
 
@@ -595,8 +602,11 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
         if (!tool.toolTip.empty()) box->setToolTip(qText(tool.toolTip));
         QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box, [this, ref, bandRef](int index) {
             // Reported once the box's signal has returned: the pick's command may open a dialog
-            // and rebuild the bars, this box with them.
-            afterSignal([this, ref, bandRef, index] {
+            // and rebuild the bars, this box with them. The keys typed meanwhile are for what the
+            // command brings up (the page the pick was made for, or the dialog it shows), not for
+            // the list: they wait for the command to be done.
+            auto held = std::make_shared<KeysHome::KeysHeld>();
+            afterSignal([this, ref, bandRef, index, held] {
                 BarTool& tool = *ref;
                 auto choose = [&tool, index] {
                     tool.listIndex = index;
@@ -611,6 +621,7 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
                 engine_.changeTool(tool, bandRef.get());
                 choose();
                 engine_.clickTool(tool, bandRef.get());
+                held->release();
             });
         });
         return withCaption(tool, box, parent);
@@ -643,8 +654,32 @@ QWidget* ToolbarView::makeTool(Band& band, BarTool& tool, QWidget* parent) {
     return button;
 }
 
+namespace {
+// While it lives, the keys the user types at a menu closed by a choice go on to `to`.
+class MenuKeysOn : public QObject {
+public:
+    MenuKeysOn(QMenu& menu, QWidget* to) : menu_(menu), to_(to) { menu_.installEventFilter(this); }
+    ~MenuKeysOn() override { menu_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease && e->type() != QEvent::ShortcutOverride) ||
+            !e->spontaneous() || menu_.isVisible() || !to_ || !to_->windowHandle())
+            return false;
+        if (e->type() != QEvent::ShortcutOverride) KeysHome::TypedKey::of(*static_cast<QKeyEvent*>(e)).sendThrough(*to_->windowHandle());
+        return true;
+    }
+
+private:
+    QMenu& menu_;
+    QPointer<QWidget> to_;
+};
+}  // namespace
+
 void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::optional<std::int32_t> y) {
     QMenu menu(this);
+    ToolRef chosen;
+    const std::shared_ptr<Band> on = engine_.findBand(band.name);
     for (const auto& t : band.tools) {
         if (!t->visible) continue;
         if (t->kind == ToolKind::Separator) {
@@ -658,16 +693,22 @@ void ToolbarView::present(Band& band, std::optional<std::int32_t> x, std::option
         else if (const std::string image = pictureOf ? pictureOf(t->name, t->picture[0]) : t->picture[0]; !image.empty())
             a->setIcon(picture(image, t->transparentColor));
         ToolRef tool = t;
-        std::shared_ptr<Band> on = engine_.findBand(band.name);
-        QObject::connect(a, &QAction::triggered, &menu, [this, tool, on] {
-            // Reported once the menu is closed, so the choice may change the bands freely.
-            QTimer::singleShot(0, this, [this, tool, on] { engine_.clickTool(*tool, on.get()); });
-        });
+        QObject::connect(a, &QAction::triggered, &menu, [&chosen, tool] { chosen = tool; });
     }
     QPoint at = x && y ? mapToGlobal(QPoint(px(*x), px(*y))) : QCursor::pos();
     popup_ = &menu;
     menu.exec(at);
     popup_ = nullptr;
+    // Reported once the menu is closed, so the choice may change the bands freely; and before
+    // anything the user did after choosing it: the keys typed at once wait for what it brings up.
+    // Keys the desktop still sends to the menu (typed before it had let the keyboard go) are
+    // typed at this window: the menu gone takes none.
+    std::optional<KeysHome::KeysHeld> held;
+    MenuKeysOn passOn(menu, window());
+    if (chosen) {
+        held.emplace();
+        engine_.clickTool(*chosen, on.get());
+    }
     QCoreApplication::processEvents();
 }
 

@@ -83,6 +83,28 @@ TEST(ControlHost, CreatesByProgIdAndRunsTheContainerEvents) {
     EXPECT_THROW(host.Add("No.Such", "x"), platform::com::ComError);
 }
 
+// The focus asked for a hosted control goes where its EnterFocus puts it, and stays there when
+// the control is asked again while its box has the focus: the control itself takes no keys.
+TEST(ControlHost, TheFocusOfAWrapperStaysOnItsBox) {
+    struct Passing : Wrapper {
+        using Wrapper::Wrapper;
+        void EnterFocus() override { box->SetFocus(); }
+    };
+    TestMessageLoop loop;
+    Form form(loop);
+    ControlHost host(form);
+    host.Register("Passing", [](std::string name) { return std::make_shared<Passing>(name); });
+    auto& other = form.Add<TextBox>("txtOther");
+    auto& wrapper = static_cast<Passing&>(host.Add("Passing", "myrtfctl1"));
+    other.SetFocus();
+    wrapper.Extender().SetFocus();
+    EXPECT_EQ(form.ActiveControl(), wrapper.box);
+    wrapper.Extender().SetFocus();
+    EXPECT_EQ(form.ActiveControl(), wrapper.box);
+    other.SetFocus();
+    EXPECT_EQ(form.ActiveControl(), &other);
+}
+
 TEST(CommonDialog, ScriptedChoicesCancelAndDefaultExtension) {
     auto chooser = std::make_shared<ScriptedFileChooser>();
     CommonDialog dlg("StandardCommonDialog");

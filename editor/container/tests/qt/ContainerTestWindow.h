@@ -238,12 +238,15 @@ struct OpenWindow {
             ");var s=getSelection();return p&&s.rangeCount&&s.isCollapsed&&s.anchorNode===p.startContainer?'yes':'no';})()";
         return until([&] { return view->evaluate(script) == "yes"; });
     }
-    // The user clicks into the word and selects it with the keyboard: to its start, then to its end.
+    // The user clicks into the word and selects it with the keyboard: to its start, then to its
+    // end; and looks until the page shows it selected (a bar's command given while the page has
+    // input waits for it).
     void selectWord(const QPoint& at) {
         QTest::mouseClick(input(), Qt::LeftButton, {}, at);
         EXPECT_TRUE(caretAt(at)) << "the click at " << at.x() << "," << at.y() << " put no caret there";
         QTest::keyClick(input(), Qt::Key_Left, Qt::ControlModifier);
         QTest::keyClick(input(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        settle();
     }
     // The body of the saved file without its line breaks.
     std::string savedBody() {

@@ -410,6 +410,8 @@ const Command kCommands[] = {
     {"strike", "textbar", "cmdstrike", "strikeThrough", ""},
     {"sub", "textbar", "cmdsub", "subscript", ""},
     {"sup", "textbar", "cmdsup", "superscript", ""},
+    {"bullets", "paragraphbar", "cmdbullets", "insertUnorderedList", ""},
+    {"numbered", "paragraphbar", "cmdnumbered", "insertOrderedList", ""},
     {"indent", "paragraphbar", "cmdindentright", "indent", ""},
     {"outdent", "paragraphbar", "cmdindentleft", "outdent", ""},
     {"hr", "insertbar", "cmdhr", "insertHorizontalRule", ""},

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/dom/qt/EditingView.h"
+#include "platform/ui/qt/KeysHome.h"
 
 namespace scrivane::container::testing {
 
@@ -61,6 +62,8 @@ public:
 
 protected:
     bool eventFilter(QObject* to, QEvent* event) override {
+        // A key held back and sent again later (KeysHome) was counted as it was let go.
+        if (platform::ui::qt::KeysHome::TypedKey::Replaying()) return false;
         if ((event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease) && view_.webView() &&
             to == view_.webView()->focusProxy())
             ++sent_;

@@ -37,6 +37,7 @@
 
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/DesktopDialogs.h"
 #include "editor/container/tests/qt/KeyPresses.h"
 #include "editor/commands/Standard.h"
 #include "editor/commands/frmFindReplace.h"
@@ -62,132 +63,12 @@ using scrivane::container::testing::SiteUnderTest;
 using scrivane::container::testing::SiteWindowUnderTest;
 using scrivane::container::testing::KeysIn;
 using scrivane::container::testing::WhereTheKeysGo;
-
-namespace {
-
-
-// Where the keyboard's keys go now: the focused widget, else the active window.
-QWidget* KeyTarget() {
-    if (QWidget* w = QApplication::focusWidget()) return w;
-    return QApplication::activeWindow();
-}
-
-// Presses the keys (as KeyPresses.h writes them) where the keyboard's keys go now, as a person
-// does; where they go nowhere, the test fails there and no key is sent.
-void PressWhereTheKeysGo(const std::string& keys) {
-    QWidget* target = KeyTarget();
-    if (!target) {
-        ADD_FAILURE() << "the keys \"" << keys << "\" go nowhere: " << WhereTheKeysGo();
-        return;
-    }
-    scrivane::container::testing::PressKeys(target, keys);
-}
-
-// Types the text and then presses Ctrl+S where the keys go, as a person does.
-void TypeAndSave(const QString& text) { PressWhereTheKeysGo(text.toStdString() + "{C-s}"); }
-
-// Waits as a writer does after a save before typing again: until the save's dialog has gone, the
-// keys are in the page and the page shows its caret again (it has the focus), which the desktop
-// and the page's own process give back at their own pace. False when that never came.
-bool UntilTheWriterCanTypeAgain(OpenWindow& w) {
-    return w.until([&] {
-        return !QApplication::activeModalWidget() && KeysIn(w.topWindow(), w.view) &&
-               w.view->evaluate("String(document.hasFocus())") == "true";
-    }, 60000);
-}
-
-// Watches the desktop's dialogs in front while it lives: each message box that comes up is
-// answered with the next of `answers` (by a click on the button of that text, or by the keys
-// written in braces, such as "{Return}"; OK once they are used up) and its text kept, each file
-// dialog gets `file` typed into its name field and Enter, its folder kept, and any other dialog
-// is closed with Escape, as a person leaves a dialog opened only to look. A picture of each goes under the snapshots. Like a person, it answers a
-// dialog once the desktop shows it in front (active), not while the window manager has yet to
-// put it up: a window withdrawn before the manager mapped it may be mapped all the same, and
-// keep the keys. One the manager leaves inactive for long is brought to the front first.
-class DesktopDialogs {
-public:
-    // With `leaveOthers`, dialogs other than message boxes and file dialogs are the test's own.
-    explicit DesktopDialogs(std::vector<QString> answers = {}, std::string file = {}, std::string name = "dialog",
-                            bool leaveOthers = false)
-        : answers_(std::move(answers)), file_(std::move(file)), name_(std::move(name)), leaveOthers_(leaveOthers) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
-        timer_.start(50);
-    }
-    std::vector<std::string> boxes;        // the texts of the message boxes, in order
-    std::vector<std::string> fileFolders;  // the folder each file dialog showed first
-    int others = 0;                        // the other dialogs closed with Escape
-
-private:
-    void look() {
-        QWidget* front = QApplication::activeModalWidget();
-        if (!front || front == answered_ || !front->isVisible()) return;
-        if (leaveOthers_ && !qobject_cast<QMessageBox*>(front) && !qobject_cast<QFileDialog*>(front)) return;
-        if (front != waitingFor_) {
-            waitingFor_ = front;
-            waited_.start();
-            clickedInto_ = false;
-        }
-        if (!front->isActiveWindow()) {
-            if (waited_.elapsed() >= 3000 && !clickedInto_) {
-                clickedInto_ = true;
-                front->activateWindow();
-            }
-            // Answered all the same in the end, so that a test fails where the keys went astray
-            // instead of waiting for ever.
-            if (waited_.elapsed() < 6000) return;
-        }
-        answered_ = front;
-        if (auto* box = qobject_cast<QMessageBox*>(front)) {
-            boxes.push_back(box->text().toStdString());
-            box->grab().save(QString::fromStdString(SnapshotPath(name_ + "-box-" + std::to_string(boxes.size()))));
-            const QString wanted = next_ < answers_.size() ? answers_[next_++] : QStringLiteral("OK");
-            if (wanted.startsWith('{')) {
-                QWidget* focus = QApplication::focusWidget();
-                return scrivane::container::testing::PressKeys(focus && focus->window() == box ? focus : box,
-                                                               wanted.toStdString());
-            }
-            for (QAbstractButton* b : box->buttons())
-                if (b->text().remove('&') == wanted) return QTest::mouseClick(b, Qt::LeftButton);
-            ADD_FAILURE() << "no button " << wanted.toStdString() << " in \"" << boxes.back() << "\"";
-            box->reject();
-        } else if (auto* dialog = qobject_cast<QFileDialog*>(front)) {
-            fileFolders.push_back(dialog->directory().absolutePath().toStdString());
-            dialog->grab().save(QString::fromStdString(SnapshotPath(name_ + "-files")));
-            auto* field = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!field || file_.empty()) return dialog->reject();
-            QTest::keyClicks(field, QString::fromStdString(file_));
-            QTest::keyClick(field, Qt::Key_Return);
-        } else {
-            ++others;
-            front->grab().save(QString::fromStdString(SnapshotPath(name_ + "-other-" + std::to_string(others))));
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && focus->window() == front ? focus : front, Qt::Key_Escape);
-        }
-    }
-
-    std::vector<QString> answers_;
-    std::size_t next_ = 0;
-    std::string file_;
-    std::string name_;
-    bool leaveOthers_ = false;
-    QPointer<QWidget> answered_;
-    QPointer<QWidget> waitingFor_;
-    QElapsedTimer waited_;
-    bool clickedInto_ = false;
-    QTimer timer_;
-};
-
-// The caret put at the end of the page's last paragraph with a click and End, as a writer does.
-void ToTheEndOf(OpenWindow& w, const std::string& word) {
-    QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.wordAt(word));
-    w.settle();
-    QTest::keyClick(w.input(), Qt::Key_End);
-    w.settle();
-}
-
-std::string BodyText(OpenWindow& w) { return w.view->evaluate("document.body.innerText"); }
-
-}  // namespace
+using scrivane::container::testing::BodyText;
+using scrivane::container::testing::DesktopDialogs;
+using scrivane::container::testing::PressWhereTheKeysGo;
+using scrivane::container::testing::ToTheEndOf;
+using scrivane::container::testing::TypeAndSave;
+using scrivane::container::testing::UntilTheWriterCanTypeAgain;
 
 // Open with unsaved work asks as Close does: Yes saves it first, No lets it go, Cancel keeps the
 // document as it was and shows no file dialog; a save that fails keeps the document too. Every

@@ -259,6 +259,42 @@ TEST(XMLServiceDocuments, ASourceTextThatIsNotWellFormedIsReportedWithItsOwnLine
     EXPECT_EQ(plain.SourceError("<p>unclosed"), "");
 }
 
+// A document type with an internal subset is part of the prolog whole, a ">" inside its
+// declarations and quoted texts included; the editing page gets the entities' values in its text
+// and no subset it would read as text, and the document made back keeps the prolog as it was.
+TEST(XMLServiceDocuments, ADocumentTypesInternalSubsetStaysInThePrologAndItsEntitiesAreExpanded) {
+    const std::string prolog = "<?xml version=\"1.0\"?>\n<!DOCTYPE article [\n<!ENTITY co \"ACME\">\n"
+                               "<!ENTITY full 'the &co; works'>\n<!-- a > in a comment -->\n<!ENTITY % p \"x\">\n]>";
+    const std::string doc = prolog + "\n<article><title>Spring at &co;</title><p>By &full;, &amp; more</p></article>";
+    CXMLService s;
+    EXPECT_EQ(s.ParseProlog(doc), static_cast<long>(prolog.size()) + 2);
+    EXPECT_EQ(s.RootName(), "article");
+    EXPECT_EQ(s.XmlHeader(), prolog + "\n" + CRLF);
+    std::string d = doc;
+    ASSERT_TRUE(s.XmlToXhtml(d));
+    EXPECT_EQ(d, page("<?xml version=\"1.0\"?>\n<!DOCTYPE article>\n",
+                      "<article><title>Spring at ACME</title><p>By the ACME works, &amp; more</p></article>"));
+    ASSERT_TRUE(s.XhtmlToXml(d));
+    EXPECT_EQ(d, prolog + CRLF + CRLF + "<article><title>Spring at ACME</title><p>By the ACME works, &amp; more</p></article>" + CRLF);
+    // Read again, its prolog is what it was.
+    ASSERT_TRUE(s.XmlToXhtml(d));
+    EXPECT_EQ(s.XmlHeader().rfind(prolog, 0), 0u) << s.XmlHeader();
+}
+
+// Entities that name each other twice over at every step grow within a bound, and an external
+// entity is never taken for text.
+TEST(XMLServiceDocuments, EntitiesOfEntitiesGrowWithinABound) {
+    std::string subset = "<!ENTITY e0 \"lol\">";
+    for (int i = 1; i < 30; ++i)
+        subset += "<!ENTITY e" + std::to_string(i) + " \"&e" + std::to_string(i - 1) + ";&e" + std::to_string(i - 1) + ";\">";
+    subset += "<!ENTITY ext SYSTEM \"file:///etc/passwd\">";
+    std::string d = "<?xml version=\"1.0\"?><!DOCTYPE d [" + subset + "]><d>&e29;&ext;</d>";
+    CXMLService s;
+    ASSERT_TRUE(s.XmlToXhtml(d));
+    EXPECT_LT(d.size(), 8u << 20);
+    EXPECT_NE(d.find("&ext;"), std::string::npos);
+}
+
 TEST(XMLServiceDocuments, TheRootTagIsTakenOnlyForAHiddenRootOfTheSameName) {
     CXMLService s;
     s.ParseProlog(kDoc);
@@ -307,6 +343,39 @@ TEST(XMLServiceTransforms, AStyleSheetReadsNothingOutsideItsFolder) {
     std::string d = "<doc/>";
     const std::string out = s.TransformDocument(d, "outside.xsl");
     EXPECT_EQ(out.find("root:"), std::string::npos) << out;
+}
+
+// Why a transform did not transform the document, for its callers to say: nothing when it did
+// or when transforms are off.
+TEST(XMLServiceTransforms, ATransformThatFailsSaysWhy) {
+    const struct {
+        const char* xslt;
+        std::string document;
+        const char* why;  // what the reason begins with; "" when it transforms
+    } cases[] = {
+        {"upper.xsl", "<doc/>", ""},
+        {"outside.xsl", "<doc/>", "The transformation failed"},
+        {"missing.xsl", "<doc/>", "the style sheet missing.xsl could not be read: "},
+        {"upper.xsl", "<?xml version=\"1.0\"?><a><b></a>", "the document is not well-formed XML: Opening and ending tag mismatch"},
+        {"  ", "<doc/>", "no style sheet is named"},
+    };
+    for (const auto& c : cases) {
+        CXMLService s;
+        s.Init(fs::path(VORPIX_TEST_DATA).string());
+        std::string d = c.document;
+        const std::string out = s.TransformDocument(d, c.xslt);
+        EXPECT_EQ(s.TransformFailure().rfind(c.why, 0), 0u) << c.xslt << ": " << s.TransformFailure();
+        EXPECT_EQ(s.TransformFailure().empty(), std::string(c.why).empty()) << c.xslt << ": " << s.TransformFailure();
+        if (!s.TransformFailure().empty()) {
+            EXPECT_TRUE(out.empty() || out == c.document) << out;
+        }
+    }
+    CXMLService off;
+    off.Init(fs::path(VORPIX_TEST_DATA).string());
+    off.TransformsEnabled(false);
+    std::string d = "<doc/>";
+    off.TransformDocument(d, "missing.xsl");
+    EXPECT_EQ(off.TransformFailure(), "");
 }
 
 TEST(XMLServiceTransforms, AnEmptyDocumentBecomesTheSchemasTemplateWithTheRequiredFieldsFilled) {

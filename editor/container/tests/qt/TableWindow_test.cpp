@@ -1,0 +1,95 @@
+// TableWindow_test.cpp - scrivane on a desktop with a window manager: a table typed into and
+// changed from the table bar with the display's own keyboard and mouse, the saved file compared.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include <string>
+
+#include "editor/container/tests/qt/ContainerTestFiles.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/DesktopDialogs.h"
+
+using namespace scrivane::container::testing;
+
+namespace {
+
+const std::string kTable =
+    "<table border=\"1\"><tr><td>Alpha</td><td>Beta</td></tr><tr><td>Gamma</td><td>Delta</td></tr></table>";
+
+std::string Page(const std::string& body) {
+    return "<html><head><title>Table</title></head><body>" + body + "</body></html>";
+}
+
+}  // namespace
+
+// A writer types a cell's words fast and clicks Insert Row at once, then types on: the words typed
+// before the click stay in their cell, the new row comes above it, and what comes after the click
+// goes into the new row, in the column the caret stood in.
+TEST(TableWindow, InsertRowActsAfterTheKeysTypedBeforeIt) {
+    OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+    DesktopDialogs dialogs({}, {}, "table-insert-row", true);
+    ToTheEndOf(w, "Alpha");
+    Hands hands;
+    hands.start(Then({"space", "8", "space", "k"}) + ClickOn(w.tool("tablebar", "cmdinsertrow")) + Then({"m", "ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
+                                      "<table border=\"1\">\n<tr>\n<td>m</td>\n<td></td>\n</tr>\n\n<tr>\n<td>Alpha 8 k</td>\n"
+                                      "<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>\n</table>"));
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("table-insert-row")));
+}
+
+// Insert Column clicked from a cell puts the caret into the new column, in the row it stood in:
+// the letters typed next go there, and Delete Columns right after takes the new column away, not
+// the writer's own.
+TEST(TableWindow, InsertColumnTakesTheCaretIntoTheNewColumn) {
+    const struct {
+        const char* how;
+        QStringList after;  // the hands' doing after Insert Column, up to the save
+        std::string table;
+    } cases[] = {
+        {"typed into", {"n"},
+         "<table border=\"1\">\n<tr>\n<td></td>\n<td>Alpha</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>n</td>\n<td>Gamma</td>\n"
+         "<td>Delta</td>\n</tr>\n</table>"},
+        {"deleted again", {},
+         "<table border=\"1\">\n<tr>\n<td>Alpha</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>\n"
+         "</table>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+        DesktopDialogs dialogs({}, {}, std::string("table-insert-column-") + std::to_string(&c - cases), true);
+        ToTheEndOf(w, "Gamma");
+        QStringList hands = ClickOn(w.tool("tablebar", "cmdinsertcolumn"));
+        if (c.after.isEmpty()) hands += ClickOn(w.tool("tablebar", "cmddeletecolumns"));
+        Hands h;
+        h.start(hands + Then(c.after + QStringList{"ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return h.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table", c.table));
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("table-insert-column-") + std::to_string(&c - cases))));
+    }
+}
+
+// Cells selected with a click in one and a Shift+click in the next can be merged from the bar: its
+// Merge Cells comes on for the selection, and the merged cell holds both cells' text.
+TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
+    OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+    DesktopDialogs dialogs({}, {}, "table-merge", true);
+    ToTheEndOf(w, "Alpha");
+    QWidget* merge = w.tool("tablebar", "cmdmergecells");
+    ASSERT_NE(merge, nullptr);
+    const QPoint beta = w.input()->mapToGlobal(w.wordAt("Beta"));
+    Hands hands;
+    hands.start(QStringList{"keydown", "shift"} + ClickAt(beta) + QStringList{"keyup", "shift"});
+    ASSERT_TRUE(w.until([&] { return hands.done() && merge->isEnabled(); }, 60000))
+        << "Merge Cells stayed off for " << w.view->evaluate("String(getSelection())");
+    hands.start(ClickOn(merge) + Then({"ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
+                                      "<table border=\"1\">\n<tr>\n<td colspan=\"2\">AlphaBeta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n"
+                                      "<td>Delta</td>\n</tr>\n</table>"));
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("table-merge")));
+}
