@@ -30,31 +30,31 @@ ByteRange byteRangeOf(std::string_view header, std::uint64_t size) {
     if (equals == std::string_view::npos || !platform::com::iequals(trimmedOws(header.substr(0, equals)), "bytes"))
         return whole;
     // A list may hold empty elements; more than one range is answered whole.
-    std::string_view spec;
+    std::string_view wanted;
     std::string_view rest = header.substr(equals + 1);
     for (;;) {
         const std::size_t comma = rest.find(',');
         const std::string_view element = trimmedOws(rest.substr(0, comma));
         if (!element.empty()) {
-            if (!spec.empty()) return whole;
-            spec = element;
+            if (!wanted.empty()) return whole;
+            wanted = element;
         }
         if (comma == std::string_view::npos) break;
         rest.remove_prefix(comma + 1);
     }
-    const std::size_t dash = spec.find('-');
+    const std::size_t dash = wanted.find('-');
     if (dash == std::string_view::npos) return whole;
     std::uint64_t first = 0, last = 0;
     if (dash == 0) {  // the last N bytes
-        if (!readPosition(spec.substr(1), last)) return whole;
+        if (!readPosition(wanted.substr(1), last)) return whole;
         if (last == 0 || size == 0) return {ByteRange::Kind::Unsatisfiable};
         const std::uint64_t length = last < size ? last : size;
         return {ByteRange::Kind::Part, size - length, length};
     }
-    if (!readPosition(spec.substr(0, dash), first)) return whole;
-    if (dash + 1 == spec.size()) {
+    if (!readPosition(wanted.substr(0, dash), first)) return whole;
+    if (dash + 1 == wanted.size()) {
         last = std::numeric_limits<std::uint64_t>::max();
-    } else if (!readPosition(spec.substr(dash + 1), last) || last < first) {
+    } else if (!readPosition(wanted.substr(dash + 1), last) || last < first) {
         return whole;
     }
     if (first >= size) return {ByteRange::Kind::Unsatisfiable};

@@ -34,12 +34,12 @@ struct Confined {
 };
 
 // The file inside one configured folder, or nothing when it lies outside.
-std::optional<Confined> confine(const std::string& spec, const std::string& configured) {
+std::optional<Confined> confine(const std::string& asked, const std::string& configured) {
     if (configured.empty()) return std::nullopt;
     try {
         platform::fso::FileSystemObject fso{fs::path(configured)};
         // A relative path is the process's, as the caller wrote it, not the folder's.
-        fs::path resolved = fso.resolve(fs::absolute(fs::path(spec)).string());
+        fs::path resolved = fso.resolve(fs::absolute(fs::path(asked)).string());
         std::error_code ec;
         fs::path real = fs::weakly_canonical(resolved, ec);
         fs::path root = fs::weakly_canonical(fs::absolute(fs::path(configured)), ec);
@@ -92,17 +92,17 @@ std::string inlineDisposition(const std::string& name) {
 
 std::string cServer::sendBinaryFile(std::string_view fileSpec, bool securityCheck) {
     return guarded("Error in function SendBinaryFile !", [&]() -> std::string {
-        std::string spec = vb::Replace(vb::Trim(fileSpec), "\\", "/");
-        std::size_t slash = spec.rfind('/');
-        if (spec.empty() || slash == std::string::npos) return "-99";
-        std::string name = spec.substr(slash + 1);
+        std::string asked = vb::Replace(vb::Trim(fileSpec), "\\", "/");
+        std::size_t slash = asked.rfind('/');
+        if (asked.empty() || slash == std::string::npos) return "-99";
+        std::string name = asked.substr(slash + 1);
         std::size_t dot = name.rfind('.');
         std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
         if (name.empty() || extension.empty()) return "-99";
         if (vb::LCase(name) == "global.asa") return "-99";
 
-        std::optional<Confined> file = confine(spec, appText("vorpix_image_dir"));
-        if (!file) file = confine(spec, appText("vorpix_doc_dir"));
+        std::optional<Confined> file = confine(asked, appText("vorpix_image_dir"));
+        if (!file) file = confine(asked, appText("vorpix_doc_dir"));
         if (!file) return "-99";
         std::string path = file->path;
 

@@ -50,9 +50,9 @@ protected:
         PageServerTest::TearDown();
     }
     void write(const std::string& name, const std::string& text) { std::ofstream(root_ / name, std::ios::binary) << text; }
-    std::string send(const std::string& spec, bool check = true) {
+    std::string send(const std::string& asked, bool check = true) {
         get("");
-        return server()->sendBinaryFile(spec, check);
+        return server()->sendBinaryFile(asked, check);
     }
     std::string header(const char* name) {
         for (const auto& [k, v] : lastResponse().Headers())
@@ -131,7 +131,7 @@ TEST_P(Download, TheTypeOfAFileByItsExtension) {
 }
 
 TEST_P(Download, NothingOutsideTheFoldersAndNoStartUpFile) {
-    for (const std::string& spec : {
+    for (const std::string& asked : {
              root_.string() + "/global.asa",
              docs() + "../../../global.asa",
              docs() + "global.asa",
@@ -144,9 +144,9 @@ TEST_P(Download, NothingOutsideTheFoldersAndNoStartUpFile) {
              std::string("open.txt"),
              std::string(""),
          }) {
-        EXPECT_EQ(send(spec), "-99") << spec;
-        EXPECT_EQ(send(spec, false), "-99") << spec;
-        EXPECT_EQ(sent(), "") << spec;
+        EXPECT_EQ(send(asked), "-99") << asked;
+        EXPECT_EQ(send(asked, false), "-99") << asked;
+        EXPECT_EQ(sent(), "") << asked;
     }
 }
 

@@ -68,13 +68,13 @@ std::string rows(const std::string& connection) {
 
 // What the child is told, one key=value a line.
 std::map<std::string, std::string> specOf(const fs::path& file) {
-    std::map<std::string, std::string> spec;
+    std::map<std::string, std::string> settings;
     std::ifstream in(file);
     for (std::string line; std::getline(in, line);) {
         const auto eq = line.find('=');
-        if (eq != std::string::npos) spec[line.substr(0, eq)] = line.substr(eq + 1);
+        if (eq != std::string::npos) settings[line.substr(0, eq)] = line.substr(eq + 1);
     }
-    return spec;
+    return settings;
 }
 
 // Where the child stops: before the n-th change its journal makes way for, or after a step.
@@ -91,16 +91,16 @@ struct Child {
 };
 
 // Starts the run in a process of its own and waits until it reaches its stop or ends.
-Child runChild(const fs::path& work, std::map<std::string, std::string> spec, const Stop& stop) {
+Child runChild(const fs::path& work, std::map<std::string, std::string> settings, const Stop& stop) {
     int pipeFds[2];
     EXPECT_EQ(::pipe(pipeFds), 0);
-    spec["stopChange"] = std::to_string(stop.change);
-    spec["stopAfterStep"] = std::to_string(stop.afterStep);
-    spec["signal"] = std::to_string(pipeFds[1]);
-    const fs::path file = work / "spec";
+    settings["stopChange"] = std::to_string(stop.change);
+    settings["stopAfterStep"] = std::to_string(stop.afterStep);
+    settings["signal"] = std::to_string(pipeFds[1]);
+    const fs::path file = work / "settings";
     {
         std::ofstream out(file, std::ios::trunc);
-        for (const auto& [k, v] : spec) out << k << "=" << v << "\n";
+        for (const auto& [k, v] : settings) out << k << "=" << v << "\n";
     }
     Child child;
     child.pid = ::fork();
@@ -124,20 +124,20 @@ Child runChild(const fs::path& work, std::map<std::string, std::string> spec, co
     return child;
 }
 
-SetupSources sourcesOf(const std::map<std::string, std::string>& spec) {
+SetupSources sourcesOf(const std::map<std::string, std::string>& settings) {
     SetupSources s = defaultSources();
-    s.setupFolder = spec.at("setup");
-    s.registryRoot = spec.at("registry");
+    s.setupFolder = settings.at("setup");
+    s.registryRoot = settings.at("registry");
     return s;
 }
 
-Entries entriesOf(const std::map<std::string, std::string>& spec) {
-    Entries e{.installDir = spec.at("dir"), .adminPassword = "n3w pass", .demo = true, .frameless = true, .components = true};
-    if (spec.at("engine") == "postgres") {
+Entries entriesOf(const std::map<std::string, std::string>& settings) {
+    Entries e{.installDir = settings.at("dir"), .adminPassword = "n3w pass", .demo = true, .frameless = true, .components = true};
+    if (settings.at("engine") == "postgres") {
         e.postgres = true;
-        e.connection = spec.at("connection");
-        e.dbUser = spec.at("user");
-        e.dbPassword = spec.at("password");
+        e.connection = settings.at("connection");
+        e.dbUser = settings.at("user");
+        e.dbPassword = settings.at("password");
     }
     return e;
 }
@@ -152,8 +152,8 @@ class RunKilled : public ::testing::TestWithParam<bool> {};
 TEST(KilledRunChild, DISABLED_Run) {
     const char* file = std::getenv(kSpec);
     ASSERT_NE(file, nullptr) << "runs only as the child of RunKilled's cases";
-    const auto spec = specOf(file);
-    const Entries e = entriesOf(spec);
+    const auto settings = specOf(file);
+    const Entries e = entriesOf(settings);
     WizardRunState state;
     state.installDir = e.installDir;
     state.adminUser = "sa";
@@ -162,20 +162,20 @@ TEST(KilledRunChild, DISABLED_Run) {
     state.dbConnection = e.connection;
     state.dbLogin = e.dbUser;
     state.dbPassword = e.dbPassword;
-    const int signal = std::stoi(spec.at("signal"));
-    const int stopChange = std::stoi(spec.at("stopChange")), stopAfterStep = std::stoi(spec.at("stopAfterStep"));
+    const int signal = std::stoi(settings.at("signal"));
+    const int stopChange = std::stoi(settings.at("stopChange")), stopAfterStep = std::stoi(settings.at("stopAfterStep"));
     auto stopHere = [&] {
         char byte = 1;
         if (::write(signal, &byte, 1) != 1) ::_exit(3);
         for (;;) ::pause();
     };
     int changes = 0;
-    std::ofstream counts(spec.at("counts"), std::ios::trunc);
+    std::ofstream counts(settings.at("counts"), std::ios::trunc);
     state.journal.beforeChange = [&] {
         if (++changes == stopChange) stopHere();
     };
     for (int step = 0; step <= 5; ++step) {
-        InstallRun(state, {.demoSite = true, .frameless = true, .installComponents = true}, sourcesOf(spec)).runStep(step);
+        InstallRun(state, {.demoSite = true, .frameless = true, .installComponents = true}, sourcesOf(settings)).runStep(step);
         counts << changes << "\n" << std::flush;
         ASSERT_FALSE(state.setupFailed) << state.failMessage << " - " << state.failDetail;
         if (step == stopAfterStep) stopHere();
@@ -212,7 +212,7 @@ TEST_P(RunKilled, TheNextStartPutsTheEarlierInstallationBackWhereverTheRunWasKil
         copyTree(t.path() / "registry-before", sources.registryRoot);
     };
 
-    std::map<std::string, std::string> spec{{"dir", dir.string()},
+    std::map<std::string, std::string> settings{{"dir", dir.string()},
                                             {"setup", sources.setupFolder.string()},
                                             {"registry", sources.registryRoot.string()},
                                             {"counts", (t.path() / "counts").string()},
@@ -225,12 +225,12 @@ TEST_P(RunKilled, TheNextStartPutsTheEarlierInstallationBackWhereverTheRunWasKil
     auto freshDatabase = [&] {
         if (!postgres) return;
         runDb = std::make_unique<PgSchema>();
-        spec["connection"] = runDb->connection();
+        settings["connection"] = runDb->connection();
     };
 
     // A whole run tells how many changes each step makes way for.
     freshDatabase();
-    const Child whole = runChild(t.path(), spec, {});
+    const Child whole = runChild(t.path(), settings, {});
     ASSERT_FALSE(whole.stopped);
     ASSERT_EQ(whole.exitCode, 0);
     std::vector<int> ends;
@@ -256,7 +256,7 @@ TEST_P(RunKilled, TheNextStartPutsTheEarlierInstallationBackWhereverTheRunWasKil
         const Stop& stop = stops[i];
         SCOPED_TRACE("killed at " + stop.name);
         freshDatabase();
-        const Child child = runChild(t.path(), spec, stop);
+        const Child child = runChild(t.path(), settings, stop);
         ASSERT_TRUE(child.stopped) << "exit " << child.exitCode;
         const bool completed = stop.afterStep == 5;
 
@@ -320,10 +320,10 @@ TEST_P(RunKilled, TheNextStartPutsTheEarlierInstallationBackWhereverTheRunWasKil
     // Without the window: the next run into the folder takes the stopped run back first, then
     // replaces the earlier installation as asked, and nothing of either run is left beside it.
     freshDatabase();
-    const Child killed = runChild(t.path(), spec, {(ends[2] + ends[3] + 1) / 2, -1, "step 3"});
+    const Child killed = runChild(t.path(), settings, {(ends[2] + ends[3] + 1) / 2, -1, "step 3"});
     ASSERT_TRUE(killed.stopped);
     WizardRunState state;
-    const Entries e = entriesOf(spec);
+    const Entries e = entriesOf(settings);
     state.installDir = e.installDir;
     state.adminUser = "sa";
     state.adminPassword = "an0ther pass";
