@@ -144,7 +144,7 @@ const Markup::Places& Markup::placesOf(CharsView name) const {
         if (known && asked == name) return *known;
     // Lowered into a text kept for it: the names asked are few, and asked again and again.
     placesKey_.assign(name);
-    for (char32_t& ch : placesKey_) ch = text::nameFolded(ch);
+    text::foldName(placesKey_);
     auto it = places_.find(placesKey_);
     if (it == places_.end()) {
         // Its own key: finding the places may ask for a script's places, and lower that name here.
@@ -346,8 +346,7 @@ long Markup::matchingEnd(long position, CharsView name) const {
     // A short text (a placeholder read back on its own) is asked once or twice: its tags are
     // counted where they stand instead of being listed and kept by name.
     if (c.size() > kShortText) return matchIn(placesOf(name), position);
-    Chars key(name);
-    for (char32_t& ch : key) ch = text::nameFolded(ch);
+    const Chars key = text::foldedName(name);
     if (places_.count(key)) return matchIn(placesOf(name), position);
     const bool script = key == U"script";
     const long after = std::max(position, tagEnd(position));

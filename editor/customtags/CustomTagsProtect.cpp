@@ -137,7 +137,7 @@ bool endsInside(const Chars& c) {
             const long close = customtags::scannerTagEnd(c, i + 1);
             if (close <= 0 || close > n || c[static_cast<std::size_t>(close - 1)] != U'>') return false;
             end = close - 1;
-            const Chars name = text::lower(htmlscan::TagTokenAt(i + 1, c));
+            const Chars name = text::foldedName(htmlscan::TagTokenAt(i + 1, c));
             if (!name.empty() && name[0] == U'/') {
                 const Chars closed = name.substr(1);
                 auto it = std::find(open.rbegin(), open.rend(), closed);
@@ -148,7 +148,7 @@ bool endsInside(const Chars& c) {
             }
             for (CharsView raw : rawText) {
                 if (name != raw) continue;
-                const long closeTag = text::find(text::lower(c), U"</" + Chars(raw), end + 2);
+                const long closeTag = text::find(text::foldedName(c), U"</" + Chars(raw), end + 2);
                 if (closeTag == 0) return false;
                 end = closeTag - 1;
             }

@@ -30,9 +30,9 @@ bool onlyWhiteBefore(const Markup& m, long from, long to) {
 }
 
 CharsView token(const Markup& m, long p) { return p > 0 ? htmlscan::TagTokenAt(p, m.c) : CharsView(); }
-// Whether the token of the tag at `p`, lowered, is `name`.
+// Whether the token of the tag at `p` is the name `name`, as the markup reader compares names.
 bool tokenIs(const Markup& m, long p, CharsView name) {
-    return p > 0 && text::lowerIs(htmlscan::TagTokenAt(p, m.c), name);
+    return p > 0 && text::sameName(htmlscan::TagTokenAt(p, m.c), name);
 }
 long matchingEnd(long p, const Markup& m, CharsView name) { return m.matchingEnd(p, name); }
 

@@ -72,16 +72,17 @@ long valueScan(CharsView t, long from, long last, Test test, bool& stopped) {
     return p;
 }
 
-// A character as sameChar compares it in Text mode: two are the same when these are equal.
-inline char32_t folded(char32_t c) {
-    return c < 0x80 ? (c >= U'A' && c <= U'Z' ? c + 32 : c) : platform::vb::foldCase(c);
-}
-
 [[gnu::always_inline]] inline bool equalsAt(CharsView t, long p, CharsView name, CompareMode mode) {
     if (p < 1 || static_cast<std::size_t>(p - 1) + name.size() > t.size()) return false;
     for (std::size_t k = 0; k < name.size(); ++k)
         if (!text::sameChar(t[static_cast<std::size_t>(p - 1) + k], name[k], mode)) return false;
     return true;
+}
+
+// Whether the name at p is `name`, as the markup reader compares attribute names.
+inline bool nameAt(CharsView t, long p, CharsView name) {
+    return p >= 1 && static_cast<std::size_t>(p - 1) + name.size() <= t.size() &&
+           text::sameName(t.substr(static_cast<std::size_t>(p - 1), name.size()), name);
 }
 
 }  // namespace
@@ -226,12 +227,12 @@ long FindAttributeName(long tagPosition, CharsView t, CharsView name) {
     const long n = static_cast<long>(name.size());
     long found = 0;
     bool stopped = false;
-    const char32_t first = name[0];
+    const char32_t first = text::nameFolded(name[0]);
     valueScan(
         t, tagPosition, text::len(t) - 1,
         [&](long p) -> long {
             // The first character decides most places without the whole comparison.
-            if (text::sameChar(text::at(t, p), first, CompareMode::Text) && equalsAt(t, p, name, CompareMode::Text)) {
+            if (text::nameFolded(text::at(t, p)) == first && nameAt(t, p, name)) {
                 char32_t after = text::at(t, p + n);
                 if (isWhite(text::at(t, p - 1)) && (after == '=' || isWhite(after))) {
                     found = p;
@@ -272,7 +273,7 @@ AttributeNames::AttributeNames(CharsView t, long tagPosition) : t_(t), tagPositi
         const char32_t c = at(p);
         const bool word = afterWhite;
         if (c == '=' || c == '>' || word)
-            marks_.push_back({p, c, word ? folded(c) : 0, c != '=' && c != '>' ? 0 : p > 1 ? folded(at(p - 1)) : 0, word});
+            marks_.push_back({p, c, word ? text::nameFolded(c) : 0, c != '=' && c != '>' ? 0 : p > 1 ? text::nameFolded(at(p - 1)) : 0, word});
         if (c == '>') break;
         if (c != '=') {
             afterWhite = isWhite(c);
@@ -307,7 +308,7 @@ long AttributeNames::find(CharsView name) const {
     });
     if (!plain) return FindAttributeName(tagPosition_, t_, name);
     const long n = static_cast<long>(name.size());
-    const char32_t first = folded(name.front()), last = folded(name.back());
+    const char32_t first = text::nameFolded(name.front()), last = text::nameFolded(name.back());
     // Every mark lies inside the text; a name is compared whole only where its first (or last)
     // character stands.
     for (const Mark& mark : marks_) {
@@ -317,7 +318,7 @@ long AttributeNames::find(CharsView name) const {
             // anything else is passed over either way.
             const char32_t after = text::at(t_, q + n);
             const bool ends = after == '=' || isWhite(after);
-            if ((ends || after == '>') && equalsAt(t_, q, name, CompareMode::Text)) {
+            if ((ends || after == '>') && nameAt(t_, q, name)) {
                 if (ends) return q;
                 // A name taken for another's start and passed over: the search steps over the
                 // character after it too, which matters where that is a ">".
@@ -327,7 +328,7 @@ long AttributeNames::find(CharsView name) const {
         if (mark.c == '=' || mark.c == '>') {
             // The name right before an "=" or ">" that the search passed over with it (no white
             // space before it) changes where the values are: the search itself answers there.
-            if (q - n >= tagPosition_ && mark.before == last && equalsAt(t_, q - n, name, CompareMode::Text))
+            if (q - n >= tagPosition_ && mark.before == last && nameAt(t_, q - n, name))
                 return FindAttributeName(tagPosition_, t_, name);
             if (mark.c == '>') return 0;
         }

@@ -58,6 +58,15 @@ inline bool upperIs(CharsView s, CharsView mapped) {
 inline char32_t nameFolded(char32_t c) {
     return c < 0x80 ? static_cast<char32_t>(platform::com::asciiLower(static_cast<char>(c))) : c;
 }
+// A name as sameName compares it, in place.
+inline void foldName(Chars& name) {
+    for (char32_t& c : name) c = nameFolded(c);
+}
+inline Chars foldedName(CharsView name) {
+    Chars out(name);
+    foldName(out);
+    return out;
+}
 inline bool sameName(CharsView a, CharsView b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k)

@@ -290,7 +290,16 @@ TEST(ParseHtml, AttributeNamesReadOnceAnswerAsEachSearch) {
         {1, U"<a b = 'c' id = 'q'>", U"id", 12},
         {1, U"<a\fid=1>", U"id", 4},
         {3, U"x <a id=1>", U"id", 6},
-        {1, U"<p \u00e9=1 \u00c9=2>", U"\u00c9", 4},
+        // Names compare as the markup reader compares them: ASCII letters without case, any other
+        // character as itself (a long s is no "s", a Kelvin sign no "k", a dotted capital I no "i").
+        {1, U"<p \u00e9=1 \u00c9=2>", U"\u00c9", 8},
+        {1, U"<img \u017Frc=x src=y>", U"src", 12},
+        {1, U"<img \u017Frc=x>", U"src", 0},
+        {1, U"<a \u212Aey=1 key=2>", U"key", 10},
+        {1, U"<a \u212Aey=1 KEY=2>", U"key", 10},
+        {1, U"<a \u0130d=1 id=2>", U"id", 9},
+        {1, U"<a id=1 \u0130d=2>", U"\u0130D", 9},
+        {1, U"<a sr\u017F=1>", U"srs", 0},
         {1, U"<x actagnomen='a ctagnomen=b'>", U"ctagnomen", 18},  // the "=" is stepped over
         {1, U"<x ctagnomen>y ctagnomen=1>", U"ctagnomen", 16},     // and so is the ">"
         {1, U"<x a=b>", U"a=b", 0},
