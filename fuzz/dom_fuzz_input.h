@@ -4,8 +4,9 @@
 //
 // Input: byte 0 chooses how many of the following bytes drive the command sequence (up to 64);
 // the rest is the markup. Invariants: a written document reads back to the same text, every
-// node's parent and position agree, the selection points into the document, a copy of the body
-// that replays a mutation log's operations after each step is the body again, nothing crashes.
+// node's parent and position agree, the selection points into the document with its start not
+// after its end, a copy of the body that replays a mutation log's operations after each step is
+// the body again, nothing crashes.
 // A broken invariant is handed to `broken` with its description.
 #pragma once
 
@@ -33,8 +34,10 @@ inline void checkTree(platform::dom::Document& d, Broken broken) {
     }
     Range& r = d.selection().range();
     if (!r.start.node || !d.contains(r.start.node.get())) broken("selection start in the document");
+    if (!r.end.node || !d.contains(r.end.node.get())) broken("selection end in the document");
     if (r.start.offset > r.start.node->nodeLength() || r.end.offset > r.end.node->nodeLength())
         broken("selection offsets in range");
+    if (comparePoints(r.start, r.end) > 0) broken("selection start not after its end");
 }
 
 inline void runInput(const std::uint8_t* data, std::size_t size, Broken broken) {

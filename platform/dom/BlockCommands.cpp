@@ -56,9 +56,20 @@ Element* liftListItems(Document& d, Element* first, Element* last) {
     }
     if (items.empty()) return nullptr;
     if (!parentLi || !parentLi->parentNode()) return static_cast<Element*>(items.front().get());
+    // The ranges' points between the items and after them go where those children go: left in
+    // the item they leave, an end there would come before a start in the lifted items.
+    const auto points = d.pointsIn(*outer);
+    const std::size_t lastLength = items.back()->childNodes().size();
     outer->moveChildrenTo(begin + count, *items.back());
     Node* next = parentLi->nextSibling();
     for (auto& item : items) parentLi->parentNode()->insertBefore(item, next);
+    for (const auto& held : points) {
+        if (held.offset <= begin) continue;
+        if (held.offset < begin + count)
+            held.point() = pointBefore(*items[held.offset - begin]);
+        else
+            held.point() = {items.back(), lastLength + held.offset - (begin + count)};
+    }
     return static_cast<Element*>(items.front().get());
 }
 

@@ -464,10 +464,23 @@ ElementPtr splitAt(Element& ancestor, BoundaryPoint point) {
         else offset = t.splitText(offset)->indexInParent();
         node = t.parentNode();
     }
+    const auto document = ancestor.ownerDocument();
     while (node && node->parentNode()) {
+        // The ranges' points keep their order: one among the children that move goes with them
+        // into the copy, one right after the node goes after the copy too (left where they were,
+        // an end after the split's point would come before a start inside the moved children).
+        std::vector<Document::HeldPoint> moving, after;
+        if (document) {
+            for (const auto& held : document->pointsIn(*node))
+                if (held.offset > offset) moving.push_back(held);
+            for (const auto& held : document->pointsIn(*node->parentNode()))
+                if (held.offset == node->indexInParent() + 1) after.push_back(held);
+        }
         NodePtr copy = node->cloneNode(false);
         node->moveChildrenTo(offset, *copy);
         node->parentNode()->insertBefore(copy, node->nextSibling());
+        for (const auto& held : moving) held.point() = {copy, held.offset - offset};
+        for (const auto& held : after) held.point().offset = copy->indexInParent() + 1;
         if (node == &ancestor) return std::static_pointer_cast<Element>(copy);
         offset = node->indexInParent() + 1;
         node = node->parentNode();
