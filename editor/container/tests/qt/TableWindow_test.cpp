@@ -72,6 +72,34 @@ TEST(TableWindow, InsertColumnTakesTheCaretIntoTheNewColumn) {
     }
 }
 
+// Tab in the table's last cell adds a row like the last to go on in: the words typed next fill its
+// first cell, a second Tab its next one, and a cell left untyped is saved empty, as after Insert Row.
+TEST(TableWindow, TabInTheLastCellAddsARow) {
+    const struct {
+        const char* how;
+        QStringList after;  // the hands' doing after the Tab, up to the save
+        std::string row;
+    } cases[] = {
+        {"its first cell typed into", {"E", "p", "s"}, "<tr>\n<td>Eps</td>\n<td></td>\n</tr>"},
+        {"both cells typed into", {"E", "p", "s", "Tab", "Z"}, "<tr>\n<td>Eps</td>\n<td>Z</td>\n</tr>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const std::string name = std::string("table-tab-") + std::to_string(&c - cases);
+        OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+        DesktopDialogs dialogs({}, {}, name, true);
+        ToTheEndOf(w, "Delta");
+        Hands hands;
+        hands.start(Then(QStringList{"space", "4", "Tab"} + c.after + QStringList{"ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
+                                          "<table border=\"1\">\n<tr>\n<td>Alpha</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n"
+                                          "<td>Delta 4</td>\n</tr>\n\n" + c.row + "\n</table>"));
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(name)));
+    }
+}
+
 // Cells selected with a click in one and a Shift+click in the next can be merged from the bar: its
 // Merge Cells comes on for the selection, and the merged cell holds both cells' text.
 TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
