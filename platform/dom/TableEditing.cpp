@@ -108,6 +108,12 @@ ElementPtr rowLike(Document& d, Element* row) {
 Element* rowAfter(Document& d, Element& cell) {
     Element* row = cell.parentElement();
     if (!row || !row->parentNode()) return nullptr;
+    // A cell or table that says for itself whether it may be edited is laid out by whoever marked
+    // it so (a placeholder reads its parts back by their places): a row more would break it.
+    for (Element* e = &cell; e; e = e->parentElement()) {
+        if (e->hasAttribute("contenteditable")) return nullptr;
+        if (e == tableOf(&cell)) break;
+    }
     auto tr = rowLike(d, row);
     row->parentNode()->insertBefore(tr, row->nextSibling());
     auto cells = cellsOfRow(tr.get());

@@ -93,6 +93,10 @@ TEST(EditingKeys, EachKeyAtTheCaret) {
          false,
          "<TABLE><TBODY><TR><TD><TABLE><TBODY><TR><TD>a</TD></TR><TR><TD>|</TD></TR></TBODY></TABLE></TD><TD>b</TD></TR></TBODY>"
          "</TABLE>"},
+        {"Tab at the last cell of a table that says whether it may be edited stays",
+         "<TABLE contenteditable=\"false\"><TBODY><TR><TD>a</TD><TD>b|</TD></TR></TBODY></TABLE>", kTab, false, ""},
+        {"... or of a cell that says so", "<TABLE><TBODY><TR><TD contenteditable=\"true\">b|</TD></TR></TBODY></TABLE>", kTab,
+         false, ""},
         {"Shift+Tab at the first cell stays", "<TABLE><TBODY><TR><TD>|a</TD><TD>b</TD></TR></TBODY></TABLE>", kTab, true, ""},
         {"Tab outside a table", "<P>a|b</P>", kTab, false, ""},
     };
