@@ -129,6 +129,11 @@ bool endsInside(const Chars& c) {
         } else if (c.compare(static_cast<std::size_t>(i), 9, U"<![CDATA[") == 0) {
             end = findFrom(U"]]>", i + 9);
             if (end >= 0) end += 2;
+        } else if (c.compare(static_cast<std::size_t>(i), 3, U"<![") == 0) {
+            // In the page a section runs to the first "]>" after it: one without it inside the
+            // content may run past the placeholder's end, over the end tag that ends it.
+            end = findFrom(U"]>", i + 3);
+            if (end >= 0) end += 1;
         } else if (i + 1 < n && opensMarkup(c[static_cast<std::size_t>(i + 1)])) {
             // Where the tag scanner ends it, as restoring reads it: past the text for a value that
             // runs to its end (the editor's own tag end scan answers the last ">" there, so a
