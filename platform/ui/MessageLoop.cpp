@@ -28,11 +28,12 @@ void TestMessageLoop::Post(std::function<void()> message) {
 
 bool TestMessageLoop::runPosted() {
     // Only what was pending on entry: a message that posts another does not starve the timers.
+    std::unique_lock lock(mutex_);
+    // (Nothing posted, no batch is made: even an empty deque takes memory.)
+    if (posted_.empty()) return false;
     std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(posted_);
-    }
+    batch.swap(posted_);
+    lock.unlock();
     for (auto& m : batch) m();
     return !batch.empty();
 }
