@@ -40,11 +40,15 @@ constexpr const char* kMarkId = "nvMisspelled";
 
 // An empty mark: the element that reading kMarkStart and kMarkEnd gives.
 dom::ElementPtr NewMark(dom::Document& doc) {
+    // The attributes are made once and copied: a walk marks thousands of words.
+    static const dom::AttrList kAttributes = [] {
+        dom::AttrList attributes;
+        attributes.push_back({"id", kMarkId, dom::AttrQuoting::Quoted});
+        attributes.push_back({"class", kMarkId, dom::AttrQuoting::Quoted});
+        return attributes;
+    }();
     auto mark = doc.createElement("SPAN");
-    dom::AttrList attributes;
-    attributes.push_back({"id", kMarkId, dom::AttrQuoting::Quoted});
-    attributes.push_back({"class", kMarkId, dom::AttrQuoting::Quoted});
-    mark->setAttributes(std::move(attributes));
+    mark->setAttributes(kAttributes);
     return mark;
 }
 
@@ -131,7 +135,14 @@ bool ReadPlainWord(const dom::TextRange& range, const std::string& word, bool& m
     if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
     const std::string_view part = std::string_view(data).substr(r.start.offset, r.end.offset - r.start.offset);
     if (!IsAscii(part) || part.find_first_of("&<>") != std::string_view::npos) return false;
-    // For ASCII text the ASCII lower case is what LCase gives.
+    // For ASCII text the ASCII lower case is what LCase gives. The range that holds just the word
+    // (the walk's) holds it, and holds a mark's name only if the word is that long.
+    constexpr std::string_view kName = "nvmisspelled";
+    if (part == word && part.size() < kName.size()) {
+        marked = false;
+        holds = true;
+        return true;
+    }
     const std::string lowered = dom::info::lowerName(part);
     marked = lowered.find("nvmisspelled") != std::string::npos;
     holds = lowered.find(dom::info::lowerName(word)) != std::string::npos;

@@ -271,7 +271,8 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
             // Text the user cannot edit (a locked placeholder's caption) is not offered: changing
             // it would change the placeholder, not the page's text.
             for (const platform::dom::Element* e = &*parent; e; e = e->parentElement())
-                if (auto editable = e->getAttribute("contenteditable"); editable && vb::LCase(*editable) == "false") return;
+                if (e->hasAttribute("contenteditable"))
+                    if (auto editable = e->getAttribute("contenteditable"); editable && vb::LCase(*editable) == "false") return;
             skipped = false;
         });
         if (skipped) continue;
