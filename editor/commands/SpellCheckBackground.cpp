@@ -55,14 +55,31 @@ dom::ElementPtr NewMark(dom::Document& doc) {
 // Marks a word that lies inside one text (not all of it) with a mark holding a copy of the word, put
 // in as a paste puts in the nodes it reads: the cheapest way for the word in ten that a walk marks.
 bool MarkInOneText(dom::TextRange& range) {
-    const dom::Range& r = range.range();
+    dom::Range& r = range.range();
     if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText()) return false;
-    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
-    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
+    auto& text = static_cast<dom::Text&>(*r.start.node);
+    const std::size_t from = r.start.offset, to = r.end.offset;
+    if (from == 0 && to >= text.length()) return false;
     auto& doc = range.document();
     auto mark = NewMark(doc);
-    mark->appendChild(doc.createTextNode(data.substr(r.start.offset, r.end.offset - r.start.offset)));
-    range.pasteNodes({mark});
+    mark->appendChild(doc.createTextNode(text.data().substr(from, to - from)));
+    dom::Document::Batch batch(doc);
+    if (from == 0 || to >= text.length() || !text.parentNode()) {
+        range.pasteNodes({mark});
+        return true;
+    }
+    // With text left on both sides of the word, not all of it blanks, the paste cuts the word out,
+    // splits the text there and puts the mark between, and asks nothing of blocks or placeholders:
+    // those steps are taken here as it takes them.
+    text.deleteData(from, to - from);
+    r.collapse(true);
+    if (text.data().find_first_not_of(" \t\n\r\xC2\xA0") == std::string::npos) {
+        dom::insertFragment(r, {mark});
+        return true;
+    }
+    const dom::NodePtr rest = text.splitText(from);
+    text.parentNode()->insertBefore(mark, rest.get());
+    r.start = r.end = dom::pointAfter(*mark);
     return true;
 }
 

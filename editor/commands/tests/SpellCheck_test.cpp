@@ -604,7 +604,8 @@ TEST(SpellCheckAsYouType, WordsInsideOneTextAreReadAndMarkedAsAcrossTexts) {
         "\xE2\x80\x99twas caf\xC3\xA9 naïvv\xC2\xA0word zorblat 3.5 1,000 x_y qwzx!</p>"
         "<p><b>bold</b>boldd <i>wrongg </i> tail<br>sentense end.</p><ul><li>lisst</li><li> two  "
         "itemz</li></ul><table><tr><td>cel wrongg</td><td> </td></tr></table><pre>  pree  formm \n done</pre>"
-        "<p><a href=\"x\">linkk</a> amd <span>spann</span>edd AT&amp;T teh.</p></body></html>";
+        "<p><a href=\"x\">linkk</a> amd <span>spann</span>edd AT&amp;T teh.</p><p> tehh </p><p>\xC2\xA0wrongg\xC2\xA0</p>"
+        "<p>a zorblat\xC2\xA0</p></body></html>";
     struct Result {
         std::string marked;
         std::vector<std::string> offered;
