@@ -18,11 +18,13 @@ namespace dom = platform::dom;
 
 namespace {
 
-// RangeOverlaps on the two ranges' points: each comparison only as it decides, since the spell
-// walk asks it for every word.
+// RangeOverlaps on the two ranges' points: each comparison once and only as it decides, since
+// the spell walk asks it for every word (a caret's end asks what its start did).
 bool PointsOverlap(const dom::Range& range, const dom::Range& other) {
-    if (dom::comparePoints(range.start, other.start) <= 0 && dom::comparePoints(other.end, range.end) <= 0) return true;
-    if (dom::comparePoints(range.start, other.start) >= 0 && dom::comparePoints(range.start, other.end) <= 0) return true;
+    const int startToStart = dom::comparePoints(range.start, other.start);
+    if (startToStart <= 0 && dom::comparePoints(other.end, range.end) <= 0) return true;
+    if (startToStart >= 0 && dom::comparePoints(range.start, other.end) <= 0) return true;
+    if (range.collapsed()) return false;
     return dom::comparePoints(range.end, other.start) >= 0 && dom::comparePoints(range.end, other.end) <= 0;
 }
 

@@ -151,7 +151,9 @@ bool ReadPlainWord(const dom::TextRange& range, const std::string& word, bool& m
     const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
     if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
     const std::string_view part = std::string_view(data).substr(r.start.offset, r.end.offset - r.start.offset);
-    if (!IsAscii(part) || part.find_first_of("&<>") != std::string_view::npos) return false;
+    // (One pass over the bytes: ASCII, none of them written escaped.)
+    for (const char c : part)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '<' || c == '>') return false;
     // For ASCII text the ASCII lower case is what LCase gives. The range that holds just the word
     // (the walk's) holds it, and holds a mark's name only if the word is that long.
     constexpr std::string_view kName = "nvmisspelled";
