@@ -277,7 +277,10 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
         });
         if (skipped) continue;
         std::string word = TrimBlanks(range.text());
-        if (word.empty() || vb::IsNumeric(Variant(word)) || StartsWithSymbol(word)) continue;
+        if (word.empty() || StartsWithSymbol(word)) continue;
+        // No number starts with a letter: most words are not asked.
+        const char first = word.front();
+        if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) && vb::IsNumeric(Variant(word))) continue;
         return word;
     }
 }
