@@ -607,7 +607,9 @@ bool tab(Document& d, bool backwards) {
     }
     if (!cell) return false;
     Element* next = table::neighbourCell(*cell, backwards);
-    // At the table's first or last cell the selection stays.
+    // Tab in the table's last cell makes a row to go on in, as a writer filling in a table
+    // expects; Shift+Tab at its first cell leaves the selection where it is.
+    if (!next && !backwards) next = table::rowAfter(d, *cell);
     if (next) sel.setRange({next->self(), 0}, {next->self(), next->childNodes().size()});
     return true;
 }

@@ -14,8 +14,10 @@
 // new block is a `separator`, "p" or "div"); in an empty list item it ends the list there (the
 // item leaves the list as a `separator` block, or as an item of the list around it); Shift+Enter
 // puts a line break (with the one that shows its line, at a block's end). Tab and Shift+Tab
-// select the content of the next and the previous cell of the table; outside a table they do
-// nothing.
+// select the content of the next and the previous cell of the table; Tab in its last cell adds
+// a row of empty cells like the last one and puts the caret into its first cell (not in a table
+// that says whether it may be edited, TableEditing.h's rowAfter), Shift+Tab in its first cell
+// leaves the selection as it is; outside a table they do nothing.
 //
 // Each answers whether it handled the key (changed the document or the range).
 #pragma once

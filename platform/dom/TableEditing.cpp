@@ -92,19 +92,42 @@ Element* neighbourCell(Element& cell, bool backwards) {
     return at + 1 == cells.end() ? nullptr : *(at + 1);
 }
 
+namespace {
+// An empty row made like `row`: as many cells, of their kinds and spans.
+ElementPtr rowLike(Document& d, Element* row) {
+    auto tr = d.createElement("tr");
+    for (Element* c : cellsOfRow(row)) {
+        auto td = d.createElement(c->localName());
+        if (c->hasAttribute("colspan")) td->setAttribute("colspan", c->attribute("colspan"));
+        tr->appendChild(td);
+    }
+    return tr;
+}
+}  // namespace
+
+Element* rowAfter(Document& d, Element& cell) {
+    Element* row = cell.parentElement();
+    if (!row || !row->parentNode()) return nullptr;
+    // A cell or table that says for itself whether it may be edited is laid out by whoever marked
+    // it so (a placeholder reads its parts back by their places): a row more would break it.
+    for (Element* e = &cell; e; e = e->parentElement()) {
+        if (e->hasAttribute("contenteditable")) return nullptr;
+        if (e == tableOf(&cell)) break;
+    }
+    auto tr = rowLike(d, row);
+    row->parentNode()->insertBefore(tr, row->nextSibling());
+    auto cells = cellsOfRow(tr.get());
+    return cells.empty() ? nullptr : cells.front();
+}
+
 bool insertRow(Document& d, Range& r) {
     Element* cell = cellOf(r);
     if (!cell) return false;
     Element* row = cell->parentElement();
     const std::size_t column = columnOf(cell);
-    auto tr = d.createElement("tr");
-    ElementPtr into;
-    for (Element* c : cellsOfRow(row)) {
-        auto td = d.createElement(c->localName());
-        if (c->hasAttribute("colspan")) td->setAttribute("colspan", c->attribute("colspan"));
-        tr->appendChild(td);
-        if (c == cellsOfRow(row)[column]) into = td;
-    }
+    auto tr = rowLike(d, row);
+    auto made = cellsOfRow(tr.get());
+    ElementPtr into = column < made.size() ? std::static_pointer_cast<Element>(made[column]->shared_from_this()) : nullptr;
     row->parentNode()->insertBefore(tr, row);
     // The caret goes into the new row, in the column it stood in: the row is there to be filled.
     if (into) r.set({into, 0}, {into, 0});

@@ -21,6 +21,10 @@ Element* cellOf(Range& range);
 // The cell after (before) `cell` in its table, row by row in reading order; null at the table's
 // last (first) cell. Cells of tables nested in it do not count.
 Element* neighbourCell(Element& cell, bool backwards);
+// A row of empty cells made like the row of `cell` (as many, of their kinds and spans, as Insert
+// Row makes them), put after that row; its first cell. None (null, nothing changed) where the
+// cell, its row or its table carries `contenteditable`: such a table keeps its shape.
+Element* rowAfter(Document& document, Element& cell);
 bool insertRow(Document& document, Range& range);
 bool insertColumn(Document& document, Range& range);
 bool insertCell(Document& document, Range& range);

@@ -184,3 +184,31 @@ TEST(Restore, ScriptNamesToldAsLoweredCopiesTellThem) {
     for (const char* name : names)
         EXPECT_EQ(customtags::isScriptName(name), platform::vb::LCase(name) == "script") << name;
 }
+
+// Tab in the content of a box or a side element (its table's last cell) adds no row to the table:
+// a row more came back as stray table markup after the element in the saved file.
+TEST(Restore, TabInABoxsContentKeepsItsTable) {
+    const char* config = R"(<config><features><standard/><customtag><tagdefinitions>
+  <tagspec name="box" type="vert"><caption>Box</caption></tagspec>
+  <tagspec name="side" type="horz"><caption>Side</caption></tagspec>
+</tagdefinitions></customtag></features></config>)";
+    TagsRig rig(config, true);
+    for (const char* kind : {"box", "side"}) {
+        SCOPED_TRACE(kind);
+        const std::string tag(kind);
+        platform::dom::EditingComponent& c = *rig.editor.component;
+        c.setDocumentHTML("<HTML><BODY>" + rig.protect("<p>a</p><" + tag + " a=\"1\">in</" + tag + "><p>b</p>") + "</BODY></HTML>");
+        platform::dom::Document& d = *c.DOM();
+        platform::dom::NodePtr in;
+        for (platform::dom::Node* n = d.body(); n && !in; n = n->nextInTree(d.body()))
+            if (n->isText() && static_cast<platform::dom::Text*>(n)->data() == "in") in = n->self();
+        ASSERT_TRUE(in);
+        d.selection().setRange({in, 2}, {in, 2});
+        platform::dom::KeyEvent tab;
+        tab.keyCode = 9;
+        c.pressKey(tab);
+        c.typeText("x");
+        // The model writes the paragraphs' names in capitals.
+        EXPECT_EQ(rig.restore(d.body()->innerHTML()), "<P>a</P><" + tag + " a=\"1\">inx</" + tag + "><P>b</P>");
+    }
+}

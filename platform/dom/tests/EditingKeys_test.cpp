@@ -85,7 +85,19 @@ TEST(EditingKeys, EachKeyAtTheCaret) {
          kTab, true, "<TABLE><TBODY><TR><TD>a</TD><TD>[bc]</TD></TR><TR><TD>d</TD></TR></TBODY></TABLE>"},
         {"Tab into an empty cell", "<TABLE><TBODY><TR><TD>a|</TD><TD></TD></TR></TBODY></TABLE>", kTab, false,
          "<TABLE><TBODY><TR><TD>a</TD><TD>|</TD></TR></TBODY></TABLE>"},
-        {"Tab at the last cell stays", "<TABLE><TBODY><TR><TD>a</TD><TD>b|</TD></TR></TBODY></TABLE>", kTab, false, ""},
+        {"Tab at the last cell makes a row like the last", "<TABLE><TBODY><TR><TH>a</TH><TD colspan=\"2\">b|</TD></TR></TBODY></TABLE>",
+         kTab, false,
+         "<TABLE><TBODY><TR><TH>a</TH><TD colspan=\"2\">b</TD></TR><TR><TH>|</TH><TD colspan=2></TD></TR></TBODY></TABLE>"},
+        {"Tab at a nested table's last cell makes its row there",
+         "<TABLE><TBODY><TR><TD><TABLE><TBODY><TR><TD>a|</TD></TR></TBODY></TABLE></TD><TD>b</TD></TR></TBODY></TABLE>", kTab,
+         false,
+         "<TABLE><TBODY><TR><TD><TABLE><TBODY><TR><TD>a</TD></TR><TR><TD>|</TD></TR></TBODY></TABLE></TD><TD>b</TD></TR></TBODY>"
+         "</TABLE>"},
+        {"Tab at the last cell of a table that says whether it may be edited stays",
+         "<TABLE contenteditable=\"false\"><TBODY><TR><TD>a</TD><TD>b|</TD></TR></TBODY></TABLE>", kTab, false, ""},
+        {"... or of a cell that says so", "<TABLE><TBODY><TR><TD contenteditable=\"true\">b|</TD></TR></TBODY></TABLE>", kTab,
+         false, ""},
+        {"Shift+Tab at the first cell stays", "<TABLE><TBODY><TR><TD>|a</TD><TD>b</TD></TR></TBODY></TABLE>", kTab, true, ""},
         {"Tab outside a table", "<P>a|b</P>", kTab, false, ""},
     };
     for (const auto& k : cases) {
@@ -353,4 +365,43 @@ TEST(EditingKeys, EnterInItems) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(afterKeys(row.body, row.keys), row.after);
     }
+}
+
+// A writer filling in a table types into its last cell and presses Tab: a row like the last (as
+// many cells, their kinds and spans) comes after it, the caret in its first cell, and the words
+// typed then fill the new row's cells; its empty cells stay as Insert Row makes them. One undo
+// takes the row away again, the document exactly as it was before the Tab.
+TEST(EditingKeys, TabInTheLastCellAddsARow) {
+    EditingComponent c;
+    c.setDocumentHTML(
+        "<HTML><HEAD><TITLE>Hours</TITLE></HEAD><BODY><TABLE border=\"1\"><TBODY><TR><TH>Day</TH><TH>Task</TH><TH>Time</TH></TR>"
+        "<TR><TH>Mon</TH><TD colspan=\"2\">Off</TD></TR></TBODY></TABLE><P>After</P></BODY></HTML>");
+    Document& d = *c.DOM();
+    const NodePtr off = d.getElementsByTagName("td")[0]->firstChild()->self();
+    d.selection().setRange({off, 3}, {off, 3});
+    c.typeText(" all day");
+    const std::string typed = c.DocumentHTML(), typedMarked = marked(d);
+    KeyEvent tab;
+    tab.keyCode = kTab;
+    c.pressKey(tab);
+    // A cell's span set by the editing is spelt without quotes, as after Insert Row.
+    const std::string withRow =
+        "<HTML><HEAD><TITLE>Hours</TITLE></HEAD><BODY><TABLE border=\"1\"><TBODY><TR><TH>Day</TH><TH>Task</TH><TH>Time</TH></TR>"
+        "<TR><TH>Mon</TH><TD colspan=\"2\">Off all day</TD></TR><TR><TH></TH><TD colspan=2></TD></TR></TBODY></TABLE>"
+        "<P>After</P></BODY></HTML>";
+    EXPECT_EQ(c.DocumentHTML(), withRow);
+    ASSERT_TRUE(c.canUndo());
+    c.ExecCommand(decmd::Undo);
+    EXPECT_EQ(c.DocumentHTML(), typed);
+    EXPECT_EQ(marked(d), typedMarked);
+    c.ExecCommand(decmd::Redo);
+    EXPECT_EQ(c.DocumentHTML(), withRow);
+
+    c.typeText("Tue");
+    c.pressKey(tab);
+    c.typeText("Writing");
+    EXPECT_EQ(c.DocumentHTML(),
+              "<HTML><HEAD><TITLE>Hours</TITLE></HEAD><BODY><TABLE border=\"1\"><TBODY><TR><TH>Day</TH><TH>Task</TH><TH>Time</TH>"
+              "</TR><TR><TH>Mon</TH><TD colspan=\"2\">Off all day</TD></TR><TR><TH>Tue</TH><TD colspan=2>Writing</TD></TR></TBODY>"
+              "</TABLE><P>After</P></BODY></HTML>");
 }

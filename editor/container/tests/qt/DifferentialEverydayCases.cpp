@@ -203,8 +203,9 @@ std::vector<Case> formatCases() {
 // ---------------------------------------------------------------------------------------------
 // Tab and Shift+Tab in tables and lists: the engine's page gives the focus away at Tab, so each
 // case says what it expects. In a cell the key selects the next (or the previous) cell's
-// content, which the letter typed then replaces; at the table's last (or first) cell and
-// outside a table the caret stays.
+// content, which the letter typed then replaces; Tab in the table's last cell adds a row of
+// empty cells like the last and the caret goes into its first cell; at the table's first cell
+// (Shift+Tab) and outside a table the caret stays.
 
 struct TabCase {
     const char* name;
@@ -220,7 +221,9 @@ const TabCase kTabs[] = {
     {"Tab twice", "<table border=\"1\"><tbody><tr><td>o|ne</td><td>two</td></tr><tr><td>three</td><td>four</td></tr></tbody></table>",
      "{Tab}{Tab}x", "<table border=\"1\"><tbody><tr><td>one</td><td>two</td></tr><tr><td>x</td><td>four</td></tr></tbody></table>"},
     {"Tab in a table's last cell", "<table border=\"1\"><tbody><tr><td>one</td><td>two</td></tr><tr><td>three</td><td>fo|ur</td></tr></tbody></table>",
-     "{Tab}x", "<table border=\"1\"><tbody><tr><td>one</td><td>two</td></tr><tr><td>three</td><td>foxur</td></tr></tbody></table>"},
+     "{Tab}x", "<table border=\"1\"><tbody><tr><td>one</td><td>two</td></tr><tr><td>three</td><td>four</td></tr><tr><td>x</td><td></td></tr></tbody></table>"},
+    {"Tab in a table's last cell, then Tab again", "<table border=\"1\"><tbody><tr><th>one</th><td colspan=\"2\">tw|o</td></tr></tbody></table><p>after</p>",
+     "{Tab}x{Tab}y", "<table border=\"1\"><tbody><tr><th>one</th><td colspan=\"2\">two</td></tr><tr><th>x</th><td colspan=\"2\">y</td></tr></tbody></table><p>after</p>"},
     {"Shift+Tab at a row's start", "<table border=\"1\"><tbody><tr><td>one</td><td>two</td></tr><tr><td>th|ree</td><td>four</td></tr></tbody></table>",
      "{S-Tab}x", "<table border=\"1\"><tbody><tr><td>one</td><td>x</td></tr><tr><td>three</td><td>four</td></tr></tbody></table>"},
     {"Shift+Tab in a table's first cell", "<table border=\"1\"><tbody><tr><td>o|ne</td><td>two</td></tr></tbody></table>",

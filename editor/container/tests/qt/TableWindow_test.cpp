@@ -4,6 +4,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <string>
 
 #include "editor/container/tests/qt/ContainerTestFiles.h"
@@ -21,23 +22,33 @@ std::string Page(const std::string& body) {
     return "<html><head><title>Table</title></head><body>" + body + "</body></html>";
 }
 
+// Opens the table's page with the caret at the end of `word`, lets the hands do what `doing`
+// gives (up to and with the save) and compares the saved file's table; `name` names the snapshot.
+void SavedAfter(const std::string& name, const char* word, const std::function<QStringList(OpenWindow&)>& doing,
+                const std::string& table) {
+    OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
+    DesktopDialogs dialogs({}, {}, name, true);
+    ToTheEndOf(w, word);
+    Hands hands;
+    hands.start(doing(w));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table", table));
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(name)));
+}
+
 }  // namespace
 
 // A writer types a cell's words fast and clicks Insert Row at once, then types on: the words typed
 // before the click stay in their cell, the new row comes above it, and what comes after the click
 // goes into the new row, in the column the caret stood in.
 TEST(TableWindow, InsertRowActsAfterTheKeysTypedBeforeIt) {
-    OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
-    DesktopDialogs dialogs({}, {}, "table-insert-row", true);
-    ToTheEndOf(w, "Alpha");
-    Hands hands;
-    hands.start(Then({"space", "8", "space", "k"}) + ClickOn(w.tool("tablebar", "cmdinsertrow")) + Then({"m", "ctrl+s"}));
-    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
-    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
-                                      "<table border=\"1\">\n<tr>\n<td>m</td>\n<td></td>\n</tr>\n\n<tr>\n<td>Alpha 8 k</td>\n"
-                                      "<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>\n</table>"));
-    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
-    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("table-insert-row")));
+    SavedAfter("table-insert-row", "Alpha",
+               [](OpenWindow& w) {
+                   return Then({"space", "8", "space", "k"}) + ClickOn(w.tool("tablebar", "cmdinsertrow")) + Then({"m", "ctrl+s"});
+               },
+               "<table border=\"1\">\n<tr>\n<td>m</td>\n<td></td>\n</tr>\n\n<tr>\n<td>Alpha 8 k</td>\n<td>Beta</td>\n</tr>\n\n"
+               "<tr>\n<td>Gamma</td>\n<td>Delta</td>\n</tr>\n</table>");
 }
 
 // Insert Column clicked from a cell puts the caret into the new column, in the row it stood in:
@@ -58,17 +69,33 @@ TEST(TableWindow, InsertColumnTakesTheCaretIntoTheNewColumn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
-        OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
-        DesktopDialogs dialogs({}, {}, std::string("table-insert-column-") + std::to_string(&c - cases), true);
-        ToTheEndOf(w, "Gamma");
-        QStringList hands = ClickOn(w.tool("tablebar", "cmdinsertcolumn"));
-        if (c.after.isEmpty()) hands += ClickOn(w.tool("tablebar", "cmddeletecolumns"));
-        Hands h;
-        h.start(hands + Then(c.after + QStringList{"ctrl+s"}));
-        ASSERT_TRUE(w.until([&] { return h.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
-        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table", c.table));
-        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
-        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("table-insert-column-") + std::to_string(&c - cases))));
+        SavedAfter(std::string("table-insert-column-") + std::to_string(&c - cases), "Gamma",
+                   [&](OpenWindow& w) {
+                       QStringList hands = ClickOn(w.tool("tablebar", "cmdinsertcolumn"));
+                       if (c.after.isEmpty()) hands += ClickOn(w.tool("tablebar", "cmddeletecolumns"));
+                       return hands + Then(c.after + QStringList{"ctrl+s"});
+                   },
+                   c.table);
+    }
+}
+
+// Tab in the table's last cell adds a row like the last to go on in: the words typed next fill its
+// first cell, a second Tab its next one, and a cell left untyped is saved empty, as after Insert Row.
+TEST(TableWindow, TabInTheLastCellAddsARow) {
+    const struct {
+        const char* how;
+        QStringList after;  // the hands' doing after the Tab, up to the save
+        std::string row;
+    } cases[] = {
+        {"its first cell typed into", {"E", "p", "s"}, "<tr>\n<td>Eps</td>\n<td></td>\n</tr>"},
+        {"both cells typed into", {"E", "p", "s", "Tab", "Z"}, "<tr>\n<td>Eps</td>\n<td>Z</td>\n</tr>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        SavedAfter(std::string("table-tab-") + std::to_string(&c - cases), "Delta",
+                   [&](OpenWindow&) { return Then(QStringList{"space", "4", "Tab"} + c.after + QStringList{"ctrl+s"}); },
+                   "<table border=\"1\">\n<tr>\n<td>Alpha</td>\n<td>Beta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n<td>Delta 4</td>\n"
+                   "</tr>\n\n" + c.row + "\n</table>");
     }
 }
 
