@@ -19,7 +19,8 @@ bool HasDesktopFocus(const QWidget& w) {
 #ifdef VORPIX_XCB
 
 bool HandDesktopFocus(const QWidget& from, QWidget& to) {
-    if (!HasDesktopFocus(from) || !to.isVisible() || !to.windowHandle()) return false;
+    // (The display refuses the focus to a window it does not show: one minimized, say.)
+    if (!HasDesktopFocus(from) || !to.isVisible() || !to.windowHandle() || !to.windowHandle()->isExposed()) return false;
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection) return false;

@@ -12,8 +12,8 @@ namespace platform::ui::qt {
 // The display sends the keys to `w`'s window (Qt follows the display's focus, also to a window
 // the program has hidden, until the window manager moves it).
 bool HasDesktopFocus(const QWidget& w);
-// Gives the display's focus to `to`'s window, where `from` has it and `to` is shown; true when it
-// was given. Nothing on a platform other than an X display.
+// Gives the display's focus to `to`'s window, where `from` has it and the display shows `to`;
+// true when it was given. Nothing on a platform other than an X display.
 bool HandDesktopFocus(const QWidget& from, QWidget& to);
 
 }  // namespace platform::ui::qt
