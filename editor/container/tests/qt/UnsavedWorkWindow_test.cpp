@@ -631,8 +631,8 @@ TEST(UnsavedWorkWindow, KeysSentToTheWindowBehindADialogComingUpAreTheDialogs) {
 // A dialog that goes while the display's keyboard focus is on it (a short task's, done while the
 // writer types) leaves that focus on the window it belongs to, as it goes: left to the window
 // manager, the focus is nowhere until the manager moves it, and the keys typed then are lost.
-// The display is asked where its focus is the moment the dialog's window is hidden, before the
-// manager can have done anything.
+// The window manager is held still while the dialog goes, as a busy one is slow to move the
+// focus, and the display is asked where its focus is the moment the dialog's window is hidden.
 TEST(UnsavedWorkWindow, ADialogGoneWithTheFocusLeavesItOnTheWindowItBelongsTo) {
     OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Focus</title></head><body><p>Start</p></body></html>"}, "", true);
     ToTheEndOf(w, "Start");
@@ -645,8 +645,12 @@ TEST(UnsavedWorkWindow, ADialogGoneWithTheFocusLeavesItOnTheWindowItBelongsTo) {
     EventWatch atHide([&](QObject* o, QEvent* e) {
         if (e->type() == QEvent::Hide && o == shown && !focusAtHide) focusAtHide = DisplayFocus();
     });
+    QElapsedTimer since;
+    since.start();
     QTimer during;
     QObject::connect(&during, &QTimer::timeout, [&] {
+        // (A desktop that never gives the dialog the focus fails the test below.)
+        if (!shown && since.elapsed() > 30000) return dialog.Hide();
         QWidget* front = QApplication::activeModalWidget();
         // Once the desktop has given the dialog the focus.
         if (shown || !front || front == w.topWindow() || !front->isActiveWindow() || DisplayFocus() != front->winId()) return;
@@ -660,7 +664,7 @@ TEST(UnsavedWorkWindow, ADialogGoneWithTheFocusLeavesItOnTheWindowItBelongsTo) {
     dialog.Show(platform::ui::Modality::Modal);
     during.stop();
     ASSERT_NE(shown, nullptr);
-    ASSERT_TRUE(managerHeld) << "the window manager the test runs under was not found";
+    ASSERT_TRUE(managerHeld) << "no openbox started beside the test (run it under cmake/run-with-window-manager)";
     ASSERT_TRUE(focusAtHide);
     EXPECT_EQ(*focusAtHide, w.topWindow()->winId()) << "the dialog's window is " << shown->winId();
     // And the keys typed then go into the page.
