@@ -18,6 +18,16 @@ namespace dom = platform::dom;
 
 namespace {
 
+// RangeOverlaps on the two ranges' points: each comparison once and only as it decides, since
+// the spell walk asks it for every word (a caret's end asks what its start did).
+bool PointsOverlap(const dom::Range& range, const dom::Range& other) {
+    const int startToStart = dom::comparePoints(range.start, other.start);
+    if (startToStart <= 0 && dom::comparePoints(other.end, range.end) <= 0) return true;
+    if (startToStart >= 0 && dom::comparePoints(range.start, other.end) <= 0) return true;
+    if (range.collapsed()) return false;
+    return dom::comparePoints(range.end, other.start) >= 0 && dom::comparePoints(range.end, other.end) <= 0;
+}
+
 // Runs the member's body; any failure gives its empty answer.
 template <typename T, typename F>
 T Trapped(T empty, F&& body) {
@@ -183,21 +193,15 @@ bool CDhtmlSel::RangeOverlapsStrictly(const dom::TextRange& range, const dom::Te
 }
 
 bool CDhtmlSel::RangeOverlaps(const dom::TextRange& range, const dom::TextRange& other) {
-    // Each comparison only as it decides: the spell walk asks this for every word.
-    if (range.inRange(other)) return true;
-    if (range.compareEndPoints("StartToStart", other) >= 0 && range.compareEndPoints("StartToEnd", other) <= 0)
-        return true;
-    return range.compareEndPoints("EndToStart", other) >= 0 && range.compareEndPoints("EndToEnd", other) <= 0;
+    return PointsOverlap(range.range(), other.range());
 }
 
 bool CDhtmlSel::SelectionOverlaps(const dom::TextRange& range) {
     auto doc = Document();
     if (!doc) platform::com::raise(91);
-    if (Type(*doc) == "Control") return false;
-    // A copy of the selection's range for the comparison alone: asked for every word the spell
-    // walk passes, it is not made one of the document's live ranges.
-    const dom::TextRange selected(doc, std::make_shared<dom::Range>(doc->selection().range()));
-    return RangeOverlaps(selected, range);
+    if (doc->selection().kind() == dom::SelectionType::Control) return false;
+    // The selection's points compared where they stand: asked for every word the spell walk passes.
+    return PointsOverlap(doc->selection().range(), range.range());
 }
 
 void CDhtmlSel::ShowInViews() {

@@ -46,11 +46,14 @@ class frmSpellCheck;
 
 // One word walk: the range of the word last returned, whether the next step moves on first, and
 // the word last handed to the dictionary; Spare is the walk's copy of the range to look ahead with.
+// Shortcuts off, every step goes through the range's general moves: the reading the shortcuts
+// inside texts must give.
 struct SpellCursor {
     std::shared_ptr<platform::dom::TextRange> Range;
     std::shared_ptr<platform::dom::TextRange> Spare;
     bool Moved = false;
     std::string Word;
+    bool Shortcuts = true;
 };
 
 class CSpellCheck : public IFeature, public ISpellCheckSettings {
@@ -99,6 +102,9 @@ public:
     // The timer's pace after a word: (ScanDelay + 3) / 4, halves to even; 0 where 16 bits overflow.
     static std::int32_t ScanInterval(std::int16_t scanDelay);
     static bool StartsWithSymbol(const std::string& text);
+    // The walk's next word after the cursor's range (the range left holding it), passing over what
+    // is no word to check (symbols, numbers, links, text that cannot be edited); "" at the end.
+    static std::string NextWord(SpellCursor& cursor);
     // The address of the mark's picture as the editing page can load it: a local picture (a file
     // URL or a path) as a data URL, any other address as it is, and so a picture that cannot be read.
     static std::string MarkPictureUrl(const std::string& url);
@@ -120,7 +126,6 @@ private:
     // The word walk.
     // From the top: at TopLeftRange(fromWindow); otherwise at the selection's word.
     void StartCursor(SpellCursor& cursor, bool fromTop, bool fromWindow = false);
-    std::string NextWord(SpellCursor& cursor);
     bool IsWordAccepted(SpellCursor& cursor, const std::string& word);
     void ReplaceWord(SpellCursor& cursor, const std::string& text);
     std::shared_ptr<platform::dom::TextRange> TopLeftRange(bool window);

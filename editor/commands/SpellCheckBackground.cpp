@@ -40,25 +40,46 @@ constexpr const char* kMarkId = "nvMisspelled";
 
 // An empty mark: the element that reading kMarkStart and kMarkEnd gives.
 dom::ElementPtr NewMark(dom::Document& doc) {
+    // The attributes are made once and copied: a walk marks thousands of words.
+    static const dom::AttrList kAttributes = [] {
+        dom::AttrList attributes;
+        attributes.push_back({"id", kMarkId, dom::AttrQuoting::Quoted});
+        attributes.push_back({"class", kMarkId, dom::AttrQuoting::Quoted});
+        return attributes;
+    }();
     auto mark = doc.createElement("SPAN");
-    dom::AttrList attributes;
-    attributes.push_back({"id", kMarkId, dom::AttrQuoting::Quoted});
-    attributes.push_back({"class", kMarkId, dom::AttrQuoting::Quoted});
-    mark->setAttributes(std::move(attributes));
+    mark->setAttributes(kAttributes);
     return mark;
 }
 
 // Marks a word that lies inside one text (not all of it) with a mark holding a copy of the word, put
 // in as a paste puts in the nodes it reads: the cheapest way for the word in ten that a walk marks.
 bool MarkInOneText(dom::TextRange& range) {
-    const dom::Range& r = range.range();
+    dom::Range& r = range.range();
     if (r.collapsed() || r.start.node != r.end.node || !r.start.node->isText()) return false;
-    const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
-    if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
+    auto& text = static_cast<dom::Text&>(*r.start.node);
+    const std::size_t from = r.start.offset, to = r.end.offset;
+    if (from == 0 && to >= text.length()) return false;
     auto& doc = range.document();
     auto mark = NewMark(doc);
-    mark->appendChild(doc.createTextNode(data.substr(r.start.offset, r.end.offset - r.start.offset)));
-    range.pasteNodes({mark});
+    mark->appendChild(doc.createTextNode(text.data().substr(from, to - from)));
+    dom::Document::Batch batch(doc);
+    if (from == 0 || to >= text.length() || !text.parentNode()) {
+        range.pasteNodes({mark});
+        return true;
+    }
+    // With text left on both sides of the word, not all of it blanks, the paste cuts the word out,
+    // splits the text there and puts the mark between, and asks nothing of blocks or placeholders:
+    // those steps are taken here as it takes them.
+    text.deleteData(from, to - from);
+    r.collapse(true);
+    if (text.data().find_first_not_of(" \t\n\r\xC2\xA0") == std::string::npos) {
+        dom::insertFragment(r, {mark});
+        return true;
+    }
+    const dom::NodePtr rest = text.splitText(from);
+    text.parentNode()->insertBefore(mark, rest.get());
+    r.start = r.end = dom::pointAfter(*mark);
     return true;
 }
 
@@ -130,8 +151,17 @@ bool ReadPlainWord(const dom::TextRange& range, const std::string& word, bool& m
     const std::string& data = static_cast<const dom::Text&>(*r.start.node).data();
     if (r.start.offset == 0 && r.end.offset >= data.size()) return false;
     const std::string_view part = std::string_view(data).substr(r.start.offset, r.end.offset - r.start.offset);
-    if (!IsAscii(part) || part.find_first_of("&<>") != std::string_view::npos) return false;
-    // For ASCII text the ASCII lower case is what LCase gives.
+    // (One pass over the bytes: ASCII, none of them written escaped.)
+    for (const char c : part)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '&' || c == '<' || c == '>') return false;
+    // For ASCII text the ASCII lower case is what LCase gives. The range that holds just the word
+    // (the walk's) holds it, and holds a mark's name only if the word is that long.
+    constexpr std::string_view kName = "nvmisspelled";
+    if (part == word && part.size() < kName.size()) {
+        marked = false;
+        holds = true;
+        return true;
+    }
     const std::string lowered = dom::info::lowerName(part);
     marked = lowered.find("nvmisspelled") != std::string::npos;
     holds = lowered.find(dom::info::lowerName(word)) != std::string::npos;

@@ -53,38 +53,83 @@ bool SamePlace(const dom::TextRange& point, const dom::TextRange& caret) {
     return between->text().empty();
 }
 
+// How far a step of the walk got without the general range steps.
+enum class Step {
+    Word,      // the range holds the next word as those steps would leave it
+    Text,      // the range stands collapsed where they would start the next word from
+    Undecided  // the range is unchanged: they must decide
+};
+
+// The character at byte `at` of the data is a symbol that ends the text's words (one of ASCII that
+// is no letter, digit, blank or apostrophe, and only blanks after it in the text): the general
+// steps read it as a word of its own, which the walk passes over, and go on over the blanks that
+// follow into the next text (the "." at a paragraph's end). The range is left at the first
+// character after those blanks, where they would leave it; false, unchanged, where a character on
+// the way could be read otherwise (an apostrophe that would join what follows to the symbol, a
+// character beyond ASCII, anything but blanks between).
+bool PastEndingSymbol(dom::Range& range, const std::string& data, std::size_t at) {
+    const auto c = static_cast<unsigned char>(data[at]);
+    if (c <= ' ' || c >= 0x7F || c == '\'' || dom::isWordChar(c)) return false;
+    std::size_t rest = at + 1;
+    while (rest < data.size())
+        if (!dom::isSpaceChar(dom::nextChar(data, rest))) return false;
+    const auto document = range.start.node->ownerDocument();
+    if (!document || !document->body()) return false;
+    const dom::Node& root = *document->body();
+    const auto next = dom::afterBlanks({range.start.node, at + 1}, root);
+    if (!next) return false;
+    const std::string& following = static_cast<const dom::Text&>(*next->node).data();
+    const auto first = static_cast<unsigned char>(following[next->offset]);
+    if (first == 0 || first >= 0x80 || first == '\'') return false;
+    range.start = range.end = *next;
+    return true;
+}
+
+// The range collapsed where a character step forward and one back from its start lead (into the
+// text that holds the first character after it); false, unchanged, at the end of the text.
+bool StepIntoText(dom::Range& range) {
+    const auto document = range.start.node ? range.start.node->ownerDocument() : nullptr;
+    if (!document) return false;
+    const dom::Node& root = document->body() ? static_cast<const dom::Node&>(*document->body()) : *document;
+    dom::BoundaryPoint p = range.start;
+    if (!dom::stepForward(p, root)) return false;
+    dom::stepBackward(p, root);
+    range.start = range.end = p;
+    return true;
+}
+
 // The walk's step where the text the range starts in holds all that the steps of NextWord read:
 // the word last returned (when `moved`), the next word, the blanks after it and the two
 // characters after it that the apostrophe check reads (`joinsAcross` where the second of them lies
-// beyond the text, and the check is still to be made). The range is left holding the next word as
-// those steps would leave it; false, the range unchanged, where they must decide.
-bool NextWordInText(dom::Range& range, bool moved, bool& joinsAcross) {
-    if (!range.start.node || !range.start.node->isText()) return false;
+// beyond the text, and the check is still to be made); or, where the next word is a symbol that
+// ends the text, the first character after it and the blanks after that.
+Step NextWordInText(dom::Range& range, bool moved, bool& joinsAcross) {
+    if (!range.start.node || !range.start.node->isText()) return Step::Undecided;
     const std::string& data = static_cast<const dom::Text&>(*range.start.node).data();
     std::size_t at = range.start.offset;
     if (moved) {
         // On to the first word that starts at or after the end of the word last returned.
-        if (range.end.node != range.start.node) return false;
+        if (range.end.node != range.start.node) return Step::Undecided;
         const std::size_t last = range.end.offset;
         do {
             const auto word = dom::wordInText(data, at);
-            if (!word) return false;
+            if (!word) return at < data.size() && PastEndingSymbol(range, data, at) ? Step::Text : Step::Undecided;
             at = word->next;
         } while (at < last);
     }
     const auto word = dom::wordInText(data, at);
-    if (!word) return false;
+    if (!word) return at < data.size() && PastEndingSymbol(range, data, at) ? Step::Text : Step::Undecided;
     // An apostrophe after the word may join it to letters: the steps below decide that.
     std::size_t second = word->wordEnd;
     const char32_t after = dom::nextChar(data, second);
-    if (after == U'\'' || after == U'\u2019') return false;
+    if (after == U'\'' || after == U'\u2019') return Step::Undecided;
     range.end.node = range.start.node;
     range.start.offset = at;
     range.end.offset = word->wordEnd;
     // The character after the word ends the text: the check reads it and what follows the text,
     // and sees that character first, no apostrophe, unless the text is left out of the reading.
     joinsAcross = second >= data.size() && !dom::isReadAsText(*range.start.node);
-    return true;
+    return Step::Word;
 }
 
 }  // namespace
@@ -175,7 +220,19 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
     for (;;) {
         // Most steps read one text only: they take no range call.
         bool joinsAcross = false;
-        if (NextWordInText(range.range(), cursor.Moved, joinsAcross)) {
+        Step step = cursor.Shortcuts ? NextWordInText(range.range(), cursor.Moved, joinsAcross) : Step::Undecided;
+        if (step == Step::Undecided && !cursor.Moved && cursor.Shortcuts) {
+            // A walk that starts outside a text (after a mark, at an element's edge) starts where
+            // a character step ahead and one back put it, as the steps below do first.
+            const dom::Range before = range.range();
+            if (StepIntoText(range.range())) step = NextWordInText(range.range(), false, joinsAcross);
+            if (step == Step::Undecided) range.range() = before;
+        }
+        if (step == Step::Text) {
+            cursor.Moved = false;
+            continue;
+        }
+        if (step == Step::Word) {
             cursor.Moved = true;
             if (joinsAcross) joinApostrophes();
         } else {
@@ -214,12 +271,16 @@ std::string CSpellCheck::NextWord(SpellCursor& cursor) {
             // Text the user cannot edit (a locked placeholder's caption) is not offered: changing
             // it would change the placeholder, not the page's text.
             for (const platform::dom::Element* e = &*parent; e; e = e->parentElement())
-                if (auto editable = e->getAttribute("contenteditable"); editable && vb::LCase(*editable) == "false") return;
+                if (e->hasAttribute("contenteditable"))
+                    if (auto editable = e->getAttribute("contenteditable"); editable && vb::LCase(*editable) == "false") return;
             skipped = false;
         });
         if (skipped) continue;
         std::string word = TrimBlanks(range.text());
-        if (word.empty() || vb::IsNumeric(Variant(word)) || StartsWithSymbol(word)) continue;
+        if (word.empty() || StartsWithSymbol(word)) continue;
+        // No number starts with a letter: most words are not asked.
+        const char first = word.front();
+        if (!((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z')) && vb::IsNumeric(Variant(word))) continue;
         return word;
     }
 }

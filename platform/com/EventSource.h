@@ -43,6 +43,13 @@ public:
     std::size_t size() const { return handlers_.size(); }
 
     void raise(Args... args) const {
+        if (handlers_.empty()) return;
+        // A lone handler, the common case, is held for the call without a copy of the list.
+        if (handlers_.size() == 1) {
+            const auto slot = handlers_.front();
+            if (slot->live) slot->handler(std::forward<Args>(args)...);
+            return;
+        }
         auto snapshot = handlers_;
         for (auto& slot : snapshot)
             if (slot->live) slot->handler(std::forward<Args>(args)...);

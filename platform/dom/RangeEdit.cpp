@@ -403,6 +403,34 @@ std::optional<WordInText> wordInText(const std::string& data, std::size_t at) {
     return WordInText{wordEnd, p};
 }
 
+namespace {
+// The offset of the first character of the data at or after `at` that is not a blank; the size
+// where only blanks follow.
+std::size_t blanksEnd(const std::string& data, std::size_t at) {
+    for (std::size_t next = at; at < data.size(); at = next)
+        if (!isSpaceChar(nextChar(data, next))) break;
+    return at;
+}
+}  // namespace
+
+std::optional<BoundaryPoint> afterBlanks(const BoundaryPoint& point, const Node& root) {
+    if (!point.node || !point.node->isText()) return std::nullopt;
+    const std::string& own = static_cast<const Text&>(*point.node).data();
+    if (const std::size_t end = blanksEnd(own, std::min(point.offset, own.size())); end < own.size())
+        return BoundaryPoint{point.node, end};
+    for (Node* n = point.node->nextInTree(&root); n; n = n->nextInTree(&root)) {
+        if (n->isElement()) continue;
+        if (!n->isText()) return std::nullopt;
+        const std::string& data = static_cast<const Text&>(*n).data();
+        const std::size_t at = blanksEnd(data, 0);
+        if (at == data.size()) continue;
+        // (Characters that are not shown are not stepped over, and may still be read.)
+        if (!isShownText(*n)) return std::nullopt;
+        return BoundaryPoint{n->self(), at};
+    }
+    return std::nullopt;
+}
+
 Element* elementOf(Node* node) {
     for (; node; node = node->parentNode())
         if (node->isElement()) return static_cast<Element*>(node);

@@ -85,6 +85,14 @@ struct WordInText {
 };
 std::optional<WordInText> wordInText(const std::string& data, std::size_t at);
 
+// Where the blanks after a point in a text end, across texts: the point before the first
+// character after it that is not a blank (isSpaceChar), inside the shown text that holds it, where
+// the character steps over the blanks reach it. Null where the text of `root` ends first, or
+// where a node on the way holds anything but blanks (a text of other characters, shown or not, a
+// comment): read as text, that stretch could hold more than blanks. A walk by words passes from
+// the end of one paragraph into the next with it.
+std::optional<BoundaryPoint> afterBlanks(const BoundaryPoint& point, const Node& root);
+
 // Where the character that ends at byte `offset` (above 0) of the data begins.
 inline std::size_t previousCharStart(const std::string& data, std::size_t offset) {
     std::size_t off = offset - 1;

@@ -1,6 +1,7 @@
 // MessageLoop.cpp - the test message loop: a clock that moves only on purpose.
 #include "platform/ui/MessageLoop.h"
 
+#include <array>
 #include <vector>
 
 #include "platform/com/ComError.h"
@@ -12,11 +13,23 @@ Millis TestMessageLoop::Now() const { return now_; }
 MessageLoop::TimerId TestMessageLoop::StartTimer(Millis interval, std::function<void()> tick) {
     if (interval < Millis(1)) interval = Millis(1);
     TimerId id = ++lastId_;
-    timers_[id] = TimerEntry{interval, now_ + interval, std::move(tick)};
+    if (stopped_.empty()) {
+        timers_[id] = TimerEntry{interval, now_ + interval, std::move(tick)};
+    } else {
+        stopped_.key() = id;
+        stopped_.mapped() = TimerEntry{interval, now_ + interval, std::move(tick)};
+        timers_.insert(std::move(stopped_));
+    }
     return id;
 }
 
-void TestMessageLoop::StopTimer(TimerId id) { timers_.erase(id); }
+void TestMessageLoop::StopTimer(TimerId id) {
+    auto entry = timers_.extract(id);
+    if (entry.empty()) return;
+    // (Its handler goes now, as an erased entry's would.)
+    entry.mapped().tick = nullptr;
+    stopped_ = std::move(entry);
+}
 
 void TestMessageLoop::Post(std::function<void()> message) {
     {
@@ -28,22 +41,31 @@ void TestMessageLoop::Post(std::function<void()> message) {
 
 bool TestMessageLoop::runPosted() {
     // Only what was pending on entry: a message that posts another does not starve the timers.
+    std::unique_lock lock(mutex_);
+    // (Nothing posted, no batch is made: even an empty deque takes memory.)
+    if (posted_.empty()) return false;
     std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard lock(mutex_);
-        batch.swap(posted_);
-    }
+    batch.swap(posted_);
+    lock.unlock();
     for (auto& m : batch) m();
     return !batch.empty();
 }
 
 bool TestMessageLoop::runDueTimers() {
     bool ran = false;
-    // Collect first: a tick may start or stop timers.
-    std::vector<TimerId> due;
+    // Collect first: a tick may start or stop timers. (Room for a few on the stack: a walk's
+    // timer ticks thousands of times.)
+    std::array<TimerId, 8> few{};
+    std::vector<TimerId> many;
+    std::size_t count = 0;
     for (auto& [id, t] : timers_)
-        if (!t.running && t.due <= now_) due.push_back(id);
-    for (TimerId id : due) {
+        if (!t.running && t.due <= now_) {
+            if (count < few.size()) few[count] = id;
+            else many.push_back(id);
+            ++count;
+        }
+    for (std::size_t i = 0; i < count; ++i) {
+        const TimerId id = i < few.size() ? few[i] : many[i - few.size()];
         auto it = timers_.find(id);
         if (it == timers_.end() || it->second.running) continue;
         it->second.due = now_ + it->second.interval;

@@ -97,6 +97,9 @@ private:
     std::chrono::seconds idleGuard_{10};
     TimerId lastId_ = 0;
     std::map<TimerId, TimerEntry> timers_;
+    // The entry of the timer stopped last, kept for the next start: a timer that a tick stops and
+    // starts again (the pace of a walk) takes no memory each time.
+    std::map<TimerId, TimerEntry>::node_type stopped_;
     mutable std::mutex mutex_;  // guards posted_
     std::condition_variable posted_cv_;
     std::deque<std::function<void()>> posted_;

@@ -604,7 +604,8 @@ TEST(SpellCheckAsYouType, WordsInsideOneTextAreReadAndMarkedAsAcrossTexts) {
         "\xE2\x80\x99twas caf\xC3\xA9 naïvv\xC2\xA0word zorblat 3.5 1,000 x_y qwzx!</p>"
         "<p><b>bold</b>boldd <i>wrongg </i> tail<br>sentense end.</p><ul><li>lisst</li><li> two  "
         "itemz</li></ul><table><tr><td>cel wrongg</td><td> </td></tr></table><pre>  pree  formm \n done</pre>"
-        "<p><a href=\"x\">linkk</a> amd <span>spann</span>edd AT&amp;T teh.</p></body></html>";
+        "<p><a href=\"x\">linkk</a> amd <span>spann</span>edd AT&amp;T teh.</p><p> tehh </p><p>\xC2\xA0wrongg\xC2\xA0</p>"
+        "<p>a zorblat\xC2\xA0</p></body></html>";
     struct Result {
         std::string marked;
         std::vector<std::string> offered;
@@ -627,6 +628,68 @@ TEST(SpellCheckAsYouType, WordsInsideOneTextAreReadAndMarkedAsAcrossTexts) {
     EXPECT_EQ(inText.offered, across.offered);
     EXPECT_NE(inText.marked.find("nvMisspelled\">Teh</SPAN>"), std::string::npos) << inText.marked;
     EXPECT_GT(inText.offered.size(), 10u);
+}
+
+// The walk's shortcuts (a word inside one text, a symbol that ends a text and the blanks after it
+// into the next, a start outside a text) read what the general range moves read: from every point
+// of pages of many shapes, the same words at the same places, one by one to the end.
+TEST(SpellCheckAsYouType, TheWalksShortcutsReadWhatTheGeneralMovesRead) {
+    const std::vector<std::string> bodies = {
+        "<p>One wrongg.</p>\n<p>Two teh <span id=\"nvMisspelled\">documnet</span> end.</p>\n<p>Three.</p>",
+        "<p>end. </p><p>next;\t</p>\n  <p>\t\r\nafter!</p><p>no blank.</p><p>x</p>",
+        "<p>it.<b>'s</b> so.</p><p>'quoted' here.</p><p>\xE2\x80\x99tis x.</p><p>a.</p><p>b'c</p>",
+        "<p>a.<!-- note --> b.<script>var x;</script> c.<script> </script> d</p><p>e.</p>",
+        "<p>x;\xC2\xA0</p><p>\xC3\xA9t\xC3\xA9 caf\xC3\xA9.</p><p>(y)</p><p>3.</p><p>1,000.</p>",
+        "<p>line.<br>next.<br> <br>last</p><ul><li>one.</li>\n <li> two!</li></ul><table><tr><td>c.</td>"
+        "<td> </td><td>d.</td></tr></table>",
+        "<pre> pre.\n  formm.\n</pre><p><a href=\"x\">link.</a> after.</p><p><span contenteditable=\"false\">"
+        "locked.</span> free.</p>",
+        "<div> <p> inner.</p> </div><p><b> </b><i> lead.</i>tail.</p><p>x_y. 42. a-b. ...?!</p>",
+        "<pre>a.<script>xyz</script> bb cc.<!-- note --> dd ee.<script> </script> ff.</pre><textarea>f.<b>g</b> h.</textarea>",
+    };
+    struct Read {
+        std::string word;
+        const dom::Node* startNode;
+        std::size_t start;
+        const dom::Node* endNode;
+        std::size_t end;
+        bool operator==(const Read&) const = default;
+    };
+    long walks = 0;
+    for (const auto& body : bodies) {
+        auto doc = dom::Document::create();
+        doc->body()->setInnerHTML(body);
+        std::vector<dom::BoundaryPoint> points;
+        for (dom::Node* n = doc->body(); n; n = n->nextInTree(doc->body())) {
+            const std::size_t length = n->nodeLength();
+            for (std::size_t i = 0; i <= length; ++i)
+                if (!n->isText() || i == length ||
+                    (static_cast<unsigned char>(static_cast<dom::Text*>(n)->data()[i]) & 0xC0) != 0x80)
+                    points.push_back({n->self(), i});
+        }
+        auto walk = [&](const dom::BoundaryPoint& from, bool shortcuts) {
+            SpellCursor cursor;
+            cursor.Range = std::make_shared<dom::TextRange>(doc, doc->createLiveRange());
+            cursor.Range->range().start = cursor.Range->range().end = from;
+            cursor.Shortcuts = shortcuts;
+            std::vector<Read> out;
+            for (std::string word; !(word = CSpellCheck::NextWord(cursor)).empty();) {
+                const dom::Range& r = cursor.Range->range();
+                out.push_back({word, r.start.node.get(), r.start.offset, r.end.node.get(), r.end.offset});
+            }
+            return out;
+        };
+        for (const auto& from : points) {
+            const auto general = walk(from, false), shortcut = walk(from, true);
+            ASSERT_EQ(general.size(), shortcut.size()) << body << " from " << from.node->nodeName() << " @" << from.offset;
+            for (std::size_t i = 0; i < general.size(); ++i)
+                ASSERT_TRUE(general[i] == shortcut[i])
+                    << body << " from " << from.node->nodeName() << " @" << from.offset << ": word " << i << " "
+                    << general[i].word << " / " << shortcut[i].word << " at " << general[i].start << " / " << shortcut[i].start;
+            walks += !general.empty();
+        }
+    }
+    EXPECT_GT(walks, 100);
 }
 
 // A word read across the edges of inline elements is marked and unmarked without changing the

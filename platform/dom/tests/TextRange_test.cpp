@@ -393,3 +393,47 @@ TEST(TextRange, AWordInsideOneTextIsWhatTheCharacterStepsRead) {
     EXPECT_GT(answered, 0);
     EXPECT_GT(left, 0);
 }
+
+// Where the blanks after a point end is where the character steps over them stop, read as the
+// point before the character there in its own text; from every point of every text of pages of
+// many shapes (blanks of each kind across paragraphs, a list, a table, line breaks, hidden and
+// preformatted text, a comment, characters beyond ASCII, a nul, the body's end). Where the reading
+// answers nothing, only blanks lay before the body's end or a node on the way held something else.
+TEST(TextRange, TheBlanksAfterAPointEndWhereTheCharacterStepsStop) {
+    auto doc = withBody(
+        "<p>one.</p>\n  <p>two . </p><p>\t\r\nthree&nbsp;</p>\n<ul><li>four;</li>\n <li> five</li></ul>"
+        "<table><tr><td>six </td><td> </td><td>\xC3\xA9 seven</td></tr></table><p>eight<br> <br>nine</p>"
+        "<p>ten<script> var x; </script> eleven<script>  </script> twelve</p><pre> thirteen \n fourteen </pre>"
+        "<p>fifteen <!-- note --> sixteen</p><div> <p> seventeen</p> </div><p><b> </b><i> eighteen</i></p>"
+        "<p>\xE2\x80\x99tis x</p>");
+    doc->body()->appendChild(doc->createTextNode(std::string(" \0nul   ", 8)));
+    const Node& root = *doc->body();
+    long answered = 0, left = 0;
+    for (const auto& p : pointsOf(*doc->body())) {
+        if (!p.node->isText()) continue;
+        BoundaryPoint stepped = p;
+        while (isSpaceChar(charAfter(stepped, root))) stepForward(stepped, root);
+        const bool ended = charAfter(stepped, root) == 0 && !nextTextNode(stepped.node.get(), &root) &&
+                           stepped.offset >= stepped.node->nodeLength();
+        // The point before that character in its own text.
+        if (stepped.offset >= stepped.node->nodeLength())
+            if (Text* next = nextTextNode(stepped.node.get(), &root)) stepped = {next->self(), 0};
+        const auto read = afterBlanks(p, root);
+        const std::string where = static_cast<const Text&>(*p.node).data() + " @" + std::to_string(p.offset);
+        if (!read) {
+            ++left;
+            if (ended) continue;
+            // Something other than blanks stood on the way: a comment, or text that is not shown.
+            bool other = false;
+            for (const Node* n = p.node->nextInTree(&root); n && n != stepped.node.get(); n = n->nextInTree(&root))
+                other = other || n->nodeType() == NodeType::Comment || (n->isText() && !isShownText(*n));
+            EXPECT_TRUE(other) << where;
+            continue;
+        }
+        ++answered;
+        EXPECT_EQ(read->node, stepped.node) << where;
+        EXPECT_EQ(read->offset, stepped.offset) << where;
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(left, 0);
+}
