@@ -1,6 +1,7 @@
 // FormView.cpp - building the widgets of a form, syncing them from the models and routing
 // widget input to the models' user actions.
 #include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/DesktopFocus.h"
 #include "platform/ui/qt/KeysHome.h"
 
 #include <QAbstractItemView>
@@ -1242,6 +1243,9 @@ void FormView::hideWhenActivated(int waited) {
 void FormView::finishHide() {
     if (!hidePending_) return;
     hidePending_ = false;
+    // With the display's focus, the window hands it to the one it belongs to before it goes (see
+    // DesktopFocus.h): no key typed meanwhile is lost.
+    if (shownModal_ && owner_) HandDesktopFocus(*window_, *owner_);
     window_->hide();
     // A hidden window belongs to nobody: the next showing names its owner anew.
     if (QWindow* self = window_->windowHandle()) self->setTransientParent(nullptr);

@@ -15,7 +15,8 @@
 // A form shown modally belongs to the window that had the keys when it came up, as an owned
 // window does (KeysHome.h): the desktop keeps it above that window, and when it goes that window
 // is made active again, whatever the window manager's pace (a dialog gone before the window
-// manager had moved the focus to it would otherwise leave the keys with nobody). A window made
+// manager had moved the focus to it would otherwise leave the keys with nobody); one that has
+// the display's focus hands it to that window as it goes (DesktopFocus.h). A window made
 // active whose focus is on none of its widgets gives it to the control the form's model has it
 // on.
 //

@@ -1,6 +1,7 @@
 // KeysHome.cpp - the activation brought back to a dialog's owner, at the desktop's pace.
 #include "platform/ui/qt/KeysHome.h"
 
+#include "platform/ui/qt/DesktopFocus.h"
 #include "platform/ui/qt/DesktopKeys.h"
 
 #include <QAbstractNativeEventFilter>
@@ -155,8 +156,12 @@ public:
             delivering_ = false;
         }
         if (std::any_of(waiting_.begin(), waiting_.end(), [owner](const Waiting& k) { return k.owner == owner; })) return false;
-        // The closed dialogs of this owner gone, with their keys.
-        std::erase_if(sources_, [owner](const Source& s) { return !s.dialog || (s.owner == owner && !s.dialog->isVisible()); });
+        // The closed dialogs of this owner gone, with their keys, once the desktop's focus has
+        // left them too: until its window manager has moved the focus, the desktop sends a
+        // dialog it no longer shows the keys typed meanwhile.
+        std::erase_if(sources_, [owner](const Source& s) {
+            return !s.dialog || (s.owner == owner && !s.dialog->isVisible() && !HasDesktopFocus(*s.dialog));
+        });
         return true;
     }
     void hold(bool on) {

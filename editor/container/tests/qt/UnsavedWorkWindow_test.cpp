@@ -28,10 +28,17 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +76,72 @@ using scrivane::container::testing::PressWhereTheKeysGo;
 using scrivane::container::testing::ToTheEndOf;
 using scrivane::container::testing::TypeAndSave;
 using scrivane::container::testing::UntilTheWriterCanTypeAgain;
+
+namespace {
+
+// The window the display sends the keys to now, as the display itself answers; 0 for none.
+std::uint32_t DisplayFocus() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return 0;
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const std::uint32_t focus = reply ? reply->focus : 0;
+    std::free(reply);
+    return focus;
+}
+
+// The window manager the test runs under (cmake/run-with-window-manager starts it beside the
+// test program), held still while this lives: the desktop's focus then moves only as the program
+// moves it, as on a desktop whose manager is slow to move it.
+class WindowManagerHeld {
+public:
+    WindowManagerHeld() {
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;
+            // "pid (name) state ppid ..."
+            const std::size_t open = line.find('('), close = line.rfind(')');
+            if (open == std::string::npos || close == std::string::npos) continue;
+            std::istringstream rest(line.substr(close + 2));
+            char state = 0;
+            long parent = 0;
+            rest >> state >> parent;
+            if (line.substr(open + 1, close - open - 1) == "openbox" && parent == static_cast<long>(getppid()))
+                pid_ = std::stol(line.substr(0, open));
+        }
+        if (pid_ > 0) held_ = kill(static_cast<pid_t>(pid_), SIGSTOP) == 0;
+    }
+    ~WindowManagerHeld() { release(); }
+    WindowManagerHeld(const WindowManagerHeld&) = delete;
+    WindowManagerHeld& operator=(const WindowManagerHeld&) = delete;
+    bool held() const { return held_; }
+    void release() {
+        if (held_) kill(static_cast<pid_t>(pid_), SIGCONT);
+        held_ = false;
+    }
+
+private:
+    long pid_ = 0;
+    bool held_ = false;
+};
+
+// Runs `look` on every event a watched object gets.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void(QObject*, QEvent*)> look) : look_(std::move(look)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        look_(o, e);
+        return false;
+    }
+
+private:
+    std::function<void(QObject*, QEvent*)> look_;
+};
+
+}  // namespace
 
 // Open with unsaved work asks as Close does: Yes saves it first, No lets it go, Cancel keeps the
 // document as it was and shows no file dialog; a save that fails keeps the document too. Every
@@ -553,6 +626,52 @@ TEST(UnsavedWorkWindow, KeysSentToTheWindowBehindADialogComingUpAreTheDialogs) {
         ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
         EXPECT_EQ(Read(w.page), SavedPage("<html>", "Behind", std::string("<p>") + c.page + "</p>"));
     }
+}
+
+// A dialog that goes while the display's keyboard focus is on it (a short task's, done while the
+// writer types) leaves that focus on the window it belongs to, as it goes: left to the window
+// manager, the focus is nowhere until the manager moves it, and the keys typed then are lost.
+// The window manager is held still while the dialog goes, as a busy one is slow to move the
+// focus, and the display is asked where its focus is the moment the dialog's window is hidden.
+TEST(UnsavedWorkWindow, ADialogGoneWithTheFocusLeavesItOnTheWindowItBelongsTo) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Focus</title></head><body><p>Start</p></body></html>"}, "", true);
+    ToTheEndOf(w, "Start");
+    platform::ui::Form dialog(w.rt.Loop());
+    dialog.Caption("Dialog");
+    dialog.Move(0, 0, 4500, 1500);
+    QWidget* shown = nullptr;
+    bool managerHeld = false;
+    std::optional<std::uint32_t> focusAtHide;
+    EventWatch atHide([&](QObject* o, QEvent* e) {
+        if (e->type() == QEvent::Hide && o == shown && !focusAtHide) focusAtHide = DisplayFocus();
+    });
+    QElapsedTimer since;
+    since.start();
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        // (A desktop that never gives the dialog the focus fails the test below.)
+        if (!shown && since.elapsed() > 30000) return dialog.Hide();
+        QWidget* front = QApplication::activeModalWidget();
+        // Once the desktop has given the dialog the focus.
+        if (shown || !front || front == w.topWindow() || !front->isActiveWindow() || DisplayFocus() != front->winId()) return;
+        shown = front;
+        front->installEventFilter(&atHide);
+        const WindowManagerHeld manager;
+        managerHeld = manager.held();
+        dialog.Hide();
+    });
+    during.start(20);
+    dialog.Show(platform::ui::Modality::Modal);
+    during.stop();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_TRUE(managerHeld) << "no openbox started beside the test (run it under cmake/run-with-window-manager)";
+    ASSERT_TRUE(focusAtHide);
+    EXPECT_EQ(*focusAtHide, w.topWindow()->winId()) << "the dialog's window is " << shown->winId();
+    // And the keys typed then go into the page.
+    scrivane::container::testing::Hands keys;
+    keys.start(scrivane::container::testing::Then({"space", "o", "n", "e", "ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Focus", "<p>Start one</p>"));
 }
 
 // A save keeps the line breaks the file has, CR LF or LF, those of the text the writer typed

@@ -75,10 +75,7 @@ bool Switch(OpenWindow& w, Way way, const char* tool, const char* entry, QWidget
 // editor's menu by the mouse and by the keys. With the buttons also on a page long enough that
 // the way there and back cleans it behind a short task's dialog, which comes and goes under the
 // keys.
-// Not run yet: with several window programs at once on one machine, the keys typed at once on the
-// way there or back still reach a view before it holds the page (three runs in six), which this
-// case must show held before it runs with the others.
-TEST(ViewSwitchWindow, DISABLED_TheViewSwitchedToTakesTheKeysTypedAtOnce) {
+TEST(ViewSwitchWindow, TheViewSwitchedToTakesTheKeysTypedAtOnce) {
     const std::string lines = [] {
         std::string s;
         for (int i = 0; i < 40; ++i) s += "The harbour wall was built of granite blocks. ";
