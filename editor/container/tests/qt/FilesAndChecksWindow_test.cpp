@@ -80,9 +80,10 @@ TEST(FilesAndChecksWindow, TheSpellingDialogEndsAfterTheLastWordIsChanged) {
         w.settle();
         std::string offered;
         bool stillShown = true;
-        w.rt.Loop().Post([&] {
-            ASSERT_TRUE(w.until([&] { return spell->Dialog() && spell->Dialog()->Visible(); }, 10000));
-            frmSpellCheck& d = *spell->Dialog();
+        // Looked for at each turn of the loop, not waited for inside one: the click's command may
+        // run later, and a dialog brought up within such a wait would hold the wait below itself.
+        const auto dialogShown = scrivane::container::testing::WhenShown<frmSpellCheck>(
+            w.rt.Loop(), [&] { return spell->Dialog(); }, [&](frmSpellCheck& d) {
             offered = d.txtText.Text();
             ASSERT_EQ(d.lstSuggestions.Text(), "received");
             QWidget* button = WidgetOf(w, d, c.all ? d.cmdChangeAll : d.cmdChange);
@@ -93,7 +94,7 @@ TEST(FilesAndChecksWindow, TheSpellingDialogEndsAfterTheLastWordIsChanged) {
             stillShown = d.Visible() || button->isVisible();
             // Pressed again where the button stood: on whatever the window shows there now.
             if (QWidget* there = QApplication::widgetAt(where)) QTest::mouseClick(there, Qt::LeftButton, {}, there->mapFromGlobal(where));
-        });
+            });
         w.click("toolsbar", "cmdspellcheck");
         ASSERT_TRUE(w.until([&] { return !w.prompt->shown().empty(); }, 10000));
         EXPECT_EQ(offered, "recieved");

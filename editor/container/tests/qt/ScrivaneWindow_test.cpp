@@ -1072,14 +1072,15 @@ TEST(ScrivaneWindow, SpellingMarksInTheViewStayOutOfTheFileAndTheDialogComesFrom
     dom->selection().reset();
     std::string shown;
     platform::ui::qt::SnapshotResult shot;
-    rt.Loop().Post([&] {
-        ASSERT_TRUE(until([&] { return spell->Dialog() && spell->Dialog()->Visible(); }));
-        frmSpellCheck& d = *spell->Dialog();
-        shown = d.txtText.Text();
-        shot = platform::ui::qt::RenderFormToPng(rt.Loop(), d,
-                                                 std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/spelling-dialog.png");
-        d.cmdCancel.UserClick();
-    });
+    // Looked for at each turn of the loop, not waited for inside one: the click's command may run
+    // later, and a dialog brought up within such a wait would hold the wait below itself.
+    const auto dialogShown = scrivane::container::testing::WhenShown<frmSpellCheck>(
+        rt.Loop(), [&] { return spell->Dialog(); }, [&](frmSpellCheck& d) {
+            shown = d.txtText.Text();
+            shot = platform::ui::qt::RenderFormToPng(rt.Loop(), d,
+                                                     std::string(VORPIX_BINARY_DIR) + "/snapshots/scrivane/spelling-dialog.png");
+            d.cmdCancel.UserClick();
+        });
     bar->rebuild();
     QTest::mouseClick(bar->widgetOf("toolsbar", "cmdspellcheck"), Qt::LeftButton);
     ASSERT_TRUE(until([&] { return !shown.empty(); }));
