@@ -120,6 +120,7 @@ const Shape kEnds[] = {
     {"a quotation at its end", "<p>abc d|ef</p><blockquote>quote</blockquote>"},
     {"bold at its end", "<p>abc d|ef <b>bold</b></p>"},
     {"a list at its start", "<ul><li>one</li><li>two</li></ul><p>abc d|ef</p>"},
+    {"a table at its start", "<table border=\"1\"><tbody><tr><td>one</td><td>two</td></tr></tbody></table><p>abc d|ef</p>"},
 };
 const char* const kEndKeys[] = {"{C-End}x", "{C-Home}x", "{End}x", "{Home}x", "{C-S-End}{Delete}x", "{C-S-Home}{Backspace}x"};
 
