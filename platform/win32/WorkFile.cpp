@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <vector>
@@ -33,29 +34,109 @@ int nameExclusively(const std::string& temp, const std::string& target) {
 
 }  // namespace
 
-int writeWholeFile(const fs::path& target, Naming naming, const std::function<int(int fd)>& fill) {
-    const std::string name = target.filename().string();
-    const fs::path dir = target.parent_path();
-    std::string pattern = (dir / (workFilePrefix(name, kUnique) + "XXXXXX")).string();
+namespace {
+
+struct OpenWorkFile {
+    int fd = -1;
+    std::string path;
+};
+
+// A new work file beside `target`: its descriptor, or -1 with errno set.
+OpenWorkFile openWorkFile(const fs::path& target) {
+    std::string pattern = (target.parent_path() / (workFilePrefix(target.filename().string(), kUnique) + "XXXXXX")).string();
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
-    if (fd < 0) return errno;
-    const std::string temp = buf.data();
-    ::fchmod(fd, 0644);
-    int failed = fill(fd);
-    // Flushed before it takes the name, so that not even a crash of the machine leaves the name
-    // on a file shorter than what was written.
-    if (!failed && ::fsync(fd) != 0) failed = errno;
-    if (::close(fd) != 0 && !failed) failed = errno;
-    if (!failed) {
-        if (naming == Naming::Replace)
-            failed = ::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
-        else
-            failed = nameExclusively(temp, target.string());
-    }
+    OpenWorkFile out;
+    out.fd = ::mkstemp(buf.data());
+    if (out.fd < 0) return out;
+    out.path = buf.data();
+    ::fchmod(out.fd, 0644);
+    return out;
+}
+
+// Gives a whole work file the target's name; on failure the work file goes.
+int nameWorkFile(const std::string& temp, const fs::path& target, Naming naming) {
+    int failed = naming == Naming::Replace ? (::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno)
+                                           : nameExclusively(temp, target.string());
     if (failed) ::unlink(temp.c_str());
     return failed;
+}
+
+}  // namespace
+
+int writeWholeFile(const fs::path& target, Naming naming, const std::function<int(int fd)>& fill) {
+    OpenWorkFile work = openWorkFile(target);
+    if (work.fd < 0) return errno;
+    int failed = fill(work.fd);
+    // Flushed before it takes the name, so that not even a crash of the machine leaves the name
+    // on a file shorter than what was written.
+    if (!failed && ::fsync(work.fd) != 0) failed = errno;
+    if (::close(work.fd) != 0 && !failed) failed = errno;
+    if (failed) {
+        ::unlink(work.path.c_str());
+        return failed;
+    }
+    return nameWorkFile(work.path, target, naming);
+}
+
+WorkFileBatch::WorkFileBatch(Naming naming) : naming_(naming) {}
+
+WorkFileBatch::~WorkFileBatch() {
+    for (const auto& f : files_)
+        if (!f.work.empty()) ::unlink(f.work.c_str());
+    for (int fd : flushers_) ::close(fd);
+}
+
+std::size_t WorkFileBatch::add(const fs::path& target, std::string_view bytes) {
+    Pending p{target, {}, 0};
+    OpenWorkFile work = openWorkFile(target);
+    if (work.fd < 0) {
+        p.failed = errno;
+    } else {
+        p.work = work.path;
+        p.failed = writeAll(work.fd, bytes);
+        // One descriptor kept for each file system written to, to flush it by at the commit.
+        struct stat st {};
+        if (!p.failed && ::fstat(work.fd, &st) != 0) p.failed = errno;
+        if (!p.failed && std::find(devices_.begin(), devices_.end(), st.st_dev) == devices_.end()) {
+            const int kept = ::dup(work.fd);
+            if (kept < 0) p.failed = errno;
+            else flushers_.push_back(kept), devices_.push_back(st.st_dev);
+        }
+        if (::close(work.fd) != 0 && !p.failed) p.failed = errno;
+        if (p.failed) {
+            ::unlink(p.work.c_str());
+            p.work.clear();
+        }
+    }
+    files_.push_back(std::move(p));
+    return files_.size() - 1;
+}
+
+std::vector<int> WorkFileBatch::commit() {
+    // Every file system the work files lie on flushed once: each work file is then on the disk
+    // whole before any takes its name.
+    int flushFailed = 0;
+    for (int fd : flushers_) {
+        if (::syncfs(fd) != 0 && !flushFailed) flushFailed = errno;
+        ::close(fd);
+    }
+    flushers_.clear();
+    std::vector<int> results;
+    results.reserve(files_.size());
+    for (auto& f : files_) {
+        if (!f.failed && flushFailed) f.failed = flushFailed;
+        if (f.failed) {
+            if (!f.work.empty()) ::unlink(f.work.c_str());
+        } else {
+            f.failed = nameWorkFile(f.work, f.target, naming_);
+        }
+        f.work.clear();
+        results.push_back(f.failed);
+    }
+    files_.clear();
+    devices_.clear();
+    return results;
 }
 
 int writeWholeFile(const fs::path& target, Naming naming, std::string_view bytes) {

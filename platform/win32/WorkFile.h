@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::win32 {
 
@@ -24,6 +25,36 @@ int writeWholeFile(const std::filesystem::path& target, Naming naming, const std
 
 // The same with `bytes` as the file's content.
 int writeWholeFile(const std::filesystem::path& target, Naming naming, std::string_view bytes);
+
+// Many files written as writeWholeFile writes one, with one flush for them all: each is written
+// into its work file as it is added; the commit flushes every file system they lie on once, then
+// gives each work file its target's name, in the order added. Each file still appears whole or
+// not at all, and a process killed before the commit leaves only work files. What is not
+// committed is removed with the batch.
+class WorkFileBatch {
+public:
+    explicit WorkFileBatch(Naming naming);
+    ~WorkFileBatch();
+    WorkFileBatch(const WorkFileBatch&) = delete;
+    WorkFileBatch& operator=(const WorkFileBatch&) = delete;
+
+    // Writes `bytes` for `target`; answers the file's place in the batch (its result's index).
+    std::size_t add(const std::filesystem::path& target, std::string_view bytes);
+    // 0 for each file that has its name, else the errno value of its failure (its write's, the
+    // flush's, or its rename's; EEXIST for an Exclusive name taken). The batch is empty after.
+    std::vector<int> commit();
+
+private:
+    struct Pending {
+        std::filesystem::path target;
+        std::string work;  // the work file's path; empty once gone
+        int failed = 0;
+    };
+    Naming naming_;
+    std::vector<Pending> files_;
+    std::vector<int> flushers_;         // a descriptor on each file system written to
+    std::vector<unsigned long> devices_;  // their devices
+};
 
 // Writes all of `bytes` to `fd`: 0, or the errno value of the failure. A write that takes only
 // part is given the rest, so a disk that fills up answers ENOSPC, as the system says it.

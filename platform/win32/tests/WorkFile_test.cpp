@@ -81,6 +81,56 @@ TEST(WorkFile, TheNameAppearsOnlyOnAWholeFile) {
     EXPECT_FALSE(fs::exists(dir / "none.bin"));
 }
 
+// Files written as a batch, flushed once: each appears whole or not at all, a failure costs only
+// its own file, and a batch given up leaves nothing.
+TEST(WorkFile, ABatchNamesEachWholeFileAndOnlyThoseThatCouldBeWritten) {
+    const auto dir = scratch("batch");
+    std::ofstream(dir / "taken.html") << "old";
+    std::ofstream(dir / "replaced.html") << "old";
+    struct Case {
+        fs::path target;
+        Naming naming;
+        int answer;
+        const char* after;  // the name's content afterwards ("" none)
+    } cases[] = {
+        {dir / "one.html", Naming::Replace, 0, "bytes of one.html"},
+        {dir / "replaced.html", Naming::Replace, 0, "bytes of replaced.html"},
+        {dir / "taken.html", Naming::Exclusive, EEXIST, "old"},
+        {dir / "no-such-folder" / "x.html", Naming::Replace, ENOENT, ""},
+        {dir / "two.html", Naming::Exclusive, 0, "bytes of two.html"},
+    };
+    std::vector<int> answers;
+    {
+        platform::win32::WorkFileBatch replacing(Naming::Replace), exclusive(Naming::Exclusive);
+        std::vector<std::pair<platform::win32::WorkFileBatch*, std::size_t>> added;
+        for (const auto& c : cases) {
+            auto& batch = c.naming == Naming::Replace ? replacing : exclusive;
+            added.emplace_back(&batch, batch.add(c.target, "bytes of " + c.target.filename().string()));
+        }
+        // Nothing has its name before the commit.
+        EXPECT_FALSE(fs::exists(dir / "one.html"));
+        EXPECT_EQ(read(dir / "replaced.html"), "old");
+        const auto r = replacing.commit(), e = exclusive.commit();
+        for (const auto& [batch, at] : added) answers.push_back((batch == &replacing ? r : e).at(at));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].target.string());
+        EXPECT_EQ(answers[i], cases[i].answer);
+        EXPECT_EQ(fs::exists(cases[i].target) ? read(cases[i].target) : "", cases[i].after);
+    }
+    EXPECT_EQ(entries(dir), 4u) << "no work file stays";
+
+    // Given up before its commit: no name taken, no work file left.
+    {
+        platform::win32::WorkFileBatch batch(Naming::Replace);
+        batch.add(dir / "never.html", "x");
+        batch.add(dir / "one.html", "y");
+    }
+    EXPECT_FALSE(fs::exists(dir / "never.html"));
+    EXPECT_EQ(read(dir / "one.html"), "bytes of one.html");
+    EXPECT_EQ(entries(dir), 4u);
+}
+
 TEST(WorkFile, TheSweepRemovesWhatAKilledWriterLeftAndNothingElse) {
     const auto dir = scratch("sweep");
     fs::create_directories(dir / "sub");
