@@ -163,6 +163,12 @@ bool MirrorFollow::apply(const files::ServerFolder& folder, std::string* why) co
                 fail(file + ": " + currentFailure());
             }
         }
+        // Every copy's file is found before any is written, while the folders stand still, so
+        // that names in another letter case are looked for in one reading of each folder; the
+        // copies are then written and flushed as one batch.
+        std::set<std::string> made;  // folders known to be there
+        std::vector<std::pair<fs::path, std::string>> targets;  // the file found, and its name as asked
+        targets.reserve(copies_.size());
         for (const auto& c : copies_) {
             const std::string file = folder.root + mirrorFile(c.nodeId);
             try {
@@ -170,15 +176,27 @@ bool MirrorFollow::apply(const files::ServerFolder& folder, std::string* why) co
                 for (const std::string& part :
                      {std::string("search"), std::string("html"), tree::langOf(c.nodeId), tree::siteOf(c.nodeId)}) {
                     level += part + "/";
+                    if (made.count(level)) continue;
                     if (!fso.FolderExists(level)) fso.CreateFolder(level);
+                    made.insert(level);
                 }
-                const std::string bytes = std::string("\xFF\xFE") + vb::toCodePage(c.html, 1200);
-                const int failed = platform::win32::writeWholeFile(fso.resolve(file), platform::win32::Naming::Replace, bytes);
-                if (failed) fail(file + ": " + std::generic_category().message(failed));
-                else touched.push_back(file);
+                targets.emplace_back(fso.resolve(file), file);
             } catch (...) {
                 fail(file + ": " + currentFailure());
+                targets.emplace_back(fs::path(), file);
             }
+        }
+        platform::win32::WorkFileBatch batch(platform::win32::Naming::Replace);
+        std::vector<std::pair<std::size_t, const std::string*>> written;  // place in the batch, name as asked
+        for (std::size_t i = 0; i < copies_.size(); ++i) {
+            if (targets[i].first.empty()) continue;
+            const std::string bytes = std::string("\xFF\xFE") + vb::toCodePage(copies_[i].html, 1200);
+            written.emplace_back(batch.add(targets[i].first, bytes), &targets[i].second);
+        }
+        const std::vector<int> results = batch.commit();
+        for (const auto& [at, file] : written) {
+            if (const int failed = results[at]) fail(*file + ": " + std::generic_category().message(failed));
+            else touched.push_back(*file);
         }
     } catch (...) {
         fail(folder.root + ": " + currentFailure());
