@@ -138,7 +138,9 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
 
         addAuditTrails(published, "publish", "");
         followDueWork({token});
-        return std::to_string(vb::CInt(Variant(count)));
+        // The count of a subtree of any size: the change has been committed, so a count past 32767
+        // is answered as it is, not raised as an overflow of a short.
+        return std::to_string(count);
     });
 }
 
