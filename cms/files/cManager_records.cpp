@@ -7,6 +7,7 @@
 // never answers a name made of dots only. Folder prefixes escape the pattern characters.
 #include "cms/core/cManager.h"
 
+#include <functional>
 #include <random>
 
 #include "cms/core/Quoting.h"
@@ -16,6 +17,7 @@
 #include "cms/files/Library.h"
 #include "platform/ado/Recordset.h"
 #include "platform/ado/SqlText.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/Application.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
@@ -54,6 +56,18 @@ std::string uniqueTitle(const Variant& conn, const files::Library& library, cons
         const std::string number = std::to_string(n);
         title = vb::Left(given, 48 - static_cast<long>(number.size())) + "(" + number + ")";
     }
+}
+
+// Adds a file's row, made by `row` from the title it gets: the title still free in the folder is
+// chosen and the row added in one unit on the caller's connection that holds the library's
+// folder table, as folders are added and deleted, so that two registrations at once never take
+// one title and a file is never filed in a folder while it is being deleted.
+void addFileRow(const Variant& conn, const files::Library& library, const std::string& site, const std::string& folder,
+                const std::string& given, const std::function<std::string(const std::string& title)>& row) {
+    auto connection = platform::ado::connectionFrom(conn);
+    platform::ado::HeldTransaction held(*connection, library.folderTable);
+    connection->Execute(row(uniqueTitle(conn, library, site, folder, given)));
+    held.commit();
 }
 
 // The file's size read from its folder.
@@ -123,12 +137,12 @@ bool cManager::saveDoc(std::string_view site, std::string_view folder, std::stri
         const files::Library& library = files::libraryOf("documents");
         const std::string name(filename), s(site), f(folder);
         const double size = sizeOf(std::string(path), name);
-        const std::string unique = uniqueTitle(conn_, library, s, f, std::string(title));
         const std::string relative = vb::Left(files::folderPath(f, true) + name, 500);
-        platform::ado::connectionFrom(conn_)->Execute(
-            "insert into VORPIX_DOCUMENTS (doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId) values ('" +
-            sqlQuote(s) + "', '" + sqlQuote(typeOf(name)) + "', N'" + sqlQuote(unique) + "', N'" + sqlQuote(relative) +
-            "', " + vb::TextOf(Variant(size)) + ", '" + sqlQuote(f) + "')");
+        addFileRow(conn_, library, s, f, std::string(title), [&](const std::string& unique) {
+            return "insert into VORPIX_DOCUMENTS (doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId) "
+                   "values ('" + sqlQuote(s) + "', '" + sqlQuote(typeOf(name)) + "', N'" + sqlQuote(unique) + "', N'" +
+                   sqlQuote(relative) + "', " + vb::TextOf(Variant(size)) + ", '" + sqlQuote(f) + "')";
+        });
         return true;
     });
 }
@@ -143,13 +157,13 @@ bool cManager::saveImage(std::string_view site, std::string_view folder, std::st
         platform::fso::FileSystemObject fso{fs::path(std::string(path))};
         image.setFilename(fso.resolve(std::string(path) + name).string());
         const std::int16_t width = vb::CInt(Variant(image.width())), height = vb::CInt(Variant(image.height()));
-        const std::string unique = uniqueTitle(conn_, library, s, f, std::string(title));
         const std::string relative = vb::Left(files::folderPath(f, true) + name, 500);
-        platform::ado::connectionFrom(conn_)->Execute(
-            "insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, img_height, img_fldId) "
-            "values ('" + sqlQuote(s) + "', N'" + sqlQuote(unique) + "', N'" + sqlQuote(relative) + "', " +
-            vb::TextOf(Variant(size)) + ", " + std::to_string(width) + ", " + std::to_string(height) + ", '" +
-            sqlQuote(f) + "')");
+        addFileRow(conn_, library, s, f, std::string(title), [&](const std::string& unique) {
+            return "insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, img_height, "
+                   "img_fldId) values ('" + sqlQuote(s) + "', N'" + sqlQuote(unique) + "', N'" + sqlQuote(relative) +
+                   "', " + vb::TextOf(Variant(size)) + ", " + std::to_string(width) + ", " + std::to_string(height) +
+                   ", '" + sqlQuote(f) + "')";
+        });
         return true;
     } catch (const platform::com::ResponseEnd&) {
         throw;
