@@ -58,16 +58,31 @@ std::string uniqueTitle(const Variant& conn, const files::Library& library, cons
     }
 }
 
+// The folder has its row (the library's root always has).
+bool folderRowThere(const Variant& conn, const files::Library& library, const std::string& site,
+                    const std::string& folder) {
+    if (folder.empty()) return true;
+    Recordset rs;
+    rs.Open(std::string("select fld_id from ") + library.folderTable + " where fld_site = '" + sqlQuote(site) +
+                "' and fld_id = '" + sqlQuote(lowTrim(folder)) + "'",
+            conn);
+    return !rs.Eof();
+}
+
 // Adds a file's row, made by `row` from the title it gets: the title still free in the folder is
 // chosen and the row added in one unit on the caller's connection that holds the library's
 // folder table, as folders are added and deleted, so that two registrations at once never take
-// one title and a file is never filed in a folder while it is being deleted.
-void addFileRow(const Variant& conn, const files::Library& library, const std::string& site, const std::string& folder,
-                const std::string& given, const std::function<std::string(const std::string& title)>& row) {
+// one title. A folder that had its row when the registration began (`hadRow`) and has lost it
+// since was deleted meanwhile: nothing is added (false), so that no file is left filed in it to
+// show up in the next folder given its id.
+bool addFileRow(const Variant& conn, const files::Library& library, const std::string& site, const std::string& folder,
+                bool hadRow, const std::string& given, const std::function<std::string(const std::string& title)>& row) {
     auto connection = platform::ado::connectionFrom(conn);
     platform::ado::HeldTransaction held(*connection, library.folderTable);
+    if (hadRow && !folderRowThere(conn, library, site, folder)) return false;
     connection->Execute(row(uniqueTitle(conn, library, site, folder, given)));
     held.commit();
+    return true;
 }
 
 // The file's size read from its folder.
@@ -136,14 +151,14 @@ bool cManager::saveDoc(std::string_view site, std::string_view folder, std::stri
     return guarded("Error in function saveDoc !", [&]() -> bool {
         const files::Library& library = files::libraryOf("documents");
         const std::string name(filename), s(site), f(folder);
+        const bool hadRow = folderRowThere(conn_, library, s, f);
         const double size = sizeOf(std::string(path), name);
         const std::string relative = vb::Left(files::folderPath(f, true) + name, 500);
-        addFileRow(conn_, library, s, f, std::string(title), [&](const std::string& unique) {
+        return addFileRow(conn_, library, s, f, hadRow, std::string(title), [&](const std::string& unique) {
             return "insert into VORPIX_DOCUMENTS (doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId) "
                    "values ('" + sqlQuote(s) + "', '" + sqlQuote(typeOf(name)) + "', N'" + sqlQuote(unique) + "', N'" +
                    sqlQuote(relative) + "', " + vb::TextOf(Variant(size)) + ", '" + sqlQuote(f) + "')";
         });
-        return true;
     });
 }
 
@@ -152,19 +167,19 @@ bool cManager::saveImage(std::string_view site, std::string_view folder, std::st
     try {
         const files::Library& library = files::libraryOf("images");
         const std::string name(filename), s(site), f(folder);
+        const bool hadRow = folderRowThere(conn_, library, s, f);
         const double size = sizeOf(std::string(path), name);
         Image image;
         platform::fso::FileSystemObject fso{fs::path(std::string(path))};
         image.setFilename(fso.resolve(std::string(path) + name).string());
         const std::int16_t width = vb::CInt(Variant(image.width())), height = vb::CInt(Variant(image.height()));
         const std::string relative = vb::Left(files::folderPath(f, true) + name, 500);
-        addFileRow(conn_, library, s, f, std::string(title), [&](const std::string& unique) {
+        return addFileRow(conn_, library, s, f, hadRow, std::string(title), [&](const std::string& unique) {
             return "insert into VORPIX_IMAGES (img_site, img_title, img_filename, img_size, img_width, img_height, "
                    "img_fldId) values ('" + sqlQuote(s) + "', N'" + sqlQuote(unique) + "', N'" + sqlQuote(relative) +
                    "', " + vb::TextOf(Variant(size)) + ", " + std::to_string(width) + ", " + std::to_string(height) +
                    ", '" + sqlQuote(f) + "')";
         });
-        return true;
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {

@@ -18,6 +18,10 @@ namespace vorpix::workflow {
 
 // The code a member answers when the caller lacks the edit right of its action.
 inline constexpr const char* kNoRight = "-99";
+// The code a member answers when a page it was asked for left the path it was found at (moved by
+// another administrator) before the member held the website's tree: nothing is done, and the
+// caller may ask again where the page now is.
+inline constexpr const char* kMovedMeanwhile = "-99";
 
 // vorpix_autoApprove: check-in and unlocking approve a modified page (absent or unreadable: off).
 bool autoApprove(const platform::asp::Application& application);

@@ -73,7 +73,7 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             // the website's tree at work, below a start page still where it was asked for.
             workflow::holdWebsiteTree(*unit, start.nodeId);
             if (!workflow::stillAt(*unit, start.pageId, start.nodeId))
-                return identity::isPage(unitConn, tree::idText(start.pageId), "D") ? "-99" : "0";
+                return identity::isPage(unitConn, tree::idText(start.pageId), "D") ? workflow::kMovedMeanwhile : "0";
             {
                 Recordset rs;
                 rs.Open("select pageId, nodeId, lockStatus, deleteStatus from VORPIX_PAGES_DESIGN where nodeId like " +
