@@ -4,7 +4,9 @@
 // Safety choices: a registered file name must be a plain name (no folder part, no "." or ".."),
 // and the site and folder must be a site code and a folder id, so a registration never reads a
 // file outside its library folder; encryptFilename turns "/" and "\" into "_" like blanks and
-// never answers a name made of dots only. Folder prefixes escape the pattern characters.
+// never answers a name made of dots only. Folder prefixes escape the pattern characters. A file's
+// row is added with its library's folder table held, as folders are added and deleted: a
+// registration whose folder is deleted meanwhile adds nothing and answers "-99".
 #include "cms/core/cManager.h"
 
 #include <functional>

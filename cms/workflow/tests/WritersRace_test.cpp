@@ -261,6 +261,8 @@ Neighbourhood onePage() {
                  [](cManager& m) { return m.moveNode("01.en.01.01", "01.en.01.02", "down"); }},
                 {"getSitemap", "\"01\", \"en\" (opens the website)", kTree,
                  [](cManager& m) { return m.getSitemap("01", "en"); }, "-1"},
+                {"getAdvancedMap", "\"01\", \"en\" (opens the website)", kTree,
+                 [](cManager& m) { return m.getAdvancedMap("01", "en"); }, "-1"},
             },
             {
                 {"modified", "update VORPIX_PAGES_DESIGN set editStatus = 'M' where pageId = 6"},
