@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ado/DataSource.h"
 #include "platform/ado/Engine.h"
 #include "platform/com/Dispatch.h"
 
@@ -39,9 +40,11 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Raises kObjectOpen when already open; engine failures as kProviderError.
+    // Raises kObjectOpen when already open; engine failures as kProviderError. Without a
+    // DataSource the waits are the default ones (DataSource.h).
     void Open(std::string_view connectionText, std::string_view user = {}, std::string_view password = {},
               OpenMode mode = OpenMode::Existing);
+    void Open(const DataSource& source, OpenMode mode = OpenMode::Existing);
     void Close();
     bool IsOpen() const { return driver_ != nullptr; }
     // False once the engine's session broke (its server gone, a read left half done): a caller
