@@ -237,12 +237,18 @@ TEST(DatabaseOutageRoad, AFrozenServerIsAnswered503WithinItsWaitFilesAreServedMe
         std::vector<std::thread> visitors;
         for (std::size_t i = 0; i < pages.size(); ++i)
             visitors.emplace_back([&, i] { answers[i] = ask(pages[i].first, pages[i].second); });
-        // Meanwhile the design's files, which need no database.
-        for (const char* file : {"/stylesheets/01/en/demo.css", "/vorpix/images/spacer.gif"}) {
-            const Asked a = ask(file, cookie);
-            EXPECT_EQ(a.status, 200) << file << ": " << a.body;
-            EXPECT_LT(a.took, bound) << file;
-        }
+        // Meanwhile the design's files, which need no database, for new visitors and known ones.
+        for (const std::string& who : {std::string(), cookie})
+            for (const char* file : {"/stylesheets/01/en/demo.css", "/vorpix/images/spacer.gif", "/favicon.ico"}) {
+                const Asked a = ask(file, who);
+                EXPECT_EQ(a.status, 200) << file << ": " << a.body;
+                EXPECT_LT(a.took, bound) << file;
+            }
+        // A picture of the images folder goes through the visitors' folder rights, which the
+        // database holds: it is answered within the bound all the same.
+        const Asked picture = ask("/images/01/harbour.png", cookie);
+        EXPECT_NE(picture.status, 0);
+        EXPECT_LT(picture.took, bound);
         for (auto& v : visitors) v.join();
         for (std::size_t i = 0; i < pages.size(); ++i) {
             EXPECT_EQ(answers[i].status, 503) << pages[i].first << " " << answers[i].body << "\n" << server.log();
