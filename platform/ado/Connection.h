@@ -3,8 +3,9 @@
 // The connection text selects the engine: "sqlite:<path>" or a bare path ending in ".db" opens
 // SQLite (WAL mode synchronised at checkpoints, a busy time-out, and the attached file
 // "<path less .db>-audit.db" holding the tables kept apart, see Engine.h); "postgresql://..." or "host=... dbname=..." opens PostgreSQL
-// through libpq, with user and password given apart overriding the text's. Any other text raises
-// kProviderError without repeating the text (it may hold a password).
+// through libpq, with user and password given apart overriding the text's, and every wait on the
+// server bounded as the DataSource's waits say (DataSource.h; the defaults without one). Any other
+// text raises kProviderError without repeating the text (it may hold a password).
 //
 // Statements are written once in the system's dialect and adjusted for the engine (SqlRewrite.h).
 // A Connection is an automation object, so it can travel in a Variant to the connect(conn)
