@@ -146,10 +146,10 @@ TEST_F(ThroughARelay, ASessionWhoseServerFallsSilentIsGivenUpAndNeverLentAgain) 
 // still takes a connection when asked.
 TEST_F(ThroughARelay, AStatementLongerThanTheConnectWaitRunsToItsEndOnAServerThatAnswers) {
     DatabaseWaits waits;
-    waits.connect = 2s;
+    waits.connect = 3s;
     auto c = std::make_shared<Connection>();
     c->Open(source(waits));
-    EXPECT_EQ(selectOne(*c, "select count(*) from pg_sleep(3)"), 1);
+    EXPECT_EQ(selectOne(*c, "select count(*) from pg_sleep(4)"), 1);
     EXPECT_TRUE(c->Reusable());
 }
 
