@@ -15,6 +15,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "cms/core/DatabaseSettings.h"
 #include "cms/core/GlobalAsa.h"
 #include "platform/ado/Connection.h"
 #include "platform/asp/Application.h"
@@ -126,6 +127,11 @@ std::string startWebApplication(WebApplication& app) {
     auto text = [&](std::string_view key) { return platform::vb::Trim(platform::vb::TextOf(application->Value(key))); };
     if (text("vorpix_odbc").empty())
         return "the start-up file " + startupFile.string() + " sets no vorpix_odbc (the database, as sqlite:vorpix.db)";
+    try {
+        (void)vorpix::dataSourceOf(*application);  // its waits, before the first one
+    } catch (const platform::com::ComError& e) {
+        return "the start-up file " + startupFile.string() + " says " + e.description();
+    }
     std::string installPath = text("vorpix_install_path");
     if (installPath.empty())
         return "the start-up file " + startupFile.string() + " sets no vorpix_install_path (the installation folder, as \".\")";

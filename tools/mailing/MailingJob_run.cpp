@@ -73,13 +73,13 @@ JobResult MailingJob::run() {
         for (const auto& place : startupFilePlaces(jobsFolder_)) places += (places.empty() ? "" : " or ") + place.string();
         return {JobOutcome::NoStartupFile, "there is no start-up file " + places};
     }
-    if (startup.dataSource.empty())
+    if (startup.database.text.empty())
         return {JobOutcome::NoStartupFile,
                 "the start-up file " + startup.file.string() + " names no data source (vorpix_odbc)"};
 
     try {
         connection = std::make_shared<platform::ado::Connection>();
-        connection->Open(startup.dataSource, startup.dataSourceUser, startup.dataSourcePassword);
+        connection->Open(startup.database);
     } catch (const std::exception& e) {
         connection.reset();
         return {JobOutcome::NoDatabase, "the database cannot be opened: " + describe(e)};
