@@ -172,7 +172,7 @@ struct HttpServer::State {
     std::mutex mutex;
     std::condition_variable drained;
     std::unordered_map<HttpConnection*, std::weak_ptr<HttpConnection>> connections;
-    std::unordered_map<std::string, std::size_t> perAddress;  // connections by connectionShareKey
+    std::unordered_map<std::string, std::size_t> perAddress;  // connections by clientKey
 
     std::vector<std::unique_ptr<asio::io_context>> ios;  // ios[0] also accepts
     std::size_t nextLoop = 0;
@@ -575,7 +575,7 @@ void HttpServer::State::accept() {
         if (!ec) {
             std::shared_ptr<HttpConnection> connection;
             std::string remote = clientAddressOf(socket);
-            std::string key = connectionShareKey(remote);
+            std::string key = clientKey(remote);
             {
                 std::lock_guard lock(mutex);
                 auto counted = perAddress.find(key);

@@ -100,10 +100,10 @@ bool validHostHeader(std::string_view host) {
 
 VisitorOrigin visitorOrigin(const HttpRequest& request, const TrustedProxies& trusted, ProxyHeaders headers) {
     VisitorOrigin v;
-    v.address = request.remoteAddress;
-    if (trusted.empty() || !trusted.contains(request.remoteAddress)) return v;
+    // The peer as every other address is written, so one client is one text wherever it is named.
     const std::string peer = canonicalAddress(request.remoteAddress);
-    if (!peer.empty()) v.address = peer;
+    v.address = peer.empty() ? request.remoteAddress : peer;
+    if (trusted.empty() || !trusted.contains(request.remoteAddress)) return v;
 
     bool forwarded = false;
     if (headers == ProxyHeaders::XForwarded) {

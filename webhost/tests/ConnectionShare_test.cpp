@@ -35,7 +35,7 @@ TEST(ConnectionShare, AnAddressCountsAloneAnIPv6ClientByItsNetwork) {
         {"", ""},
         {"not an address", "not an address"},
     };
-    for (const auto& c : cases) EXPECT_EQ(webhost::connectionShareKey(c.address), c.key) << c.address;
+    for (const auto& c : cases) EXPECT_EQ(webhost::clientKey(c.address), c.key) << c.address;
     EXPECT_EQ(webhost::connectionShareOf(10000), 1000u);
     EXPECT_EQ(webhost::connectionShareOf(1000), 100u);
     EXPECT_EQ(webhost::connectionShareOf(40), 40u);
