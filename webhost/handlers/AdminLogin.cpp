@@ -14,6 +14,7 @@
 #include "webhost/Exchange.h"
 #include "webhost/LoginGuard.h"
 #include "webhost/VisitorState.h"
+#include "webhost/handlers/LoginScheme.h"
 
 namespace webhost {
 
@@ -56,6 +57,7 @@ public:
     std::string_view name() const override { return "administrator login"; }
 
     Answer handle(Exchange& ex) override {
+        if (auto plain = plainHttpLogin(ex, self)) return *plain;
         if (!ex.isPost()) return show(ex);
         // The form is read before the session is touched: a login moves the session first, and
         // the guard decides on the name before any password is checked.

@@ -13,6 +13,7 @@
 #include "webhost/Exchange.h"
 #include "webhost/LoginGuard.h"
 #include "webhost/PageServer.h"
+#include "webhost/handlers/LoginScheme.h"
 #include "webhost/handlers/SiteRoot.h"
 
 namespace webhost {
@@ -56,6 +57,7 @@ public:
     std::string_view name() const override { return "visitor login"; }
 
     Answer handle(Exchange& ex) override {
+        if (auto plain = plainHttpLogin(ex, "/vrxLogin.asp")) return *plain;
         if (!ex.isPost()) return Answer::status(405);
         // The form is read before the session is touched: a login moves the session to a fresh
         // id first, as the administrators' does, so an id planted or learnt before it is worth
