@@ -112,6 +112,8 @@ HttpLimits httpLimitsFor(const HostOptions& options) {
         limits.maxConnections = std::min(limits.maxConnections, usable);
     }
     limits.maxConnectionsPerAddress = connectionShareOf(limits.maxConnections);
+    // A quarter of the bodies' room, and always room for one body of the largest size.
+    limits.maxBodiesHeldPerAddress = std::max(limits.maxBodyBytes, limits.maxBodiesHeld / 4);
     if (!options.trustedProxies.empty())
         limits.sharesForMany = [proxies = options.trustedProxies](const std::string& address) { return proxies.contains(address); };
     return limits;
