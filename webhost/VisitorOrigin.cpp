@@ -88,6 +88,19 @@ int portOf(std::string_view host) {
 }
 }  // namespace
 
+bool saysForwardedHttps(const HttpRequest& request) {
+    for (const auto& part : split(joined(request, "X-Forwarded-Proto"), ','))
+        if (platform::com::iequals(trimmedOws(part), "https")) return true;
+    for (std::string_view element : split(joined(request, "Forwarded"), ','))
+        for (std::string_view pair : split(element, ';')) {
+            std::size_t eq = pair.find('=');
+            if (eq != std::string_view::npos && platform::com::iequals(trimmedOws(pair.substr(0, eq)), "proto") &&
+                platform::com::iequals(unquoted(pair.substr(eq + 1)), "https"))
+                return true;
+        }
+    return false;
+}
+
 bool validHostHeader(std::string_view host) {
     if (host.size() > 255) return false;
     for (char c : host) {

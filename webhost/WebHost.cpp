@@ -178,6 +178,12 @@ void WebHost::handle(const HttpRequest& req, HttpResponse& res) {
         markAnswer(res);
         return;
     }
+    // A proxy left off --trusted-proxy sends visitors round to https for ever; said once.
+    if (!toldOfUntrustedHttps_.load(std::memory_order_relaxed) && saysForwardedHttps(req) &&
+        !app_.options.trustedProxies.contains(req.remoteAddress) && !toldOfUntrustedHttps_.exchange(true))
+        app_.log.note("a request from " + req.remoteAddress +
+                      " says it was forwarded from https, but that address is no trusted proxy (--trusted-proxy): its "
+                      "forwarded headers are ignored; said once");
     Answer answer = Answer::declined();
     Exchange ex(app_, req, res);
     try {

@@ -287,6 +287,14 @@ TEST_P(ProxyRoad, TheSameHeadersFromAnyoneElseChangeNothing) {
         EXPECT_EQ(res->status, 403) << i;
     }
     EXPECT_TRUE(server().waitForLog(" 127.0.0.4 \"POST /vrxLogin.asp\" 403 ")) << server().log();
+    // The host says once that an address it does not trust forwards https: a proxy left off
+    // --trusted-proxy would send its visitors round to https for ever. Its first lines name the
+    // proxies it trusts.
+    const std::string log = server().log();
+    const std::string told = "a request from 127.0.0.4 says it was forwarded from https";
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+    EXPECT_EQ(log.find(told), log.rfind(told)) << log;
+    EXPECT_NE(log.find("trusted proxies: 127.0.0.1 (their X-Forwarded-For"), std::string::npos) << log;
     EXPECT_EQ(server().log().find("127.0.0.9"), std::string::npos);
     EXPECT_EQ(server().log().find("127.0.1."), std::string::npos);
 }
