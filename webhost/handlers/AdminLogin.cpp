@@ -14,7 +14,7 @@
 #include "webhost/Exchange.h"
 #include "webhost/LoginGuard.h"
 #include "webhost/VisitorState.h"
-#include "webhost/handlers/LoginScheme.h"
+#include "webhost/handlers/HttpsSite.h"
 
 namespace webhost {
 

@@ -13,7 +13,7 @@
 #include "webhost/Exchange.h"
 #include "webhost/LoginGuard.h"
 #include "webhost/PageServer.h"
-#include "webhost/handlers/LoginScheme.h"
+#include "webhost/handlers/HttpsSite.h"
 #include "webhost/handlers/SiteRoot.h"
 
 namespace webhost {

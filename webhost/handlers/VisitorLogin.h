@@ -10,7 +10,7 @@
 // default page, so the login page can never become a way to another site. An empty answer (no
 // valid page on the form, or visitor access control off) is 400. GET is not a login: it is
 // answered 405. On a site served wholly over https, the page reached over plain http is sent to
-// https and a post there refused (LoginScheme.h).
+// https and a post there refused (HttpsSite.h).
 #pragma once
 
 #include <string>

@@ -286,14 +286,18 @@ TEST_P(LoginGuessing, AnIPv6ClientIsCountedWithItsNetwork) {
         for (int i = webhost::LoginGuard::freeFailures; i < 30; ++i) {
             auto res = forwarded(address(i), kind.spellings("guess" + std::to_string(i))[0]);
             ASSERT_TRUE(res);
-            if (i == webhost::LoginGuard::freeFailures) EXPECT_EQ(res->status, 429);
+            if (i == webhost::LoginGuard::freeFailures) {
+                EXPECT_EQ(res->status, 429);
+            }
             if (res->status == 429) ++waited;
         }
         EXPECT_GE(waited, 15);
         auto owner = forwarded(kind.owner, right);
         ASSERT_TRUE(owner);
         EXPECT_NE(owner->status, 429);
-        if (std::string(kind.what) == "administrator") EXPECT_EQ(owner->status, 303);
+        if (std::string(kind.what) == "administrator") {
+            EXPECT_EQ(owner->status, 303);
+        }
     }
 }
 

@@ -299,5 +299,24 @@ TEST_P(ProxyRoad, TheSameHeadersFromAnyoneElseChangeNothing) {
     EXPECT_EQ(server().log().find("127.0.1."), std::string::npos);
 }
 
+// A member who asks for the members' page, over https or first over plain http, is sent to the
+// login page and, once logged in, to the page asked for; its menu offers no login any more.
+TEST_P(ProxyRoad, AfterTheLoginTheMemberGetsThePageAskedFor) {
+    for (bool plainFirst : {false, true}) {
+        SCOPED_TRACE(plainFirst ? "asked over http" : "asked over https");
+        Browser ann = browser("127.0.0.2");
+        auto asked = ann.get(plainFirst ? http(vrx(page::members)) : https(vrx(page::members)));
+        ASSERT_EQ(asked.status, 200);
+        EXPECT_EQ(asked.trail.back(), https(vrx(page::login)));
+        EXPECT_NE(asked.body.find(">Members log in</a>"), std::string::npos);
+        auto login = memberLogin(ann, "demo");
+        EXPECT_EQ(login.status, 200);
+        EXPECT_EQ(login.trail.back(), https(vrx(page::members)));
+        EXPECT_NE(login.body.find("Only members of the group Members see this page."), std::string::npos) << login.body;
+        EXPECT_EQ(login.body.find(">Log in</a>"), std::string::npos) << login.body;
+        EXPECT_EQ(login.body.find(">Members log in</a>"), std::string::npos) << login.body;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ProxyRoad, ::testing::Values(::platform::ado::Engine::SQLite),
                          ::vorpix::testsupport::engineParamName);
