@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -284,6 +286,35 @@ std::string statusOfBody(const std::string& from, int port, const std::string& m
     return reply.substr(0, reply.find("\r\n"));
 }
 
+// What the client of `fd` (a connection to the host on 127.0.0.1:`port`) sent that the host has not
+// read yet: the client's send queue and the host's receive queue, as /proc/net/tcp shows them.
+std::uint64_t unreadBytes(int fd, int port) {
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length) != 0) return UINT64_MAX;
+    char client[32], host[32];
+    std::snprintf(client, sizeof client, "%08X:%04X", own.sin_addr.s_addr, ntohs(own.sin_port));
+    std::snprintf(host, sizeof host, "0100007F:%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    std::uint64_t unread = 0;
+    bool seen = false;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues;
+        fields >> slot >> local >> remote >> state >> queues;
+        const std::size_t colon = queues.find(':');
+        if (colon == std::string::npos) continue;
+        if (local == client && remote == host) unread += std::stoull(queues.substr(0, colon), nullptr, 16);
+        if (local == host && remote == client) {
+            unread += std::stoull(queues.substr(colon + 1), nullptr, 16);
+            seen = true;
+        }
+    }
+    return seen ? unread : UINT64_MAX;
+}
+
 std::string statusOfLogin(const std::string& from, int port) {
     httplib::Client c("127.0.0.1", port);
     c.set_interface(from);
@@ -322,12 +353,14 @@ TEST_F(BodiesHeld, OneClientsAnnouncedBodiesLeaveRoomForEveryoneElse) {
         ASSERT_EQ(::send(fd, most.data(), most.size(), MSG_NOSIGNAL), static_cast<ssize_t>(most.size()));
         fds.push_back(fd);
     }
-    std::string own;
+    // Until the host has read all of both (a body that came later would find the share taken).
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while ((own = statusOfBody("127.0.0.2", port, "POST", 1000000)) != "HTTP/1.1 503 Service Unavailable" &&
-           std::chrono::steady_clock::now() < until) {
-    }
-    EXPECT_EQ(own, "HTTP/1.1 503 Service Unavailable") << "the client held more than its share";
+    auto unread = [&] { return unreadBytes(fds[fds.size() - 1], port) + unreadBytes(fds[fds.size() - 2], port); };
+    while (unread() != 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(unread(), 0u);
+    EXPECT_EQ(statusOfBody("127.0.0.2", port, "POST", 1000000), "HTTP/1.1 503 Service Unavailable")
+        << "the client held more than its share";
+    std::string own;
     EXPECT_NE(statusOfBody("127.0.0.3", port, "POST", 1000000), "HTTP/1.1 503 Service Unavailable");
     EXPECT_EQ(statusOfLogin("127.0.0.3", port), "303");
 
