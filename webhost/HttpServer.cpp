@@ -419,6 +419,14 @@ private:
             else if (parser_->chunked())
                 bodyLeft_ = UINT64_MAX;  // its end is not known ahead
         }
+        // What arrived of a refused body is never used: its room goes back at once, not after the
+        // linger.
+        if (parser_) {
+            std::string& arrived = parser_->get().body();
+            arrived.clear();
+            arrived.shrink_to_fit();
+        }
+        letGoOfBody();
         request_.remoteAddress = remote_;
         response_ = HttpResponse{};
         response_.status = status;

@@ -36,9 +36,10 @@ bool staysOnSite(std::string_view address, std::string_view host) {
 }
 
 namespace {
-// The fields as the page server reads them (Request.Item: query string, form, cookies; any case,
-// %-encoded names, repeated values joined), so the guard counts the very name and password the
-// check is given, whatever road brought them.
+// The name and password as the page server reads them (Request.Item: query string, form, cookies;
+// any case, %-encoded names, repeated values joined), so the guard counts the very ones the check
+// is given, whatever road brought them. A logout is a field of the posted form (a logout checks
+// no password), so no cookie can turn every login into one.
 struct LoginFields {
     bool logout = false;
     std::string username, password;  // trimmed and in small letters, as checked
@@ -48,7 +49,7 @@ LoginFields loginFieldsOf(const platform::asp::Request& request) {
     auto field = [&](const char* name) {
         return platform::vb::LCase(platform::vb::Trim(platform::vb::TextOf(request.Item(name))));
     };
-    return {!request.Item("vorpix_logoutTarget").isEmpty() || !request.Item("vorpix_logoutLocation").isEmpty(),
+    return {!request.Form("vorpix_logoutTarget").isEmpty() || !request.Form("vorpix_logoutLocation").isEmpty(),
             field("vorpix_username"), field("vorpix_password")};
 }
 
