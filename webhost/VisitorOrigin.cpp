@@ -89,9 +89,10 @@ int portOf(std::string_view host) {
 }  // namespace
 
 bool saysForwardedHttps(const HttpRequest& request) {
-    for (const auto& part : split(joined(request, "X-Forwarded-Proto"), ','))
+    const std::string proto = joined(request, "X-Forwarded-Proto"), forwarded = joined(request, "Forwarded");
+    for (std::string_view part : split(proto, ','))
         if (platform::com::iequals(trimmedOws(part), "https")) return true;
-    for (std::string_view element : split(joined(request, "Forwarded"), ','))
+    for (std::string_view element : split(forwarded, ','))
         for (std::string_view pair : split(element, ';')) {
             std::size_t eq = pair.find('=');
             if (eq != std::string_view::npos && platform::com::iequals(trimmedOws(pair.substr(0, eq)), "proto") &&
