@@ -1,6 +1,7 @@
 // HostileClients_test.cpp - the real vorpix-web over the demo installation against careless and
 // hostile clients: idle and slow connections, oversized headers, forged log lines, form posts of
-// every shape, a busy port. Every loop is bounded and every connection ends by itself.
+// every shape, bodies announced and trickled, a busy port. Every loop is bounded and every
+// connection ends by itself.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>

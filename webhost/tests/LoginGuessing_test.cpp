@@ -2,7 +2,8 @@
 // vorpix-web on the demo, on each database engine, the guesses sent from other loopback
 // addresses: past the free guesses an address waits and its guesses are not checked, while the
 // owner of the name, coming from elsewhere, logs in; strangers guessing from many addresses at
-// once never keep his login from its check.
+// once never keep his login from its check; every spelling of a login the check reads is counted;
+// an IPv6 client counts with its /64 (forwarded by the trusted proxy, and over a [::1] listener).
 #include <gtest/gtest.h>
 #include <httplib.h>
 

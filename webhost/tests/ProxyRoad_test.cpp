@@ -2,7 +2,9 @@
 // TLS with the README's site, the host trusting that proxy alone: members log in over https and
 // nothing of their login goes over plain http, the switch to https is made once, the login limit,
 // the address filter and the log see each client behind the proxy, and the same headers sent to
-// the host by anyone else change nothing. Clients are other loopback addresses (127.0.0.2 and on).
+// the host by anyone else change nothing; the logins over plain http take no password, and a
+// member gets the page asked for after the login. Clients are other loopback addresses (127.0.0.2
+// and on).
 #include <gtest/gtest.h>
 #include <httplib.h>
 
