@@ -1,0 +1,34 @@
+// ReadmeBlocks.h - the README's blocks as an operator reads them, for the tests that run them.
+//
+// A test that checks a recipe of the README reads the recipe from README.md when it runs, so that
+// what the README says and what the test runs cannot drift apart. A block is a run of indented
+// lines (a code block of the README's Markdown: four spaces more than the text it stands in, a
+// list item's text counting from its words) and the blank lines inside it; it is given with that
+// indentation taken off. What a test must change to run it here (the example's folders, ports,
+// accounts) it changes through `withAssignments` or by plain replacement, never by rewriting it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorpix::testsupport {
+
+// The text of the checkout's README.md.
+std::string readmeText();
+
+// The blocks of the README's section whose heading line is `heading` ("### Backing up and
+// restoring"), up to the next heading of its level or above; in order. Raises std::runtime_error
+// when the README has no such section.
+std::vector<std::string> readmeBlocks(const std::string& heading);
+
+// The first block that follows the first line of the README holding `marker`. Raises
+// std::runtime_error when there is none.
+std::string readmeBlockAfter(const std::string& marker);
+
+// `block` with the shell variables it sets on its lines (NAME=VALUE words of a line that begins
+// with an assignment) given the test's values: each such word of a name in `values` becomes
+// NAME='VALUE'. Raises std::runtime_error when a name of `values` is set nowhere in the block.
+std::string withAssignments(std::string block, const std::vector<std::pair<std::string, std::string>>& values);
+
+}  // namespace vorpix::testsupport

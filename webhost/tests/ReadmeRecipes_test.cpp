@@ -1,0 +1,282 @@
+// ReadmeRecipes_test.cpp - the README's backup and restore scripts, read from README.md and run
+// by /bin/sh as an operator runs them, against the demo served by the real vorpix-web: a restore
+// after the host was killed with -9 gives back exactly the backup's rows and files, a restore into
+// another folder (one that is not there yet) leaves the original untouched and serves a site of its
+// own, the backup can be read by the account that made it alone, and the backup stops at the
+// first command that fails. Only the scripts' settings line is changed, to the test's folders and
+// accounts. As root the site belongs to a service account the test makes, which the restore gives
+// the folder to and runs vorpix-index as; as an ordinary user that account is the user.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ProgramRun.h"
+#include "ServerProcess.h"
+#include "Visitor.h"
+#include "cms/testsupport/ReadmeBlocks.h"
+#include "webhost/demo/DemoInstallation.h"
+
+using namespace webhost::testing;
+namespace fs = std::filesystem;
+namespace page = webhost::demo::page;
+
+namespace {
+
+constexpr const char* kSection = "### Backing up and restoring";
+
+std::string me() {
+    const passwd* pw = ::getpwuid(::geteuid());
+    return pw ? pw->pw_name : std::to_string(::geteuid());
+}
+
+// The README's script whose first lines name it ("# vorpix-backup: ...").
+std::string readmeScript(const std::string& name) {
+    for (const auto& block : vorpix::testsupport::readmeBlocks(kSection))
+        if (block.find("# " + name + ":") != std::string::npos) return block;
+    ADD_FAILURE() << "README.md's " << kSection << " has no script " << name;
+    return "exit 99\n";
+}
+
+// Every file below `folder` with its bytes, by its path inside it; what `left` says is passed over
+// (the databases, and what the restore's vorpix-index writes anew).
+std::map<std::string, std::string> filesOf(const fs::path& folder, bool (*left)(const std::string&)) {
+    std::map<std::string, std::string> files;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string name = fs::relative(it->path(), folder).generic_string();
+        if (left(name)) continue;
+        files[name] = it->is_regular_file() ? fileText(it->path()) : std::string(it->is_directory() ? "<folder>" : "<other>");
+    }
+    return files;
+}
+bool database(const std::string& name) { return name.rfind("vorpix.db", 0) == 0 || name.rfind("vorpix-audit.db", 0) == 0; }
+bool databaseOrSearch(const std::string& name) { return database(name) || name.rfind("search", 0) == 0; }
+
+// The demo served from a folder below /tmp that every account may pass through, owned by the
+// account that serves it (as root, one the test makes).
+class ReadmeRecipes : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = "/tmp/vorpix-readme-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        if (::geteuid() == 0) {
+            service_ = std::make_unique<ThrowawayUser>();
+            ASSERT_FALSE(service_->name().empty()) << "useradd made no service account";
+        }
+        account_ = service_ ? service_->name() : me();
+        site_ = root_ / "srv/vorpix/site";
+        fs::create_directories(site_.parent_path());
+        webhost::demo::prepareDemoInstallation(site_);
+        giveToAccount(site_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void giveToAccount(const fs::path& folder) {
+        if (!service_) return;
+        const Ran given = runProgram(root_, {"/bin/chown", "-R", account_ + ":", folder.string()});
+        ASSERT_EQ(given.exitCode, 0) << given.err;
+    }
+
+    // Runs a README script with its settings line set to `values`, as /bin/sh runs it.
+    Ran runScript(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
+        const std::string script = vorpix::testsupport::withAssignments(readmeScript(name), values);
+        return runProgram(root_, {"/bin/sh", "-c", script},
+                          {{"PATH", std::string(::getenv("PATH") ? ::getenv("PATH") : "") + ":/usr/sbin:/usr/bin:/sbin:/bin"}});
+    }
+    Ran backup(const fs::path& into) { return runScript("vorpix-backup", {{"site", site_.string()}, {"backup", into.string()}}); }
+    Ran restore(const fs::path& from, const fs::path& site) {
+        return runScript("vorpix-restore", {{"site", site.string()},
+                                            {"backup", from.string()},
+                                            {"account", account_},
+                                            {"bin", (fs::path(VORPIX_BINARY_DIR) / "bin").string()}});
+    }
+
+    // The rows of a SQLite file as sqlite3 writes them out; left out are the identities' counters,
+    // which vorpix-index's due work moves on, and the hosts that served the site when it was
+    // saved, which any start after the restore releases as dead.
+    std::string rowsOf(const fs::path& file) {
+        const Ran dumped = runProgram(root_, {"/usr/bin/sqlite3", file.string(), ".dump"});
+        EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
+        std::string rows;
+        std::istringstream in(dumped.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.find("sqlite_sequence") == std::string::npos && line.find("INTO VORPIX_HOSTS ") == std::string::npos)
+                rows += line + "\n";
+        return rows;
+    }
+    // The lines that one of two dumps holds and the other does not, marked "-" and "+".
+    static std::string differences(const std::string& a, const std::string& b) {
+        auto lines = [](const std::string& text) {
+            std::multiset<std::string> set;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);) set.insert(line);
+            return set;
+        };
+        const auto left = lines(a), right = lines(b);
+        std::string out;
+        for (const auto& line : left)
+            if (left.count(line) > right.count(line)) out += "- " + line.substr(0, 300) + "\n";
+        for (const auto& line : right)
+            if (right.count(line) > left.count(line)) out += "+ " + line.substr(0, 300) + "\n";
+        return out;
+    }
+    Ran sql(const fs::path& file, const std::string& statement) {
+        return runProgram(root_, {"/usr/bin/sqlite3", file.string(), statement});
+    }
+
+    fs::path root_, site_;
+    std::unique_ptr<ThrowawayUser> service_;
+    std::string account_;
+};
+
+const std::string about = "/vrx.asp?pageId=" + std::to_string(page::about);
+const std::string afterBackup = "<p>Written after the backup.</p>";
+
+}  // namespace
+
+TEST_F(ReadmeRecipes, ARestoreAfterTheHostWasKilledGivesBackExactlyTheBackupsRowsAndFiles) {
+    auto host = std::make_unique<ServerProcess>(site_);
+    ASSERT_TRUE(host->started()) << host->log();
+    const std::string before = Visitor(host->port()).get(about).body;
+    const fs::path saved = root_ / "backups/vorpix/day";
+    const Ran made = backup(saved);
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+
+    // After the backup: the about page's text changed while the host holds the database open, a
+    // picture added and one removed; then the host is killed, leaving SQLite's log beside the file.
+    const Ran changed = sql(site_ / "vorpix.db", "update VORPIX_BODIES_LIVE set bodyText = '" + afterBackup +
+                                                     "' where pageId = " + std::to_string(page::about) + " and bodyId = 1");
+    ASSERT_EQ(changed.exitCode, 0) << changed.err;
+    ASSERT_TRUE(has(Visitor(host->port()).get(about).body, afterBackup));
+    std::ofstream(site_ / "wwwroot/images/01/after.png") << "added after the backup";
+    ASSERT_TRUE(fs::remove(site_ / "wwwroot/images/01/harbour.png"));
+    host->stop(SIGKILL);
+    ASSERT_TRUE(fs::exists(site_ / "vorpix.db-wal")) << "the killed host left no log to replay: the case is not shown";
+
+    const Ran restored = restore(saved, site_);
+    ASSERT_EQ(restored.exitCode, 0) << restored.err << restored.out;
+    EXPECT_TRUE(has(restored.out, "restored into " + site_.string())) << restored.out;
+
+    // Exactly the backup's rows and files, and every file the service account's.
+    for (const char* file : {"vorpix.db", "vorpix-audit.db"})
+        EXPECT_EQ(differences(rowsOf(saved / file), rowsOf(site_ / file)), "") << file;
+    const fs::path unpacked = root_ / "unpacked";
+    fs::create_directories(unpacked);
+    ASSERT_EQ(runProgram(root_, {"/usr/bin/tar", "-C", unpacked.string(), "-xf", (saved / "site.tar").string()}).exitCode, 0);
+    auto expected = filesOf(unpacked, databaseOrSearch);
+    expected.erase("global.asa");  // its paths are now relative, below
+    auto got = filesOf(site_, databaseOrSearch);
+    got.erase("global.asa");
+    EXPECT_EQ(got, expected);
+    EXPECT_FALSE(fs::exists(site_ / "wwwroot/images/01/after.png"));
+    EXPECT_TRUE(fs::exists(site_ / "wwwroot/images/01/harbour.png"));
+    EXPECT_FALSE(fs::exists(site_.string() + ".restoring"));
+    struct stat owner {};
+    ASSERT_EQ(::stat(site_.c_str(), &owner), 0);
+    const uid_t uid = owner.st_uid;
+    EXPECT_EQ(uid, service_ ? ::getpwnam(account_.c_str())->pw_uid : ::geteuid());
+    for (auto it = fs::recursive_directory_iterator(site_); it != fs::recursive_directory_iterator(); ++it) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(it->path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, uid) << it->path() << " is not the service account's";
+    }
+    const std::string asa = fileText(site_ / "global.asa");
+    EXPECT_TRUE(has(asa, "Application(\"vorpix_odbc\") = \"sqlite:vorpix.db\"")) << asa;
+    EXPECT_TRUE(has(asa, "Application(\"vorpix_install_path\") = \".\"")) << asa;
+
+    // Served again, the site reads as it was saved.
+    host = std::make_unique<ServerProcess>(site_);
+    ASSERT_TRUE(host->started()) << host->log();
+    const std::string now = Visitor(host->port()).get(about).body;
+    EXPECT_FALSE(has(now, afterBackup)) << now;
+    EXPECT_EQ(now, before);
+    EXPECT_EQ(sql(site_ / "vorpix.db", "pragma integrity_check").out, "ok\n");
+}
+
+TEST_F(ReadmeRecipes, ARestoreIntoAnotherFolderIsASiteOfItsOwnAndLeavesTheOriginalUntouched) {
+    auto host = std::make_unique<ServerProcess>(site_);
+    ASSERT_TRUE(host->started()) << host->log();
+    const fs::path saved = root_ / "backups/vorpix/day";
+    ASSERT_EQ(backup(saved).exitCode, 0);
+    host.reset();
+    const std::string rows = rowsOf(site_ / "vorpix.db"), audit = rowsOf(site_ / "vorpix-audit.db");
+    const auto files = filesOf(site_, database);
+
+    // Into a folder whose parent is not there either, as on a machine that lost the site.
+    const fs::path copy = root_ / "elsewhere/try/site";
+    const Ran restored = restore(saved, copy);
+    ASSERT_EQ(restored.exitCode, 0) << restored.err << restored.out;
+    auto copyHost = std::make_unique<ServerProcess>(copy);
+    ASSERT_TRUE(copyHost->started()) << copyHost->log();
+    EXPECT_TRUE(has(copyHost->log(), "serving " + copy.string())) << copyHost->log();
+    EXPECT_FALSE(has(copyHost->log(), site_.string())) << copyHost->log();
+    ASSERT_EQ(sql(copy / "vorpix.db", "update VORPIX_BODIES_LIVE set bodyText = '" + afterBackup + "' where pageId = " +
+                                          std::to_string(page::about) + " and bodyId = 1")
+                  .exitCode,
+              0);
+    EXPECT_TRUE(has(Visitor(copyHost->port()).get(about).body, afterBackup));
+    // A member's login there is the copy's.
+    Visitor ann(copyHost->port());
+    const std::string self = "http://127.0.0.1:" + std::to_string(copyHost->port());
+    ann.post("/vrxLogin.asp",
+             {{"vorpix_pageId", std::to_string(page::login)}, {"vorpix_username", "ann"}, {"vorpix_password", "demo"},
+              {"vorpix_loginTarget", "current"}},
+             self + "/vrx.asp?pageId=" + std::to_string(page::login));
+    EXPECT_EQ(ann.get("/vrx.asp?pageId=" + std::to_string(page::members)).status, 200) << copyHost->log();
+    copyHost.reset();
+
+    EXPECT_EQ(differences(rows, rowsOf(site_ / "vorpix.db")), "");
+    EXPECT_EQ(differences(audit, rowsOf(site_ / "vorpix-audit.db")), "");
+    EXPECT_EQ(filesOf(site_, database), files);
+}
+
+TEST_F(ReadmeRecipes, TheBackupCanBeReadByTheAccountThatMadeItAlone) {
+    const fs::path saved = root_ / "backups/vorpix/day";
+    // Run with the usual umask, as root's cron and a login shell have it.
+    const std::string script = "umask 022\n" + vorpix::testsupport::withAssignments(
+                                                   readmeScript("vorpix-backup"), {{"site", site_.string()}, {"backup", saved.string()}});
+    const Ran made = runProgram(root_, {"/bin/sh", "-c", script});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::vector<fs::path> made_{saved.parent_path(), saved};
+    for (const auto& entry : fs::recursive_directory_iterator(saved)) made_.push_back(entry.path());
+    EXPECT_EQ(made_.size(), 5u);  // the two folders, the two databases and the tar
+    for (const auto& path : made_) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 077, 0u) << path << " can be read by others: mode " << std::oct << (st.st_mode & 07777);
+    }
+    if (service_) {
+        // Another account, the site's own among them, reads none of it.
+        for (const char* file : {"site.tar", "vorpix.db"}) {
+            const Ran read = runProgram(root_, service_->as({"/bin/cat", (saved / file).string()}));
+            EXPECT_NE(read.exitCode, 0) << file;
+            EXPECT_TRUE(read.out.empty()) << file;
+        }
+    } else {
+        std::cout << "[ INFO ] not root: no other account to try reading the backup; its modes are checked\n";
+    }
+}
+
+TEST_F(ReadmeRecipes, TheBackupStopsAtTheFirstCommandThatFails) {
+    const fs::path saved = root_ / "backups/vorpix/day";
+    fs::create_directories(saved / "site.tar");  // tar cannot write its archive
+    const Ran made = backup(saved);
+    EXPECT_NE(made.exitCode, 0) << made.out;
+    EXPECT_FALSE(has(made.out, "saved in")) << made.out;
+    EXPECT_TRUE(has(made.err, "site.tar")) << made.err;
+}
