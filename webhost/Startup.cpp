@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/InstallationPaths.h"
 #include "platform/ado/Connection.h"
 #include "platform/asp/Application.h"
 #include "platform/asp/ObjectContext.h"
@@ -131,6 +132,9 @@ std::string startWebApplication(WebApplication& app) {
         return "the start-up file " + startupFile.string() + " sets no vorpix_install_path (the installation folder, as \".\")";
     if (!fs::is_directory(installPath, ec))
         return "the folder " + installPath + " that vorpix_install_path names in " + startupFile.string() + " does not exist";
+    // A copy whose start-up file still names its original's folder or database would serve the original.
+    if (const std::string why = vorpix::pathsInAnotherInstallation(install, installPath, text("vorpix_odbc")); !why.empty())
+        return "the start-up file " + startupFile.string() + " does not name this installation's own: " + why;
     // A relative install path means a folder inside the installation: made absolute here, so
     // every path the library derives from it (web root, documents, images) works wherever the
     // library looks it up.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/InstallationPaths.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/mail/MailError.h"
@@ -106,6 +107,12 @@ StartupValues readStartupFile(const fs::path& currentFolder) {
         if (auto v = vorpix::assignedValue(line, "vorpix_odbc_user")) values.dataSourceUser = *v;
         if (auto v = vorpix::assignedValue(line, "vorpix_odbc_password")) values.dataSourcePassword = *v;
     }
+    // A copy that names its original's folder or database would mail about the original's pages.
+    if (const std::string why = vorpix::pathsInAnotherInstallation(base, textSetting(settings, "vorpix_install_path"),
+                                                                   values.dataSource);
+        !why.empty())
+        throw platform::com::ComError(platform::com::err::PathNotFound, values.file.string(),
+                                      "It does not name this installation's own: " + why + ".");
     values.dataSource = vorpix::dataSourceIn(base, values.dataSource);
 
     auto& mail = values.mail;

@@ -4,9 +4,11 @@
 // another folder (one that is not there yet) leaves the original untouched and serves a site of its
 // own, the backup can be read by the account that made it alone, and the backup stops at the
 // first command that fails. Only the scripts' settings line is changed, to the test's folders and
-// accounts. As root the site belongs to a service account the test makes, which the restore gives
+// accounts. And the README's systemd unit's command line serves the demo through the README's
+// nginx site over https without sending a page to itself. As root the site belongs to a service account the test makes, which the restore gives
 // the folder to and runs vorpix-index as; as an ordinary user that account is the user.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "NginxProxy.h"
 #include "ProgramRun.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
@@ -245,6 +248,40 @@ TEST_F(ReadmeRecipes, ARestoreIntoAnotherFolderIsASiteOfItsOwnAndLeavesTheOrigin
     EXPECT_EQ(filesOf(site_, database), files);
 }
 
+TEST_F(ReadmeRecipes, ACopyWhoseStartupFileNamesTheOriginalIsRefusedAndTheOriginalUntouched) {
+    const fs::path saved = root_ / "backups/vorpix/day";
+    ASSERT_EQ(backup(saved).exitCode, 0);
+    const std::string rows = rowsOf(site_ / "vorpix.db");
+    const auto files = filesOf(site_, database);
+    // Unpacked by hand beside its database, without the restore's change of its start-up file,
+    // whose paths still name the original.
+    const fs::path copy = root_ / "copy";
+    fs::create_directories(copy);
+    ASSERT_EQ(runProgram(root_, {"/usr/bin/tar", "-C", copy.string(), "-xf", (saved / "site.tar").string()}).exitCode, 0);
+    fs::copy_file(saved / "vorpix.db", copy / "vorpix.db");
+    fs::copy_file(saved / "vorpix-audit.db", copy / "vorpix-audit.db");
+    ASSERT_TRUE(has(fileText(copy / "global.asa"), site_.string())) << "the wizard's start-up file names no absolute path";
+
+    const auto [code, log] = ServerProcess::run({"--install", copy.string(), "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(code, 3) << log;
+    EXPECT_TRUE(has(log, "cannot start the installation: the start-up file " + (copy / "global.asa").string() +
+                             " does not name this installation's own: the folder " + site_.string() +
+                             " that vorpix_install_path names lies in another installation, " + site_.string()))
+        << log;
+    const Ran indexed = runProgram(root_, {(fs::path(VORPIX_BINARY_DIR) / "bin/vorpix-index").string(), "--install", copy.string()});
+    EXPECT_EQ(indexed.exitCode, 3) << indexed.out;
+    EXPECT_TRUE(has(indexed.err, "does not name this installation's own")) << indexed.err;
+
+    // Only the database named alike: the same.
+    setStartupValues(copy, {{"vorpix_install_path", "."}});
+    const auto [again, said] = ServerProcess::run({"--install", copy.string(), "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(again, 3) << said;
+    EXPECT_TRUE(has(said, "the database file " + (site_ / "vorpix.db").string() + " that vorpix_odbc names lies in another installation"))
+        << said;
+    EXPECT_EQ(differences(rows, rowsOf(site_ / "vorpix.db")), "");
+    EXPECT_EQ(filesOf(site_, database), files);
+}
+
 TEST_F(ReadmeRecipes, TheBackupCanBeReadByTheAccountThatMadeItAlone) {
     const fs::path saved = root_ / "backups/vorpix/day";
     // Run with the usual umask, as root's cron and a login shell have it.
@@ -279,4 +316,79 @@ TEST_F(ReadmeRecipes, TheBackupStopsAtTheFirstCommandThatFails) {
     EXPECT_NE(made.exitCode, 0) << made.out;
     EXPECT_FALSE(has(made.out, "saved in")) << made.out;
     EXPECT_TRUE(has(made.err, "site.tar")) << made.err;
+}
+
+namespace {
+
+// The README's systemd unit's command line, its words as the unit gives them.
+std::vector<std::string> unitCommandLine() {
+    const std::string unit = vorpix::testsupport::readmeBlockAfter("`/etc/systemd/system/vorpix-web.service`");
+    const auto at = unit.find("ExecStart=");
+    EXPECT_NE(at, std::string::npos) << unit;
+    std::istringstream line(unit.substr(at + 10, unit.find('\n', at) - at - 10));
+    std::vector<std::string> words;
+    for (std::string word; line >> word;) words.push_back(word);
+    return words;
+}
+
+}  // namespace
+
+TEST(ReadmeUnit, TheUnitsCommandLineServesThroughTheReadmesNginxSiteWithoutALoop) {
+    ASSERT_FALSE(NginxProxy::program().empty()) << "nginx is missing: scripts/install-deps installs it";
+    std::string pattern = "/tmp/vorpix-readme-unit-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path site = folder / "site";
+    webhost::demo::prepareDemoInstallation(site);
+    // The site over https only, by the README's own line of step 3.
+    std::string ssl = vorpix::testsupport::readmeBlockAfter("visitors from https to http. With SQLite:");
+    ssl.replace(ssl.find("<folder>"), 8, site.string());
+    ASSERT_EQ(runProgram(folder, {"/bin/sh", "-c", ssl}).exitCode, 0) << ssl;
+
+    // The unit's words: the test's folder and port for its example's, and the proxy's address on
+    // this machine as the public host (step 1's advice for a test machine); every other word kept.
+    const auto words = unitCommandLine();
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(fs::path(words[0]).filename(), "vorpix-web");
+    std::vector<std::string> options;
+    bool trusted = false;
+    NginxProxy proxy;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (words[i] == "--install" || words[i] == "--listen") {
+            ++i;  // the test's own (ServerProcess gives them)
+            continue;
+        }
+        options.push_back(words[i]);
+        if (words[i] == "--public-host" && i + 1 < words.size()) {
+            options.push_back("127.0.0.1:" + std::to_string(proxy.httpsPort()));
+            ++i;
+        }
+        trusted = trusted || words[i] == "--trusted-proxy";
+    }
+    EXPECT_TRUE(trusted) << "the unit trusts no proxy";
+    ServerProcess host(site, options);
+    ASSERT_TRUE(host.started()) << host.log();
+    ASSERT_TRUE(proxy.start(host.port())) << proxy.log();
+
+    // An https page is answered at once; a plain one is sent to https once.
+    httplib::Client https("https://127.0.0.1:" + std::to_string(proxy.httpsPort()));
+    https.set_ca_cert_path(proxy.certificate().c_str());
+    https.enable_server_certificate_verification(true);
+    https.set_read_timeout(60, 0);
+    const std::string home = "/vrx.asp?pageId=" + std::to_string(page::home);
+    auto served = https.Get(home);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->status, 200) << served->get_header_value("Location") << host.log();
+    EXPECT_TRUE(has(served->body, "Served by vorpix-web")) << served->body;
+    httplib::Client http("127.0.0.1", proxy.httpPort());
+    auto sent = http.Get(home);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status / 100, 3);
+    const std::string location = sent->get_header_value("Location");
+    EXPECT_EQ(location, "https://127.0.0.1:" + std::to_string(proxy.httpsPort()) + home);
+    auto there = https.Get(location.substr(location.find('/', 8)));
+    ASSERT_TRUE(there);
+    EXPECT_EQ(there->status, 200);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
 }
