@@ -123,6 +123,9 @@ std::string startWebApplication(WebApplication& app) {
     for (const auto& setting : settings) application->SetValue(setting.key, setting.value);
     app.application = application;
 
+    // A value of the wrong kind would fail every page that reads it: the start is refused instead.
+    if (const std::string wrong = vorpix::unreadableStartupValues(settings); !wrong.empty())
+        return "the start-up file " + startupFile.string() + " sets a value that cannot be read: " + wrong;
     // What the start-up cannot do without, named by its key, before the library meets it.
     auto text = [&](std::string_view key) { return platform::vb::Trim(platform::vb::TextOf(application->Value(key))); };
     if (text("vorpix_odbc").empty())

@@ -111,6 +111,11 @@ int main(int argc, char** argv) {
     fs::path root, docs;
     try {
         const auto settings = vorpix::readGlobalAsa(folder / "global.asa");
+        if (const std::string wrong = vorpix::unreadableStartupValues(settings); !wrong.empty()) {
+            std::cerr << "vorpix-index: " << (folder / "global.asa").string() << " sets a value that cannot be read: " << wrong
+                      << "\n";
+            return 3;
+        }
         const std::string installPath = platform::vb::TextOf(vorpix::startupValue(settings, "vorpix_install_path"));
         // A copy that names its original's folder or database would change the original's catalog.
         if (const std::string why = vorpix::pathsInAnotherInstallation(
