@@ -1,12 +1,14 @@
-// ReadmeRecipes_test.cpp - the README's backup and restore scripts, read from README.md and run
-// by /bin/sh as an operator runs them, against the demo served by the real vorpix-web: a restore
-// after the host was killed with -9 gives back exactly the backup's rows and files, a restore into
-// another folder (one that is not there yet) leaves the original untouched and serves a site of its
-// own, the backup can be read by the account that made it alone, and the backup stops at the
-// first command that fails. Only the scripts' settings line is changed, to the test's folders and
-// accounts. And the README's systemd unit's command line serves the demo through the README's
-// nginx site over https without sending a page to itself. As root the site belongs to a service account the test makes, which the restore gives
-// the folder to and runs vorpix-index as; as an ordinary user that account is the user.
+// ReadmeRecipes_test.cpp - the README's recipes for an operator, read from README.md and run as
+// it writes them (by /bin/sh), against the demo served by the real vorpix-web: a restore after the
+// host was killed with -9 gives back exactly the backup's rows and files; a restore into another
+// folder (one that is not there yet) serves a site of its own and leaves the original untouched,
+// and a copy that still names the original is refused; the backup can be read by the account that
+// made it alone and stops at the first command that fails; the upgrade's copy of the library is
+// what the host then serves with; and the systemd unit's command line serves through the README's
+// nginx site over https without sending a page to itself. Only what names the example's folders,
+// ports and accounts is changed, to the test's. As root the site belongs to a service account the
+// test makes, which the restore gives the folder to and runs vorpix-index as; as an ordinary user
+// that account is the user.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <pwd.h>
@@ -27,6 +29,7 @@
 #include "ProgramRun.h"
 #include "ServerProcess.h"
 #include "Visitor.h"
+#include "cms/core/ComponentsRecord.h"
 #include "cms/testsupport/ReadmeBlocks.h"
 #include "webhost/demo/DemoInstallation.h"
 
@@ -391,4 +394,32 @@ TEST(ReadmeUnit, TheUnitsCommandLineServesThroughTheReadmesNginxSiteWithoutALoop
     EXPECT_EQ(there->status, 200);
     std::error_code ec;
     fs::remove_all(folder, ec);
+}
+
+TEST_F(ReadmeRecipes, TheUpgradesCopyOfTheLibraryIsWhatTheHostServesWith) {
+    // An installation the wizard gave its own components, whose bin folder holds no library yet
+    // (a restore on a new machine, whose bin folder is in no backup).
+    const fs::path bin = site_.parent_path() / "bin";
+    fs::create_directories(bin);
+    std::ofstream(site_ / vorpix::kComponentsRecord) << vorpix::componentsRecordText(bin / "libvorpix_3_1.so", site_);
+    const auto [refused, said] = ServerProcess::run({"--install", site_.string(), "--listen", "127.0.0.1:0"});
+    EXPECT_EQ(refused, 3) << said;
+    EXPECT_TRUE(has(said, (bin / "libvorpix_3_1.so").string())) << said;
+
+    // The README's line, run where it is run (the checkout, whose build/ is this build), into
+    // this installation's bin folder.
+    std::string line;
+    for (const auto& block : vorpix::testsupport::readmeBlocks("### Upgrading the software"))
+        if (block.rfind("cp build/lib/", 0) == 0) line = block;
+    ASSERT_FALSE(line.empty()) << "the README gives no line that copies the build's library";
+    ASSERT_NE(line.find("/srv/vorpix/bin/"), std::string::npos) << line;
+    line.replace(line.find("/srv/vorpix/bin/"), 16, bin.string() + "/");
+    const fs::path checkout = root_ / "checkout";
+    fs::create_directories(checkout);
+    fs::create_directory_symlink(VORPIX_BINARY_DIR, checkout / "build");
+    const Ran copied = runProgram(checkout, {"/bin/sh", "-c", line});
+    ASSERT_EQ(copied.exitCode, 0) << line << copied.err;
+    ServerProcess host(site_);
+    ASSERT_TRUE(host.started()) << host.log();
+    EXPECT_TRUE(has(host.log(), "server library " + (bin / "libvorpix_3_1.so").string() + " (the installation's own")) << host.log();
 }
