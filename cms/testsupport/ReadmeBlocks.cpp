@@ -1,4 +1,4 @@
-// ReadmeBlocks.cpp - reading the README's code blocks and setting their variables.
+// ReadmeBlocks.cpp - reading the README's code blocks.
 #include "cms/testsupport/ReadmeBlocks.h"
 
 #include <filesystem>
@@ -109,31 +109,6 @@ std::string readmeBlockAfter(const std::string& marker) {
     const auto blocks = blocksOf(std::vector<std::string>(lines.begin() + static_cast<long>(at), lines.end()));
     if (blocks.empty()) throw std::runtime_error("README.md has no block after " + marker);
     return blocks.front();
-}
-
-std::string withAssignments(std::string block, const std::vector<std::pair<std::string, std::string>>& values) {
-    for (const auto& [name, value] : values) {
-        // NAME=VALUE as a word of a line made of assignments (up to the next blank outside quotes).
-        const std::regex word("(^|\\n|[ \\t])" + name + "=(\"[^\"]*\"|'[^']*'|\\$\\([^)]*\\)|[^ \\t\\n;])*");
-        std::string quoted = "'";
-        for (char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        quoted += "'";
-        std::string out;
-        bool found = false;
-        std::istringstream in(block);
-        for (std::string line; std::getline(in, line);) {
-            static const std::regex assignments(R"(^[A-Za-z_][A-Za-z0-9_]*=)");
-            if (std::regex_search(line, assignments)) {
-                const std::string changed = std::regex_replace(line, word, "$1" + name + "=" + quoted);
-                found = found || changed != line;
-                line = changed;
-            }
-            out += line + "\n";
-        }
-        if (!found) throw std::runtime_error("the README's block sets no " + name + ":\n" + block);
-        block = out;
-    }
-    return block;
 }
 
 }  // namespace vorpix::testsupport

@@ -5,11 +5,11 @@
 // lines (a code block of the README's Markdown: four spaces more than the text it stands in, a
 // list item's text counting from its words) and the blank lines inside it; it is given with that
 // indentation taken off. What a test must change to run it here (the example's folders, ports,
-// accounts) it changes through `withAssignments` or by plain replacement, never by rewriting it.
+// accounts) it gives through the settings the README offers, or by plain replacement of the
+// example's names, never by rewriting the block.
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vorpix::testsupport {
@@ -25,10 +25,5 @@ std::vector<std::string> readmeBlocks(const std::string& heading);
 // The first block that follows the first line of the README holding `marker`. Raises
 // std::runtime_error when there is none.
 std::string readmeBlockAfter(const std::string& marker);
-
-// `block` with the shell variables it sets on its lines (NAME=VALUE words of a line that begins
-// with an assignment) given the test's values: each such word of a name in `values` becomes
-// NAME='VALUE'. Raises std::runtime_error when a name of `values` is set nowhere in the block.
-std::string withAssignments(std::string block, const std::vector<std::pair<std::string, std::string>>& values);
 
 }  // namespace vorpix::testsupport

@@ -5,8 +5,9 @@
 // and a copy that still names the original is refused; the backup can be read by the account that
 // made it alone and stops at the first command that fails; the upgrade's copy of the library is
 // what the host then serves with; and the systemd unit's command line serves through the README's
-// nginx site over https without sending a page to itself. Only what names the example's folders,
-// ports and accounts is changed, to the test's. As root the site belongs to a service account the
+// nginx site over https without sending a page to itself. The scripts' settings are given in the
+// environment, as the README allows; elsewhere only what names the example's folders, ports and
+// accounts is changed, to the test's. As root the site belongs to a service account the
 // test makes, which the restore gives the folder to and runs vorpix-index as; as an ordinary user
 // that account is the user.
 #include <gtest/gtest.h>
@@ -98,11 +99,11 @@ protected:
         ASSERT_EQ(given.exitCode, 0) << given.err;
     }
 
-    // Runs a README script with its settings line set to `values`, as /bin/sh runs it.
-    Ran runScript(const std::string& name, const std::vector<std::pair<std::string, std::string>>& values) {
-        const std::string script = vorpix::testsupport::withAssignments(readmeScript(name), values);
-        return runProgram(root_, {"/bin/sh", "-c", script},
-                          {{"PATH", std::string(::getenv("PATH") ? ::getenv("PATH") : "") + ":/usr/sbin:/usr/bin:/sbin:/bin"}});
+    // Runs a README script as /bin/sh runs it, its settings given in the environment as the
+    // README says they may be.
+    Ran runScript(const std::string& name, std::vector<std::pair<std::string, std::string>> values) {
+        values.emplace_back("PATH", std::string(::getenv("PATH") ? ::getenv("PATH") : "") + ":/usr/sbin:/usr/bin:/sbin:/bin");
+        return runProgram(root_, {"/bin/sh", "-c", readmeScript(name)}, values);
     }
     Ran backup(const fs::path& into) { return runScript("vorpix-backup", {{"site", site_.string()}, {"backup", into.string()}}); }
     Ran restore(const fs::path& from, const fs::path& site) {
@@ -288,9 +289,8 @@ TEST_F(ReadmeRecipes, ACopyWhoseStartupFileNamesTheOriginalIsRefusedAndTheOrigin
 TEST_F(ReadmeRecipes, TheBackupCanBeReadByTheAccountThatMadeItAlone) {
     const fs::path saved = root_ / "backups/vorpix/day";
     // Run with the usual umask, as root's cron and a login shell have it.
-    const std::string script = "umask 022\n" + vorpix::testsupport::withAssignments(
-                                                   readmeScript("vorpix-backup"), {{"site", site_.string()}, {"backup", saved.string()}});
-    const Ran made = runProgram(root_, {"/bin/sh", "-c", script});
+    const std::string script = "umask 022\n" + readmeScript("vorpix-backup");
+    const Ran made = runProgram(root_, {"/bin/sh", "-c", script}, {{"site", site_.string()}, {"backup", saved.string()}});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     std::vector<fs::path> made_{saved.parent_path(), saved};
     for (const auto& entry : fs::recursive_directory_iterator(saved)) made_.push_back(entry.path());
