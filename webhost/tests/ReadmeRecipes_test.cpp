@@ -369,6 +369,14 @@ TEST(ReadmeUnit, TheUnitsCommandLineServesThroughTheReadmesNginxSiteWithoutALoop
         trusted = trusted || words[i] == "--trusted-proxy";
     }
     EXPECT_TRUE(trusted) << "the unit trusts no proxy";
+    // The unit's line is step 3's, but for the folder's name.
+    std::istringstream step3(vorpix::testsupport::readmeBlockAfter("3. Put it behind the proxy."));
+    std::vector<std::string> stepWords;
+    for (std::string word; step3 >> word;)
+        if (word != "\\") stepWords.push_back(word);
+    ASSERT_EQ(stepWords.size(), words.size());
+    for (std::size_t i = 1; i < words.size(); ++i)
+        if (stepWords[i - 1] != "--install") EXPECT_EQ(stepWords[i], words[i]) << "word " << i << " of the unit's line";
     ServerProcess host(site, options);
     ASSERT_TRUE(host.started()) << host.log();
     ASSERT_TRUE(proxy.start(host.port())) << proxy.log();
