@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,6 +33,10 @@
 #include "Visitor.h"
 #include "cms/core/ComponentsRecord.h"
 #include "cms/testsupport/ReadmeBlocks.h"
+#include "cms/testsupport/TestDatabase.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+#include "platform/vb/Conversions.h"
 #include "webhost/demo/DemoInstallation.h"
 
 using namespace webhost::testing;
@@ -284,6 +289,92 @@ TEST_F(ReadmeRecipes, ACopyWhoseStartupFileNamesTheOriginalIsRefusedAndTheOrigin
         << said;
     EXPECT_EQ(differences(rows, rowsOf(site_ / "vorpix.db")), "");
     EXPECT_EQ(filesOf(site_, database), files);
+}
+
+namespace {
+
+// A database of its own on the test server (the scripts dump and restore a whole database), and
+// its connection text; dropped afterwards.
+class OwnDatabase {
+public:
+    OwnDatabase() {
+        const char* base = std::getenv("VORPIX_PG_CONN");
+        if (!base || !*base) return;
+        const std::string text = base;
+        static const std::regex dbname(R"((^|\s)dbname=\S+)");
+        if (!std::regex_search(text, dbname)) return;  // a URL: not taken apart here
+        name_ = "vrx_readme_" + std::to_string(::getpid());
+        server_ = std::make_shared<platform::ado::Connection>();
+        server_->Open(text);
+        server_->Execute("drop database if exists " + name_);
+        server_->Execute("create database " + name_);
+        connectionText_ = std::regex_replace(text, dbname, "$1dbname=" + name_);
+    }
+    ~OwnDatabase() {
+        if (!server_) return;
+        try {
+            server_->Execute("drop database if exists " + name_ + " with (force)");
+            server_->Close();
+        } catch (...) {
+        }
+    }
+    const std::string& connectionText() const { return connectionText_; }
+
+private:
+    std::string name_, connectionText_;
+    std::shared_ptr<platform::ado::Connection> server_;
+};
+
+std::string liveBody(const std::string& database, int pageId) {
+    auto c = std::make_shared<platform::ado::Connection>();
+    c->Open(database);
+    platform::ado::Recordset rs;
+    rs.Open("select bodyText from VORPIX_BODIES_LIVE where bodyId = 1 and pageId = " + std::to_string(pageId), c);
+    const std::string text = rs.Eof() ? "" : platform::vb::TextOf(rs.Fields(std::size_t{0}).Value());
+    rs.Close();
+    c->Close();
+    return text;
+}
+
+}  // namespace
+
+TEST_F(ReadmeRecipes, OnPostgresTheRestoreAfterAKilledHostGivesBackTheDump) {
+    if (!vorpix::testsupport::engineAvailable(platform::ado::Engine::PostgreSQL))
+        GTEST_SKIP() << "no PostgreSQL server (VORPIX_PG_CONN; scripts/test starts one)";
+    OwnDatabase db;
+    ASSERT_FALSE(db.connectionText().empty()) << "VORPIX_PG_CONN names no dbname= to make a database of the test's own beside";
+    const fs::path site = root_ / "srv/vorpix/pg-site";
+    webhost::demo::prepareDemoInstallation(site, webhost::demo::demoFiles(), db.connectionText());
+    giveToAccount(site);
+    auto host = std::make_unique<ServerProcess>(site);
+    ASSERT_TRUE(host->started()) << host->log();
+    const std::string before = Visitor(host->port()).get(about).body;
+    const std::string saved = liveBody(db.connectionText(), page::about);
+    const fs::path day = root_ / "backups/vorpix/day";
+    const Ran made = runScript("vorpix-backup", {{"site", site.string()}, {"backup", day.string()}, {"database", db.connectionText()}});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(fs::exists(day / "vorpix.dump"));
+
+    {
+        auto c = std::make_shared<platform::ado::Connection>();
+        c->Open(db.connectionText());
+        c->Execute("update VORPIX_BODIES_LIVE set bodyText = '" + afterBackup + "' where pageId = " + std::to_string(page::about) +
+                   " and bodyId = 1");
+        c->Close();
+    }
+    ASSERT_TRUE(has(Visitor(host->port()).get(about).body, afterBackup));
+    host->stop(SIGKILL);
+
+    const Ran restored = runScript("vorpix-restore", {{"site", site.string()},
+                                                      {"backup", day.string()},
+                                                      {"account", account_},
+                                                      {"bin", (fs::path(VORPIX_BINARY_DIR) / "bin").string()},
+                                                      {"database", db.connectionText()}});
+    ASSERT_EQ(restored.exitCode, 0) << restored.err << restored.out;
+    EXPECT_EQ(liveBody(db.connectionText(), page::about), saved);
+    host = std::make_unique<ServerProcess>(site);
+    ASSERT_TRUE(host->started()) << host->log();
+    EXPECT_EQ(Visitor(host->port()).get(about).body, before);
 }
 
 TEST_F(ReadmeRecipes, TheBackupCanBeReadByTheAccountThatMadeItAlone) {
