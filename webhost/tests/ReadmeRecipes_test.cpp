@@ -466,8 +466,11 @@ TEST(ReadmeUnit, TheUnitsCommandLineServesThroughTheReadmesNginxSiteWithoutALoop
     for (std::string word; step3 >> word;)
         if (word != "\\") stepWords.push_back(word);
     ASSERT_EQ(stepWords.size(), words.size());
-    for (std::size_t i = 1; i < words.size(); ++i)
-        if (stepWords[i - 1] != "--install") EXPECT_EQ(stepWords[i], words[i]) << "word " << i << " of the unit's line";
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (stepWords[i - 1] != "--install") {
+            EXPECT_EQ(stepWords[i], words[i]) << "word " << i << " of the unit's line";
+        }
+    }
     ServerProcess host(site, options);
     ASSERT_TRUE(host.started()) << host.log();
     ASSERT_TRUE(proxy.start(host.port())) << proxy.log();
