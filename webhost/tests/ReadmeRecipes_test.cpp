@@ -432,6 +432,13 @@ TEST(ReadmeUnit, TheUnitsCommandLineServesThroughTheReadmesNginxSiteWithoutALoop
     std::string pattern = "/tmp/vorpix-readme-unit-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern;
+    struct Removed {
+        fs::path path;
+        ~Removed() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } removed{folder};  // also when an assertion ends the test early
     const fs::path site = folder / "site";
     webhost::demo::prepareDemoInstallation(site);
     // The site over https only, by the README's own line of step 3.
@@ -494,8 +501,6 @@ TEST(ReadmeUnit, TheUnitsCommandLineServesThroughTheReadmesNginxSiteWithoutALoop
     auto there = https.Get(location.substr(location.find('/', 8)));
     ASSERT_TRUE(there);
     EXPECT_EQ(there->status, 200);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }
 
 TEST_F(ReadmeRecipes, TheUpgradesCopyOfTheLibraryIsWhatTheHostServesWith) {
