@@ -5,6 +5,7 @@
 
 #include "cms/core/DatabaseSettings.h"
 #include "cms/core/GlobalAsa.h"
+#include "cms/core/InstallationPaths.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 #include "platform/mail/MailError.h"
@@ -110,6 +111,12 @@ StartupValues readStartupFile(const fs::path& currentFolder) {
             if (auto v = vorpix::assignedValue(line, key)) found = *v;
         return found;
     });
+    // A copy that names its original's folder or database would mail about the original's pages.
+    if (const std::string why = vorpix::pathsInAnotherInstallation(base, textSetting(settings, "vorpix_install_path"),
+                                                                   values.database.text);
+        !why.empty())
+        throw platform::com::ComError(platform::com::err::PathNotFound, values.file.string(),
+                                      "It does not name this installation's own: " + why + ".");
     values.database.text = vorpix::dataSourceIn(base, values.database.text);
 
     auto& mail = values.mail;
