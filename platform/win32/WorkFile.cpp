@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,22 +32,46 @@ int nameExclusively(const std::string& temp, const std::string& target) {
     return 0;
 }
 
+// Whether the name still names the open file: a sweep may have taken a work file away between
+// its making and its writer's hold.
+bool stillNamed(int fd, const std::string& path) {
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// A new work file for `target`, held by its writer (see removeLeftWorkFile) until it is closed;
+// -1 with errno set when none can be made.
+int newWorkFile(const fs::path& target, std::string& temp) {
+    const std::string pattern = (target.parent_path() / (workFilePrefix(target.filename().string(), kUnique) + "XXXXXX")).string();
+    for (int attempt = 0;; ++attempt) {
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        const int fd = ::mkstemp(buf.data());
+        if (fd < 0) return -1;
+        temp = buf.data();
+        // A file system without locks still gets its work file; only the sweep cannot tell then.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (stillNamed(fd, temp) || attempt == 8) return fd;
+        ::close(fd);
+    }
+}
+
 }  // namespace
 
 int writeWholeFile(const fs::path& target, Naming naming, const std::function<int(int fd)>& fill) {
-    const std::string name = target.filename().string();
-    const fs::path dir = target.parent_path();
-    std::string pattern = (dir / (workFilePrefix(name, kUnique) + "XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    int fd = ::mkstemp(buf.data());
+    std::string temp;
+    int fd = newWorkFile(target, temp);
     if (fd < 0) return errno;
-    const std::string temp = buf.data();
     ::fchmod(fd, 0644);
     int failed = fill(fd);
     // Flushed before it takes the name, so that not even a crash of the machine leaves the name
     // on a file shorter than what was written.
     if (!failed && ::fsync(fd) != 0) failed = errno;
+    // The hold lasts until the work file has its name (a second descriptor of the same open file
+    // keeps it), so that no sweep takes the file between its last write and its rename.
+    const int hold = ::dup(fd);
     if (::close(fd) != 0 && !failed) failed = errno;
     if (!failed) {
         if (naming == Naming::Replace)
@@ -55,6 +80,7 @@ int writeWholeFile(const fs::path& target, Naming naming, const std::function<in
             failed = nameExclusively(temp, target.string());
     }
     if (failed) ::unlink(temp.c_str());
+    if (hold >= 0) ::close(hold);
     return failed;
 }
 
@@ -115,6 +141,16 @@ std::string workFileTarget(std::string_view name) {
     return std::string(name.substr(1, name.rfind(kPart) - 1));
 }
 
+bool removeLeftWorkFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT;
+    // Its writer holds it while it writes; one that is gone holds nothing.
+    bool left = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (left && stillNamed(fd, path.string())) left = ::unlink(path.c_str()) == 0 || errno == ENOENT;
+    ::close(fd);
+    return left;
+}
+
 std::size_t removeWorkFiles(const fs::path& dir) {
     std::size_t removed = 0;
     std::error_code ec;
@@ -123,7 +159,7 @@ std::size_t removeWorkFiles(const fs::path& dir) {
         std::error_code e;
         if (it->is_symlink(e) || !it->is_regular_file(e)) continue;
         if (!isWorkFileName(it->path().filename().string())) continue;
-        if (fs::remove(it->path(), e)) ++removed;
+        if (removeLeftWorkFile(it->path())) ++removed;
     }
     return removed;
 }

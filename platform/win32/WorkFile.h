@@ -5,7 +5,8 @@
 // name, in one rename: a reader, or a process killed at any point, never sees the name on a
 // partial file. Either the name is replaced (Replace) or it is taken only while nothing (no file,
 // folder or link) has it (Exclusive). On any failure the work file is removed. What a killed
-// process leaves is a work file, which removeWorkFiles sweeps away.
+// process leaves is a work file, which removeLeftWorkFile and removeWorkFiles sweep away; each
+// writer's work file is its own, and a sweep never takes one that a writer is still writing.
 #pragma once
 
 #include <filesystem>
@@ -39,8 +40,14 @@ bool isWorkFileName(std::string_view name);
 // a name near the system's longest); "" when `name` is not a work file's.
 std::string workFileTarget(std::string_view name);
 
+// Removes a work file that its writer left (a process killed before the rename), and none that a
+// writer is writing now, in this process or another, on this computer or another one sharing the
+// folder: every writer holds its own work file (a lock of the file) from its making until it
+// takes its name or goes. True when the file was removed or was not there.
+bool removeLeftWorkFile(const std::filesystem::path& path);
+
 // Removes the work files a killed process left in `dir` and its sub-folders (links are not
-// followed); answers how many. Meant for a folder nothing is being written into at the time.
+// followed), as removeLeftWorkFile; answers how many.
 std::size_t removeWorkFiles(const std::filesystem::path& dir);
 
 }  // namespace platform::win32
