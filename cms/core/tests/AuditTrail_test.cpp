@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cms/core/cManager.h"
+#include "cms/testsupport/TestDatabase.h"
 #include "cms/testsupport/TestInstallation.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -125,6 +126,34 @@ TEST_P(AuditTrailTest, StaysWhenTheCallersWorkIsRolledBackAndFailsWhole) {
         EXPECT_EQ(e.description().rfind("Error in function addAuditTrail !\r\n", 0), 0u);
     }
     EXPECT_EQ(rows().size(), 1u);
+}
+
+// The trail refusing an entry written on its own (the change it tells of stands already): SQLite's
+// trail file keeps it due in the main file, and it is written once the trail takes rows again;
+// PostgreSQL's trail is the database itself, and the failure is raised.
+TEST_P(AuditTrailTest, AnEntryTheTrailRefusesIsKeptDueWhereTheTrailIsAFileOfItsOwn) {
+    logIn(2);
+    cManager m(context());
+    m.connect(connVar());
+    const bool apart = engine() == platform::ado::Engine::SQLite;
+    testsupport::refuseAuditEntries(conn(), true);
+    std::string failure;
+    try {
+        m.addAuditTrail("", "", "save", "kept for later");
+    } catch (const platform::com::ComError& e) {
+        failure = e.description();
+    }
+    EXPECT_EQ(failure.empty(), apart) << failure;
+    EXPECT_EQ(m.writeDueAudit(), !apart);  // still refused
+    testsupport::refuseAuditEntries(conn(), false);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_TRUE(m.writeDueAudit());
+    ASSERT_EQ(rows().size(), apart ? 1u : 0u);
+    if (apart) {
+        EXPECT_EQ(rows()[0].loginId, 2);
+        EXPECT_EQ(rows()[0].description, "kept for later");
+    }
+    EXPECT_EQ(platform::vb::CLng(scalar("select count(*) from VORPIX_AUDIT_DUE")), 0);
 }
 
 VORPIX_DATABASE_TEST_SUITE(AuditTrailTest);

@@ -227,11 +227,15 @@ TEST_P(SiteAdminTest, ListsAndWebsiteTitles) {
 
 // Once the rows are committed, a failing step after them (here the audit entry, whose table is
 // gone) is still told: the rows and folders are gone, the answer is "-99".
-TEST_P(SiteAdminTest, AFailureAfterTheCommitOfADeletionAnswersFailure) {
+// The trail refusing the entry of a deletion: on PostgreSQL the entry goes in the rows' unit, so
+// neither is in; SQLite's trail file cannot commit with the rows: the deletion stands, is
+// answered as done, and its entry waits, due, until the trail takes it.
+TEST_P(SiteAdminTest, ADeletionWhoseAuditEntryIsRefusedIsWholeOrNotAtAll) {
     auto m = manager();
     ASSERT_TRUE(m->addSite("02", "Second", ""));
     ASSERT_TRUE(m->addLanguage("nl", "Nederlands", 2));
-    exec("drop table VORPIX_AUDIT_TRAIL");
+    testsupport::refuseAuditEntries(conn(), true);
+    const bool apart = engine() == platform::ado::Engine::SQLite;
     struct Case {
         const char* name;
         std::function<std::string()> remove;
@@ -244,15 +248,27 @@ TEST_P(SiteAdminTest, AFailureAfterTheCommitOfADeletionAnswersFailure) {
          "select count(*) from VORPIX_LANGUAGES where lang = 'nl'", "baseTemplates/01/nl"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.remove(), "-99") << c.name;
-        EXPECT_EQ(count(c.rows), 0) << c.name;
-        EXPECT_FALSE(exists(c.folder)) << c.name;
+        EXPECT_EQ(c.remove(), apart ? "" : "-99") << c.name;
+        EXPECT_EQ(count(c.rows), apart ? 0 : 1) << c.name;
+        EXPECT_EQ(exists(c.folder), !apart) << c.name;
     }
-    // The character set followed the languages all the same.
+    EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), apart ? 2 : 0);
+    EXPECT_EQ(m->writeDueAudit(), !apart);  // still refused
+    testsupport::refuseAuditEntries(conn(), false);
+    EXPECT_TRUE(m->writeDueAudit());
+    EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), 0);
+    for (const char* entry : {"Site \"Second\" has been removed", "Language \"Nederlands\" has been removed"})
+        EXPECT_EQ(count(std::string("select count(*) from VORPIX_AUDIT_TRAIL where action = 'delete' and "
+                                    "description = '") + entry + "'"),
+                  apart ? 1 : 0)
+            << entry;
+    // Without a refusal the same deletions go through on either engine.
+    if (!apart) {
+        EXPECT_EQ(m->deleteSite("02", 11), "");
+        EXPECT_EQ(m->deleteLanguage("nl", 13), "");
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where action = 'delete'"), 2);
+    }
     EXPECT_EQ(application().Value("vorpix_charset"), Variant("utf-8"));
-    // Without an audit entry to write (no function id) the same deletion succeeds.
-    ASSERT_TRUE(m->addSite("03", "Third", ""));
-    EXPECT_EQ(m->deleteSite("03"), "");
 }
 
 VORPIX_DATABASE_TEST_SUITE(SiteAdminTest);
