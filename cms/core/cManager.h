@@ -196,6 +196,11 @@ public:
     // the due work, every publish, vorpix-index). Needs no login; never raises; true when none is
     // left.
     bool writeDueAudit();
+    // After a unit that kept an entry of this manager's due has committed: the entries moved into
+    // the trail. Not while the caller's own connection holds a transaction (the entry commits
+    // with it, and the next look at the due work moves it), which the move would wait for.
+    // Never raises.
+    void writeOwnDueAudit();
 
     // --- edit locks (cms/core/cManager_locks.cpp)
     // True when the caller now holds the lock of the object (kinds in the .cpp); never raises.
@@ -665,10 +670,6 @@ private:
     void writeAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
                          std::string_view description, std::int16_t loginId, AuditCharge charge,
                          platform::ado::Connection* unit = nullptr);
-    // After a unit that kept its entry due has committed: the entry moved into the trail. Not
-    // while the caller's own connection holds a transaction (the entry commits with it, and the
-    // next look at the due work moves it), which the move would wait for.
-    void writeOwnDueAudit();
     // logins and rights (cms/rights): the old digest's member name, now the salted hash of
     // AdminPassword.h; whether this web session still holds its login (cached; a session that
     // lost it is treated as nobody from then on); the edit right over one administration task

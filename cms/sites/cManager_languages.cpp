@@ -124,9 +124,12 @@ bool cManager::updateLanguage(std::string_view lang, std::string_view name, std:
         if (!mayChangeDesign(rights::AdminTask::Languages)) return false;
         bool changedCharset = false;
         {
+            // The row and its audit entry together, with no other writer of the languages at work.
+            auto connection = platform::ado::connectionFrom(conn_);
+            platform::ado::HeldTransaction held(*connection, "VORPIX_LANGUAGES");
             Recordset rs;
-            rs.Open("select name, charset_id, lock from VORPIX_LANGUAGES where lang = " + langLiteral(code), conn_,
-                    CursorType::Dynamic, LockType::Pessimistic);
+            rs.Open("select name, charset_id, lock from VORPIX_LANGUAGES where lang = " + langLiteral(code),
+                    Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof()) return false;
             const Variant& stored = rs["charset_id"].Value();
             changedCharset = stored.isNull() || vb::CInt(stored) != charsetID;
@@ -134,9 +137,13 @@ bool cManager::updateLanguage(std::string_view lang, std::string_view name, std:
             rs["charset_id"] = Variant(charsetID);
             rs["lock"] = Variant("");
             rs.Update();
+            rs.Close();
+            if (advId > 0)
+                addAuditTrailInUnit(*connection, "", std::to_string(advId), "save",
+                                    "Language \"" + newName + "\" has been updated");
+            held.commit();
         }
-        if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "save", "Language \"" + newName + "\" has been updated");
+        writeOwnDueAudit();
         if (changedCharset) refreshDefaultCharset();
         return true;
     });

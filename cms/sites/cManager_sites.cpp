@@ -135,9 +135,12 @@ bool cManager::updateSite(std::string_view site, std::string_view name, std::str
         const std::string newName = vb::Trim(name);
         if (!sites::isSiteCode(code)) return false;
         if (!mayChangeDesign(rights::AdminTask::Sites, code)) return false;
+        // The row and its audit entry together, with no other writer of the sites at work.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, "VORPIX_SITES");
         Recordset rs;
-        rs.Open("select name, description, lock from VORPIX_SITES where site = " + siteLiteral(code), conn_,
-                CursorType::Dynamic, LockType::Pessimistic);
+        rs.Open("select name, description, lock from VORPIX_SITES where site = " + siteLiteral(code),
+                Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
         if (rs.Eof()) return false;
         if (!newName.empty()) rs["name"] = Variant(newName);
         rs["description"] = Variant(vb::Trim(description));
@@ -146,7 +149,9 @@ bool cManager::updateSite(std::string_view site, std::string_view name, std::str
         const std::string audited = vb::Trim(vb::TextOf(rs["name"].Value()));
         rs.Close();
         if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "save", "Site \"" + audited + "\" has been updated");
+            addAuditTrailInUnit(*connection, "", std::to_string(advId), "save", "Site \"" + audited + "\" has been updated");
+        held.commit();
+        writeOwnDueAudit();
         return true;
     });
 }
@@ -281,9 +286,11 @@ bool cManager::saveWebsiteTitle(std::string_view site, std::string_view lang, st
         rs["lock"] = Variant("");
         rs.Update();
         rs.Close();
-        held.commit();
         if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "save", "Website title (" + s + "." + l + ") has been updated");
+            addAuditTrailInUnit(*connection, "", std::to_string(advId), "save",
+                                "Website title (" + s + "." + l + ") has been updated");
+        held.commit();
+        writeOwnDueAudit();
         return true;
     });
 }

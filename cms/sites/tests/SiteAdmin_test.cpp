@@ -271,4 +271,54 @@ TEST_P(SiteAdminTest, ADeletionWhoseAuditEntryIsRefusedIsWholeOrNotAtAll) {
     EXPECT_EQ(application().Value("vorpix_charset"), Variant("utf-8"));
 }
 
+// Each change of the sites and languages with its audit entry, the trail refusing rows: on
+// PostgreSQL neither is in and the change is told failed; on SQLite the change stands, is answered
+// as done, and its entry is kept due until the trail takes it.
+TEST_P(SiteAdminTest, AChangeAndItsAuditEntryCommitTogetherOrTheEntryIsKeptDue) {
+    auto m = manager();
+    const bool apart = engine() == platform::ado::Engine::SQLite;
+    struct Case {
+        const char* member;
+        std::function<bool()> change;
+        const char* stands;  // a count that is 1 once the change is in
+        const char* entry;   // its entry's description
+    } cases[] = {
+        {"addSite", [&] { return m->addSite("05", "Fifth", "", 11); }, "select count(*) from VORPIX_SITES where site = '05'",
+         "New site \"Fifth\""},
+        {"updateSite", [&] { return m->updateSite("01", "Renamed", "", 11); },
+         "select count(*) from VORPIX_SITES where name = 'Renamed'", "Site \"Renamed\" has been updated"},
+        {"saveWebsiteTitle", [&] { return m->saveWebsiteTitle("01", "en", "Our title", 11); },
+         "select count(*) from VORPIX_SITES_LANGUAGES where title = 'Our title'",
+         "Website title (01.en) has been updated"},
+        {"addLanguage", [&] { return m->addLanguage("de", "Deutsch", 1, 13); },
+         "select count(*) from VORPIX_LANGUAGES where lang = 'de'", "New language \"Deutsch\""},
+        {"updateLanguage", [&] { return m->updateLanguage("en", "British", 1, 13); },
+         "select count(*) from VORPIX_LANGUAGES where name = 'British'", "Language \"British\" has been updated"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        const std::string entry = std::string("description = '") + c.entry + "'";
+        testsupport::refuseAuditEntries(conn(), true);
+        std::string failure;
+        bool answer = false;
+        try {
+            answer = c.change();
+        } catch (const platform::com::ComError& e) {
+            failure = e.description();
+        }
+        testsupport::refuseAuditEntries(conn(), false);
+        if (apart) {
+            EXPECT_TRUE(answer) << failure;
+            EXPECT_EQ(count(c.stands), 1);
+            EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE where " + entry), 1);
+        } else {
+            EXPECT_EQ(failure.rfind(std::string("Error in function ") + c.member + " !", 0), 0u) << failure;
+            EXPECT_EQ(count(c.stands), 0);
+        }
+        EXPECT_TRUE(m->writeDueAudit());
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where " + entry), apart ? 1 : 0);
+        EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), 0);
+    }
+}
+
 VORPIX_DATABASE_TEST_SUITE(SiteAdminTest);
