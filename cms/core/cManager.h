@@ -183,6 +183,10 @@ public:
     // as addAuditTrail writes it; ids without a page write nothing. Raises 40000 "Error in
     // function addAuditTrail !"; the rows of a failing statement are not written.
     void addAuditTrails(const std::vector<double>& pageIds, std::string_view action, std::string_view description);
+    // Those entries written with a change, on the unit's own connection inside its open
+    // transaction, as addAuditTrailInUnit writes one.
+    void addAuditTrailsInUnit(platform::ado::Connection& unit, const std::vector<double>& pageIds,
+                              std::string_view action, std::string_view description);
     // The entry of a change written with the change, on the unit's own connection inside its open
     // transaction (the same charges as addAuditTrail). On PostgreSQL it goes into the trail, so
     // the change and its entry commit together or not at all. SQLite keeps the trail in a file of
@@ -670,6 +674,8 @@ private:
     void writeAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
                          std::string_view description, std::int16_t loginId, AuditCharge charge,
                          platform::ado::Connection* unit = nullptr);
+    void writeAuditTrails(const std::vector<double>& pageIds, std::string_view action, std::string_view description,
+                          platform::ado::Connection* unit);
     // logins and rights (cms/rights): the old digest's member name, now the salted hash of
     // AdminPassword.h; whether this web session still holds its login (cached; a session that
     // lost it is treated as nobody from then on); the edit right over one administration task

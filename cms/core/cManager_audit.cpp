@@ -191,25 +191,51 @@ bool cManager::writeDueAudit() {
     return false;
 }
 
+namespace {
+
+// One entry for each design page of `pageIds` that has a tree path, into `table` on `c`, in
+// tree-path order: the page's tree path and title read with it.
+void insertPageEntries(platform::ado::Connection& c, const char* table, const std::vector<double>& pageIds,
+                       const std::string& values) {
+    for (std::size_t from = 0; from < pageIds.size(); from += 500) {
+        std::string ids;
+        for (std::size_t i = from; i < pageIds.size() && i < from + 500; ++i)
+            ids += (i > from ? "," : "") + tree::idText(pageIds[i]);
+        c.Execute(std::string("insert into ") + table + " (" + kAuditColumns + ") select " + values +
+                  " from VORPIX_PAGES_DESIGN where pageId in (" + ids + ") and length(nodeId) >= 5 order by nodeId");
+    }
+}
+
+}  // namespace
+
 void cManager::addAuditTrails(const std::vector<double>& pageIds, std::string_view action,
                               std::string_view description) {
+    writeAuditTrails(pageIds, action, description, nullptr);
+}
+
+void cManager::addAuditTrailsInUnit(platform::ado::Connection& unit, const std::vector<double>& pageIds,
+                                    std::string_view action, std::string_view description) {
+    writeAuditTrails(pageIds, action, description, &unit);
+}
+
+void cManager::writeAuditTrails(const std::vector<double>& pageIds, std::string_view action,
+                                std::string_view description, platform::ado::Connection* unit) {
     platform::com::guarded("Error in function addAuditTrail !", [&] {
         if (pageIds.empty()) return;
-        auto own = openOwnConnection(*application_);
         // The rows as addAuditTrail makes them, the page's tree path and title read with it.
         const std::string values = std::to_string(loginId_) + ", N'" + sqlQuote(fullname_) + "', pageId, " +
                                    "case when trim(coalesce(Title, '')) = '' then N'" + sqlQuote(noTitleText()) +
                                    "' else trim(Title) end, nodeId, -1, N'" + sqlQuote(vb::Left(vb::Trim(action), 50)) +
                                    "', N'" + sqlQuote(vb::Left(vb::Trim(description), 2000)) + "', '" + vorpix::today() +
                                    "', '" + vorpix::timeNow() + "'";
-        for (std::size_t from = 0; from < pageIds.size(); from += 500) {
-            std::string ids;
-            for (std::size_t i = from; i < pageIds.size() && i < from + 500; ++i)
-                ids += (i > from ? "," : "") + tree::idText(pageIds[i]);
-            own->Execute("insert into VORPIX_AUDIT_TRAIL (loginId, loginName, pageId, pageTitle, nodeId, advId, action, "
-                         "description, date, time) select " + values + " from VORPIX_PAGES_DESIGN where pageId in (" +
-                         ids + ") and length(nodeId) >= 5 order by nodeId");
+        if (unit) {
+            const bool apart = unit->engine() == platform::ado::Engine::SQLite;
+            insertPageEntries(*unit, apart ? "VORPIX_AUDIT_DUE" : "VORPIX_AUDIT_TRAIL", pageIds, values);
+            if (apart) auditKeptDue_ = true;
+            return;
         }
+        auto own = openOwnConnection(*application_);
+        insertPageEntries(*own, "VORPIX_AUDIT_TRAIL", pageIds, values);
         own->Close();
     });
 }

@@ -54,6 +54,14 @@ TEST_P(AuditWithChangeTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) 
          [](vorpix::cManager& m) { return m.publishPage("4"); }, "1", "Error in function publishPage !",
          [&] { return text("select bodyText from VORPIX_BODIES_LIVE where pageId = 4 and bodyId = 1") == "<p>heron</p>"; },
          "publish|"},
+        {"a subtree published",
+         [](vorpix::cManager& m) {
+             ASSERT_EQ(m.saveBody("4", 1, "<p>heron</p>"), "0");
+             ASSERT_NE(m.approvePage("4", 1), "");
+         },
+         [](vorpix::cManager& m) { return m.publishPageCascading("4"); }, "1", "Error in function publishPageCascading !",
+         [&] { return text("select bodyText from VORPIX_BODIES_LIVE where pageId = 4 and bodyId = 1") == "<p>heron</p>"; },
+         "publish|"},
         {"a page removed by publishing",
          [&](vorpix::cManager&) { exec("update VORPIX_PAGES_DESIGN set deleteStatus = 1, approveStatus = 1 where pageId = 4"); },
          [](vorpix::cManager& m) { return m.publishPage("4"); }, "0", "Error in function publishPage !",
