@@ -174,8 +174,9 @@ public:
     // One row of VORPIX_AUDIT_TRAIL on a connection of its own. loginId 0 charges the session's
     // administrator, -99 no login (page and function dropped), any other negative id writes
     // nothing; a positive id given by a caller of this member is charged to the session's
-    // administrator (see the .cpp). An unknown page or function writes nothing.
-    // Raises 40000; no row is written then.
+    // administrator (see the .cpp). An unknown page or function writes nothing. A row the trail
+    // refuses is kept due (VORPIX_AUDIT_DUE, see writeDueAudit) and told on standard error.
+    // Raises 40000 when it cannot be kept either; no row is written then.
     void addAuditTrail(std::string_view pageIdent, std::string_view advIdent, std::string_view action,
                        std::string_view description, std::int16_t loginId = 0);
     // The same entry for each of several pages at once (publishing a subtree), charged to the

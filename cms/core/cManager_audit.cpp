@@ -8,7 +8,7 @@
 // the trail right after the commit; while the trail refuses it, it stays due, is told on standard
 // error and is moved by the next look at the due work. A change that stands is never answered
 // as failed for its entry, and its entry is never lost. Other entries are written on a connection
-// of their own; on SQLite one the trail refuses is kept due the same way.
+// of their own; one the trail refuses is kept due the same way, on either engine.
 //
 // Who is charged: loginId 0 charges the session's administrator. A positive loginId from a page is
 // not taken on the caller's word: the row records the administrator logged in to this session, so
@@ -136,9 +136,9 @@ void cManager::writeAuditTrail(std::string_view pageIdent, std::string_view advI
         try {
             insertInto(*own, "VORPIX_AUDIT_TRAIL");
         } catch (const platform::com::ComError& refused) {
-            // The change this entry tells of stands already; SQLite's trail file refusing it
-            // (full, locked, damaged) must not lose it: it is kept due in the main file.
-            if (!apart) throw;
+            // The change this entry tells of stands already; a trail refusing it (SQLite's file
+            // full, locked or damaged, a table that takes no row) must not lose it: it is kept
+            // due beside the other tables, and raised only when that fails too.
             try {
                 insertInto(*own, "VORPIX_AUDIT_DUE");
             } catch (...) {

@@ -128,32 +128,25 @@ TEST_P(AuditTrailTest, StaysWhenTheCallersWorkIsRolledBackAndFailsWhole) {
     EXPECT_EQ(rows().size(), 1u);
 }
 
-// The trail refusing an entry written on its own (the change it tells of stands already): SQLite's
-// trail file keeps it due in the main file, and it is written once the trail takes rows again;
-// PostgreSQL's trail is the database itself, and the failure is raised.
-TEST_P(AuditTrailTest, AnEntryTheTrailRefusesIsKeptDueWhereTheTrailIsAFileOfItsOwn) {
+// The trail refusing an entry written on its own (the change it tells of stands already): it is
+// kept due, and written once the trail takes rows again.
+TEST_P(AuditTrailTest, AnEntryTheTrailRefusesIsKeptDueAndWrittenOnceItCan) {
     logIn(2);
     cManager m(context());
     m.connect(connVar());
-    const bool apart = engine() == platform::ado::Engine::SQLite;
     testsupport::refuseAuditEntries(conn(), true);
-    std::string failure;
-    try {
-        m.addAuditTrail("", "", "save", "kept for later");
-    } catch (const platform::com::ComError& e) {
-        failure = e.description();
-    }
-    EXPECT_EQ(failure.empty(), apart) << failure;
-    EXPECT_EQ(m.writeDueAudit(), !apart);  // still refused
+    EXPECT_NO_THROW(m.addAuditTrail("", "", "save", "kept for later"));
+    EXPECT_FALSE(m.writeDueAudit());  // still refused
     testsupport::refuseAuditEntries(conn(), false);
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(m.writeDueAudit());
-    ASSERT_EQ(rows().size(), apart ? 1u : 0u);
-    if (apart) {
-        EXPECT_EQ(rows()[0].loginId, 2);
-        EXPECT_EQ(rows()[0].description, "kept for later");
-    }
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].loginId, 2);
+    EXPECT_EQ(rows()[0].action, "save");
+    EXPECT_EQ(rows()[0].description, "kept for later");
     EXPECT_EQ(platform::vb::CLng(scalar("select count(*) from VORPIX_AUDIT_DUE")), 0);
+    EXPECT_TRUE(m.writeDueAudit());
+    EXPECT_EQ(rows().size(), 1u);
 }
 
 VORPIX_DATABASE_TEST_SUITE(AuditTrailTest);
