@@ -59,8 +59,6 @@ int newWorkFile(const fs::path& target, std::string& temp) {
     }
 }
 
-}  // namespace
-
 // Gives a whole work file the target's name; on failure the work file goes.
 int nameWorkFile(const std::string& temp, const fs::path& target, Naming naming) {
     int failed = naming == Naming::Replace ? (::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno)
