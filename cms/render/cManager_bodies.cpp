@@ -5,13 +5,20 @@
 // checked out by another administrator, writes the design copy only and marks the page modified
 // ("M", editor and editing date); the live copy changes only by publishing. The checks and their
 // codes differ from member to member, as the administration pages expect them:
-//   saveBody       -10, -3 unknown page, -2 approved, -1 locked        (one transaction)
+//   saveBody       -10, -3 unknown page, -2 approved, -1 locked        (own connection)
 //   saveBodySetup  -10, -2 unknown page, -1 locked                      (caller's connection)
-//   clearBody      -10, -99 unknown page, -1 no design row, -2 locked   (own connection, one transaction)
+//   clearBody      -10, -99 unknown page, -1 no design row, -2 locked   (own connection)
 //   pasteBody      -10, -99 unknown page, -2 source missing in its copy, -3 no target, -1 locked
+//                                                                       (caller's connection)
 // A refused edit right answers "-99". Only saveBody leaves an approval and a deletion mark in
-// place; the other three withdraw both. Each one's audit entry is written with its change
-// (addAuditTrailInUnit), so a body saved is never answered as failed for its entry.
+// place; the other three withdraw both.
+//
+// Each writer is one unit of work holding the page tree of the page's website, as the check-out,
+// the check-in, the approval, the deletion mark and publishing do (workflow::HeldPageTree): the
+// page's row is read and tested once the tree is held, and the body, the modified mark and the
+// audit entry (addAuditTrailInUnit) are written in that unit, so that a body is never saved
+// into a page approved or checked out meanwhile, and a body saved is never answered as failed
+// for its entry.
 #include "cms/core/cManager.h"
 
 #include <algorithm>
@@ -22,6 +29,7 @@
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
+#include "cms/workflow/WorkflowInternal.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
@@ -32,6 +40,7 @@
 namespace vorpix {
 
 namespace vb = platform::vb;
+using platform::ado::Connection;
 using platform::ado::CursorType;
 using platform::ado::LockType;
 using platform::ado::Recordset;
@@ -47,19 +56,38 @@ std::string num(std::int32_t n) { return std::to_string(n); }
 // "L" (after trimming, any case) is the live copy; anything else the design copy.
 bool liveCopy(std::string_view mode) { return vb::UCase(vb::Trim(mode)) == "L"; }
 
-// lockStatus 1 with a lockedBy that is another login; a null holder never counts.
-bool lockedByAnother(const Recordset& rs, std::int16_t loginId) {
-    if (vb::CInt(rs.Fields("lockStatus").Value()) != 1) return false;
-    const Variant& holder = rs.Fields("lockedBy").Value();
-    return !holder.isNull() && !holder.isEmpty() && vb::CInt(holder) != loginId;
+Variant on(Connection& unit) { return Variant(unit.shared_from_this()); }
+
+// The design row of a page as a held unit tests it: its path, its approval and whether another
+// login holds it checked out (lockStatus 1 with a lockedBy that is another login; a null holder
+// never counts). Read as for an update, so that it comes from the database as it is now, never
+// from what the request read before the unit held the tree.
+struct PageState {
+    bool found = false;
+    std::string nodeId;
+    bool approved = false;
+    bool lockedByAnother = false;
+};
+PageState pageState(Connection& unit, double pageId, std::int16_t loginId) {
+    Recordset rs;
+    rs.Open("select nodeId, approveStatus, lockStatus, lockedBy from VORPIX_PAGES_DESIGN where pageId = " +
+                tree::idText(pageId),
+            on(unit), CursorType::Dynamic, LockType::Pessimistic);
+    PageState state;
+    if (rs.Eof()) return state;
+    state.found = true;
+    state.nodeId = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
+    state.approved = vb::CInt(rs.Fields("approveStatus").Value()) == 1;
+    state.lockedByAnother = workflow::heldByAnother(rs, loginId);
+    return state;
 }
 
 // The modified mark of the writers that also clear the deletion mark and the approval.
-void markModified(const Variant& conn, double pageId, std::int16_t loginId) {
+void markModified(Connection& unit, double pageId, std::int16_t loginId) {
     Recordset rs;
     rs.Open("select editStatus, editor, editingDate, deleteStatus, deletedBy, deletingDate, approveStatus "
             "from VORPIX_PAGES_DESIGN where pageId = " + tree::idText(pageId),
-            conn, CursorType::Dynamic, LockType::Pessimistic);
+            on(unit), CursorType::Dynamic, LockType::Pessimistic);
     if (rs.Eof()) return;
     rs.Fields("editStatus") = Variant("M");
     rs.Fields("editor") = Variant(loginId);
@@ -78,17 +106,6 @@ std::string cManager::saveBody(std::string_view pageIdent, std::int16_t bodyId, 
         if (loginId_ <= 0) return "-10";
         auto page = identity::resolve(conn_, pageIdent);
         if (page.pageId <= 0) return "-3";
-        {
-            Recordset rs;
-            rs.Open("select approveStatus, lockStatus, lockedBy from VORPIX_PAGES_DESIGN where pageId = " +
-                        tree::idText(page.pageId),
-                    conn_);
-            if (rs.Eof()) return "-3";
-            if (vb::CInt(rs.Fields("approveStatus").Value()) == 1) return "-2";
-            if (lockedByAnother(rs, loginId_)) return "-1";
-        }
-        if (!mayEdit("edit", page.nodeId)) return kNoEditRight;
-
         // This host's absolute picture addresses become root-relative, so a page keeps working
         // under every host name of the site.
         std::string text(bodyContent);
@@ -99,17 +116,23 @@ std::string cManager::saveBody(std::string_view pageIdent, std::int16_t bodyId, 
                 text = vb::Replace(text, scheme + host + images, images, 1, -1, vb::CompareMode::Text);
         }
         const std::string pageId = tree::idText(page.pageId);
-        runUnitOfWork(*application_, [&](platform::ado::Connection& c) {
-            // A body updated, else added, with no other writer of the bodies at work.
-            platform::ado::holdAgainstWriters(c, "VORPIX_BODIES_DESIGN");
-            if (c.Execute("update VORPIX_BODIES_DESIGN set bodyText = '" + sqlQuote(text) + "' where pageId = " +
-                          pageId + " and bodyId = " + num(bodyId)) == 0)
-                c.Execute("insert into VORPIX_BODIES_DESIGN (pageId, bodyId, bodyType, feedId, bodyText) values (" +
-                          pageId + ", " + num(bodyId) + ", 1, 0, '" + sqlQuote(text) + "')");
-            c.Execute("update VORPIX_PAGES_DESIGN set editStatus = 'M', editor = " + num(loginId_) +
-                      ", editingDate = GetDate() where pageId = " + pageId);
-            addAuditTrailInUnit(c, pageId, "", "save body", "Body content " + num(bodyId) + " has been updated");
-        });
+        auto own = openOwnConnection(*application_);
+        const ClosedAtExit closer(*own);
+        workflow::HeldPageTree held(*own, page.pageId);
+        const PageState state = held.found() ? pageState(*own, page.pageId, loginId_) : PageState{};
+        if (!state.found) return "-3";
+        if (state.approved) return "-2";
+        if (state.lockedByAnother) return "-1";
+        if (!mayEdit("edit", state.nodeId)) return kNoEditRight;
+        // A body updated, else added.
+        if (own->Execute("update VORPIX_BODIES_DESIGN set bodyText = '" + sqlQuote(text) + "' where pageId = " +
+                         pageId + " and bodyId = " + num(bodyId)) == 0)
+            own->Execute("insert into VORPIX_BODIES_DESIGN (pageId, bodyId, bodyType, feedId, bodyText) values (" +
+                         pageId + ", " + num(bodyId) + ", 1, 0, '" + sqlQuote(text) + "')");
+        own->Execute("update VORPIX_PAGES_DESIGN set editStatus = 'M', editor = " + num(loginId_) +
+                     ", editingDate = GetDate() where pageId = " + pageId);
+        addAuditTrailInUnit(*own, pageId, "", "save body", "Body content " + num(bodyId) + " has been updated");
+        held.commit();
         writeOwnDueAudit();
         return "0";
     });
@@ -123,20 +146,16 @@ std::string cManager::saveBodySetup(std::string_view pageIdent, std::int16_t bod
         if (page.pageId <= 0) return "-2";
         const std::string pageId = tree::idText(page.pageId);
         {
-            Recordset rs;
-            rs.Open("select pageId, lockStatus, lockedBy from VORPIX_PAGES_DESIGN where pageId = " + pageId, conn_);
-            if (rs.Eof()) return "-2";
-            if (lockedByAnother(rs, loginId_)) return "-1";
-        }
-        if (!mayEdit("edit", page.nodeId)) return kNoEditRight;
-        {
-            // Whether the body is there is read and acted on with no other writer of the bodies at work.
             auto connection = platform::ado::connectionFrom(conn_);
-            platform::ado::HeldTransaction held(*connection, "VORPIX_BODIES_DESIGN");
+            workflow::HeldPageTree held(*connection, page.pageId);
+            const PageState state = held.found() ? pageState(*connection, page.pageId, loginId_) : PageState{};
+            if (!state.found) return "-2";
+            if (state.lockedByAnother) return "-1";
+            if (!mayEdit("edit", state.nodeId)) return kNoEditRight;
             Recordset rs;
             rs.Open("select pageId, bodyId, bodyType, feedId, bodyText from VORPIX_BODIES_DESIGN where pageId = " +
                         pageId + " and bodyId = " + num(bodyId),
-                    Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
+                    on(*connection), CursorType::Dynamic, LockType::Pessimistic);
             if (rs.Eof()) {
                 rs.AddNew();
                 rs.Fields("pageId") = Variant(page.pageId);
@@ -147,11 +166,11 @@ std::string cManager::saveBodySetup(std::string_view pageIdent, std::int16_t bod
             rs.Fields("feedId") = Variant(feedId);
             rs.Update();
             rs.Close();
+            markModified(*connection, page.pageId, loginId_);
             addAuditTrailInUnit(*connection, pageId, "", "save body", "Body setup " + num(bodyId) + " has been updated");
             held.commit();
         }
         writeOwnDueAudit();
-        markModified(conn_, page.pageId, loginId_);
         return "0";
     });
 }
@@ -163,22 +182,18 @@ std::string cManager::clearBody(std::string_view pageIdent, std::int16_t bodyId)
         if (page.pageId <= 0) return "-99";
         const std::string pageId = tree::idText(page.pageId);
         auto own = openOwnConnection(*application_);
-        const Variant ownConn(own);
+        const ClosedAtExit closer(*own);
         {
-            Recordset rs;
-            rs.Open("select pageId, lockStatus, lockedBy from VORPIX_PAGES_DESIGN where pageId = " + pageId, ownConn);
-            if (rs.Eof()) return "-1";
-            if (lockedByAnother(rs, loginId_)) return "-2";
-        }
-        if (!mayEdit("edit", page.nodeId)) return kNoEditRight;
-        {
-            platform::ado::Transaction tx(*own);
+            workflow::HeldPageTree held(*own, page.pageId);
+            const PageState state = held.found() ? pageState(*own, page.pageId, loginId_) : PageState{};
+            if (!state.found) return "-1";
+            if (state.lockedByAnother) return "-2";
+            if (!mayEdit("edit", state.nodeId)) return kNoEditRight;
             own->Execute("delete from VORPIX_BODIES_DESIGN where pageId = " + pageId + " and bodyId = " + num(bodyId));
-            markModified(ownConn, page.pageId, loginId_);
+            markModified(*own, page.pageId, loginId_);
             addAuditTrailInUnit(*own, pageId, "", "save", "Body " + num(bodyId) + " has been cleared");
-            tx.commit();
+            held.commit();
         }
-        own->Close();
         writeOwnDueAudit();
         return "0";
     });
@@ -193,59 +208,53 @@ std::string cManager::pasteBody(std::string_view pageIdentFrom, std::string_view
         auto to = identity::resolve(conn_, pageIdentTo);
         if (!from.namesPage() || !to.namesPage()) return "-99";
         const std::string fromId = tree::idText(from.pageId), toId = tree::idText(to.pageId);
-        {
-            Recordset rs;
-            rs.Open(std::string("select pageId from ") + (live ? "VORPIX_PAGES_LIVE" : "VORPIX_PAGES_DESIGN") +
-                        " where pageId = " + fromId,
-                    conn_);
-            if (rs.Eof()) return "-2";
-        }
-        {
-            Recordset rs;
-            rs.Open("select pageId, lockStatus, lockedBy from VORPIX_PAGES_DESIGN where pageId = " + toId, conn_);
-            if (rs.Eof()) return "-3";
-            if (lockedByAnother(rs, loginId_)) return "-1";
-        }
-        if (!mayEdit("edit", to.nodeId)) return kNoEditRight;
-
-        // Whether the target body is there is read and acted on with no other writer of the bodies at work.
         auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, "VORPIX_BODIES_DESIGN");
+        workflow::HeldPageTree held(*connection, to.pageId);
+        const PageState target = held.found() ? pageState(*connection, to.pageId, loginId_) : PageState{};
+        // The source page and its body in one read, so that both are of one moment when the
+        // source lies in another website, whose tree is not held.
         Recordset source;
-        source.Open(std::string("select bodyType, feedId, bodyText from ") +
-                        (live ? "VORPIX_BODIES_LIVE" : "VORPIX_BODIES_DESIGN") + " where pageId = " + fromId +
-                        " and bodyId = " + num(bodyIdFrom),
-                    Variant(connection), CursorType::Dynamic, LockType::ReadOnly);
-        Recordset target;
-        target.Open("select pageId, bodyId, bodyType, feedId, bodyText from VORPIX_BODIES_DESIGN where pageId = " +
-                        toId + " and bodyId = " + num(bodyIdTo),
-                    Variant(connection), CursorType::Dynamic, LockType::Pessimistic);
-        if (!source.Eof()) {
-            if (target.Eof()) {
-                target.AddNew();
-                target.Fields("pageId") = Variant(to.pageId);
-                target.Fields("bodyId") = Variant(bodyIdTo);
+        source.Open(std::string("select b.bodyId, b.bodyType, b.feedId, b.bodyText from ") +
+                        (live ? "VORPIX_PAGES_LIVE" : "VORPIX_PAGES_DESIGN") + " p left join " +
+                        (live ? "VORPIX_BODIES_LIVE" : "VORPIX_BODIES_DESIGN") + " b on b.pageId = p.pageId and b.bodyId = " +
+                        num(bodyIdFrom) + " where p.pageId = " + fromId,
+                    on(*connection), CursorType::Dynamic, LockType::ReadOnly);
+        if (source.Eof()) return "-2";
+        if (!target.found) return "-3";
+        if (target.lockedByAnother) return "-1";
+        if (!mayEdit("edit", target.nodeId)) return kNoEditRight;
+        const bool sourceBody = !source.Fields("bodyId").Value().isNull();
+
+        Recordset body;
+        body.Open("select pageId, bodyId, bodyType, feedId, bodyText from VORPIX_BODIES_DESIGN where pageId = " + toId +
+                      " and bodyId = " + num(bodyIdTo),
+                  on(*connection), CursorType::Dynamic, LockType::Pessimistic);
+        if (sourceBody) {
+            if (body.Eof()) {
+                body.AddNew();
+                body.Fields("pageId") = Variant(to.pageId);
+                body.Fields("bodyId") = Variant(bodyIdTo);
             }
             // Feeds belong to a website: across websites a body can only travel as text.
-            const bool sameWebsite = vb::LCase(vb::Left(from.nodeId, 5)) == vb::LCase(vb::Left(to.nodeId, 5));
+            const bool sameWebsite = vb::LCase(vb::Left(from.nodeId, 5)) == vb::LCase(vb::Left(target.nodeId, 5));
             const std::int16_t sourceType = vb::CInt(source.Fields("bodyType").Value());
-            target.Fields("bodyType") = sameWebsite ? source.Fields("bodyType").Value() : Variant(std::int16_t(1));
-            target.Fields("feedId") = sameWebsite ? source.Fields("feedId").Value() : Variant(std::int16_t(0));
-            target.Fields("bodyText") = sourceType == 1 ? source.Fields("bodyText").Value() : Variant("");
-            target.Update();
-        } else if (!target.Eof()) {
-            target.Fields("bodyType") = Variant(std::int16_t(1));
-            target.Fields("feedId") = Variant(std::int16_t(0));
-            target.Fields("bodyText") = Variant("");
-            target.Update();
+            body.Fields("bodyType") = sameWebsite ? source.Fields("bodyType").Value() : Variant(std::int16_t(1));
+            body.Fields("feedId") = sameWebsite ? source.Fields("feedId").Value() : Variant(std::int16_t(0));
+            body.Fields("bodyText") = sourceType == 1 ? source.Fields("bodyText").Value() : Variant("");
+            body.Update();
+        } else if (!body.Eof()) {
+            body.Fields("bodyType") = Variant(std::int16_t(1));
+            body.Fields("feedId") = Variant(std::int16_t(0));
+            body.Fields("bodyText") = Variant("");
+            body.Update();
         }
         source.Close();
-        target.Close();
+        body.Close();
+        markModified(*connection, to.pageId, loginId_);
         addAuditTrailInUnit(*connection, toId, "", "save body",
                             "Body content " + num(bodyIdTo) + " copied from page " + fromId + ", body " + num(bodyIdFrom));
         held.commit();
         writeOwnDueAudit();
-        markModified(conn_, to.pageId, loginId_);
         return "0";
     });
 }

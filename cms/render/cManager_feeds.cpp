@@ -6,16 +6,19 @@
 // server; here they show the administration's error frame, in the administrator's language.
 //
 // A deletion needs a logged-in administrator who holds the edit right of the feeds' function on
-// the feed's site, takes the feed's edit lock, and deletes in one transaction on a connection of
-// its own, where the usage test is made again so that a body set up meanwhile keeps its feed.
+// the feed's site, takes the feed's edit lock, and deletes in one unit of work on the caller's
+// connection holding the page tree of the feed's website, so that a body set up meanwhile keeps
+// its feed.
 #include "cms/core/cManager.h"
 
-#include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
+#include "cms/core/TreePath.h"
 #include "cms/core/VariantTable.h"
 #include "cms/pageserver/FeedBodies.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "cms/rights/AdminTasks.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/asp/Request.h"
 #include "platform/asp/Server.h"
 #include "platform/asp/UrlCoding.h"
@@ -103,36 +106,44 @@ std::string cManager::deleteFeed(bool xml, std::int16_t feedId, std::int16_t adv
     const FeedKind& kind = xml ? kXml : kHtml;
     if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
     const std::string id = std::to_string(feedId);
-    std::string name, site;
+    const std::string feedRow = std::string("select feedId, feedName, feedSite, feedLang from ") + kind.table +
+                                " where feedId = " + id;
+    std::string website;
     {
-        auto rs = read(conn_, std::string("select feedId, feedName, feedSite from ") + kind.table + " where feedId = " + id);
+        auto rs = read(conn_, feedRow);
         if (rs.Eof()) return "-1";
-        name = pageserver::textOf(rs, "feedName");
-        site = trimmedOf(rs, "feedSite");
+        website = tree::websiteTreeKey(trimmedOf(rs, "feedSite"), trimmedOf(rs, "feedLang"));
     }
-    if (feedInUse(conn_, kind, feedId)) return "-2";
-    if (!mayDo(kind.task, site)) return "-3";
-    // The lock is written before the unit of work begins: the unit holds the write lock.
-    if (!lockItem(kind.lockWord, id)) return "-3";
     try {
-        auto own = openOwnConnection(*application_);
-        const Variant ownConn(own);
-        platform::ado::Transaction tx(*own);
-        // Whether a body uses the feed is read and acted on with no other writer of the bodies at
-        // work, so that no body takes up the feed between the test and the deletion.
-        platform::ado::holdAgainstWriters(*own, "VORPIX_BODIES_DESIGN");
-        if (feedInUse(ownConn, kind, feedId)) return "-2";
-        own->Execute(std::string("delete from ") + kind.table + " where feedId = " + id);
+        // The feed, whether a body uses it, the edit lock and the deletion are read and written
+        // holding the page tree of the feed's website, as every writer of its pages' bodies and
+        // publishing do: no body takes up the feed between the test and the deletion, and of
+        // two deletions the second finds the feed gone. A feed never leaves its website.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, website);
+        std::string name, site;
+        {
+            // Read as for an update: from the database as it is now, not from the request's reads.
+            platform::ado::Recordset rs;
+            rs.Open(feedRow, conn_, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+            if (rs.Eof()) return "-1";
+            name = pageserver::textOf(rs, "feedName");
+            site = trimmedOf(rs, "feedSite");
+        }
+        if (feedInUse(conn_, kind, feedId)) return "-2";
+        if (!mayDo(kind.task, site)) return "-3";
+        if (!lockItem(kind.lockWord, id)) return "-3";
+        connection->Execute(std::string("delete from ") + kind.table + " where feedId = " + id);
         if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "delete",
-                          std::string(kind.auditWord) + " \"" + name + "\" has been removed");
-        tx.commit();
-        own->Close();
+            addAuditTrailInUnit(*connection, "", std::to_string(advId), "delete",
+                                std::string(kind.auditWord) + " \"" + name + "\" has been removed");
+        held.commit();
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
         return "-99";
     }
+    writeOwnDueAudit();
     return "";
 }
 
