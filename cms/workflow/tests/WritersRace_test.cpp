@@ -8,6 +8,7 @@
 // runs one after the other, from the same state, give the outcomes a race may end in.
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <latch>
 #include <optional>
 #include <thread>
@@ -49,7 +50,10 @@ const char* const kRestored[] = {
     "VORPIX_BODIES_LIVE",           "VORPIX_PAGES_GROUPS_DESIGN",  "VORPIX_PAGES_GROUPS_LIVE",
     "VORPIX_PAGES_METADATA_DESIGN", "VORPIX_PAGES_METADATA_LIVE", "VORPIX_LOGGING",
     "VORPIX_EDIT_RIGHTS",           "VORPIX_DOCUMENTS_FOLDERS",    "VORPIX_FOLDERS_GROUPS",
-    "VORPIX_DOCUMENTS"};
+    "VORPIX_DOCUMENTS",             "VORPIX_FEEDS_HTML"};
+
+// The HTML feed of the website 01.en that the bodies' members set up and delete.
+constexpr std::int16_t kFeed = 7;
 
 class WritersRace : public WorkflowTest {
 protected:
@@ -65,6 +69,14 @@ protected:
              "('01', '001', N'Reports', 1, ''), ('01', '001001', N'2024', 2, '001')");
         exec("insert into VORPIX_DOCUMENTS (doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId) values "
              "('01', 'pdf', N'Old plan', N'001/001/old.pdf', 1, '001001')");
+        // The website's HTML feed 7, which both may delete (the feeds' function 40).
+        exec("set identity_insert VORPIX_FEEDS_HTML on; insert into VORPIX_FEEDS_HTML (feedId, feedSite, feedLang, "
+             "feedName, feedDescription, feedURL, feedFile, feedParameters, lock) values (" + std::to_string(kFeed) +
+             ", '01', 'en', N'News', N'', N'', N'', N'', ''); set identity_insert VORPIX_FEEDS_HTML off");
+        exec("insert into VORPIX_ADVANCED (advId, advLevel, advReference, advTitle, advIcon, advProgram, advView, "
+             "advEdit, advAudit) values (40, 0, '40', 3001, '', 'htmlFeeds.asp', 1, 1, 1)");
+        exec("insert into VORPIX_ADVANCED_RIGHTS (advId, roleId, site, lang, viewAccess, editAccess) values "
+             "(40, 1, '', '', 1, 1), (40, 2, '', '', 1, 1)");
         for (std::size_t i = 0; i < std::size(kRestored); ++i) {
             exec("create table RACE_" + std::to_string(i) + " as select * from " + kRestored[i]);
             // The columns as rows are given them (an engine's own row key left out).
@@ -106,11 +118,16 @@ protected:
     };
     std::string rows() {
         std::string all;
-        for (const char* t : kRestored)
-            all += std::string("== ") + t + "\n" +
-                   (std::string(t) == "VORPIX_DOCUMENTS"
-                        ? table(t, "doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId")
-                        : table(t));
+        for (std::size_t i = 0; i < std::size(kRestored); ++i) {
+            const std::string t = kRestored[i];
+            std::string compared = t == "VORPIX_DOCUMENTS"
+                                       ? "doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId"
+                                       : columns_[i];
+            // saveBody dates its edit by the database server's clock, which does not stand still.
+            if (t == "VORPIX_PAGES_DESIGN" || t == "VORPIX_PAGES_LIVE")
+                compared = platform::vb::Replace(compared, ", editingDate", "", 1, -1, platform::vb::CompareMode::Text);
+            all += "== " + t + "\n" + table(t, compared);
+        }
         return all + "== logins\n" + table("VORPIX_LOGINS", "loginId, currentSite, siteLock");
     }
 
@@ -273,6 +290,48 @@ Neighbourhood onePage() {
             }};
 }
 
+// The members of `n` of these names and arguments.
+std::vector<Member> membersOf(const Neighbourhood& n, std::initializer_list<std::pair<const char*, const char*>> wanted) {
+    std::vector<Member> picked;
+    for (const auto& [name, arguments] : wanted)
+        for (const auto& m : n.members)
+            if (std::string(m.name) == name && std::string(m.arguments) == arguments) picked.push_back(m);
+    return picked;
+}
+
+// The bodies of Widget (6): its writers, the deletion of the feed they may set up, and the
+// members of page 6 whose state they decide from (the approval, the check-out, the deletion mark)
+// or whose bodies they write (publishing, reset, page setup). Widget has a text body 1 in either
+// copy; Products (5) a text body 1 to paste from.
+Neighbourhood pageBodies() {
+    Neighbourhood n{"the bodies of page 6",
+                    {
+                        {"saveBody", "\"6\", 1, \"<p>new</p>\"", kTree,
+                         [](cManager& m) { return m.saveBody("6", 1, "<p>new</p>"); }},
+                        {"saveBodySetup", "\"6\", 1, 2 (an HTML feed), 7", kTree,
+                         [](cManager& m) { return m.saveBodySetup("6", 1, 2, kFeed); }},
+                        {"clearBody", "\"6\", 1", kTree, [](cManager& m) { return m.clearBody("6", 1); }},
+                        {"pasteBody", "\"5\", \"6\", 1, 2", kTree,
+                         [](cManager& m) { return m.pasteBody("5", "6", 1, 2); }},
+                        {"deleteHTMLfeed", "7, 40", kTree, [](cManager& m) { return m.deleteHTMLfeed(kFeed, 40); }},
+                    },
+                    {}};
+    for (auto& m : membersOf(onePage(), {{"checkOut", "\"6\""},
+                                          {"checkIn", "\"6\""},
+                                          {"approvePage", "\"6\", 1"},
+                                          {"deletePage", "\"6\", 1"},
+                                          {"publishPage", "\"6\""},
+                                          {"resetPage", "\"6\""},
+                                          {"savePageSetup", "\"6\" (title Gadget)"}}))
+        n.members.push_back(m);
+    const std::string bodies =
+        "insert into VORPIX_BODIES_DESIGN (pageId, bodyId, bodyType, feedId, bodyText) values "
+        "(6, 1, 1, 0, N'design'), (5, 1, 1, 0, N'products'); "
+        "insert into VORPIX_BODIES_LIVE (pageId, bodyId, bodyType, feedId, bodyText) values (6, 1, 1, 0, N'live'); ";
+    for (auto& [name, state] : onePage().states) n.states.push_back({name, bodies + state});
+    return n;
+}
+
 // Document folder 001 with 001001 below it: the folders' members and a document registered in it.
 Neighbourhood oneFolder() {
     const char* held = "VORPIX_DOCUMENTS_FOLDERS";
@@ -294,7 +353,7 @@ Neighbourhood oneFolder() {
 
 // The table itself: every member named once with what it holds.
 TEST_P(WritersRace, EveryWriterOfTheTableRacesItselfAndItsNeighboursToOneWinner) {
-    for (const auto& n : {onePage(), oneFolder()}) {
+    for (const auto& n : {onePage(), pageBodies(), oneFolder()}) {
         for (std::size_t i = 0; i < n.members.size(); ++i) {
             for (std::size_t j = i; j < n.members.size(); ++j) {
                 SCOPED_TRACE(std::string(n.members[i].name) + "(" + n.members[i].arguments + ") holding \"" +
