@@ -2,6 +2,7 @@
 #include "cms/workflow/WorkflowInternal.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "cms/core/DayTime.h"
 #include "cms/core/TreePath.h"
@@ -42,7 +43,7 @@ void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path) {
     platform::ado::holdAgainstWriters(unit, tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
 }
 
-HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId) {
+HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId, std::string_view alsoHeld) {
     std::string path;
     {
         platform::ado::Recordset rs;
@@ -51,7 +52,16 @@ HeldPageTree::HeldPageTree(platform::ado::Connection& connection, double pageId)
         if (rs.Eof()) return;
         path = vb::Trim(vb::TextOf(rs.Fields("nodeId").Value()));
     }
-    held_.emplace(connection, tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path)));
+    std::string first = tree::websiteTreeKey(tree::siteOf(path), tree::langOf(path));
+    if (alsoHeld.empty()) {
+        held_.emplace(connection, first);
+        return;
+    }
+    // Keys are held without regard to letter case: ordered the same way.
+    std::string second = vb::LCase(alsoHeld);
+    if (second < first) std::swap(first, second);
+    held_.emplace(connection, first);
+    if (second != first) platform::ado::holdAgainstWriters(connection, second);
 }
 
 void HeldPageTree::commit() {

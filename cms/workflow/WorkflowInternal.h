@@ -53,9 +53,14 @@ void holdWebsiteTree(platform::ado::Connection& unit, const std::string& path);
 // read before the hold names the right tree. found() is false when the design copy has no row of
 // `pageId` (nothing is held then); commit() ends a transaction of its own, any other way out
 // rolls it back.
+//
+// With `alsoHeld`, the unit holds that key as well (rows beside the page's that it decides from,
+// such as a site's meta tag definitions). The two keys are taken in the order of their text, as
+// every unit that holds two keys takes them: units that hold one key never wait while holding,
+// and two units holding two never wait for each other in a circle.
 class HeldPageTree {
 public:
-    HeldPageTree(platform::ado::Connection& connection, double pageId);
+    HeldPageTree(platform::ado::Connection& connection, double pageId, std::string_view alsoHeld = {});
     HeldPageTree(const HeldPageTree&) = delete;
     HeldPageTree& operator=(const HeldPageTree&) = delete;
     bool found() const { return held_.has_value(); }
