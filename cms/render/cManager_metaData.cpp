@@ -10,6 +10,8 @@
 #include "cms/core/VariantTable.h"
 #include "cms/pageserver/MetaData.h"
 #include "cms/pageserver/PageServerInternal.h"
+#include "cms/render/RenderInternal.h"
+#include "cms/workflow/WorkflowInternal.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/UnitOfWork.h"
 #include "platform/asp/Server.h"
@@ -96,23 +98,36 @@ void cManager::saveMetaData(std::string_view pageIdent, std::string_view metaIde
         if (loginId_ <= 0 || !mayEdit("edit", page.nodeId)) return;
         const std::string site = tree::siteOf(page.nodeId);
         const std::string value = vb::Trim(metaDataValue);
-        const std::string ident(metaIdent);
-        std::int16_t id = -1;
-        if (tree::isNumericIdent(vb::Trim(ident))) {
-            id = vb::CInt(Variant(vb::Trim(ident)));
-            if (read(conn_, "select metaData_id from VORPIX_METADATA where metaData_id = " + std::to_string(id) +
-                                " and metaData_site = '" + sqlQuote(site) + "'")
-                    .Eof())
-                return;
-        } else if (vb::Trim(ident).empty()) {
-            return;
-        } else {
-            id = getMetaTagId(site, ident);
-            if (id == -1) return;
-        }
-        // Whether the page's value is there is read and acted on with no other writer of the values at work.
+        const std::string ident(vb::Trim(metaIdent));
+        if (ident.empty()) return;
+        // The definition, the page and its value are read and written holding the page tree of
+        // the page's website (as resetting, publishing and removing the page do) and the meta tag
+        // definitions (as deleting one does), so that no value is written for a definition or a
+        // page taken away meanwhile, nor twice beside a reset's copy.
         auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, "VORPIX_PAGES_METADATA_DESIGN");
+        workflow::HeldPageTree held(*connection, page.pageId, render::kMetaTagDefinitions);
+        if (!held.found()) return;
+        std::int16_t id = -1;
+        {
+            platform::ado::Recordset rs;
+            if (tree::isNumericIdent(ident)) {
+                id = vb::CInt(Variant(ident));
+                rs.Open("select metaData_id from VORPIX_METADATA where metaData_id = " + std::to_string(id) +
+                            " and metaData_site = '" + sqlQuote(site) + "'",
+                        Variant(connection), platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+                if (rs.Eof()) return;
+            } else {
+                // The first definition of the name, as getMetaTagId finds it.
+                rs.Open("select metaData_id from VORPIX_METADATA where metaData_site = '" + sqlQuote(vb::LCase(site)) +
+                            "' and metaData_name = N'" + sqlQuote(vb::LCase(ident)) + "'",
+                        Variant(connection), platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    const std::int16_t found = vb::CInt(rs.Fields("metaData_id").Value());
+                    if (id == -1 || found < id) id = found;
+                }
+                if (id == -1) return;
+            }
+        }
         platform::ado::Recordset rs;
         rs.Open("select metaData_pageId, metaData_id, metaData_inherited, metaData_value from "
                 "VORPIX_PAGES_METADATA_DESIGN where metaData_pageId = " + tree::idText(page.pageId) +

@@ -3,15 +3,18 @@
 //
 // A site's definition is found by site and name (trimmed, lower case). Saving and deleting need a
 // logged-in administrator with the edit right of the meta tags' function on the site; a deletion
-// touches only a definition of the site it names and runs as one unit of work.
+// touches only a definition of the site it names and runs as one unit of work holding the
+// meta tag definitions (render::kMetaTagDefinitions).
 #include "cms/core/cManager.h"
 
-#include "cms/core/OwnConnection.h"
 #include "cms/core/PageIdentity.h"
 #include "cms/core/Quoting.h"
 #include "cms/pageserver/MetaData.h"
 #include "cms/pageserver/PageServerInternal.h"
+#include "cms/render/RenderInternal.h"
 #include "cms/rights/AdminTasks.h"
+#include "platform/ado/Recordset.h"
+#include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
 #include "platform/com/NoCase.h"
 
@@ -94,7 +97,7 @@ void cManager::saveMetaTag(std::string_view site, std::string_view metaTagName, 
         if (name.empty() || loginId_ <= 0 || !mayDo(rights::AdminTask::MetaTags, s) || !isSite(s)) return;
         // Whether the name is defined is read and acted on with no other writer of the definitions at work.
         auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, "VORPIX_METADATA");
+        platform::ado::HeldTransaction held(*connection, render::kMetaTagDefinitions);
         platform::ado::Recordset rs;
         rs.Open("select metaData_id, metaData_site, metaData_name, metaData_description from VORPIX_METADATA where "
                 "metaData_site = '" + sqlQuote(s) + "' and metaData_name = N'" + sqlQuote(name) + "'",
@@ -128,35 +131,60 @@ std::string cManager::deleteMetaTag(std::string_view site, std::string_view meta
         }
         if (name.empty() || id <= 0) return "-1";
         if (!mayDo(rights::AdminTask::MetaTags, s)) return "-3";
-        // The lock is written before the unit of work, which holds the write lock.
-        if (!lockItem("metadata", std::to_string(id))) return "-3";
+        const std::string idText = std::to_string(id);
 
-        struct SearchList {
-            double pageId;
-            std::string properties;
-        };
-        std::vector<SearchList> lists;
+        // The definition, its edit lock, its values and the search lists are read and written in
+        // one unit holding the meta tag definitions, as saving a definition or a page's value does:
+        // of two deletions the second finds the definition gone, and no value is saved for it
+        // meanwhile.
+        auto connection = platform::ado::connectionFrom(conn_);
+        platform::ado::HeldTransaction held(*connection, render::kMetaTagDefinitions);
+        {
+            // Read as for an update: from the database as it is now.
+            platform::ado::Recordset rs;
+            rs.Open("select metaData_id, metaData_name from VORPIX_METADATA where metaData_id = " + idText +
+                        " and metaData_site = '" + sqlQuote(s) + "'",
+                    conn_, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+            if (rs.Eof()) return "-1";
+        }
+        if (!lockItem("metadata", idText)) return "-3";
         if (!reservedSearchName(name)) {
-            for (auto rs = read(conn_, "select search_pageId, search_properties from VORPIX_SEARCH"); !rs.Eof();
+            std::vector<double> pages;
+            for (auto rs = read(conn_, "select search_pageId from VORPIX_SEARCH order by search_pageId"); !rs.Eof();
                  rs.MoveNext()) {
                 const double pageId = numberOf(rs, "search_pageId", -1);
-                if (!platform::com::iequals(tree::siteOf(identity::getNodeId(conn_, pageId)), s)) continue;
-                if (auto left = withoutName(textOf(rs, "search_properties"), name))
-                    lists.push_back({pageId, *left});
+                if (platform::com::iequals(tree::siteOf(identity::getNodeId(conn_, pageId)), s)) pages.push_back(pageId);
+            }
+            // Each list is rewritten only as it was read, so that a list another writer changed
+            // meanwhile is read again instead of being put back as it was.
+            for (double pageId : pages) {
+                const std::string where = " where search_pageId = " + tree::idText(pageId);
+                for (;;) {
+                    platform::ado::Recordset rs;
+                    rs.Open("select search_properties from VORPIX_SEARCH" + where, conn_,
+                            platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+                    if (rs.Eof()) break;
+                    const Variant stored = rs.Fields("search_properties").Value();
+                    rs.Close();
+                    const auto left = withoutName(vb::TextOf(stored), name);
+                    if (!left) break;
+                    const std::string was =
+                        stored.isNull() ? std::string(" is null") : " = N'" + sqlQuote(vb::TextOf(stored)) + "'";
+                    if (connection->Execute("update VORPIX_SEARCH set search_properties = N'" + sqlQuote(*left) + "'" +
+                                            where + " and search_properties" + was) > 0)
+                        break;
+                }
             }
         }
-        const std::string idText = std::to_string(id);
-        runUnitOfWork(*application_, [&](platform::ado::Connection& c) {
-            for (const auto& list : lists)
-                c.Execute("update VORPIX_SEARCH set search_properties = N'" + sqlQuote(list.properties) +
-                          "' where search_pageId = " + tree::idText(list.pageId));
-            c.Execute("delete from VORPIX_PAGES_METADATA_LIVE where metaData_id = " + idText);
-            c.Execute("delete from VORPIX_PAGES_METADATA_DESIGN where metaData_id = " + idText);
-            c.Execute("delete from VORPIX_METADATA where metaData_id = " + idText + " and metaData_site = '" +
-                      sqlQuote(s) + "'");
-            if (advId > 0)
-                addAuditTrail("", std::to_string(advId), "delete", "Metadata \"" + name + "\" has been removed");
-        });
+        connection->Execute("delete from VORPIX_PAGES_METADATA_LIVE where metaData_id = " + idText);
+        connection->Execute("delete from VORPIX_PAGES_METADATA_DESIGN where metaData_id = " + idText);
+        connection->Execute("delete from VORPIX_METADATA where metaData_id = " + idText + " and metaData_site = '" +
+                            sqlQuote(s) + "'");
+        if (advId > 0)
+            addAuditTrailInUnit(*connection, "", std::to_string(advId), "delete",
+                                "Metadata \"" + name + "\" has been removed");
+        held.commit();
+        writeOwnDueAudit();
         return "";
     } catch (const platform::com::ResponseEnd&) {
         throw;

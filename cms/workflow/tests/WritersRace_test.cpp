@@ -50,7 +50,8 @@ const char* const kRestored[] = {
     "VORPIX_BODIES_LIVE",           "VORPIX_PAGES_GROUPS_DESIGN",  "VORPIX_PAGES_GROUPS_LIVE",
     "VORPIX_PAGES_METADATA_DESIGN", "VORPIX_PAGES_METADATA_LIVE", "VORPIX_LOGGING",
     "VORPIX_EDIT_RIGHTS",           "VORPIX_DOCUMENTS_FOLDERS",    "VORPIX_FOLDERS_GROUPS",
-    "VORPIX_DOCUMENTS",             "VORPIX_FEEDS_HTML"};
+    "VORPIX_DOCUMENTS",             "VORPIX_FEEDS_HTML",           "VORPIX_METADATA",
+    "VORPIX_SEARCH"};
 
 // The HTML feed of the website 01.en that the bodies' members set up and delete.
 constexpr std::int16_t kFeed = 7;
@@ -77,6 +78,20 @@ protected:
              "advEdit, advAudit) values (40, 0, '40', 3001, '', 'htmlFeeds.asp', 1, 1, 1)");
         exec("insert into VORPIX_ADVANCED_RIGHTS (advId, roleId, site, lang, viewAccess, editAccess) values "
              "(40, 1, '', '', 1, 1), (40, 2, '', '', 1, 1)");
+        // The site's meta tag "author" with Widget's value in either copy and the search list of
+        // Widget's search naming it; both may edit the definitions (the meta tags' function 42).
+        exec("set identity_insert VORPIX_METADATA on; insert into VORPIX_METADATA (metaData_id, metaData_site, "
+             "metaData_name, metaData_description, lock) values (5, '01', N'author', N'', ''); "
+             "set identity_insert VORPIX_METADATA off");
+        for (const char* copy : {"VORPIX_PAGES_METADATA_DESIGN", "VORPIX_PAGES_METADATA_LIVE"})
+            exec(std::string("insert into ") + copy + " (metaData_pageId, metaData_id, metaData_inherited, "
+                 "metaData_value) values (6, 5, 0, N'Carl')");
+        exec("delete from VORPIX_SEARCH where search_pageId = 6");
+        exec("insert into VORPIX_SEARCH (search_pageId, search_properties) values (6, N'title,author')");
+        exec("insert into VORPIX_ADVANCED (advId, advLevel, advReference, advTitle, advIcon, advProgram, advView, "
+             "advEdit, advAudit) values (42, 0, '42', 3001, '', 'metadata.asp', 1, 1, 1)");
+        exec("insert into VORPIX_ADVANCED_RIGHTS (advId, roleId, site, lang, viewAccess, editAccess) values "
+             "(42, 1, '', '', 1, 1), (42, 2, '', '', 1, 1)");
         for (std::size_t i = 0; i < std::size(kRestored); ++i) {
             exec("create table RACE_" + std::to_string(i) + " as select * from " + kRestored[i]);
             // The columns as rows are given them (an engine's own row key left out).
@@ -122,7 +137,8 @@ protected:
             const std::string t = kRestored[i];
             std::string compared = t == "VORPIX_DOCUMENTS"
                                        ? "doc_site, doc_type, doc_title, doc_filename, doc_size, doc_fldId"
-                                       : columns_[i];
+                                   : t == "VORPIX_METADATA" ? "metaData_site, metaData_name, metaData_description, lock"
+                                                            : columns_[i];
             // saveBody dates its edit by the database server's clock, which does not stand still.
             if (t == "VORPIX_PAGES_DESIGN" || t == "VORPIX_PAGES_LIVE")
                 compared = platform::vb::Replace(compared, ", editingDate", "", 1, -1, platform::vb::CompareMode::Text);
@@ -332,6 +348,39 @@ Neighbourhood pageBodies() {
     return n;
 }
 
+// The meta tag "author" of site 01 and Widget's (6) value of it: the definition's writers, the
+// page's value, and the members of page 6 that copy its values (publishing, reset, page setup).
+Neighbourhood metaTags() {
+    const char* both = "page tree 01.en, then VORPIX_METADATA";
+    Neighbourhood n{"the meta tag author of site 01",
+                    {
+                        {"saveMetaTag", "\"01\", \"author\", \"who wrote it\"", "VORPIX_METADATA",
+                         [](cManager& m) {
+                             m.saveMetaTag("01", "author", "who wrote it");
+                             return std::string("done");
+                         }},
+                        {"deleteMetaTag", "\"01\", \"author\", 42", "VORPIX_METADATA",
+                         [](cManager& m) { return m.deleteMetaTag("01", "author", 42); }},
+                        {"saveMetaData", "\"6\", \"author\", \"Ann\", false", both,
+                         [](cManager& m) {
+                             m.saveMetaData("6", "author", "Ann", false);
+                             return std::string("done");
+                         }},
+                        {"saveMetaData", "\"6\", \"5\", \"\", true", both,
+                         [](cManager& m) {
+                             m.saveMetaData("6", "5", "", true);
+                             return std::string("done");
+                         }},
+                    },
+                    {}};
+    for (auto& m : membersOf(onePage(), {{"publishPage", "\"6\""},
+                                          {"resetPage", "\"6\""},
+                                          {"savePageSetup", "\"6\" (title Gadget)"}}))
+        n.members.push_back(m);
+    n.states = {onePage().states[0], onePage().states[1]};
+    return n;
+}
+
 // Document folder 001 with 001001 below it: the folders' members and a document registered in it.
 Neighbourhood oneFolder() {
     const char* held = "VORPIX_DOCUMENTS_FOLDERS";
@@ -353,7 +402,7 @@ Neighbourhood oneFolder() {
 
 // The table itself: every member named once with what it holds.
 TEST_P(WritersRace, EveryWriterOfTheTableRacesItselfAndItsNeighboursToOneWinner) {
-    for (const auto& n : {onePage(), pageBodies(), oneFolder()}) {
+    for (const auto& n : {onePage(), pageBodies(), metaTags(), oneFolder()}) {
         for (std::size_t i = 0; i < n.members.size(); ++i) {
             for (std::size_t j = i; j < n.members.size(); ++j) {
                 SCOPED_TRACE(std::string(n.members[i].name) + "(" + n.members[i].arguments + ") holding \"" +
