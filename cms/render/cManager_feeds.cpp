@@ -11,6 +11,8 @@
 // its feed.
 #include "cms/core/cManager.h"
 
+#include <optional>
+
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/core/VariantTable.h"
@@ -114,30 +116,38 @@ std::string cManager::deleteFeed(bool xml, std::int16_t feedId, std::int16_t adv
         if (rs.Eof()) return "-1";
         website = tree::websiteTreeKey(trimmedOf(rs, "feedSite"), trimmedOf(rs, "feedLang"));
     }
+    // The feed, whether a body uses it, the edit lock and the deletion are read and written
+    // holding the page tree of the feed's website, as every writer of its pages' bodies and
+    // publishing do: no body takes up the feed between the test and the deletion, and of two
+    // deletions the second finds the feed gone. A feed never leaves its website. As before the
+    // unit, a failing test raises; a failing unit answers "-99".
+    auto connection = platform::ado::connectionFrom(conn_);
+    std::optional<platform::ado::HeldTransaction> held;
     try {
-        // The feed, whether a body uses it, the edit lock and the deletion are read and written
-        // holding the page tree of the feed's website, as every writer of its pages' bodies and
-        // publishing do: no body takes up the feed between the test and the deletion, and of
-        // two deletions the second finds the feed gone. A feed never leaves its website.
-        auto connection = platform::ado::connectionFrom(conn_);
-        platform::ado::HeldTransaction held(*connection, website);
-        std::string name, site;
-        {
-            // Read as for an update: from the database as it is now, not from the request's reads.
-            platform::ado::Recordset rs;
-            rs.Open(feedRow, conn_, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
-            if (rs.Eof()) return "-1";
-            name = pageserver::textOf(rs, "feedName");
-            site = trimmedOf(rs, "feedSite");
-        }
-        if (feedInUse(conn_, kind, feedId)) return "-2";
-        if (!mayDo(kind.task, site)) return "-3";
-        if (!lockItem(kind.lockWord, id)) return "-3";
+        held.emplace(*connection, website);
+    } catch (const platform::com::ResponseEnd&) {
+        throw;
+    } catch (...) {
+        return "-99";
+    }
+    std::string name, site;
+    {
+        // Read as for an update: from the database as it is now, not from the request's reads.
+        platform::ado::Recordset rs;
+        rs.Open(feedRow, conn_, platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+        if (rs.Eof()) return "-1";
+        name = pageserver::textOf(rs, "feedName");
+        site = trimmedOf(rs, "feedSite");
+    }
+    if (feedInUse(conn_, kind, feedId)) return "-2";
+    if (!mayDo(kind.task, site)) return "-3";
+    if (!lockItem(kind.lockWord, id)) return "-3";
+    try {
         connection->Execute(std::string("delete from ") + kind.table + " where feedId = " + id);
         if (advId > 0)
             addAuditTrailInUnit(*connection, "", std::to_string(advId), "delete",
                                 std::string(kind.auditWord) + " \"" + name + "\" has been removed");
-        held.commit();
+        held->commit();
     } catch (const platform::com::ResponseEnd&) {
         throw;
     } catch (...) {
