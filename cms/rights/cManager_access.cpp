@@ -179,15 +179,17 @@ void cManager::setFolderGroup(std::string_view folderType, std::string_view site
         const std::string where =
             " where fld_type = '" + type + "' and fld_site = '" + sqlQuote(s) + "' and fld_id = '" + sqlQuote(f) + "'";
         const std::string group = std::to_string(groupId);
+        const char* folders = type == "img" ? "VORPIX_IMAGES_FOLDERS" : "VORPIX_DOCUMENTS_FOLDERS";
         auto own = openOwnConnection(*application_);
         platform::ado::Transaction tx(*own);  // rolled back on any failure below
-        platform::ado::holdAgainstWriters(*own, "VORPIX_FOLDERS_GROUPS");  // a group's row added once
+        // Held like the library's folders by their own writers, which add and remove a folder's
+        // rows here too: a group's row is added once, and never for a folder deleted meanwhile.
+        platform::ado::holdAgainstWriters(*own, folders);
         auto exists = [&](const std::string& sql) {
             Recordset rs;
             rs.Open(sql, own);
             return !rs.Eof();
         };
-        const char* folders = type == "img" ? "VORPIX_IMAGES_FOLDERS" : "VORPIX_DOCUMENTS_FOLDERS";
         if (!f.empty() && !exists(std::string("select fld_id from ") + folders + " where fld_site = '" + sqlQuote(s) +
                                   "' and fld_id = '" + sqlQuote(f) + "'")) {
             // A vanished folder takes its rows and those of the folders below it along.

@@ -394,6 +394,11 @@ Neighbourhood oneFolder() {
                  [](cManager& m) { return yesNo(m.deleteFolder("01", "001", "documents")); }, nullptr, true},
                 {"saveFile", "\"01\", \"001\", \"documents\", \"plan.pdf\", \"Plan\"", held,
                  [](cManager& m) { return m.saveFile("01", "001", "documents", "plan.pdf", "Plan"); }, "-99"},
+                {"setFolderGroup", "\"documents\", \"01\", \"001001\", 2, true", held,
+                 [](cManager& m) {
+                     m.setFolderGroup("documents", "01", "001001", 2, true);
+                     return std::string("done");
+                 }},
             },
             {{"as made", ""}}};
 }
