@@ -171,40 +171,9 @@ sed -i "s|^\(\s*Application(\"vorpix_odbc\") = \).*|\1\"$pg_conn\"|" "$work/demo
 start_host road-delay "$work/demo" "$work/web.log"
 base="http://127.0.0.1:$web_port/vrx.asp?pageId="
 
-# Sessions that have seen both pages (their unique hits counted before the runs, as road.sh's);
-# each wrk thread takes its requests' cookies in turn from a share of its own, larger than the
-# connections it holds, so that no two requests in flight share a session.
-cookieOf() { sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$1" | tr -d '\r' | head -n 1; }
+# Sessions that have seen both pages, as road.sh's (bench/web/host.sh).
 sessions=$(( threads * 32 ))
-{
-  echo "cookies = {"
-  for _ in $(seq 1 "$sessions"); do
-    status=$(curl -s -D "$work/h.txt" -o /dev/null -w '%{http_code}' "${base}1")
-    [ "$status" = 200 ] || { say "${base}1 answered $status" ; exit 1; }
-    cookie=$(cookieOf "$work/h.txt")
-    [ -n "$cookie" ] || { say "${base}1 set no session cookie"; exit 1; }
-    status=$(curl -s -o /dev/null -w '%{http_code}' -H "Cookie: $cookie" "$base$deep")
-    [ "$status" = 200 ] || { say "$base$deep answered $status"; exit 1; }
-    echo "  \"$cookie\","
-  done
-  echo "}"
-  cat <<'LUA'
-local threads = 0
-function setup(thread)
-  threads = threads + 1
-  thread:set("id", threads)
-end
-function init(args)
-  share = math.floor(#cookies / tonumber(args[1]))
-  base = (id - 1) * share
-  n = 0
-end
-function request()
-  n = n + 1
-  return wrk.format(nil, nil, { ["Cookie"] = cookies[base + (n % share) + 1] })
-end
-LUA
-} >"$work/sessions.lua"
+sessions_script "$work/sessions.lua" "$sessions" "${base}1" "$base$deep" || { say "the sessions could not be made"; exit 1; }
 
 # One wrk run: "views mean median p99" (latencies in ms) of URL with C connections on T threads.
 load() {
