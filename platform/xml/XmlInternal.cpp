@@ -528,6 +528,7 @@ TreeRef parse(const ParseRequest& request) {
     xmlDocPtr doc = nullptr;
     bool ok = false;
     std::optional<ExpansionRefusal> expansion;
+    std::optional<std::string> tooLarge;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (ctxt) {
         xmlCtxtUseOptions(ctxt, safeParseOptions(request.keepBlanks) | (request.forceUtf8 ? XML_PARSE_IGNORE_ENC : 0));
@@ -561,7 +562,10 @@ TreeRef parse(const ParseRequest& request) {
                 // Documents are read by us; the library itself loads nothing while parsing.
                 ResourceScope scope(Access{});
                 scope.preloadedOnly();
+                std::optional<TreeBound> treeBound;
+                if (request.maxTreeBytes > 0) treeBound.emplace(ctxt, request.maxTreeBytes);
                 xmlParseDocument(ctxt);
+                if (treeBound) tooLarge = treeBound->exceeded();
             }
             expansion = bound.check(ctxt->wellFormed ? ctxt->myDoc : nullptr);
             bool valid = true;
@@ -591,7 +595,7 @@ TreeRef parse(const ParseRequest& request) {
         }
         xmlFreeParserCtxt(ctxt);
     }
-    if ((!ok || expansion) && doc) {
+    if ((!ok || expansion || tooLarge) && doc) {
         xmlFreeDoc(doc);
         doc = nullptr;
         ok = false;
@@ -602,6 +606,14 @@ TreeRef parse(const ParseRequest& request) {
     if (isUtf8(bytes)) tree->source = std::string(bytes);
     if (ok) {
         addDeclarationNode(tree->doc, bytes);
+        return tree;
+    }
+    if (tooLarge) {
+        ParseError p;
+        p.code = err::TooLarge;
+        p.reason = *tooLarge;
+        p.url = request.url;
+        tree->errors.push_back(std::move(p));
         return tree;
     }
     if (expansion) {
