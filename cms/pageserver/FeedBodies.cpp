@@ -308,6 +308,7 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         if (!load(stylesheet, xsl) && context.style.framedXmlErrors) return loadError(stylesheet);
 
         platform::xml::Access access;
+        access.maxTreeBytes = kFeedTreeBytes;
         if (xsl.file) {
             access.fileRoot = platform::xml::location::folderOf(xsl.location);
         } else {

@@ -109,18 +109,28 @@ xmlDocPtr styleLoader(const xmlChar* uri, xmlDictPtr dict, int, void*, xsltLoadT
     }
     inputPush(pctxt, in);
     std::optional<ExpansionRefusal> expansion;
+    std::optional<std::string> tooLarge;
     {
         ExpansionBound bound(pctxt, bytes->size());
+        std::optional<TreeBound> treeBound;
+        if (scope->access().maxTreeBytes > 0) treeBound.emplace(pctxt, scope->access().maxTreeBytes);
         xmlParseDocument(pctxt);
         expansion = bound.check(pctxt->wellFormed ? pctxt->myDoc : nullptr);
+        if (treeBound) tooLarge = treeBound->exceeded();
     }
     xmlDocPtr doc = pctxt->myDoc;
-    if (!pctxt->wellFormed && doc) {
+    if ((!pctxt->wellFormed || tooLarge) && doc) {
         xmlFreeDoc(doc);
         doc = nullptr;
     }
     pctxt->myDoc = nullptr;
     xmlFreeParserCtxt(pctxt);
+    if (tooLarge) {
+        const std::string why = "'" + key + "': " + *tooLarge;
+        scope->refuse(why);
+        xsltGenericError(xsltGenericErrorContext, "%s\n", why.c_str());
+        return nullptr;
+    }
     if (expansion) {
         if (doc) xmlFreeDoc(doc);
         const std::string why = "'" + key + "': " + expansion->reason;

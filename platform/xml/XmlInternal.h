@@ -93,6 +93,7 @@ public:
     // Only preloaded resources may be read (used while libxml2 compiles what we read ourselves).
     void preloadedOnly() { preloadedOnly_ = true; }
     const std::map<std::string, std::string>& read() const { return read_; }
+    const Access& access() const { return access_; }
     const std::vector<std::string>& refusals() const { return refusals_; }
     void refuse(std::string why) { refusals_.push_back(std::move(why)); }
 
