@@ -70,11 +70,11 @@ RedirectBound below(const std::string& root) {
 // could draw out, within `whole` (each no longer than the whole); a reply of at most
 // kFeedReplyBytes; redirects only as far as `bound` allows.
 platform::net::HttpRequest feedRequest(const std::string& url, RedirectBound bound, std::chrono::milliseconds whole) {
-    const auto silence = std::min(kSilenceTimeout, whole);
     platform::net::HttpRequest request;
     request.url = url;
-    request.connectTimeout = silence;
-    request.receiveTimeout = silence;
+    request.connectTimeout = std::min(kSilenceTimeout, whole);
+    // A whole exchange no longer than the silence allowed is its own bound on silence.
+    request.receiveTimeout = kSilenceTimeout < whole ? kSilenceTimeout : std::chrono::milliseconds(0);
     request.totalTimeout = whole;
     request.maxBodyBytes = kFeedReplyBytes;
     request.followRedirects = true;
