@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,20 @@ public:
     }
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     int port() const { return port_; }
+    // The connections it took that the other end has not closed yet: the views still waiting on it.
+    int stillHeld() {
+        std::lock_guard lock(mutex_);
+        int open = 0;
+        for (int c : held_) {
+            // What the view asked is read past (never answered): an end after it is the view gone.
+            char bytes[4096];
+            ssize_t n;
+            while ((n = ::recv(c, bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) ++open;
+        }
+        return open;
+    }
     std::atomic<int> accepted{0};
 
 private:
@@ -246,7 +261,7 @@ TEST_F(FeedsRoad, AFailingStyleSheetShowsTheVisitorWhatFailedAndTheLogWhy) {
 // A feed source that takes the connection and says nothing costs its own page's views, never the
 // host: 16 views of the page at once on a host of 8 workers hold only a few of them, each for the
 // short time a source may stay silent; the others show at once that the source is busy, and the
-// home page is answered meanwhile within a second.
+// home page is answered meanwhile, while the source still holds those views.
 TEST_F(FeedsRoad, AFeedSourceThatSaysNothingHoldsOnlyAFewViewsAndNeverTheHost) {
     HangingSource source;
     ASSERT_GT(source.port(), 0);
@@ -263,9 +278,8 @@ TEST_F(FeedsRoad, AFeedSourceThatSaysNothingHoldsOnlyAFewViewsAndNeverTheHost) {
         auto pages = views(c.page, 16);
         // Every place at the source taken: the host's other workers are all it has left.
         ASSERT_TRUE(eventually([&] { return source.accepted == accepted + 4; })) << source.accepted;
-        const auto asked = std::chrono::steady_clock::now();
         const std::string shown = home();
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+        EXPECT_EQ(source.stillHeld(), 4) << "the home page was answered only once the source let its views go";
         EXPECT_TRUE(has(shown, "<title>")) << shown;
         int busy = 0, silent = 0;
         for (auto& p : pages) {
@@ -282,6 +296,61 @@ TEST_F(FeedsRoad, AFeedSourceThatSaysNothingHoldsOnlyAFewViewsAndNeverTheHost) {
         EXPECT_EQ(silent, 4) << c.kind;
         accepted = source.accepted;
     }
+}
+
+// A feed's style sheet that would run for ever and holds next to no memory: only the few views the
+// source may serve at once run it, each stopped at the transformation's short time; the others
+// show at once that the source is busy, and the home page is answered while those few still run.
+TEST_F(FeedsRoad, AStyleSheetThatRunsLongHoldsOnlyAFewViewsAndNeverTheHost) {
+    std::atomic<int> dataAsked{0};
+    vorpix::testsupport::LoopbackServer source;
+    source.http.Get("/tiny.xml", [&](const httplib::Request&, httplib::Response& res) {
+        ++dataAsked;
+        res.set_content("<r/>", "text/xml");
+    });
+    // Two calls of itself at each of 40 levels, building nothing: 2^40 calls.
+    source.http.Get("/spin.xsl", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+                        "<xsl:template match=\"/\"><p>spun<xsl:call-template name=\"n\"><xsl:with-param name=\"d\" select=\"0\"/>"
+                        "</xsl:call-template></p></xsl:template>"
+                        "<xsl:template name=\"n\"><xsl:param name=\"d\"/><xsl:if test=\"$d &lt; 40\">"
+                        "<xsl:call-template name=\"n\"><xsl:with-param name=\"d\" select=\"$d + 1\"/></xsl:call-template>"
+                        "<xsl:call-template name=\"n\"><xsl:with-param name=\"d\" select=\"$d + 1\"/></xsl:call-template>"
+                        "</xsl:if></xsl:template></xsl:stylesheet>",
+                        "text/xml");
+    });
+    source.start();
+    xmlFeed(22, source.url("/tiny.xml"), source.url("/spin.xsl"));
+    const std::string where = "127.0.0.1:" + std::to_string(source.port);
+    const std::string stopped = "The transformation runs longer than 2000 ms, the most it may run; it was stopped.";
+    FeedBody body(3, 22, page::about);
+    auto pages = views(page::about, 16);
+    // Four views have their documents: their transformations are what the host has left to run.
+    ASSERT_TRUE(eventually([&] { return dataAsked == 4; })) << dataAsked;
+    const std::string shown = home();
+    EXPECT_TRUE(has(shown, "<title>")) << shown;
+    // What had come back by then: none of the four stopped transformations.
+    std::vector<std::string> shownPages(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        if (pages[i].wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            shownPages[i] = pages[i].get();
+            EXPECT_FALSE(has(shownPages[i], stopped)) << "the home page waited for a transformation to stop";
+        }
+    int busy = 0, ran = 0;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        const std::string page = pages[i].valid() ? pages[i].get() : shownPages[i];
+        if (has(page, where + " is already answering 4 views of this feed&#39;s pages; this view did not wait for it.") ||
+            has(page, where + " is already answering 4 views of this feed's pages; this view did not wait for it."))
+            ++busy;
+        else if (has(page, stopped))
+            ++ran;
+        else
+            ADD_FAILURE() << page;
+        EXPECT_FALSE(has(page, "spun")) << "a stopped transformation shows nothing of what it built";
+    }
+    EXPECT_EQ(busy, 12);
+    EXPECT_EQ(ran, 4);
+    EXPECT_EQ(dataAsked, 4);
 }
 
 // A feed source that answers with what costs most to read or to transform: the host's peak
@@ -324,13 +393,17 @@ TEST_F(FeedsRoad, AHostileFeedCostsTheHostABoundedMemoryThatComesBack) {
     xmlFeed(30, source.url("/small-elements.xml"), source.url("/count.xsl"));
     xmlFeed(31, source.url("/oversize.xml"), source.url("/count.xsl"));
     xmlFeed(32, source.url("/tiny.xml"), source.url("/doubling.xsl"));
+    htmlFeed(33, source.url("/oversize.xml"));
     constexpr std::uint64_t MB = 1u << 20;
     struct Case {
         const char* what;
-        int feed;
-    } cases[] = {{"two megabytes of empty elements", 30}, {"a reply of sixteen megabytes", 31}, {"a style sheet that doubles", 32}};
+        int kind, feed;
+    } cases[] = {{"two megabytes of empty elements", 3, 30},
+                 {"a reply of sixteen megabytes", 3, 31},
+                 {"a style sheet that doubles", 3, 32},
+                 {"an HTML reply of sixteen megabytes", 2, 33}};
     for (const auto& c : cases) {
-        FeedBody body(3, c.feed);
+        FeedBody body(c.kind, c.feed);
         const std::uint64_t before = statusBytes(server->pid(), "VmRSS");
         // The peak from here on (the kernel's high-water mark starts again at the present size).
         std::ofstream(std::string("/proc/") + std::to_string(server->pid()) + "/clear_refs") << "5";
