@@ -16,9 +16,10 @@
 #                  empty elements; a style sheet that doubles what it builds; a reply of sixteen
 #                  megabytes): the host's resident memory before, its peak while 12 views of the
 #                  page run at once, how long they took and the memory 5 s after; then a
-#                  feed source that takes connections and says nothing under 16 views of its page:
-#                  the home page's time meanwhile, how many views waited for the source and how
-#                  long, and how many were told at once that it was busy;
+#                  feed source that takes connections and says nothing, and a feed whose style
+#                  sheet would run for ever, each under 16 views of its page: the home page's time
+#                  meanwhile, how many views the source held and how long, and how many were told
+#                  at once that it was busy;
 # and last how long the host then takes to stop after SIGTERM.
 # Not a test: it installs wrk itself (apt-get) and never runs in ctest.
 #   bench/web/hostile.sh [SECTION...]   (every section by default)
@@ -161,6 +162,11 @@ open(d + "/doubling.xsl", "w").write(xsl % (
     '<xsl:template name="n"><xsl:param name="d"/><xsl:if test="$d &lt; 22"><b>'
     '<xsl:call-template name="n"><xsl:with-param name="d" select="$d + 1"/></xsl:call-template>'
     '<xsl:call-template name="n"><xsl:with-param name="d" select="$d + 1"/></xsl:call-template></b></xsl:if></xsl:template>'))
+open(d + "/spin.xsl", "w").write(xsl % (
+    '<xsl:template match="/"><xsl:call-template name="n"><xsl:with-param name="d" select="0"/></xsl:call-template></xsl:template>'
+    '<xsl:template name="n"><xsl:param name="d"/><xsl:if test="$d &lt; 40">'
+    '<xsl:call-template name="n"><xsl:with-param name="d" select="$d + 1"/></xsl:call-template>'
+    '<xsl:call-template name="n"><xsl:with-param name="d" select="$d + 1"/></xsl:call-template></xsl:if></xsl:template>'))
 PY
   # The hostile source serves those files; the silent one takes connections and never answers.
   python3 - "$feeds" >"$work/source.port" 2>/dev/null <<'PY' &
@@ -190,7 +196,8 @@ PY
   sql "insert into VORPIX_FEEDS_XML (feedId, feedSite, feedLang, feedName, feedURL_XML, feedURL_XSL, feedFile_XML, feedFile_XSL, feedParameters, feedPreserveWhiteSpace) values
          (901, '01', 'en', 'small elements', '$source/small-elements.xml', '$source/count.xsl', '', '', '', 0),
          (902, '01', 'en', 'doubling', '$source/tiny.xml', '$source/doubling.xsl', '', '', '', 0),
-         (903, '01', 'en', 'oversize', '$source/oversize.xml', '$source/count.xsl', '', '', '', 0);
+         (903, '01', 'en', 'oversize', '$source/oversize.xml', '$source/count.xsl', '', '', '', 0),
+         (905, '01', 'en', 'spinning', '$source/tiny.xml', '$source/spin.xsl', '', '', '', 0);
        insert into VORPIX_FEEDS_HTML (feedId, feedSite, feedLang, feedName, feedURL, feedFile, feedParameters) values
          (904, '01', 'en', 'silent', '$silent/news.asp', '', '')"
   local feed what before peak after took start views
@@ -211,18 +218,26 @@ PY
   done
   sql "update VORPIX_BODIES_LIVE set bodyType = 1, feedId = 0 where pageId = 1 and bodyId = 2;
        update VORPIX_BODIES_LIVE set bodyType = 2, feedId = 904 where pageId = 2 and bodyId = 2"
-  local home busy waited
-  views=()
-  for r in $(seq 1 16); do
-    curl -s -o "$work/silent-$r.html" -w '%{time_total}\n' "$site/vrx.asp?pageId=2" >"$work/silent-$r.time" &
-    views+=($!)
-  done
-  sleep 0.5
-  home=$(for i in 1 2 3 4 5; do curl -s -o /dev/null -w '%{time_total}\n' "$site/vrx.asp?pageId=1"; done | median)
-  wait "${views[@]}" || true
-  busy=$(cat "$work"/silent-*.html | grep -o "is already answering" | wc -l || true)
-  waited=$(for r in $(seq 1 16); do if grep -q "sent nothing" "$work/silent-$r.html"; then cat "$work/silent-$r.time"; fi; done | sort -n | tail -n 1)
-  echo "hostile: 16 views of a page whose feed source says nothing: the home page meanwhile ${home}s; $((16 - busy)) views waited for the source (the longest ${waited:-0}s), $busy were told at once it was busy"
+  # 16 views of page 2 at once, its feed `$1` held by its source ($2: what a held view shows): the
+  # home page's time meanwhile, how many views were held (the longest of them) and how many told
+  # at once that the source was busy.
+  held_views() {
+    local home busy waited r
+    views=()
+    for r in $(seq 1 16); do
+      curl -s -o "$work/held-$r.html" -w '%{time_total}\n' "$site/vrx.asp?pageId=2" >"$work/held-$r.time" &
+      views+=($!)
+    done
+    sleep 0.5
+    home=$(for i in 1 2 3 4 5; do curl -s -o /dev/null -w '%{time_total}\n' "$site/vrx.asp?pageId=1"; done | median)
+    wait "${views[@]}" || true
+    busy=$(cat "$work"/held-*.html | grep -o "is already answering" | wc -l || true)
+    waited=$(for r in $(seq 1 16); do if grep -q "$2" "$work/held-$r.html"; then cat "$work/held-$r.time"; fi; done | sort -n | tail -n 1)
+    echo "hostile: 16 views of a page whose $1: the home page meanwhile ${home}s; $((16 - busy)) views were held (the longest ${waited:-0}s), $busy were told at once the source was busy"
+  }
+  held_views "feed source says nothing" "sent nothing"
+  sql "update VORPIX_BODIES_LIVE set bodyType = 3, feedId = 905 where pageId = 2 and bodyId = 2"
+  held_views "feed's style sheet would run for ever" "runs longer than"
   sql "update VORPIX_BODIES_LIVE set bodyType = 1, feedId = 0 where pageId = 2 and bodyId = 2"
   stop_helpers
 }
