@@ -1,6 +1,7 @@
 # host.sh - starts vorpix-web over an installation on a free loopback port, for the web benchmarks.
 # Sourced; start_host NAME INSTALL LOG [ARGS...] sets web_pid and web_port, or says why and exits;
-# need_load_tools installs wrk and curl where they are missing.
+# need_load_tools installs wrk and curl where they are missing; cookie_of and sessions_script give
+# wrk the sessions of visitors.
 need_load_tools() {
   command -v wrk >/dev/null && command -v curl >/dev/null && return 0
   local sudo=""
@@ -19,4 +20,47 @@ start_host() {
   done
   web_port=$(sed -n 's|.*on http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$log" | head -n 1)
   [ -n "$web_port" ] || { echo "$name: vorpix-web did not start:" >&2; cat "$log" >&2; exit 1; }
+}
+# The session cookie that the response headers in file $1 set.
+cookie_of() { sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$1" | tr -d '\r' | head -n 1; }
+# sessions_script FILE COUNT URL [URL...]: a wrk script of COUNT sessions, each of which has seen
+# every URL (so their unique hits are counted before a measurement). Each wrk thread takes its
+# requests' cookies in turn from a share of its own, larger than the connections it holds, so
+# that no two requests in flight share a session; wrk is run with `-s FILE URL -- THREADS`.
+sessions_script() {
+  local file=$1 count=$2 headers status cookie url
+  shift 2
+  headers=$(mktemp)
+  {
+    echo "cookies = {"
+    for _ in $(seq 1 "$count"); do
+      status=$(curl -s -D "$headers" -o /dev/null -w '%{http_code}' "$1")
+      [ "$status" = 200 ] || { echo "$1 answered $status" >&2; rm -f "$headers"; return 1; }
+      cookie=$(cookie_of "$headers")
+      [ -n "$cookie" ] || { echo "$1 set no session cookie" >&2; rm -f "$headers"; return 1; }
+      for url in "${@:2}"; do
+        status=$(curl -s -o /dev/null -w '%{http_code}' -H "Cookie: $cookie" "$url")
+        [ "$status" = 200 ] || { echo "$url answered $status" >&2; rm -f "$headers"; return 1; }
+      done
+      echo "  \"$cookie\","
+    done
+    echo "}"
+    cat <<'LUA'
+local threads = 0
+function setup(thread)
+  threads = threads + 1
+  thread:set("id", threads)
+end
+function init(args)
+  share = math.floor(#cookies / tonumber(args[1]))
+  base = (id - 1) * share
+  n = 0
+end
+function request()
+  n = n + 1
+  return wrk.format(nil, nil, { ["Cookie"] = cookies[base + (n % share) + 1] })
+end
+LUA
+  } >"$file"
+  rm -f "$headers"
 }

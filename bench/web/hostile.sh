@@ -12,6 +12,14 @@
 #                  download: the host's peak resident memory while 12 clients read it slowly, the
 #                  time of one whole read at full speed, of its last megabyte asked as a range, and
 #                  how much of 30 MB a client reading at 2 MB/s gets;
+#   feeds          the home page's second body an XML feed of a hostile source (two megabytes of
+#                  empty elements; a style sheet that doubles what it builds; a reply of sixteen
+#                  megabytes): the host's resident memory before, its peak while 12 views of the
+#                  page run at once, how long they took and the memory 5 s after; then a
+#                  feed source that takes connections and says nothing, and a feed whose style
+#                  sheet would run for ever, each under 16 views of its page: the home page's time
+#                  meanwhile, how many views the source held and how long, and how many were told
+#                  at once that it was busy;
 # and last how long the host then takes to stop after SIGTERM.
 # Not a test: it installs wrk itself (apt-get) and never runs in ctest.
 #   bench/web/hostile.sh [SECTION...]   (every section by default)
@@ -22,7 +30,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${VORPIX_BUILD_DIR:-$root/build}
 . "$root/bench/web/host.sh"
 flood=${FLOOD_REQUESTS:-100000}
-all=(flood guesses guessers slow-readers)
+all=(flood guesses guessers slow-readers feeds)
 sections=("$@")
 [ ${#sections[@]} -gt 0 ] || sections=("${all[@]}")
 for s in "${sections[@]}"; do
@@ -48,6 +56,9 @@ cleanup() {
 trap cleanup EXIT
 
 "$build/bin/vorpix-demo" "$work/demo" >/dev/null
+# SQL on the demo's database while the host serves it (the host reads feed rows on every view).
+sql() { python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.commit()' "$work/demo/vorpix.db" "$1"; }
+sql "update VORPIX_SETUP set value = '1' where parameter = 'vorpix_feeds'"   # read once, at the host's start
 start_host hostile "$work/demo" "$work/web.log"
 port=$web_port
 site="http://127.0.0.1:$port"
@@ -133,6 +144,102 @@ section_slow_readers() {
     echo "hostile: $name, 100 MB read whole in ${whole}s; its last MB as a range: ${tail% * *}s (${tail#* })"
     echo "hostile: $name, 30 MB read at 2 MB/s: $steady of $((30 * mb))"
   done
+}
+
+section_feeds() {
+  local feeds=$work/feeds
+  mkdir -p "$feeds"
+  python3 - "$feeds" <<'PY'
+import sys
+d = sys.argv[1]
+open(d + "/small-elements.xml", "w").write("<r>" + "<a/>" * ((2 * 1024 * 1024 - 16) // 4) + "</r>")
+open(d + "/oversize.xml", "w").write("<r>" + "<a/>" * (4 * 1024 * 1024) + "</r>")
+open(d + "/tiny.xml", "w").write("<r/>")
+xsl = '<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">%s</xsl:stylesheet>'
+open(d + "/count.xsl", "w").write(xsl % '<xsl:template match="/"><p><xsl:value-of select="count(//*)"/></p></xsl:template>')
+open(d + "/doubling.xsl", "w").write(xsl % (
+    '<xsl:template match="/"><xsl:call-template name="n"><xsl:with-param name="d" select="0"/></xsl:call-template></xsl:template>'
+    '<xsl:template name="n"><xsl:param name="d"/><xsl:if test="$d &lt; 22"><b>'
+    '<xsl:call-template name="n"><xsl:with-param name="d" select="$d + 1"/></xsl:call-template>'
+    '<xsl:call-template name="n"><xsl:with-param name="d" select="$d + 1"/></xsl:call-template></b></xsl:if></xsl:template>'))
+open(d + "/spin.xsl", "w").write(xsl % (
+    '<xsl:template match="/"><xsl:call-template name="n"><xsl:with-param name="d" select="0"/></xsl:call-template></xsl:template>'
+    '<xsl:template name="n"><xsl:param name="d"/><xsl:if test="$d &lt; 40">'
+    '<xsl:call-template name="n"><xsl:with-param name="d" select="$d + 1"/></xsl:call-template>'
+    '<xsl:call-template name="n"><xsl:with-param name="d" select="$d + 1"/></xsl:call-template></xsl:if></xsl:template>'))
+PY
+  # The hostile source serves those files; the silent one takes connections and never answers.
+  python3 - "$feeds" >"$work/source.port" 2>/dev/null <<'PY' &
+import functools, http.server, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+handler.log_message = lambda *a: None
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()
+PY
+  helpers+=($!)
+  python3 - >"$work/silent.port" <<'PY' &
+import socket
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(64)
+print(s.getsockname()[1], flush=True)
+held = []
+while True:
+    held.append(s.accept()[0])
+PY
+  helpers+=($!)
+  local source silent
+  for _ in $(seq 1 50); do [ -s "$work/source.port" ] && [ -s "$work/silent.port" ] && break; sleep 0.1; done
+  source="http://127.0.0.1:$(cat "$work/source.port")"
+  silent="http://127.0.0.1:$(cat "$work/silent.port")"
+  sql "insert into VORPIX_FEEDS_XML (feedId, feedSite, feedLang, feedName, feedURL_XML, feedURL_XSL, feedFile_XML, feedFile_XSL, feedParameters, feedPreserveWhiteSpace) values
+         (901, '01', 'en', 'small elements', '$source/small-elements.xml', '$source/count.xsl', '', '', '', 0),
+         (902, '01', 'en', 'doubling', '$source/tiny.xml', '$source/doubling.xsl', '', '', '', 0),
+         (903, '01', 'en', 'oversize', '$source/oversize.xml', '$source/count.xsl', '', '', '', 0),
+         (905, '01', 'en', 'spinning', '$source/tiny.xml', '$source/spin.xsl', '', '', '', 0);
+       insert into VORPIX_FEEDS_HTML (feedId, feedSite, feedLang, feedName, feedURL, feedFile, feedParameters) values
+         (904, '01', 'en', 'silent', '$silent/news.asp', '', '')"
+  local feed what before peak after took start views
+  for feed in "901:two megabytes of empty elements" "902:a style sheet that doubles" "903:a reply of sixteen megabytes"; do
+    what=${feed#*:}
+    sql "update VORPIX_BODIES_LIVE set bodyType = 3, feedId = ${feed%%:*} where pageId = 1 and bodyId = 2"
+    before=$(rssKB)
+    echo 5 >"/proc/$web_pid/clear_refs"   # the peak from here on
+    start=$(date +%s.%N)
+    views=()
+    for r in $(seq 1 12); do curl -s -o /dev/null "$site/vrx.asp?pageId=1" & views+=($!); done
+    wait "${views[@]}" || true
+    took=$(echo "$(date +%s.%N) - $start" | bc)
+    peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$web_pid/status")
+    sleep 5   # freed memory goes back a second after its last use
+    after=$(rssKB)
+    echo "hostile: feed of $what, 12 views at once: host at $((before / 1024)) MB before, $((peak / 1024)) MB at most, $((after / 1024)) MB after; all answered in ${took}s"
+  done
+  sql "update VORPIX_BODIES_LIVE set bodyType = 1, feedId = 0 where pageId = 1 and bodyId = 2;
+       update VORPIX_BODIES_LIVE set bodyType = 2, feedId = 904 where pageId = 2 and bodyId = 2"
+  # 16 views of page 2 at once, its feed `$1` held by its source ($2: what a held view shows): the
+  # home page's time meanwhile, how many views were held (the longest of them) and how many told
+  # at once that the source was busy.
+  held_views() {
+    local home busy waited r
+    views=()
+    for r in $(seq 1 16); do
+      curl -s -o "$work/held-$r.html" -w '%{time_total}\n' "$site/vrx.asp?pageId=2" >"$work/held-$r.time" &
+      views+=($!)
+    done
+    sleep 0.5
+    home=$(for i in 1 2 3 4 5; do curl -s -o /dev/null -w '%{time_total}\n' "$site/vrx.asp?pageId=1"; done | median)
+    wait "${views[@]}" || true
+    busy=$(cat "$work"/held-*.html | grep -o "is already answering" | wc -l || true)
+    waited=$(for r in $(seq 1 16); do if grep -q "$2" "$work/held-$r.html"; then cat "$work/held-$r.time"; fi; done | sort -n | tail -n 1)
+    echo "hostile: 16 views of a page whose $1: the home page meanwhile ${home}s; $((16 - busy)) views were held (the longest ${waited:-0}s), $busy were told at once the source was busy"
+  }
+  held_views "feed source says nothing" "sent nothing"
+  sql "update VORPIX_BODIES_LIVE set bodyType = 3, feedId = 905 where pageId = 2 and bodyId = 2"
+  held_views "feed's style sheet would run for ever" "runs longer than"
+  sql "update VORPIX_BODIES_LIVE set bodyType = 1, feedId = 0 where pageId = 2 and bodyId = 2"
+  stop_helpers
 }
 
 for s in "${sections[@]}"; do "section_${s//-/_}"; done

@@ -79,38 +79,12 @@ url="http://127.0.0.1:$web_port/vrx.asp?pageId=$page"
 mkdir -p "$work/static"
 status=$(curl -s -D "$work/headers.txt" -o "$work/static/page.html" -w '%{http_code}' "$url")
 [ "$status" = "200" ] || { echo "road: $url answered $status" >&2; exit 1; }
-cookieOf() { sed -n 's/^[Ss]et-[Cc]ookie: *\(vorpix_session=[^;]*\).*/\1/p' "$1" | tr -d '\r' | head -n 1; }
-cookie=$(cookieOf "$work/headers.txt")
+cookie=$(cookie_of "$work/headers.txt")
 [ -n "$cookie" ] || { echo "road: $url set no session cookie" >&2; exit 1; }
 
-# Sessions for wrk's threads: each thread takes its requests' cookies in turn from a share of its
-# own, larger than the connections it holds, so that no two requests in flight share a session.
+# Sessions for wrk's threads, of their own (bench/web/host.sh).
 sessions=$(( threads * 32 ))
-{
-  echo "cookies = {"
-  for _ in $(seq 1 "$sessions"); do
-    curl -s -D "$work/h.txt" -o /dev/null "$url"
-    echo "  \"$(cookieOf "$work/h.txt")\","
-  done
-  echo "}"
-  cat <<'LUA'
-local threads = 0
-function setup(thread)
-  threads = threads + 1
-  thread:set("id", threads)
-end
-function init(args)
-  share = math.floor(#cookies / threads_total)
-  base = (id - 1) * share
-  n = 0
-end
-function request()
-  n = n + 1
-  return wrk.format(nil, nil, { ["Cookie"] = cookies[base + (n % share) + 1] })
-end
-LUA
-  echo "threads_total = $threads"
-} > "$work/sessions.lua"
+sessions_script "$work/sessions.lua" "$sessions" "$url" || exit 1
 
 # nginx on the first free loopback port after the host's.
 for nginx_port in $(seq $(( web_port + 1 )) $(( web_port + 50 ))); do
@@ -149,7 +123,7 @@ echo "road: $(wc -c <"$work/static/page.html") bytes of page $page on $engine, $
 # The host's processor time (user and system) in clock ticks, to divide by the requests served.
 cpuTicks() { awk '{print $14 + $15}' "/proc/$web_pid/stat"; }
 ticksBefore=$(cpuTicks)
-road=$(rate -s "$work/sessions.lua" "$url")
+road=$(rate -s "$work/sessions.lua" "$url" -- "$threads")
 ticksAfter=$(cpuTicks)
 served=$(awk '/requests in/ {n = $1} END {print n}' "$work/wrk.txt")
 static=$(rate "http://127.0.0.1:$nginx_port/page.html")

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cms/core/HTMLTemplate.h"
+#include "cms/pageserver/FeedSourceGate.h"
 #include "cms/pageserver/PageServerInternal.h"
 #include "platform/com/ComError.h"
 #include "platform/fso/FileSystemObject.h"
@@ -27,18 +28,27 @@ using pageserver::trimmedOf;
 
 namespace {
 
-constexpr std::chrono::milliseconds kStepTimeout{30000};
-// The most a feed takes of a reply: far more than any page shows, far less than a host holds for
-// every request that shows the feed.
-constexpr std::int64_t kFeedReplyBytes = std::int64_t(16) << 20;
+constexpr std::chrono::milliseconds kExchangeTimeout{30000};
+// A source that is there connects and begins to answer within moments; one that does not holds
+// its view no longer than this, and never pauses longer in its answer.
+constexpr std::chrono::milliseconds kSilenceTimeout{5000};
+// The most a feed takes of a reply: more than any page shows, little beside what a host holds for
+// the views of one source at once (FeedSourceGate.h).
+constexpr std::int64_t kFeedReplyBytes = std::int64_t(2) << 20;
+// What one XML document of a feed may take once read, and what its transformation may build and
+// how long it may run: a worker of the host is held by it meanwhile, and the host's own deadlines
+// are ten seconds.
+constexpr std::uint64_t kFeedTreeBytes = std::uint64_t(16) << 20;
+constexpr std::uint64_t kFeedTransformBytes = std::uint64_t(32) << 20;
+constexpr std::chrono::milliseconds kFeedTransformTime{2000};
 constexpr const char* kFrameClose = "</font></div>";
 
-// Each time-out of a fetch: the setting vorpix_feed_timeout in seconds, 30 when it is not a
+// The whole exchange of a fetch: the setting vorpix_feed_timeout in seconds, 30 when it is not a
 // positive number.
-std::chrono::milliseconds stepTimeout(const FeedContext& context) {
-    if (!context.objectContext || !context.objectContext->application()) return kStepTimeout;
+std::chrono::milliseconds exchangeTimeout(const FeedContext& context) {
+    if (!context.objectContext || !context.objectContext->application()) return kExchangeTimeout;
     const auto seconds = vb::parseNumber(vb::Trim(vb::TextOf(context.objectContext->application()->Value("vorpix_feed_timeout"))));
-    if (!seconds || !(*seconds > 0) || *seconds > 3600) return kStepTimeout;
+    if (!seconds || !(*seconds > 0) || *seconds > 3600) return kExchangeTimeout;
     return std::chrono::milliseconds(static_cast<long long>(*seconds * 1000));
 }
 
@@ -55,16 +65,17 @@ RedirectBound below(const std::string& root) {
     return [folder](const platform::net::Url& hop) { return folder && platform::net::isBelow(hop, *folder); };
 }
 
-// The name lookup with the connection, and the wait for the answer's next bytes, each within the
-// step time-out; the whole exchange, which a server trickling its answer could draw out, within
-// four of them; a reply of at most kFeedReplyBytes; redirects only as far as `bound` allows.
-platform::net::HttpRequest feedRequest(const FeedContext& context, const std::string& url, RedirectBound bound) {
-    const auto step = stepTimeout(context);
+// The name lookup with the connection, and every wait for the answer's bytes (the first one
+// included), each within kSilenceTimeout; the whole exchange, which a server trickling its answer
+// could draw out, within `whole` (each no longer than the whole); a reply of at most
+// kFeedReplyBytes; redirects only as far as `bound` allows.
+platform::net::HttpRequest feedRequest(const std::string& url, RedirectBound bound, std::chrono::milliseconds whole) {
     platform::net::HttpRequest request;
     request.url = url;
-    request.connectTimeout = step;
-    request.receiveTimeout = step;
-    request.totalTimeout = 4 * step;
+    request.connectTimeout = std::min(kSilenceTimeout, whole);
+    // A whole exchange no longer than the silence allowed is its own bound on silence.
+    request.receiveTimeout = kSilenceTimeout < whole ? kSilenceTimeout : std::chrono::milliseconds(0);
+    request.totalTimeout = whole;
     request.maxBodyBytes = kFeedReplyBytes;
     request.followRedirects = true;
     request.redirectAllowed = std::move(bound);
@@ -93,9 +104,9 @@ std::string responseText(platform::net::HttpResponse& response) {
 }
 
 // The body of a network address for the XML layer: only a final status of 2xx counts.
-std::optional<std::string> fetchBody(platform::net::HttpClient& client, const FeedContext& context, const std::string& url,
-                                     RedirectBound bound, std::string& error) {
-    platform::net::HttpResponse r = client.send(feedRequest(context, url, std::move(bound)));
+std::optional<std::string> fetchBody(platform::net::HttpClient& client, const std::string& url, RedirectBound bound,
+                                     std::chrono::milliseconds whole, std::string& error) {
+    platform::net::HttpResponse r = client.send(feedRequest(url, std::move(bound), whole));
     if (!r.ok()) {
         error = r.errorText;
         return std::nullopt;
@@ -183,10 +194,14 @@ std::string htmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         if (!endsWithI(url, ".htm") && !endsWithI(url, ".html"))
             url = withQuery(url, feedQueryString(parametersOf(context, stored)));
 
+        std::string busy;
+        auto pass = FeedSourceGate::enter({url}, busy);
+        if (!pass) return framed(context, "HTTP error - " + context.htmlEncode(FeedSourceGate::busyText(busy)));
+        const auto whole = exchangeTimeout(context);
         platform::net::HttpClient client;
         platform::net::HttpResponse response;
         for (int sends = 0; sends < 3; ++sends) {
-            response = client.send(feedRequest(context, url, sameServerAs(url)));
+            response = client.send(feedRequest(url, sameServerAs(url), whole));
             platform::net::raiseIfFailed(response);
             if (response.status >= 200 && response.status < 400) return responseText(response);
         }
@@ -253,9 +268,20 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
             if (xsl.takesQuery) xsl.location = withQuery(xsl.location, q);
         }
 
+        // The view holds its sources' servers until its transformation is done: what it costs,
+        // workers and memory, is counted for them.
+        std::string busy;
+        std::vector<std::string> addresses;
+        for (const Source* s : {&xml, &xsl})
+            if (!s->file) addresses.push_back(s->location);
+        auto pass = FeedSourceGate::enter(addresses, busy);
+        if (!pass) return failure(FeedSourceGate::busyText(busy));
+
+        const auto whole = exchangeTimeout(context);
         platform::net::HttpClient client;
         platform::xml::ParseOptions options;
         options.whiteSpace = preserve ? platform::xml::WhiteSpace::Preserve : platform::xml::WhiteSpace::Drop;
+        options.maxTreeBytes = kFeedTreeBytes;
         // Up to the style's number of loads; a document that never loads stays empty and, for the
         // public road, the steps after it report the failure.
         auto load = [&](platform::xml::Document& doc, const Source& s) {
@@ -267,8 +293,8 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
                 }
                 platform::xml::Access fetchOnly;
                 fetchOnly.urlRoot = s.location;
-                fetchOnly.fetch = [&client, &context](const std::string& url, std::string& error) {
-                    return fetchBody(client, context, url, sameServerAs(url), error);
+                fetchOnly.fetch = [&client, whole](const std::string& url, std::string& error) {
+                    return fetchBody(client, url, sameServerAs(url), whole, error);
                 };
                 loaded = doc.load(s.location, options, fetchOnly);
             }
@@ -282,16 +308,19 @@ std::string xmlFeedBody(const FeedContext& context, std::int16_t feedId) {
         if (!load(stylesheet, xsl) && context.style.framedXmlErrors) return loadError(stylesheet);
 
         platform::xml::Access access;
+        access.maxTreeBytes = kFeedTreeBytes;
         if (xsl.file) {
             access.fileRoot = platform::xml::location::folderOf(xsl.location);
         } else {
             std::string base = xsl.location.substr(0, xsl.location.find('?'));
             access.urlRoot = base.substr(0, base.rfind('/') + 1);
-            access.fetch = [&client, &context, root = access.urlRoot](const std::string& url, std::string& error) {
-                return fetchBody(client, context, url, below(root), error);
+            // What the style sheet reads comes within the time its transformation may take.
+            access.fetch = [&client, root = access.urlRoot](const std::string& url, std::string& error) {
+                return fetchBody(client, url, below(root), kFeedTransformTime, error);
             };
         }
         platform::xml::XslTemplate processor;
+        processor.setBounds({kFeedTransformBytes, 0, kFeedTransformTime});
         if (context.style.framedXmlErrors) processor.compile(stylesheet, access);
 
         platform::xml::Document data;

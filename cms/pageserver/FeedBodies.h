@@ -8,11 +8,15 @@
 // (FeedQuery.h) and to the style sheet as parameters.
 //
 // Safety, the same for both callers: feed files are found only inside the documents folder (a
-// name that climbs out of it is refused); every fetch has its time-outs (the web application's
-// vorpix_feed_timeout in seconds, 30 by default, for the connection and for each wait for the
-// answer's next bytes; four of them for the whole exchange); a style sheet can never
-// write a file, create a folder or load an external entity, and it reads only the files of its
-// own folder or the addresses below its own address's folder. Failure texts are HTML-encoded.
+// name that climbs out of it is refused); every fetch has its time-outs (5 seconds for the
+// connection and for each wait for the answer's bytes, the first one included; the web
+// application's vorpix_feed_timeout in seconds, 30 by default, for the whole exchange, and for
+// what a style sheet reads the time of its transformation); a reply is at most 2 MB, an XML
+// document at most 16 MB once read, and a transformation may build at most 32 MB and run at most
+// 2 seconds; at most a few views of the whole host use one source at once (FeedSourceGate.h), the
+// others show at once that it is busy. A style sheet can never write a file, create a folder or
+// load an external entity, and it reads only the files of its own folder or the addresses below
+// its own address's folder. Failure texts are HTML-encoded.
 //
 // Neither function raises (ResponseEnd aside): a failure becomes the caller's error frame, as the
 // FeedStyle says.

@@ -1,6 +1,11 @@
 // CommandLine.cpp - the options of the command line and the secrets of the environment.
 #include "editor/container/CommandLine.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+
 namespace scrivane::container {
 
 namespace {
@@ -18,6 +23,27 @@ CommandLine error(std::string message) {
 }
 
 }  // namespace
+
+Environment TakeProcessEnvironment() {
+    auto secrets = std::make_shared<std::map<std::string, std::optional<std::string>>>();
+    for (const char* name : {kPassword, kSession}) {
+        std::optional<std::string> value;
+        if (char* text = std::getenv(name)) {
+            value = std::string(text);
+            // The bytes themselves too: the first environment stays readable in the process's
+            // own memory (and in /proc) after its entry is gone.
+            std::memset(text, 0, std::strlen(text));
+        }
+        ::unsetenv(name);
+        (*secrets)[name] = std::move(value);
+    }
+    return [secrets](const std::string& name) -> std::optional<std::string> {
+        if (auto it = secrets->find(name); it != secrets->end()) return it->second;
+        const char* value = std::getenv(name.c_str());
+        if (!value) return std::nullopt;
+        return std::string(value);
+    };
+}
 
 std::string CommandLineUsage() {
     return "usage: scrivane [--config FILE] [--locale SOURCE] [--base-url URL] [--stylesheet URL] [--save-as FILE]\n"

@@ -35,6 +35,12 @@ struct CommandLine {
 // The environment's value of a name, or nothing.
 using Environment = std::function<std::optional<std::string>(const std::string& name)>;
 
+// The process's environment as the command line reads it, with the secrets (SCRIVANE_PASSWORD and
+// SCRIVANE_SESSION) read once and taken out of it, their bytes wiped: no process started after
+// this call (the web engine's among them) inherits them. Called first, before anything starts a
+// process or a thread. Other names are read from the environment when asked.
+Environment TakeProcessEnvironment();
+
 // `args` without the program's own name.
 CommandLine ReadCommandLine(const std::vector<std::string>& args, const Environment& environment);
 

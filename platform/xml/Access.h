@@ -10,6 +10,7 @@
 // network URLs ("http:", "https:", "ftp:"). Relative locations are taken against a base.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ struct Access {
     // Empty, or no fetcher: no network read at all.
     std::string urlRoot;
     UrlFetcher fetch;
+    // The most memory each document read this way (a style sheet's includes, imports and
+    // document() calls) may take once parsed, as ParseOptions::maxTreeBytes; 0: no bound. A
+    // document past it is not read (the read fails as a refused one does).
+    std::uint64_t maxTreeBytes = 0;
 };
 
 // Location helpers shared by the layer and its callers.

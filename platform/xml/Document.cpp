@@ -103,6 +103,7 @@ bool Document::loadXml(std::string_view text, const ParseOptions& options) {
     r.forceUtf8 = true;
     r.keepBlanks = options.whiteSpace == WhiteSpace::Preserve;
     r.schemas = options.schemas;
+    r.maxTreeBytes = options.maxTreeBytes;
     NodeAccess::reset(*this, detail::parse(r));
     return parseError().code == 0;
 }
@@ -113,6 +114,7 @@ bool Document::loadBytes(std::string_view bytes, const ParseOptions& options) {
     r.url = options.url;
     r.keepBlanks = options.whiteSpace == WhiteSpace::Preserve;
     r.schemas = options.schemas;
+    r.maxTreeBytes = options.maxTreeBytes;
     NodeAccess::reset(*this, detail::parse(r));
     return parseError().code == 0;
 }

@@ -46,6 +46,9 @@ struct ParseOptions {
     std::string url;
     // Validate against every schema of this cache while parsing (none: well-formedness only).
     const SchemaCache* schemas = nullptr;
+    // The most memory the parse may take for the tree it builds (0: no bound). A document that
+    // needs more is not read: the load fails with err::TooLarge and a reason that names the bound.
+    std::uint64_t maxTreeBytes = 0;
 };
 
 class Document : public Node {

@@ -26,29 +26,36 @@ constexpr unsigned kClockEvery = 256;
 
 std::int64_t usable(void* p) { return static_cast<std::int64_t>(malloc_usable_size(p)); }
 
+bool counting() { return TransformBound::active() || TreeBound::active(); }
+
+// A parse inside a transformation (a document the style sheet reads) counts for both.
+void count(std::int64_t bytes) {
+    if (TransformBound* bound = TransformBound::active()) bound->allocated(bytes);
+    if (TreeBound* bound = TreeBound::active()) bound->allocated(bytes);
+}
+
 void* countedMalloc(size_t size) {
     void* p = std::malloc(size);
-    if (p)
-        if (TransformBound* bound = TransformBound::active()) bound->allocated(usable(p));
+    if (p && counting()) count(usable(p));
     return p;
 }
 
 void* countedRealloc(void* p, size_t size) {
-    TransformBound* bound = TransformBound::active();
-    const std::int64_t before = bound && p ? usable(p) : 0;
+    const bool counted = counting();
+    const std::int64_t before = counted && p ? usable(p) : 0;
     void* q = std::realloc(p, size);
-    if (bound) {
+    if (counted) {
         if (q)
-            bound->allocated(usable(q) - before);
+            count(usable(q) - before);
         else if (size == 0)
-            bound->allocated(-before);
+            count(-before);
     }
     return q;
 }
 
 void countedFree(void* p) {
     if (!p) return;
-    if (TransformBound* bound = TransformBound::active()) bound->allocated(-usable(p));
+    if (counting()) count(-usable(p));
     std::free(p);
 }
 

@@ -109,18 +109,28 @@ xmlDocPtr styleLoader(const xmlChar* uri, xmlDictPtr dict, int, void*, xsltLoadT
     }
     inputPush(pctxt, in);
     std::optional<ExpansionRefusal> expansion;
+    std::optional<std::string> tooLarge;
     {
         ExpansionBound bound(pctxt, bytes->size());
+        std::optional<TreeBound> treeBound;
+        if (scope->access().maxTreeBytes > 0) treeBound.emplace(pctxt, scope->access().maxTreeBytes);
         xmlParseDocument(pctxt);
         expansion = bound.check(pctxt->wellFormed ? pctxt->myDoc : nullptr);
+        if (treeBound) tooLarge = treeBound->exceeded();
     }
     xmlDocPtr doc = pctxt->myDoc;
-    if (!pctxt->wellFormed && doc) {
+    if ((!pctxt->wellFormed || tooLarge) && doc) {
         xmlFreeDoc(doc);
         doc = nullptr;
     }
     pctxt->myDoc = nullptr;
     xmlFreeParserCtxt(pctxt);
+    if (tooLarge) {
+        const std::string why = "'" + key + "': " + *tooLarge;
+        scope->refuse(why);
+        xsltGenericError(xsltGenericErrorContext, "%s\n", why.c_str());
+        return nullptr;
+    }
     if (expansion) {
         if (doc) xmlFreeDoc(doc);
         const std::string why = "'" + key + "': " + expansion->reason;
@@ -528,6 +538,7 @@ TreeRef parse(const ParseRequest& request) {
     xmlDocPtr doc = nullptr;
     bool ok = false;
     std::optional<ExpansionRefusal> expansion;
+    std::optional<std::string> tooLarge;
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (ctxt) {
         xmlCtxtUseOptions(ctxt, safeParseOptions(request.keepBlanks) | (request.forceUtf8 ? XML_PARSE_IGNORE_ENC : 0));
@@ -561,7 +572,10 @@ TreeRef parse(const ParseRequest& request) {
                 // Documents are read by us; the library itself loads nothing while parsing.
                 ResourceScope scope(Access{});
                 scope.preloadedOnly();
+                std::optional<TreeBound> treeBound;
+                if (request.maxTreeBytes > 0) treeBound.emplace(ctxt, request.maxTreeBytes);
                 xmlParseDocument(ctxt);
+                if (treeBound) tooLarge = treeBound->exceeded();
             }
             expansion = bound.check(ctxt->wellFormed ? ctxt->myDoc : nullptr);
             bool valid = true;
@@ -591,7 +605,7 @@ TreeRef parse(const ParseRequest& request) {
         }
         xmlFreeParserCtxt(ctxt);
     }
-    if ((!ok || expansion) && doc) {
+    if ((!ok || expansion || tooLarge) && doc) {
         xmlFreeDoc(doc);
         doc = nullptr;
         ok = false;
@@ -602,6 +616,14 @@ TreeRef parse(const ParseRequest& request) {
     if (isUtf8(bytes)) tree->source = std::string(bytes);
     if (ok) {
         addDeclarationNode(tree->doc, bytes);
+        return tree;
+    }
+    if (tooLarge) {
+        ParseError p;
+        p.code = err::TooLarge;
+        p.reason = *tooLarge;
+        p.url = request.url;
+        tree->errors.push_back(std::move(p));
         return tree;
     }
     if (expansion) {

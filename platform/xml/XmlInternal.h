@@ -93,6 +93,7 @@ public:
     // Only preloaded resources may be read (used while libxml2 compiles what we read ourselves).
     void preloadedOnly() { preloadedOnly_ = true; }
     const std::map<std::string, std::string>& read() const { return read_; }
+    const Access& access() const { return access_; }
     const std::vector<std::string>& refusals() const { return refusals_; }
     void refuse(std::string why) { refusals_.push_back(std::move(why)); }
 
@@ -165,6 +166,7 @@ struct ParseRequest {
     bool forceUtf8 = false;
     bool keepBlanks = false;
     const SchemaCache* schemas = nullptr;
+    std::uint64_t maxTreeBytes = 0;  // ParseOptions::maxTreeBytes
 };
 TreeRef parse(const ParseRequest& request);
 
@@ -250,8 +252,34 @@ private:
     TransformBound* previous_;
 };
 
+// The bound of ParseOptions::maxTreeBytes on one parse running on this thread, while it lives.
+// Every allocation libxml2 makes on the thread is counted (the layer's allocator hooks); once the
+// bytes held since the bound began pass `bytes`, the parser builds nothing more (its SAX calls are
+// switched off, which is safe from inside an allocation) and merely reads to the end of the bytes
+// it was given; exceeded() then says so and the caller frees what was built.
+class TreeBound {
+public:
+    TreeBound(xmlParserCtxtPtr ctxt, std::uint64_t bytes);
+    ~TreeBound();
+    TreeBound(const TreeBound&) = delete;
+    TreeBound& operator=(const TreeBound&) = delete;
+
+    // The sentence of the refusal, or nothing while the parse kept within the bound.
+    std::optional<std::string> exceeded() const;
+
+    static TreeBound*& active();
+    void allocated(std::int64_t bytes);
+
+private:
+    xmlParserCtxtPtr ctxt_;
+    std::int64_t limit_;
+    std::int64_t held_ = 0;
+    bool stopped_ = false;
+    TreeBound* previous_;
+};
+
 // The layer's allocator for libxml2 (plain malloc underneath, counted for the thread's
-// TransformBound); installed once, before the library allocates.
+// TransformBound and TreeBound); installed once, before the library allocates.
 void installCountingAllocator();
 // The processor's debugger hook that reaches TransformBound::checkpoint; installed once.
 void installTransformCheckpoint();

@@ -244,6 +244,21 @@ std::size_t matchAt(std::string_view html, std::size_t i, std::string_view name)
 
 bool sameName(std::string_view a, std::string_view b) { return platform::com::iequals(a, b); }
 
+std::string escapedForAttribute(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string FindLocalFileList(std::string_view html, std::string_view delimiter) {
@@ -258,6 +273,9 @@ std::string ReplaceFileReferences(std::string_view html, std::string oldName, st
         if (c == '\\') c = '/';
     for (auto& c : newName)
         if (c == '\\') c = '/';
+    // The name lands in attribute values (quoted either way) and text: written so that it stays
+    // one value, whatever it holds.
+    newName = escapedForAttribute(newName);
     std::string encoded = PercentEncode(oldName);
     bool useEncoded = !sameName(encoded, oldName);
 

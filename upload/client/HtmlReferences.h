@@ -20,7 +20,9 @@ std::string FindLocalFileList(std::string_view html, std::string_view delimiter)
 // Replaces every reference to oldName (or its percent-encoded form) after the body tag by
 // newName; "\" counts as "/" in both names, letters match without regard to case, and a "/" or
 // "\" in the HTML matches any character of the name. When the name follows a folder or a file:
-// prefix inside an attribute value, the whole value up to the name is replaced.
+// prefix inside an attribute value, the whole value up to the name is replaced. newName is
+// written escaped for an attribute value ("&", quotes and angle brackets as references), so that
+// whatever it holds it stays one value.
 std::string ReplaceFileReferences(std::string_view html, std::string oldName, std::string newName);
 
 // -1 when both files exist, have the same size and image extension number, and the same sum

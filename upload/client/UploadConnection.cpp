@@ -207,7 +207,13 @@ bool UploadConnection::sendPosting(const std::shared_ptr<State>& state, const st
         return false;
     }
     ReplyValues values;
-    bool island = ParseUploadReply(response.body, values);
+    ReplyFault fault = ReplyFault::None;
+    bool island = ParseUploadReply(response.body, values, &fault);
+    if (fault == ReplyFault::NotAnAddress) {
+        // Nothing of such a reply is taken: the caller finds no address to write anywhere.
+        post(TransferEvent::fileError(path, response.status, "Error receiving a response to the upload."));
+        return false;
+    }
     if (island) {
         record->setValues(values);
         std::lock_guard lock(state->mutex);

@@ -59,9 +59,29 @@ bool ReadReplyElement(std::string_view island, std::string_view name, std::strin
     return true;
 }
 
-bool ParseUploadReply(std::string_view reply, ReplyValues& v) {
+bool IsReplyAddress(std::string_view value) {
+    if (value.empty()) return true;  // no address given
+    for (unsigned char c : value)
+        if (c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '`' || c == '<' || c == '>') return false;
+    // A scheme (letters, digits, "+", "-", "." before a ":" that comes before any "/", "?" or "#")
+    // may only be http or https: "javascript:" and the like are no address of a stored file.
+    const auto colon = value.find(':');
+    if (colon != std::string_view::npos && colon < value.find_first_of("/?#")) {
+        std::string scheme;
+        for (char c : value.substr(0, colon)) scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        return scheme == "http" || scheme == "https";
+    }
+    return true;
+}
+
+bool ParseUploadReply(std::string_view reply, ReplyValues& result, ReplyFault* fault) {
+    if (fault) *fault = ReplyFault::None;
     auto island = ReadReplyIsland(reply);
-    if (!island) return false;
+    if (!island) {
+        if (fault) *fault = ReplyFault::NoIsland;
+        return false;
+    }
+    ReplyValues v = result;
     ReadReplyElement(*island, "FURL", v.url);
     ReadReplyElement(*island, "DESC", v.description);
     ReadReplyElement(*island, "FID", v.fileId);
@@ -80,6 +100,11 @@ bool ParseUploadReply(std::string_view reply, ReplyValues& v) {
         auto close = island->find('"', start);
         if (close != std::string_view::npos) v.errorValue = std::string(island->substr(start, close - start));
     }
+    if (!IsReplyAddress(v.url) || !IsReplyAddress(v.thumbUrl) || !IsReplyAddress(v.thumbHref)) {
+        if (fault) *fault = ReplyFault::NotAnAddress;
+        return false;
+    }
+    result = std::move(v);
     return true;
 }
 

@@ -35,7 +35,15 @@ std::optional<std::string_view> ReadReplyIsland(std::string_view reply);
 // True when "<" + name and a ">" after it are in the island; the value is set when its end tag
 // follows too.
 bool ReadReplyElement(std::string_view island, std::string_view name, std::string& value);
-// Reads the reply's values; false (and nothing changed) when there is no island.
-bool ParseUploadReply(std::string_view reply, ReplyValues& values);
+// Whether a value of the reply that names an address (FURL, THUMBURL, THUMBHREF) is one: a path or
+// an http(s) URL, without blanks, control characters, quotes, backquotes or angle brackets. What a
+// site answers is data: anything else would become markup where the editor writes it.
+bool IsReplyAddress(std::string_view value);
+
+// Why a reply gave no values.
+enum class ReplyFault { None, NoIsland, NotAnAddress };
+// Reads the reply's values; false (and nothing changed) when there is no island, or when one of
+// its addresses is not an address (IsReplyAddress); `fault`, when given, says which.
+bool ParseUploadReply(std::string_view reply, ReplyValues& values, ReplyFault* fault = nullptr);
 
 }  // namespace scrivane::upload

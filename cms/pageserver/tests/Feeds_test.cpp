@@ -205,15 +205,16 @@ TEST_P(Feeds, FailingAddressesAreTriedThreeTimes) {
     EXPECT_FALSE(has(bad, "<b>")) << "failure texts are encoded";
 }
 
-// A source that never answers holds the page for the time-out (shortened here from the 30
-// seconds of an installation) and then shows the failure, for either kind of feed.
+// A source that never answers holds the page for the time-out (the whole exchange's, shortened
+// here from the 30 seconds of an installation below the 5 seconds a source may stay silent) and
+// then shows the failure, for either kind of feed.
 TEST_P(Feeds, ASourceThatNeverAnswersShowsTheFailureAfterTheTimeout) {
     SilentSource silent;
     ASSERT_GT(silent.port(), 0);
     setApp("vorpix_feed_timeout", Variant("1"));
     htmlFeed(1, "", silent.url("/news.asp"));
     xmlFeed(2, "", "list.xsl", silent.url("/items.xml"), "");
-    const std::string told = "127.0.0.1:" + std::to_string(silent.port()) + " sent nothing for 1000 ms.";
+    const std::string told = "127.0.0.1:" + std::to_string(silent.port()) + " did not answer within 1000 ms.";
     struct Case {
         int feed;
         std::string want;

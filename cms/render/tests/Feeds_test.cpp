@@ -197,9 +197,9 @@ TEST_P(Feeds, FeedsTakeAndBuildNoMoreThanAPageCanShow) {
         {"an HTML feed's reply", manager()->getBodyHTML(1), kFrame + "HTTP error - ", "bytes this request takes"},
         {"an XML feed's data", manager()->getBodyXML(2), kFrame + "HTTP/XML error ", "bytes this request takes"},
         {"a style sheet from an address", manager()->getBodyXML(3), kFrame + "HTTP/XML error - ",
-         "The transformation builds more than 64 MB"},
+         "The transformation builds more than 32 MB"},
         {"a style sheet of the site", manager()->getBodyXML(4), kFrame + "HTTP/XML error - ",
-         "The transformation builds more than 64 MB"},
+         "The transformation builds more than 32 MB"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.body.rfind(c.frame, 0), 0u) << c.what << ": " << c.body.substr(0, 300);

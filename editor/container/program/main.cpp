@@ -26,12 +26,9 @@ std::string programFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto line = scrivane::container::ReadCommandLine(
-        std::vector<std::string>(argv + 1, argv + argc), [](const std::string& name) -> std::optional<std::string> {
-            const char* value = std::getenv(name.c_str());
-            if (!value) return std::nullopt;
-            return std::string(value);
-        });
+    // The site's secrets leave the environment before Qt or its web engine starts any process.
+    const auto line = scrivane::container::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                                           scrivane::container::TakeProcessEnvironment());
     switch (line.outcome) {
     case scrivane::container::CommandLine::Outcome::Help:
         std::fputs(scrivane::container::CommandLineUsage().c_str(), stdout);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <map>
 
 using namespace scrivane::container;
@@ -64,4 +68,46 @@ TEST(CommandLine, SecretsComeFromTheEnvironmentNeverFromTheCommandLine) {
     }
     EXPECT_NE(CommandLineUsage().find("SCRIVANE_SESSION"), std::string::npos);
     EXPECT_EQ(CommandLineUsage().find("--session"), std::string::npos);
+}
+
+// The secrets are read once and leave the environment: a process started afterwards (as the web
+// engine's are) sees neither, while the command line still reads them and every other name.
+TEST(CommandLine, TheSecretsLeaveTheEnvironmentBeforeAnyProcessStarts) {
+    ::setenv("SCRIVANE_PASSWORD", "pass-of-the-site", 1);
+    ::setenv("SCRIVANE_SESSION", "0123456789abcdef0123456789abcdef", 1);
+    ::setenv("SCRIVANE_TEST_OTHER", "kept", 1);
+    char* before = std::getenv("SCRIVANE_PASSWORD");
+    const Environment environment = TakeProcessEnvironment();
+    EXPECT_EQ(std::getenv("SCRIVANE_PASSWORD"), nullptr);
+    EXPECT_EQ(std::getenv("SCRIVANE_SESSION"), nullptr);
+    EXPECT_EQ(std::string(before), "") << "the value's bytes are wiped where they stood";
+    EXPECT_EQ(environment("SCRIVANE_PASSWORD"), std::optional<std::string>("pass-of-the-site"));
+    EXPECT_EQ(environment("SCRIVANE_SESSION"), std::optional<std::string>("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(environment("SCRIVANE_TEST_OTHER"), std::optional<std::string>("kept"));
+    EXPECT_EQ(environment("SCRIVANE_TEST_NONE"), std::nullopt);
+
+    // What a child process inherits.
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(out[1], 1);
+        ::execl("/bin/sh", "sh", "-c", "echo \"${SCRIVANE_PASSWORD-none}|${SCRIVANE_SESSION-none}|$SCRIVANE_TEST_OTHER\"",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string seen;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) seen.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(seen, "none|none|kept\n");
+
+    const auto line = ReadCommandLine({"--site", "http://h", "--user", "sa", "page.html"}, environment);
+    EXPECT_EQ(line.outcome, Outcome::Run);
+    EXPECT_EQ(line.options.password, "pass-of-the-site");
+    ::unsetenv("SCRIVANE_TEST_OTHER");
 }

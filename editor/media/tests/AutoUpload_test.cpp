@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "editor/foundation/Framework.h"
@@ -14,6 +15,7 @@
 #include "editor/media/frmTransferStatus.h"
 #include "editor/media/tests/MediaEditor.h"
 #include "editor/media/tests/MediaWebHost.h"
+#include "cms/testsupport/LoopbackServer.h"
 #include "platform/net/tests/TransferTestFiles.h"
 
 using namespace scrivane;
@@ -115,32 +117,38 @@ TEST(AutoUpload, TheScriptFaceForwardsToTheService) {
 
 namespace {
 
-// The editor control as a page of the web host embeds it: its address and the administrator's
-// session cookie, the editor's own folder on the host, media settings that post to the editor's
-// receive page there.
+// The editor control as a page of a site at `origin` embeds it: its address and the session
+// cookie, the editor's own folder on the site, media settings that post to the editor's receive
+// page there. `service` is the control's upload service, its receive page probed.
+std::unique_ptr<scrivane::testing::MediaEditor> openOnSite(const std::string& doc, const std::string& origin,
+                                                          const std::string& cookie, CAutoUploadService*& service) {
+    const std::string mediafiles =
+        "<mediafiles><validext>gif,jpg,png</validext><transport type='FTP' allowupload='true'>"
+        "<domain>127.0.0.1</domain><xferdir src='/images'/><resolvemethod value='full'/></transport></mediafiles>";
+    platform::ui::PropertyBag bag;
+    bag.WriteProperty("Config", scrivane::testing::MediaConfig(mediafiles));
+    bag.WriteProperty("href", origin + "/vorpix/edit.asp");
+    bag.WriteProperty("cookie", cookie);
+    bag.WriteProperty("SrcPath", origin + "/scrivane3");
+    bag.WriteProperty("BaseURL", origin + "/pages/");
+    auto editor = std::make_unique<scrivane::testing::MediaEditor>(bag, doc);
+    // The receive page is probed in the background when the editor starts.
+    service = editor->feature() ? editor->feature()->UploadService() : nullptr;
+    for (int i = 0; service && service->TransferMethod() == "AUTO" && i < 1000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return editor;
+}
+
+std::string picture(const fs::path& dir, const std::string& name) {
+    fs::copy_file(kPhoto, dir / name, fs::copy_options::overwrite_existing);
+    return (dir / name).string();
+}
+
+// The editor against the project's web host, as an administrator.
 class AutoUploadRoad : public scrivane::testing::MediaWebHost {
 protected:
-    std::unique_ptr<scrivane::testing::MediaEditor> open(const std::string& doc) {
-        const std::string mediafiles =
-            "<mediafiles><validext>gif,jpg,png</validext><transport type='FTP' allowupload='true'>"
-            "<domain>127.0.0.1</domain><xferdir src='/images'/><resolvemethod value='full'/></transport></mediafiles>";
-        platform::ui::PropertyBag bag;
-        bag.WriteProperty("Config", scrivane::testing::MediaConfig(mediafiles));
-        bag.WriteProperty("href", origin() + "/vorpix/edit.asp");
-        bag.WriteProperty("cookie", cookie);
-        bag.WriteProperty("SrcPath", origin() + "/scrivane3");
-        bag.WriteProperty("BaseURL", origin() + "/pages/");
-        auto editor = std::make_unique<scrivane::testing::MediaEditor>(bag, doc);
-        // The receive page is probed in the background when the editor starts.
-        service = editor->feature() ? editor->feature()->UploadService() : nullptr;
-        for (int i = 0; service && service->TransferMethod() == "AUTO" && i < 1000; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return editor;
-    }
-    std::string picture(const std::string& name) {
-        fs::copy_file(kPhoto, dir / name, fs::copy_options::overwrite_existing);
-        return (dir / name).string();
-    }
+    std::unique_ptr<scrivane::testing::MediaEditor> open(const std::string& doc) { return openOnSite(doc, origin(), cookie, service); }
+    std::string picture(const std::string& name) { return ::picture(dir, name); }
     std::string cookie = login();
     CAutoUploadService* service = nullptr;
     const fs::path dir = platform::net::testing::scratchFolder("scrivane_media", "auto-upload-pictures");
@@ -215,4 +223,67 @@ TEST_F(AutoUploadRoad, CancelAllLeavesTheRestWaitingAndTheirReferencesAsTheyWere
     const std::string waiting = service->ListFilesWithStatus(2, "|");
     EXPECT_NE(waiting.find("hill-b.gif"), std::string::npos);
     EXPECT_NE(waiting.find("hill-c.gif"), std::string::npos);
+}
+
+// A site of the test's own (hostile, an impostor, or anyone on the path of a plain-http site) that
+// answers the picture's upload with an address that is not one: the editor takes nothing of the
+// reply, tells the writer the upload failed, and the saved page keeps the picture's reference to
+// the local file; an address that is one is written as one value of its attribute.
+TEST(AutoUploadHostileSite, ARepliedAddressThatIsNotOneNeverBecomesMarkup) {
+    const fs::path dir = platform::net::testing::scratchFolder("scrivane_media", "hostile-site-pictures");
+    std::mutex mutex;
+    std::string furl;  // what the site answers next, under the mutex
+    vorpix::testsupport::LoopbackServer site;
+    // The posting is read as the raw bytes the receive page gets (its Content-Type is the one the
+    // site's receive pages expect, which the test server would otherwise try to take apart).
+    site.http.set_pre_routing_handler([](const httplib::Request& constReq, httplib::Response&) {
+        const_cast<httplib::Request&>(constReq).headers.erase("Content-Type");
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    site.http.Post("/scrivane3/scrvreceive.asp", [&](const httplib::Request& req, httplib::Response& res) {
+        const bool probe = req.body.find("name=\"actiontyp\"\r\n\r\navailable") != std::string::npos;
+        std::lock_guard lock(mutex);
+        const std::string record = probe ? "  <FILEINFO/>\r\n"
+                                         : "  <FILEINFO ID=\"0\" discard=\"False\">\r\n    <FURL>" + furl +
+                                               "</FURL>\r\n    <DESC>pic</DESC>\r\n    <FERROR value=\"0\"></FERROR>\r\n"
+                                               "  </FILEINFO>\r\n";
+        res.set_content("<XML ID=NorvakFileIO>\r\n<?xml version=\"1.0\"?>\r\n<UPLOAD>\r\n" + record + "</UPLOAD>\r\n</XML>\r\n",
+                        "text/html");
+    });
+    site.start();
+    const std::string origin = "http://127.0.0.1:" + std::to_string(site.port);
+    struct Case {
+        std::string furl;
+        std::string written;  // the picture's src in the saved page; empty: the local file's, as it was
+    } cases[] = {
+        {"/images/01/pic.gif\" onerror=\"alert(document.domain)", ""},
+        {"/images/01/pic.gif' onerror='alert(document.domain)", ""},
+        {"/images/01/pic.gif onerror=alert(document.domain)", ""},
+        {"/images/01/<script>alert(1)</script>.gif", ""},
+        {"javascript:alert(document.domain)", ""},
+        {"/images/01/pic.gif?size=1&x=2", origin + "/images/01/pic.gif?size=1&amp;x=2"},
+        {"/images/01/pic.gif", origin + "/images/01/pic.gif"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        {
+            std::lock_guard lock(mutex);
+            furl = c.furl;
+        }
+        const std::string local = picture(dir, "hostile-" + std::to_string(n++) + ".gif");
+        const std::string page = "<html><body><p><img src=\"" + local + "\" alt=\"A\"></p></body></html>";
+        CAutoUploadService* service = nullptr;
+        auto editor = openOnSite(page, origin, "", service);
+        ASSERT_NE(service, nullptr);
+        ASSERT_EQ(service->TransferMethod(), "POST") << "the site answered the probe";
+        editor->then([&] { service->SelectionDialog()->cmdUploadNow.UserClick(); });
+        const std::string saved = editor->control->getDocument();
+        const std::string src = c.written.empty() ? local : c.written;
+        EXPECT_EQ(saved, "<HTML><HEAD></HEAD><BODY><P><IMG src=\"" + src + "\" alt=\"A\"></P></BODY></HTML>") << c.furl;
+        if (c.written.empty()) {
+            std::string told;
+            for (const auto& shown : editor->page.prompt->shown()) told += shown.prompt + "\n";
+            EXPECT_NE(told.find("Error receiving a response to the upload."), std::string::npos) << c.furl << ": " << told;
+        }
+    }
 }

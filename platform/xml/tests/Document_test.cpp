@@ -251,3 +251,37 @@ TEST(Document, SourceLineOfALoadedText) {
     EXPECT_EQ(doc.sourceLine(2), "<b/>");
     EXPECT_EQ(doc.sourceLine(9), "");
 }
+
+TEST(Document, ATreePastItsMemoryBoundIsRefused) {
+    // Shapes that cost many times their bytes once read: empty elements, attributes, names of
+    // their own, text between elements; each refused under a 4 MB bound, each fine without one.
+    const auto times = [](const std::string& piece, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += piece;
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty elements", "<r>" + times("<a/>", 250000) + "</r>"},
+        {"attributes", "<r><a " + [&] { std::string s; for (int i = 0; i < 100000; ++i) s += "b" + std::to_string(i) + "='' "; return s; }() + "/></r>"},
+        {"names of their own", "<r>" + [&] { std::string s; for (int i = 0; i < 150000; ++i) s += "<n" + std::to_string(i) + "/>"; return s; }() + "</r>"},
+        {"text between elements", "<r>" + times("<a/>x", 200000) + "</r>"},
+    };
+    ParseOptions bounded;
+    bounded.maxTreeBytes = 4u << 20;
+    for (const auto& c : cases) {
+        Document doc;
+        EXPECT_FALSE(doc.loadXml(c.text, bounded)) << c.what;
+        EXPECT_EQ(doc.parseError().code, err::TooLarge) << c.what;
+        EXPECT_NE(doc.parseError().reason.find("more than 4 MB"), std::string::npos) << c.what << ": " << doc.parseError().reason;
+        EXPECT_FALSE(doc.documentElement()) << c.what;
+        Document unbounded;
+        EXPECT_TRUE(unbounded.loadXml(c.text)) << c.what << ": " << unbounded.parseError().reason;
+    }
+    // A document within the bound reads whole, from bytes and from a file alike.
+    Document small;
+    EXPECT_TRUE(small.loadBytes("<r>" + times("<a/>", 1000) + "</r>", bounded)) << small.parseError().reason;
+    EXPECT_EQ(small.documentElement().childNodes().length(), 1000);
+}

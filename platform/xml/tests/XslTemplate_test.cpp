@@ -194,6 +194,41 @@ TEST(XslTemplate, DocumentsItReadsAreHeldToTheEntityExpansionBound) {
     }
 }
 
+// A style sheet whose reads are held to a tree bound: an included style sheet or a document()
+// read that would take more once read is refused, with the bound named; within it, it is read.
+TEST(XslTemplate, DocumentsItReadsAreHeldToTheAccessTreeBound) {
+    ScratchDir dir;
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "<i/>";
+    dir.write("site/many.xml", "<d>" + many + "</d>");
+    dir.write("site/many.xsl", std::string(kXsl) + "<xsl:template name='x'>" + many + "</xsl:template></xsl:stylesheet>");
+    dir.write("site/few.xml", "<d><i/><i/></d>");
+    Access access;
+    access.fileRoot = dir.path("site/");
+    access.maxTreeBytes = 4u << 20;
+    const std::string base = dir.path("site/style.xsl");
+    Document data = loadText("<a/>");
+    for (const char* link : {"include", "import"}) {
+        XslTemplate t;
+        const std::string error = describe([&] {
+            t.compile(loadText(std::string(kXsl) + "<xsl:" + link + " href='many.xsl'/></xsl:stylesheet>", base), access);
+        });
+        EXPECT_NE(error.find("more than 4 MB"), std::string::npos) << link << ": " << error;
+    }
+    XslTemplate read;
+    read.compile(loadText(std::string(kXsl) + "<xsl:template match='/'>[<xsl:value-of select=\"count(document('many.xml')//i)\"/>|" +
+                              "<xsl:value-of select=\"count(document('few.xml')//i)\"/>]</xsl:template></xsl:stylesheet>",
+                          base),
+                 access);
+    std::string out;
+    const std::string why = describe([&] { out = read.transform(data); });
+    // Read by document(): the large one reads as no document, whatever the processor makes of that.
+    EXPECT_TRUE(why == "no error" || why.find("more than 4 MB") != std::string::npos) << why;
+    if (why == "no error") {
+        EXPECT_NE(out.find("[0|2]"), std::string::npos) << out;
+    }
+}
+
 namespace {
 
 // A style sheet of one recursive template `t` with the parameter n, called from the root with

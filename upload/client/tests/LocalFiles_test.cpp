@@ -211,3 +211,74 @@ TEST(UploadPosting, ReadsTheReplyIsland) {
     EXPECT_TRUE(ReadReplyElement(*island, "FILEINFO", element));
     EXPECT_TRUE(ReadReplyElement(*island, "UPLOAD", element));
 }
+
+// What a site answers as an address is taken only when it is one; the reply is otherwise refused
+// whole, with nothing of it taken.
+TEST(UploadPosting, AReplysAddressesAreTakenOnlyWhenTheyAreAddresses) {
+    const auto replyWith = [](const std::string& element, const std::string& value) {
+        return "<XML ID=NorvakFileIO>\r\n<UPLOAD>\r\n  <FILEINFO ID=\"0\">\r\n    <" + element + ">" + value + "</" + element +
+               ">\r\n    <DESC>d</DESC>\r\n    <FERROR value=\"0\"></FERROR>\r\n  </FILEINFO>\r\n</UPLOAD>\r\n</XML>\r\n";
+    };
+    struct Case {
+        std::string value;
+        bool address;
+    } cases[] = {
+        {"/images/01/pic.gif", true},
+        {"images/pic.gif", true},
+        {"http://site.example/images/pic.gif", true},
+        {"HTTPS://site.example:8443/a.asp?x=1&y=2#top", true},
+        {"/images/caf\xc3\xa9.gif", true},
+        {"/a/b:c.gif", true},
+        {"", true},
+        {"/images/01/pic.gif\" onerror=\"alert(document.domain)", false},
+        {"/images/01/pic.gif' onerror='alert(1)", false},
+        {"/images/01/pic.gif onerror=alert(1)", false},
+        {"/images/<script>alert(1)</script>.gif", false},
+        {"/images/pic.gif>", false},
+        {"/images/`pic`.gif", false},
+        {"javascript:alert(1)", false},
+        {"JavaScript:alert(1)//.gif", false},
+        {"data:text/html,<b>", false},
+        {"vbscript:msgbox", false},
+        {"/images/pic.gif\tx", false},
+        {"/images/pic.gif\r\nx", false},
+        {std::string("/images/pic\0.gif", 16), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(scrivane::upload::IsReplyAddress(c.value), c.address) << c.value;
+        for (const char* element : {"FURL", "THUMBURL", "THUMBHREF"}) {
+            ReplyValues v;
+            v.url = "before";
+            scrivane::upload::ReplyFault fault = scrivane::upload::ReplyFault::None;
+            EXPECT_EQ(ParseUploadReply(replyWith(element, c.value), v, &fault), c.address) << element << " " << c.value;
+            if (c.address) {
+                EXPECT_EQ(fault, scrivane::upload::ReplyFault::None);
+                EXPECT_EQ(v.description, "d");
+            } else {
+                EXPECT_EQ(fault, scrivane::upload::ReplyFault::NotAnAddress) << element << " " << c.value;
+                EXPECT_EQ(v.url, "before") << "nothing of a refused reply is taken";
+                EXPECT_EQ(v.description, "");
+            }
+        }
+    }
+    scrivane::upload::ReplyFault fault = scrivane::upload::ReplyFault::None;
+    ReplyValues none;
+    EXPECT_FALSE(ParseUploadReply("no island", none, &fault));
+    EXPECT_EQ(fault, scrivane::upload::ReplyFault::NoIsland);
+}
+
+TEST(HtmlReferences, TheNewNameIsWrittenEscapedForItsAttribute) {
+    struct Case {
+        const char* html;
+        const char* newName;
+        const char* want;
+    } cases[] = {
+        {"<body><img src=\"C:/p/a.gif\"></body>", "/a.asp?x=1&y=2", "<body><img src=\"/a.asp?x=1&amp;y=2\"></body>"},
+        {"<body><img src=\"C:/p/a.gif\"></body>", "/a.gif\" onerror=\"alert(1)",
+         "<body><img src=\"/a.gif&quot; onerror=&quot;alert(1)\"></body>"},
+        {"<body><img src='C:/p/a.gif'></body>", "/a.gif' onerror='x", "<body><img src='/a.gif&#39; onerror=&#39;x'></body>"},
+        {"<body><img src=C:/p/a.gif></body>", "/a.gif><script>", "<body><img src=/a.gif&gt;&lt;script&gt;></body>"},
+        {"<body>C:/p/a.gif</body>", "/u/a.gif", "<body>/u/a.gif</body>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ReplaceFileReferences(c.html, "C:\\p\\a.gif", c.newName), c.want) << c.newName;
+}

@@ -32,6 +32,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <vector>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "editor/commands/DhtmlTable.h"
@@ -1307,4 +1312,94 @@ TEST(ScrivaneWindow, BarsArrangedInCustomizeModeComeBackAtTheNextStartAndResetBr
         EXPECT_TRUE(until([&] { return !e.customizing(); }));
     }
     fs::remove_all(temp);
+}
+
+namespace {
+
+// The processes below `root` (children, theirs, ...), by the parent each names in /proc.
+std::vector<pid_t> descendantsOf(pid_t root) {
+    std::vector<std::pair<pid_t, pid_t>> all;  // (pid, parent)
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        all.emplace_back(std::stoi(name), parent);
+    }
+    std::vector<pid_t> found{root};
+    for (std::size_t i = 0; i < found.size(); ++i)
+        for (const auto& [pid, parent] : all)
+            if (parent == found[i]) found.push_back(pid);
+    found.erase(found.begin());
+    return found;
+}
+
+std::string procText(pid_t pid, const char* what) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/" + what, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// The site's password and session leave the program's environment at its start: the web engine's
+// processes it starts inherit neither, and the program's own first environment no longer holds
+// their values.
+TEST(ScrivaneProgram, TheSitesSecretsReachNoProcessItStarts) {
+    const std::string program = std::string(VORPIX_BINARY_DIR) + "/bin/scrivane";
+    const fs::path page = fs::temp_directory_path() / ("scrivane-secrets-" + std::to_string(::getpid()) + ".html");
+    std::ofstream(page) << "<html><body><p>secrets</p></body></html>";
+    const std::string password = "password-of-the-site-" + std::to_string(::getpid());
+    const std::string session = "0123456789abcdef0123456789" + std::to_string(100000 + ::getpid() % 100000);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("SCRIVANE_", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0) environment.push_back(entry);
+    }
+    environment.push_back("SCRIVANE_PASSWORD=" + password);
+    environment.push_back("SCRIVANE_SESSION=" + session);
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("QTWEBENGINE_DISABLE_SANDBOX=1");
+    std::vector<char*> envp, argv;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    std::string arg0 = program, arg1 = page.string();
+    argv = {arg0.data(), arg1.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+
+    // The web engine's processes, once they run.
+    std::vector<pid_t> engine;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (engine.empty() && std::chrono::steady_clock::now() < end) {
+        for (pid_t child : descendantsOf(pid))
+            if (procText(child, "cmdline").find("QtWebEngineProcess") != std::string::npos) engine.push_back(child);
+        if (engine.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(engine.empty()) << "the program started no web engine process";
+    for (pid_t child : engine) {
+        const std::string inherited = procText(child, "environ");
+        EXPECT_EQ(inherited.find("SCRIVANE_PASSWORD"), std::string::npos) << child;
+        EXPECT_EQ(inherited.find("SCRIVANE_SESSION"), std::string::npos) << child;
+        EXPECT_EQ(inherited.find(password), std::string::npos) << child;
+        EXPECT_FALSE(inherited.empty()) << "the engine's environment was read: " << child;
+    }
+    const std::string own = procText(pid, "environ");
+    EXPECT_EQ(own.find(password), std::string::npos);
+    EXPECT_EQ(own.find(session), std::string::npos);
+
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 200 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    fs::remove(page);
 }
