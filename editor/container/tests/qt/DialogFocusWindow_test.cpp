@@ -1,0 +1,184 @@
+// DialogFocusWindow_test.cpp - scrivane on a desktop with a window manager: every dialog of the
+// editor, opened by its key or its bar's button and typed into at once, has the letters in the
+// field a writer types into first.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "editor/commands/DhtmlTable.h"
+#include "editor/commands/EditHtml.h"
+#include "editor/commands/Standard.h"
+#include "editor/commands/frmBookmark.h"
+#include "editor/commands/frmFindReplace.h"
+#include "editor/commands/frmHtml.h"
+#include "editor/commands/frmHyperlink.h"
+#include "editor/commands/frmTable.h"
+#include "editor/container/tests/qt/ContainerTestFiles.h"
+#include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/DesktopDialogs.h"
+#include "editor/control/DhtmlEditHost.h"
+#include "editor/media/CMediaUpload.h"
+#include "editor/media/frmInternalSelectMediaFile.h"
+#include "platform/dom/dialogs/FontDialog.h"
+#include "platform/dom/dialogs/FormPrompts.h"
+#include "platform/dom/dialogs/ImageDialog.h"
+#include "platform/ui/qt/FormView.h"
+#include "platform/ui/qt/Snapshot.h"
+
+using namespace scrivane;
+using namespace scrivane::container::testing;
+namespace ui = platform::ui;
+namespace dialogs = platform::dom::dialogs;
+
+namespace {
+
+// What the test reaches of the dialogs the commands make for themselves.
+struct Catches {
+    HyperlinkDialogCatch link;
+    dialogs::PromptDialog* prompt = nullptr;
+};
+
+// The dialog shown and the field in it that the letters must reach; nulls while it is not up.
+using Field = std::pair<ui::Form*, ui::Control*>;
+
+template <typename Feature>
+std::shared_ptr<Feature> FeatureOf(OpenWindow& w, const char* name) {
+    return std::dynamic_pointer_cast<Feature>(w.form->Editor().Features()->Item(name));
+}
+
+// The xdotool words of the letters of a text as a keyboard types them.
+QStringList Letters(const std::string& text) {
+    QStringList keys;
+    for (char c : text) keys << (c == ' ' ? QStringLiteral("space") : QString(QChar(c)));
+    return keys;
+}
+
+// The text of a dialog's field: a text box's or a combo box's.
+std::string TextOf(const ui::Control& field) {
+    if (auto* box = dynamic_cast<const ui::TextBox*>(&field)) return box->Text();
+    if (auto* combo = dynamic_cast<const ui::ComboBox*>(&field)) return combo->Text();
+    ADD_FAILURE() << field.Name() << " holds no text";
+    return {};
+}
+
+}  // namespace
+
+// Each dialog opened as a writer opens it, the letters typed at once after the key or the click
+// (no wait for the dialog to come up): they stand in the dialog's first field, the one with the
+// keys. Esc then closes the dialog and the keys come back to the page.
+TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
+    struct Case {
+        const char* what;
+        const char* band;  // the bar of the button; null: opened by `key`
+        const char* command;
+        const char* key;
+        std::string typed;
+        std::string expected;  // the field's text afterwards
+        std::function<Field(OpenWindow&, Catches&)> field;
+        bool selected = false;  // a word selected first, else the caret after "harbour"
+    };
+    auto link = [](OpenWindow&, Catches& c) -> Field {
+        return c.link.link ? Field{c.link.link, &c.link.link->txtLink} : Field{};
+    };
+    auto find = [](OpenWindow& w, Catches&) -> Field {
+        frmFindReplace* d = FeatureOf<CStandard>(w, "standard")->FindDialog();
+        return d ? Field{d, &d->cmbFind} : Field{};
+    };
+    const Case cases[] = {
+        // The new link's "http:" is selected: the address typed replaces it.
+        {"the link dialog by Ctrl+K", nullptr, "cmdhyperlink", "ctrl+k", "example", "example", link},
+        {"the link dialog by the insert bar", "insertbar", "cmdhyperlink", nullptr, "example", "example", link},
+        {"the bookmark dialog", "insertbar", "cmdbookmark", nullptr, "contact", "contact",
+         [](OpenWindow& w, Catches&) -> Field {
+             frmBookmark* d = FeatureOf<CStandard>(w, "standard")->BookmarkDialog();
+             return d ? Field{d, &d->AnchorName} : Field{};
+         }},
+        {"the find dialog by Ctrl+F", nullptr, "cmdfindreplace", "ctrl+f", "harbour", "harbour", find},
+        {"the find dialog by Ctrl+H", nullptr, "cmdfindreplace", "ctrl+h", "harbour", "harbour", find},
+        {"the find dialog by the edit bar", "editbar", "cmdfindreplace", nullptr, "harbour", "harbour", find},
+        {"the HTML dialog", "toolsbar", "cmdedithtml", nullptr, "words", "words",
+         [](OpenWindow& w, Catches&) -> Field {
+             frmHtml* d = FeatureOf<CEditHtml>(w, "edithtml")->Dialog();
+             return d ? Field{d, &d->TextHTML} : Field{};
+         }},
+        // The proposed number of rows is selected: the number typed replaces it.
+        {"the insert table dialog", "tablebar", "cmdinserttable", nullptr, "4", "4",
+         [](OpenWindow& w, Catches&) -> Field {
+             frmTable* d = FeatureOf<CDhtmlTable>(w, "table")->Dialog();
+             return d ? Field{d, &d->NumRows} : Field{};
+         }},
+        {"the picture dialog", "mediabar", "cmdmfumedia", nullptr, "boat", "boat",
+         [](OpenWindow& w, Catches&) -> Field {
+             frmInternalSelectMediaFile* d = FeatureOf<CMediaUpload>(w, "mediafiles")->PictureDialog();
+             return d ? Field{d, &d->SelectedFilePath} : Field{};
+         }},
+        {"the component's picture dialog", "insertbar", "cmdimage2", nullptr, "boat", "boat",
+         [](OpenWindow&, Catches& c) -> Field {
+             auto* d = dynamic_cast<dialogs::ImageDialog*>(c.prompt);
+             return d ? Field{d, &d->txtSrc} : Field{};
+         }},
+        {"the font dialog", "formatbar", "cmdfont", nullptr, "georgia", "georgia",
+         [](OpenWindow&, Catches& c) -> Field {
+             auto* d = dynamic_cast<dialogs::FontDialog*>(c.prompt);
+             return d ? Field{d, &d->cboFace} : Field{};
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Dialogs</title></head><body>"
+                                                   "<p>The harbour wall was built of granite.</p></body></html>"},
+                     "", true);
+        Catches caught;
+        w.form->Editor().EditingHost()->Prompts()->Shown = [&](dialogs::PromptDialog& d) { caught.prompt = &d; };
+        if (c.selected) w.selectWord(w.wordAt("granite"));
+        else ToTheEndOf(w, "harbour");
+        const QStringList keys = Letters(c.typed);
+        Hands hands;
+        if (c.band) {
+            QWidget* button = w.tool(c.band, c.command);
+            ASSERT_NE(button, nullptr) << c.command;
+            hands.start(ClickOn(button) + Then(keys));
+        } else {
+            hands.start(Then(QStringList{c.key} + keys));
+        }
+        // Looked at from a timer: the dialog runs a loop of its own while it is up. Once every
+        // key went and the dialog is in front, its field shows what reached it, and Esc closes it.
+        std::string seen;
+        bool shown = false, closed = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (shown || !hands.done()) return;
+            const Field field = c.field(w, caught);
+            if (!field.first || !field.first->Visible()) return;
+            QWidget* dialog = w.rt.Loop().ViewOf(*field.first).window();
+            if (!dialog->isActiveWindow()) return;
+            shown = true;
+            // Keys typed ahead of the dialog reach it once it is up, each in its turn.
+            QTest::qWaitFor([&] { return TextOf(*field.second) == c.expected; }, 30000);
+            seen = TextOf(*field.second);
+            EXPECT_TRUE(KeysIn(dialog, w.rt.Loop().ViewOf(*field.first).widgetOf(*field.second)))
+                << "the keys are not in the field: " << WhereTheKeysGo();
+            EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("dialog-focus-") + std::to_string(&c - cases))));
+            ui::qt::RenderFormToPng(w.rt.Loop(), *field.first,
+                                    SnapshotPath(std::string("dialog-focus-dialog-") + std::to_string(&c - cases)));
+            PressWhereTheKeysGo("{Escape}");
+            closed = true;
+        });
+        look.start(50);
+        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
+            << "the dialog did not come up or go: " << WhereTheKeysGo();
+        look.stop();
+        EXPECT_EQ(seen, c.expected);
+        w.keysBack(w.input());
+        // Esc changed nothing in the page.
+        EXPECT_EQ(w.save(), "<p>The harbour wall was built of granite.</p>");
+    }
+}
