@@ -123,3 +123,46 @@ TEST(ViewSwitchWindow, TheViewSwitchedToTakesTheKeysTypedAtOnce) {
         EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("view-switch-back-") + std::to_string(&c - cases))));
     }
 }
+
+// After an edit in the HTML source, the way back puts the caret where the writer was in the page
+// when the text before it is unchanged, else where the source's caret was: the letters typed at
+// once after the WYSIWYG button go there, and Ctrl+S among them saves the page.
+TEST(ViewSwitchWindow, AfterASourceEditTheKeysGoWhereTheWriterWas) {
+    const struct {
+        const char* what;
+        QStringList inSource;  // typed at once in the source view
+        const char* typed;     // what the source then shows
+        const char* saved;     // the body saved
+    } cases[] = {
+        // A paragraph added at the source's end, after the caret: the caret stays after "one.".
+        {"an edit after the caret", {"ctrl+End", "Return", "less", "p", "greater", "E", "n", "d"}, "<p>End",
+         "<p>Alpha one. Yak</p>\n\n<p>Beta two.</p>\n\n<p>End</p>"},
+        // A word put in front of the first paragraph's text: the caret goes where the source's was.
+        {"an edit before the caret", {"ctrl+Home", "Right", "Right", "Right", "N", "e", "w"}, "<p>NewAlpha",
+         "<p>New YakAlpha one.</p>\n\n<p>Beta two.</p>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Views</title></head><body>"
+                                                   "<p>Alpha one.</p><p>Beta two.</p></body></html>"},
+                     "", true);
+        DesktopDialogs dialogs({}, {}, std::string("source-edit-") + std::to_string(&c - cases), true);
+        auto viewas = std::dynamic_pointer_cast<CViewAs>(w.form->Editor().Features()->ViewAs());
+        ASSERT_NE(viewas, nullptr);
+        ToTheEndOf(w, "Alpha");
+        ASSERT_TRUE(Switch(w, Way::Button, "cmdviewashtml", "View as HTML", w.input(), c.inSource));
+        SourceBox* source = viewas->SourceView();
+        ASSERT_NE(source, nullptr);
+        ASSERT_TRUE(w.until([&] { return viewas->SourceChanged() && source->Text().find(c.typed) != std::string::npos; }, 30000))
+            << source->Text() << "; " << WhereTheKeysGo();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("source-edit-source-") + std::to_string(&c - cases))));
+        const int saves = w.form->Saves();
+        QWidget* sourceHost = w.rt.Loop().ViewOf(*w.form).widgetOf(*source->Control());
+        ASSERT_TRUE(Switch(w, Way::Button, "cmdviewaswysiwyg", "View as WYSIWYG", sourceHost,
+                           {"space", "Y", "a", "k", "ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() > saves; }, 30000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Views", c.saved));
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("source-edit-back-") + std::to_string(&c - cases))));
+    }
+}
