@@ -234,6 +234,23 @@ void CCleanHtml::RemoveEndTags(std::string& html, const std::string& name) {
     markup::ReplaceNoCase(html, "</" + platform::com::asciiLowerCopy(name) + ">", "");
 }
 
+void CCleanHtml::RemoveListItemEndTags(std::string& html) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = markup::FindNoCase(html, "</li>"); at != std::string::npos;
+         at = markup::FindNoCase(html, "</li>", at + 5)) {
+        std::size_t next = at + 5;
+        while (next < html.size() && (html[next] == ' ' || html[next] == '\t' || html[next] == '\r' || html[next] == '\n'))
+            ++next;
+        if (html.compare(next, 4, "<!--") == 0 || html.compare(next, 2, "<%") == 0) continue;
+        out.append(html, copied, at - copied);
+        copied = at + 5;
+    }
+    if (copied == 0) return;
+    out.append(html, copied, std::string::npos);
+    html = std::move(out);
+}
+
 void CCleanHtml::ApplyRemoveLists(std::string& html) {
     for (const auto& name : ConfigList("features/clean/remove/tagelement")) RemoveTags(html, name, true, false, 1);
     for (const auto& name : ConfigList("features/clean/remove/tagonly")) RemoveTags(html, name, false, false, 1);
