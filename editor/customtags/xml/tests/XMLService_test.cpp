@@ -176,11 +176,13 @@ TEST(XMLServiceDocuments, TheExamplesRoundTripWithTheRootShownAndHidden) {
         ASSERT_TRUE(s.XmlToXhtml(d));
         EXPECT_TRUE(s.IsXmlDocument());
         EXPECT_EQ(d, page(header + CXMLService::OneLineDocType(), shown ? "<doc a='1'>text</doc>" : "text"));
+        // Untouched, the document is made back as it was read.
         ASSERT_TRUE(s.XhtmlToXml(d));
-        if (shown)
-            EXPECT_EQ(d, header + CRLF + CRLF + "<doc a='1'>text</doc>" + CRLF);
-        else
-            EXPECT_EQ(d, header + CRLF + "<doc a='1'>" + CRLF + CRLF + "text" + CRLF + "</doc>");
+        EXPECT_EQ(d, kDoc);
+        // An edited one in the page's own layout, its unchanged start and end as read.
+        d = page(header + CXMLService::OneLineDocType(), shown ? "<doc a='1'>new text</doc>" : "new text");
+        ASSERT_TRUE(s.XhtmlToXml(d));
+        EXPECT_EQ(d, "<?xml version=\"1.0\"?><doc a='1'>new text</doc>");
     }
 }
 
@@ -274,8 +276,9 @@ TEST(XMLServiceDocuments, ADocumentTypesInternalSubsetStaysInThePrologAndItsEnti
     ASSERT_TRUE(s.XmlToXhtml(d));
     EXPECT_EQ(d, page("<?xml version=\"1.0\"?>\n<!DOCTYPE article>\n",
                       "<article><title>Spring at ACME</title><p>By the ACME works, &amp; more</p></article>"));
+    // The text with the entities' values differs from the text read; the rest is as it was read.
     ASSERT_TRUE(s.XhtmlToXml(d));
-    EXPECT_EQ(d, prolog + CRLF + CRLF + "<article><title>Spring at ACME</title><p>By the ACME works, &amp; more</p></article>" + CRLF);
+    EXPECT_EQ(d, prolog + "\n<article><title>Spring at ACME</title><p>By the ACME works, &amp; more</p></article>");
     // Read again, its prolog is what it was.
     ASSERT_TRUE(s.XmlToXhtml(d));
     EXPECT_EQ(s.XmlHeader().rfind(prolog, 0), 0u) << s.XmlHeader();
