@@ -450,6 +450,18 @@ TEST(ViewAsFind, ReplaceAllCountsAndTheRangeKeepsItsLength) {
         EXPECT_EQ(e.run("cmdfindreplace", c.expression), c.count);
         EXPECT_EQ(e.source().Text(), c.after);
     }
+    // With its messages: the count alone, or, when nothing was replaced, that the search is done.
+    ViewAsEditor e("<p>One</p>");
+    e.command("cmdviewashtml");
+    e.type("a b a");
+    e.source().SelStart(0);
+    e.source().SelLength(0);
+    EXPECT_EQ(e.run("cmdfindreplace", "/a/c/g"), 2);
+    EXPECT_EQ(e.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 2"}));
+    e.source().SelStart(0);
+    e.source().SelLength(0);
+    EXPECT_EQ(e.run("cmdfindreplace", "/a/c/g"), 0);
+    EXPECT_EQ(e.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 2", "Finished searching the document."}));
 }
 
 TEST(ViewAsFind, FindNextWrapsAsksAtTheSelectionAndTellsWhenDone) {
