@@ -173,6 +173,22 @@ TEST(CleanHtml, CustomTagsAndServerBlocksComeBackUntouched) {
     }
 }
 
+// Word's smart tags go with its other markup in every form: their text stays.
+TEST(CleanHtml, WordsSmartTagsGoAndTheirTextStays) {
+    CleanRig rig("", std::make_shared<PlaceholderTags>());
+    const std::string body =
+        "<?xml:namespace prefix = st1 ns = \"urn:schemas-microsoft-com:office:smarttags\" />"
+        "<p class=MsoNormal>We met in <st1:place w:st=\"on\"><st1:City w:st=\"on\">Paris</st1:City></st1:place> on "
+        "<st2:date Year=\"2024\">May 1</st2:date>.<o:p></o:p></p>";
+    for (const char* command : {"cmdclean", "cmdcleanminimal", "cmdcleancleanhtml", "cmdcleanxhtml"}) {
+        const std::string out = rig.Run(command, body);
+        EXPECT_FALSE(Has(out, "st1:")) << command << out;
+        EXPECT_FALSE(Has(out, "st2:")) << command << out;
+        EXPECT_FALSE(Has(out, "smarttags")) << command << out;
+        EXPECT_TRUE(Has(out, "We met in Paris on May 1.")) << command << out;
+    }
+}
+
 // A site's markers between list items, between table rows and between paragraphs stay where they
 // are in every form: a template whose markers do not come in matching pairs breaks.
 TEST(CleanHtml, ServerMarkersBetweenListItemsStayBetweenThem) {
