@@ -483,6 +483,9 @@ void CSpellCheck::OnIgnoreAll() {
     if (!m_DialogRunning) return;
     if (!m_IgnoreAllWords) m_IgnoreAllWords.emplace();
     m_IgnoreAllWords->emplace(vb::LCase(m_frmSC->txtText.Text()), true);
+    // The word is right from now on: its marks elsewhere go at once, not when checking as one
+    // types comes by them again.
+    UnmarkWord(m_frmSC->txtText.Text());
     FindNextMisspelling();
 }
 
