@@ -305,7 +305,11 @@ std::string CXMLService::SourceError(const std::string& source) {
     if (first < 1 || HoldsHtmlAt(source, first)) return {};
     std::string document = source;
     const std::string header = xmlHeader_;
+    // The source's own text is checked, lines as it has them: not laid out as the file was read.
+    std::string read = std::move(readXml_);
+    readXml_.clear();
     XhtmlToXml(document);
+    readXml_ = std::move(read);
     xmlHeader_ = header;
     // The page's own named references (a no-break space the editor writes into an empty
     // element) are known to the editing page, so they do not count against the text.
