@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,12 +21,15 @@
 #include "editor/commands/frmHtml.h"
 #include "editor/commands/frmHyperlink.h"
 #include "editor/commands/frmTable.h"
+#include "editor/container/tests/ReadmeXml.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/container/tests/qt/DesktopDialogs.h"
 #include "editor/control/DhtmlEditHost.h"
 #include "editor/media/CMediaUpload.h"
 #include "editor/media/frmInternalSelectMediaFile.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/Selection.h"
 #include "platform/dom/dialogs/FontDialog.h"
 #include "platform/dom/dialogs/FormPrompts.h"
 #include "platform/dom/dialogs/ImageDialog.h"
@@ -36,6 +40,7 @@ using namespace scrivane;
 using namespace scrivane::container::testing;
 namespace ui = platform::ui;
 namespace dialogs = platform::dom::dialogs;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -181,4 +186,36 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
         // Esc changed nothing in the page.
         EXPECT_EQ(w.save(), "<p>The harbour wall was built of granite.</p>");
     }
+}
+
+// The README's article, the caret after its title: Insert Tag from the XML bar, and at once Down
+// and Enter pick the element offered and insert it; its required attribute is typed into the
+// attributes dialog that comes next, Enter again, and Ctrl+S saves the article with the new
+// paragraph after the title.
+TEST(DialogFocusWindow, EnterInTheInsertTagDialogInsertsTheElementChosenByTheKeys) {
+    const fs::path folder = fs::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ReadmeFiles files(folder);
+    const std::string article =
+        "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title id=\"t\">Spring</title>\n</article>\n";
+    OpenWindow w(OpenWindow::File{"article.xml", article}, files.config.string(), true);
+    DesktopDialogs dialogs({}, {}, "insert-tag", true);
+    platform::dom::Document& dom = w.dom();
+    platform::dom::Element* title = nullptr;
+    for (const auto& e : dom.all())
+        if (e->attribute("ctagnomen") == "title" && e->tagName() == "TABLE") title = e.get();
+    ASSERT_NE(title, nullptr) << dom.body()->innerHTML();
+    platform::dom::Element* cell = title->parentElement();
+    ASSERT_NE(cell, nullptr);
+    dom.selection().setRange({cell->self(), cell->childNodes().size()}, {cell->self(), cell->childNodes().size()});
+    w.settle();
+    QWidget* button = w.tool("xmlbar", "cmdcusttaginsert");
+    ASSERT_NE(button, nullptr);
+    Hands hands;
+    hands.start(ClickOn(button) + Then({"Down", "Return", "i", "n", "t", "r", "o", "Return", "ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+    EXPECT_EQ(Read(w.page), "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title id=\"t\">Spring</title>\n"
+                            "<para kind=\"intro\"></para>\n</article>\n");
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("insert-tag-by-keys")));
 }
