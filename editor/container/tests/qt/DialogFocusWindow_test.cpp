@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,7 +21,9 @@
 #include "editor/commands/frmBookmark.h"
 #include "editor/commands/frmFindReplace.h"
 #include "editor/commands/frmHtml.h"
+#include "editor/commands/SpellCheck.h"
 #include "editor/commands/frmHyperlink.h"
+#include "editor/commands/frmSpellCheck.h"
 #include "editor/commands/frmTable.h"
 #include "editor/container/tests/ReadmeXml.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
@@ -73,6 +77,9 @@ std::string TextOf(const ui::Control& field) {
     return {};
 }
 
+const std::string kHarbour = "<p>The harbour wall was built of granite.</p>";
+const std::string kTable = "<table border=\"1\"><tr><td>harbour</td><td>wall</td></tr></table>";
+
 }  // namespace
 
 // Each dialog opened as a writer opens it, the letters typed at once after the key or the click
@@ -88,6 +95,7 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
         std::string expected;  // the field's text afterwards
         std::function<Field(OpenWindow&, Catches&)> field;
         bool selected = false;  // a word selected first, else the caret after "harbour"
+        std::string body = kHarbour;  // the page's body, saved unchanged after Esc
     };
     auto link = [](OpenWindow&, Catches& c) -> Field {
         return c.link.link ? Field{c.link.link, &c.link.link->txtLink} : Field{};
@@ -135,11 +143,30 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
              return d ? Field{d, &d->cboFace} : Field{};
          },
          true},
+        // The caret in the table's first cell for the table's and the cell's dialogs.
+        {"the table properties dialog", "tablebar", "cmdtableproperties", nullptr, "50", "50",
+         [](OpenWindow& w, Catches&) -> Field {
+             frmTable* d = FeatureOf<CDhtmlTable>(w, "table")->Dialog();
+             return d ? Field{d, &d->TableWidth} : Field{};
+         },
+         false, kTable},
+        {"the cell properties dialog", "tablebar", "cmdcellproperties", nullptr, "2", "2",
+         [](OpenWindow& w, Catches&) -> Field {
+             frmTable* d = FeatureOf<CDhtmlTable>(w, "table")->Dialog();
+             return d ? Field{d, &d->NumRows} : Field{};
+         },
+         false, kTable},
+        // The word asked about stands selected in the dialog: the word typed replaces it.
+        {"the spelling dialog", "toolsbar", "cmdspellcheck", nullptr, "built", "built",
+         [](OpenWindow& w, Catches&) -> Field {
+             frmSpellCheck* d = FeatureOf<CSpellCheck>(w, "spellcheck")->Dialog();
+             return d ? Field{d, &d->txtText} : Field{};
+         },
+         false, "<p>The harbour wall was bilt of granite.</p>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Dialogs</title></head><body>"
-                                                   "<p>The harbour wall was built of granite.</p></body></html>"},
+        OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Dialogs</title></head><body>" + c.body + "</body></html>"},
                      "", true);
         Catches caught;
         w.form->Editor().EditingHost()->Prompts()->Shown = [&](dialogs::PromptDialog& d) { caught.prompt = &d; };
@@ -184,7 +211,7 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
         EXPECT_EQ(seen, c.expected);
         w.keysBack(w.input());
         // Esc changed nothing in the page.
-        EXPECT_EQ(w.save(), "<p>The harbour wall was built of granite.</p>");
+        EXPECT_EQ(w.save(), c.body);
     }
 }
 
@@ -218,4 +245,43 @@ TEST(DialogFocusWindow, EnterInTheInsertTagDialogInsertsTheElementChosenByTheKey
                             "<para kind=\"intro\"></para>\n</article>\n");
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
     EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("insert-tag-by-keys")));
+}
+
+// The picture dialog from the media bar, the picture's file typed at once into its first field,
+// Enter and Enter again: the first is the Preview button's (the default while a path is new), the
+// second, typed while the preview loads, OK's; the picture goes into the page where the caret was,
+// and Ctrl+S saves it there.
+TEST(DialogFocusWindow, EnterAfterThePreviewInsertsThePictureTyped) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Boats</title></head><body><p>Boats came in.</p></body></html>"},
+                 "", true);
+    DesktopDialogs dialogs({}, {}, "picture-enter", true);
+    // A picture beside the page, of one pixel.
+    const fs::path picture = w.folder / "boat.png";
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::blue);
+    ASSERT_TRUE(pixel.save(QString::fromStdString(picture.string())));
+    ToTheEndOf(w, "in.");
+    QWidget* button = w.tool("mediabar", "cmdmfumedia");
+    ASSERT_NE(button, nullptr);
+    QStringList keys;
+    for (char c : picture.string()) {
+        if (c == '/') keys << "slash";
+        else if (c == '.') keys << "period";
+        else if (c == '-') keys << "minus";
+        else if (c == '_') keys << "underscore";
+        else keys << QString(QChar(c));
+    }
+    Hands hands;
+    hands.start(ClickOn(button) + Then(keys + QStringList{"Return", "Return"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && !QApplication::activeModalWidget() &&
+                                     w.view->evaluate("String(document.images.length)") == "1"; }, 60000))
+        << WhereTheKeysGo() << "; " << w.dom().body()->innerHTML();
+    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("picture-enter")));
+    w.keysBack(w.input());
+    hands.start(Then({"ctrl+s"}));
+    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+    // The picture keeps its own file's address until it is uploaded.
+    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Boats", "<p>Boats came in.<img src=\"file://" + picture.string() +
+                                                             "\" border=\"0\" alt=\"\" width=\"1\" height=\"1\"></p>"));
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
 }
