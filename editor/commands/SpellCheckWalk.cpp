@@ -430,6 +430,11 @@ void CSpellCheck::FindNextMisspelling() {
         // The word asked about is brought into sight in the page, beside the dialog that asks.
         Try([&] { cursor.Range->scrollIntoView(false); });
         m_frmSC->txtText.Text(word);
+        // The word stands selected, so that the correction typed at once replaces it.
+        Try([&] {
+            m_frmSC->txtText.SelStart(0);
+            m_frmSC->txtText.SelLength(vb::Len(word));
+        });
         FillSuggestions();
         RefreshDialogButtons();
         if (!m_frmSC->Visible()) m_frmSC->Show(platform::ui::Modality::Modal);

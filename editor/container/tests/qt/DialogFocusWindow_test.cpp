@@ -156,18 +156,21 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
              return d ? Field{d, &d->NumRows} : Field{};
          },
          false, kTable},
-        // The word asked about stands selected in the dialog: the word typed replaces it.
+        // The word asked about, after the caret, stands selected in the dialog: the word typed
+        // replaces it.
         {"the spelling dialog", "toolsbar", "cmdspellcheck", nullptr, "built", "built",
          [](OpenWindow& w, Catches&) -> Field {
              frmSpellCheck* d = FeatureOf<CSpellCheck>(w, "spellcheck")->Dialog();
              return d ? Field{d, &d->txtText} : Field{};
          },
-         false, "<p>The harbour wall was bilt of granite.</p>"},
+         false, "<p>The harbour wall.</p><p>It was bilt of granite.</p>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Dialogs</title></head><body>" + c.body + "</body></html>"},
                      "", true);
+        // A message box instead of the dialog is answered and told.
+        DesktopDialogs boxes({}, {}, "dialog-focus-box", true);
         Catches caught;
         w.form->Editor().EditingHost()->Prompts()->Shown = [&](dialogs::PromptDialog& d) { caught.prompt = &d; };
         if (c.selected) w.selectWord(w.wordAt("granite"));
@@ -212,6 +215,7 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
         w.keysBack(w.input());
         // Esc changed nothing in the page.
         EXPECT_EQ(w.save(), c.body);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
     }
 }
 
