@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/cleaning/ViewAs.h"
 #include "editor/commands/DhtmlTable.h"
 #include "editor/commands/EditHtml.h"
 #include "editor/commands/Standard.h"
@@ -25,6 +26,7 @@
 #include "editor/commands/frmHyperlink.h"
 #include "editor/commands/frmSpellCheck.h"
 #include "editor/commands/frmTable.h"
+#include "editor/commands/frmViewAsProperties.h"
 #include "editor/container/tests/ReadmeXml.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
@@ -34,6 +36,7 @@
 #include "editor/media/frmInternalSelectMediaFile.h"
 #include "platform/dom/Document.h"
 #include "platform/dom/Selection.h"
+#include "platform/dom/dialogs/ElementDialog.h"
 #include "platform/dom/dialogs/FontDialog.h"
 #include "platform/dom/dialogs/FormPrompts.h"
 #include "platform/dom/dialogs/ImageDialog.h"
@@ -94,7 +97,9 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
         std::string typed;
         std::string expected;  // the field's text afterwards
         std::function<Field(OpenWindow&, Catches&)> field;
-        bool selected = false;  // a word selected first, else the caret after "harbour"
+        // Where the writer is when the dialog opens.
+        enum { Caret, Word, Line, Source } at = Caret;  // after "harbour"; "granite" selected; the line
+                                                        // clicked; the caret after "harbour" in the source view
         std::string body = kHarbour;  // the page's body, saved unchanged after Esc
     };
     auto link = [](OpenWindow&, Catches& c) -> Field {
@@ -142,20 +147,20 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
              auto* d = dynamic_cast<dialogs::FontDialog*>(c.prompt);
              return d ? Field{d, &d->cboFace} : Field{};
          },
-         true},
+         Case::Word},
         // The caret in the table's first cell for the table's and the cell's dialogs.
         {"the table properties dialog", "tablebar", "cmdtableproperties", nullptr, "50", "50",
          [](OpenWindow& w, Catches&) -> Field {
              frmTable* d = FeatureOf<CDhtmlTable>(w, "table")->Dialog();
              return d ? Field{d, &d->TableWidth} : Field{};
          },
-         false, kTable},
+         Case::Caret, kTable},
         {"the cell properties dialog", "tablebar", "cmdcellproperties", nullptr, "2", "2",
          [](OpenWindow& w, Catches&) -> Field {
              frmTable* d = FeatureOf<CDhtmlTable>(w, "table")->Dialog();
              return d ? Field{d, &d->NumRows} : Field{};
          },
-         false, kTable},
+         Case::Caret, kTable},
         // The word asked about, after the caret, stands selected in the dialog: the word typed
         // replaces it.
         {"the spelling dialog", "toolsbar", "cmdspellcheck", nullptr, "built", "built",
@@ -163,7 +168,22 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
              frmSpellCheck* d = FeatureOf<CSpellCheck>(w, "spellcheck")->Dialog();
              return d ? Field{d, &d->txtText} : Field{};
          },
-         false, "<p>The harbour wall.</p><p>It was bilt of granite.</p>"},
+         Case::Caret, "<p>The harbour wall.</p><p>It was bilt of granite.</p>"},
+        // The attribute's name first: the list above it shows what the element has.
+        {"the properties dialog of a line", "insertbar", "cmdprop", nullptr, "width", "width",
+         [](OpenWindow&, Catches& c) -> Field {
+             auto* d = dynamic_cast<dialogs::ElementDialog*>(c.prompt);
+             return d ? Field{d, &d->txtName} : Field{};
+         },
+         Case::Line, kHarbour + "<hr>"},
+        // A list of the colours: the letter typed picks the colour it begins.
+        {"the source view's preferences", "viewbar", "cmdviewasproperties", nullptr, "r", "Red",
+         [](OpenWindow& w, Catches&) -> Field {
+             auto viewAs = FeatureOf<CViewAs>(w, "viewas");
+             frmViewAsProperties* d = viewAs ? viewAs->Preferences() : nullptr;
+             return d ? Field{d, &d->cmbFontColor} : Field{};
+         },
+         Case::Source},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,8 +193,16 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
         DesktopDialogs boxes({}, {}, "dialog-focus-box", true);
         Catches caught;
         w.form->Editor().EditingHost()->Prompts()->Shown = [&](dialogs::PromptDialog& d) { caught.prompt = &d; };
-        if (c.selected) w.selectWord(w.wordAt("granite"));
-        else ToTheEndOf(w, "harbour");
+        if (c.at == Case::Word) {
+            w.selectWord(w.wordAt("granite"));
+        } else if (c.at == Case::Line) {
+            QTest::mouseClick(w.input(), Qt::LeftButton, {}, w.elementAt("hr"));
+            w.settle();
+            ASSERT_TRUE(w.until([&] { return !w.dom().selection().controls().empty(); })) << "the line is not selected";
+        } else {
+            ToTheEndOf(w, "harbour");
+        }
+        if (c.at == Case::Source) w.click("viewbar", "cmdviewashtml");
         const QStringList keys = Letters(c.typed);
         Hands hands;
         if (c.band) {
@@ -212,7 +240,7 @@ TEST(DialogFocusWindow, EveryDialogTakesTheLettersTypedAtOnceInItsFirstField) {
             << "the dialog did not come up or go: " << WhereTheKeysGo();
         look.stop();
         EXPECT_EQ(seen, c.expected);
-        w.keysBack(w.input());
+        w.keysBack(c.at == Case::Source ? nullptr : w.input());
         // Esc changed nothing in the page.
         EXPECT_EQ(w.save(), c.body);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
