@@ -10,6 +10,7 @@
 
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
+#include "editor/container/tests/qt/DesktopDialogs.h"
 
 using namespace scrivane::container::testing;
 
@@ -32,7 +33,8 @@ QPoint BesideText(OpenWindow& w, const std::string& selector, const std::string&
 
 // The window as it comes up, the keys on its bars and not in the page: the first click, in a
 // word, right of a line's end or below the last line, puts the caret there; "Z" typed goes
-// there, and the saved page holds it there.
+// there, and the saved page holds it there. The click and the keys come from the test's own
+// events and from the display's mouse and keyboard, typed at once after the click.
 TEST(FirstClickWindow, TheFirstClickIntoThePagePutsTheCaretWhereItLanded) {
     const struct {
         const char* what;
@@ -44,8 +46,9 @@ TEST(FirstClickWindow, TheFirstClickIntoThePagePutsTheCaretWhereItLanded) {
         {"right of the last line's end", "p:last-of-type", "b.right+40", "<p>Alpha one.</p>\n\n<p>Paragraph 0Z</p>"},
         {"before a word", "p:last-of-type", "b.left+1", "<p>Alpha one.</p>\n\n<p>ZParagraph 0</p>"},
     };
+    for (const bool display : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (display ? ", by the display's mouse and keyboard" : ""));
         OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Click</title></head><body>"
                                                    "<p>Alpha one.</p><p>Paragraph 0</p></body></html>"});
         // The keys go to the window's bars, as in a window just opened where nobody clicked yet.
@@ -56,13 +59,21 @@ TEST(FirstClickWindow, TheFirstClickIntoThePagePutsTheCaretWhereItLanded) {
             << WhereTheKeysGo();
         const QPoint at = BesideText(w, c.selector, c.x);
         ASSERT_FALSE(at.isNull());
-        QTest::mouseClick(w.input(), Qt::LeftButton, {}, at);
-        w.settle();
-        QTest::keyClicks(w.input(), "Z");
+        Hands hands;
+        if (display) {
+            hands.start(ClickAt(w.input()->mapToGlobal(at)) + Then({"Z"}));
+            ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+        } else {
+            QTest::mouseClick(w.input(), Qt::LeftButton, {}, at);
+            w.settle();
+            QTest::keyClicks(w.input(), "Z");
+        }
         w.settle();
         ASSERT_TRUE(w.until([&] { return PageText(w).find('Z') != std::string::npos; })) << PageText(w);
-        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("first-click-") + std::to_string(&c - cases))));
-        QTest::keyClick(w.input(), Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(w.window->RenderToPng(
+            SnapshotPath(std::string("first-click-") + (display ? "display-" : "") + std::to_string(&c - cases))));
+        if (display) hands.start(Then({"ctrl+s"}));
+        else QTest::keyClick(w.input(), Qt::Key_S, Qt::ControlModifier);
         ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; })) << WhereTheKeysGo();
         EXPECT_EQ(Read(w.page), SavedPage("<html>", "Click", c.saved));
     }
