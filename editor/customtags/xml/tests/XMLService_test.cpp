@@ -261,6 +261,20 @@ TEST(XMLServiceDocuments, ASourceTextThatIsNotWellFormedIsReportedWithItsOwnLine
     EXPECT_EQ(plain.SourceError("<p>unclosed"), "");
 }
 
+// After a document was read from a file laid out in lines of its own, the source's text is still
+// checked with its own lines: the line named is the source's, not the file's.
+TEST(XMLServiceDocuments, TheSourcesLineIsNamedAfterADocumentWasReadWithOtherLines) {
+    CXMLService s;
+    s.ShowRootTag(true);
+    std::string read = "<?xml version=\"1.0\"?>\n<doc a='1'>\n\n\n<b>x</b>\n\n\n<b>y</b>\n</doc>\n";
+    ASSERT_TRUE(s.XmlToXhtml(read));
+    for (const char* wrong : {"<b>y</c>", "<b>y & z</b>", "<b>y &z;</b>"}) {
+        const std::string report =
+            s.SourceError("<doc a='1'>\r\n<b>x</b>\r\n" + std::string(wrong) + "\r\n</doc>");
+        EXPECT_NE(report.find("Line #: 3 "), std::string::npos) << wrong << "\n" << report;
+    }
+}
+
 // A document type with an internal subset is part of the prolog whole, a ">" inside its
 // declarations and quoted texts included; the editing page gets the entities' values in its text
 // and no subset it would read as text, and the document made back keeps the prolog as it was.
