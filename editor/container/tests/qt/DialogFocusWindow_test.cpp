@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/cleaning/ViewAs.h"
 #include "editor/commands/DhtmlTable.h"
@@ -316,4 +317,53 @@ TEST(DialogFocusWindow, EnterAfterThePreviewInsertsThePictureTyped) {
     EXPECT_EQ(Read(w.page), SavedPage("<html>", "Boats", "<p>Boats came in.<img src=\"file://" + picture.string() +
                                                              "\" border=\"0\" alt=\"\" width=\"1\" height=\"1\"></p>"));
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+}
+
+// A word misspelled twice, another between, all marked as one types: Ignore All in the spelling
+// dialog, clicked with the display's mouse on the first word, takes the marks off both of its
+// occurrences at once, before the walk comes by the second; the next word asked about keeps its
+// mark. Esc ends the check, and the saved file holds the words as they were.
+TEST(DialogFocusWindow, IgnoreAllTakesTheMarksOffEveryOccurrence) {
+    const std::string body = "<p>The bilt wall stood.</p><p>A wrng turn.</p><p>A bilt quay lay beyond.</p>";
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Marks</title></head><body>" + body + "</body></html>"},
+                 "", true);
+    DesktopDialogs dialogs({}, {}, "ignore-all", true);
+    const std::string marks =
+        "Array.prototype.map.call(document.querySelectorAll('span#nvMisspelled'),function(s){return s.textContent}).join(' ')";
+    w.click("toolsbar", "cmdspellayt");
+    ASSERT_TRUE(w.until([&] { return w.view->evaluate(marks) == "bilt wrng bilt"; }, 30000)) << w.view->evaluate(marks);
+    QTest::keyClick(w.input(), Qt::Key_Home, Qt::ControlModifier);
+    w.settle();
+    auto spell = FeatureOf<CSpellCheck>(w, "spellcheck");
+    ASSERT_NE(spell, nullptr);
+    Hands hands;
+    std::vector<std::string> asked;
+    std::string marked;  // the marks while the second word was asked about
+    bool done = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        frmSpellCheck* d = spell->Dialog();
+        if (done || hands.busy() || !d || !d->Visible()) return;
+        QWidget* button = w.rt.Loop().ViewOf(*d).widgetOf(d->cmdIgnoreAll);
+        if (!button || !button->window()->isActiveWindow()) return;
+        const std::string word = d->txtText.Text();
+        if (!asked.empty() && asked.back() == word) return;
+        asked.push_back(word);
+        if (asked.size() == 1) return hands.start(ClickOn(button));
+        marked = w.view->evaluate(marks);
+        ui::qt::RenderFormToPng(w.rt.Loop(), *d, SnapshotPath("ignore-all-dialog"));
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("ignore-all")));
+        done = true;
+        PressWhereTheKeysGo("{Escape}");
+    });
+    look.start(50);
+    hands.start(ClickOn(w.tool("toolsbar", "cmdspellcheck")));
+    ASSERT_TRUE(w.until([&] { return done && hands.done() && !QApplication::activeModalWidget(); }, 60000))
+        << WhereTheKeysGo();
+    look.stop();
+    EXPECT_EQ(asked, (std::vector<std::string>{"bilt", "wrng"}));
+    EXPECT_EQ(marked, "wrng");
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+    w.keysBack(w.input());
+    EXPECT_EQ(w.save(), body);
 }

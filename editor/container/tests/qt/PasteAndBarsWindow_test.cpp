@@ -99,6 +99,9 @@ TEST(PasteAndBarsWindow, TheKeysAfterACleanedPasteAndTheBarsCustomisationGoWhere
          "<p>The tide came in.Boats waited.</p>\n\n<p>Pasted words and more</p>"},
         {"a cleaned paste, Yes clicked", two, "Yes", false,
          "<p>The tide came in.Boats waited.</p>\n\n<p>Pasted words and more</p>"},
+        {"a cleaned paste with smart tags", {"We sailed to <st1:place w:st=\"on\"><st1:City w:st=\"on\">Bristol</st1:City>"
+                                             "</st1:place>"},
+         "{Return}", false, "<p>The tide came in.We sailed to Bristol and more</p>"},
         {"the bars customised", {}, "", true, "<p>The tide came in. and more</p>"},
         {"a cleaned paste, then the bars customised", two, "Yes", true,
          "<p>The tide came in.Boats waited.</p>\n\n<p>Pasted words and more</p>"},
