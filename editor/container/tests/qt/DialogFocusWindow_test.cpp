@@ -29,6 +29,9 @@
 #include "editor/commands/frmTable.h"
 #include "editor/commands/frmViewAsProperties.h"
 #include "editor/container/tests/ReadmeXml.h"
+#include "editor/customtags/CCustomTagFeature.h"
+#include "editor/customtags/frmCustomTagAttributes.h"
+#include "editor/customtags/frmCustomTagProperties.h"
 #include "editor/container/tests/qt/ContainerTestFiles.h"
 #include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/container/tests/qt/DesktopDialogs.h"
@@ -77,6 +80,7 @@ QStringList Letters(const std::string& text) {
 std::string TextOf(const ui::Control& field) {
     if (auto* box = dynamic_cast<const ui::TextBox*>(&field)) return box->Text();
     if (auto* combo = dynamic_cast<const ui::ComboBox*>(&field)) return combo->Text();
+    if (auto* list = dynamic_cast<const ui::ListBox*>(&field)) return list->Text();
     ADD_FAILURE() << field.Name() << " holds no text";
     return {};
 }
@@ -278,6 +282,77 @@ TEST(DialogFocusWindow, EnterInTheInsertTagDialogInsertsTheElementChosenByTheKey
                             "<para kind=\"intro\"></para>\n</article>\n");
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
     EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("insert-tag-by-keys")));
+}
+
+// The README's article, the caret in its title: the custom tags' dialogs from the XML bar, typed
+// into at once, have the letters in their first field; Esc closes them and the article saved
+// after is the one read, byte for byte.
+TEST(DialogFocusWindow, TheXmlBarsDialogsTakeTheLettersTypedAtOnce) {
+    const struct {
+        const char* what;
+        const char* command;
+        std::string typed;
+        std::string expected;
+        std::function<Field(OpenWindow&)> field;
+    } cases[] = {
+        // The title's attribute chosen, its value selected: the value typed replaces it.
+        {"the tag's attributes", "cmdcusttagattrs", "top", "top",
+         [](OpenWindow& w) -> Field {
+             auto tags = FeatureOf<CCustomTagFeature>(w, "customtag");
+             frmCustomTagAttributes& d = tags->AttributesDialog();
+             return Field{&d, &d.editAttributeValueText};
+         }},
+        // The list of the document's tags, the title's chosen: the letter typed picks the tag it
+        // begins.
+        {"the tags' properties", "cmdcusttagprop", "a", "article",
+         [](OpenWindow& w) -> Field {
+             auto tags = FeatureOf<CCustomTagFeature>(w, "customtag");
+             frmCustomTagProperties& d = tags->PropertiesDialog();
+             return Field{&d, &d.listTags};
+         }},
+    };
+    const std::string article =
+        "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title id=\"t\">Spring</title>\n</article>\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = fs::temp_directory_path() / ("scrivane-standard-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        ReadmeFiles files(folder);
+        OpenWindow w(OpenWindow::File{"article.xml", article}, files.config.string(), true);
+        DesktopDialogs boxes({}, {}, "xml-dialog-box", true);
+        ToTheEndOf(w, "Spring");
+        QWidget* button = w.tool("xmlbar", c.command);
+        ASSERT_NE(button, nullptr) << c.command;
+        Hands hands;
+        hands.start(ClickOn(button) + Then(Letters(c.typed)));
+        std::string seen;
+        bool closed = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (closed || !hands.done()) return;
+            const Field field = c.field(w);
+            if (!field.first || !field.first->Visible()) return;
+            QWidget* dialog = w.rt.Loop().ViewOf(*field.first).window();
+            if (!dialog->isActiveWindow()) return;
+            closed = true;
+            QTest::qWaitFor([&] { return TextOf(*field.second) == c.expected; }, 30000);
+            seen = TextOf(*field.second);
+            EXPECT_TRUE(KeysIn(dialog, w.rt.Loop().ViewOf(*field.first).widgetOf(*field.second)))
+                << "the keys are not in the field: " << WhereTheKeysGo();
+            ui::qt::RenderFormToPng(w.rt.Loop(), *field.first, SnapshotPath(std::string("xml-dialog-") + c.command));
+            PressWhereTheKeysGo("{Escape}");
+        });
+        look.start(50);
+        ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
+            << "the dialog did not come up or go: " << WhereTheKeysGo();
+        look.stop();
+        EXPECT_EQ(seen, c.expected);
+        w.keysBack(w.input());
+        hands.start(Then({"ctrl+s"}));
+        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), article);
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
+    }
 }
 
 // The picture dialog from the media bar, the picture's file typed at once into its first field,
