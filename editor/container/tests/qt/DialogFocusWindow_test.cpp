@@ -3,8 +3,10 @@
 // field a writer types into first.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +38,7 @@
 #include "editor/container/tests/qt/ContainerTestWindow.h"
 #include "editor/container/tests/qt/DesktopDialogs.h"
 #include "editor/control/DhtmlEditHost.h"
+#include "editor/foundation/frmConfigToolbar.h"
 #include "editor/media/CMediaUpload.h"
 #include "editor/media/frmInternalSelectMediaFile.h"
 #include "platform/dom/Document.h"
@@ -353,6 +356,67 @@ TEST(DialogFocusWindow, TheXmlBarsDialogsTakeTheLettersTypedAtOnce) {
         EXPECT_EQ(Read(w.page), article);
         EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
     }
+}
+
+// The bars' customisation dialog, asked for from the bars' menu while they are customised, and a
+// letter typed at once: the list of the bars has the keys and the letter picks the bar it begins.
+// Enter closes the dialog (its Close is the default button; it has no Cancel), Done ends the
+// customising, and the page saved after is unchanged.
+TEST(DialogFocusWindow, TheBarsCustomisationDialogTakesTheLettersTypedAtOnce) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Bars</title></head><body>" + kHarbour + "</body></html>"},
+                 "", true);
+    DesktopDialogs boxes({}, {}, "customise-box", true);
+    ToTheEndOf(w, "harbour");
+    // The bars' menu by the display's mouse, its entry of that name clicked and then the keys.
+    auto fromTheBarsMenu = [&](const char* entry, const QStringList& keys) {
+        Hands hands;
+        bool clicked = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            QMenu* menu = w.bars->shownPopup();
+            if (clicked || hands.busy() || !menu || !menu->isVisible()) return;
+            for (QAction* a : menu->actions())
+                if (a->objectName() == entry) {
+                    clicked = true;
+                    hands.start(ClickAt(menu->mapToGlobal(menu->actionGeometry(a).center())) + Then(keys));
+                }
+        });
+        look.start(50);
+        w.bars->rebuild();
+        QWidget* band = w.bars->bandWidget("filebar");
+        if (!band) return false;
+        hands.start(ClickAt(band->mapToGlobal(QPoint(2, 2)), 3));
+        return w.until([&] { return clicked && hands.done(); }, 60000);
+    };
+    ASSERT_TRUE(fromTheBarsMenu("customizeBegin", {}));
+    ASSERT_TRUE(w.until([&] { return w.bars->customizeStrip() != nullptr; }));
+    std::string seen;
+    bool closed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        frmConfigToolbar* d = w.form->Editor().CustomizationDialog();
+        if (closed || !d || !d->Visible()) return;
+        QWidget* dialog = w.rt.Loop().ViewOf(*d).window();
+        if (!dialog->isActiveWindow()) return;
+        closed = true;
+        QTest::qWaitFor([&] { return d->ListToolbars.Text() == "Text"; }, 30000);
+        seen = d->ListToolbars.Text();
+        EXPECT_TRUE(KeysIn(dialog, w.rt.Loop().ViewOf(*d).widgetOf(d->ListToolbars)))
+            << "the keys are not in the list of the bars: " << WhereTheKeysGo();
+        ui::qt::RenderFormToPng(w.rt.Loop(), *d, SnapshotPath("customise-dialog"));
+        PressWhereTheKeysGo("{Return}");
+    });
+    look.start(50);
+    ASSERT_TRUE(fromTheBarsMenu("customizeRequest", {"t"}));
+    ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
+        << "the dialog did not come up or go: " << WhereTheKeysGo();
+    look.stop();
+    // The first of the bars whose caption begins so.
+    EXPECT_EQ(seen, "Text");
+    ASSERT_TRUE(fromTheBarsMenu("customizeDone", {}));
+    ASSERT_TRUE(w.until([&] { return !w.bars->customizeStrip(); }));
+    EXPECT_EQ(w.save(), kHarbour);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
 }
 
 // The picture dialog from the media bar, the picture's file typed at once into its first field,
