@@ -3,13 +3,16 @@
 // field a writer types into first.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -415,6 +418,69 @@ TEST(DialogFocusWindow, TheBarsCustomisationDialogTakesTheLettersTypedAtOnce) {
     EXPECT_EQ(seen, "Text");
     ASSERT_TRUE(fromTheBarsMenu("customizeDone", {}));
     ASSERT_TRUE(w.until([&] { return !w.bars->customizeStrip(); }));
+    EXPECT_EQ(w.save(), kHarbour);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
+}
+
+// The picture dialog from the media bar, then its Options button clicked and a name typed at
+// once: the connection's settings that come up have the letters in their first field, the user
+// name. Esc closes both dialogs, and the page saved after is unchanged.
+TEST(DialogFocusWindow, ThePictureDialogsOptionsTakeTheLettersTypedAtOnce) {
+    OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Boats</title></head><body>" + kHarbour + "</body></html>"},
+                 "", true);
+    DesktopDialogs boxes({}, {}, "options-box", true);
+    ToTheEndOf(w, "harbour");
+    QWidget* button = w.tool("mediabar", "cmdmfumedia");
+    ASSERT_NE(button, nullptr);
+    Hands hands;
+    QWidget* picture = nullptr;
+    std::string seen;
+    bool clicked = false, closed = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        QWidget* front = QApplication::activeModalWidget();
+        if (closed || hands.busy() || !front || !front->isActiveWindow()) return;
+        if (!picture) picture = front;
+        if (front == picture) {
+            if (clicked) return;
+            for (QAbstractButton* b : picture->findChildren<QAbstractButton*>())
+                if (b->isVisible() && b->text().remove('&') == "Options") {
+                    clicked = true;
+                    hands.start(ClickOn(b) + Then({"a", "n", "n"}));
+                }
+            if (!clicked) {
+                ADD_FAILURE() << "the picture dialog shows no Options";
+                closed = true;
+                PressWhereTheKeysGo("{Escape}");
+            }
+            return;
+        }
+        // The settings in front of the picture dialog: the keys in the first of their fields.
+        QList<QLineEdit*> fields = front->findChildren<QLineEdit*>();
+        fields.erase(std::remove_if(fields.begin(), fields.end(), [](QLineEdit* f) { return !f->isVisible(); }), fields.end());
+        closed = true;
+        if (fields.isEmpty()) {
+            ADD_FAILURE() << "the settings show no field";
+        } else {
+            std::sort(fields.begin(), fields.end(), [front](QLineEdit* x, QLineEdit* y) {
+                return x->mapTo(front, QPoint()).y() < y->mapTo(front, QPoint()).y();
+            });
+            QTest::qWaitFor([&] { return fields.front()->text() == "ann"; }, 30000);
+            seen = fields.front()->text().toStdString();
+            EXPECT_TRUE(KeysIn(front, fields.front())) << "the keys are not in the first field: " << WhereTheKeysGo();
+            front->grab().save(QString::fromStdString(SnapshotPath("picture-options")));
+        }
+        PressWhereTheKeysGo("{Escape}");
+        QTest::qWaitFor([&] { return QApplication::activeModalWidget() == picture && picture->isActiveWindow(); }, 30000);
+        PressWhereTheKeysGo("{Escape}");
+    });
+    look.start(50);
+    hands.start(ClickOn(button));
+    ASSERT_TRUE(w.until([&] { return closed && !QApplication::activeModalWidget(); }, 90000))
+        << "the dialogs did not come up or go: " << WhereTheKeysGo();
+    look.stop();
+    EXPECT_EQ(seen, "ann");
+    w.keysBack(w.input());
     EXPECT_EQ(w.save(), kHarbour);
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front();
 }
