@@ -141,6 +141,11 @@ TEST(Parser, ListsAndDefinitionLists) {
              "line 1 column 1 - Warning: <li> isn't allowed in <body> elements\n"
              "line 1 column 1 - Warning: inserting implicit <ul>\n"
              "line 1 column 7 - Warning: missing </ul>\n"},
+        // A site's server markers between the items stay between them.
+        {"comments between list items", "<ul><li>a</li><!--!m_start!--><li>b</li><!--!m_end!--></ul>",
+         kImplied + "    <ul>\n      <li>\n        \"a\"\n      <!--!m_start!-->\n      <li>\n        \"b\"\n"
+                    "      <!--!m_end!-->\n",
+         kTitleMissing},
         {"obsolete list becomes ul", "<dir><li>a</dir>",
          kImplied + "    <ul>*\n      <li>\n        \"a\"\n",
          kTitleMissing + "line 1 column 11 - Warning: replacing obsolete element <dir> by <ul>\n"},

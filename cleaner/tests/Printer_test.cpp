@@ -54,6 +54,9 @@ const BodyCase kPrinting[] = {
      "<p id=\"i\" title=\"t\" lang=\"en\" dir=\"ltr\" <% x %> style=\"s\" align=\"left\" onclick=\"c\" "
      "ondblclick=\"c\" onmousedown=\"c\" onmouseup=\"c\" onmouseover=\"c\" onmousemove=\"c\" onmouseout=\"c\" "
      "onkeypress=\"c\" class=\"a\" onkeydown=\"c\" <% y %> onkeyup=\"c\">x</p>"},
+    {"comments between list items stay between them",
+     "<ul><li>a</li><!--!m_start!--><li>b</li><!--!m_end!--></ul>", "",
+     "<ul>\n<li>a</li>\n\n<!--!m_start!-->\n<li>b</li>\n\n<!--!m_end!--></ul>"},
     {"a preserved < is written as it is", "<p>a &lt; b</p>", "", "<p>a &lt; b</p>"},
     {"ascii writes named entities", "<p>caf\xC3\xA9</p>", "", "<p>caf&eacute;</p>"},
     {"ascii with numeric entities", "<p>caf\xC3\xA9</p>", "numeric-entities: yes\n", "<p>caf&#233;</p>"},

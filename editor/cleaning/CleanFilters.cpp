@@ -35,7 +35,7 @@ bool IsWordInstruction(std::string_view text, std::size_t at, std::size_t end) {
 }
 
 // Removes every "<" + prefix ... next ">" stretch (prefixes in this order); a processing
-// instruction only when it is Word's.
+// instruction only when it is Word's; then the tags of Word's smart tags.
 void RemoveWordTags(std::string& text) {
     for (const char* prefix : {"?", "v:", "/v:", "o:", "/o:", "w:", "/w:"}) {
         const std::string open = std::string("<") + prefix;
@@ -57,6 +57,26 @@ void RemoveWordTags(std::string& text) {
         out.append(text, from, std::string::npos);
         text = std::move(out);
     }
+    // Word's smart tags (st1:place, st2:...) are its markup too: their tags go, their text stays.
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        std::size_t i = at + 1;
+        if (i < text.size() && text[i] == '/') ++i;
+        if (i + 2 > text.size() || (text[i] != 's' && text[i] != 'S') || (text[i + 1] != 't' && text[i + 1] != 'T')) continue;
+        i += 2;
+        const std::size_t digits = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == digits || i >= text.size() || text[i] != ':') continue;
+        const std::size_t close = text.find('>', i);
+        if (close == std::string::npos) break;
+        out.append(text, from, at - from);
+        from = close + 1;
+        at = close;
+    }
+    if (from == 0) return;
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
 }
 
 // The markers of Word's markup are ASCII: they are replaced byte by byte (see MarkupText.h).
@@ -232,6 +252,23 @@ void CCleanHtml::RemoveBareTags(std::string& html, const std::string& name) {
 void CCleanHtml::RemoveEndTags(std::string& html, const std::string& name) {
     if (name.empty()) return;
     markup::ReplaceNoCase(html, "</" + platform::com::asciiLowerCopy(name) + ">", "");
+}
+
+void CCleanHtml::RemoveListItemEndTags(std::string& html) {
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t at = markup::FindNoCase(html, "</li>"); at != std::string::npos;
+         at = markup::FindNoCase(html, "</li>", at + 5)) {
+        std::size_t next = at + 5;
+        while (next < html.size() && (html[next] == ' ' || html[next] == '\t' || html[next] == '\r' || html[next] == '\n'))
+            ++next;
+        if (html.compare(next, 4, "<!--") == 0 || html.compare(next, 2, "<%") == 0) continue;
+        out.append(html, copied, at - copied);
+        copied = at + 5;
+    }
+    if (copied == 0) return;
+    out.append(html, copied, std::string::npos);
+    html = std::move(out);
 }
 
 void CCleanHtml::ApplyRemoveLists(std::string& html) {

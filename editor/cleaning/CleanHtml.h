@@ -119,7 +119,10 @@ public:
     void RemoveTags(std::string& html, const std::string& name, bool whole, bool firstOnly, long start);
     void RemoveBareTags(std::string& html, const std::string& name);
     void RemoveEndTags(std::string& html, const std::string& name);
-    void RemoveListItemEndTags(std::string& html) { RemoveEndTags(html, "LI"); }
+    // Every end tag of LI but one that a comment or a server block follows (blanks between): the
+    // cleaner puts the others back, but would take a site's marker between two items into the
+    // item before it.
+    void RemoveListItemEndTags(std::string& html);
 
 private:
     enum class Form { None, Raw, Quick, Minimal, CleanHtml, Xhtml };

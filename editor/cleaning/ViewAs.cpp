@@ -223,6 +223,10 @@ void CViewAs::ShowSource(const std::string& command) {
             m_fw->RaiseFeatureEvent("standard", "DocWash", data);
         });
         Try([&] { text = editor->ReadDocumentHtml(); });
+        pageCaret_.reset();
+        Try([&] {
+            if (auto doc = editor->HtmlDocument()) pageCaret_ = PlaceOfCaret(*doc);
+        });
     } else {
         text = source_->Text();
         if (m_fw->IsStateBody() && flags_[Whole]) RestoreDoc(text);
@@ -284,6 +288,12 @@ void CViewAs::ShowWysiwyg(const std::string& command) {
         });
 
     if (sourceChanged_) {
+        TextPlace inSource;
+        Try([&] {
+            const std::string typed = source_->Text();
+            const std::size_t caret = vb::Left(typed, source_->SelStart()).size();
+            if (auto doc = editor->HtmlDocument()) inSource = PlaceInSource(*doc, typed, caret);
+        });
         bool whole = false;
         if (auto xml = std::dynamic_pointer_cast<IXmlService>(m_fw->ServiceClass("CXMLService"))) {
             // An XML document edited into text that is not XML would be saved broken: the page
@@ -330,6 +340,7 @@ void CViewAs::ShowWysiwyg(const std::string& command) {
         if (whole) Try([&] { editor->LoadWholeDocument(text, true, WholeDocument::Edit); });
         else Try([&] { editor->InsertBodyHTML(text); });
         if (editor->domError) return;
+        PlaceCaretAfterSourceEdit(inSource);
     }
 
     Try([&] {
@@ -342,6 +353,15 @@ void CViewAs::ShowWysiwyg(const std::string& command) {
     StoreViewQuantity();
     StoreViewQuality();
     Try([&] { m_fw->RefreshCommandStatus(); });
+}
+
+void CViewAs::PlaceCaretAfterSourceEdit(const TextPlace& inSource) {
+    Try([&] {
+        auto doc = m_fw->Editor()->HtmlDocument();
+        if (!doc) return;
+        if (pageCaret_ && TextBeforeUnchanged(*doc, *pageCaret_)) PutCaretAt(*doc, *pageCaret_);
+        else PutCaretAt(*doc, inSource);
+    });
 }
 
 void CViewAs::ReportSourceError(const std::string& problem) {

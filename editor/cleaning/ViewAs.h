@@ -22,9 +22,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/cleaning/CaretPlace.h"
 #include "editor/foundation/Feature.h"
 #include "editor/foundation/FeatureFaces.h"
 
@@ -106,6 +108,9 @@ private:
     bool AttachSourceView();
     void ShowSource(const std::string& command);
     void ShowWysiwyg(const std::string& command);
+    // After the page was rebuilt from the edited source: the caret where the writer was in the
+    // page when the text before it is unchanged, else where the source's caret was.
+    void PlaceCaretAfterSourceEdit(const TextPlace& inSource);
     void CleanSource(bool showMessage);
     // The source is not the XML document it must stand for: the user is told why.
     void ReportSourceError(const std::string& problem);
@@ -134,6 +139,7 @@ private:
     bool prefsLoaded_ = false;
     std::array<bool, FlagCount> flags_{};
     bool sourceChanged_ = false;
+    std::optional<TextPlace> pageCaret_;  // the page's caret as the source view came up
     std::int16_t toggleState_ = -1;
     std::vector<std::string> commands_;
     std::unique_ptr<frmViewAsProperties> prefs_;

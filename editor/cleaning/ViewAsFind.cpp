@@ -180,8 +180,9 @@ bool CViewAs::ReplaceNext() {
 
 std::int32_t CViewAs::ReplaceAllInSource() {
     std::int32_t count = 0;
+    if (m_frmFR) m_frmFR->BeginReplaceAll();
     while (ReplaceNext()) ++count;
-    if (count > 0 && m_frmFR) m_frmFR->ShowReplacedMsg(count);
+    if (m_frmFR) m_frmFR->EndReplaceAll(count);
     return count;
 }
 

@@ -27,8 +27,9 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// The class names that are not Word's, in their order and spacing.
-std::string WithoutMsoClasses(std::string_view value) {
+// The class names that are not Word's, in their order; `dropped` tells whether Word had any.
+std::string WithoutMsoClasses(std::string_view value, bool& dropped) {
+    dropped = false;
     std::string out;
     std::size_t i = 0;
     while (i < value.size()) {
@@ -36,7 +37,9 @@ std::string WithoutMsoClasses(std::string_view value) {
         std::size_t end = value.find(' ', i);
         if (end == std::string_view::npos) end = value.size();
         const std::string_view name = value.substr(i, end - i);
-        if (!name.empty() && !StartsNoCase(name, "mso")) {
+        if (!name.empty() && StartsNoCase(name, "mso")) {
+            dropped = true;
+        } else if (!name.empty()) {
             if (!out.empty()) out.push_back(' ');
             out.append(name);
         }
@@ -46,7 +49,9 @@ std::string WithoutMsoClasses(std::string_view value) {
 }
 
 // The declarations that are not Word's, each as written; ";" inside quotes stays inside its value.
-std::string WithoutMsoProperties(std::string_view style) {
+// `dropped` tells whether Word had any.
+std::string WithoutMsoProperties(std::string_view style, bool& dropped) {
+    dropped = false;
     std::vector<std::string_view> kept;
     std::size_t start = 0;
     char quote = 0;
@@ -59,7 +64,8 @@ std::string WithoutMsoProperties(std::string_view style) {
         if (c == '"' || c == '\'') quote = c;
         else if (c == ';') {
             const std::string_view declaration = Trim(style.substr(start, i - start));
-            if (!declaration.empty() && !StartsNoCase(declaration, "mso-")) kept.push_back(declaration);
+            if (StartsNoCase(declaration, "mso-")) dropped = true;
+            else if (!declaration.empty()) kept.push_back(declaration);
             start = i + 1;
         }
     }
@@ -78,12 +84,16 @@ void Rewrite(dom::Element& e, std::string_view name, const std::string& value) {
 
 bool HasMsoClass(const dom::Element& e) {
     auto cls = e.getAttribute("class");
-    return cls && WithoutMsoClasses(*cls) != Trim(*cls);
+    bool dropped = false;
+    if (cls) WithoutMsoClasses(*cls, dropped);
+    return dropped;
 }
 
 bool HasMsoProperty(const dom::Element& e) {
     auto style = e.getAttribute("style");
-    return style && WithoutMsoProperties(*style) != Trim(*style);
+    bool dropped = false;
+    if (style) WithoutMsoProperties(*style, dropped);
+    return dropped;
 }
 
 // Word's markers out of one element; in Word's content, with `languages`, its spans' language
@@ -93,13 +103,15 @@ void TakeOut(dom::Element& e, bool word, bool languages) {
         if (word && e.is("span")) e.removeAttribute("lang");
         return;
     }
+    // An attribute without Word's names stays as written, its spacing and last ";" too.
+    bool dropped = false;
     if (auto cls = e.getAttribute("class")) {
-        const std::string kept = WithoutMsoClasses(*cls);
-        if (kept != Trim(*cls)) Rewrite(e, "class", kept);
+        const std::string kept = WithoutMsoClasses(*cls, dropped);
+        if (dropped) Rewrite(e, "class", kept);
     }
     if (auto style = e.getAttribute("style")) {
-        const std::string kept = WithoutMsoProperties(*style);
-        if (kept != Trim(*style)) Rewrite(e, "style", kept);
+        const std::string kept = WithoutMsoProperties(*style, dropped);
+        if (dropped) Rewrite(e, "style", kept);
     }
 }
 

@@ -145,6 +145,8 @@ private:
     void MarkBackgroundWord(bool misspelled);
     static bool IsMisspelledMark(const platform::dom::Element* element);
     void RemoveMark(platform::dom::ElementPtr element);
+    // The marks of checking as one types on every occurrence of the word (without regard to case).
+    void UnmarkWord(const std::string& word);
     // Runs a change of the marks or their sheet (the editor present), caught as a step.
     void OwnMarkup(const std::function<void()>& change);
     void AddMarkStyle();

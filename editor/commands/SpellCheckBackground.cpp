@@ -289,6 +289,19 @@ void CSpellCheck::RemoveMark(dom::ElementPtr element) {
     if (element && element->parentNode()) Try([&] { element->replaceByChildren(); });
 }
 
+void CSpellCheck::UnmarkWord(const std::string& word) {
+    if (!HasEditor() || word.empty()) return;
+    const std::string wanted = vb::LCase(word);
+    OwnMarkup([&] {
+        auto doc = m_fw->Editor()->HtmlDocument();
+        if (!doc || !doc->documentElement()) return;
+        std::vector<dom::ElementPtr> marks;
+        for (auto& e : doc->documentElement()->all())
+            if (IsMisspelledMark(e.get()) && vb::LCase(e->textContent()) == wanted) marks.push_back(e);
+        for (auto& mark : marks) RemoveMark(mark);
+    });
+}
+
 void CSpellCheck::MarkBackgroundWord(bool misspelled) {
     SpellCursor& cursor = m_BackgroundCursor;
     if (!cursor.Range || !HasEditor()) return;

@@ -430,6 +430,11 @@ void CSpellCheck::FindNextMisspelling() {
         // The word asked about is brought into sight in the page, beside the dialog that asks.
         Try([&] { cursor.Range->scrollIntoView(false); });
         m_frmSC->txtText.Text(word);
+        // The word stands selected, so that the correction typed at once replaces it.
+        Try([&] {
+            m_frmSC->txtText.SelStart(0);
+            m_frmSC->txtText.SelLength(vb::Len(word));
+        });
         FillSuggestions();
         RefreshDialogButtons();
         if (!m_frmSC->Visible()) m_frmSC->Show(platform::ui::Modality::Modal);
@@ -483,6 +488,9 @@ void CSpellCheck::OnIgnoreAll() {
     if (!m_DialogRunning) return;
     if (!m_IgnoreAllWords) m_IgnoreAllWords.emplace();
     m_IgnoreAllWords->emplace(vb::LCase(m_frmSC->txtText.Text()), true);
+    // The word is right from now on: its marks elsewhere go at once, not when checking as one
+    // types comes by them again.
+    UnmarkWord(m_frmSC->txtText.Text());
     FindNextMisspelling();
 }
 

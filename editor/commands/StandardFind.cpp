@@ -285,10 +285,11 @@ std::int32_t CStandard::ReplaceAll() {
         ~Series() { flag = false; }
     } series(m_bReplacingAll);
     StartReplaceAllSearch();
+    if (m_frmFR) m_frmFR->BeginReplaceAll();
     while (count < most && ReplaceOne()) ++count;
     if (m_rngKept) Try([&] { m_rngKept->select(); });
     m_rngKept.reset();
-    if (count > 0 && m_frmFR) m_frmFR->ShowReplacedMsg(count);
+    if (m_frmFR) m_frmFR->EndReplaceAll(count);
     return count;
 }
 

@@ -181,6 +181,7 @@ bool frmFindReplace::IsFindText(const std::string& text) {
 }
 
 void frmFindReplace::ShowDialog(bool readOnly) {
+    replacingAll_ = doneHeld_ = false;
     promptsDisabled_ = false;
     searchSelection_ = false;
     searchGlobally_ = false;
@@ -238,8 +239,24 @@ bool frmFindReplace::ShowContinuePrompt() {
 }
 
 void frmFindReplace::ShowDoneMsg() {
+    if (replacingAll_) {
+        doneHeld_ = true;
+        return;
+    }
     if (promptsDisabled_ || busy_) return;
     Message(doneText_, ui::mb::OK);
+}
+
+void frmFindReplace::BeginReplaceAll() {
+    replacingAll_ = true;
+    doneHeld_ = false;
+}
+
+void frmFindReplace::EndReplaceAll(std::int32_t nNumReplacements) {
+    const bool done = doneHeld_;
+    replacingAll_ = doneHeld_ = false;
+    if (nNumReplacements > 0) ShowReplacedMsg(nNumReplacements);
+    else if (done) ShowDoneMsg();
 }
 
 void frmFindReplace::ShowReplacedMsg(std::int32_t nNumReplacements) {

@@ -67,9 +67,15 @@ public:
     // Yes/No "search the rest of the document?"; answered at once (false) while the search stays
     // in the selection, and (true) while prompts are disabled.
     bool ShowContinuePrompt();
-    // Nothing while prompts are disabled or a message is up.
+    // Nothing while prompts are disabled or a message is up; held while a Replace All series
+    // runs (see BeginReplaceAll).
     void ShowDoneMsg();
     void ShowReplacedMsg(std::int32_t nNumReplacements);
+    // A Replace All series of its owner: the search that ends it tells nothing of its own; the
+    // series' end tells the count, or, when nothing was replaced, that the document was searched.
+    // Showing the dialog ends a series left behind.
+    void BeginReplaceAll();
+    void EndReplaceAll(std::int32_t nNumReplacements);
     void Init() {}
     void Localize(CFramework& framework) override;
 
@@ -107,6 +113,8 @@ private:
     bool searchSelection_ = false;
     bool directionDisabled_ = false;
     bool busy_ = false;
+    bool replacingAll_ = false;
+    bool doneHeld_ = false;  // the series' last search said the document was searched
     bool readOnly_ = false;
     platform::ui::Prompt* prompt_ = nullptr;
     platform::ui::HeadlessPrompt headless_;

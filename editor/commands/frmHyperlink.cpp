@@ -219,6 +219,9 @@ void frmHyperlink::Init(CDhtmlEdit* objDhtmlEdit) {
     }
     SetType(txtLink.Text());
     FillQuickLinks(objDhtmlEdit);
+    // The link is what a writer types first: it has the keys when the dialog comes up, its text
+    // selected to be typed over.
+    Try([&] { txtLink.SetFocus(); });
     txtLink.SelStart(0);
     txtLink.SelLength(vb::Len(txtLink.Text()));
 }

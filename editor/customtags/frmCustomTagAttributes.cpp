@@ -175,6 +175,16 @@ bool frmCustomTagAttributes::Init(const CCustomTag& tag, CConfigStore* config, C
             okClicked_ = schema;
             return false;
         }
+        // The value of the attribute chosen is what a writer types first: it has the keys when
+        // the dialog comes up, whole, to be typed over.
+        if (listActiveAttributes.ListIndex() >= 0) {
+            ui::Control& value = listMode_ ? static_cast<ui::Control&>(editAttributeValueSel) : editAttributeValueText;
+            if (value.CanFocus()) Try([&] { value.SetFocus(); });
+            if (!listMode_) Try([&] {
+                    editAttributeValueText.SelStart(0);
+                    editAttributeValueText.SelLength(vb::Len(editAttributeValueText.Text()));
+                });
+        }
         return true;
     } catch (...) {
         return false;

@@ -232,6 +232,10 @@ void frmConfigToolbar::Init(std::shared_ptr<IToolbarControl> toolbarControl, CFr
     locale_ = framework ? framework->Locale() : nullptr;
     OkClicked_ = ResetClicked_ = NamingNewToolbar_ = CloseAfterNaming = false;
     LoadDialog();
+    // The list of the bars is what a writer acts in first: it has the keys, not the tabs above it.
+    skipFailure([&] {
+        if (ListToolbars.CanFocus()) ListToolbars.SetFocus();
+    });
 }
 
 void frmConfigToolbar::LoadDialog() {

@@ -3,6 +3,8 @@
 // and server blocks, the service in the registry, and a page's head as a save writes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -168,6 +170,41 @@ TEST(CleanHtml, CustomTagsAndServerBlocksComeBackUntouched) {
         // Word's namespace declaration and its tags go; the page's own processing stays.
         EXPECT_FALSE(Has(out, "xml:namespace")) << command << out;
         EXPECT_FALSE(Has(out, "o:p")) << command << out;
+    }
+}
+
+// Word's smart tags go with its other markup in every form: their text stays.
+TEST(CleanHtml, WordsSmartTagsGoAndTheirTextStays) {
+    CleanRig rig("", std::make_shared<PlaceholderTags>());
+    const std::string body =
+        "<?xml:namespace prefix = st1 ns = \"urn:schemas-microsoft-com:office:smarttags\" />"
+        "<p class=MsoNormal>We met in <st1:place w:st=\"on\"><st1:City w:st=\"on\">Paris</st1:City></st1:place> on "
+        "<st2:date Year=\"2024\">May 1</st2:date>.<o:p></o:p></p>";
+    for (const char* command : {"cmdclean", "cmdcleanminimal", "cmdcleancleanhtml", "cmdcleanxhtml"}) {
+        const std::string out = rig.Run(command, body);
+        EXPECT_FALSE(Has(out, "st1:")) << command << out;
+        EXPECT_FALSE(Has(out, "st2:")) << command << out;
+        EXPECT_FALSE(Has(out, "smarttags")) << command << out;
+        EXPECT_TRUE(Has(out, "We met in Paris on May 1.")) << command << out;
+    }
+}
+
+// A site's markers between list items, between table rows and between paragraphs stay where they
+// are in every form: a template whose markers do not come in matching pairs breaks.
+TEST(CleanHtml, ServerMarkersBetweenListItemsStayBetweenThem) {
+    CleanRig rig("", std::make_shared<PlaceholderTags>());
+    const std::string body =
+        "<ul><li>About</li><!--!vorpix_userLoggedIn_start!--><li>Members</li><!--!vorpix_userLoggedIn_end!-->"
+        "<li>Log in</li>\r\n<% If x Then %>\r\n<li>Only then</li><% End If %></ul>"
+        "<table><tr><td>a</td></tr><!--!row!--><tr><td>b</td></tr></table><p>c</p><!--!para!--><p>d</p>";
+    for (const char* command : {"cmdclean", "cmdcleanminimal", "cmdcleancleanhtml", "cmdcleanxhtml"}) {
+        std::string out = rig.Run(command, body);
+        out.erase(std::remove_if(out.begin(), out.end(), [](char c) { return c == '\r' || c == '\n'; }), out.end());
+        EXPECT_TRUE(Has(out, "<li>About</li><!--!vorpix_userLoggedIn_start!--><li>Members</li><!--!vorpix_userLoggedIn_end!--><li>Log in</li>"))
+            << command << out;
+        EXPECT_TRUE(Has(out, "<li>Log in</li><% If x Then %><li>Only then</li><% End If %></ul>")) << command << out;
+        EXPECT_TRUE(Has(out, "</tr><!--!row!--><tr>")) << command << out;
+        EXPECT_TRUE(Has(out, "<p>c</p><!--!para!--><p>d</p>")) << command << out;
     }
 }
 

@@ -4,13 +4,19 @@
 // toolbar toggles, the context menu in each view, and find and replace in the source text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "editor/cleaning/SourceBox.h"
 #include "editor/cleaning/ViewAs.h"
 #include "editor/commands/frmFindReplace.h"
+#include "editor/control/DhtmlEditHost.h"
 #include "editor/control/tests/ScrivaneFixture.h"
 #include "editor/features/EditorFeatures.h"
 #include "editor/foundation/ContextMenu.h"
 #include "platform/dom/Clipboard.h"
+#include "platform/dom/Document.h"
+#include "platform/dom/EditingComponent.h"
+#include "platform/dom/Selection.h"
 #include "platform/vb/Strings.h"
 #include "toolbar/CommandItem.h"
 
@@ -125,6 +131,80 @@ TEST(ViewAsSwitch, SourceAndBackKeepsTheDocument) {
         EXPECT_FALSE(containsNoCase(e.source().Text(), "<head")) << e.source().Text();
         EXPECT_FALSE(containsNoCase(e.source().Text(), "<title")) << e.source().Text();
         e.command("cmdviewaswysiwyg");
+    }
+}
+
+// After an edit in the source, the way back puts the caret where the writer was in the page when
+// the text before it is unchanged (blanks aside), else where the source's caret was; what is typed
+// next goes there.
+TEST(ViewAsSwitch, TheCaretComesBackWhereTheWriterWasAfterASourceEdit) {
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* pageCaret;  // the page's caret stands right after this text ("" the body's start)
+        const char* sourceAt;   // the source caret before the text inserted stands right after this
+        const char* inserted;
+        const char* expect;     // the body after "Yak" was typed, without its line breaks
+    };
+    const Case cases[] = {
+        {"an edit after the caret", "<p>Alpha one.</p><p>Beta two.</p>", "Alpha one.", "Beta two.", " more",
+         "<P>Alpha one.Yak</P><P>Beta two. more</P>"},
+        {"an edit at the caret", "<p>Alpha one.</p>", "Alpha one.", "Alpha one.", " first", "<P>Alpha one.Yak first</P>"},
+        {"a caret after a blank", "<p>Alpha one.</p><p>Beta two.</p>", "Alpha ", "two.", "!",
+         "<P>Alpha Yakone.</P><P>Beta two.!</P>"},
+        {"a caret at a paragraph's start", "<p>Alpha one.</p><p>Beta two.</p>", "Alpha one.|", "two.", "!",
+         "<P>Alpha one.</P><P>YakBeta two.!</P>"},
+        {"a caret in a bold word's start", "<p>Alpha <b>bold</b> end.</p>", "Alpha |", "end.", "!",
+         "<P>Alpha <B>Yakbold</B> end.!</P>"},
+        {"an edit before the caret: where the source caret was", "<p>Alpha one.</p><p>Beta two.</p>", "two.",
+         "Alpha", " new", "<P>Alpha newYak one.</P><P>Beta two.</P>"},
+        {"a new paragraph before the caret", "<p>Alpha one.</p><p>Beta two.</p>", "two.", "", "<p>First</p>",
+         "<P>FirstYak</P><P>Alpha one.</P><P>Beta two.</P>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewAsEditor e(std::string("<html><head><title>T</title></head><body>") + c.body + "</body></html>");
+        platform::dom::Document& doc = *e.control.EditingHost()->Component()->DOM();
+        // The page's caret: after the text, or with "|" at the start of the next text.
+        std::string after = c.pageCaret;
+        const bool nextText = !after.empty() && after.back() == '|';
+        if (nextText) after.pop_back();
+        std::string seen;
+        platform::dom::Text* last = nullptr;
+        for (platform::dom::Node* n = doc.body()->firstChild(); n; n = n->nextInTree(doc.body())) {
+            if (!n->isText()) continue;
+            auto* t = static_cast<platform::dom::Text*>(n);
+            if (nextText && seen == after) {
+                doc.selection().setRange({t->self(), 0}, {t->self(), 0});
+                last = nullptr;
+                break;
+            }
+            const std::size_t at = (seen + t->data()).find(after);
+            if (!nextText && at != std::string::npos && at + after.size() >= seen.size()) {
+                const std::size_t offset = at + after.size() - seen.size();
+                doc.selection().setRange({t->self(), offset}, {t->self(), offset});
+                last = nullptr;
+                break;
+            }
+            seen += t->data();
+            last = t;
+        }
+        ASSERT_EQ(last, nullptr) << "no place after " << c.pageCaret;
+        e.command("cmdviewashtml");
+        const std::string source = e.source().Text();
+        const std::size_t at = std::string(c.sourceAt).empty() ? 0 : source.find(c.sourceAt);
+        ASSERT_NE(at, std::string::npos) << source;
+        e.source().SelStart(platform::vb::Len(source.substr(0, at + std::string(c.sourceAt).size())));
+        e.source().SelLength(0);
+        e.source().SelText(c.inserted);
+        ASSERT_TRUE(e.viewas->SourceChanged());
+        e.command("cmdviewaswysiwyg");
+        ASSERT_TRUE(e.fw().IsStateWYSIWYG());
+        platform::dom::Document& rebuilt = *e.control.EditingHost()->Component()->DOM();
+        rebuilt.selection().typeText("Yak");
+        std::string body = rebuilt.body()->innerHTML();
+        body.erase(std::remove_if(body.begin(), body.end(), [](char ch) { return ch == '\r' || ch == '\n'; }), body.end());
+        EXPECT_EQ(body, c.expect);
     }
 }
 
@@ -370,6 +450,18 @@ TEST(ViewAsFind, ReplaceAllCountsAndTheRangeKeepsItsLength) {
         EXPECT_EQ(e.run("cmdfindreplace", c.expression), c.count);
         EXPECT_EQ(e.source().Text(), c.after);
     }
+    // With its messages: the count alone, or, when nothing was replaced, that the search is done.
+    ViewAsEditor e("<p>One</p>");
+    e.command("cmdviewashtml");
+    e.type("a b a");
+    e.source().SelStart(0);
+    e.source().SelLength(0);
+    EXPECT_EQ(e.run("cmdfindreplace", "/a/c/g"), 2);
+    EXPECT_EQ(e.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 2"}));
+    e.source().SelStart(0);
+    e.source().SelLength(0);
+    EXPECT_EQ(e.run("cmdfindreplace", "/a/c/g"), 0);
+    EXPECT_EQ(e.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 2", "Finished searching the document."}));
 }
 
 TEST(ViewAsFind, FindNextWrapsAsksAtTheSelectionAndTellsWhenDone) {

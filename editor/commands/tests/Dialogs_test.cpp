@@ -107,7 +107,7 @@ TEST(HyperlinkDialog, ATypeChosenRewritesTheSchemeOfTheLink) {
         ASSERT_TRUE(dlg.cboType.UserSelect(testing::Entry(dlg.cboType, c.type)));
         EXPECT_EQ(dlg.txtLink.Text(), c.rewritten);
     }
-    // A new link: "http:", all of it selected, the type "http:", no target; the bookmark keeps
+    // A new link: "http:", all of it selected and with the keys, the type "http:", no target; the bookmark keeps
     // letters and digits only, also when it comes in with the address.
     CFramework fw;
     frmHyperlink dlg;
@@ -115,6 +115,7 @@ TEST(HyperlinkDialog, ATypeChosenRewritesTheSchemeOfTheLink) {
     dlg.Init(nullptr);
     EXPECT_EQ(dlg.txtLink.Text(), "http:");
     EXPECT_EQ(dlg.txtLink.SelLength(), 5);
+    EXPECT_TRUE(dlg.txtLink.HasFocus());
     EXPECT_EQ(dlg.cboType.Text(), "http:");
     EXPECT_EQ(dlg.TargetFrame(), "");
     dlg.txtURL("page.html#sec-1.2");

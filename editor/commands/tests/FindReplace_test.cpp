@@ -312,12 +312,19 @@ TEST(StandardFind, MovingTheCaretStartsANewSearchThere) {
 }
 
 TEST(StandardFind, ReplacingOneAndAll) {
-    // Replace All from a caret at the start: four, the done message, then the count.
+    // Replace All from a caret at the start: four, and the count alone (the search that ends the
+    // series says nothing of its own); one that replaces nothing says the document was searched.
     SearchEditor all("<html><body><p>a a a a</p></body></html>");
     all.select(0, 0);
     EXPECT_EQ(all.run("cmdfindreplace", "/a/b/g"), 4);
     EXPECT_EQ(all.body(), "<P>b b b b</P>");
-    EXPECT_EQ(all.boxes(), (std::vector<std::string>{kDone, "Search text was found. Replacements: 4"}));
+    EXPECT_EQ(all.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 4"}));
+    EXPECT_EQ(all.run("cmdfindreplace", "/a/b/g"), 0);
+    EXPECT_EQ(all.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 4", kDone}));
+    // A Find Next after it says so again.
+    EXPECT_EQ(all.run("cmdfindreplace", "/b/"), 1);
+    while (all.run("cmdfindnext") == 1) {}
+    EXPECT_EQ(all.boxes().back(), kDone);
 
     // Replace with the selection an occurrence: replaced, the new text selected; a selection that
     // already is the replacement is not replaced again, the next occurrence is found instead.
@@ -385,7 +392,7 @@ TEST(StandardFind, ReplaceAllFromAnyCaretReplacesEveryOccurrence) {
         e.dom->selection().setRange({last->shared_from_this(), end}, {last->shared_from_this(), end});
         EXPECT_EQ(e.run("cmdfindreplace", "/cat/dog/g"), 1);
         EXPECT_NE(e.body().find("the dog"), std::string::npos) << e.body();
-        EXPECT_EQ(e.boxes(), (std::vector<std::string>{kDone, "Search text was found. Replacements: 1"}));
+        EXPECT_EQ(e.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 1"}));
     }
     // One occurrence, the caret right after it at the end of the document, or before it.
     for (const std::size_t caret : {std::size_t(7), std::size_t(4), std::size_t(0)}) {
@@ -394,7 +401,7 @@ TEST(StandardFind, ReplaceAllFromAnyCaretReplacesEveryOccurrence) {
         one.select(caret, caret);
         EXPECT_EQ(one.run("cmdfindreplace", "/cat/dog/g"), 1);
         EXPECT_EQ(one.body(), "<P>the dog</P>");
-        EXPECT_EQ(one.boxes(), (std::vector<std::string>{kDone, "Search text was found. Replacements: 1"}));
+        EXPECT_EQ(one.boxes(), (std::vector<std::string>{"Search text was found. Replacements: 1"}));
     }
 }
 

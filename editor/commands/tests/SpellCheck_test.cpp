@@ -224,6 +224,27 @@ TEST(SpellCheckDialog, IgnoreAllLastsForLaterChecksWhateverTheCase) {
     EXPECT_EQ(s.boxes(), (std::vector<std::string>{kCheckComplete, kCheckComplete}));
 }
 
+// Ignore All while checking as one types marks the word elsewhere: every mark of it goes at once,
+// whatever its case; the marks of other words stay.
+TEST(SpellCheckDialog, IgnoreAllTakesTheWordsMarksAwayEverywhere) {
+    Spelling s("<html lang=\"en\"><body><p>Zorblat one zorblat two Badd ZORBLAT</p></body></html>");
+    s.caretAtEnd();
+    EXPECT_EQ(s.run("cmdspellayt", 1), 3);
+    s.walk();
+    ASSERT_EQ(s.marks(), 4) << s.body();
+    s.dom->selection().reset();
+    s.answers = {ignoreAll()};
+    bool marksAfterIgnoreAll = false;
+    s.answers.push_back([&](frmSpellCheck& f) {
+        // The next word asked about: by now the ignored word has no mark left, the other its own.
+        marksAfterIgnoreAll = s.marks() == 1;
+        f.cmdCancel.UserClick();
+    });
+    s.run("cmdspellcheck");
+    EXPECT_TRUE(marksAfterIgnoreAll) << s.body();
+    EXPECT_EQ(platform::vb::LCase(s.body()).find("nvmisspelled\">zorblat"), std::string::npos) << s.body();
+}
+
 TEST(SpellCheckDialog, TheWordsOfTheUsersOwnListAreAccepted) {
     fs::path file = fs::path(VORPIX_BINARY_DIR) / "test-scratch" / "spellcheck-words" / "words.dic";
     fs::remove_all(file.parent_path());

@@ -211,6 +211,9 @@ private:
     std::string transformOutput_;
     std::string baseLocation_;
     std::string xmlHeader_;
+    // The document as it was last read (from its file or the source view): what the writer did
+    // not change is written back as it stands there.
+    std::string readXml_;
     bool isXmlDocument_ = false;
     bool showRootTag_ = true;
     std::string rootTag_;

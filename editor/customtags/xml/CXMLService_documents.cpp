@@ -3,6 +3,8 @@
 // the XSLT transforms of loading and saving.
 #include "editor/customtags/xml/CXMLService.h"
 
+#include "editor/customtags/xml/MarkupAsRead.h"
+
 #include <algorithm>
 
 #include "editor/foundation/Html.h"
@@ -198,6 +200,7 @@ bool CXMLService::XmlToXhtml(std::string& d) {
     const long b = ParseProlog(d);
     if (b == 0) return false;
     isXmlDocument_ = true;
+    readXml_ = d;
     // The editing page is read as HTML: a document type's internal subset stays in the stored
     // prolog alone (the saved document gets it back), and what its entities stand for is in
     // the page's text.
@@ -282,7 +285,7 @@ bool CXMLService::XhtmlToXml(std::string& d) {
     while (!header.empty() && (header.back() == '\n' || header.back() == '\r')) header.pop_back();
     // Without a known root there is no start tag to wrap the content in.
     if (rootName_.empty() || (showRootTag_ && n == rootName_)) {
-        d = header + kNewLine + content;
+        d = MarkupAsRead(readXml_, header + kNewLine + content);
         return true;
     }
     if (!showRootTag_ && !rootName_.empty() && n == rootName_) {
@@ -291,7 +294,7 @@ bool CXMLService::XhtmlToXml(std::string& d) {
         const long end = MatchingEnd(content, p, rootName_);
         if (start > 1 && end >= start) content = vb::Mid(content, start, end - start);
     }
-    d = header + kNewLine + rootTag_ + kNewLine + content + "</" + rootName_ + ">";
+    d = MarkupAsRead(readXml_, header + kNewLine + rootTag_ + kNewLine + content + "</" + rootName_ + ">");
     return true;
 }
 
@@ -302,7 +305,11 @@ std::string CXMLService::SourceError(const std::string& source) {
     if (first < 1 || HoldsHtmlAt(source, first)) return {};
     std::string document = source;
     const std::string header = xmlHeader_;
+    // The source's own text is checked, lines as it has them: not laid out as the file was read.
+    std::string read = std::move(readXml_);
+    readXml_.clear();
     XhtmlToXml(document);
+    readXml_ = std::move(read);
     xmlHeader_ = header;
     // The page's own named references (a no-break space the editor writes into an empty
     // element) are known to the editing page, so they do not count against the text.

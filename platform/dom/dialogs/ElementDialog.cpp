@@ -44,6 +44,8 @@ void ElementDialog::Fill(const ElementPrompt& element) {
     element_ = element;
     lblElement.Caption("Attributes of the " + element.tagName + " element:");
     list();
+    // The attribute's name is what a writer types first; the list above shows what is there.
+    txtName.SetFocus();
 }
 
 void ElementDialog::list() {

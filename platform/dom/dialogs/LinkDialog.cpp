@@ -1,6 +1,8 @@
 // LinkDialog.cpp - the link dialog: a type chosen puts its scheme in front of the address.
 #include "platform/dom/dialogs/LinkDialog.h"
 
+#include "platform/vb/Strings.h"
+
 namespace platform::dom::dialogs {
 
 namespace ui = platform::ui;
@@ -38,6 +40,10 @@ void LinkDialog::Fill(const LinkPrompt& link) {
     for (int i = 1; i < static_cast<int>(std::size(kTypes)); ++i)
         if (link.url.rfind(kTypes[i], 0) == 0) type = i;
     cboType.ListIndex(type);
+    // The address is what a writer types first: it takes the keys, whole, to be typed over.
+    txtURL.SetFocus();
+    txtURL.SelStart(0);
+    txtURL.SelLength(platform::vb::Len(txtURL.Text()));
 }
 
 LinkPrompt LinkDialog::Read() const { return LinkPrompt{txtURL.Text(), cboTarget.Text()}; }

@@ -20,6 +20,9 @@ PromptDialog::PromptDialog(ui::MessageLoop& loop, const std::string& caption, in
     cmdCancel.Caption("Cancel");
     cmdCancel.Cancel(true);
     cmdCancel.Move(width - 1200 - 120, height - 345 - 180, 1200, 345);
+    // Made before the fields of each dialog, they come after them in the focus order.
+    cmdOK.TabIndex(kButtonsTabIndex);
+    cmdCancel.TabIndex(kButtonsTabIndex + 1);
     cmdOK.OnClick.connect([this] {
         Cancelled = false;
         Hide();
@@ -35,6 +38,13 @@ PromptDialog::PromptDialog(ui::MessageLoop& loop, const std::string& caption, in
 
 void PromptDialog::Ask() {
     Cancelled = true;
+    // The keys go into the first field, unless the dialog chose another.
+    if (!ActiveControl())
+        for (ui::Control* c : TabOrder())
+            if (c->CanFocus()) {
+                c->SetFocus();
+                break;
+            }
     Show(ui::Modality::Modal);
 }
 

@@ -22,7 +22,8 @@ public:
     platform::ui::CommandButton& cmdOK;
     platform::ui::CommandButton& cmdCancel;
 
-    // Shows the dialog modally, starting cancelled.
+    // Shows the dialog modally, starting cancelled, with the keys in its first field (in the
+    // focus order, where OK and Cancel come last) unless it gave another control the focus.
     void Ask();
 
 protected:
@@ -34,6 +35,7 @@ protected:
 
     static constexpr int kLabelWidth = 1500;
     static constexpr int kFieldLeft = 1680;
+    static constexpr std::int16_t kButtonsTabIndex = 30000;
 };
 
 }  // namespace platform::dom::dialogs

@@ -157,8 +157,11 @@ const char* kScript = R"((function () {
   var pressed = false, mine = false;
   // The page that takes the focus back without a click (the window activated again, the focus
   // back from a bar's list) keeps the caret where the model has it: the engine puts it at the top
-  // of its editing host then, and the next caret key would act from there.
-  var buttonDown = false, refocused = false;
+  // of its editing host then, and the next caret key would act from there. A click is the
+  // writer's placing of the caret, also where the focus comes only after it (a display without a
+  // window manager gives the window the focus once the click went): clickedIn holds from the press
+  // until the page loses the focus again.
+  var buttonDown = false, refocused = false, clickedIn = false;
   function keepKnown() {
     if (!known || held() === known) return;
     try {
@@ -172,11 +175,15 @@ const char* kScript = R"((function () {
   }
   window.addEventListener('mousedown', function () {
     buttonDown = true;
+    clickedIn = true;
     refocused = false;
   }, true);
   window.addEventListener('mouseup', function () { buttonDown = false; }, true);
+  window.addEventListener('blur', function (e) {
+    if (e.target === window) clickedIn = false;
+  }, true);
   window.addEventListener('focus', function () {
-    if (buttonDown || inField()) return;
+    if (buttonDown || clickedIn || inField()) return;
     refocused = true;
     keepKnown();
   }, true);

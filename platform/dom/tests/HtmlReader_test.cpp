@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmptyUnknownElement", "<x:y a=1/>z", "<x:y a=1 />z"},
         Case{"TableBodyLeftOutStaysOut", "<table><tr><td>1</table>", "<TABLE><TR><TD>1</TD></TR></TABLE>"},
         Case{"TableBodyWrittenStaysWritten", "<table><tbody><tr><td>1</table>", "<TABLE><TBODY><TR><TD>1</TD></TR></TBODY></TABLE>"},
+        Case{"MarkersBetweenListItemsStay", "<ul><li>a</li><!--!m_start!--><li>b</li><!--!m_end!--></ul>",
+             "<UL><LI>a</LI><!--!m_start!--><LI>b</LI><!--!m_end!--></UL>"},
+        Case{"MarkersBetweenItemsWithoutEndTags", "<ul><li>a<!--!m!--><li>b</ul>", "<UL><LI>a<!--!m!--></LI><LI>b</LI></UL>"},
         Case{"TemplateMarkersInTheTitleStay", "<title><!--!host_title!--> - Demo &amp; more</title>",
              "<TITLE><!--!host_title!--> - Demo &amp; more</TITLE>"}),
     [](const auto& info) { return std::string(info.param.name); });

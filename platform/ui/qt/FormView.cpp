@@ -382,6 +382,15 @@ private:
             return true;
         }
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;  // focus moves as usual
+        // A list that took the focus shows its first entry current but picks nothing: the first
+        // arrow key picks the entry it shows, as a list box does, instead of moving past it (a
+        // list of one entry could never be picked by the keys).
+        if (c.Kind() == ControlKind::ListBox && (key == Qt::Key_Down || key == Qt::Key_Up) && !k->modifiers())
+            if (auto* list = qobject_cast<QListWidget*>(view_.widgetOf(c)); list && list->selectedItems().isEmpty())
+                if (QListWidgetItem* current = list->currentItem()) {
+                    current->setSelected(true);
+                    return true;
+                }
         const std::int16_t sh = shiftOf(k->modifiers());
         if (std::int16_t code = keyCodeOf(key)) c.UserKeyDown(code, sh);
         const bool typed = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k->text().isEmpty();

@@ -227,3 +227,52 @@ TEST(ParagraphsWindow, TheViewStaysAfterNumberedAndAPaste) {
         EXPECT_EQ(paragraph, "<p>Line w55x of the harbour walk.") << page;
     }
 }
+
+// Enter at the end of a paragraph or a heading, Bullets from the bar, and the lines typed at once
+// with Enter between them: each line is an item of the new list, the first in the item Bullets
+// made, also when the click and the keys follow the Enter at once and on a long page; Ctrl+S saves
+// them so.
+TEST(ParagraphsWindow, LinesTypedAfterEnterAndBulletsAreTheListsItems) {
+    std::string article, saved;
+    for (int i = 0; i < 60; ++i) {
+        article += "<p>The quay was busy that morning with boats of every kind.</p>";
+        saved += "<p>The quay was busy that morning with boats of every kind.</p>\n\n";
+    }
+    const std::string list = "<ul>\n<li>oil</li>\n\n<li>rope</li>\n\n<li>tar</li>\n</ul>";
+    const struct {
+        const char* how;
+        std::string body;
+        const char* word;  // the caret at the end of its block
+        bool atOnce;       // the click on Bullets follows Enter without a wait
+        std::string saved;
+    } cases[] = {
+        {"after a paragraph", "<h1>Stores</h1><p>We took on board:</p>", "board:", false,
+         "<h1>Stores</h1>\n\n<p>We took on board:</p>\n\n" + list},
+        {"after a heading", "<h1>Stores</h1>", "Stores", false, "<h1>Stores</h1>\n\n" + list},
+        {"at once after Enter", "<h1>Stores</h1><p>We took on board:</p>", "board:", true,
+         "<h1>Stores</h1>\n\n<p>We took on board:</p>\n\n" + list},
+        {"on a long page", article + "<p>We took on board:</p>", "board:", true, saved + "<p>We took on board:</p>\n\n" + list},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", Page("List", c.body)}, "", true);
+        DesktopDialogs dialogs({}, {}, "bullets-after-enter", true);
+        ToTheEndOf(w, c.word);
+        QWidget* bullets = w.tool("paragraphbar", "cmdbullets");
+        ASSERT_NE(bullets, nullptr);
+        const QStringList lines = Then({"o", "i", "l", "Return", "r", "o", "p", "e", "Return", "t", "a", "r", "ctrl+s"});
+        Hands hands;
+        if (c.atOnce) {
+            hands.start(Then({"Return"}) + ClickOn(bullets) + lines);
+        } else {
+            hands.start(Then({"Return"}));
+            ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+            w.settle();
+            hands.start(ClickOn(bullets) + lines);
+        }
+        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "List", c.saved));
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("bullets-after-enter-") + std::to_string(&c - cases))));
+    }
+}

@@ -2,7 +2,10 @@
 // changed from the table bar with the display's own keyboard and mouse, the saved file compared.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -99,24 +102,76 @@ TEST(TableWindow, TabInTheLastCellAddsARow) {
     }
 }
 
-// Cells selected with a click in one and a Shift+click in the next can be merged from the bar: its
-// Merge Cells comes on for the selection, and the merged cell holds both cells' text.
+// Cells of a row selected with a click in one and a Shift+click in another can be merged from the
+// bar: its Merge Cells comes on for the selection, whichever way it was made, and the merged cell
+// holds the cells' text in their order.
 TEST(TableWindow, CellsSelectedWithShiftClickCanBeMerged) {
-    OpenWindow w(OpenWindow::File{"page.html", Page(kTable)}, "", true);
-    DesktopDialogs dialogs({}, {}, "table-merge", true);
-    ToTheEndOf(w, "Alpha");
-    QWidget* merge = w.tool("tablebar", "cmdmergecells");
-    ASSERT_NE(merge, nullptr);
-    const QPoint beta = w.input()->mapToGlobal(w.wordAt("Beta"));
-    Hands hands;
-    hands.start(QStringList{"keydown", "shift"} + ClickAt(beta) + QStringList{"keyup", "shift"});
-    ASSERT_TRUE(w.until([&] { return hands.done() && merge->isEnabled(); }, 60000))
-        << "Merge Cells stayed off for " << w.view->evaluate("String(getSelection())");
-    hands.start(ClickOn(merge) + Then({"ctrl+s"}));
-    ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
-    EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
-                                      "<table border=\"1\">\n<tr>\n<td colspan=\"2\">AlphaBeta</td>\n</tr>\n\n<tr>\n<td>Gamma</td>\n"
-                                      "<td>Delta</td>\n</tr>\n</table>"));
-    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
-    EXPECT_TRUE(w.window->RenderToPng(SnapshotPath("table-merge")));
+    const std::string three =
+        "<table border=\"1\"><tr><td>Alpha</td><td>Beta</td><td>Gamma</td></tr><tr><td>Delta</td><td>Eps</td><td>Zeta</td></tr></table>";
+    const struct {
+        const char* how;
+        const char* from;  // the word clicked first
+        const char* to;    // the word Shift+clicked
+        bool atOnce;       // the Shift+click follows the click without a wait for the caret
+        std::string first; // the saved table's first row
+        bool menu = false; // chosen from the bar's table menu, else by the bar's own button
+    } cases[] = {
+        {"to the next cell", "Alpha", "Beta", false,
+         "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>"},
+        {"to the last cell of three", "Alpha", "Gamma", false, "<tr>\n<td colspan=\"3\">AlphaBetaGamma</td>\n</tr>"},
+        {"backwards", "Beta", "Alpha", false, "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>"},
+        {"at once after the click", "Beta", "Gamma", true,
+         "<tr>\n<td>Alpha</td>\n<td colspan=\"2\">BetaGamma</td>\n</tr>"},
+        {"from the table menu", "Alpha", "Beta", false, "<tr>\n<td colspan=\"2\">AlphaBeta</td>\n<td>Gamma</td>\n</tr>",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        OpenWindow w(OpenWindow::File{"page.html", Page(three)}, "", true);
+        DesktopDialogs dialogs({}, {}, "table-merge", true);
+        QWidget* merge = w.tool("tablebar", "cmdmergecells");
+        ASSERT_NE(merge, nullptr);
+        const QPoint from = w.input()->mapToGlobal(w.wordAt(c.from)), to = w.input()->mapToGlobal(w.wordAt(c.to));
+        Hands hands;
+        if (!c.atOnce) {
+            hands.start(ClickAt(from));
+            ASSERT_TRUE(w.until([&] { return hands.done(); }, 60000));
+            w.settle();
+            hands.start(QStringList{"keydown", "shift"} + ClickAt(to) + QStringList{"keyup", "shift"});
+        } else {
+            hands.start(ClickAt(from) + QStringList{"keydown", "shift"} + ClickAt(to) + QStringList{"keyup", "shift"});
+        }
+        ASSERT_TRUE(w.until([&] { return hands.done() && merge->isEnabled(); }, 60000))
+            << "Merge Cells stayed off for " << w.view->evaluate("String(getSelection())");
+        if (c.menu) {
+            // The menu's entry, enabled as the bar's button is, chosen with the keys once it shows.
+            bool chosen = false;
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                QMenu* menu = w.bars->shownPopup();
+                if (chosen || !menu || !menu->isVisible()) return;
+                for (QAction* a : menu->actions())
+                    if (a->text() == "Merge Cells") {
+                        chosen = true;
+                        EXPECT_TRUE(a->isEnabled()) << "the menu's Merge Cells is off";
+                        menu->setActiveAction(a);
+                        QTest::keyClick(menu, Qt::Key_Return);
+                    }
+            });
+            look.start(50);
+            hands.start(ClickOn(w.tool("tablebar", "cmdtable")));
+            ASSERT_TRUE(w.until([&] { return chosen && hands.done(); }, 60000)) << "the table menu did not show";
+            look.stop();
+            w.settle();
+            hands.start(Then({"ctrl+s"}));
+        } else {
+            hands.start(ClickOn(merge) + Then({"ctrl+s"}));
+        }
+        ASSERT_TRUE(w.until([&] { return hands.done() && w.form->Saves() == 1; }, 60000)) << BodyText(w) << "; " << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), SavedPage("<html>", "Table",
+                                          "<table border=\"1\">\n" + c.first +
+                                              "\n\n<tr>\n<td>Delta</td>\n<td>Eps</td>\n<td>Zeta</td>\n</tr>\n</table>"));
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("table-merge-") + std::to_string(&c - cases))));
+    }
 }

@@ -334,8 +334,8 @@ TEST(UnsavedWorkWindow, TheKeysGoBackToThePageAfterEveryDialogAndWholeRead) {
 }
 
 // Replace All from the end of the page, the dialog opened with Ctrl+F and filled in with the keys,
-// its button clicked: every occurrence is replaced, the search says it went round the document,
-// then how many it replaced; the dialog left with Escape, the page saved with Ctrl+S.
+// its button clicked: every occurrence is replaced and the count of them told, alone (the search
+// that ends the series says nothing of its own); the dialog left with Escape, the page saved with Ctrl+S.
 TEST(UnsavedWorkWindow, ReplaceAllFromTheEndOfThePageReplacesEveryOccurrence) {
     OpenWindow w(OpenWindow::File{"page.html", "<html><head><title>Cats</title></head><body><p>A cat sat.</p>"
                                                "<p>The cat ran and the cat hid.</p></body></html>"}, "", true);
@@ -371,7 +371,7 @@ TEST(UnsavedWorkWindow, ReplaceAllFromTheEndOfThePageReplacesEveryOccurrence) {
     PressWhereTheKeysGo("{C-f}");
     ASSERT_TRUE(w.until([&] { return filled && !QApplication::activeModalWidget(); }, 40000)) << WhereTheKeysGo();
     fill.stop();
-    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Finished searching the document.", "Search text was found. Replacements: 3"}));
+    EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Search text was found. Replacements: 3"}));
     const int saves = w.form->Saves();
     w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000);
     TypeAndSave("");
@@ -461,7 +461,7 @@ TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
             // Replace All ran inside the keys above, its messages answered meanwhile; then Escape
             // once the dialog is in front again, as a person waits to see it.
             frmFindReplace* d = standard->FindDialog();
-            if (dialogs.boxes.size() == 2 && keyboard->state() == QProcess::NotRunning) inTheDialog({"Escape"}, closed, false);
+            if (dialogs.boxes.size() == 1 && keyboard->state() == QProcess::NotRunning) inTheDialog({"Escape"}, closed, false);
             if (!closed && since.elapsed() > 30000 && d) {
                 ADD_FAILURE() << "the dialog did not come back to the front: " << WhereTheKeysGo();
                 closed = true;
@@ -472,7 +472,7 @@ TEST(UnsavedWorkWindow, ReplaceAllAfterFindNextReplacesTheLastWord) {
         PressWhereTheKeysGo("{C-f}");
         ASSERT_TRUE(w.until([&] { return closed && keysPressedAndDialogGone(); }, 40000)) << WhereTheKeysGo();
         second.stop();
-        EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Finished searching the document.", "Search text was found. Replacements: 1"}));
+        EXPECT_EQ(dialogs.boxes, (std::vector<std::string>{"Search text was found. Replacements: 1"}));
         const int saves = w.form->Saves();
         ASSERT_TRUE(w.until([&] { QWidget* f = QApplication::focusWidget(); return f && w.view->isAncestorOf(f); }, 10000))
             << WhereTheKeysGo();

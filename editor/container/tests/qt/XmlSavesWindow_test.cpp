@@ -163,3 +163,36 @@ TEST(XmlSavesWindow, ARefusedSchemaIsSaidWithTheLayersReason) {
     EXPECT_EQ(Read(w.page), "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\">\n<title>Spring rain</title>\n</article>\n");
     fs::remove(outside);
 }
+
+// An article laid out by hand, its root with two attributes: a word typed into a paragraph and
+// saved with Ctrl+S changes that paragraph's text alone; the attributes keep their order, the
+// lines their indentation, no empty line comes between the elements and the last line break
+// stays. Saved untouched (the title's word typed and taken back), the file is as it was.
+TEST(XmlSavesWindow, TheMarkupTheWriterDidNotTouchIsSavedAsItWasRead) {
+    const std::string article =
+        "<?xml version=\"1.0\"?>\n<article xmlns=\"urn:article\" lang=\"en\">\n  <title id=\"t\">Spring</title>\n"
+        "  <para kind=\"intro\" align=\"right\">Rain came early.</para>\n  <para kind=\"body\">Then the sun.</para>\n</article>\n";
+    const struct {
+        const char* what;
+        const char* word;
+        QString typed;
+        std::string saved;
+    } cases[] = {
+        {"a word typed", "sun", " again", std::string(article).replace(article.find("the sun."), 8, "the sun. again")},
+        {"a word typed and taken back", "Spring", "x{Backspace}", article},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = WindowFolder();
+        ReadmeFiles files(folder);
+        OpenWindow w(OpenWindow::File{"article.xml", article}, files.config.string(), true);
+        DesktopDialogs dialogs({}, {}, std::string("xml-as-read-") + std::to_string(&c - cases), true);
+        ASSERT_TRUE(w.until([&] { return BodyText(w).find(c.word) != std::string::npos; }));
+        ToTheEndOf(w, c.word);
+        TypeAndSave(c.typed);
+        ASSERT_TRUE(w.until([&] { return w.form->Saves() == 1; }, 30000)) << WhereTheKeysGo();
+        EXPECT_EQ(Read(w.page), c.saved);
+        EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes.front();
+        EXPECT_TRUE(w.window->RenderToPng(SnapshotPath(std::string("xml-as-read-") + std::to_string(&c - cases))));
+    }
+}

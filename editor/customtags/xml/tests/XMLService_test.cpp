@@ -176,11 +176,13 @@ TEST(XMLServiceDocuments, TheExamplesRoundTripWithTheRootShownAndHidden) {
         ASSERT_TRUE(s.XmlToXhtml(d));
         EXPECT_TRUE(s.IsXmlDocument());
         EXPECT_EQ(d, page(header + CXMLService::OneLineDocType(), shown ? "<doc a='1'>text</doc>" : "text"));
+        // Untouched, the document is made back as it was read.
         ASSERT_TRUE(s.XhtmlToXml(d));
-        if (shown)
-            EXPECT_EQ(d, header + CRLF + CRLF + "<doc a='1'>text</doc>" + CRLF);
-        else
-            EXPECT_EQ(d, header + CRLF + "<doc a='1'>" + CRLF + CRLF + "text" + CRLF + "</doc>");
+        EXPECT_EQ(d, kDoc);
+        // An edited one in the page's own layout, its unchanged start and end as read.
+        d = page(header + CXMLService::OneLineDocType(), shown ? "<doc a='1'>new text</doc>" : "new text");
+        ASSERT_TRUE(s.XhtmlToXml(d));
+        EXPECT_EQ(d, "<?xml version=\"1.0\"?><doc a='1'>new text</doc>");
     }
 }
 
@@ -259,6 +261,20 @@ TEST(XMLServiceDocuments, ASourceTextThatIsNotWellFormedIsReportedWithItsOwnLine
     EXPECT_EQ(plain.SourceError("<p>unclosed"), "");
 }
 
+// After a document was read from a file laid out in lines of its own, the source's text is still
+// checked with its own lines: the line named is the source's, not the file's.
+TEST(XMLServiceDocuments, TheSourcesLineIsNamedAfterADocumentWasReadWithOtherLines) {
+    CXMLService s;
+    s.ShowRootTag(true);
+    std::string read = "<?xml version=\"1.0\"?>\n<doc a='1'>\n\n\n<b>x</b>\n\n\n<b>y</b>\n</doc>\n";
+    ASSERT_TRUE(s.XmlToXhtml(read));
+    for (const char* wrong : {"<b>y</c>", "<b>y & z</b>", "<b>y &z;</b>"}) {
+        const std::string report =
+            s.SourceError("<doc a='1'>\r\n<b>x</b>\r\n" + std::string(wrong) + "\r\n</doc>");
+        EXPECT_NE(report.find("Line #: 3 "), std::string::npos) << wrong << "\n" << report;
+    }
+}
+
 // A document type with an internal subset is part of the prolog whole, a ">" inside its
 // declarations and quoted texts included; the editing page gets the entities' values in its text
 // and no subset it would read as text, and the document made back keeps the prolog as it was.
@@ -274,8 +290,9 @@ TEST(XMLServiceDocuments, ADocumentTypesInternalSubsetStaysInThePrologAndItsEnti
     ASSERT_TRUE(s.XmlToXhtml(d));
     EXPECT_EQ(d, page("<?xml version=\"1.0\"?>\n<!DOCTYPE article>\n",
                       "<article><title>Spring at ACME</title><p>By the ACME works, &amp; more</p></article>"));
+    // The text with the entities' values differs from the text read; the rest is as it was read.
     ASSERT_TRUE(s.XhtmlToXml(d));
-    EXPECT_EQ(d, prolog + CRLF + CRLF + "<article><title>Spring at ACME</title><p>By the ACME works, &amp; more</p></article>" + CRLF);
+    EXPECT_EQ(d, prolog + "\n<article><title>Spring at ACME</title><p>By the ACME works, &amp; more</p></article>");
     // Read again, its prolog is what it was.
     ASSERT_TRUE(s.XmlToXhtml(d));
     EXPECT_EQ(s.XmlHeader().rfind(prolog, 0), 0u) << s.XmlHeader();
