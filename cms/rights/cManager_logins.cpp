@@ -25,6 +25,7 @@
 #include "cms/core/VariantTable.h"
 #include "cms/rights/AdminPassword.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/HeldDeletion.h"
 #include "cms/rights/MembershipTable.h"
 #include "cms/rights/RightsInternal.h"
 #include "platform/ado/Recordset.h"
@@ -217,23 +218,22 @@ std::string cManager::deleteLogin(std::int16_t loginId, std::int16_t advId) {
     return guarded("Error in function deleteLogin !", [&]() -> std::string {
         if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
         if (!mayDo(rights::AdminTask::Logins)) return "-3";
-        auto own = openOwnConnection(*application_);
-        std::string user;
-        {
-            Recordset rs;
-            rs.Open("select username from VORPIX_LOGINS where loginId = " + std::to_string(loginId), own);
-            if (!rs.Eof()) user = rights::trimmedText(rs, "username");
-        }
-        if (user.empty()) return "-1";
-        if (iequals(user, "sa")) return "-2";
-        if (!lockItem("login", std::to_string(loginId))) return "-3";
-        const std::string fullName = getLoginName(loginId);
-        if (!deleteRowsInOneUnit(*own, {"VORPIX_LOGINS", "VORPIX_ROLES_LOGINS", "VORPIX_SETUP"}, "loginId",
-                                 std::to_string(loginId)))
-            return "-99";
-        if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "delete", "Login \"" + fullName + "\" has been removed");
-        return "";
+        const std::string id = std::to_string(loginId);
+        // Held as saveLogin holds the logins: a login being saved is deleted after, or found gone.
+        return rights::deleteHeld(
+            *this, conn_,
+            {kLoginNames, "login", id, {"VORPIX_LOGINS", "VORPIX_ROLES_LOGINS", "VORPIX_SETUP"}, "loginId", "-3", "-99",
+             ""},
+            [&]() -> std::optional<std::string> {
+                Recordset rs;
+                rs.Open("select username from VORPIX_LOGINS where loginId = " + id, conn_, CursorType::Dynamic,
+                        LockType::Pessimistic);
+                const std::string user = rs.Eof() ? std::string() : rights::trimmedText(rs, "username");
+                if (user.empty()) return "-1";
+                if (iequals(user, "sa")) return "-2";
+                return std::nullopt;
+            },
+            [&] { return "Login \"" + getLoginName(loginId) + "\" has been removed"; }, advId);
     });
 }
 
