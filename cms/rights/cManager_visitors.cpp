@@ -105,7 +105,7 @@ std::string cManager::deleteGroup(std::int16_t groupId, std::int16_t advId) {
         // A group gone is refused by its lock, which it took along.
         return rights::deleteHeld(
             *this, conn_,
-            {rights::kVisitorGroups, "group", std::to_string(groupId),
+            {{rights::kVisitorGroups}, "group", std::to_string(groupId),
              {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_FOLDERS_GROUPS", "VORPIX_GROUPS_USERS",
               "VORPIX_USERGROUPS"},
              "groupId", "2", "99", "0"},
@@ -121,7 +121,7 @@ std::string cManager::deleteUser(double userId, std::int16_t advId) {
         const std::string id = tree::idText(userId);
         return rights::deleteHeld(
             *this, conn_,
-            {rights::kVisitorUsers, "user", id, {"VORPIX_GROUPS_USERS", "VORPIX_USERS"}, "userId", "-3", "-99", ""},
+            {{rights::kVisitorUsers}, "user", id, {"VORPIX_GROUPS_USERS", "VORPIX_USERS"}, "userId", "-3", "-99", ""},
             [&]() -> std::optional<std::string> {
                 if (!rights::rowThere(conn_, "select userId from VORPIX_USERS where userId = " + id)) return "-1";
                 return std::nullopt;
