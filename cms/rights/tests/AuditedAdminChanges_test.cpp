@@ -1,5 +1,6 @@
-// ItemDeletions_test.cpp - the deletions of administered items and the saving of a login with
-// their audit entries, the audit trail refusing rows (as a full disk makes it): on PostgreSQL the
+// AuditedAdminChanges_test.cpp - the deletions of administered items, the saving of a login and
+// the forced end of a session with their audit entries, the audit trail refusing rows (as a full
+// disk makes it): on PostgreSQL the
 // entry goes in the change's own transaction, so the change fails with it, leaving the item and
 // the caller's edit lock; on SQLite, whose trail is a file of its own, the change stands and its
 // entry waits, due, until the trail takes it.
@@ -15,15 +16,16 @@ using namespace vorpix::testing;
 
 namespace {
 
-class ItemDeletionsTest : public RightsFixture {
+class AuditedAdminChangesTest : public RightsFixture {
 protected:
     void SetUp() override {
         RightsFixture::SetUp();
         if (IsSkipped()) return;
-        // Login 4 in role 3 with a setting, visitor user 5 in the seed's group 3, server 1.
+        // Login 4, in a session, in role 3 with a setting; visitor user 5 in the seed's group 3;
+        // server 1.
         exec("set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, password, Name, job, "
              "email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) values "
-             "(4, N'carl', N'', N'Carl Clerk', N'', N'', 0, '', '', '', '', '', '', '', ''); "
+             "(4, N'carl', N'', N'Carl Clerk', N'', N'', 0, '', '', 'CARL-SESSION', '10.0.0.4', '', '', '', ''); "
              "set identity_insert VORPIX_LOGINS off");
         exec("set identity_insert VORPIX_ROLES on; insert into VORPIX_ROLES (roleId, roleName, roleDesc, lock) values "
              "(3, N'Temp', N'', ''); set identity_insert VORPIX_ROLES off");
@@ -47,7 +49,7 @@ protected:
 
 }  // namespace
 
-TEST_P(ItemDeletionsTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) {
+TEST_P(AuditedAdminChangesTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) {
     struct Case {
         const char* what;
         std::function<std::string(cManager&)> change;
@@ -56,6 +58,7 @@ TEST_P(ItemDeletionsTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) {
         const char* stands;  // the count of the rows that show it stands is 0
         const char* lock;    // the item's row, whose edit lock the caller keeps when it fails; null: none taken
         const char* entry;   // "action|description" of its entry
+        int entries = 1;     // all it writes
     } cases[] = {
         {"a login deleted", [](cManager& m) { return m.deleteLogin(4, 20); }, "", "-99",
          "select count(*) from VORPIX_LOGINS where loginId = 4", "select lock from VORPIX_LOGINS where loginId = 4",
@@ -79,6 +82,14 @@ TEST_P(ItemDeletionsTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) {
         {"a login added", [](cManager& m) { return m.saveLogin(20, 0, "dora", "dora-pw", "Dora", "", ""); }, nullptr,
          "raised Error in function saveLogin !", "select count(*) from VORPIX_LOGINS where username = N'dora'",
          nullptr, "new|New login \"Dora\""},
+        {"a session ended",
+         [](cManager& m) {
+             m.endLogin(4);
+             return std::string("done");
+         },
+         "done", "raised Error in function endLogin !",
+         "select count(*) from VORPIX_LOGINS where loginId = 4 and sessionId <> ''", nullptr,
+         "forced logout|Forced end of session of Carl Clerk", 2},
     };
     const bool apart = engine() == platform::ado::Engine::SQLite;
     for (const auto& c : cases) {
@@ -105,6 +116,7 @@ TEST_P(ItemDeletionsTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) {
                 EXPECT_TRUE(answered(answer)) << answer;
                 EXPECT_TRUE(stands());
                 EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE where " + entry), 1);
+                EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_DUE"), c.entries);
             } else {
                 EXPECT_EQ(answer.rfind(c.failed, 0), 0u) << answer;
                 EXPECT_FALSE(stands());
@@ -124,7 +136,7 @@ TEST_P(ItemDeletionsTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) {
                 EXPECT_TRUE(stands());
             }
             EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL where " + entry), 1);
-            EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL"), 1);
+            EXPECT_EQ(count("select count(*) from VORPIX_AUDIT_TRAIL"), c.entries);
         }
         // The next case starts from the seed's rows.
         TearDown();
@@ -132,4 +144,4 @@ TEST_P(ItemDeletionsTest, AChangeAndItsEntryStandTogetherOrTheEntryIsKeptDue) {
     }
 }
 
-VORPIX_DATABASE_TEST_SUITE(ItemDeletionsTest);
+VORPIX_DATABASE_TEST_SUITE(AuditedAdminChangesTest);
