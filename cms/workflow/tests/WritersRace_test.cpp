@@ -423,12 +423,12 @@ Neighbourhood oneFolder() {
     const char* held = "VORPIX_DOCUMENTS_FOLDERS";
     return {"document folder 001",
             {
-                {"addFolder", "\"01\", \"001\", \"New folder\", \"documents\"", held,
-                 [](cManager& m) { return m.addFolder("01", "001", "New folder", "documents"); }},
-                {"addFolder", "\"01\", \"001001\", \"New folder\", \"documents\"", held,
-                 [](cManager& m) { return m.addFolder("01", "001001", "New folder", "documents"); }},
-                {"deleteFolder", "\"01\", \"001\", \"documents\"", held,
-                 [](cManager& m) { return yesNo(m.deleteFolder("01", "001", "documents")); }, nullptr, true},
+                {"addFolder", "\"01\", \"001\", \"New folder\", \"documents\", 47", held,
+                 [](cManager& m) { return m.addFolder("01", "001", "New folder", "documents", 47); }},
+                {"addFolder", "\"01\", \"001001\", \"New folder\", \"documents\", 47", held,
+                 [](cManager& m) { return m.addFolder("01", "001001", "New folder", "documents", 47); }},
+                {"deleteFolder", "\"01\", \"001\", \"documents\", 47", held,
+                 [](cManager& m) { return yesNo(m.deleteFolder("01", "001", "documents", 47)); }, nullptr, true},
                 {"saveFile", "\"01\", \"001\", \"documents\", \"plan.pdf\", \"Plan\"", held,
                  [](cManager& m) { return m.saveFile("01", "001", "documents", "plan.pdf", "Plan"); }, "-99"},
                 {"setFolderGroup", "\"documents\", \"01\", \"001001\", 2, true", held,
