@@ -88,7 +88,7 @@ std::string cManager::deleteServer(std::int16_t serverId, std::int16_t advId) {
         std::string name;
         return rights::deleteHeld(
             *this, conn_,
-            {{rights::kServers}, "server", std::to_string(serverId), {"VORPIX_SERVERS"}, "serverId", "-3", "-99", ""},
+            {{std::string(rights::kServers)}, "server", std::to_string(serverId), {"VORPIX_SERVERS"}, "serverId", "-3", "-99", ""},
             [&]() -> std::optional<std::string> {
                 Recordset rs;
                 rs.Open("select serverName from VORPIX_SERVERS where serverId = " + std::to_string(serverId), conn_,

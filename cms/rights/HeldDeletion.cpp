@@ -8,6 +8,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/ado/UnitOfWork.h"
 #include "platform/com/ComError.h"
+#include "platform/vb/Strings.h"
 
 namespace vorpix::rights {
 
@@ -23,8 +24,10 @@ std::string deleteHeld(cManager& manager, const platform::com::Variant& conn, co
     auto connection = platform::ado::connectionFrom(conn);
     std::optional<platform::ado::HeldTransaction> held;
     // Taken in one order by every unit, so that no two wait for each other.
-    std::vector<std::string_view> keys = item.keys;
+    std::vector<std::string> keys;
+    for (const auto& key : item.keys) keys.push_back(platform::vb::LCase(key));
     std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     held.emplace(*connection, keys.front());
     for (std::size_t i = 1; i < keys.size(); ++i) platform::ado::holdAgainstWriters(*connection, keys[i]);
     if (auto refused = refusal()) return *refused;

@@ -30,7 +30,7 @@ inline constexpr std::string_view kVisitorUsers = "VORPIX_USERS";
 inline constexpr std::string_view kServers = "VORPIX_SERVERS";
 
 struct ItemDeletion {
-    std::vector<std::string_view> keys;  // held against the item's other writers, in the order of their text
+    std::vector<std::string> keys;     // held against the item's other writers
     std::string_view lockWord;         // the edit lock's item word (lockItem)
     std::string id;                    // the item's id, as an SQL literal and as lockItem takes it
     std::vector<const char*> tables;   // deleted from in this order
@@ -40,7 +40,8 @@ struct ItemDeletion {
     const char* done;                  // the answer when it is done
 };
 
-// Deletes the item in one unit on `conn` holding `item.keys`: `refusal` (read in the unit, before
+// Deletes the item in one unit on `conn` holding `item.keys` (in the order of their text, letter case
+// ignored, as every unit takes its keys): `refusal` (read in the unit, before
 // the lock) answers why the item is not deleted, or nothing; then the edit lock is taken,
 // `description` gives the audit entry's text (written only when `advId` > 0), the rows go and the
 // unit commits. A failure of the deletion, its entry or the commit rolls the unit back, leaves the

@@ -230,7 +230,7 @@ std::string cManager::deleteLogin(std::int16_t loginId, std::int16_t advId) {
         // its being saved is deleted after, or found gone.
         return rights::deleteHeld(
             *this, conn_,
-            {{kLoginNames, kSettings}, "login", id, {"VORPIX_LOGINS", "VORPIX_ROLES_LOGINS", "VORPIX_SETUP"}, "loginId", "-3", "-99",
+            {{std::string(kLoginNames), std::string(kSettings)}, "login", id, {"VORPIX_LOGINS", "VORPIX_ROLES_LOGINS", "VORPIX_SETUP"}, "loginId", "-3", "-99",
              ""},
             [&]() -> std::optional<std::string> {
                 Recordset rs;

@@ -82,7 +82,7 @@ std::string cManager::deleteRole(std::int16_t roleId, std::int16_t advId) {
         // A role gone is refused by its lock, which it took along.
         return rights::deleteHeld(
             *this, conn_,
-            {{rights::kRoles}, "role", std::to_string(roleId),
+            {{std::string(rights::kRoles)}, "role", std::to_string(roleId),
              {"VORPIX_ROLES_LOGINS", "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS", "VORPIX_ROLES"}, "roleId", "-3",
              "-99", ""},
             [] { return std::optional<std::string>(); },

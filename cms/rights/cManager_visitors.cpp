@@ -4,7 +4,7 @@
 // Deletions need the edit right over visitor groups or users (AdminTasks.h) besides a logged-in
 // administrator, and never touch the built-in groups 0 ("inherited") and 1 ("everybody"), which
 // every page and folder relies on. Each deletion decides and deletes in one unit holding the
-// groups or the users (HeldDeletion.h).
+// groups or the users (HeldDeletion.h); a group's deletion also holds every website's page tree.
 #include "cms/core/cManager.h"
 
 
@@ -102,10 +102,21 @@ std::string cManager::deleteGroup(std::int16_t groupId, std::int16_t advId) {
         // The built-in groups carry the meaning of every page and folder that names them.
         if (groupId == 0 || groupId == 1) return "2";
         if (!mayDo(rights::AdminTask::VisitorGroups)) return "2";
-        // A group gone is refused by its lock, which it took along.
+        // A group gone is refused by its lock, which it took along. The pages' groups are written
+        // by their writers holding their website's page tree, and published from the design copy
+        // to the live one: every tree is held, so that no page's group is published meanwhile.
+        std::vector<std::string> keys{std::string(rights::kVisitorGroups)};
+        {
+            Recordset rs;
+            rs.Open("select distinct site, lang from VORPIX_PAGES_DESIGN union select distinct site, lang from "
+                    "VORPIX_PAGES_LIVE",
+                    conn_);
+            for (; !rs.Eof(); rs.MoveNext())
+                keys.push_back(tree::websiteTreeKey(vb::TextOf(rs["site"].Value()), vb::TextOf(rs["lang"].Value())));
+        }
         return rights::deleteHeld(
             *this, conn_,
-            {{rights::kVisitorGroups}, "group", std::to_string(groupId),
+            {keys, "group", std::to_string(groupId),
              {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_FOLDERS_GROUPS", "VORPIX_GROUPS_USERS",
               "VORPIX_USERGROUPS"},
              "groupId", "2", "99", "0"},
@@ -121,7 +132,7 @@ std::string cManager::deleteUser(double userId, std::int16_t advId) {
         const std::string id = tree::idText(userId);
         return rights::deleteHeld(
             *this, conn_,
-            {{rights::kVisitorUsers}, "user", id, {"VORPIX_GROUPS_USERS", "VORPIX_USERS"}, "userId", "-3", "-99", ""},
+            {{std::string(rights::kVisitorUsers)}, "user", id, {"VORPIX_GROUPS_USERS", "VORPIX_USERS"}, "userId", "-3", "-99", ""},
             [&]() -> std::optional<std::string> {
                 if (!rights::rowThere(conn_, "select userId from VORPIX_USERS where userId = " + id)) return "-1";
                 return std::nullopt;

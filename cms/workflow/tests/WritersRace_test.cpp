@@ -459,11 +459,13 @@ Neighbourhood loginsAndRoles() {
             {{"as made", ""}}};
 }
 
-// Visitor group 3 and its user 5: their deletions, and the writer of a folder's groups.
+// Visitor group 3 and its user 5: their deletions, the writer of a folder's groups, and the
+// publishing of a page that names the group.
 Neighbourhood visitors() {
-    return {"visitor group 3 and user 5",
+    Neighbourhood n{"visitor group 3 and user 5",
             {
-                {"deleteGroup", "3, 45", "VORPIX_USERGROUPS", [](cManager& m) { return m.deleteGroup(3, 45); }},
+                {"deleteGroup", "3, 45", "VORPIX_USERGROUPS, every website's page tree",
+                 [](cManager& m) { return m.deleteGroup(3, 45); }},
                 {"deleteUser", "5, 46", "VORPIX_USERS", [](cManager& m) { return m.deleteUser(5, 46); }},
                 {"setFolderGroup", "\"documents\", \"01\", \"001\", 3, false", "VORPIX_DOCUMENTS_FOLDERS",
                  [](cManager& m) {
@@ -472,6 +474,12 @@ Neighbourhood visitors() {
                  }},
             },
             {{"as made", ""}}};
+    for (auto& m : membersOf(onePage(), {{"publishPage", "\"6\""}})) n.members.push_back(m);
+    // Widget's design copy, approved, names the group too: publishing copies it to the live one.
+    n.states.push_back({"page 6 approved naming group 3",
+                        "update VORPIX_PAGES_DESIGN set editStatus = 'M', approveStatus = 1, approvedBy = 2 where "
+                        "pageId = 6; insert into VORPIX_PAGES_GROUPS_DESIGN (pageId, groupId) values (6, 3)"});
+    return n;
 }
 
 // Load-balanced server 1.
