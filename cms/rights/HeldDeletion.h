@@ -30,21 +30,20 @@ inline constexpr std::string_view kVisitorUsers = "VORPIX_USERS";
 inline constexpr std::string_view kServers = "VORPIX_SERVERS";
 
 struct ItemDeletion {
-    std::vector<std::string> keys;     // held against the item's other writers
-    std::string_view lockWord;         // the edit lock's item word (lockItem)
-    std::string id;                    // the item's id, as an SQL literal and as lockItem takes it
-    std::vector<const char*> tables;   // deleted from in this order
-    const char* column;                // the id's column in each of them
-    const char* lockRefused;           // the answer when the edit lock is not granted
-    const char* failed;                // the answer when the deletion fails (rolled back)
-    const char* done;                  // the answer when it is done
+    std::vector<std::string> keys;    // held against the item's other writers
+    std::string_view lockWord;        // the edit lock's item word (lockItem)
+    std::string id;                   // the item's id, as an SQL literal and as lockItem takes it
+    std::vector<const char*> tables;  // deleted from in this order
+    const char* column;               // the id's column in each of them
+    const char* lockRefused;          // the answer when the edit lock is not granted
+    const char* failed;               // the answer when the deletion fails (rolled back)
+    const char* done;                 // the answer when it is done
 };
 
-// Deletes the item in one unit on `conn` holding `item.keys` (in the order of their text, letter case
-// ignored, as every unit takes its keys): `refusal` (read in the unit, before
-// the lock) answers why the item is not deleted, or nothing; then the edit lock is taken,
-// `description` gives the audit entry's text (written only when `advId` > 0), the rows go and the
-// unit commits. A failure of the deletion, its entry or the commit rolls the unit back, leaves the
+// Deletes the item in one unit on `conn` holding `item.keys` (in the order of their text, letter
+// case ignored, as every unit takes its keys): `refusal` (read in the unit, before the lock)
+// answers why the item is not deleted, or nothing; then the edit lock is taken, `description`
+// gives the audit entry's text (written only when `advId` > 0), the rows go and the unit commits. A failure of the deletion, its entry or the commit rolls the unit back, leaves the
 // edit lock with the caller as it was taken, and answers `item.failed`; a failure before (holding,
 // the reads) raises.
 std::string deleteHeld(cManager& manager, const platform::com::Variant& conn, const ItemDeletion& item,
