@@ -56,6 +56,16 @@ std::string nextFolderId(const Variant& conn, const files::Library& library, con
 }
 
 // The physical folder of a folder: base + site, then the id's groups.
+// The folder's name as `conn` reads it, trimmed; "" without its row.
+std::string folderNameOn(const Variant& conn, const files::Library& library, const std::string& site,
+                         const std::string& folder) {
+    Recordset rs;
+    rs.Open(std::string("select fld_name from ") + library.folderTable + " where fld_site = '" + sqlQuote(site) +
+                "' and fld_id = '" + sqlQuote(folder) + "'",
+            conn);
+    return rs.Eof() ? std::string() : vb::Trim(vb::TextOf(rs.Fields("fld_name").Value()));
+}
+
 std::string physicalFolder(const std::string& base, const std::string& site, const std::string& folder) {
     std::string path = base + site;
     if (!folder.empty()) path += "/" + files::folderPath(folder, false);
@@ -121,10 +131,12 @@ std::string cManager::addFolder(std::string_view siteIn, std::string_view parent
                 own->Execute(std::string("insert into VORPIX_FOLDERS_GROUPS (fld_type, fld_site, fld_id, groupId) values ('") +
                              library.code + "', '" + sqlQuote(site) + "', '" + sqlQuote(id) + "', 0)");
             }
+            if (made && advId > 0)
+                addAuditTrailInUnit(*own, "", std::to_string(advId), "new",
+                                    library.images ? "New image folder" : "New document folder");
             tx.commit();
         }
-        if (made && advId > 0)
-            addAuditTrail("", std::to_string(advId), "new", library.images ? "New image folder" : "New document folder");
+        writeOwnDueAudit();
         if (made) deleteFile(physicalFolder(base, site, result) + "/*");  // files left by an earlier folder of that id
         std::string path = base + site;
         createDirectory(path);
@@ -144,12 +156,14 @@ bool cManager::deleteFolder(std::string_view siteIn, std::string_view folderIn, 
         const std::string base = files::baseFolder(*application_, library);
         if (base.empty()) return false;
         const std::string physical = physicalFolder(base, site, folder);
-        const std::string name = getFolderName(type, site, folder);
 
         try {
             runUnitOfWork(*application_, [&](platform::ado::Connection& own) {
-                // Held like an addition, so that no folder is added below this one meanwhile.
+                // Held like an addition, so that no folder is added below this one meanwhile; the
+                // name its entry gives is read once held, before anything is deleted.
                 platform::ado::holdAgainstWriters(own, library.folderTable);
+                const Variant unit(std::static_pointer_cast<platform::com::Dispatch>(own.shared_from_this()));
+                const std::string name = folderNameOn(unit, library, site, folder);
                 const std::string below = platform::ado::likePrefix(folder);
                 const std::string siteText = "'" + sqlQuote(site) + "'";
                 const std::string code = library.code;
@@ -159,6 +173,10 @@ bool cManager::deleteFolder(std::string_view siteIn, std::string_view folderIn, 
                             " and fld_id like " + below);
                 own.Execute("delete from VORPIX_FOLDERS_GROUPS where fld_type = '" + code + "' and fld_site = " +
                             siteText + " and fld_id like " + below);
+                if (advId > 0)
+                    addAuditTrailInUnit(own, "", std::to_string(advId), "delete",
+                                        std::string(library.images ? "Image folder " : "Document folder ") + "\"" +
+                                            name + "\" has been removed");
             });
         } catch (const platform::com::ResponseEnd&) {
             throw;
@@ -170,26 +188,14 @@ bool cManager::deleteFolder(std::string_view siteIn, std::string_view folderIn, 
             std::string path = physical;
             deleteDirectory(path);
         }
-        if (advId > 0) {
-            try {
-                addAuditTrail("", std::to_string(advId), "delete",
-                              std::string(library.images ? "Image folder " : "Document folder ") + "\"" + name +
-                                  "\" has been removed");
-            } catch (...) {
-            }
-        }
+        writeOwnDueAudit();
         return true;
     });
 }
 
 std::string cManager::getFolderName(std::string_view folderType, std::string_view site, std::string_view folder) {
     return guarded("Error in function getFolderName !", [&]() -> std::string {
-        const files::Library& library = files::libraryOf(folderType);
-        Recordset rs;
-        rs.Open(std::string("select fld_name from ") + library.folderTable + " where fld_site = '" +
-                    sqlQuote(lowTrim(site)) + "' and fld_id = '" + sqlQuote(lowTrim(folder)) + "'",
-                conn_);
-        return rs.Eof() ? std::string() : vb::Trim(vb::TextOf(rs.Fields("fld_name").Value()));
+        return folderNameOn(conn_, files::libraryOf(folderType), lowTrim(site), lowTrim(folder));
     });
 }
 

@@ -3,13 +3,14 @@
 //
 // The rows are added and edited outside the library. A server's share is its mounted folder
 // (FilesInternal.h); a name that is no plain name reaches no folder, so testServer answers false.
+// A server is deleted in one unit holding the servers (HeldDeletion.h).
 #include "cms/core/cManager.h"
 
 #include <filesystem>
 
-#include "cms/core/OwnConnection.h"
 #include "cms/core/VariantTable.h"
 #include "cms/files/FilesInternal.h"
+#include "cms/rights/HeldDeletion.h"
 #include "platform/ado/Recordset.h"
 #include "platform/asp/Application.h"
 #include "platform/com/ComError.h"
@@ -84,16 +85,19 @@ bool cManager::testServer(std::int16_t serverId) {
 std::string cManager::deleteServer(std::int16_t serverId, std::int16_t advId) {
     return guarded("Error in function deleteServer !", [&]() -> std::string {
         if (loginId_ <= 0) return "-10";
-        auto own = openOwnConnection(*application_);
-        const ClosedAtExit closer(*own);
-        const std::string id = std::to_string(serverId);
-        const std::string name = serverNameOf(Variant(own), serverId);
-        if (name.empty()) return "-1";
-        if (!lockItem("server", id)) return "-3";
-        if (!deleteRowsInOneUnit(*own, {"VORPIX_SERVERS"}, "serverId", id)) return "-99";
-        if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "delete", "Load balancing server \"" + name + "\" has been removed");
-        return "";
+        std::string name;
+        return rights::deleteHeld(
+            *this, conn_,
+            {{std::string(rights::kServers)}, "server", std::to_string(serverId), {"VORPIX_SERVERS"}, "serverId", "-3", "-99", ""},
+            [&]() -> std::optional<std::string> {
+                Recordset rs;
+                rs.Open("select serverName from VORPIX_SERVERS where serverId = " + std::to_string(serverId), conn_,
+                        platform::ado::CursorType::Dynamic, platform::ado::LockType::Pessimistic);
+                if (!rs.Eof()) name = vb::Trim(vb::TextOf(rs.Fields("serverName").Value()));
+                if (name.empty()) return "-1";
+                return std::nullopt;
+            },
+            [&] { return "Load balancing server \"" + name + "\" has been removed"; }, advId);
     });
 }
 

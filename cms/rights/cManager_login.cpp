@@ -137,15 +137,15 @@ void cManager::logout() {
         const std::string client = request_ ? vb::Trim(request_->ServerVariables("remote_addr")) : std::string();
         const std::string sessionId = session_ ? session_->SessionID() : std::string();
         if (!user.empty()) {
-            {
-                auto own = openOwnConnection(*application_);
+            // The row freed and its entry together.
+            runUnitOfWork(*application_, [&](platform::ado::Connection& own) {
                 // Only while this web session still holds the row: never free another's login.
-                own->Execute("update VORPIX_LOGINS set sessionId = '', currentSite = '', siteLock = '' where username = N'" +
-                             sqlQuote(user) + "' and sessionId = '" + sqlQuote(sessionId) + "'");
-                own->Close();
-            }
+                own.Execute("update VORPIX_LOGINS set sessionId = '', currentSite = '', siteLock = '' where username = N'" +
+                            sqlQuote(user) + "' and sessionId = '" + sqlQuote(sessionId) + "'");
+                addAuditTrailInUnit(own, "", "", "logout", fullname_ + " - IP " + client);
+            });
             sessionLogin_ = SessionLogin::Unknown;
-            addAuditTrail("", "", "logout", fullname_ + " - IP " + client, 0);
+            writeOwnDueAudit();
         } else {
             addAuditTrail("", "", "Access denied", "Unauthorized access - IP " + client, -99);
         }
@@ -158,16 +158,17 @@ void cManager::endLogin(std::int16_t loginId) {
         if (loginId_ <= 0 || !sessionHoldsLogin()) return;
         if (loginId != loginId_ && !mayDo(rights::AdminTask::Logins)) return;
         const std::string ended = getLoginName(loginId);
-        {
-            auto own = openOwnConnection(*application_);
-            own->Execute("update VORPIX_LOGINS set sessionId = '', currentSite = '', siteLock = '' where loginId = " +
-                         std::to_string(loginId));
-            own->Close();
-        }
-        if (loginId == loginId_) sessionLogin_ = SessionLogin::Unknown;
         const std::string by = getLoginName(loginId_);
-        writeAuditTrail("", "", "forced logout", ended + " logged out by " + by, loginId, AuditCharge::NamedLogin);
-        addAuditTrail("", "", "forced logout", "Forced end of session of " + ended, 0);
+        // The row freed and both entries together.
+        runUnitOfWork(*application_, [&](platform::ado::Connection& own) {
+            own.Execute("update VORPIX_LOGINS set sessionId = '', currentSite = '', siteLock = '' where loginId = " +
+                        std::to_string(loginId));
+            writeAuditTrail("", "", "forced logout", ended + " logged out by " + by, loginId, AuditCharge::NamedLogin,
+                            &own);
+            addAuditTrailInUnit(own, "", "", "forced logout", "Forced end of session of " + ended);
+        });
+        if (loginId == loginId_) sessionLogin_ = SessionLogin::Unknown;
+        writeOwnDueAudit();
     });
 }
 

@@ -4,7 +4,8 @@
 // Changing logins takes the edit right over logins (AdminTasks.h), not only a logged-in
 // administrator. A new password is stored as the salted hash of AdminPassword.h, whole (the old
 // digest was cut to 20 digits; the hash is longer and is never cut). A new login and its copy of
-// the default settings are written in one transaction, so a failure leaves neither behind.
+// the default settings are written in one transaction, so a failure leaves neither behind; every
+// change's audit entry goes with it. A login is deleted as HeldDeletion.h says.
 //
 // updateParam writes a setting live and into VORPIX_SETUP. It asks for a logged-in administrator
 // with the edit right over the configuration (site-wide settings, login id 0) or over logins
@@ -25,6 +26,7 @@
 #include "cms/core/VariantTable.h"
 #include "cms/rights/AdminPassword.h"
 #include "cms/rights/AdminTasks.h"
+#include "cms/rights/HeldDeletion.h"
 #include "cms/rights/MembershipTable.h"
 #include "cms/rights/RightsInternal.h"
 #include "platform/ado/Recordset.h"
@@ -48,6 +50,8 @@ namespace {
 
 // What a login's name is checked and written under: no two logins take one name at once.
 constexpr std::string_view kLoginNames = "VORPIX_LOGINS names";
+// What a setting's row is read and written under.
+constexpr std::string_view kSettings = "VORPIX_SETUP";
 
 bool refusedSetting(std::string_view parameter) {
     static constexpr std::array<std::string_view, 20> refused = {
@@ -151,10 +155,12 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
             rs["lock"] = Variant("");
             rs.Update();
             rs.Close();
-            held.commit();
+            const std::string audited = fullName.empty() ? getLoginName(loginId) : fullName;
             if (advId > 0)
-                addAuditTrail("", std::to_string(advId), "save",
-                              "Login \"" + (fullName.empty() ? getLoginName(loginId) : fullName) + "\" has been updated");
+                addAuditTrailInUnit(*connection, "", std::to_string(advId), "save",
+                                    "Login \"" + audited + "\" has been updated");
+            held.commit();
+            writeOwnDueAudit();
             return std::to_string(loginId);
         }
 
@@ -205,10 +211,12 @@ std::string cManager::saveLogin(std::int16_t advId, std::int16_t loginId, std::s
                 setup.Update();
             }
             setup.Close();
+            if (advId > 0)
+                addAuditTrailInUnit(*own, "", std::to_string(advId), "new", "New login \"" + fullName + "\"");
             tx.commit();
             own->Close();
         }
-        if (advId > 0) addAuditTrail("", std::to_string(advId), "new", "New login \"" + fullName + "\"");
+        writeOwnDueAudit();
         return std::to_string(newId);
     });
 }
@@ -217,23 +225,23 @@ std::string cManager::deleteLogin(std::int16_t loginId, std::int16_t advId) {
     return guarded("Error in function deleteLogin !", [&]() -> std::string {
         if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
         if (!mayDo(rights::AdminTask::Logins)) return "-3";
-        auto own = openOwnConnection(*application_);
-        std::string user;
-        {
-            Recordset rs;
-            rs.Open("select username from VORPIX_LOGINS where loginId = " + std::to_string(loginId), own);
-            if (!rs.Eof()) user = rights::trimmedText(rs, "username");
-        }
-        if (user.empty()) return "-1";
-        if (iequals(user, "sa")) return "-2";
-        if (!lockItem("login", std::to_string(loginId))) return "-3";
-        const std::string fullName = getLoginName(loginId);
-        if (!deleteRowsInOneUnit(*own, {"VORPIX_LOGINS", "VORPIX_ROLES_LOGINS", "VORPIX_SETUP"}, "loginId",
-                                 std::to_string(loginId)))
-            return "-99";
-        if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "delete", "Login \"" + fullName + "\" has been removed");
-        return "";
+        const std::string id = std::to_string(loginId);
+        // Held as saveLogin holds the logins and updateParam the settings: a login or a setting of
+        // its being saved is deleted after, or found gone.
+        return rights::deleteHeld(
+            *this, conn_,
+            {{std::string(kLoginNames), std::string(kSettings)}, "login", id, {"VORPIX_LOGINS", "VORPIX_ROLES_LOGINS", "VORPIX_SETUP"}, "loginId", "-3", "-99",
+             ""},
+            [&]() -> std::optional<std::string> {
+                Recordset rs;
+                rs.Open("select username from VORPIX_LOGINS where loginId = " + id, conn_, CursorType::Dynamic,
+                        LockType::Pessimistic);
+                const std::string user = rs.Eof() ? std::string() : rights::trimmedText(rs, "username");
+                if (user.empty()) return "-1";
+                if (iequals(user, "sa")) return "-2";
+                return std::nullopt;
+            },
+            [&] { return "Login \"" + getLoginName(loginId) + "\" has been removed"; }, advId);
     });
 }
 
@@ -323,7 +331,7 @@ void cManager::updateParam(std::int16_t loginId, std::string_view parameter, std
 
         auto own = openOwnConnection(*application_);
         // Whether the setting's row is there is read and acted on with no other writer of the settings at work.
-        platform::ado::HeldTransaction held(*own, "VORPIX_SETUP");
+        platform::ado::HeldTransaction held(*own, kSettings);
         if (!live.isEmpty()) {
             if (loginId == 0) {
                 platform::asp::ApplicationLock hold(*application_);

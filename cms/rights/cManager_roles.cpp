@@ -2,14 +2,14 @@
 // of a role with every row that hangs on it.
 //
 // The administration pages write roles and their rights rows directly; the library reads them,
-// and deletes a role in one transaction on a connection of its own, only for an administrator
+// and deletes a role in one unit holding the roles (HeldDeletion.h), only for an administrator
 // who holds the edit right over roles (AdminTasks.h).
 #include "cms/core/cManager.h"
 
-#include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/rights/AdminTasks.h"
 #include "cms/rights/FirstValue.h"
+#include "cms/rights/HeldDeletion.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
@@ -79,15 +79,14 @@ std::string cManager::deleteRole(std::int16_t roleId, std::int16_t advId) {
     return guarded("Error in function deleteRole !", [&]() -> std::string {
         if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
         if (!mayDo(rights::AdminTask::Roles)) return "-3";
-        const std::string id = std::to_string(roleId);
-        if (!lockItem("role", id)) return "-3";
-        const std::string name = getRoleName(roleId);
-        auto own = openOwnConnection(*application_);
-        if (!deleteRowsInOneUnit(*own, {"VORPIX_ROLES_LOGINS", "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS", "VORPIX_ROLES"},
-                                 "roleId", id))
-            return "-99";
-        if (advId > 0) addAuditTrail("", std::to_string(advId), "delete", "Role \"" + name + "\" has been removed");
-        return "";
+        // A role gone is refused by its lock, which it took along.
+        return rights::deleteHeld(
+            *this, conn_,
+            {{std::string(rights::kRoles)}, "role", std::to_string(roleId),
+             {"VORPIX_ROLES_LOGINS", "VORPIX_EDIT_RIGHTS", "VORPIX_ADVANCED_RIGHTS", "VORPIX_ROLES"}, "roleId", "-3",
+             "-99", ""},
+            [] { return std::optional<std::string>(); },
+            [&] { return "Role \"" + getRoleName(roleId) + "\" has been removed"; }, advId);
     });
 }
 

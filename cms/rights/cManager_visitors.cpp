@@ -3,15 +3,16 @@
 //
 // Deletions need the edit right over visitor groups or users (AdminTasks.h) besides a logged-in
 // administrator, and never touch the built-in groups 0 ("inherited") and 1 ("everybody"), which
-// every page and folder relies on. Each deletion is one transaction on a connection of its own.
+// every page and folder relies on. Each deletion decides and deletes in one unit holding the
+// groups or the users (HeldDeletion.h); a group's deletion also holds every website's page tree.
 #include "cms/core/cManager.h"
 
 
-#include "cms/core/OwnConnection.h"
 #include "cms/core/Quoting.h"
 #include "cms/core/TreePath.h"
 #include "cms/rights/AdminTasks.h"
 #include "cms/rights/FirstValue.h"
+#include "cms/rights/HeldDeletion.h"
 #include "cms/rights/MembershipTable.h"
 #include "platform/ado/Recordset.h"
 #include "platform/com/ComError.h"
@@ -101,19 +102,26 @@ std::string cManager::deleteGroup(std::int16_t groupId, std::int16_t advId) {
         // The built-in groups carry the meaning of every page and folder that names them.
         if (groupId == 0 || groupId == 1) return "2";
         if (!mayDo(rights::AdminTask::VisitorGroups)) return "2";
-        const std::string id = std::to_string(groupId);
-        if (!lockItem("group", id)) return "2";
-        const std::string name = getGroupName(groupId);
-        auto own = openOwnConnection(*application_);
-        if (!deleteRowsInOneUnit(*own,
-                                 {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_FOLDERS_GROUPS",
-                                  "VORPIX_GROUPS_USERS", "VORPIX_USERGROUPS"},
-                                 "groupId", id))
-            return "99";
-        if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "delete",
-                          "Intranet/extranet group \"" + name + "\" has been removed");
-        return "0";
+        // A group gone is refused by its lock, which it took along. The pages' groups are written
+        // by their writers holding their website's page tree, and published from the design copy
+        // to the live one: every tree is held, so that no page's group is published meanwhile.
+        std::vector<std::string> keys{std::string(rights::kVisitorGroups)};
+        {
+            Recordset rs;
+            rs.Open("select distinct site, lang from VORPIX_PAGES_DESIGN union select distinct site, lang from "
+                    "VORPIX_PAGES_LIVE",
+                    conn_);
+            for (; !rs.Eof(); rs.MoveNext())
+                keys.push_back(tree::websiteTreeKey(vb::TextOf(rs["site"].Value()), vb::TextOf(rs["lang"].Value())));
+        }
+        return rights::deleteHeld(
+            *this, conn_,
+            {keys, "group", std::to_string(groupId),
+             {"VORPIX_PAGES_GROUPS_DESIGN", "VORPIX_PAGES_GROUPS_LIVE", "VORPIX_FOLDERS_GROUPS", "VORPIX_GROUPS_USERS",
+              "VORPIX_USERGROUPS"},
+             "groupId", "2", "99", "0"},
+            [] { return std::optional<std::string>(); },
+            [&] { return "Intranet/extranet group \"" + getGroupName(groupId) + "\" has been removed"; }, advId);
     });
 }
 
@@ -122,15 +130,14 @@ std::string cManager::deleteUser(double userId, std::int16_t advId) {
         if (loginId_ <= 0 || !sessionHoldsLogin()) return "-10";
         if (!mayDo(rights::AdminTask::VisitorUsers)) return "-3";
         const std::string id = tree::idText(userId);
-        if (firstValue(conn_, "select userId from VORPIX_USERS where userId = " + id).isEmpty()) return "-1";
-        const std::string name = getUserFullname(userId);
-        if (!lockItem("user", id)) return "-3";
-        auto own = openOwnConnection(*application_);
-        if (!deleteRowsInOneUnit(*own, {"VORPIX_GROUPS_USERS", "VORPIX_USERS"}, "userId", id)) return "-99";
-        if (advId > 0)
-            addAuditTrail("", std::to_string(advId), "delete",
-                          "Intranet/extranet user \"" + name + "\" has been removed");
-        return "";
+        return rights::deleteHeld(
+            *this, conn_,
+            {{std::string(rights::kVisitorUsers)}, "user", id, {"VORPIX_GROUPS_USERS", "VORPIX_USERS"}, "userId", "-3", "-99", ""},
+            [&]() -> std::optional<std::string> {
+                if (!rights::rowThere(conn_, "select userId from VORPIX_USERS where userId = " + id)) return "-1";
+                return std::nullopt;
+            },
+            [&] { return "Intranet/extranet user \"" + getUserFullname(userId) + "\" has been removed"; }, advId);
     });
 }
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
 #include "FilesFixture.h"
+#include "cms/testsupport/TestDatabase.h"
 #include "cms/core/cManager.h"
 #include "platform/ado/Recordset.h"
+#include "platform/com/ComError.h"
 #include "platform/vb/Conversions.h"
 
 using namespace vorpix;
@@ -160,6 +163,64 @@ TEST_P(Folders, DeletingAFolderRemovesItsSubtreeHereAndEverywhere) {
     cManager nobody(otherVisitor("NOBODY"));
     EXPECT_FALSE(nobody.deleteFolder("01", "002", "images"));
     EXPECT_EQ(count("VORPIX_IMAGES_FOLDERS"), 1);
+}
+
+// The audit trail refusing rows (as a full disk makes it): on PostgreSQL the entry goes in the
+// change's own transaction, so the change is refused with it; on SQLite, whose trail is a file of
+// its own, the change stands and its entry waits, due, until the trail takes it.
+TEST_P(Folders, AFolderAddedOrDeletedStandsWithItsAuditEntryOrNotAtAll) {
+    folderRow("VORPIX_DOCUMENTS_FOLDERS", "001", "Reports");
+    cManager m(context());
+    m.connect(connVar());
+    struct Case {
+        const char* what;
+        std::function<std::string()> change;
+        const char* answer;  // when it stands
+        const char* failed;  // when it does not (the start of what it raises)
+        const char* left;    // the folder rows of 001 left once it stands
+        const char* entry;
+    } cases[] = {
+        {"added",
+         [&] {
+             try {
+                 return m.addFolder("01", "001", "New folder", "documents", 7);
+             } catch (const platform::com::ComError& e) {
+                 return std::string("raised ") + e.description();
+             }
+         },
+         "001001", "raised Error in function addFolder !",
+         "VORPIX_DOCUMENTS_FOLDERS where fld_id like '001%'", "New document folder"},
+        {"deleted", [&] { return std::string(m.deleteFolder("01", "001", "documents", 9) ? "true" : "false"); }, "true",
+         "false", "VORPIX_DOCUMENTS_FOLDERS where fld_id like '001%'", "Document folder \"Reports\" has been removed"},
+    };
+    const bool apart = engine() == platform::ado::Engine::SQLite;
+    long rows = count("VORPIX_DOCUMENTS_FOLDERS where fld_id like '001%'");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from VORPIX_AUDIT_TRAIL");
+        const std::string entry = std::string("description = N'") + c.entry + "'";
+        testsupport::refuseAuditEntries(conn(), true);
+        const std::string answer = c.change();
+        const long after = count(c.left);
+        if (apart) {
+            EXPECT_EQ(answer, c.answer);
+            EXPECT_NE(after, rows);
+            EXPECT_EQ(count("VORPIX_AUDIT_DUE where " + entry), 1);
+        } else {
+            EXPECT_EQ(answer.rfind(c.failed, 0), 0u) << answer;
+            EXPECT_EQ(after, rows);
+        }
+        testsupport::refuseAuditEntries(conn(), false);
+        if (apart) {
+            EXPECT_TRUE(m.writeDueAudit());
+        } else {
+            EXPECT_EQ(c.change(), c.answer);
+            EXPECT_NE(count(c.left), rows);
+        }
+        EXPECT_EQ(count("VORPIX_AUDIT_TRAIL where " + entry), 1);
+        EXPECT_EQ(count("VORPIX_AUDIT_TRAIL"), 1);
+        rows = count(c.left);
+    }
 }
 
 VORPIX_DATABASE_TEST_SUITE(Folders);

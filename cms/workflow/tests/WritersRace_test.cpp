@@ -51,7 +51,10 @@ const char* const kRestored[] = {
     "VORPIX_PAGES_METADATA_DESIGN", "VORPIX_PAGES_METADATA_LIVE", "VORPIX_LOGGING",
     "VORPIX_EDIT_RIGHTS",           "VORPIX_DOCUMENTS_FOLDERS",    "VORPIX_FOLDERS_GROUPS",
     "VORPIX_DOCUMENTS",             "VORPIX_FEEDS_HTML",           "VORPIX_METADATA",
-    "VORPIX_SEARCH"};
+    "VORPIX_SEARCH",                "VORPIX_LOGINS",               "VORPIX_ROLES_LOGINS",
+    "VORPIX_SETUP",                 "VORPIX_ROLES",                "VORPIX_ADVANCED_RIGHTS",
+    "VORPIX_USERGROUPS",            "VORPIX_GROUPS_USERS",         "VORPIX_USERS",
+    "VORPIX_SERVERS"};
 
 // The HTML feed of the website 01.en that the bodies' members set up and delete.
 constexpr std::int16_t kFeed = 7;
@@ -92,6 +95,43 @@ protected:
              "advEdit, advAudit) values (42, 0, '42', 3001, '', 'metadata.asp', 1, 1, 1)");
         exec("insert into VORPIX_ADVANCED_RIGHTS (advId, roleId, site, lang, viewAccess, editAccess) values "
              "(42, 1, '', '', 1, 1), (42, 2, '', '', 1, 1)");
+        // The administered items: login 4 (Carl) in role 3 (Temp) with a setting of his own, visitor
+        // user 5 in group 3 (Board), which page 5 and folder 001 name, and server 1. Both may
+        // change logins, roles, visitor groups and users and the document folders' access
+        // (functions 43 to 47).
+        exec("set identity_insert VORPIX_LOGINS on; insert into VORPIX_LOGINS (loginId, username, password, Name, job, "
+             "email, Heraldon, validFrom, validTo, sessionId, ipAddress, time, currentSite, siteLock, lock) values "
+             "(4, N'carl', N'', N'Carl Clerk', N'', N'', 0, '', '', '', '', '', '', '', ''); "
+             "set identity_insert VORPIX_LOGINS off");
+        exec("set identity_insert VORPIX_ROLES on; insert into VORPIX_ROLES (roleId, roleName, roleDesc, lock) values "
+             "(3, N'Temp', N'', ''); set identity_insert VORPIX_ROLES off");
+        exec("insert into VORPIX_ROLES_LOGINS (roleId, loginId) values (3, 4)");
+        exec("insert into VORPIX_EDIT_RIGHTS (roleId, site, lang, onOff, move, edit, approve, publish, scope) "
+             "values (3, '01', 'en', 1, 0, 1, 0, 0, '')");
+        exec("insert into VORPIX_SETUP (parameter, value, dataType, loginId) values "
+             "('vorpix_editor_width', N'500', 'N', 4)");
+        exec("set identity_insert VORPIX_USERS on; insert into VORPIX_USERS (userId, username, password, lastname, "
+             "firstname, lock) values (5, N'solo', N'', N'Solo', N'Han', ''); set identity_insert VORPIX_USERS off");
+        exec("insert into VORPIX_GROUPS_USERS (groupId, userId) values (3, 5), (2, 5)");
+        exec("insert into VORPIX_PAGES_GROUPS_DESIGN (pageId, groupId) values (5, 3)");
+        exec("insert into VORPIX_FOLDERS_GROUPS (fld_type, fld_site, fld_id, groupId) values ('doc', '01', '001', 3)");
+        exec("set identity_insert VORPIX_SERVERS on; insert into VORPIX_SERVERS (serverId, serverName, "
+             "serverDescription, serverIP, lock) values (1, N'web2', N'', '10.0.0.2', ''); "
+             "set identity_insert VORPIX_SERVERS off");
+        int function = 43;
+        for (const char* program : {"logins.asp", "roles.asp", "usergroups.asp", "users.asp", "documentFolders.asp"}) {
+            const std::string id = std::to_string(function++);
+            exec("insert into VORPIX_ADVANCED (advId, advLevel, advReference, advTitle, advIcon, advProgram, advView, "
+                 "advEdit, advAudit) values (" + id + ", 0, '" + id + "', 3001, '', '" + program + "', 1, 1, 1)");
+            exec("insert into VORPIX_ADVANCED_RIGHTS (advId, roleId, site, lang, viewAccess, editAccess) values (" + id +
+                 ", 1, '', '', 1, 1), (" + id + ", 2, '', '', 1, 1)");
+        }
+        for (int who = 0; who < 2; ++who) {
+            contexts_[who] = others_.emplace_back(otherVisitor(who ? "BOB-SESSION" : "ANN-SESSION"));
+            logIn(who ? kBob : kAnn, *contexts_[who]->session());
+            connections_[who] = db().connect();
+        }
+        // The starting rows, once both are logged in.
         for (std::size_t i = 0; i < std::size(kRestored); ++i) {
             exec("create table RACE_" + std::to_string(i) + " as select * from " + kRestored[i]);
             // The columns as rows are given them (an engine's own row key left out).
@@ -99,11 +139,6 @@ protected:
             rs.Open(std::string("select * from ") + kRestored[i] + " where 1 = 0", connVar());
             for (std::size_t f = 0; f < rs.FieldCount(); ++f)
                 columns_[i] += (f ? ", " : "") + rs.Fields(f).Name();
-        }
-        for (int who = 0; who < 2; ++who) {
-            contexts_[who] = others_.emplace_back(otherVisitor(who ? "BOB-SESSION" : "ANN-SESSION"));
-            logIn(who ? kBob : kAnn, *contexts_[who]->session());
-            connections_[who] = db().connect();
         }
     }
 
@@ -116,6 +151,8 @@ protected:
                  " from RACE_" + std::to_string(i));
         }
         exec("delete from VORPIX_DUE_WORK");
+        exec("delete from VORPIX_AUDIT_TRAIL");
+        exec("delete from VORPIX_AUDIT_DUE");
         exec("update VORPIX_LOGINS set currentSite = '', siteLock = ''");
         if (!statements.empty()) exec(statements);
         fs::create_directories(install_ / "docs/01/001");
@@ -144,7 +181,7 @@ protected:
                 compared = platform::vb::Replace(compared, ", editingDate", "", 1, -1, platform::vb::CompareMode::Text);
             all += "== " + t + "\n" + table(t, compared);
         }
-        return all + "== logins\n" + table("VORPIX_LOGINS", "loginId, currentSite, siteLock");
+        return all + "== audit trail\n" + table("VORPIX_AUDIT_TRAIL", "loginId, advId, action, description");
     }
 
     // Ann's call (who 0) or Bob's (who 1) in a request of his own on his own connection.
@@ -386,12 +423,12 @@ Neighbourhood oneFolder() {
     const char* held = "VORPIX_DOCUMENTS_FOLDERS";
     return {"document folder 001",
             {
-                {"addFolder", "\"01\", \"001\", \"New folder\", \"documents\"", held,
-                 [](cManager& m) { return m.addFolder("01", "001", "New folder", "documents"); }},
-                {"addFolder", "\"01\", \"001001\", \"New folder\", \"documents\"", held,
-                 [](cManager& m) { return m.addFolder("01", "001001", "New folder", "documents"); }},
-                {"deleteFolder", "\"01\", \"001\", \"documents\"", held,
-                 [](cManager& m) { return yesNo(m.deleteFolder("01", "001", "documents")); }, nullptr, true},
+                {"addFolder", "\"01\", \"001\", \"New folder\", \"documents\", 47", held,
+                 [](cManager& m) { return m.addFolder("01", "001", "New folder", "documents", 47); }},
+                {"addFolder", "\"01\", \"001001\", \"New folder\", \"documents\", 47", held,
+                 [](cManager& m) { return m.addFolder("01", "001001", "New folder", "documents", 47); }},
+                {"deleteFolder", "\"01\", \"001\", \"documents\", 47", held,
+                 [](cManager& m) { return yesNo(m.deleteFolder("01", "001", "documents", 47)); }, nullptr, true},
                 {"saveFile", "\"01\", \"001\", \"documents\", \"plan.pdf\", \"Plan\"", held,
                  [](cManager& m) { return m.saveFile("01", "001", "documents", "plan.pdf", "Plan"); }, "-99"},
                 {"setFolderGroup", "\"documents\", \"01\", \"001001\", 2, true", held,
@@ -403,11 +440,60 @@ Neighbourhood oneFolder() {
             {{"as made", ""}}};
 }
 
+// Login 4 and role 3, which he holds: their deletions, and the writers of the login's row and of
+// his settings.
+Neighbourhood loginsAndRoles() {
+    return {"login 4 and role 3",
+            {
+                {"deleteLogin", "4, 43", "VORPIX_LOGINS names, VORPIX_SETUP",
+                 [](cManager& m) { return m.deleteLogin(4, 43); }},
+                {"saveLogin", "43, 4, \"carl\", \"\", \"Carl Renamed\"", "VORPIX_LOGINS names",
+                 [](cManager& m) { return m.saveLogin(43, 4, "carl", "", "Carl Renamed", "", ""); }},
+                {"updateParam", "4, \"vorpix_editor_width\", \"600\", \"N\"", "VORPIX_SETUP",
+                 [](cManager& m) {
+                     m.updateParam(4, "vorpix_editor_width", "600", "N");
+                     return std::string("done");
+                 }},
+                {"deleteRole", "3, 44", "VORPIX_ROLES", [](cManager& m) { return m.deleteRole(3, 44); }},
+            },
+            {{"as made", ""}}};
+}
+
+// Visitor group 3 and its user 5: their deletions, the writer of a folder's groups, and the
+// publishing of a page that names the group.
+Neighbourhood visitors() {
+    Neighbourhood n{"visitor group 3 and user 5",
+            {
+                {"deleteGroup", "3, 45", "VORPIX_USERGROUPS, every website's page tree",
+                 [](cManager& m) { return m.deleteGroup(3, 45); }},
+                {"deleteUser", "5, 46", "VORPIX_USERS", [](cManager& m) { return m.deleteUser(5, 46); }},
+                {"setFolderGroup", "\"documents\", \"01\", \"001\", 3, false", "VORPIX_DOCUMENTS_FOLDERS",
+                 [](cManager& m) {
+                     m.setFolderGroup("documents", "01", "001", 3, false);
+                     return std::string("done");
+                 }},
+            },
+            {{"as made", ""}}};
+    for (auto& m : membersOf(onePage(), {{"publishPage", "\"6\""}})) n.members.push_back(m);
+    // Widget's design copy, approved, names the group too: publishing copies it to the live one.
+    n.states.push_back({"page 6 approved naming group 3",
+                        "update VORPIX_PAGES_DESIGN set editStatus = 'M', approveStatus = 1, approvedBy = 2 where "
+                        "pageId = 6; insert into VORPIX_PAGES_GROUPS_DESIGN (pageId, groupId) values (6, 3)"});
+    return n;
+}
+
+// Load-balanced server 1.
+Neighbourhood servers() {
+    return {"server 1",
+            {{"deleteServer", "1, 48", "VORPIX_SERVERS", [](cManager& m) { return m.deleteServer(1, 48); }}},
+            {{"as made", ""}}};
+}
+
 }  // namespace
 
 // The table itself: every member named once with what it holds.
 TEST_P(WritersRace, EveryWriterOfTheTableRacesItselfAndItsNeighboursToOneWinner) {
-    for (const auto& n : {onePage(), pageBodies(), metaTags(), oneFolder()}) {
+    for (const auto& n : {onePage(), pageBodies(), metaTags(), oneFolder(), loginsAndRoles(), visitors(), servers()}) {
         for (std::size_t i = 0; i < n.members.size(); ++i) {
             for (std::size_t j = i; j < n.members.size(); ++j) {
                 SCOPED_TRACE(std::string(n.members[i].name) + "(" + n.members[i].arguments + ") holding \"" +
