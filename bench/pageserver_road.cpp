@@ -227,16 +227,13 @@ struct LockWaitWay {
     ~LockWaitWay() { ado::switchLockWaitByStatements(false); }
 };
 
-void BM_Road(benchmark::State& state) {
-    const ado::Engine engine = engineOf(state);
-    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
-    const LockWaitWay way(state);
-    auto& inst = installation(engine);
-    // The statements of one request, counted on a connection opened under an observer: a first
-    // visit, once the connection has served the page before (on PostgreSQL its statements are
-    // prepared then).
-    static std::map<std::pair<ado::Engine, std::int64_t>, bool> printed;  // the function runs again for each measurement
-    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[{engine, state.range(1)}], true);
+// The statements and round trips of one request of `page`, counted on a connection opened under
+// an observer: a first visit, once the connection has served the page before (on PostgreSQL its
+// statements are prepared then). With VORPIX_BENCH_SQL set, each run's statements are printed
+// once ("->" opens a round trip, "+" goes along in it).
+void countStatements(benchmark::State& state, Installation& inst, int page, const std::string& printedAs) {
+    static std::map<std::string, bool> printed;  // the function runs again for each measurement
+    const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[printedAs], true);
     int statements = 0, trips = 0;
     {
         ado::ScopedStatementObserver count([&](const ado::StatementEvent& e) {
@@ -252,14 +249,23 @@ void BM_Road(benchmark::State& state) {
         counted->Open(inst.connectionText);
         for (int visit = 0; visit < 3; ++visit) {
             statements = trips = 0;
-            if (print) std::fprintf(stderr, "--- %s, request %d\n", std::string(ado::engineName(engine)).c_str(), visit + 1);
-            request(inst, webhost::demo::page::home, std::make_shared<asp::MemorySession>("counted"), counted, state);
+            if (print) std::fprintf(stderr, "--- %s, request %d\n", printedAs.c_str(), visit + 1);
+            request(inst, page, std::make_shared<asp::MemorySession>("counted"), counted, state);
         }
         counted->Close();
     }
-    serve(state, webhost::demo::page::home);
     state.counters["statements"] = statements;
     state.counters["round_trips"] = trips;
+}
+
+void BM_Road(benchmark::State& state) {
+    const ado::Engine engine = engineOf(state);
+    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    const LockWaitWay way(state);
+    auto& inst = installation(engine);
+    countStatements(state, inst, webhost::demo::page::home,
+                    std::string(ado::engineName(engine)) + ", lockwait " + std::to_string(state.range(1)));
+    serve(state, webhost::demo::page::home);
 }
 
 void BM_Links(benchmark::State& state) {
@@ -273,7 +279,15 @@ void BM_Menu(benchmark::State& state) {
 // The site's size: the home page, or (-1) the generated tree's page four levels deep.
 constexpr int kSiteSizes[] = {100, 10000, 100000};
 void BM_Site(benchmark::State& state) {
-    serve(state, state.range(2) == 0 ? webhost::demo::page::home : -1, true, static_cast<int>(state.range(1)));
+    const ado::Engine engine = engineOf(state);
+    if (!engineAvailable(engine)) return state.SkipWithError("VORPIX_PG_CONN is not set");
+    const int pages = static_cast<int>(state.range(1));
+    auto& inst = installation(engine, pages);
+    const bool deep = state.range(2) != 0;
+    countStatements(state, inst, deep ? inst.tree.deepPageId : webhost::demo::page::home,
+                    std::string(ado::engineName(engine)) + ", " + std::to_string(pages) + " pages, " +
+                        (deep ? "deep page" : "home page"));
+    serve(state, deep ? -1 : webhost::demo::page::home, true, pages);
 }
 
 // A reading step runs in a read snapshot of its own each time, as within a request; the hit count
@@ -379,16 +393,25 @@ std::optional<double> median(std::vector<double> times) {
 void printSizes(const Reporter& r) {
     for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL})
         for (int page : {0, 1}) {
+            auto name = [&](int pages) {
+                return "BM_Site/engine:" + std::to_string(static_cast<int>(e)) + "/pages:" + std::to_string(pages) +
+                       "/page:" + std::to_string(page);
+            };
             auto at = [&](int pages) -> std::optional<double> {
-                auto it = r.real.find("BM_Site/engine:" + std::to_string(static_cast<int>(e)) + "/pages:" +
-                                      std::to_string(pages) + "/page:" + std::to_string(page));
+                auto it = r.real.find(name(pages));
                 return it == r.real.end() ? std::nullopt : median(it->second);
             };
             const auto base = at(kSiteSizes[0]);
             if (!base) continue;
             std::printf("%s, %s:", std::string(ado::engineName(e)).c_str(), page ? "page four levels deep" : "home page");
             for (int pages : kSiteSizes)
-                if (auto t = at(pages)) std::printf("  %d pages %.0f us (%.2fx)", pages, *t, *t / *base);
+                if (auto t = at(pages)) {
+                    std::printf("  %d pages %.0f us (%.2fx", pages, *t, *t / *base);
+                    if (auto c = r.counters.find(name(pages)); c != r.counters.end() && c->second.count("statements"))
+                        std::printf(", %.0f statements in %.0f round trips", c->second.at("statements"),
+                                    c->second.at("round_trips"));
+                    std::printf(")");
+                }
             std::printf("\n");
         }
 }
