@@ -15,6 +15,7 @@
 #include "platform/ado/AdoError.h"
 #include "platform/ado/DateText.h"
 #include "platform/ado/Driver.h"
+#include "platform/ado/SqlRewrite.h"
 #include "platform/ado/StatementObserver.h"
 
 namespace platform::ado::detail {
@@ -421,9 +422,10 @@ public:
     void rollback() override { run("ROLLBACK", {}); }
     bool inTransaction() const override { return PQtransactionStatus(conn_) != PQTRANS_IDLE; }
     // A lock not had at once fails while the wait is off. The setting goes with each statement
-    // sent meanwhile, in its round trip (the transaction's own setting), so that switching the wait
-    // off and on costs no statement of its own; only a statement with values, outside a
-    // transaction, sets the session's time-out, and then the wait's return puts it back.
+    // sent meanwhile (the transaction's own setting): an update or a delete holds it in its own
+    // condition, any other statement sends it before itself in its round trip, so that switching
+    // the wait off and on costs no statement of its own; only another statement with values,
+    // outside a transaction, sets the session's time-out, and then the wait's return puts it back.
     void waitForLocks(bool wait) override {
         if (lockWaitByStatements()) {
             // As the layer did before: the session's own setting, at every switch.
@@ -460,12 +462,19 @@ public:
 private:
     static constexpr const char* kNoWait = "SELECT set_config('lock_timeout', '1ms', true)";
     static constexpr const char* kWaitAgain = "set lock_timeout = 0";
+    static constexpr const char* kNoWaitCondition = "(SELECT set_config('lock_timeout', '1ms', true)) IS NOT NULL";
 
     ResultPtr run(const std::string& sql, const Params& params) {
         if (broken_) raiseEngineError(kPostgres, std::string(kConnectionLost) + ": " + brokenBy_);
         BoundParams b(params);
         const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
         if (noWait_ && !sessionNoWait_ && idle) {
+            // A write carries the setting in its own condition, evaluated before any row is
+            // touched: one statement, kept prepared as any other.
+            if (auto gated = withCondition(sql, kNoWaitCondition)) {
+                if (ResultPtr r = runPrepared(*gated, b)) return r;
+                return runAsSent(*gated, b);
+            }
             if (params.empty()) return runWithNoWait(sql, b);
             ownStatement("set lock_timeout = '1ms'");
             runAsSent("set lock_timeout = '1ms'", BoundParams(Params{}));

@@ -311,6 +311,44 @@ std::string withRowKey(std::string_view statement, const SelectShape& shape, std
     return out;
 }
 
+std::optional<std::string> withCondition(std::string_view statement, std::string_view condition) {
+    std::vector<Token> toks = tokenize(statement);
+    std::vector<std::size_t> sig;
+    for (std::size_t i = 0; i < toks.size(); ++i)
+        if (significant(toks[i])) sig.push_back(i);
+    if (sig.empty() || !(isWord(toks[sig[0]], "update") || isWord(toks[sig[0]], "delete"))) return std::nullopt;
+    auto offset = [&](const Token& t) { return static_cast<std::size_t>(t.text.data() - statement.data()); };
+    // The top-level WHERE and what ends its condition (RETURNING, or the statement's end).
+    std::optional<std::size_t> where, end;
+    for (std::size_t k = 1; k < sig.size(); ++k) {
+        const Token& t = toks[sig[k]];
+        if (t.depth != 0) continue;
+        if (isSymbol(t, ";")) return std::nullopt;  // more than one statement
+        if (isWord(t, "where") && !where) {
+            if (k + 1 < sig.size() && isWord(toks[sig[k + 1]], "current")) return std::nullopt;  // a cursor's row
+            where = k;
+        } else if (isWord(t, "returning") && !end) {
+            end = k;
+        }
+    }
+    if (where && end && *end < *where) return std::nullopt;
+    // The condition ends with its last token, before any comment or RETURNING that follows.
+    const std::size_t last = end ? *end - 1 : sig.size() - 1;
+    const std::size_t stop = offset(toks[sig[last]]) + toks[sig[last]].text.size();
+    std::string out;
+    out.reserve(statement.size() + condition.size() + 16);
+    if (where) {
+        const std::size_t after = offset(toks[sig[*where]]) + toks[sig[*where]].text.size();
+        if (*where == last) return std::nullopt;  // a WHERE without a condition
+        out.append(statement.substr(0, after)).append(" (");
+        out.append(trimmed(statement.substr(after, stop - after))).append(") and ").append(condition);
+    } else {
+        out.append(statement.substr(0, stop)).append(" where ").append(condition);
+    }
+    out.append(statement.substr(stop));
+    return out;
+}
+
 bool isPlainName(std::string_view name) {
     if (name.empty() || name.front() == '.' || name.back() == '.') return false;
     for (std::size_t i = 0; i < name.size(); ++i) {
