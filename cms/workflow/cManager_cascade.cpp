@@ -112,7 +112,8 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             for (const auto& page : selection) {
                 if (inRemoved(page.nodeId) || page.locked) continue;
                 if (page.marked) {
-                    addAuditTrail(tree::idText(page.pageId), "", "publish (delete)", "The page has been removed");
+                    addAuditTrailInUnit(*unit, tree::idText(page.pageId), "", "publish (delete)",
+                                        "The page has been removed");
                     removed.push_back(page.nodeId);
                     for (auto it = livePaths.begin(); it != livePaths.end();)
                         it = workflow::startsWithNoCase(*it, page.nodeId) ? livePaths.erase(it) : std::next(it);
@@ -135,11 +136,11 @@ std::string cManager::publishPageCascading(std::string_view pageIdent) {
             workflow::removeSubtrees(*unit, removed);
             // The search copies of the subtree follow even when the process stops after the commit.
             token = due::record(*unit, due::Kind::Tree, start.nodeId);
+            addAuditTrailsInUnit(*unit, published, "publish", "");
             transaction.commit();
             unit->Close();
         }
-
-        addAuditTrails(published, "publish", "");
+        writeOwnDueAudit();
         followDueWork({token});
         // The count of a subtree of any size: the change has been committed, so a count past 32767
         // is answered as it is, not raised as an overflow of a short.

@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "platform/win32/TempFiles.h"
 #include "platform/win32/WorkFile.h"
@@ -147,6 +150,51 @@ TEST(WorkFile, TheSweepRemovesWhatAKilledWriterLeftAndNothingElse) {
     for (const char* name : {"big.png", ".hidden", ".a.part-short", ".b.part-toolong1", "sub/.c.part-ab!def", "part-abcdef"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_TRUE(fs::exists(dir / "../outside/.y.png.part-abcdef"));
+}
+
+// Two writers of one file at once (two processes following the same due work): each one's work
+// file is its own, a sweep by either leaves the other's alone, and both take the name.
+TEST(WorkFile, ASweepLeavesTheWorkFileOfAWriterStillWriting) {
+    const auto dir = scratch("busy");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false, swept = false;
+    int answer = -1;
+    std::thread writer([&] {
+        answer = platform::win32::writeWholeFile(dir / "page.html", Naming::Replace, [&](int fd) {
+            std::unique_lock lock(mutex);
+            writing = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return swept; });
+            return writeText(fd, "first");
+        });
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return writing; });
+    }
+    ASSERT_EQ(entries(dir), 1u);
+    const fs::path busy = fs::directory_iterator(dir)->path();
+    EXPECT_TRUE(platform::win32::isWorkFileName(busy.filename().string()));
+    // The other writer, and its sweeps, meanwhile.
+    EXPECT_EQ(platform::win32::writeWholeFile(dir / "page.html", Naming::Replace, "second"), 0);
+    EXPECT_EQ(platform::win32::removeWorkFiles(dir), 0u);
+    EXPECT_FALSE(platform::win32::removeLeftWorkFile(busy));
+    EXPECT_TRUE(fs::exists(busy));
+    {
+        std::lock_guard lock(mutex);
+        swept = true;
+    }
+    changed.notify_all();
+    writer.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(read(dir / "page.html"), "first");
+    EXPECT_EQ(entries(dir), 1u);
+    // What no writer holds any more is swept, and a file that is gone is no failure.
+    std::ofstream(dir / ".page.html.part-aB3dE9") << "left by a killed writer";
+    EXPECT_TRUE(platform::win32::removeLeftWorkFile(dir / ".page.html.part-aB3dE9"));
+    EXPECT_FALSE(fs::exists(dir / ".page.html.part-aB3dE9"));
+    EXPECT_TRUE(platform::win32::removeLeftWorkFile(dir / ".page.html.part-aB3dE9"));
 }
 
 TEST(WorkFile, AWorkFileNamesItsTarget) {
