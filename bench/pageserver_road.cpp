@@ -24,15 +24,26 @@
 // each site size's time of a request (real time: on PostgreSQL most of it is the server's) beside
 // the 100-page site's; with --benchmark_repetitions=N it takes the lowest processor time and the
 // median real time of each run's repetitions.
+//
+// Instructions a view: with --instructions it also runs itself under callgrind (valgrind), once per
+// engine and view (the home page and the page four levels deep of the 100-page site), and prints
+// the instructions of one view beside its statements and round trips; --instructions-before=PATH
+// counts another build's pageserver_road the same way in the same run and prints the ratio. The
+// counted view is the last of three repetitions on one connection (its statements prepared, its
+// files seen), from the page server's construction to the end of its hit count; callgrind counts
+// instructions alike from run to run, where times vary with the machine's load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -466,9 +477,129 @@ void printAdded(const Reporter& r) {
         for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) print(e, memory);
 }
 
+
+// The instructions of one view of `page` (0 home, 1 deep) of the 100-page site on `engine`, as
+// callgrind counts them in a run of `program`: a dump as a page server is made and another as its
+// hit count ends, the last view's parts summed (a page server made within the view, by a module,
+// dumps in its midst).
+std::optional<double> viewInstructions(const std::string& program, int engine, int page) {
+    static std::atomic<int> counts;  // a folder of its own for each count
+    const fs::path dir =
+        fs::temp_directory_path() / ("vorpix-road-callgrind-" + std::to_string(getpid()) + "-" + std::to_string(++counts));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    auto quoted = [](const std::string& text) {
+        std::string q = "'";
+        for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    };
+    const std::string command =
+        "valgrind --tool=callgrind --callgrind-out-file=" + quoted((dir / "view").string()) +
+         " '--dump-before=vorpix::cServer::cServer(*)' '--dump-after=vorpix::cServer::logPage(*)' " + quoted(program) +
+        " '--benchmark_filter=^BM_Site/engine:" + std::to_string(engine) + "/pages:" + std::to_string(kSiteSizes[0]) +
+        "/page:" + std::to_string(page) + "$' --benchmark_repetitions=3 --benchmark_min_time=0.000001 >" +
+        quoted((dir / "log").string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    // The parts in the order they were dumped, each with what made it and its instructions.
+    std::vector<std::pair<std::string, double>> parts;
+    for (int n = 1;; ++n) {
+        std::ifstream in(dir / ("view." + std::to_string(n)));
+        if (!in) break;
+        std::string line, trigger;
+        double total = 0;
+        while (std::getline(in, line)) {
+            if (line.starts_with("desc: Trigger: ")) trigger = line.substr(std::strlen("desc: Trigger: "));
+            if (line.starts_with("totals: ")) total = std::strtod(line.c_str() + std::strlen("totals: "), nullptr);
+        }
+        parts.emplace_back(trigger, total);
+    }
+    // A view opens with the first page server made after the view before it ended.
+    std::vector<double> views;
+    std::optional<double> open;
+    for (const auto& [trigger, total] : parts) {
+        if (trigger.starts_with("--dump-before=")) {
+            if (open) *open += total;  // the part before a module's page server, within the view
+            else open = 0.0;           // the part before the view
+        } else if (trigger.starts_with("--dump-after=") && open) {
+            views.push_back(*open + total);
+            open.reset();
+        }
+    }
+    std::optional<double> view;
+    if (status == 0 && !views.empty()) view = views.back();
+    if (!view) std::fprintf(stderr, "callgrind counted no view of %s (see %s)\n", program.c_str(), dir.c_str());
+    else fs::remove_all(dir);
+    return view;
+}
+
+// A view's instructions as counted now and, when another build is given, as counted in it.
+struct CountedView {
+    ado::Engine engine;
+    int page;
+    std::future<std::optional<double>> now, before;
+};
+
+// Each engine's home page and deep page: statements and round trips as BM_Site counted them, and
+// the instructions of a view, beside another build's when one is given. An engine's counts run at
+// once, each under callgrind in a process of its own.
+void printViews(const Reporter& r, const std::string& before) {
+    std::error_code ec;
+    const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+    for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) {
+        if (!engineAvailable(e)) continue;
+        const int engine = static_cast<int>(e);
+        std::vector<CountedView> views;
+        for (int page : {0, 1}) {
+            CountedView v{e, page, std::async(std::launch::async, viewInstructions, self, engine, page), {}};
+            if (!before.empty()) v.before = std::async(std::launch::async, viewInstructions, before, engine, page);
+            views.push_back(std::move(v));
+        }
+        for (auto& v : views) {
+            std::printf("%s, %s:", std::string(ado::engineName(e)).c_str(), v.page ? "page four levels deep" : "home page");
+            auto c = r.counters.find("BM_Site/engine:" + std::to_string(engine) + "/pages:" +
+                                     std::to_string(kSiteSizes[0]) + "/page:" + std::to_string(v.page));
+            if (c != r.counters.end() && c->second.count("statements"))
+                std::printf(" %.0f statements in %.0f round trips,", c->second.at("statements"),
+                            c->second.at("round_trips"));
+            const auto now = v.now.get();
+            if (now) std::printf(" %.0f instructions a view", *now);
+            if (v.before.valid())
+                if (const auto then = v.before.get()) {
+                    std::printf(" (%s: %.0f", before.c_str(), *then);
+                    if (now) std::printf(", %.2fx", *now / *then);
+                    std::printf(")");
+                }
+            std::printf("\n");
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The bench's own options, taken out before the benchmark library reads the rest.
+    bool instructions = false;
+    std::string before;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--instructions") {
+            instructions = true;
+        } else if (arg.starts_with("--instructions-before=")) {
+            instructions = true;
+            before = arg.substr(std::strlen("--instructions-before="));
+        } else {
+            if (arg == "--help" || arg == "-h")
+                std::printf("%s",
+                            "pageserver_road [--instructions] [--instructions-before=PATH] [benchmark options]\n"
+                            "  --instructions              also count the instructions of one view of the home page and\n"
+                            "                              of the deep page, on each engine, under callgrind (valgrind)\n"
+                            "  --instructions-before=PATH  count them also for PATH, another build's pageserver_road\n"
+                            "  VORPIX_PG_CONN              runs PostgreSQL too; VORPIX_BENCH_SQL=1 prints the statements\n\n");
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Reporter reporter;
@@ -476,6 +607,7 @@ int main(int argc, char** argv) {
     printAdded(reporter);
     printSizes(reporter);
     printLockWaits(reporter);
+    if (instructions) printViews(reporter, before);
     benchmark::Shutdown();
     return 0;
 }
