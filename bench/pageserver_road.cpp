@@ -28,10 +28,11 @@
 // Instructions a view: with --instructions it also runs itself under callgrind (valgrind), once per
 // engine and view (the home page and the page four levels deep of the 100-page site), and prints
 // the instructions of one view beside its statements and round trips; --instructions-before=PATH
-// counts another build's pageserver_road the same way in the same run and prints the ratio. The
-// counted view is the last of three repetitions on one connection (its statements prepared, its
-// files seen), from the page server's construction to the end of its hit count; callgrind counts
-// instructions alike from run to run, where times vary with the machine's load.
+// counts another build's pageserver_road the same way in the same run and prints the ratio. A view
+// is counted from the page server's construction to the end of its hit count, five views one after
+// another on one connection, and the median of the last four taken (their statements prepared,
+// their files seen); callgrind counts instructions alike from run to run, where times vary with
+// the machine's load.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -243,6 +244,8 @@ struct LockWaitWay {
 // statements are prepared then). With VORPIX_BENCH_SQL set, each run's statements are printed
 // once ("->" opens a round trip, "+" goes along in it).
 void countStatements(benchmark::State& state, Installation& inst, int page, const std::string& printedAs) {
+    // Under callgrind (the instruction count's run) only the served views run.
+    if (std::getenv("VORPIX_BENCH_VIEWS_ONLY") != nullptr) return;
     static std::map<std::string, bool> printed;  // the function runs again for each measurement
     const bool print = std::getenv("VORPIX_BENCH_SQL") != nullptr && !std::exchange(printed[printedAs], true);
     int statements = 0, trips = 0;
@@ -480,8 +483,9 @@ void printAdded(const Reporter& r) {
 
 // The instructions of one view of `page` (0 home, 1 deep) of the 100-page site on `engine`, as
 // callgrind counts them in a run of `program`: a dump as a page server is made and another as its
-// hit count ends, the last view's parts summed (a page server made within the view, by a module,
-// dumps in its midst).
+// hit count ends, each view's parts summed (a page server made within the view, by a module, dumps
+// in its midst).
+constexpr int kCountedRuns = 5;  // one view each
 std::optional<double> viewInstructions(const std::string& program, int engine, int page) {
     static std::atomic<int> counts;  // a folder of its own for each count
     const fs::path dir =
@@ -494,10 +498,10 @@ std::optional<double> viewInstructions(const std::string& program, int engine, i
         return q + "'";
     };
     const std::string command =
-        "valgrind --tool=callgrind --callgrind-out-file=" + quoted((dir / "view").string()) +
+        "VORPIX_BENCH_VIEWS_ONLY=1 valgrind --tool=callgrind --callgrind-out-file=" + quoted((dir / "view").string()) +
          " '--dump-before=vorpix::cServer::cServer(*)' '--dump-after=vorpix::cServer::logPage(*)' " + quoted(program) +
         " '--benchmark_filter=^BM_Site/engine:" + std::to_string(engine) + "/pages:" + std::to_string(kSiteSizes[0]) +
-        "/page:" + std::to_string(page) + "$' --benchmark_repetitions=3 --benchmark_min_time=0.000001 >" +
+        "/page:" + std::to_string(page) + "$' --benchmark_repetitions=" + std::to_string(kCountedRuns) + " --benchmark_min_time=0.000001 >" +
         quoted((dir / "log").string()) + " 2>&1";
     const int status = std::system(command.c_str());
     // The parts in the order they were dumped, each with what made it and its instructions.
@@ -526,7 +530,9 @@ std::optional<double> viewInstructions(const std::string& program, int engine, i
         }
     }
     std::optional<double> view;
-    if (status == 0 && !views.empty()) view = views.back();
+    // The first view reads and prepares what the others find ready; of the others the median,
+    // since now and then the engine does work of its own within a view (a log checkpoint).
+    if (status == 0 && views.size() >= 2) view = median({views.begin() + 1, views.end()});
     if (!view) std::fprintf(stderr, "callgrind counted no view of %s (see %s)\n", program.c_str(), dir.c_str());
     else fs::remove_all(dir);
     return view;
