@@ -195,7 +195,18 @@ bool passesAsItIs(std::string_view sql) {
     for (std::size_t i = 0; i < sql.size(); ++i) {
         char c = sql[i];
         if (!interesting[static_cast<unsigned char>(c)]) continue;
-        if (c == ';' || c == '+') return false;
+        if (c == ';') return false;
+        // A "+" is adjusted only next to a text literal: one whose neighbours, past blanks, are
+        // no quote (nor N') is addition (the hit count's "hits + 1") and passes as it is.
+        if (c == '+') {
+            std::size_t b = i, a = i + 1;
+            while (b > 0 && isSpace(static_cast<unsigned char>(sql[b - 1]))) --b;
+            while (a < sql.size() && isSpace(static_cast<unsigned char>(sql[a]))) ++a;
+            if (b > 0 && sql[b - 1] == '\'') return false;
+            if (a < sql.size() && sql[a] == '\'') return false;
+            if (a + 1 < sql.size() && (sql[a] == 'N' || sql[a] == 'n') && sql[a + 1] == '\'') return false;
+            continue;
+        }
         if ((c == 'g' || c == 'G') && wordAt(sql, i, "getdate")) return false;
         if ((c == 'i' || c == 'I') && wordAt(sql, i, "identity_insert")) return false;
         if (i + 1 < sql.size()) {

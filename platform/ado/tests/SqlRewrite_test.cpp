@@ -41,6 +41,8 @@ TEST(SqlRewrite, AdjustsOutsideLiteralsOnly) {
         {"select site + '.' + lang from t", "select site || '.' || lang from t"},
         {"select N'[' +title+ N']' from t", "select '[' ||title|| ']' from t"},
         {"select orderId + 1, a + b from t", "select orderId + 1, a + b from t"},
+        {"update t set hits = hits + 1 where nodeId = '01.en'", "update t set hits = hits + 1 where nodeId = '01.en'"},
+        {"select a +\r\n 'x', b+\tn'y', 'z'\n+c from t", "select a ||\r\n 'x', b||\t'y', 'z'\n||c from t"},
         {"select 'a+b', 'x' from t", "select 'a+b', 'x' from t"},
         // comments and quoted names pass untouched
         {"select 1 -- N'x' + 'y'\n from t", "select 1 -- N'x' + 'y'\n from t"},
