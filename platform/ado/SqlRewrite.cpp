@@ -186,12 +186,14 @@ bool wordAt(std::string_view s, std::size_t i, std::string_view word) {
 // literal, and no word that is adjusted. Conservative: a text that merely might need an
 // adjustment takes the tokenizer's way.
 bool passesAsItIs(std::string_view sql) {
-    // The bytes that may begin something to adjust; every other byte is passed with one look.
+    // The bytes that may begin something to adjust; every other byte is passed with one look. A
+    // Unicode literal is looked for at its quote, the letters N and I being everywhere.
     static constexpr auto interesting = [] {
         std::array<bool, 256> t{};
-        for (unsigned char c : std::string_view(";+gGiI-/nN")) t[c] = true;
+        for (unsigned char c : std::string_view(";+gGiI-/'")) t[c] = true;
         return t;
     }();
+    auto lower = [](char c) { return static_cast<char>(c | 0x20); };
     for (std::size_t i = 0; i < sql.size(); ++i) {
         char c = sql[i];
         if (!interesting[static_cast<unsigned char>(c)]) continue;
@@ -207,17 +209,19 @@ bool passesAsItIs(std::string_view sql) {
             if (a + 1 < sql.size() && (sql[a] == 'N' || sql[a] == 'n') && sql[a + 1] == '\'') return false;
             continue;
         }
-        if ((c == 'g' || c == 'G') && wordAt(sql, i, "getdate")) return false;
-        if ((c == 'i' || c == 'I') && wordAt(sql, i, "identity_insert")) return false;
-        if (i + 1 < sql.size()) {
-            char d = sql[i + 1];
-            if ((c == '-' && d == '-') || (c == '/' && d == '*')) return false;
-            // N' starts a Unicode literal unless the N goes on a word or a literal's text ("lang = 'en'").
-            if ((c == 'N' || c == 'n') && d == '\'') {
-                auto p = i > 0 ? static_cast<unsigned char>(sql[i - 1]) : 0;
+        // N' starts a Unicode literal unless the N goes on a word or a literal's text ("lang = 'en'").
+        if (c == '\'') {
+            if (i > 0 && lower(sql[i - 1]) == 'n') {
+                auto p = i > 1 ? static_cast<unsigned char>(sql[i - 2]) : 0;
                 if (!(isWordStart(p) || p == '$') || p == 0) return false;
             }
+            continue;
         }
+        if (i + 1 >= sql.size()) continue;
+        const char d = sql[i + 1];
+        if ((c == 'g' || c == 'G') && lower(d) == 'e' && wordAt(sql, i, "getdate")) return false;
+        if ((c == 'i' || c == 'I') && lower(d) == 'd' && wordAt(sql, i, "identity_insert")) return false;
+        if ((c == '-' && d == '-') || (c == '/' && d == '*')) return false;
     }
     return true;
 }
