@@ -126,10 +126,14 @@ class PostgresRows final : public Rows {
 public:
     explicit PostgresRows(ResultPtr r) : r_(std::move(r)) {
         int n = PQnfields(r_.get());
-        for (int i = 0; i < n; ++i) columns_.push_back({PQfname(r_.get(), i), kindFromType(PQftype(r_.get(), i))});
+        auto columns = std::make_shared<std::vector<ColumnInfo>>();
+        columns->reserve(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) columns->push_back({PQfname(r_.get(), i), kindFromType(PQftype(r_.get(), i))});
+        columns_ = std::move(columns);
         rows_ = PQntuples(r_.get());
     }
-    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    const std::vector<ColumnInfo>& columns() const override { return *columns_; }
+    std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return columns_; }
     bool next() override {
         if (row_ < rows_) ++row_;
         return row_ < rows_;
@@ -139,7 +143,7 @@ public:
         if (PQgetisnull(r_.get(), row_, c)) return com::Variant(com::Null);
         const char* p = PQgetvalue(r_.get(), row_, c);
         std::string_view text(p, static_cast<std::size_t>(PQgetlength(r_.get(), row_, c)));
-        ColumnKind kind = columns_[column].kind;
+        ColumnKind kind = (*columns_)[column].kind;
         switch (kind) {
         case ColumnKind::Boolean: return com::Variant(text == "t");
         case ColumnKind::Short:
@@ -170,7 +174,7 @@ public:
 
 private:
     ResultPtr r_;
-    std::vector<ColumnInfo> columns_;
+    std::shared_ptr<const std::vector<ColumnInfo>> columns_;
     int rows_ = 0;
     int row_ = -1;
 };

@@ -44,7 +44,9 @@ struct Recordset::Impl {
     std::shared_ptr<detail::Driver> driver;
     Mode mode = Mode::Forward;
 
-    std::vector<detail::ColumnInfo> columns;  // every result column, hidden ones included
+    // Every result column, hidden ones included: shared with the rows' statement or kept answer.
+    std::shared_ptr<const std::vector<detail::ColumnInfo>> columnsHeld;
+    const std::vector<detail::ColumnInfo>& columns() const { return *columnsHeld; }
     std::vector<std::size_t> visible;         // field index -> column index
     std::optional<std::size_t> keyColumn;
     detail::SelectShape shape;
@@ -74,8 +76,9 @@ struct Recordset::Impl {
         return pos >= 0 && pos < static_cast<long>(data.size());
     }
 
-    void setColumns(const std::vector<detail::ColumnInfo>& cols) {
-        columns = cols;
+    void setColumns(std::shared_ptr<const std::vector<detail::ColumnInfo>> cols) {
+        columnsHeld = std::move(cols);
+        const auto& columns = *columnsHeld;
         visible.reserve(columns.size());
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (com::iequals(columns[i].name, kRowKeyColumn)) {
@@ -95,8 +98,8 @@ struct Recordset::Impl {
 
     std::vector<com::Variant> currentRow(detail::Rows& r) const {
         std::vector<com::Variant> row;
-        row.reserve(columns.size());
-        for (std::size_t c = 0; c < columns.size(); ++c) row.push_back(r.value(c));
+        row.reserve(columns().size());
+        for (std::size_t c = 0; c < columns().size(); ++c) row.push_back(r.value(c));
         return row;
     }
 
@@ -126,7 +129,7 @@ struct Recordset::Impl {
         // recordset has a few dozen fields at most and each name is looked for once, so no index
         // of names is made for every recordset opened.
         std::size_t field = 0;
-        while (field < visible.size() && !com::iequals(columns[visible[field]].name, name)) ++field;
+        while (field < visible.size() && !com::iequals(columns()[visible[field]].name, name)) ++field;
         if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
         lastRecent = nextRecent++ % recent.size();
         Recent& r = recent[lastRecent];
@@ -163,7 +166,7 @@ struct Recordset::Impl {
         if (!pending()) {
             if (!onRow()) raiseAdoError(adoerr::kNoCurrentRecord, kRecordsetSource);
             edit = data[static_cast<std::size_t>(pos)];
-            changed.assign(columns.size(), false);
+            changed.assign(columns().size(), false);
             editing = true;
         }
         std::size_t c = visible[field];
@@ -177,7 +180,7 @@ struct Recordset::Impl {
         std::string sql = "SELECT " + shape.selectList + ", " + k + " AS " + std::string(kRowKeyColumn) + " FROM " +
                           shape.fromItem + " WHERE " + k + " = " + driver->placeholder(1);
         auto r = driver->query(sql, {key});
-        if (!r->next() || r->columns().size() != columns.size())
+        if (!r->next() || r->columns().size() != columns().size())
             raiseEngineError(engineName(driver->engine()), "the row written could not be read back");
         return currentRow(*r);
     }
@@ -190,10 +193,10 @@ struct Recordset::Impl {
         std::string sql;
         if (adding) {
             std::string names, marks;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
+            for (std::size_t c = 0; c < columns().size(); ++c) {
                 if (!changed[c]) continue;
                 params.push_back(edit[c]);
-                names += (names.empty() ? "" : ", ") + quoteName(columns[c].name);
+                names += (names.empty() ? "" : ", ") + quoteName(columns()[c].name);
                 marks += (marks.empty() ? "" : ", ") + driver->placeholder(static_cast<int>(params.size()));
             }
             sql = "INSERT INTO " + shape.table +
@@ -203,10 +206,10 @@ struct Recordset::Impl {
             pos = static_cast<long>(data.size()) - 1;
         } else {
             std::string sets;
-            for (std::size_t c = 0; c < columns.size(); ++c) {
+            for (std::size_t c = 0; c < columns().size(); ++c) {
                 if (!changed[c]) continue;
                 params.push_back(edit[c]);
-                sets += (sets.empty() ? "" : ", ") + quoteName(columns[c].name) + " = " +
+                sets += (sets.empty() ? "" : ", ") + quoteName(columns()[c].name) + " = " +
                         driver->placeholder(static_cast<int>(params.size()));
             }
             if (!params.empty()) {
@@ -281,7 +284,7 @@ void Recordset::Open(std::string_view source, const std::shared_ptr<Connection>&
             rs->rows = rs->driver->query(adjusted());
         }
     }
-    rs->setColumns(rs->rows->columns());
+    rs->setColumns(rs->rows->sharedColumns());
     if (rs->mode == Impl::Mode::Forward) {
         rs->advance();
     } else {
@@ -368,8 +371,8 @@ void Recordset::AddNew() {
     auto& rs = impl();
     if (!rs.updatable()) raiseAdoError(adoerr::kNotSupported, kRecordsetSource, "the recordset is read-only");
     rs.update();
-    rs.edit.assign(rs.columns.size(), com::Variant());
-    rs.changed.assign(rs.columns.size(), false);
+    rs.edit.assign(rs.columns().size(), com::Variant());
+    rs.changed.assign(rs.columns().size(), false);
     rs.adding = true;
 }
 
@@ -377,7 +380,7 @@ void Recordset::Update() { impl().update(); }
 
 void Recordset::CancelUpdate() { impl().cancel(); }
 
-const std::string& Field::Name() const { return rs_->columns[rs_->visible[index_]].name; }
+const std::string& Field::Name() const { return rs_->columns()[rs_->visible[index_]].name; }
 const com::Variant& Field::Value() const { return rs_->value(index_); }
 void Field::SetValue(const com::Variant& value) { rs_->setValue(index_, value); }
 

@@ -219,6 +219,7 @@ public:
     }
 
     const std::vector<ColumnInfo>& columns() const override { return *columns_; }
+    std::shared_ptr<const std::vector<ColumnInfo>> sharedColumns() const override { return columns_; }
 
     bool next() override {
         if (pending_) {
