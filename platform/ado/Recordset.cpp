@@ -1,6 +1,7 @@
 // Recordset.cpp - rows read forward from the engine or held in memory, and writes by row key.
 #include "platform/ado/Recordset.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -116,9 +117,11 @@ struct Recordset::Impl {
     mutable std::size_t lastRecent = 0;
 
     std::size_t fieldIndex(std::string_view name) const {
-        // Fields are asked in the same order on every row: start after the last one found.
-        for (std::size_t k = 1; k <= recent.size(); ++k) {
-            std::size_t i = (lastRecent + k) % recent.size();
+        // Fields are asked in the same order on every row: start after the last one found. Only
+        // the places filled are looked at (most recordsets answer one row, each name asked once).
+        const std::size_t filled = std::min(nextRecent, recent.size());
+        for (std::size_t k = 1; k <= filled; ++k) {
+            std::size_t i = (lastRecent + k) % filled;
             const Recent& r = recent[i];
             if (r.at == name.data() && sameBytes(r.spelling, name)) {
                 lastRecent = i;
