@@ -48,6 +48,7 @@ std::shared_ptr<const KeptReads::Result> KeptReads::readWhole(Rows& rows) {
     auto result = std::make_shared<Result>();
     result->columns = rows.sharedColumns();
     const std::size_t width = result->width();
+    result->values.reserve(width * 4);  // most reads answer a row or a few: no growing for them
     while (rows.next())
         for (std::size_t c = 0; c < width; ++c) result->values.push_back(rows.value(c));
     return result;
