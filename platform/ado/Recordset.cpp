@@ -112,17 +112,20 @@ struct Recordset::Impl {
         std::string spelling;
         std::size_t field = 0;
     };
-    mutable std::array<Recent, 16> recent;
+    static constexpr std::size_t kRecent = 16;
+    // Made at the first name asked: held in place they made every recordset too big for the
+    // allocator's per-thread cache of freed blocks, so that each was made and freed the slow way.
+    mutable std::unique_ptr<std::array<Recent, kRecent>> recent;
     mutable std::size_t nextRecent = 0;
     mutable std::size_t lastRecent = 0;
 
     std::size_t fieldIndex(std::string_view name) const {
         // Fields are asked in the same order on every row: start after the last one found. Only
         // the places filled are looked at (most recordsets answer one row, each name asked once).
-        const std::size_t filled = std::min(nextRecent, recent.size());
+        const std::size_t filled = std::min(nextRecent, kRecent);
         for (std::size_t k = 1; k <= filled; ++k) {
             std::size_t i = (lastRecent + k) % filled;
-            const Recent& r = recent[i];
+            const Recent& r = (*recent)[i];
             if (r.at == name.data() && sameBytes(r.spelling, name)) {
                 lastRecent = i;
                 return r.field;
@@ -134,8 +137,9 @@ struct Recordset::Impl {
         std::size_t field = 0;
         while (field < visible.size() && !com::iequals(columns()[visible[field]].name, name)) ++field;
         if (field == visible.size()) raiseAdoError(adoerr::kItemNotFound, kRecordsetSource, name);
-        lastRecent = nextRecent++ % recent.size();
-        Recent& r = recent[lastRecent];
+        if (!recent) recent = std::make_unique<std::array<Recent, kRecent>>();
+        lastRecent = nextRecent++ % kRecent;
+        Recent& r = (*recent)[lastRecent];
         r.at = name.data();
         r.spelling.assign(name);
         r.field = field;
