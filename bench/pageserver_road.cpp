@@ -32,7 +32,8 @@
 // is counted from the page server's construction to the end of its hit count, five views one after
 // another on one connection, and the median of the last four taken (their statements prepared,
 // their files seen); callgrind counts instructions alike from run to run, where times vary with
-// the machine's load.
+// the machine's load. With --instructions-host-allocator the counted runs take the allocator
+// vorpix-web links (jemalloc, preloaded), both builds alike; else the C library's.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -486,6 +487,7 @@ void printAdded(const Reporter& r) {
 // hit count ends, each view's parts summed (a page server made within the view, by a module, dumps
 // in its midst).
 constexpr int kCountedRuns = 5;  // one view each
+bool hostAllocator = false;      // --instructions-host-allocator
 std::optional<double> viewInstructions(const std::string& program, int engine, int page) {
     static std::atomic<int> counts;  // a folder of its own for each count
     const fs::path dir =
@@ -497,8 +499,12 @@ std::optional<double> viewInstructions(const std::string& program, int engine, i
         for (char c : text) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
         return q + "'";
     };
+    std::string preload;
+#ifdef VORPIX_HOST_ALLOCATOR
+    if (hostAllocator) preload = "LD_PRELOAD=" + quoted(VORPIX_HOST_ALLOCATOR) + " ";
+#endif
     const std::string command =
-        "VORPIX_BENCH_VIEWS_ONLY=1 valgrind --tool=callgrind --callgrind-out-file=" + quoted((dir / "view").string()) +
+        "VORPIX_BENCH_VIEWS_ONLY=1 " + preload + "valgrind --tool=callgrind --callgrind-out-file=" + quoted((dir / "view").string()) +
          " '--dump-before=vorpix::cServer::cServer(*)' '--dump-after=vorpix::cServer::logPage(*)' " + quoted(program) +
         " '--benchmark_filter=^BM_Site/engine:" + std::to_string(engine) + "/pages:" + std::to_string(kSiteSizes[0]) +
         "/page:" + std::to_string(page) + "$' --benchmark_repetitions=" + std::to_string(kCountedRuns) + " --benchmark_min_time=0.000001 >" +
@@ -551,6 +557,12 @@ struct CountedView {
 void printViews(const Reporter& r, const std::string& before) {
     std::error_code ec;
     const std::string self = fs::read_symlink("/proc/self/exe", ec).string();
+#ifndef VORPIX_HOST_ALLOCATOR
+    if (hostAllocator) std::fprintf(stderr, "the host's allocator was not found at build time: the C library's counts\n");
+    hostAllocator = false;
+#endif
+    std::printf("Instructions a view (callgrind), with %s:\n",
+                hostAllocator ? "the allocator vorpix-web links" : "the C library's allocator");
     for (auto e : {ado::Engine::SQLite, ado::Engine::PostgreSQL}) {
         if (!engineAvailable(e)) continue;
         const int engine = static_cast<int>(e);
@@ -591,6 +603,8 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--instructions") {
             instructions = true;
+        } else if (arg == "--instructions-host-allocator") {
+            instructions = hostAllocator = true;
         } else if (arg.starts_with("--instructions-before=")) {
             instructions = true;
             before = arg.substr(std::strlen("--instructions-before="));
@@ -601,6 +615,7 @@ int main(int argc, char** argv) {
                             "  --instructions              also count the instructions of one view of the home page and\n"
                             "                              of the deep page, on each engine, under callgrind (valgrind)\n"
                             "  --instructions-before=PATH  count them also for PATH, another build's pageserver_road\n"
+                            "  --instructions-host-allocator  count them with the allocator vorpix-web links (jemalloc)\n"
                             "  VORPIX_PG_CONN              runs PostgreSQL too; VORPIX_BENCH_SQL=1 prints the statements\n\n");
             argv[kept++] = argv[i];
         }
