@@ -194,9 +194,16 @@ bool passesAsItIs(std::string_view sql) {
         return t;
     }();
     auto lower = [](char c) { return static_cast<char>(c | 0x20); };
-    for (std::size_t i = 0; i < sql.size(); ++i) {
-        char c = sql[i];
-        if (!interesting[static_cast<unsigned char>(c)]) continue;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sql.data());
+    const std::size_t n = sql.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Past the bytes that begin nothing, four at a look.
+        while (i + 4 <= n && !(interesting[bytes[i]] | interesting[bytes[i + 1]] | interesting[bytes[i + 2]] |
+                               interesting[bytes[i + 3]]))
+            i += 4;
+        while (i < n && !interesting[bytes[i]]) ++i;
+        if (i == n) break;
+        const char c = sql[i];
         if (c == ';') return false;
         // A "+" is adjusted only next to a text literal: one whose neighbours, past blanks, are
         // no quote (nor N') is addition (the hit count's "hits + 1") and passes as it is.
@@ -232,9 +239,9 @@ std::vector<Statement> rewrite(std::string_view sql, Engine engine) {
     if (passesAsItIs(sql)) {
         std::string_view text = trimmed(sql);
         if (text.empty()) return {};
-        Statement st;
-        st.text = std::string(text);
-        return {std::move(st)};
+        std::vector<Statement> one(1);  // made in place: a list of one would be copied
+        one[0].text.assign(text);
+        return one;
     }
     std::vector<Token> toks = tokenize(sql);
     std::vector<Statement> out;
